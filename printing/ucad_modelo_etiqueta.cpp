@@ -4,6 +4,8 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 
+#include <QCheckBox>
+
 namespace {
 
 DeclaracaoCadastro declaracaoModeloEtiqueta()
@@ -50,6 +52,8 @@ Tfrmcons_modelo_etiqueta::Tfrmcons_modelo_etiqueta(QWidget* parent)
           return d;
       }(), parent)
 {
+    // Ticking the order stores the lookup's caption again as the active screen's.
+    connect(cbordem, &QCheckBox::clicked, this, [this] { TituloTelaAtiva = windowTitle(); });
 }
 
 int ConsultarModeloEtiquetaTela()

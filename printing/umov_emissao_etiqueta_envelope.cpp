@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -148,38 +147,6 @@ QString cidadeEstado(const DadosEnvelope& e)
     return e.cidade + QStringLiteral(" - ") + e.estado;
 }
 
-// The standard sheet: one label per band, 88.1 x 38.1 mm, on the paper chosen.
-bool imprimirPadraoGrafico(const std::vector<DadosEnvelope>& etiquetas, int destino)
-{
-    report::Report r;
-    report::MemoryDataSource dados({QStringLiteral("NOME"), QStringLiteral("ENDERECO"), QStringLiteral("BAIRRO"),
-                                    QStringLiteral("CIDADE"), QStringLiteral("CEP")},
-                                   {});
-    for (const DadosEnvelope& e : etiquetas)
-        dados.addRow({e.nome, e.endereco, QStringLiteral("BAIRRO..: ") + e.bairro, cidadeEstado(e),
-                      QStringLiteral("CEP..........: ") + e.cep});
-    auto& l = r.layout();
-    l.page.margins = QMarginsF(report::mm(10), report::mm(10), report::mm(10), report::mm(10));
-    l.detail.height = report::mm(38.1);
-    const double w = report::mm(88.1);
-    l.detail.addField(QRectF(0, report::px(4), w, report::px(14)), QStringLiteral("NOME")).setPointSize(report::px(9));
-    l.detail.addField(QRectF(0, report::px(22), w, report::px(14)), QStringLiteral("ENDERECO")).setPointSize(report::px(9));
-    l.detail.addField(QRectF(0, report::px(40), w, report::px(18)), QStringLiteral("BAIRRO")).setPointSize(report::px(13));
-    l.detail.addField(QRectF(0, report::px(62), w, report::px(18)), QStringLiteral("CIDADE")).setPointSize(report::px(13));
-    l.detail.addField(QRectF(0, report::px(84), w, report::px(18)), QStringLiteral("CEP")).setPointSize(report::px(13));
-    r.setDataSource(&dados);
-    r.setPaperCode(TipoPapel);
-    r.setTitle(QStringLiteral("Emissão de Etiquetas de Envelope..."));
-    QString erro;
-    if (destino == 1)
-        r.preview(nullptr);
-    else if (destino == 2 && !r.print(1, &erro))
-        MensagemAtencao(erro);
-    else if (destino == 3 && !r.printWithSetup(nullptr, &erro) && !erro.isEmpty())
-        MensagemAtencao(erro);
-    return destino >= 1 && destino <= 3;
-}
-
 } // namespace
 
 std::vector<DadosEnvelope> LerPartesEnvelope(db::Transaction& tr, TipoParteEnvelope tipo, int inicial, int final)
@@ -240,20 +207,27 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
                                d ? cidadeEstado(dir) : QString(), e.cep, dir.cep};
         });
     if (modelo == ModeloPodravik) {
-        // The one-envelope-per-page sheet prints its lines turned; the report
-        // engine here draws no turned text yet.
-        MensagemAtencao(QStringLiteral("O modelo de etiqueta ") + modelo
-                        + QStringLiteral(" ainda não está disponível nesta versão. Verifique..."));
-        return false;
+        // Graphic only: the text mode and the set-up choice print nothing.
+        const int destino = PerguntarDestinoRelatorio(true, false, nullptr);
+        if (ImpressaoDos != 1)
+            return false;
+        auto folha = MontarEnvelopePorPagina(etiquetas);
+        const bool saiu = SaidaRelatorio(folha->relatorio, destino, nullptr, false);
+        if (grafico)
+            *grafico = saiu;
+        return saiu;
     }
     const int destino = PerguntarDestinoRelatorio(true, false, nullptr);
     // A cancelled dialog prints nothing.
     if (destino == 0)
         return false;
     if (ImpressaoDos == 1) {
+        auto folha = MontarEnvelopePadrao(etiquetas);
+        folha->relatorio.setPaperCode(TipoPapel);
+        const bool saiu = SaidaRelatorio(folha->relatorio, destino, nullptr);
         if (grafico)
-            *grafico = true;
-        return imprimirPadraoGrafico(etiquetas, destino);
+            *grafico = saiu;
+        return saiu;
     }
     return imprimirTexto(etiquetas, docs, 1, [](const DadosEnvelope& e, const DadosEnvelope*) {
         return QStringList{e.nome, e.contato, e.endereco, e.bairro,

@@ -41,6 +41,23 @@ QString alignText(int a)
 
 } // namespace
 
+QPageSize Document::pageSizeSpec() const
+{
+    if (customPaper.isEmpty())
+        return QPageSize(paper);
+    // Millimetres keep the size to a tenth; a size near a standard paper
+    // stays the size it was given.
+    return QPageSize(customPaper * (25.4 / 72.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QSizeF Document::paperPoints() const
+{
+    QSizeF s = customPaper.isEmpty() ? QPageSize(paper).size(QPageSize::Point) : customPaper;
+    if (orientation == QPageLayout::Landscape)
+        s.transpose();
+    return s;
+}
+
 QString Document::dump() const
 {
     QString out;
@@ -51,9 +68,10 @@ QString Document::dump() const
             switch (it.type) {
             case Item::Text: {
                 const QFont& f = fonts.at(it.font);
-                out += QStringLiteral("  text %1 %2 %3%4 \"%5\"\n")
+                out += QStringLiteral("  text %1 %2 %3%4%5 \"%6\"\n")
                            .arg(pos, alignText(it.alignment), QString::number(f.pointSizeF()),
-                                f.bold() ? QStringLiteral("b") : QString(), it.text);
+                                f.bold() ? QStringLiteral("b") : QString(),
+                                it.rotation ? QStringLiteral(" turned %1").arg(it.rotation) : QString(), it.text);
                 break;
             }
             case Item::Line:

@@ -20,6 +20,7 @@ struct Item {
     Type type = Text;
     quint16 font = 0;     // index into Document::fonts
     quint16 alignment = 0;
+    qint16 rotation = 0;  // turned text, degrees counter-clockwise
     float x = 0, y = 0, w = 0, h = 0;
     float penWidth = 0;
     int image = -1;       // index into Document::images
@@ -38,6 +39,10 @@ public:
     int fontIndex(const QFont& font);
     int imageIndex(const QImage& image);
     bool isCharacterGrid() const { return columns > 0; }
+    // The paper as the printer and PDF outputs take it, and its size in
+    // points as oriented.
+    QPageSize pageSizeSpec() const;
+    QSizeF paperPoints() const;
     // Every page and item as text, for inspection and comparison.
     QString dump() const;
     // Approximate heap held by the pages, in bytes.
@@ -45,6 +50,7 @@ public:
 
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF customPaper;     // points, as in portrait; empty: paper
     QSizeF pageSize;        // points, or cells
     QMarginsF margins;      // points
     int columns = 0;        // text-printer grid

@@ -27,6 +27,13 @@ QFont Element::effectiveFont(const QFont& bandFont) const
     return f;
 }
 
+Element& Element::setRotation(int degrees)
+{
+    const int turned = ((degrees % 360) + 360) % 360;
+    rotation = ((turned + 45) / 90) * 90 % 360;
+    return *this;
+}
+
 Element& Band::add(Element e)
 {
     elements.push_back(std::move(e));
@@ -131,7 +138,7 @@ QSizeF PageSetup::pageSize() const
 {
     if (isCharacterGrid())
         return QSizeF(columns, lines);
-    QSizeF s = QPageSize(paper).size(QPageSize::Point);
+    QSizeF s = customSize.isEmpty() ? QPageSize(paper).size(QPageSize::Point) : customSize;
     if (orientation == QPageLayout::Landscape)
         s.transpose();
     return s;

@@ -66,6 +66,11 @@ struct Element {
     QString name;          // totals read back through Context::total
     Condition printWhen;
     QImage image;
+    // Turned text: degrees counter-clockwise (90 reads upwards, 270
+    // downwards, 180 upside down). The rect is the box the turned text takes
+    // on the page: for 90 and 270 its width is the line's height and its
+    // height the length the text may take. Turned text prints on one line.
+    int rotation = 0;
 
     // The font the element prints with inside a band.
     QFont effectiveFont(const QFont& bandFont) const;
@@ -81,6 +86,8 @@ struct Element {
     Element& setStretch(bool on) { stretch = on; return *this; }
     Element& setName(const QString& n) { name = n; return *this; }
     Element& setPrintWhen(Condition c) { printWhen = std::move(c); return *this; }
+    // 0, 90, 180 or 270; any other angle is taken to the nearest of them.
+    Element& setRotation(int degrees);
 };
 
 class Band {
@@ -143,6 +150,9 @@ struct PageSetup {
     // columns x lines per page (lines 0: one endless page).
     int columns = 0;
     int lines = 0;
+    // A paper of its own, in points, width by height as it stands in
+    // portrait; empty: the paper above.
+    QSizeF customSize;
 
     bool isCharacterGrid() const { return columns > 0; }
     // Paper in points as oriented, or the grid in cells.
@@ -173,6 +183,16 @@ public:
     Band pageFooter;    // at the bottom of every page
     std::deque<Group> groups; // outermost first
     bool printIfEmpty = false;
+
+    // Detail bands side by side (label sheets): count across, then down.
+    // Each column is width wide (0: the page's width shared out among them)
+    // with gap between two columns; a row of details is as tall as its
+    // tallest band, and any other band starts below the row.
+    struct DetailColumns {
+        int count = 1;
+        double width = 0;
+        double gap = 0;
+    } detailColumns;
 };
 
 // Default text face of graphic layouts (metric-compatible with Arial) and

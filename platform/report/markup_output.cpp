@@ -87,6 +87,16 @@ QString toHtml(const Document& doc)
                                                                       : QStringLiteral("left");
                 const QString font = grid ? QStringLiteral("font-family:'DejaVu Sans Mono',monospace;font-size:10pt;")
                                           : cssFont(doc.fonts.at(it.font));
+                if (it.rotation && !grid) {
+                    // Turned about the corner where the text's own top-left lands.
+                    const bool across = it.rotation != 180;
+                    const double ox = it.rotation == 90 ? x : x + w;
+                    const double oy = it.rotation == 270 ? y : y + h;
+                    s << "<div style=\"left:" << n1(ox) << "pt;top:" << n1(oy) << "pt;width:" << n1(across ? h : w)
+                      << "pt;transform-origin:0 0;transform:rotate(" << (360 - it.rotation) % 360 << "deg);text-align:"
+                      << align << ';' << font << "\">" << it.text.toHtmlEscaped() << "</div>\n";
+                    break;
+                }
                 s << "<div style=\"left:" << n1(x) << "pt;top:" << n1(y) << "pt;width:" << n1(w)
                   << "pt;text-align:" << align << ';' << font << "\">" << it.text.toHtmlEscaped() << "</div>\n";
                 break;
@@ -134,9 +144,7 @@ QString toRtf(const Document& doc)
     const bool grid = doc.isCharacterGrid();
     const double cw = grid ? 6.0 : 1.0, ch = grid ? 12.0 : 1.0;
     const double offX = grid ? doc.margins.left() : 0, offY = grid ? doc.margins.top() : 0;
-    QSizeF paper = QPageSize(doc.paper).size(QPageSize::Point);
-    if (doc.orientation == QPageLayout::Landscape)
-        paper.transpose();
+    const QSizeF paper = doc.paperPoints();
     QString out;
     QTextStream s(&out);
     s << "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";

@@ -23,6 +23,13 @@ bool writePdf(const Document& doc, const QString& path, QString* error = nullptr
 bool printDocument(const Document& doc, QPrinter& printer, QString* error = nullptr);
 // Gives the printer the document's paper and orientation.
 void setUpPrinter(const Document& doc, QPrinter& printer);
+// The installed printer a name stands for: the one of that exact name, else
+// the one whose name differs only in case (station names are typed in any
+// case); empty when none.
+QString findPrinter(const QString& name, const QStringList& installed);
+// Points the printer at the installed printer of that name, or at the
+// default printer when none has it.
+void selectPrinter(QPrinter& printer, const QString& name);
 
 bool writeHtml(const Document& doc, const QString& path, QString* error = nullptr);
 QString toHtml(const Document& doc);

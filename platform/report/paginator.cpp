@@ -102,8 +102,14 @@ public:
         m_grid = layout.page.isCharacterGrid();
         m_content = layout.page.contentRect();
         m_endless = m_grid && layout.page.lines <= 0;
+        const Layout::DetailColumns& dc = layout.detailColumns;
+        m_detailColumns = m_grid ? 1 : std::max(1, dc.count);
+        const double columnWidth = dc.width > 0 ? dc.width : (m_content.width() - dc.gap * (m_detailColumns - 1)) / m_detailColumns;
+        m_columnWidth = columnWidth;
+        m_columnStep = columnWidth + dc.gap;
 
         doc.paper = layout.page.paper;
+        doc.customPaper = layout.page.customSize;
         doc.orientation = layout.page.orientation;
         doc.pageSize = layout.page.pageSize();
         doc.margins = layout.page.margins;
@@ -218,7 +224,7 @@ private:
                 if (!e.name.isEmpty())
                     m_totalByName.insert(e.name, ei.total);
             }
-            info.stretches = info.stretches || (e.wordWrap && e.stretch);
+            info.stretches = info.stretches || (e.wordWrap && e.stretch && !e.rotation);
             info.elements.push_back(ei);
         }
         m_bands.emplace(&band, std::move(info));
@@ -340,7 +346,7 @@ private:
                 visible[i] = 0;
                 continue;
             }
-            if (e.wordWrap && e.stretch) {
+            if (e.wordWrap && e.stretch && !e.rotation) {
                 texts[i] = elementText(e, info.elements[i]);
                 const QFont& f = doc.fonts.at(info.elements[i].font);
                 const int lines = int(wrapText(*m_measurer, f, texts[i], e.rect.width()).size());
@@ -348,9 +354,22 @@ private:
             }
         }
         height += extra;
-        ++m_depth;
-        ensureRoom(height + keepWithNext);
-        --m_depth;
+        // Detail bands in columns: beside the previous one while the open row
+        // has a column left and the band fits from the row's top.
+        const bool inColumns = countRow && m_detailColumns > 1;
+        double top = m_y, left = 0;
+        if (inColumns && m_column > 0 && m_rowTop + height <= m_bodyBottom + 1e-6) {
+            top = m_rowTop;
+            left = m_column * m_columnStep;
+        } else {
+            ++m_depth;
+            ensureRoom(height + keepWithNext);
+            --m_depth;
+            top = m_y;
+            m_column = 0;
+            m_rowTop = m_y;
+            m_rowHeight = 0;
+        }
         if (countRow)
             accumulate();
         // Texts are taken on the page the band lands on ({page}).
@@ -358,8 +377,16 @@ private:
         for (size_t i = 0; i < n; ++i)
             if (visible[i])
                 texts[i] = elementText(band.elements[i], info.elements[i]);
-        emitItems(band, info, texts, visible, m_y);
-        m_y += height;
+        emitItems(band, info, texts, visible, top, left, inColumns ? m_columnWidth : m_content.width());
+        if (inColumns) {
+            m_rowHeight = std::max(m_rowHeight, height);
+            m_y = m_rowTop + m_rowHeight;
+            m_column = (m_column + 1) % m_detailColumns;
+        } else {
+            // Any other band starts a new row of details under it.
+            m_y += height;
+            m_column = 0;
+        }
         m_bodyHasContent = true;
         if (info.resetTotals)
             for (const ElementInfo& ei : info.elements)
@@ -368,10 +395,10 @@ private:
     }
 
     void emitItems(const Band& band, const BandInfo& info, std::vector<QString>& texts,
-                   const std::vector<char>& visible, double top)
+                   const std::vector<char>& visible, double top, double columnLeft, double bandWidth)
     {
         Page& page = doc.pages.back();
-        const double left = m_content.left();
+        const double left = m_content.left() + columnLeft;
         for (size_t i = 0; i < band.elements.size(); ++i) {
             if (!visible[i])
                 continue;
@@ -380,9 +407,10 @@ private:
             Item it;
             it.font = quint16(ei.font);
             it.alignment = quint16(e.alignment);
+            it.rotation = qint16(e.rotation);
             switch (e.kind) {
             case ElementKind::Line: {
-                const double x2 = e.rect.right() < 0 ? m_content.width() : e.rect.right();
+                const double x2 = e.rect.right() < 0 ? bandWidth : e.rect.right();
                 it.type = Item::Line;
                 it.x = float(left + e.rect.left());
                 it.y = float(top + e.rect.top());
@@ -415,7 +443,7 @@ private:
                 continue;
             }
             QString& text = texts[i];
-            if (e.wordWrap) {
+            if (e.wordWrap && !e.rotation) {
                 const QStringList lines = wrapText(*m_measurer, doc.fonts.at(ei.font), text, e.rect.width());
                 for (int l = 0; l < lines.size(); ++l) {
                     if (!e.stretch && (l + 1) * ei.lineHeight > e.rect.height() + 1e-6)
@@ -505,6 +533,10 @@ private:
     std::vector<bool> m_started;
     int m_columns = 0;
     int m_openDepth = 0;
+    int m_detailColumns = 1;
+    double m_columnWidth = 0, m_columnStep = 0;
+    int m_column = 0;       // next column of the open row of details
+    double m_rowTop = 0, m_rowHeight = 0;
     int m_page = 0;
     int m_record = 0;
 };

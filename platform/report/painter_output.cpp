@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace report {
 
@@ -19,9 +20,7 @@ struct GridMapping {
 GridMapping gridMapping(const Document& doc)
 {
     GridMapping g;
-    QSizeF paper = QPageSize(doc.paper).size(QPageSize::Point);
-    if (doc.orientation == QPageLayout::Landscape)
-        paper.transpose();
+    const QSizeF paper = doc.paperPoints();
     const QRectF content = QRectF(QPointF(0, 0), paper).marginsRemoved(doc.margins);
     g.left = content.left();
     g.top = content.top();
@@ -31,6 +30,31 @@ GridMapping gridMapping(const Document& doc)
     // A monospace glyph advances about 0.6 em.
     g.font = monospaceFont(std::min(g.cellH * 0.9, g.cellW / 0.602));
     return g;
+}
+
+// The text laid out along its turned box: the painter turns about the
+// corner where the text's own top-left lands.
+void drawTurnedText(QPainter& painter, const QRectF& box, const Item& it)
+{
+    painter.save();
+    QRectF local(0, 0, box.height(), box.width());
+    switch (it.rotation) {
+    case 90:
+        painter.translate(box.left(), box.bottom());
+        painter.rotate(-90);
+        break;
+    case 180:
+        painter.translate(box.right(), box.bottom());
+        painter.rotate(180);
+        local = QRectF(0, 0, box.width(), box.height());
+        break;
+    default: // 270
+        painter.translate(box.right(), box.top());
+        painter.rotate(90);
+        break;
+    }
+    painter.drawText(local, int(it.alignment) | Qt::TextDontClip, it.text);
+    painter.restore();
 }
 
 } // namespace
@@ -59,6 +83,10 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double sca
             } else if (it.font != currentFont) {
                 painter.setFont(doc.fonts.at(it.font));
                 currentFont = it.font;
+            }
+            if (it.rotation && !grid) {
+                drawTurnedText(painter, map(it), it);
+                break;
             }
             painter.drawText(map(it), int(it.alignment) | Qt::TextDontClip, it.text);
             break;
@@ -101,7 +129,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Kelmaris"));
     writer.setTitle(doc.title);
-    writer.setPageLayout(QPageLayout(QPageSize(doc.paper), doc.orientation, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(doc.pageSizeSpec(), doc.orientation, QMarginsF(0, 0, 0, 0)));
     writer.setResolution(1200);
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -127,9 +155,28 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
 void setUpPrinter(const Document& doc, QPrinter& printer)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(doc.paper), doc.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(doc.pageSizeSpec(), doc.orientation, QMarginsF(0, 0, 0, 0)));
     if (!doc.title.isEmpty())
         printer.setDocName(doc.title);
+}
+
+QString findPrinter(const QString& name, const QStringList& installed)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return QString();
+    if (installed.contains(wanted))
+        return wanted;
+    for (const QString& p : installed)
+        if (p.compare(wanted, Qt::CaseInsensitive) == 0)
+            return p;
+    return QString();
+}
+
+void selectPrinter(QPrinter& printer, const QString& name)
+{
+    const QString found = findPrinter(name, QPrinterInfo::availablePrinterNames());
+    printer.setPrinterName(found.isEmpty() ? QPrinterInfo::defaultPrinterName() : found);
 }
 
 bool printDocument(const Document& doc, QPrinter& printer, QString* error)

@@ -148,9 +148,7 @@ void PreviewDialog::showPage(int page)
 
 void PreviewDialog::render()
 {
-    QSizeF paper = QPageSize(m_doc->paper).size(QPageSize::Point);
-    if (m_doc->orientation == QPageLayout::Landscape)
-        paper.transpose();
+    const QSizeF paper = m_doc->paperPoints();
     const double dpi = kScreenDpi * m_zoom;
     const double scale = dpi / 72.0;
     QImage image(paper.toSize() * scale, QImage::Format_RGB32);
@@ -171,6 +169,8 @@ void PreviewDialog::render()
 void PreviewDialog::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        selectPrinter(printer, m_printerName);
     setUpPrinter(*m_doc, printer);
     QString error;
     if (!printDocument(*m_doc, printer, &error))
@@ -180,6 +180,8 @@ void PreviewDialog::print()
 void PreviewDialog::printWithSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        selectPrinter(printer, m_printerName);
     setUpPrinter(*m_doc, printer);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, m_doc->pageCount()));

@@ -24,6 +24,8 @@ public:
     ~PreviewDialog() override;
 
     void setSpreadsheetWriter(std::function<bool(const QString&, QString*)> writer);
+    // The printer its print buttons start from (empty: the default one).
+    void setPrinterName(const QString& name) { m_printerName = name; }
 
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
@@ -45,6 +47,7 @@ private:
 
     std::shared_ptr<const Document> m_doc;
     std::function<bool(const QString&, QString*)> m_spreadsheet;
+    QString m_printerName;
     int m_page = 0;
     double m_zoom = 1.0;
     QLabel* m_pageLabel = nullptr;

@@ -24,6 +24,7 @@ Report::Report() = default;
 void Report::setPaperCode(int code)
 {
     m_layout.page.paper = PageSetup::paperFromCode(code);
+    m_layout.page.customSize = QSizeF();
 }
 
 std::shared_ptr<const Document> Report::generate() const
@@ -71,6 +72,8 @@ bool Report::print(QPrinter& printer, int copies, QString* error) const
 bool Report::print(int copies, QString* error) const
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        selectPrinter(printer, m_printerName);
     const auto doc = generate();
     setUpPrinter(*doc, printer);
     if (copies > 1)
@@ -82,6 +85,8 @@ bool Report::printWithSetup(QWidget* parent, QString* error) const
 {
     const auto doc = generate();
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        selectPrinter(printer, m_printerName);
     setUpPrinter(*doc, printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, doc->pageCount()));
@@ -96,6 +101,7 @@ PreviewDialog* Report::preview(QWidget* parent, bool modal) const
     if (doc->pageCount() == 0)
         return nullptr;
     auto* dialog = new PreviewDialog(doc, parent);
+    dialog->setPrinterName(m_printerName);
     const Layout* layout = &m_layout;
     DataSource* data = m_data;
     if (data)

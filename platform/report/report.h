@@ -39,8 +39,13 @@ public:
     void setTitle(const QString& title) { m_title = title; }
     // Date and time printed as {date} and {time}; now when not set.
     void setPrintDateTime(const QDateTime& when) { m_printed = when; }
-    // Paper by the printer code the destination dialog answers (1 Letter, 9 A4).
+    // Paper by the printer code the destination dialog answers (1 Letter, 9 A4),
+    // in place of the layout's own paper.
     void setPaperCode(int code);
+    // The printer print() and printWithSetup() start from: the installed one
+    // of that name, or the default printer when none has it. Empty: the default.
+    void setPrinterName(const QString& name) { m_printerName = name; }
+    QString printerName() const { return m_printerName; }
 
     // Lays the rows out; an empty result gives a document without pages.
     std::shared_ptr<const Document> generate() const;
@@ -54,7 +59,7 @@ public:
 
     // Prints on the printer as it is set up; copies when more than one.
     bool print(QPrinter& printer, int copies = 1, QString* error = nullptr) const;
-    // Prints on the default printer.
+    // Prints on the printer named (the default one when none is).
     bool print(int copies = 1, QString* error = nullptr) const;
     // Shows the printer set-up, then prints; false when the user cancels.
     bool printWithSetup(QWidget* parent, QString* error = nullptr) const;
@@ -66,6 +71,7 @@ private:
     Layout m_layout;
     DataSource* m_data = nullptr;
     QString m_title;
+    QString m_printerName;
     QDateTime m_printed;
 };
 

@@ -161,6 +161,110 @@ TEST(PdfOutput, FilledRectanglesAreSolidOnThePage)
     EXPECT_TRUE(toRtf(*r.generate()).contains(QStringLiteral("\\dprect\\dpx1500\\dpy3000\\dpxsize450")));
 }
 
+// Word boxes of the first page as pdftotext finds them.
+struct WordBox {
+    QString word;
+    QRectF box;
+};
+
+std::vector<WordBox> pdfWords(const QString& path)
+{
+    const QString html = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                    QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")}));
+    const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<WordBox> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+const WordBox* findWord(const std::vector<WordBox>& words, const QString& word)
+{
+    for (const WordBox& w : words)
+        if (w.word == word)
+            return &w;
+    return nullptr;
+}
+
+// Text turned to read downwards and upwards, on a paper of the layout's own
+// size, read back from the PDF: each word stands in the turned box, in the
+// order it reads.
+TEST(PdfOutput, TurnedTextOnAPaperOfItsOwn)
+{
+    QTemporaryDir dir;
+    Report r;
+    Layout& l = r.layout();
+    l.page.customSize = QSizeF(mm(110.1), mm(125.1));
+    l.page.margins = {0, 0, 0, 0};
+    l.detail.height = 300;
+    l.detail.addLabel({200, 20, 16, 260}, QStringLiteral("DESCE PELA FOLHA")).setPointSize(12).setRotation(270);
+    l.detail.addLabel({100, 20, 16, 260}, QStringLiteral("SOBE PELA FOLHA")).setPointSize(12).setRotation(-270);
+    l.detail.addLabel({20, 20, 60, 12}, QStringLiteral("Reto"));
+    MemoryDataSource rows({QStringLiteral("V")}, {{1}});
+    r.setDataSource(&rows);
+    const auto doc = r.generate();
+    EXPECT_NEAR(doc->pageSize.width(), mm(110.1), 0.01);
+    EXPECT_NEAR(doc->pageSize.height(), mm(125.1), 0.01);
+    const QString path = dir.filePath(QStringLiteral("virado.pdf"));
+    ASSERT_TRUE(r.savePdf(path));
+
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    const auto size = QRegularExpression(QStringLiteral("Page size: +([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), mm(110.1), 0.6);
+    EXPECT_NEAR(size.captured(2).toDouble(), mm(125.1), 0.6);
+
+    const auto words = pdfWords(path);
+    const WordBox* desce = findWord(words, QStringLiteral("DESCE"));
+    const WordBox* folhaDesce = nullptr;
+    const WordBox* sobe = findWord(words, QStringLiteral("SOBE"));
+    const WordBox* folhaSobe = nullptr;
+    for (const WordBox& w : words)
+        if (w.word == QLatin1String("FOLHA"))
+            (w.box.left() > 150 ? folhaDesce : folhaSobe) = &w;
+    const WordBox* reto = findWord(words, QStringLiteral("Reto"));
+    ASSERT_TRUE(desce && folhaDesce && sobe && folhaSobe && reto) << words.size();
+    for (const WordBox* w : {desce, folhaDesce}) {
+        EXPECT_GT(w->box.height(), w->box.width()) << w->word.toStdString();
+        EXPECT_TRUE(QRectF(199, 19, 18, 262).contains(w->box)) << w->word.toStdString();
+    }
+    for (const WordBox* w : {sobe, folhaSobe}) {
+        EXPECT_GT(w->box.height(), w->box.width()) << w->word.toStdString();
+        EXPECT_TRUE(QRectF(99, 19, 18, 262).contains(w->box)) << w->word.toStdString();
+    }
+    // Downwards the first word is on top; upwards it is at the bottom.
+    EXPECT_LT(desce->box.top(), folhaDesce->box.top());
+    EXPECT_GT(sobe->box.top(), folhaSobe->box.top());
+    EXPECT_GT(reto->box.width(), reto->box.height());
+
+    // The web page turns the same boxes; the destination's paper replaces the layout's own.
+    EXPECT_TRUE(toHtml(*doc).contains(QStringLiteral("left:216.0pt;top:20.0pt;width:260.0pt;transform-origin:0 0;"
+                                                     "transform:rotate(90deg)")));
+    r.setPaperCode(9);
+    EXPECT_NEAR(r.generate()->pageSize.height(), 842, 0.5);
+}
+
+// A printer named by a station is found whatever the case it was typed in;
+// a name no installed printer has gives none (the default one is used).
+TEST(Printers, FoundByNameExactlyOrIgnoringCase)
+{
+    const QStringList installed{QStringLiteral("hp_laserjet"), QStringLiteral("HP_LaserJet"), QStringLiteral("Etiquetas")};
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"HP_LaserJet", "HP_LaserJet"}, {"hp_laserjet", "hp_laserjet"}, {"ETIQUETAS", "Etiquetas"},
+        {"  Etiquetas ", "Etiquetas"},  {"Outra", ""},                  {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findPrinter(QString::fromUtf8(c.name), installed), QString::fromUtf8(c.expected)) << c.name;
+}
+
 TEST(XlsxOutput, DetailRowsAsTypedCellsUnderCaptions)
 {
     QTemporaryDir dir;

@@ -338,3 +338,70 @@ TEST(Paginator, GoldenDumpOfSmallReport)
 )dump");
     EXPECT_EQ(dump.toStdString(), expected.toStdString());
 }
+
+// Label sheets: details across the columns, then down, a new page when the
+// rows are full; a rule without an end runs to the column's end.
+TEST(Paginator, DetailColumnsRunAcrossThenDown)
+{
+    Layout l;
+    l.page.margins = {10, 10, 10, 10};
+    l.detailColumns = {3, 100, 20};
+    l.detail.height = 200;
+    l.detail.addField({5, 0, 90, 12}, QStringLiteral("V"));
+    l.detail.addLine(20);
+    MemoryDataSource rows({QStringLiteral("V")}, {});
+    for (int v = 1; v <= 14; ++v)
+        rows.addRow({v});
+    const Document doc = paginate(l, rows, kPrinted);
+    // Four rows of three fit the 822-point body.
+    ASSERT_EQ(doc.pageCount(), 2);
+    for (int v = 1; v <= 14; ++v) {
+        SCOPED_TRACE(v);
+        const int i = (v - 1) % 12;
+        const auto found = textItems(doc.pages[size_t((v - 1) / 12)], QString::number(v));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NEAR(found[0]->x, 10 + 5 + (i % 3) * 120, 0.01);
+        EXPECT_NEAR(found[0]->y, 10 + (i / 3) * 200, 0.01);
+    }
+    for (const Item& it : doc.pages[0].items)
+        if (it.type == Item::Line)
+            EXPECT_NEAR(it.w, 100, 0.01);
+}
+
+// A row of details is as tall as its tallest band; a group footer starts
+// under the row and the next group's details start a new row.
+TEST(Paginator, DetailColumnRowsTakeTheTallestBandAndGroupsStartNewRows)
+{
+    Layout l;
+    l.page.margins = {0, 0, 0, 0};
+    l.detailColumns = {3, 0, 15};  // width shared out: (595.3 - 30) / 3
+    l.detail.height = 12;
+    l.detail.addField({0, 0, 40, 12}, QStringLiteral("V"));
+    l.detail.addMemo({0, 12, 60, 0}, QStringLiteral("OBS"));
+    Group& g = l.addGroup(QStringLiteral("g"), {QStringLiteral("G")});
+    g.footer.height = 20;
+    g.footer.addComputed({0, 0, 100, 12}, [](const Context& c) { return QVariant(QStringLiteral("fim ") + c.text("G")); });
+    const QString obs = QStringLiteral("uma duas três quatro cinco seis sete oito");
+    MemoryDataSource rows({QStringLiteral("G"), QStringLiteral("V"), QStringLiteral("OBS")},
+                          {{1, QStringLiteral("a"), QVariant()},
+                           {1, QStringLiteral("b"), obs},
+                           {2, QStringLiteral("c"), QVariant()}});
+    const Document doc = paginate(l, rows, kPrinted);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page& p = doc.pages[0];
+    const Item* a = textItems(p, QStringLiteral("a")).at(0);
+    const Item* b = textItems(p, QStringLiteral("b")).at(0);
+    const Item* fim1 = textItems(p, QStringLiteral("fim 1")).at(0);
+    const Item* c = textItems(p, QStringLiteral("c")).at(0);
+    const double step = (l.page.pageSize().width() - 30) / 3 + 15;
+    EXPECT_NEAR(a->x, 0, 0.01);
+    EXPECT_NEAR(b->x, step, 0.01);
+    EXPECT_NEAR(b->y, a->y, 0.01);
+    auto m = makeMeasurer(false);
+    const int lines = int(wrapText(*m, l.font, obs, 60).size());
+    ASSERT_GE(lines, 3);
+    EXPECT_NEAR(fim1->x, 0, 0.01);
+    EXPECT_NEAR(fim1->y, 12 + lines * m->lineHeight(l.font), 0.01);
+    EXPECT_NEAR(c->x, 0, 0.01);
+    EXPECT_NEAR(c->y, fim1->y + 20, 0.01);
+}

@@ -430,3 +430,59 @@ TEST(FolhasEtiqueta, TheSheetsAcrossThenDown)
         EXPECT_GT(linhaCom(proxima), linhaCom(primeira));
     }
 }
+
+// The envelope sheets read from their PDF: the standard one on its designed
+// page until the destination's paper replaces it; one envelope per page
+// with its five lines turned, the first line nearest the page's right.
+TEST(FolhasEtiqueta, EnvelopeSheetsOnTheirPaperWithTurnedLines)
+{
+    QTemporaryDir pasta;
+    const QString nome50 = QStringLiteral("INDUSTRIA DE MALHAS E CONFECCOES SANTA CATARINA SA");
+    ASSERT_EQ(nome50.size(), 50);
+    std::vector<DadosEnvelope> etiquetas{
+        {1, nome50, QStringLiteral("RUA XV DE NOVEMBRO, 1200"), QStringLiteral("CENTRO"), QStringLiteral("89.010-000"),
+         QStringLiteral("BLUMENAU"), QStringLiteral("SC"), QStringLiteral("JOANA"), QStringLiteral("Destinatário"), QString()},
+        {2, QStringLiteral("LOJA DOIS"), QStringLiteral("RUA B, 20"), QStringLiteral("GARCIA"), QStringLiteral("89.020-000"),
+         QStringLiteral("GASPAR"), QStringLiteral("SC"), QString(), QStringLiteral("Destinatário"), QString()}};
+
+    auto padrao = MontarEnvelopePadrao(etiquetas);
+    const QString pdfPadrao = pasta.filePath(QStringLiteral("padrao.pdf"));
+    ASSERT_TRUE(padrao->relatorio.savePdf(pdfPadrao));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdfPadrao});
+    info.waitForFinished(30000);
+    const auto tamanho = QRegularExpression(QStringLiteral("Page size: +([\\d.]+) x ([\\d.]+) pts"))
+                             .match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(tamanho.hasMatch());
+    EXPECT_NEAR(tamanho.captured(1).toDouble() * 25.4 / 72, 110.1, 0.2);
+    EXPECT_NEAR(tamanho.captured(2).toDouble() * 25.4 / 72, 125.1, 0.2);
+    const QString textoPadrao = pdfteste::textoPdf(pdfPadrao);
+    for (const char* t : {"BAIRRO..: CENTRO", "BLUMENAU - SC", "CEP..........: 89.010-000", "LOJA DOIS", "RUA B, 20"})
+        EXPECT_TRUE(textoPadrao.contains(QString::fromUtf8(t))) << t << "\n" << textoPadrao.toStdString();
+    padrao->relatorio.setPaperCode(1);
+    EXPECT_NEAR(padrao->relatorio.generate()->pageSize.width(), 612, 0.5);
+
+    auto porPagina = MontarEnvelopePorPagina(etiquetas);
+    const auto documento = porPagina->relatorio.generate();
+    ASSERT_EQ(documento->pageCount(), 2);
+    const QString pdf = pasta.filePath(QStringLiteral("envelope.pdf"));
+    ASSERT_TRUE(porPagina->relatorio.savePdf(pdf));
+    const QString texto = pdfteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(nome50.left(40))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(nome50.left(41))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("\f")), 2) << "one envelope per page";
+    // Word boxes of the first page: each line stands tall, lines right to left.
+    const auto caixa = [&pdf](const QString& palavra) { return pdfteste::caixaPalavra(pdf, palavra); };
+    const QRectF linhas[] = {caixa(QStringLiteral("INDUSTRIA")), caixa(QStringLiteral("XV")),
+                             caixa(QStringLiteral("89.010-000")), caixa(QStringLiteral("BLUMENAU")),
+                             caixa(QStringLiteral("JOANA"))};
+    const double esquerda[] = {532, 508, 484, 460, 436};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(linhas[i].isNull());
+        EXPECT_GT(linhas[i].height(), linhas[i].width());
+        EXPECT_GE(linhas[i].left(), report::px(esquerda[i]) - 1);
+        EXPECT_LE(linhas[i].right(), report::px(esquerda[i] + 24) + 1);
+        EXPECT_GE(linhas[i].top(), report::mm(5) + report::px(560) - 1);
+    }
+}

@@ -10,6 +10,7 @@
 #include "printing/urel_emissao_etiqueta_produto.h"
 #include "services/funcoes_negocio.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -79,6 +80,10 @@ TEST_P(TelasEtiquetas, TwoActiveModelsOpenTheLookupWithTheInactiveOnes)
     telasteste::aoAbrirModal([&linhas](QWidget* janela) {
         auto* tela = qobject_cast<Tfrmcons_modelo_etiqueta*>(janela);
         ASSERT_NE(tela, nullptr);
+        // Ticking the order takes the lookup's caption back as the active screen's.
+        TituloTelaAtiva = QStringLiteral("Emissão das Etiquetas dos Produtos...");
+        tela->cbordem->click();
+        EXPECT_EQ(TituloTelaAtiva, QStringLiteral("Consulta dos Modelos de Etiquetas..."));
         linhas = tela->modelo().rowCount();
         // Ordered by description: the inactive one last.
         tela->DBGrid1->setCurrentIndex(tela->modelo().index(2, 0));
@@ -283,4 +288,57 @@ TEST_P(TelasEtiquetas, TheTwoColumnTemplateTakesTheLabelsInPairs)
     EXPECT_EQ(linhas[16], QStringLiteral("CEP 5     ") + semDireita);
     PortaImpressora2.clear();
     PastaServidor.clear();
+}
+
+// The one-envelope-per-page model from the screen: the preview shows one
+// page per label and the screen closes; in text mode nothing is printed and
+// the list stays.
+TEST_P(TelasEtiquetas, EnvelopesOnePerPageInThePreview)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
+             "CONTATO) VALUES (:E, 1, 'LOJA UM', 'RUA A', '10', 'CENTRO', '89.010-000', 'BLUMENAU', 'SC', 'JOANA')", e);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, CIDADE, ESTADO) "
+             "VALUES (:E, 2, 'LOJA DOIS', 'RUA B', '20', 'GASPAR', 'SC')", e);
+    modelo(1, QStringLiteral("ETIQUETA ENVELOPE PODRAVIK"), QStringLiteral("HP_LaserJet"));
+    concederAcesso({QStringLiteral("frmmov_emissao_etiqueta_envelope")});
+    Tfrmmov_emissao_etiqueta_envelope tela;
+    tela.show();
+    tela.btnfiltrarClick();
+    ASSERT_EQ(tela.etiquetas().size(), 2u);
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes).onDialog(relatoriosteste::destinoImpressoraTexto());
+        tela.btnimprimirClick();
+        EXPECT_TRUE(tela.isVisible());
+        EXPECT_EQ(tela.etiquetas().size(), 2u);
+    }
+    // The dialog remembers the text mode: the user unticks it.
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes).onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbVideo->click();
+        destino.cbDOS->setChecked(false);
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    std::vector<report::Item> primeira;
+    int paginas = 0;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela)) {
+            paginas = p->document().pageCount();
+            primeira = p->document().pages.at(0).items;
+        }
+        janela->close();
+    });
+    tela.btnimprimirClick();
+    EXPECT_EQ(paginas, 2);
+    QStringList textos;
+    for (const report::Item& it : primeira) {
+        EXPECT_EQ(it.rotation, 270);
+        textos << it.text;
+    }
+    EXPECT_EQ(textos, (QStringList{"LOJA UM", "RUA A, 10", "CEP: 89.010-000 - Bairro CENTRO", "BLUMENAU - SC", "JOANA"}));
+    EXPECT_FALSE(tela.isVisible());
 }

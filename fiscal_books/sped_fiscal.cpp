@@ -2,6 +2,7 @@
 
 #include "fiscal_books/arquivo_fiscal.h"
 #include "fiscal_books/funcoes_sped.h"
+#include "fiscal_books/leitor_entradas.h"
 #include "fiscal_books/leiautes_sped.h"
 #include "invoice/chave_acesso_nfe.h"
 #include "platform/db/query.h"
@@ -178,7 +179,97 @@ struct Referencias {
     std::set<QString> unidades;
     std::set<std::pair<int, QString>> produtoUnidade;
     std::set<QString> naturezas;
+    // Entry items without a material: code -> (typed description, unit).
+    std::map<QString, std::pair<QString, QString>> itensSemCadastro;
+    std::set<int> legislacoes;
+    bool documentoReferenciado = false;
+    std::set<int> observacoes;
 };
+
+// The code of the legal text under which a referenced invoice stands when its
+// entry names none.
+const QString kCodigoDocumentoReferenciado = QStringLiteral("REF");
+
+// Free texts of 0450, 0460, C110 and C195: one line, cleaned, not cut.
+QString textoLivreSped(const QString& t)
+{
+    QString u = t;
+    u.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return TextoSped(u, 1, 100000);
+}
+
+// A stored number (integer column or text) as a document number: its digits
+// without leading zeros.
+QString numeroDocumentoSped(const QString& t)
+{
+    QString d = SomenteDigitosSped(t);
+    while (d.size() > 1 && d.startsWith(QLatin1Char('0')))
+        d.remove(0, 1);
+    return d;
+}
+
+// A stored code that 0 or NULL leaves empty.
+QString codigoOpcional(const db::Field& f)
+{
+    return f.isNull() || f.asInt64() <= 0 ? QString() : QString::number(f.asInt64());
+}
+
+// The first 44 digits of an identification when they form a valid key.
+QString chaveDigitosSped(const QString& identificacao)
+{
+    const QString d = SomenteDigitosSped(identificacao).left(44);
+    return d.size() == 44 && ChaveAcessoNfeValida(d) ? d : QString();
+}
+
+int situacaoEntrada(const db::Field& f)
+{
+    return f.isNull() ? 0 : f.asInt();
+}
+
+// Electronic settlements of the period: each row's method and account
+// intermediaries (participant codes, 0 when none) and its value; the number
+// of rows.
+int LerPagamentosEletronicos(db::Transaction& tr, const OpcoesSpedFiscal& o,
+                             const std::function<void(qint64 metodo, qint64 conta, double valor)>& linha)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT COALESCE(CM.PARTICIPANTE_SPED_FISCAL, 0) METODO, COALESCE(CC.PARTICIPANTE_SPED_FISCAL, 0) CONTA, "
+                        "R.VALOR FROM IT_RECEBER R LEFT JOIN CONTA C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.CONTA "
+                        "LEFT JOIN FORMA_PAGAMENTO F ON F.EMPRESA = R.EMPRESA AND F.CADASTRO = R.FORMA_PAGAMENTO "
+                        "LEFT JOIN CLIENTE CM ON CM.EMPRESA = R.EMPRESA AND CM.CADASTRO = F.INTERMEDIADOR_PAGTO_ELETRONICO "
+                        "LEFT JOIN CLIENTE CC ON CC.EMPRESA = R.EMPRESA AND CC.CADASTRO = C.INTERMEDIADOR_PAGTO_ELETRONICO "
+                        "WHERE R.EMPRESA = :EMPRESA AND R.DATA >= :INICIAL AND R.DATA < :FINAL "
+                        "AND (C.FORMA_PAGAMENTO_ELETRONICA = '2' OR F.FORMA_PAGAMENTO_ELETRONICA = '2') "
+                        "ORDER BY 1, 2"));
+    periodo(q, o);
+    q.openForward();
+    int n = 0;
+    for (; !q.eof(); q.fetchNext(), ++n)
+        linha(q.field(0).asInt64(), q.field(1).asInt64(), numero(q, "VALOR"));
+    return n;
+}
+
+// K010's indicator: the company setting, "2" (stock balances only) when empty.
+QString IndicadorLeiauteBlocoK(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT INDICADOR_LEIAUTE_BLOCO_K FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    const QString v = q.isEmpty() ? QString() : texto(q, "INDICADOR_LEIAUTE_BLOCO_K").trimmed();
+    return v.isEmpty() ? QStringLiteral("2") : v;
+}
+
+// The stock inventory of exactly the period (the highest number); 0 when none.
+int InventarioBlocoK(db::Transaction& tr, const OpcoesSpedFiscal& o)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM INVENTARIO WHERE EMPRESA = :EMPRESA AND DATA_INICIAL = :INICIAL "
+                                   "AND DATA_FINAL = :FINAL"));
+    q.setInt(QStringLiteral("EMPRESA"), o.empresa);
+    q.setDate(QStringLiteral("INICIAL"), o.inicial);
+    q.setDate(QStringLiteral("FINAL"), o.final_);
+    q.open();
+    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+}
 
 class GeradorSpedFiscal {
 public:
@@ -192,14 +283,21 @@ public:
     ResultadoSpedFiscal gerar(const QString& arquivo, const QString& versao)
     {
         ArquivoFiscal corpo(arquivo + QStringLiteral(".corpo"));
+        lerNaturezasEContas();
         bloco(corpo, "B");
         blocoVazio(corpo, QStringLiteral("B"));
         bloco(corpo, "C");
         blocoC(corpo);
-        for (const char* letra : {"D", "E", "G", "H", "K"}) {
+        bloco(corpo, "D");
+        blocoD(corpo);
+        for (const char* letra : {"E", "G"}) {
             bloco(corpo, letra);
             blocoVazio(corpo, QString::fromLatin1(letra));
         }
+        bloco(corpo, "H");
+        blocoH(corpo);
+        bloco(corpo, "K");
+        blocoK(corpo);
         bloco(corpo, "1");
         bloco1(corpo);
 
@@ -249,11 +347,511 @@ private:
     {
         const int inicio = a.totalLinhas();
         LinhaSped(QStringLiteral("1001")).campo(QStringLiteral("0")).gravar(a);
+        // One total per written intermediary: the payment method's, else the account's.
+        std::map<qint64, double> porIntermediador;
+        const int liquidacoes = LerPagamentosEletronicos(tr_, o_, [&](qint64 metodo, qint64 conta, double valor) {
+            const qint64 codigo = metodo > 0 ? metodo : conta;
+            if (codigo > 0)
+                somar(porIntermediador[codigo], valor);
+        });
         LinhaSped l(QStringLiteral("1010"));
         for (int i = 0; i < 13; ++i)
-            l.campo(QStringLiteral("N"));
+            l.campo(i == 6 && liquidacoes > 0 ? QStringLiteral("S") : QStringLiteral("N"));
         l.gravar(a);
+        for (const auto& [codigo, total] : porIntermediador) {
+            refs_.participantes.insert(codigo);
+            LinhaSped(QStringLiteral("1601")).campo(QString::number(codigo)).campo(QString()).valor(total)
+                .campo(QStringLiteral("0")).campo(QStringLiteral("0")).gravar(a);
+        }
         fecharBloco(a, QStringLiteral("1"), inicio);
+    }
+
+    FiltroEntradasFiscais filtroEntradas(const QStringList& modelos) const
+    {
+        return {o_.empresa, o_.inicial, o_.final_, modelos};
+    }
+
+    // The period's purchase, expense, freight and telephone invoices (C100 and its records).
+    void entradasC(ArquivoFiscal& a)
+    {
+        LeitorEntradasFiscais e(tr_, filtroEntradas(modelos_entrada::mercadorias),
+                                LeitorEntradasFiscais::Itens | LeitorEntradasFiscais::Legislacoes |
+                                    LeitorEntradasFiscais::Referenciadas | LeitorEntradasFiscais::Vencimentos);
+        Campos n(e.entrada());
+        int lidas = 0;
+        while (e.proxima()) {
+            if (++lidas % 500 == 0)
+                avancar(QStringLiteral("Bloco C: %1 entradas").arg(lidas));
+            entradaC100(a, e, n);
+        }
+    }
+
+    struct ItemEntradaSped {
+        int seq = 0;
+        QString codigo, descricao, unidade, cst, natureza, cfop;
+        double quantidade = 0, total = 0, desconto = 0, descontoRateado = 0, freteRateado = 0, despesaRateada = 0;
+        bool movimenta = false, temIcms = false, temSt = false, temIpi = false, temPis = false, temCofins = false;
+        double aliquota = 0, base = 0, icms = 0, aliqSt = 0, baseSt = 0, st = 0, stArmazenado = 0;
+        bool ipiMensal = false;
+        QString cstIpi, cstPis, cstCofins, conta;
+        double aliqIpi = 0, baseIpi = 0, ipi = 0, ipiArmazenado = 0;
+        double aliqPis = 0, basePis = 0, pis = 0, aliqCofins = 0, baseCofins = 0, cofins = 0;
+    };
+
+    ItemEntradaSped itemEntrada(const db::Query& q, int numeroEntrada)
+    {
+        ItemEntradaSped it;
+        it.seq = q.field(1).asInt();
+        const db::Field mp = q.field(QStringLiteral("MATERIA_PRIMA"));
+        it.descricao = texto(q, "DESCRICAO");
+        it.unidade = unidadeSped(texto(q, "UNIDADE"));
+        if (!mp.isNull() && mp.asInt() > 0) {
+            it.codigo = QString::number(mp.asInt());
+            refs_.produtos.insert(mp.asInt());
+            refs_.produtoUnidade.insert({mp.asInt(), it.unidade});
+        } else {
+            // Never an empty code: a typed item gets a code of its own with its own 0200.
+            it.codigo = QStringLiteral("DESP%1-%2").arg(numeroEntrada).arg(it.seq);
+            refs_.itensSemCadastro[it.codigo] = {it.descricao, it.unidade};
+        }
+        refs_.unidades.insert(it.unidade);
+        it.quantidade = numero(q, "QUANTIDADE");
+        it.total = numero(q, "TOTAL");
+        it.desconto = numero(q, "DESCONTO");
+        it.descontoRateado = numero(q, "VALOR_DESCONTO_RATEADO");
+        it.freteRateado = numero(q, "VALOR_FRETE_RATEADO");
+        it.despesaRateada = numero(q, "VALOR_DESPESA_RATEADO");
+        it.movimenta = marcado(q, "MOVIMENTA_ESTOQUE");
+        it.cst = texto(q, "TRIBUTO_ICMS").trimmed();
+        it.natureza = texto(q, "NATUREZA_OPERACAO");
+        it.cfop = cfopSped(it.natureza);
+        refs_.naturezas.insert(it.natureza);
+        const FlagsNatureza f = naturezas_.value(it.natureza.trimmed());
+        it.temIcms = f.icms && numero(q, "ICMS") > 0;
+        it.temSt = f.st && numero(q, "SUBSTITUICAO") > 0;
+        it.temIpi = f.ipi && numero(q, "IPI") > 0;
+        it.temPis = f.pis && numero(q, "ALIQUOTA_PIS") > 0;
+        it.temCofins = f.cofins && numero(q, "ALIQUOTA_COFINS") > 0;
+        if (it.temIcms) {
+            it.aliquota = r2(numero(q, "ICMS"));
+            it.base = numero(q, "BASE_ICMS");
+            it.icms = numero(q, "VALOR_ICMS");
+        }
+        it.stArmazenado = numero(q, "VALOR_SUBSTITUICAO");
+        if (it.temSt) {
+            it.aliqSt = numero(q, "SUBSTITUICAO");
+            it.baseSt = numero(q, "BASE_SUBSTITUICAO");
+            it.st = it.stArmazenado;
+        }
+        it.ipiMensal = texto(q, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal");
+        it.cstIpi = texto(q, "TRIBUTO_IPI").trimmed();
+        it.ipiArmazenado = numero(q, "VALOR_IPI");
+        if (it.temIpi) {
+            it.aliqIpi = numero(q, "IPI");
+            it.baseIpi = numero(q, "BASE_IPI");
+            it.ipi = it.ipiArmazenado;
+        }
+        it.cstPis = texto(q, "TRIBUTO_PIS").trimmed();
+        if (it.temPis) {
+            it.aliqPis = numero(q, "ALIQUOTA_PIS");
+            it.basePis = numero(q, "BASE_PIS");
+            it.pis = numero(q, "VALOR_PIS");
+        }
+        it.cstCofins = texto(q, "TRIBUTO_COFINS").trimmed();
+        if (it.temCofins) {
+            it.aliqCofins = numero(q, "ALIQUOTA_COFINS");
+            it.baseCofins = numero(q, "BASE_COFINS");
+            it.cofins = numero(q, "VALOR_COFINS");
+        }
+        it.conta = contas_.value(texto(q, "PLANO_CONTAS").trimmed());
+        return it;
+    }
+
+    static QString numeroDocumentoEntrada(Campos& n)
+    {
+        const QString tipo = texto(n, "TIPO_NOTA_FISCAL");
+        if (tipo == QStringLiteral("Energia Elétrica") || tipo == QStringLiteral("Telefone"))
+            return numeroDocumentoSped(texto(n, "NUMERO_FATURA"));
+        return texto(n, "NOTA");
+    }
+
+    // The short form of a cancelled, denied or voided document: identification only.
+    static bool situacaoCurtaEntrada(int situacao)
+    {
+        return situacao >= 2 && situacao <= 5;
+    }
+
+    void entradaC100(ArquivoFiscal& a, LeitorEntradasFiscais& e, Campos& n)
+    {
+        const int numeroEntrada = e.numero();
+        const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
+        const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL").trimmed();
+        const QString serie = TextoSped(texto(n, "SERIE"), 1, 3);
+        const QString documento = numeroDocumentoEntrada(n);
+        const QString chave = modelo == QLatin1String("55") ? chaveDigitosSped(texto(n, "IDENTIFICACAO_XML")) : QString();
+        LinhaSped c100(QStringLiteral("C100"));
+        c100.campo(QStringLiteral("0")).campo(QStringLiteral("1"));
+        if (situacaoCurtaEntrada(situacao)) {
+            c100.campo(QString()).campo(modelo).campo(CompletarZeros(situacao)).campo(serie).campo(documento);
+            c100.campo(situacao == 5 ? QString() : chave).vazios(20).gravar(a);
+            return;
+        }
+
+        std::vector<ItemEntradaSped> itens;
+        e.percorrer(LeitorEntradasFiscais::Itens, [&](const db::Query& q) { itens.push_back(itemEntrada(q, numeroEntrada)); });
+        std::map<ChaveC190, GrupoC190> grupos;
+        double pis = 0, cofins = 0, descontos = 0;
+        for (const ItemEntradaSped& it : itens) {
+            GrupoC190& g = grupos[{it.cst, it.cfop, qRound64(it.aliquota * 100)}];
+            // Tax retained by the supplier and not credited stays out of both the
+            // document value and its analytic records.
+            somar(g.total, it.total + it.st + it.ipiArmazenado + it.freteRateado + it.despesaRateada - it.descontoRateado);
+            somar(g.base, it.base);
+            somar(g.icms, it.icms);
+            somar(g.baseSt, it.baseSt);
+            somar(g.st, it.st);
+            somar(g.ipi, it.ipi);
+            // A reduced base (x20, x70); a deferral (x51) is no reduction.
+            if (it.temIcms && (it.cst.endsWith(QLatin1String("20")) || it.cst.endsWith(QLatin1String("70"))))
+                somar(g.reducao, it.total - it.base);
+            somar(pis, it.pis);
+            somar(cofins, it.cofins);
+            somar(descontos, it.desconto);
+        }
+        GrupoC190 soma;
+        for (const auto& [chaveGrupo, g] : grupos) {
+            somar(soma.base, g.base);
+            somar(soma.icms, g.icms);
+            somar(soma.baseSt, g.baseSt);
+            somar(soma.st, g.st);
+            somar(soma.ipi, g.ipi);
+        }
+        const double stNaoCreditado = soma.st > 0 ? 0.0 : numero(n, "VALOR_SUBSTITUICAO");
+
+        const qint64 participante = n("PARTICIPANTE_SPED_FISCAL").isNull() ? 0 : n("PARTICIPANTE_SPED_FISCAL").asInt64();
+        if (participante > 0)
+            refs_.participantes.insert(participante);
+        c100.campo(participante > 0 ? QString::number(participante) : QString()).campo(modelo).campo(CompletarZeros(situacao));
+        c100.campo(serie).campo(documento).campo(chave);
+        c100.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
+        c100.valor(r2(numero(n, "TOTAL") - stNaoCreditado)).campo(texto(n, "INDICADOR_TIPO_PAGAMENTO"));
+        c100.valor(r2(numero(n, "VALOR_DESCONTO") + descontos)).valor(0).valor(numero(n, "TOTAL_PRODUTO"));
+        c100.campo(texto(n, "INDICADOR_TIPO_FRETE")).valor(numero(n, "VALOR_FRETE")).valor(0).valor(numero(n, "VALOR_DESPESA"));
+        c100.valor(soma.base).valor(soma.icms).valor(soma.baseSt).valor(soma.st).valor(soma.ipi);
+        c100.valor(pis).valor(cofins).valor(0).valor(0);
+        c100.gravar(a);
+
+        // C110 by legal-text code; referenced invoices under the last of them.
+        std::map<int, QString> textos;
+        e.percorrer(LeitorEntradasFiscais::Legislacoes, [&](const db::Query& q) {
+            if (!q.field(QStringLiteral("LEGISLACAO")).isNull())
+                textos.emplace(q.field(QStringLiteral("LEGISLACAO")).asInt(), textoLivreSped(texto(q, "OBSERVACAO")));
+        });
+        for (const auto& [codigo, t] : textos) {
+            refs_.legislacoes.insert(codigo);
+            LinhaSped(QStringLiteral("C110")).campo(codigo).campo(t).gravar(a);
+        }
+        std::vector<LinhaSped> c113;
+        e.percorrer(LeitorEntradasFiscais::Referenciadas, [&](const db::Query& q) {
+            const qint64 cliente = q.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).isNull()
+                                       ? 0
+                                       : q.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64();
+            if (cliente > 0)
+                refs_.participantes.insert(cliente);
+            const QString modeloRef = texto(q, "MODELO_DOCUMENTO_FISCAL").trimmed();
+            LinhaSped l(QStringLiteral("C113"));
+            l.campo(QStringLiteral("1")).campo(QStringLiteral("0")).campo(cliente > 0 ? QString::number(cliente) : QString());
+            l.campo(modeloRef).campo(texto(q, "SERIE_NOTA_FISCAL")).campo(QString()).campo(texto(q, "NUMERO_NOTA_FISCAL"));
+            l.campo(DataSped(q.field(QStringLiteral("EMISSAO")).asDateTime()));
+            l.campo(modeloRef == QLatin1String("55") ? chaveDigitosSped(texto(q, "IDENTIFICACAO_XML")) : QString());
+            c113.push_back(l);
+        });
+        if (!c113.empty() && textos.empty()) {
+            refs_.documentoReferenciado = true;
+            LinhaSped(QStringLiteral("C110")).campo(kCodigoDocumentoReferenciado).campo(QString()).gravar(a);
+        }
+        for (const LinhaSped& l : c113)
+            l.gravar(a);
+
+        // Instalments: only a paper invoice bought on credit.
+        if (modelo == QLatin1String("01") && texto(n, "INDICADOR_TIPO_PAGAMENTO").trimmed() == QLatin1String("1")) {
+            std::vector<std::pair<QDateTime, double>> parcelas;
+            double total = 0;
+            e.percorrer(LeitorEntradasFiscais::Vencimentos, [&](const db::Query& q) {
+                parcelas.emplace_back(q.field(QStringLiteral("VENCIMENTO")).asDateTime(), numero(q, "VALOR"));
+                somar(total, numero(q, "VALOR"));
+            });
+            if (!parcelas.empty()) {
+                LinhaSped(QStringLiteral("C140")).campo(QStringLiteral("1")).campo(QStringLiteral("00"))
+                    .campo(QStringLiteral("DUPLICATA")).campo(texto(n, "NOTA")).campo(static_cast<int>(parcelas.size()))
+                    .valor(total).gravar(a);
+                int parcela = 0;
+                for (const auto& [vencimento, valor] : parcelas)
+                    LinhaSped(QStringLiteral("C141")).campo(++parcela).campo(DataSped(vencimento)).valor(valor).gravar(a);
+            }
+        }
+
+        int item = 0;
+        for (const ItemEntradaSped& it : itens) {
+            LinhaSped l(QStringLiteral("C170"));
+            l.campo(++item).campo(it.codigo).campo(TextoSped(it.descricao, 1, 150));
+            l.valor(it.quantidade, 3).campo(it.unidade).valor(it.total).valor(r2(it.descontoRateado + it.desconto));
+            l.campo(it.movimenta ? QStringLiteral("0") : QStringLiteral("1"));
+            l.campo(it.cst).campo(it.cfop).campo(it.natureza);
+            l.valor(it.base).valor(it.aliquota).valor(it.icms);
+            l.valor(it.baseSt).valor(it.aliqSt).valor(it.st);
+            l.campo(it.cstIpi.isEmpty() ? QString() : it.ipiMensal ? QStringLiteral("0") : QStringLiteral("1"));
+            l.campo(it.cstIpi).campo(QString());
+            l.valor(it.baseIpi).valor(it.aliqIpi).valor(it.ipi);
+            l.campo(it.cstPis).valor(it.basePis).valor(it.aliqPis).valor(0).valor(0).valor(it.pis);
+            l.campo(it.cstCofins).valor(it.baseCofins).valor(it.aliqCofins).valor(0).valor(0).valor(it.cofins);
+            l.campo(it.conta).campo(QString());
+            l.gravar(a);
+        }
+        for (const auto& [chaveGrupo, g] : grupos) {
+            LinhaSped l(QStringLiteral("C190"));
+            l.campo(std::get<0>(chaveGrupo)).campo(std::get<1>(chaveGrupo)).valor(std::get<2>(chaveGrupo) / 100.0);
+            l.valor(g.total).valor(g.base).valor(g.icms).valor(g.baseSt).valor(g.st).valor(g.reducao).valor(g.ipi);
+            l.campo(QString()).gravar(a);
+        }
+        const QString observacao = codigoOpcional(n("OBSERVACAO_LANCAMENTO_FISCAL"));
+        if (!observacao.isEmpty()) {
+            refs_.observacoes.insert(observacao.toInt());
+            LinhaSped(QStringLiteral("C195")).campo(observacao).campo(observacoes_.value(observacao.toInt())).gravar(a);
+        }
+    }
+
+    // Header ICMS of a bill: rate, base and value when its nature credits ICMS at a rate.
+    struct IcmsConta {
+        bool aplica = false;
+        double aliquota = 0, base = 0, icms = 0;
+    };
+    IcmsConta icmsConta(Campos& n)
+    {
+        IcmsConta r;
+        r.aplica = naturezas_.value(texto(n, "NATUREZA").trimmed()).icms && numero(n, "ALIQUOTA_ICMS") > 0;
+        if (r.aplica) {
+            r.aliquota = numero(n, "ALIQUOTA_ICMS");
+            r.base = numero(n, "BASE_ICMS");
+            r.icms = numero(n, "VALOR_ICMS");
+        }
+        return r;
+    }
+    QString primeiraLegislacao(LeitorEntradasFiscais& e)
+    {
+        QString codigo;
+        e.percorrer(LeitorEntradasFiscais::Legislacoes, [&](const db::Query& q) {
+            if (codigo.isEmpty() && !q.field(QStringLiteral("LEGISLACAO")).isNull()) {
+                codigo = QString::number(q.field(QStringLiteral("LEGISLACAO")).asInt());
+                refs_.legislacoes.insert(codigo.toInt());
+            }
+        });
+        return codigo;
+    }
+    QString observacaoConta(Campos& n)
+    {
+        const QString o = codigoOpcional(n("OBSERVACAO_LANCAMENTO_FISCAL"));
+        if (!o.isEmpty())
+            refs_.observacoes.insert(o.toInt());
+        return o;
+    }
+    QString participanteConta(Campos& n)
+    {
+        const qint64 p = n("PARTICIPANTE_SPED_FISCAL").isNull() ? 0 : n("PARTICIPANTE_SPED_FISCAL").asInt64();
+        if (p > 0)
+            refs_.participantes.insert(p);
+        return p > 0 ? QString::number(p) : QString();
+    }
+
+    // Electricity bills (C500 with C590).
+    void energiaC500(ArquivoFiscal& a)
+    {
+        LeitorEntradasFiscais e(tr_, filtroEntradas(modelos_entrada::energia), LeitorEntradasFiscais::Legislacoes);
+        Campos n(e.entrada());
+        while (e.proxima()) {
+            const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
+            const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL").trimmed();
+            LinhaSped c500(QStringLiteral("C500"));
+            c500.campo(QStringLiteral("0")).campo(QStringLiteral("1"));
+            if (situacaoCurtaEntrada(situacao)) {
+                c500.campo(QString()).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+                c500.vazios(2).campo(texto(n, "NOTA")).vazios(30).gravar(a);
+                continue;
+            }
+            const IcmsConta icms = icmsConta(n);
+            const FlagsNatureza f = naturezas_.value(texto(n, "NATUREZA").trimmed());
+            const double naoTributado = icms.aplica ? r2(numero(n, "TOTAL") - numero(n, "BASE_ICMS")) : 0.0;
+            const double pis = f.pis && numero(n, "VALOR_PIS") > 0 ? numero(n, "VALOR_PIS") : 0.0;
+            const double cofins = f.cofins && numero(n, "VALOR_COFINS") > 0 ? numero(n, "VALOR_COFINS") : 0.0;
+            c500.campo(participanteConta(n)).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+            c500.vazios(2).campo(texto(n, "NOTA")).campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
+            c500.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).valor(numero(n, "TOTAL")).valor(naoTributado);
+            c500.valor(0).valor(numero(n, "VALOR_DESPESA")).valor(icms.base).valor(icms.icms);
+            c500.valor(numero(n, "BASE_SUBSTITUICAO")).valor(numero(n, "VALOR_SUBSTITUICAO")).campo(primeiraLegislacao(e));
+            c500.valor(pis).valor(cofins).vazios(15).gravar(a);
+            LinhaSped(QStringLiteral("C590")).campo(texto(n, "TRIBUTO_ICMS").trimmed()).campo(cfopSped(texto(n, "NATUREZA")))
+                .valor(icms.aliquota).valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms)
+                .valor(numero(n, "BASE_SUBSTITUICAO")).valor(numero(n, "VALOR_SUBSTITUICAO")).valor(naoTributado)
+                .campo(observacaoConta(n)).gravar(a);
+        }
+    }
+
+    // Block D: transport documents (D100/D190) and communication bills (D500/D590) received.
+    void blocoD(ArquivoFiscal& a)
+    {
+        const int inicio = a.totalLinhas();
+        const int documentos = LeitorEntradasFiscais::contar(tr_, filtroEntradas(modelos_entrada::transporte + modelos_entrada::comunicacao));
+        LinhaSped(QStringLiteral("D001")).campo(documentos > 0 ? QStringLiteral("0") : QStringLiteral("1")).gravar(a);
+        if (documentos > 0) {
+            LeitorEntradasFiscais t(tr_, filtroEntradas(modelos_entrada::transporte), LeitorEntradasFiscais::Legislacoes);
+            Campos n(t.entrada());
+            while (t.proxima())
+                transporteD100(a, t, n);
+            LeitorEntradasFiscais c(tr_, filtroEntradas(modelos_entrada::comunicacao), LeitorEntradasFiscais::Legislacoes);
+            Campos m(c.entrada());
+            while (c.proxima())
+                comunicacaoD500(a, c, m);
+        }
+        fecharBloco(a, QStringLiteral("D"), inicio);
+    }
+
+    void transporteD100(ArquivoFiscal& a, LeitorEntradasFiscais& e, Campos& n)
+    {
+        const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
+        const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL").trimmed();
+        const bool cte = modelo == QLatin1String("57");
+        const QString chave = cte ? chaveDigitosSped(texto(n, "IDENTIFICACAO_XML")) : QString();
+        LinhaSped d100(QStringLiteral("D100"));
+        d100.campo(QStringLiteral("0")).campo(QStringLiteral("1"));
+        if (situacaoCurtaEntrada(situacao)) {
+            d100.campo(QString()).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+            d100.campo(QString()).campo(texto(n, "NOTA")).campo(situacao == 5 ? QString() : chave).vazios(15).gravar(a);
+            return;
+        }
+        const IcmsConta icms = icmsConta(n);
+        d100.campo(participanteConta(n)).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+        d100.campo(QString()).campo(texto(n, "NOTA")).campo(chave);
+        d100.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
+        // A received CT-e is a normal one.
+        d100.campo(cte ? QStringLiteral("0") : QString()).campo(QString());
+        d100.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).campo(texto(n, "INDICADOR_TIPO_FRETE"));
+        d100.valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms).valor(numero(n, "VALOR_NAO_TRIBUTADO"));
+        d100.campo(primeiraLegislacao(e)).campo(contas_.value(texto(n, "PLANO_CONTAS").trimmed()));
+        d100.campo(codigoOpcional(n("CIDADE_INICIO_CTE"))).campo(codigoOpcional(n("CIDADE_FIM_CTE")));
+        d100.gravar(a);
+        LinhaSped(QStringLiteral("D190")).campo(texto(n, "TRIBUTO_ICMS").trimmed()).campo(cfopSped(texto(n, "NATUREZA")))
+            .valor(icms.aliquota).valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms).valor(0)
+            .campo(observacaoConta(n)).gravar(a);
+    }
+
+    void comunicacaoD500(ArquivoFiscal& a, LeitorEntradasFiscais& e, Campos& n)
+    {
+        const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
+        const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL").trimmed();
+        LinhaSped d500(QStringLiteral("D500"));
+        d500.campo(QStringLiteral("0")).campo(QStringLiteral("1"));
+        if (situacaoCurtaEntrada(situacao)) {
+            d500.campo(QString()).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+            d500.campo(QString()).campo(texto(n, "NOTA")).vazios(15).gravar(a);
+            return;
+        }
+        const IcmsConta icms = icmsConta(n);
+        const FlagsNatureza f = naturezas_.value(texto(n, "NATUREZA").trimmed());
+        d500.campo(participanteConta(n)).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
+        d500.campo(QString()).campo(texto(n, "NOTA"));
+        d500.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
+        // The service billed is the bill's total.
+        d500.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).valor(numero(n, "TOTAL")).valor(0).valor(0);
+        d500.valor(numero(n, "VALOR_DESPESA")).valor(icms.base).valor(icms.icms).campo(primeiraLegislacao(e));
+        d500.valor(f.pis ? numero(n, "VALOR_PIS") : 0).valor(f.cofins ? numero(n, "VALOR_COFINS") : 0);
+        d500.campo(contas_.value(texto(n, "PLANO_CONTAS").trimmed())).campo(QStringLiteral("1"));
+        d500.gravar(a);
+        LinhaSped(QStringLiteral("D590")).campo(texto(n, "TRIBUTO_ICMS").trimmed()).campo(cfopSped(texto(n, "NATUREZA")))
+            .valor(icms.aliquota).valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms).valor(0).valor(0).valor(0)
+            .campo(observacaoConta(n)).gravar(a);
+    }
+
+    // Block H: the chosen physical inventory; its total is the sum of the item values written.
+    void blocoH(ArquivoFiscal& a)
+    {
+        const int inicio = a.totalLinhas();
+        if (!o_.listarInventario) {
+            LinhaSped(QStringLiteral("H001")).campo(QStringLiteral("1")).gravar(a);
+            fecharBloco(a, QStringLiteral("H"), inicio);
+            return;
+        }
+        LinhaSped(QStringLiteral("H001")).campo(QStringLiteral("0")).gravar(a);
+        db::Query cab(tr_, QStringLiteral("SELECT I.DATA_FINAL, (SELECT SUM(X.TOTAL) FROM IT_INVENTARIO X WHERE X.EMPRESA = I.EMPRESA "
+                                          "AND X.NUMERO = I.NUMERO) TOTAL FROM INVENTARIO I WHERE I.EMPRESA = :EMPRESA "
+                                          "AND I.NUMERO = :NUMERO"));
+        cab.setInt(QStringLiteral("EMPRESA"), o_.empresa);
+        cab.setInt(QStringLiteral("NUMERO"), o_.numeroInventario);
+        cab.open();
+        std::vector<LinhaSped> itens;
+        double total = 0;
+        if (!cab.isEmpty() && numero(cab, "TOTAL") > 0) {
+            db::Query q(tr_, QStringLiteral("SELECT X.PRODUTO, X.QUANTIDADE, X.CUSTO_MEDIO, P.UNIDADE, P.PLANO_CONTAS "
+                                            "FROM IT_INVENTARIO X LEFT JOIN PRODUTO P ON P.EMPRESA = X.EMPRESA "
+                                            "AND P.CADASTRO = X.PRODUTO WHERE X.EMPRESA = :EMPRESA AND X.NUMERO = :NUMERO "
+                                            "AND X.PRODUTO IS NOT NULL ORDER BY X.PRODUTO, X.SEQ"));
+            q.setInt(QStringLiteral("EMPRESA"), o_.empresa);
+            q.setInt(QStringLiteral("NUMERO"), o_.numeroInventario);
+            q.openForward();
+            for (; !q.eof(); q.fetchNext()) {
+                const int produto = q.field(QStringLiteral("PRODUTO")).asInt();
+                const QString unidade = unidadeSped(texto(q, "UNIDADE"));
+                refs_.produtos.insert(produto);
+                refs_.unidades.insert(unidade);
+                // Quantity and cost as the file shows them, so that the value checks against them.
+                const double quantidade = os::roundHalfAway(numero(q, "QUANTIDADE"), 3);
+                const double custo = os::roundHalfAway(numero(q, "CUSTO_MEDIO"), 6);
+                const double valor = r2(quantidade * custo);
+                somar(total, valor);
+                LinhaSped l(QStringLiteral("H010"));
+                l.campo(produto).campo(unidade).valor(quantidade, 3).valor(custo, 6).valor(valor);
+                l.campo(QStringLiteral("0")).vazios(2).campo(contas_.value(texto(q, "PLANO_CONTAS").trimmed())).valor(valor);
+                itens.push_back(l);
+            }
+        }
+        LinhaSped(QStringLiteral("H005"))
+            .campo(cab.isEmpty() ? QString() : DataSped(cab.field(QStringLiteral("DATA_FINAL")).asDate()))
+            .valor(total)
+            .campo(QString::number(o_.motivoInventario).rightJustified(2, QLatin1Char('0')))
+            .gravar(a);
+        for (const LinhaSped& l : itens)
+            l.gravar(a);
+        fecharBloco(a, QStringLiteral("H"), inicio);
+    }
+
+    // Block K: the stock at the end of the period from the inventory that covers it exactly.
+    void blocoK(ArquivoFiscal& a)
+    {
+        const int inicio = a.totalLinhas();
+        if (!o_.blocoK) {
+            LinhaSped(QStringLiteral("K001")).campo(QStringLiteral("1")).gravar(a);
+            fecharBloco(a, QStringLiteral("K"), inicio);
+            return;
+        }
+        LinhaSped(QStringLiteral("K001")).campo(QStringLiteral("0")).gravar(a);
+        LinhaSped(QStringLiteral("K010")).campo(IndicadorLeiauteBlocoK(tr_, o_.empresa)).gravar(a);
+        LinhaSped(QStringLiteral("K100")).campo(DataSped(o_.inicial)).campo(DataSped(o_.final_)).gravar(a);
+        const int inventario = InventarioBlocoK(tr_, o_);
+        if (inventario > 0) {
+            db::Query q(tr_, QStringLiteral("SELECT X.PRODUTO, X.QUANTIDADE FROM IT_INVENTARIO X JOIN PRODUTO P "
+                                            "ON P.EMPRESA = X.EMPRESA AND P.CADASTRO = X.PRODUTO WHERE X.EMPRESA = :EMPRESA "
+                                            "AND X.NUMERO = :NUMERO AND P.TIPO_ITEM_PRODUTO IN (0, 1, 2, 3, 4, 5, 6, 10) ORDER BY %1")
+                                 .arg(o_.ordenarPorTipoItem ? QStringLiteral("P.TIPO_ITEM_PRODUTO, X.SEQ") : QStringLiteral("X.SEQ")));
+            q.setInt(QStringLiteral("EMPRESA"), o_.empresa);
+            q.setInt(QStringLiteral("NUMERO"), inventario);
+            q.openForward();
+            const QString data = DataSped(o_.final_);
+            for (; !q.eof(); q.fetchNext()) {
+                refs_.produtos.insert(q.field(QStringLiteral("PRODUTO")).asInt());
+                LinhaSped(QStringLiteral("K200")).campo(data).campo(texto(q, "PRODUTO")).valor(numero(q, "QUANTIDADE"), 3)
+                    .campo(QStringLiteral("0")).campo(QString()).gravar(a);
+            }
+        }
+        fecharBloco(a, QStringLiteral("K"), inicio);
     }
 
     void blocoC(ArquivoFiscal& a)
@@ -287,9 +885,11 @@ private:
         periodo(itens, o_);
         itens.openForward();
 
-        lerNaturezasEContas();
         const int inicio = a.totalLinhas();
-        LinhaSped(QStringLiteral("C001")).campo(notas.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")).gravar(a);
+        const bool semDocumentos =
+            notas.isEmpty() &&
+            LeitorEntradasFiscais::contar(tr_, filtroEntradas(modelos_entrada::mercadorias + modelos_entrada::energia)) == 0;
+        LinhaSped(QStringLiteral("C001")).campo(semDocumentos ? QStringLiteral("1") : QStringLiteral("0")).gravar(a);
         Campos n(notas), i(itens);
         int lidas = 0;
         // Both cursors walk forward side by side, holding one row each.
@@ -314,6 +914,8 @@ private:
             while (daNota())
                 itens.fetchNext();
         }
+        entradasC(a);
+        energiaC500(a);
         fecharBloco(a, QStringLiteral("C"), inicio);
     }
 
@@ -343,6 +945,17 @@ private:
         c.open();
         for (c.first(); !c.eof(); c.next())
             contas_[texto(c, "CADASTRO").trimmed()] = TextoSped(texto(c, "CODIGO_CONTA_ANALITICA"), 1, 20);
+        db::Query l(tr_, QStringLiteral("SELECT CADASTRO, OBSERVACAO FROM LEGISLACAO WHERE EMPRESA = :EMPRESA ORDER BY CADASTRO"));
+        l.setInt(QStringLiteral("EMPRESA"), o_.empresa);
+        l.open();
+        for (l.first(); !l.eof(); l.next())
+            legislacoes_[l.field(QStringLiteral("CADASTRO")).asInt()] = textoLivreSped(texto(l, "OBSERVACAO"));
+        db::Query b(tr_, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM OBSERVACAO_LANCAMENTO_FISCAL WHERE EMPRESA = :EMPRESA "
+                                        "ORDER BY CADASTRO"));
+        b.setInt(QStringLiteral("EMPRESA"), o_.empresa);
+        b.open();
+        for (b.first(); !b.eof(); b.next())
+            observacoes_[b.field(QStringLiteral("CADASTRO")).asInt()] = textoLivreSped(b.field(QStringLiteral("DESCRICAO")).asBlobText());
     }
     const QString& unidadeSped(const QString& unidade)
     {
@@ -562,7 +1175,17 @@ private:
                     .gravar(a);
             }
         }
+        for (const auto& [codigo, item] : refs_.itensSemCadastro)
+            LinhaSped(QStringLiteral("0200")).campo(codigo).campo(TextoSped(item.first, 1, 150)).vazios(2).campo(item.second)
+                .campo(QStringLiteral("99")).vazios(6).gravar(a);
         naturezas0400(a);
+        for (int codigo : refs_.legislacoes)
+            LinhaSped(QStringLiteral("0450")).campo(codigo).campo(legislacoes_.value(codigo)).gravar(a);
+        if (refs_.documentoReferenciado)
+            LinhaSped(QStringLiteral("0450")).campo(kCodigoDocumentoReferenciado)
+                .campo(textoLivreSped(QStringLiteral("Documento referenciado"))).gravar(a);
+        for (int codigo : refs_.observacoes)
+            LinhaSped(QStringLiteral("0460")).campo(codigo).campo(observacoes_.value(codigo)).gravar(a);
         fecharBloco(a, QStringLiteral("0"), inicio);
     }
 
@@ -575,17 +1198,31 @@ private:
                              "FROM CLIENTE C WHERE C.EMPRESA = :EMPRESA AND C.PARTICIPANTE_SPED_FISCAL > 0 "
                              "ORDER BY C.PARTICIPANTE_SPED_FISCAL, C.CADASTRO"));
         q.setInt("EMPRESA", o_.empresa);
-        q.open();
-        qint64 ultimo = -1;
-        for (q.first(); !q.eof(); q.next()) {
+        // A customer and a supplier sharing a code: the customer's data.
+        std::map<qint64, LinhaSped> linhas;
+        lerParticipantes(q, linhas);
+        db::Query f(tr_, QStringLiteral(
+                             "SELECT F.PARTICIPANTE_SPED_FISCAL, F.CADASTRO, F.NOME, F.PAIS, F.CNPJ_CPF, F.IE_RG, "
+                             "F.CIDADE CODIGO_CIDADE, F.SUFRAMA, F.ENDERECO, F.NUMERO_ENDERECO, F.COMPLEMENTO, F.BAIRRO "
+                             "FROM FORNECEDOR F WHERE F.EMPRESA = :EMPRESA AND F.PARTICIPANTE_SPED_FISCAL > 0 "
+                             "ORDER BY F.PARTICIPANTE_SPED_FISCAL, F.CADASTRO"));
+        f.setInt("EMPRESA", o_.empresa);
+        lerParticipantes(f, linhas);
+        for (const auto& [codigo, l] : linhas)
+            l.gravar(a);
+    }
+
+    void lerParticipantes(db::Query& q, std::map<qint64, LinhaSped>& linhas)
+    {
+        q.openForward();
+        for (; !q.eof(); q.fetchNext()) {
             const qint64 codigo = q.field("PARTICIPANTE_SPED_FISCAL").asInt64();
-            if (codigo == ultimo || !refs_.participantes.count(codigo))
+            if (linhas.count(codigo) || !refs_.participantes.count(codigo))
                 continue;
-            ultimo = codigo;
             const QString doc = SomenteDigitosSped(texto(q, "CNPJ_CPF"));
             const bool cnpj = doc.size() == 14;
-            LinhaSped(QStringLiteral("0150"))
-                .campo(QString::number(codigo))
+            LinhaSped l(QStringLiteral("0150"));
+            l.campo(QString::number(codigo))
                 .campo(TextoSped(texto(q, "NOME"), 1, 100))
                 .campo(texto(q, "PAIS"))
                 .campo(cnpj ? doc : QString())
@@ -596,8 +1233,8 @@ private:
                 .campo(TextoSped(texto(q, "ENDERECO"), 1, 60))
                 .campo(TextoSped(texto(q, "NUMERO_ENDERECO"), 1, 10))
                 .campo(TextoSped(texto(q, "COMPLEMENTO"), 1, 60))
-                .campo(TextoSped(texto(q, "BAIRRO"), 1, 60))
-                .gravar(a);
+                .campo(TextoSped(texto(q, "BAIRRO"), 1, 60));
+            linhas.emplace(codigo, l);
         }
     }
 
@@ -685,7 +1322,72 @@ private:
     QHash<QString, QString> descricoesNaturezas_;
     QHash<QString, QString> contas_;
     QHash<QString, QString> unidades_;
+    QHash<int, QString> legislacoes_;
+    QHash<int, QString> observacoes_;
 };
+
+} // namespace
+
+namespace {
+
+// What the entries, the inventories and the electronic settlements of the
+// period would make wrong.
+void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, QStringList& problemas)
+{
+    if (o.listarInventario) {
+        db::Query q(tr, QStringLiteral("SELECT NUMERO FROM INVENTARIO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        q.setInt(QStringLiteral("EMPRESA"), o.empresa);
+        q.setInt(QStringLiteral("NUMERO"), o.numeroInventario);
+        q.open();
+        if (o.numeroInventario < 1 || q.isEmpty())
+            problemas << QStringLiteral("Inventário Nº %1 não encontrado. Verifique...").arg(o.numeroInventario);
+        // Motives 02 to 05 need the tax information of each item (H020), which is not kept.
+        if (o.motivoInventario != 1)
+            problemas << QStringLiteral("O motivo %1 do inventário exige as informações complementares do registro H020, "
+                                        "que o sistema não gera. Informe o motivo 01.")
+                             .arg(o.motivoInventario, 2, 10, QLatin1Char('0'));
+    }
+    if (o.blocoK && InventarioBlocoK(tr, o) == 0)
+        problemas << QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...");
+
+    const FiltroEntradasFiscais todas{o.empresa, o.inicial, o.final_,
+                                      modelos_entrada::mercadorias + modelos_entrada::energia + modelos_entrada::transporte +
+                                          modelos_entrada::comunicacao};
+    LeitorEntradasFiscais e(tr, todas, LeitorEntradasFiscais::Itens);
+    std::set<int> semParticipante;
+    static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
+    while (e.proxima()) {
+        const db::Query& h = e.entrada();
+        const QString documento = QStringLiteral("Entrada %1 (nota %2)").arg(e.numero()).arg(texto(h, "NOTA"));
+        if (situacaoEntrada(h.field(QStringLiteral("SITUACAO_DOCUMENTO_FISCAL"))) >= 2 &&
+            situacaoEntrada(h.field(QStringLiteral("SITUACAO_DOCUMENTO_FISCAL"))) <= 5)
+            continue;
+        if (h.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64() <= 0 &&
+            semParticipante.insert(h.field(QStringLiteral("FORNECEDOR")).asInt()).second)
+            problemas << QStringLiteral("Fornecedor %1 sem código de participante do SPED.").arg(texto(h, "FORNECEDOR"));
+        const QString modelo = texto(h, "MODELO_DOCUMENTO_FISCAL").trimmed();
+        for (const char* c : {"TOTAL", "VALOR_DESCONTO", "VALOR_DESPESA", "VALOR_PIS", "VALOR_COFINS"})
+            if (numero(h, c) < 0)
+                problemas << documento + QStringLiteral(": valor negativo em %1.").arg(QString::fromLatin1(c));
+        if (!modelos_entrada::mercadorias.contains(modelo)) {
+            if (!situacaoIcms.match(texto(h, "TRIBUTO_ICMS").trimmed()).hasMatch())
+                problemas << documento + QStringLiteral(" sem situação tributária do ICMS.");
+            continue;
+        }
+        if (texto(h, "INDICADOR_TIPO_PAGAMENTO").trimmed().isEmpty())
+            problemas << documento + QStringLiteral(" sem o indicador da forma de pagamento.");
+        e.percorrer(LeitorEntradasFiscais::Itens, [&](const db::Query& i) {
+            if (!situacaoIcms.match(texto(i, "TRIBUTO_ICMS").trimmed()).hasMatch())
+                problemas << documento + QStringLiteral(", item %1 sem situação tributária do ICMS.").arg(i.field(1).asInt());
+        });
+    }
+
+    bool semIntermediador = false;
+    LerPagamentosEletronicos(tr, o, [&](qint64 metodo, qint64 conta, double) { semIntermediador |= metodo <= 0 && conta <= 0; });
+    if (semIntermediador)
+        problemas << QStringLiteral("Existem recebimentos por meio de pagamento eletrônico sem intermediador com código de "
+                                    "participante do SPED (forma de pagamento ou conta).");
+}
 
 } // namespace
 
@@ -805,6 +1507,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
             unidadesVistas.insert(QStringLiteral("fator:") + unidade).second)
             v.problemas << QStringLiteral("Unidade de medida \"%1\" sem fator de conversão.").arg(unidade);
     }
+    VerificarEntradasSpedFiscal(tr, o, v.problemas);
     db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();

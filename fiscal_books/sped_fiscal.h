@@ -19,6 +19,13 @@ struct OpcoesSpedFiscal {
     int finalidade = 0;          // 0 original, 1 substitute
     bool listarItensNfe = false; // C170 (and block 0 rows) of model 55 too
     QString pasta;               // the folder the file goes to
+    // Block H: the physical inventory of that number, with its motive (1 to 5).
+    bool listarInventario = false;
+    int numeroInventario = 0;
+    int motivoInventario = 1;
+    // Block K: the stock inventory of exactly the period; K200 by item type.
+    bool blocoK = false;
+    bool ordenarPorTipoItem = false;
 };
 
 // Empty when the period is one calendar month (part of) with a layout held,

@@ -3,6 +3,7 @@
 #include "fiscal_books/compactacao_fiscal.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "services/email.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,6 +92,60 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     raiz->addWidget(cblistar_itens_nfe);
     raiz->addWidget(cbcompactar);
 
+    auto* inventario = new QHBoxLayout;
+    cblistar_inventario = new QCheckBox(QStringLiteral("Listar o Inventário Físico dos Produtos"), this);
+    cblistar_inventario->setObjectName(QStringLiteral("cblistar_inventario"));
+    lblnumero_inventario = new QLabel(QStringLiteral("N° Inventário"), this);
+    lblnumero_inventario->setObjectName(QStringLiteral("lblnumero_inventario"));
+    edtnumero_inventario = new QLineEdit(this);
+    edtnumero_inventario->setObjectName(QStringLiteral("edtnumero_inventario"));
+    edtnumero_inventario->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), edtnumero_inventario));
+    edtnumero_inventario->setMaximumWidth(90);
+    btnProcurar = new QPushButton(QStringLiteral("..."), this);
+    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
+    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
+    btnProcurar->setFocusPolicy(Qt::NoFocus);
+    btnProcurar->setMaximumWidth(30);
+    inventario->addWidget(cblistar_inventario);
+    inventario->addWidget(lblnumero_inventario);
+    inventario->addWidget(edtnumero_inventario);
+    inventario->addWidget(btnProcurar);
+    inventario->addStretch();
+    raiz->addLayout(inventario);
+    rgmotivo_inventario = new QGroupBox(QStringLiteral(" Motivo Inventário "), this);
+    rgmotivo_inventario->setObjectName(QStringLiteral("rgmotivo_inventario"));
+    auto* lm = new QVBoxLayout(rgmotivo_inventario);
+    motivos = new QButtonGroup(rgmotivo_inventario);
+    const QStringList textosMotivos = {
+        QStringLiteral("01 - No final do período;"),
+        QStringLiteral("02 - Na mudança de forma de tributação da mercadoria (ICMS);"),
+        QStringLiteral("03 - Na solicitação da baixa cadastral, paralisação temporária e outras situações;"),
+        QStringLiteral("04 - Na alteração de regime de pagamento - condição do contribuinte;"),
+        QStringLiteral("05 - Por determinação dos fiscos.")};
+    for (int i = 0; i < textosMotivos.size(); ++i) {
+        auto* b = new QRadioButton(textosMotivos[i], rgmotivo_inventario);
+        motivos->addButton(b, i);
+        lm->addWidget(b);
+    }
+    raiz->addWidget(rgmotivo_inventario);
+    auto* blocoK = new QHBoxLayout;
+    cbutiliza_bloco_k = new QCheckBox(QStringLiteral("Gerar Bloco K"), this);
+    cbutiliza_bloco_k->setObjectName(QStringLiteral("cbutiliza_bloco_k"));
+    cbordenar_por_tipo_item = new QCheckBox(QStringLiteral("Ordenar por Tipo do Item"), this);
+    cbordenar_por_tipo_item->setObjectName(QStringLiteral("cbordenar_por_tipo_item"));
+    blocoK->addWidget(cbutiliza_bloco_k);
+    blocoK->addWidget(cbordenar_por_tipo_item);
+    blocoK->addStretch();
+    raiz->addLayout(blocoK);
+    connect(cblistar_inventario, &QCheckBox::clicked, this, &Tfrmmov_sped_fiscal::cblistar_inventarioClick);
+    connect(btnProcurar, &QPushButton::clicked, this, &Tfrmmov_sped_fiscal::btnProcurarClick);
+    connect(cbutiliza_bloco_k, &QCheckBox::toggled, this, [this](bool marcado) {
+        cbordenar_por_tipo_item->setEnabled(marcado);
+        if (!marcado)
+            cbordenar_por_tipo_item->setChecked(false);
+    });
+    cbordenar_por_tipo_item->setEnabled(false);
+
     auto* progresso = new QHBoxLayout;
     lblprogresso = new QLabel(this);
     lblprogresso->setObjectName(QStringLiteral("lblprogresso"));
@@ -127,6 +183,10 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
                       }});
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
+                          if (!emExecucao_ && edtnumero_inventario->hasFocus())
+                              btnProcurarClick();
+                      }});
     keys().setEnterAsTab(true);
     keys().setArrowsMoveFocus(true);
     keys().setEscapeCloses(true);
@@ -155,8 +215,42 @@ void Tfrmmov_sped_fiscal::btnlimparClick()
     finalidades->button(0)->setChecked(true);
     cblistar_itens_nfe->setChecked(false);
     cbcompactar->setChecked(false);
+    cblistar_inventario->setChecked(false);
+    edtnumero_inventario->clear();
+    motivos->button(0)->setChecked(true);
+    cblistar_inventarioClick();
+    // "Gerar Bloco K" keeps what the user chose; the ordering follows it.
+    cbordenar_por_tipo_item->setEnabled(cbutiliza_bloco_k->isChecked());
+    if (!cbutiliza_bloco_k->isChecked())
+        cbordenar_por_tipo_item->setChecked(false);
     edtdata_inicial->setFocus();
     edtdata_inicial->selectAll();
+}
+
+void Tfrmmov_sped_fiscal::cblistar_inventarioClick()
+{
+    const bool marcado = cblistar_inventario->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
+                       static_cast<QWidget*>(btnProcurar)})
+        w->setVisible(marcado);
+    rgmotivo_inventario->setEnabled(marcado);
+    if (marcado)
+        edtnumero_inventario->setFocus();
+}
+
+void Tfrmmov_sped_fiscal::btnProcurarClick()
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.texto = edtnumero_inventario->text();
+    const RespostaPesquisa r =
+        Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_inventario"), nullptr, true); });
+    TituloTelaAtiva = windowTitle();
+    if (r.codigo > 0) {
+        edtnumero_inventario->setText(QString::number(r.codigo));
+        edtnumero_inventario->setFocus();
+        edtnumero_inventario->selectAll();
+    }
 }
 
 void Tfrmmov_sped_fiscal::btngerarClick()
@@ -192,6 +286,20 @@ bool Tfrmmov_sped_fiscal::gerar()
         edtdata_inicial->selectAll();
         return false;
     }
+    if (cblistar_inventario->isChecked()) {
+        bool ok = false;
+        const int numero = edtnumero_inventario->text().trimmed().toInt(&ok);
+        if (!ok || numero < 1) {
+            MensagemAtencao(QStringLiteral("Número do Inventário Inválido. Verifique..."));
+            edtnumero_inventario->setFocus();
+            return false;
+        }
+        o.listarInventario = true;
+        o.numeroInventario = numero;
+        o.motivoInventario = motivos->checkedId() + 1;
+    }
+    o.blocoK = cbutiliza_bloco_k->isChecked();
+    o.ordenarPorTipoItem = o.blocoK && cbordenar_por_tipo_item->isChecked();
     o.finalidade = finalidades->checkedId();
     o.listarItensNfe = cblistar_itens_nfe->isChecked();
     o.pasta = PastaSpedFiscal();

@@ -23,6 +23,14 @@ public:
     QButtonGroup* finalidades = nullptr;
     QCheckBox* cblistar_itens_nfe = nullptr;
     QCheckBox* cbcompactar = nullptr;
+    QCheckBox* cblistar_inventario = nullptr;
+    QLabel* lblnumero_inventario = nullptr;
+    QLineEdit* edtnumero_inventario = nullptr;
+    QPushButton* btnProcurar = nullptr;
+    QGroupBox* rgmotivo_inventario = nullptr;
+    QButtonGroup* motivos = nullptr;
+    QCheckBox* cbutiliza_bloco_k = nullptr;
+    QCheckBox* cbordenar_por_tipo_item = nullptr;
     QLabel* lblprogresso = nullptr;
     QProgressBar* pbprogresso = nullptr;
     QPushButton* btncancelar = nullptr;
@@ -32,6 +40,8 @@ public:
 
     void btngerarClick();
     void btnlimparClick();
+    void btnProcurarClick();
+    void cblistar_inventarioClick();
     // The file of the last run that succeeded (empty otherwise).
     const QString& arquivoGerado() const { return arquivoGerado_; }
 

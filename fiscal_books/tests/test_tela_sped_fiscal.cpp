@@ -92,6 +92,11 @@ protected:
         QTest::keyClick(tela.cblistar_itens_nfe, Qt::Key_Return);
         QTest::keyClick(tela.cbcompactar, Qt::Key_Space);
         QTest::keyClick(tela.cbcompactar, Qt::Key_Return);
+        // The inventory's number and motive stay out of the way until its box is ticked.
+        ASSERT_EQ(QApplication::focusWidget(), tela.cblistar_inventario);
+        QTest::keyClick(tela.cblistar_inventario, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), tela.cbutiliza_bloco_k);
+        QTest::keyClick(tela.cbutiliza_bloco_k, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), tela.btngerar);
         QTest::keyClick(tela.btngerar, Qt::Key_Space);
 

@@ -214,6 +214,130 @@ TEST(ValidadorEfd, CadaRegraFalhaNaSuaLinha)
     }
 }
 
+// A CT-e key of the guide's example with model 57 and its check digit.
+QString chaveCte()
+{
+    QString k = QString::fromLatin1(kChaveManual).left(43);
+    k.replace(20, 2, QStringLiteral("57"));
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += k.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return k + QString::number(r < 2 ? 0 : 11 - r);
+}
+
+// The guide's file with an entry invoice and its records, an electricity
+// bill, a CT-e, a telephone bill, an inventory, block K and an electronic
+// payment, each record from its register table.
+Linhas arquivoEntradas()
+{
+    Linhas l = arquivoBase();
+    l.insert(primeiro(l, "0190"), L({"0150", "2001", "FORNECEDOR DOIS LTDA", "1058", "11222333000181", "", "123456789", "4205407",
+                                     "", "RUA B", "2", "", "CENTRO"}));
+    l.insert(primeiro(l, "0990"), L({"0450", "1", "ICMS DIFERIDO CONFORME RICMS"}));
+    l.insert(primeiro(l, "0990"), L({"0460", "7", "AJUSTE DE CREDITO"}));
+    (*primeiro(l, "0400")) = L({"0400", "5101", "VENDA DE PRODUCAO"});
+    l.insert(primeiro(l, "0990"), L({"0400", "1101", "COMPRA PARA INDUSTRIALIZACAO"}));
+    auto c990 = primeiro(l, "C990");
+    const Linhas entrada = {
+        L({"C100", "0", "1", "2001", "01", "00", "1", "345", "", "01032024", "02032024", "110,00", "1", "0,00", "0,00", "100,00",
+           "0", "0,00", "0,00", "0,00", "100,00", "12,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}),
+        L({"C110", "1", ""}),
+        L({"C113", "1", "0", "1001", "55", "12", "", "780", "05032024", kChaveManual}),
+        L({"C140", "1", "00", "DUPLICATA", "345", "2", "110,00"}),
+        L({"C141", "1", "01042024", "55,00"}),
+        L({"C141", "2", "01052024", "55,00"}),
+        L({"C170", "1", "10", "PARAFUSO", "10,000", "UN", "100,00", "0,00", "0", "000", "1101", "1101", "100,00", "12,00",
+           "12,00", "0,00", "0,00", "0,00", "", "", "", "0,00", "0,00", "0,00", "50", "0,00", "0,00", "0,00", "0,00", "0,00", "50",
+           "0,00", "0,00", "0,00", "0,00", "0,00", "", ""}),
+        L({"C190", "000", "1101", "12,00", "110,00", "100,00", "12,00", "0,00", "0,00", "0,00", "0,00", ""}),
+        L({"C195", "7", "AJUSTE"}),
+        L({"C500", "0", "1", "2001", "06", "00", "1", "", "", "5512", "03032024", "04032024", "200,00", "0,00", "200,00", "0,00",
+           "0,00", "0,00", "200,00", "34,00", "0,00", "0,00", "1", "0,00", "0,00", "", "", "", "", "", "", "", "", "", "", "", "",
+           "", "", ""}),
+        L({"C590", "000", "1252", "17,00", "200,00", "200,00", "34,00", "0,00", "0,00", "0,00", "7"}),
+    };
+    l.insert(c990, entrada.begin(), entrada.end());
+    auto d001 = primeiro(l, "D001");
+    (*d001)[1] = QStringLiteral("0");
+    const Linhas d = {
+        L({"D100", "0", "1", "2001", "57", "00", "1", "", "900", "", "06032024", "07032024", "0", "", "80,00", "0,00", "1", "80,00",
+           "80,00", "9,60", "0,00", "", "", "4205407", "4314902"}),
+        L({"D190", "000", "1352", "12,00", "80,00", "80,00", "9,60", "0,00", ""}),
+        L({"D500", "0", "1", "2001", "22", "00", "1", "", "4455", "08032024", "09032024", "150,00", "0,00", "150,00", "0,00",
+           "0,00", "0,00", "0,00", "0,00", "", "0,00", "0,00", "", "1"}),
+        L({"D590", "090", "1303", "0,00", "150,00", "0,00", "0,00", "0,00", "0,00", "0,00", ""}),
+    };
+    l.insert(d001 + 1, d.begin(), d.end());
+    (*primeiro(l, "D100"))[9] = chaveCte();
+    auto h001 = primeiro(l, "H001");
+    (*h001)[1] = QStringLiteral("0");
+    const Linhas h = {
+        L({"H005", "31032024", "123,46", "01"}),
+        L({"H010", "10", "UN", "12,346", "10,000000", "123,46", "0", "", "", "", "123,46"}),
+    };
+    l.insert(h001 + 1, h.begin(), h.end());
+    auto k001 = primeiro(l, "K001");
+    (*k001)[1] = QStringLiteral("0");
+    const Linhas k = {
+        L({"K010", "2"}),
+        L({"K100", "01032024", "31032024"}),
+        L({"K200", "31032024", "10", "12,346", "0", ""}),
+    };
+    l.insert(k001 + 1, k.begin(), k.end());
+    (*primeiro(l, "1010"))[7] = QStringLiteral("S");
+    l.insert(primeiro(l, "1990"), L({"1601", "1001", "", "350,00", "0", "0"}));
+    return l;
+}
+
+TEST(ValidadorEfd, EntradasContasInventarioEPagamentos)
+{
+    {
+        const auto achados = validador::ValidarEfdIcmsIpi(montar(arquivoEntradas()));
+        EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
+    }
+    using Mutacao = std::function<void(Linhas&)>;
+    const struct {
+        const char* regra;
+        Mutacao mudar;
+    } casos[] = {
+        {"REF-0450", [](Linhas& l) { (*primeiro(l, "C110"))[1] = QStringLiteral("REF"); }},
+        {"REF-0460", [](Linhas& l) { (*primeiro(l, "C590"))[10] = QStringLiteral("8"); }},
+        {"REF-0150", [](Linhas& l) { (*primeiro(l, "C113"))[3] = QStringLiteral("3003"); }},
+        {"REF-0200", [](Linhas& l) { (*primeiro(l, "K200"))[2] = QStringLiteral("DESP1-1"); }},
+        {"HIE-PAI", [](Linhas& l) { l.erase(primeiro(l, "C110")); }},
+        {"HIE-OCOR", [](Linhas& l) { l.erase(primeiro(l, "D190")); }},
+        {"HIE-OCOR", [](Linhas& l) { l.insert(primeiro(l, "C170"), L({"C140", "1", "00", "DUPLICATA", "345", "1", "1,00"})); }},
+        {"SOMA-C590", [](Linhas& l) { (*primeiro(l, "C500"))[19] = QStringLiteral("35,00"); }},
+        {"SOMA-D190", [](Linhas& l) { (*primeiro(l, "D190"))[6] = QStringLiteral("9,61"); }},
+        {"SOMA-D590", [](Linhas& l) { (*primeiro(l, "D500"))[17] = QStringLiteral("10,00"); }},
+        {"SOMA-H010", [](Linhas& l) { (*primeiro(l, "H005"))[2] = QStringLiteral("123,45"); }},
+        {"LAY-DEC", [](Linhas& l) { (*primeiro(l, "K200"))[3] = QStringLiteral("12,3456"); }},
+        {"LAY-DOM", [](Linhas& l) { (*primeiro(l, "H005"))[3] = QStringLiteral("07"); }},
+        {"LAY-DOM", [](Linhas& l) { (*primeiro(l, "D500"))[4] = QStringLiteral("57"); }},
+        {"LAY-CAMPOS", [](Linhas& l) { primeiro(l, "C500")->removeLast(); }},
+        {"CFOP-DIR", [](Linhas& l) { (*primeiro(l, "D190"))[2] = QStringLiteral("5352"); }},
+        {"REG-D100", [](Linhas& l) { (*primeiro(l, "D100"))[12] = QString(); }},
+        {"REG-D100", [](Linhas& l) { (*primeiro(l, "D100"))[23] = QString(); }},
+        {"CHV-DV", [](Linhas& l) { QString& k = (*primeiro(l, "D100"))[9]; k[43] = k[43] == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1'); }},
+        {"SIT-CURTA", [](Linhas& l) { auto it = primeiro(l, "D100"); for (int i = 3; i < it->size(); ++i) if (i != 4 && i != 6 && i != 8 && i != 9) (*it)[i] = QString(); (*it)[5] = QStringLiteral("02"); }},
+        {"REG-K010", [](Linhas& l) { l.erase(primeiro(l, "K010")); }},
+        {"REG-K200", [](Linhas& l) { (*primeiro(l, "K200"))[1] = QStringLiteral("30032024"); }},
+        {"REG-1010", [](Linhas& l) { (*primeiro(l, "1010"))[7] = QStringLiteral("N"); }},
+        {"UNI-1601", [](Linhas& l) { l.insert(primeiro(l, "1990"), L({"1601", "1001", "", "1,00", "0", "0"})); }},
+        {"UNI-0450", [](Linhas& l) { l.insert(primeiro(l, "0460"), L({"0450", "1", "OUTRO TEXTO"})); }},
+    };
+    for (const auto& c : casos) {
+        Linhas l = arquivoEntradas();
+        c.mudar(l);
+        const auto achados = validador::ValidarEfdIcmsIpi(montar(l));
+        EXPECT_TRUE(regras(achados).contains(QString::fromLatin1(c.regra)))
+            << c.regra << "\n" << validador::DescreverAchados(achados).toStdString();
+    }
+}
+
 TEST(ValidadorEfd, CampoIsolado)
 {
     validador::CampoLeiaute valor;

@@ -59,6 +59,8 @@ public:
         contagens();
         referencias();
         documentos();
+        analiticos();
+        blocosHK1();
         return achados_;
     }
 
@@ -155,7 +157,7 @@ private:
                       QStringLiteral("%1 campos, o leiaute tem %2").arg(l.campos.size()).arg(r->campos.size()));
                 continue;
             }
-            const bool curta = l.registro == QLatin1String("C100") && situacaoCurta(l);
+            const bool curta = documentoFiscal(l.registro) && situacaoCurta(l);
             for (const CampoLeiaute& c : r->campos) {
                 const QString& v = l.campos[c.numero - 1];
                 if (c.numero == 1)
@@ -173,6 +175,13 @@ private:
                     achar(l.numero, l.registro, c.nome, regra, msg);
             }
         }
+    }
+
+    // Documents whose cancelled, denied or voided form is the short one.
+    static bool documentoFiscal(const QString& registro)
+    {
+        return registro == QLatin1String("C100") || registro == QLatin1String("C500") || registro == QLatin1String("D100") ||
+               registro == QLatin1String("D500");
     }
 
     static bool situacaoCurta(const Linha& l)
@@ -227,7 +236,7 @@ private:
             }
             while (static_cast<int>(pilha.size()) < r->nivel)
                 pilha.push_back({QStringLiteral("?"), l.numero, false, {}});
-            pilha.push_back({r->codigo, l.numero, l.registro == QLatin1String("C100") && situacaoCurta(l), {}});
+            pilha.push_back({r->codigo, l.numero, documentoFiscal(l.registro) && situacaoCurta(l), {}});
         }
         while (!pilha.empty()) {
             fechar(pilha.back());
@@ -314,7 +323,7 @@ private:
 
     void referencias()
     {
-        std::set<QString> participantes, unidades, itens, naturezas;
+        std::set<QString> participantes, unidades, itens, naturezas, informacoes, observacoes;
         auto unico = [this](std::set<QString>& s, const Linha& l, const QString& chave, const char* campo) {
             if (!s.insert(chave).second)
                 achar(l.numero, l.registro, QString::fromLatin1(campo), QStringLiteral("UNI-") + l.registro,
@@ -329,6 +338,10 @@ private:
                 unico(itens, l, valor(l, "COD_ITEM"), "COD_ITEM");
             else if (l.registro == QLatin1String("0400"))
                 unico(naturezas, l, valor(l, "COD_NAT"), "COD_NAT");
+            else if (l.registro == QLatin1String("0450"))
+                unico(informacoes, l, valor(l, "COD_INF"), "COD_INF");
+            else if (l.registro == QLatin1String("0460"))
+                unico(observacoes, l, valor(l, "COD_OBS"), "COD_OBS");
         }
         std::set<QString> unidadesUsadas;
         auto referencia = [this](const std::set<QString>& s, const Linha& l, const char* campo, const char* regra) {
@@ -338,8 +351,29 @@ private:
                       QStringLiteral("\"%1\" não está no bloco 0").arg(v));
         };
         for (const Linha& l : linhas_) {
-            if (l.registro == QLatin1String("C100"))
+            static const QStringList comParticipante = {QStringLiteral("C100"), QStringLiteral("C113"), QStringLiteral("C500"),
+                                                        QStringLiteral("D100"), QStringLiteral("D500"), QStringLiteral("H010"),
+                                                        QStringLiteral("K200")};
+            if (comParticipante.contains(l.registro))
                 referencia(participantes, l, "COD_PART", "REF-0150");
+            if (l.registro == QLatin1String("1601")) {
+                referencia(participantes, l, "COD_PART_IP", "REF-0150");
+                referencia(participantes, l, "COD_PART_IT", "REF-0150");
+            }
+            static const QStringList comInformacao = {QStringLiteral("C110"), QStringLiteral("C500"), QStringLiteral("D100"),
+                                                      QStringLiteral("D500")};
+            if (comInformacao.contains(l.registro))
+                referencia(informacoes, l, "COD_INF", "REF-0450");
+            static const QStringList comObservacao = {QStringLiteral("C190"), QStringLiteral("C195"), QStringLiteral("C590"),
+                                                      QStringLiteral("D190"), QStringLiteral("D590")};
+            if (comObservacao.contains(l.registro))
+                referencia(observacoes, l, "COD_OBS", "REF-0460");
+            if (l.registro == QLatin1String("H010") || l.registro == QLatin1String("K200"))
+                referencia(itens, l, "COD_ITEM", "REF-0200");
+            if (l.registro == QLatin1String("H010")) {
+                referencia(unidades, l, "UNID", "REF-0190");
+                unidadesUsadas.insert(valor(l, "UNID"));
+            }
             if (l.registro == QLatin1String("C170")) {
                 referencia(itens, l, "COD_ITEM", "REF-0200");
                 referencia(unidades, l, "UNID", "REF-0190");
@@ -410,6 +444,105 @@ private:
             }
         }
         fecharDocumento();
+    }
+
+    // A document's amounts against the sum of its analytic records (C500/C590,
+    // D100/D190, D500/D590) and the inventory total against its items; the
+    // CFOP of each analytic record follows the document's direction.
+    void analiticos()
+    {
+        struct Par {
+            const char* pai;
+            const char* filho;
+            std::vector<std::pair<const char*, const char*>> campos; // parent field, child field
+        };
+        const Par pares[] = {
+            {"C500", "C590", {{"VL_BC_ICMS", "VL_BC_ICMS"}, {"VL_ICMS", "VL_ICMS"}, {"VL_BC_ICMS_ST", "VL_BC_ICMS_ST"}, {"VL_ICMS_ST", "VL_ICMS_ST"}}},
+            {"D100", "D190", {{"VL_BC_ICMS", "VL_BC_ICMS"}, {"VL_ICMS", "VL_ICMS"}}},
+            {"D500", "D590", {{"VL_BC_ICMS", "VL_BC_ICMS"}, {"VL_ICMS", "VL_ICMS"}}},
+            {"H005", "H010", {{"VL_INV", "VL_ITEM"}}},
+        };
+        for (const Par& p : pares) {
+            const Linha* pai = nullptr;
+            std::vector<qint64> soma;
+            auto fechar = [&] {
+                if (!pai || (pai->registro != QLatin1String("H005") && situacaoCurta(*pai)))
+                    return;
+                for (size_t i = 0; i < p.campos.size(); ++i) {
+                    const QString& v = valor(*pai, p.campos[i].first);
+                    if (v.isEmpty() && soma[i] == 0)
+                        continue;
+                    if (centavos(v) != soma[i])
+                        achar(pai->numero, pai->registro, QString::fromLatin1(p.campos[i].first),
+                              QStringLiteral("SOMA-") + QString::fromLatin1(p.filho),
+                              QStringLiteral("%1 difere da soma dos %2 (%3)").arg(v, QString::fromLatin1(p.filho)).arg(soma[i] / 100.0, 0, 'f', 2));
+                }
+            };
+            for (const Linha& l : linhas_) {
+                if (l.registro == QLatin1String(p.pai)) {
+                    fechar();
+                    pai = &l;
+                    soma.assign(p.campos.size(), 0);
+                } else if (l.registro == QLatin1String(p.filho) && pai) {
+                    for (size_t i = 0; i < p.campos.size(); ++i)
+                        soma[i] += centavos(valor(l, p.campos[i].second));
+                    if (valor(l, "CFOP").size() > 0)
+                        cfop(l, *pai);
+                } else if (l.registro.size() == 4 && l.registro.mid(1) == QLatin1String("990")) {
+                    fechar();
+                    pai = nullptr;
+                }
+            }
+            fechar();
+        }
+    }
+
+    // Block K opens with K010 and stocks at the end of its period; record 1010
+    // announces 1601 by its IND_CART; 1601 once per pair of participants.
+    void blocosHK1()
+    {
+        int k010 = 0;
+        const Linha* k001 = nullptr;
+        const Linha* k100 = nullptr;
+        const Linha* r1010 = nullptr;
+        int r1601 = 0;
+        std::set<QString> pares1601;
+        for (const Linha& l : linhas_) {
+            if (l.registro == QLatin1String("K001"))
+                k001 = &l;
+            else if (l.registro == QLatin1String("K010"))
+                ++k010;
+            else if (l.registro == QLatin1String("K100"))
+                k100 = &l;
+            else if (l.registro == QLatin1String("K200") && k100 && valor(l, "DT_EST") != valor(*k100, "DT_FIN"))
+                achar(l.numero, l.registro, QStringLiteral("DT_EST"), QStringLiteral("REG-K200"),
+                      QStringLiteral("a data do estoque deve ser a data final do período do K100"));
+            else if (l.registro == QLatin1String("D100") && !situacaoCurta(l) && valor(l, "COD_MOD") == QLatin1String("57")) {
+                // A CT-e is reported with its key, its kind and the cities of the service.
+                for (const char* c : {"CHV_CTE", "TP_CT-e", "COD_MUN_ORIG", "COD_MUN_DEST"})
+                    if (valor(l, c).isEmpty())
+                        achar(l.numero, l.registro, QString::fromLatin1(c), QStringLiteral("REG-D100"),
+                              QStringLiteral("campo obrigatório para o CT-e"));
+                if (!valor(l, "CHV_CTE").isEmpty() && !ChaveNfeValida(valor(l, "CHV_CTE")))
+                    achar(l.numero, l.registro, QStringLiteral("CHV_CTE"), QStringLiteral("CHV-DV"), QStringLiteral("dígito verificador da chave"));
+            } else if (l.registro == QLatin1String("1010"))
+                r1010 = &l;
+            else if (l.registro == QLatin1String("1601")) {
+                ++r1601;
+                if (!pares1601.insert(valor(l, "COD_PART_IP") + QLatin1Char('|') + valor(l, "COD_PART_IT")).second)
+                    achar(l.numero, l.registro, QStringLiteral("COD_PART_IP"), QStringLiteral("UNI-1601"),
+                          QStringLiteral("combinação de participantes repetida"));
+            }
+        }
+        if (k001 && k001->campos.value(1) == QLatin1String("0") && k010 != 1)
+            achar(k001->numero, k001->registro, {}, QStringLiteral("REG-K010"),
+                  QStringLiteral("bloco K com dados deve trazer um registro K010"));
+        if (r1010) {
+            const bool cartao = valor(*r1010, "IND_CART") == QLatin1String("S");
+            if (cartao != (r1601 > 0))
+                achar(r1010->numero, r1010->registro, QStringLiteral("IND_CART"), QStringLiteral("REG-1010"),
+                      QStringLiteral("IND_CART não confere com a presença do registro 1601"));
+        }
     }
 
     void documento(const Linha& l)

@@ -1,6 +1,13 @@
 #include "reports/sales_orders/telas_sales_orders.h"
 
 #include "frames/formularios.h"
+#include "reports/sales_orders/urel_mapa_comissao_representante_detalhado.h"
+#include "reports/sales_orders/urel_mapa_comissao_representante_resumido.h"
+#include "reports/sales_orders/urel_mapa_comissao_venda_detalhado.h"
+#include "reports/sales_orders/urel_mapa_comissao_venda_resumido.h"
+#include "reports/sales_orders/urel_mapa_controle_interno_detalhado.h"
+#include "reports/sales_orders/urel_mapa_controle_interno_diario.h"
+#include "reports/sales_orders/urel_mapa_controle_interno_resumido.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_pendente.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_pendente_grupo_subgrupo.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_produto.h"
@@ -17,4 +24,13 @@ void RegistrarTelasSalesOrders()
     RegistrarFormulario<Tfrmrel_pedido_venda_programacao>(QStringLiteral("Tfrmrel_pedido_venda_programacao"));
     RegistrarFormulario<Tfrmrel_pedido_venda_detalhado>(QStringLiteral("Tfrmrel_pedido_venda_detalhado"));
     RegistrarFormulario<Tfrmrel_pedido_venda>(QStringLiteral("Tfrmrel_pedido_venda"));
+    RegistrarFormulario<Tfrmrel_mapa_comissao_venda_detalhado>(QStringLiteral("Tfrmrel_mapa_comissao_venda_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_comissao_venda_resumido>(QStringLiteral("Tfrmrel_mapa_comissao_venda_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_comissao_representante_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_comissao_representante_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_comissao_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_comissao_representante_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_controle_interno_diario>(QStringLiteral("Tfrmrel_mapa_controle_interno_diario"));
+    RegistrarFormulario<Tfrmrel_mapa_controle_interno_resumido>(QStringLiteral("Tfrmrel_mapa_controle_interno_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_controle_interno_detalhado>(QStringLiteral("Tfrmrel_mapa_controle_interno_detalhado"));
 }

@@ -1,0 +1,209 @@
+#include "reports/sales_orders/relatorio_representantes.h"
+
+#include "frames/relatorio_filtros.h"
+#include "platform/db/memory_table.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+#include "reports/sales_orders/relatorio_pedidos.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+QString campoUsuarioComissao(const char* coluna)
+{
+    if (!dm || !dm->qrusuario || !dm->qrusuario->isActive() || dm->qrusuario->eof() ||
+        !dm->qrusuario->hasField(QLatin1String(coluna)))
+        return QString();
+    return dm->qrusuario->field(QLatin1String(coluna)).asString();
+}
+
+} // namespace
+
+QString CorpoEmailComissao(const QString& dataInicial, const QString& dataFinal)
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    using C = parsis::Coluna;
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Segue em Anexo o Relatório da Comissão referente ao período de ") + dataInicial +
+           QStringLiteral(" à ") + dataFinal + QStringLiteral(".") + crlf + QStringLiteral("\n\n\n") +
+           QStringLiteral("SAUDAÇÕES") + crlf + QStringLiteral("\n") + p.texto(C::INSTITUICAO) + crlf +
+           p.texto(C::ENDERECO) + QStringLiteral(", ") + p.texto(C::NUMERO) + crlf + p.texto(C::BAIRRO) + crlf +
+           p.texto(C::CEP) + QStringLiteral(" - ") + p.texto(C::CIDADE) + QStringLiteral(" - ") + p.texto(C::ESTADO) +
+           crlf + QStringLiteral("Fone..: ") + p.texto(C::FONE) + QStringLiteral("  Fax..: ") + p.texto(C::FAX) + crlf +
+           QStringLiteral("\n") + campoUsuarioComissao("NOME_COMPLETO") + crlf +
+           campoUsuarioComissao("DESCRICAO_DEPARTAMENTO") + crlf;
+}
+
+void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int codigo, const QString& nome,
+                         const QString& email)
+{
+    for (const RepresentanteRelatorio& r : lista)
+        if (r.empresa == empresa && r.codigo == codigo)
+            return;
+    lista.append({empresa, codigo, nome, email});
+}
+
+int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
+                                    QList<RepresentanteRelatorio> representantes, const QString& arquivo,
+                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo)
+{
+    std::stable_sort(representantes.begin(), representantes.end(),
+                     [](const RepresentanteRelatorio& a, const RepresentanteRelatorio& b) {
+                         return a.codigo != b.codigo ? a.codigo < b.codigo : a.empresa < b.empresa;
+                     });
+    QList<DestinatarioRelatorio> destinatarios;
+    for (const RepresentanteRelatorio& r : representantes)
+        destinatarios.append({QVariant(QVariantList{r.empresa, r.codigo}), r.nome, r.email});
+    EnvioPorDestinatario envio;
+    envio.arquivo = arquivo;
+    envio.assunto = QStringLiteral("Relatório das Comissões");
+    envio.corpo = corpo;
+    envio.selecionar = [&tbtemp, campoEmpresa, campoCodigo](const DestinatarioRelatorio* d) {
+        if (!d) {
+            tbtemp.setFilter({});
+            return;
+        }
+        const QVariantList chave = d->chave.toList();
+        const int empresa = chave.value(0).toInt(), codigo = chave.value(1).toInt();
+        tbtemp.setFilter([=](const db::RowRef& linha) {
+            return linha.field(campoEmpresa).asInt() == empresa && linha.field(campoCodigo).asInt() == codigo;
+        });
+    };
+    envio.semEmail = [](const DestinatarioRelatorio& d) {
+        MensagemAtencao(QStringLiteral("O Representante ") + d.nome +
+                        QStringLiteral(" não Possuí E-mail Cadastrado. Verifique..."));
+    };
+    return EnviarRelatorioPorDestinatario(relatorio, destinatarios, envio);
+}
+
+void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa)
+{
+    const QList<QPair<CampoCodigoRelatorio*, QString>> campos{{faixa.inicial, QStringLiteral("Representante Inicial")},
+                                                              {faixa.final, QStringLiteral("Representante Final")}};
+    for (const auto& [campo, rotulo] : campos)
+        if (VerificarCampoInformado(campo->edit->text(), rotulo)) {
+            campo->edit->setFocus();
+            throw ui::SilentAbort();
+        }
+}
+
+QString TextoDesenvolvidoPor()
+{
+    if (!dm || !dm->qrsoftware_house || !dm->qrsoftware_house->isActive() || dm->qrsoftware_house->eof())
+        return QString();
+    const db::RecordSet& s = *dm->qrsoftware_house;
+    return QStringLiteral("Desenvolvido por ") + s.field(QStringLiteral("NOME")).asString() + QStringLiteral(" - ") +
+           (s.hasField(QStringLiteral("FONE_01")) ? s.field(QStringLiteral("FONE_01")).asString() : QString());
+}
+
+GradeListagem NovaGradeListagem(report::Layout& l, bool texto)
+{
+    GradeListagem g;
+    g.texto = texto;
+    g.linha = texto ? 1 : report::px(12);
+    l.font = texto ? report::monospaceFont(8) : report::defaultFont(7);
+    return g;
+}
+
+QRectF GradeListagem::celula(const ColunaListagem& c, double y) const
+{
+    return {UnidadePedidos(texto, c.x), y, UnidadePedidos(texto, c.largura), linha};
+}
+
+void GradeListagem::cabecalho(report::Layout& l, report::Band& banda, const QList<ColunaListagem>& colunas,
+                              double y) const
+{
+    for (const ColunaListagem& c : colunas)
+        banda.addLabel(celula(c, y), c.titulo, c.alinhamento).setBold();
+    banda.height = std::max(banda.height, y + linha + (texto ? 1 : report::px(3)));
+    MontarRegraRelatorio(l, banda, y + linha, texto);
+}
+
+void GradeListagem::campos(report::Band& banda, const QList<ColunaListagem>& colunas, double y) const
+{
+    for (const ColunaListagem& c : colunas) {
+        if (c.valor)
+            banda.addComputed(celula(c, y), c.valor, c.mascara, c.alinhamento);
+        else
+            banda.addField(celula(c, y), c.campo, c.mascara, c.alinhamento);
+    }
+    banda.height = std::max(banda.height, y + linha);
+}
+
+void GradeListagem::somas(report::Band& banda, const QList<ColunaListagem>& colunas, const QStringList& somados,
+                          const QString& rotulo, double xRotulo, double y) const
+{
+    if (!rotulo.isEmpty())
+        banda.addLabel({0, y, UnidadePedidos(texto, xRotulo), linha}, rotulo, Qt::AlignRight).setBold();
+    for (const ColunaListagem& c : colunas)
+        if (somados.contains(c.campo))
+            banda.addTotal(celula(c, y), report::TotalKind::Sum, c.campo, c.mascara).setBold();
+    banda.height = std::max(banda.height, y + linha + (texto ? 0 : report::px(3)));
+}
+
+QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes)
+{
+    QList<QLineEdit*> edits;
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(new QLabel(QStringLiteral("TOTAIS==>"), tela));
+    for (const QString& nome : nomes) {
+        auto* e = new QLineEdit(tela);
+        e->setObjectName(nome);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(130);
+        linha->addWidget(e);
+        edits << e;
+    }
+    if (auto* raiz = qobject_cast<QBoxLayout*>(tela->layout()))
+        raiz->insertLayout(raiz->count() - 1, linha);
+    return edits;
+}
+
+void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem)
+{
+    bool existe = false;
+    if (campo->valor() > 0) {
+        tr.ensureActive();
+        // The table and column names are the program's own constants.
+        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CODIGO")
+                            .arg(campo->cadastro.tabela, campo->cadastro.colunaCodigo));
+        q.setInt("EMPRESA", empresa);
+        q.setInt("CODIGO", campo->valor());
+        q.open();
+        existe = q.field(0).asInt() > 0;
+    }
+    if (existe)
+        return;
+    campo->edit->setFocus();
+    MensagemAtencao(mensagem, true);
+}
+
+qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo)
+{
+    if (VerificarCampoInformado(campo->text(), rotulo)) {
+        campo->setFocus();
+        throw ui::SilentAbort();
+    }
+    const QString t = campo->text().trimmed();
+    bool ok = !t.isEmpty() && t.size() <= 9; // an INTEGER column
+    for (const QChar c : t)
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!ok) {
+        campo->setFocus();
+        MensagemAtencao(rotulo + QStringLiteral(" Inválido: informe somente números. Verifique..."), true);
+    }
+    return t.toLongLong();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// What the representatives' sales and commission reports share: the body of
+// the message that carries a representative's PDF, the mailing of one PDF
+// per representative (a representative is a company and a code), the
+// representative range's check, and listing columns for graphic and
+// text-printer layouts.
+#include "frames/relatorio_base.h"
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class MemoryTable;
+}
+
+// "Segue em Anexo o Relatório da Comissão referente ao período de ..." with
+// the company's address and the user's name and department.
+QString CorpoEmailComissao(const QString& dataInicial, const QString& dataFinal);
+
+// A representative met in a report's rows, by company and code.
+struct RepresentanteRelatorio {
+    int empresa = 0;
+    int codigo = 0;
+    QString nome, email;
+};
+// Keeps the first name and address met for each (company, code).
+void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int codigo, const QString& nome,
+                         const QString& email);
+
+// One message per representative in code order (then company), subject
+// "Relatório das Comissões", with a PDF of the layout over his rows only
+// (fields campoEmpresa and campoCodigo of tbtemp).
+int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
+                                    QList<RepresentanteRelatorio> representantes, const QString& arquivo,
+                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo);
+
+// The representative range must be filled in ("Representante Inicial", "Representante Final").
+void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa);
+
+// "Desenvolvido por " + the support contact's name and phone.
+QString TextoDesenvolvidoPor();
+
+// A column of a listing: heading, field (or a computed value), position and
+// width in screen pixels, alignment and mask.
+struct ColunaListagem {
+    QString titulo;
+    QString campo;
+    double x, largura;
+    Qt::Alignment alinhamento = Qt::AlignLeft;
+    QString mascara;
+    report::ValueFunction valor = {};
+};
+// Positions in the layout's unit (points, or cells on a text layout).
+struct GradeListagem {
+    bool texto = false;
+    double linha = 0;
+    QRectF celula(const ColunaListagem& c, double y = 0) const;
+    // Headings on a band (bold), a rule under them.
+    void cabecalho(report::Layout& l, report::Band& banda, const QList<ColunaListagem>& colunas, double y = 0) const;
+    // The fields on a band.
+    void campos(report::Band& banda, const QList<ColunaListagem>& colunas, double y = 0) const;
+    // A label right-aligned before x, then the sums of the columns named.
+    void somas(report::Band& banda, const QList<ColunaListagem>& colunas, const QStringList& somados,
+               const QString& rotulo, double xRotulo, double y = 0) const;
+};
+GradeListagem NovaGradeListagem(report::Layout& l, bool texto);
+
+class QLineEdit;
+class TRelatorioGerarBase;
+// The read-only totals beside "TOTAIS==>" under the grid of a generate-first
+// screen (call after concluirGerar); emptied with the other defaults.
+QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes);
+
+// A code filter of a report whose company can be chosen: the code must exist
+// in its registry for that company; otherwise the warning, the focus on the
+// code and a silent abort.
+void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem);
+// A load-number field: filled in, digits only; otherwise the warning, the
+// focus on it and a silent abort. Returns the number.
+qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo);

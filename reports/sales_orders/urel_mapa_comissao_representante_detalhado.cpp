@@ -1,0 +1,356 @@
+#include "reports/sales_orders/urel_mapa_comissao_representante_detalhado.h"
+
+#include "frames/relatorio_filtros.h"
+#include "platform/db/memory_table.h"
+#include "services/parsis.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+const QString MascaraComissao = QStringLiteral(",0.00");
+
+// The columns every query of the statement reads.
+const char* const ColunasTituloComissao =
+    "SELECT R.EMPRESA R_EMPRESA, R.VENDEDOR R_VENDEDOR, RE.NOME RE_NOME, RE.ENDERECO || ' ' || RE.BAIRRO RE_ENDERECO,\n"
+    "RE.CEP || ' ' || RE.CIDADE || ' ' || RE.ESTADO RE_CIDADE, RE.FONE RE_FONE, RE.BANCO RE_BANCO,\n"
+    "RE.NUMERO_CONTA RE_NUMERO_CONTA, RE.AGENCIA RE_AGENCIA, RE.CNPJ_CPF RE_CNPJ_CPF,\n"
+    "RE.TIPO_COMISSAO RE_TIPO_COMISSAO, R.CLIENTE R_CLIENTE, CL.NOME CL_NOME, R.EMISSAO R_EMISSAO,\n"
+    "R.DOCUMENTO R_DOCUMENTO, R.NUMERO R_NUMERO, R.SEQ R_SEQ, R.VALOR R_VALOR, R.VENCIMENTO R_VENCIMENTO,\n"
+    "R.DATA_RECEBIMENTO R_DATA_RECEBIMENTO, B.NOME B_NOME, R.COMISSAO_REAL R_COMISSAO_REAL, R.SALDO R_SALDO,\n"
+    "R.PERC_COMISSAO_DESCONTO_IC R_PERC_COMISSAO_DESCONTO_IC, RE.EMAIL RE_EMAIL, R.VALOR_RECEBIDO R_VALOR_RECEBIDO,\n"
+    "R.VALOR_COMISSAO_FATURA R_VALOR_COMISSAO_FATURA, R.STATUS_COMISSAO_FATURA R_STATUS_COMISSAO_FATURA,\n"
+    "R.DATA_COMISSAO_FATURA_EMPENHADA R_DATA_EMPENHO";
+
+const char* const JuncoesTituloComissao =
+    "LEFT OUTER JOIN REPRESENTANTE_VENDA RE ON (RE.EMPRESA = R.EMPRESA AND RE.CADASTRO = R.VENDEDOR)\n"
+    "LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE)\n"
+    "LEFT OUTER JOIN BANCO B ON (B.CADASTRO = RE.BANCO)";
+
+double numeroComissao(const db::RecordSet& r, const char* coluna)
+{
+    const db::Field f = r.field(QString::fromLatin1(coluna));
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+QString textoComissao(const db::RecordSet& r, const char* coluna)
+{
+    const db::Field f = r.field(QString::fromLatin1(coluna));
+    return f.isNull() ? QString() : f.asString();
+}
+
+QDate dataComissao(const db::RecordSet& r, const char* coluna)
+{
+    const db::Field f = r.field(QString::fromLatin1(coluna));
+    return f.isNull() ? QDate() : f.asDate();
+}
+
+QVariant dataOuNulo(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+} // namespace
+
+void CondicaoDocumentoComissao(SqlRelatorio& sql, int indiceExibir)
+{
+    if (indiceExibir <= 0)
+        return;
+    sql << QStringLiteral("AND R.DOCUMENTO = :DOCUMENTO");
+    sql.parametro(QStringLiteral("DOCUMENTO"), indiceExibir == 1 ? QStringLiteral("NF") : QStringLiteral("RT"));
+}
+
+Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representante_detalhado(QWidget* pai)
+    : TRelatorioBase(QStringLiteral("frmrel_mapa_comissao_representante_detalhado"),
+                     QStringLiteral("Mapa da Comissão dos Representantes ( Detalhado )..."), pai)
+{
+    edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
+    periodo = adicionarPeriodo();
+    vendedor = adicionarFaixaCodigos(QStringLiteral("vendedor"), QStringLiteral("nome_vendedor"),
+                                     cadastros::representanteVenda(),
+                                     {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
+                                     {QStringLiteral("Razão Social / Nome do Representante Inicial"),
+                                      QStringLiteral("Razão Social / Nome do Representante Final")});
+    rgexibir = adicionarOpcoes(QStringLiteral("rgexibir"), QStringLiteral(" Exibir Somente:  "),
+                               {QStringLiteral("Todos"), QStringLiteral("NF"), QStringLiteral("RT")}, 1);
+    cbordenar = adicionarCaixa(QStringLiteral("cbordenar"), QStringLiteral("Ordenar pelo Vencimento do Título"), false);
+    imprimirDeTbtemp(true);
+    definirTextoNoDestino(false);
+    definirEmailNoDestino(true);
+
+    using report::px;
+    auto& lr = adicionarLayout(QStringLiteral("rl"));
+    report::Layout& l = lr.relatorio.layout();
+    l.page.orientation = QPageLayout::Landscape;
+    l.page.margins.setLeft(report::mm(7));
+    l.page.margins.setRight(report::mm(7));
+    const GradeListagem g = NovaGradeListagem(l, false);
+    const double h = g.linha;
+    MontarCabecalhoPadrao(l);
+
+    auto& rep = l.addGroup(QStringLiteral("vendedor"), {QStringLiteral("vendedor"), QStringLiteral("empresa")});
+    rep.newPageBefore = true;
+    const auto campo = [&rep, h](double x, double y, double w, const QString& rotulo, const QString& nome) {
+        rep.header.addComputed({px(x), y * h, px(w), h},
+                               [rotulo, nome](const report::Context& c) { return rotulo + c.text(nome); });
+    };
+    rep.header.addComputed({0, 0, px(600), h}, [](const report::Context& c) {
+        return QStringLiteral("Representante.: ") + c.text(QStringLiteral("vendedor")) + QStringLiteral(" - ") +
+               c.text(QStringLiteral("nome_vendedor"));
+    }).setBold();
+    campo(620, 0, 300, QStringLiteral("Fone.: "), QStringLiteral("fone_vendedor"));
+    campo(0, 1, 900, QStringLiteral("Endereço......: "), QStringLiteral("endereco_vendedor"));
+    campo(0, 2, 600, QStringLiteral("Cidade........: "), QStringLiteral("cidade_vendedor"));
+    campo(620, 2, 300, QStringLiteral("CNPJ.....: "), QStringLiteral("cnpj_cpf_vendedor"));
+    campo(0, 3, 400, QStringLiteral("Banco.........: "), QStringLiteral("nome_banco"));
+    campo(420, 3, 150, QStringLiteral("Agência.: "), QStringLiteral("agencia"));
+    campo(580, 3, 200, QStringLiteral("N. Conta.: "), QStringLiteral("numero_conta"));
+    campo(790, 3, 200, QStringLiteral("Comissão.: "), QStringLiteral("tipo_comissao_vendedor"));
+    rep.header.addLine(4 * h + px(2));
+    const QString d = QStringLiteral("dd/mm/yyyy");
+    const QList<ColunaListagem> colunas{
+        {QStringLiteral("Doc"), QStringLiteral("documento"), 0, 25},
+        {QStringLiteral("Número"), QStringLiteral("numero"), 27, 50, Qt::AlignRight},
+        {QStringLiteral("Parc"), QStringLiteral("seq"), 79, 25, Qt::AlignRight},
+        {QStringLiteral("Cliente"), QStringLiteral("cliente"), 106, 40, Qt::AlignRight},
+        {QStringLiteral("Nome do Cliente"), QStringLiteral("nome_cliente"), 150, 170},
+        {QStringLiteral("Emissão"), QStringLiteral("emissao"), 322, 55, Qt::AlignLeft, d},
+        {QStringLiteral("Vencto"), QStringLiteral("vencimento"), 379, 55, Qt::AlignLeft, d},
+        {QStringLiteral("Valor"), QStringLiteral("valor_titulo"), 436, 65, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("Data Recto"), QStringLiteral("data_recebimento"), 505, 55, Qt::AlignLeft, d},
+        {QStringLiteral("Recebido"), QStringLiteral("valor_pago"), 562, 65, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("Saldo"), QStringLiteral("saldo"), 629, 65, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("%"), QStringLiteral("percentual_comissao"), 696, 35, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("Comissão"), QStringLiteral("valor_comissao"), 733, 65, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("Status"), QStringLiteral("status"), 804, 60},
+        {QStringLiteral("Empenho"), QStringLiteral("data_comissao_empenhada"), 866, 55, Qt::AlignLeft, d},
+        {QStringLiteral("%"), QStringLiteral("percentual_abatimento"), 923, 35, Qt::AlignRight, MascaraComissao},
+        {QStringLiteral("Abatido"), QStringLiteral("valor_abatido"), 960, 65, Qt::AlignRight, MascaraComissao},
+    };
+    g.cabecalho(l, rep.header, colunas, 4 * h + px(5));
+
+    auto& bloco = l.addGroup(QStringLiteral("tipo"), {QStringLiteral("vendedor"), QStringLiteral("empresa"),
+                                                      QStringLiteral("bloco")});
+    bloco.header.height = px(1);
+    g.campos(l.detail, colunas);
+    bloco.footer.addLine(px(1));
+    bloco.footer.addField({px(150), px(3), px(250), h}, QStringLiteral("tipo")).setBold();
+    g.somas(bloco.footer, colunas,
+            {QStringLiteral("valor_titulo"), QStringLiteral("saldo"), QStringLiteral("valor_comissao"),
+             QStringLiteral("valor_abatido")},
+            QString(), 0, px(3));
+
+    // The representative's "Resumo".
+    const QStringList rotulos{QStringLiteral("Comissões Atrasadas ( + ) ==>"), QStringLiteral("Comissão Bruta do Mês ==>"),
+                              QStringLiteral("Valor I.R.P.F. ==>"), QStringLiteral("Valor Líquido do Mês ( + ) ==>"),
+                              QStringLiteral("Comissões a Creditar ( + ) ==>"), QStringLiteral("Total ==>")};
+    const double x0 = px(600), y0 = px(6);
+    rep.footer.addBox({x0, y0, px(360), h * 8.5});
+    rep.footer.addLabel({x0, y0 + px(2), px(360), h}, QStringLiteral("Resumo"), Qt::AlignHCenter).setBold();
+    for (int i = 0; i < rotulos.size(); ++i) {
+        const double y = y0 + h * (1.5 + i + (i == 5 ? 0.5 : 0));
+        rep.footer.addLabel({x0 + px(8), y, px(220), h}, rotulos.at(i), Qt::AlignRight).setBold(i == 5);
+        rep.footer.addComputed({x0 + px(240), y, px(110), h},
+                               [this, i](const report::Context& c) {
+                                   const ResumoComissao r = resumo(c.value(QStringLiteral("empresa")).toInt(),
+                                                                   c.value(QStringLiteral("vendedor")).toInt());
+                                   const Parsis& p = ParsisEmpresaAtual();
+                                   const double perc = p.duplo(parsis::Coluna::PERCENTUAL_IRPF);
+                                   const double minimo = p.duplo(parsis::Coluna::VALOR_MINIMO_IRPF);
+                                   const double valores[] = {r.atrasada,           r.brutoMes(),
+                                                             r.irpf(perc, minimo), r.liquidoMes(perc, minimo),
+                                                             r.aCreditar,          r.total(perc, minimo)};
+                                   return valores[i];
+                               },
+                               MascaraComissao, Qt::AlignRight)
+            .setBold(i == 5);
+    }
+    rep.footer.addLine(y0 + h * 7.25, x0 + px(230), x0 + px(352));
+    rep.footer.height = y0 + h * 8.5 + px(4);
+
+    MontarRodapePadrao(l);
+    l.pageFooter.addComputed({px(600), px(4), px(420), px(12)},
+                             [](const report::Context&) { return TextoDesenvolvidoPor(); }, QString(), Qt::AlignRight)
+        .setPointSize(7);
+    adicionarPadrao([this] {
+        rgexibir.escolher(1);
+        cbordenar->setChecked(false);
+    });
+    concluirMontagem();
+    adjustSize();
+}
+
+QString Tfrmrel_mapa_comissao_representante_detalhado::montarTitulo()
+{
+    return QStringLiteral("Mapa da Comissão dos Representantes de ") + periodo.inicial->texto() + QStringLiteral(" à ") +
+           periodo.final->texto();
+}
+
+void Tfrmrel_mapa_comissao_representante_detalhado::validarFiltros()
+{
+    ExigirFaixaRepresentantes(vendedor);
+}
+
+void Tfrmrel_mapa_comissao_representante_detalhado::montarConsulta(SqlRelatorio& sql)
+{
+    // The billing-mode titles; carregarDados reads the settlement-mode ones.
+    sql << QString::fromLatin1(ColunasTituloComissao) << QStringLiteral("FROM RECEBER R")
+        << QString::fromLatin1(JuncoesTituloComissao);
+    if (edtempresa->valor() > 0) {
+        sql << QStringLiteral("WHERE R.EMPRESA = :EMPRESA");
+        sql.parametro(QStringLiteral("EMPRESA"), edtempresa->valor());
+    } else {
+        sql << QStringLiteral("WHERE 1 = 1");
+    }
+    sql << QStringLiteral("AND R.VENDEDOR BETWEEN :REPRESENTANTE_INICIAL AND :REPRESENTANTE_FINAL")
+        << QStringLiteral("AND R.COMISSAO_REAL > 0")
+        << QStringLiteral("AND R.EMISSAO >= :DATA_INICIAL AND R.EMISSAO < :DATA_SEGUINTE")
+        << QStringLiteral("AND R.TIPO_COMISSAO = 'Fatura'");
+    CondicaoDocumentoComissao(sql, rgexibir.indice());
+    sql.parametro(QStringLiteral("REPRESENTANTE_INICIAL"), vendedor.inicial->valor());
+    sql.parametro(QStringLiteral("REPRESENTANTE_FINAL"), vendedor.final->valor());
+    sql.parametro(QStringLiteral("DATA_INICIAL"), periodo.inicial->dataValida());
+    sql.parametro(QStringLiteral("DATA_SEGUINTE"), (periodo.final->dataValida()).addDays(1));
+}
+
+bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
+{
+    using T = db::FieldType;
+    const QDate inicial = periodo.inicial->dataValida(), final = periodo.final->dataValida();
+    tbtemp->close();
+    tbtemp->setFilter({});
+    tbtemp->setIndexName(QString());
+    tbtemp->clearFields();
+    const QList<std::pair<const char*, T>> campos{
+        {"empresa", T::Integer}, {"vendedor", T::Integer}, {"nome_vendedor", T::VarChar},
+        {"endereco_vendedor", T::VarChar}, {"cidade_vendedor", T::VarChar}, {"fone_vendedor", T::VarChar},
+        {"bloco", T::Integer}, {"tipo", T::VarChar}, {"banco", T::Integer}, {"nome_banco", T::VarChar},
+        {"numero_conta", T::VarChar}, {"agencia", T::VarChar}, {"cnpj_cpf_vendedor", T::VarChar},
+        {"tipo_comissao_vendedor", T::VarChar}, {"cliente", T::Integer}, {"nome_cliente", T::VarChar},
+        {"documento", T::VarChar}, {"numero", T::Integer}, {"seq", T::Integer}, {"emissao", T::Date},
+        {"vencimento", T::Date}, {"data_recebimento", T::Date}, {"valor_titulo", T::Double}, {"valor_pago", T::Double},
+        {"saldo", T::Double}, {"percentual_comissao", T::Double}, {"valor_comissao", T::Double}, {"status", T::VarChar},
+        {"percentual_abatimento", T::Double}, {"valor_abatido", T::Double}, {"data_comissao_empenhada", T::Date}};
+    for (const auto& [nome, tipo] : campos)
+        tbtemp->addField(QString::fromLatin1(nome), tipo, tipo == T::VarChar ? 120 : 0);
+    tbtemp->open();
+    representantes_.clear();
+    resumos_.clear();
+
+    struct Valores {
+        BlocoComissao bloco;
+        QDate recebimento;
+        double pago, comissao;
+        QString status;
+        QDate empenho;
+    };
+    const auto transferir = [&](const db::RecordSet& q, const Valores& v) {
+        if (v.bloco == BlocoComissao::Nenhum)
+            return;
+        const int empresa = q.field(QStringLiteral("R_EMPRESA")).asInt();
+        const int codigo = static_cast<int>(numeroComissao(q, "R_VENDEDOR"));
+        AnotarRepresentante(representantes_, empresa, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_EMAIL"));
+        const double perc = numeroComissao(q, "R_PERC_COMISSAO_DESCONTO_IC");
+        const AbatimentoComissao a = AbaterComissao(v.comissao, v.pago, perc);
+        const QString documento = textoComissao(q, "R_DOCUMENTO");
+        resumos_[{empresa, codigo}].somar(v.bloco, documento, a.comissao);
+        tbtemp->appendRecord(
+            {empresa, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_ENDERECO"),
+             textoComissao(q, "RE_CIDADE"), textoComissao(q, "RE_FONE"), static_cast<int>(v.bloco),
+             TextoBlocoComissao(v.bloco), q.field(QStringLiteral("RE_BANCO")).value(), textoComissao(q, "B_NOME"),
+             textoComissao(q, "RE_NUMERO_CONTA"), textoComissao(q, "RE_AGENCIA"), textoComissao(q, "RE_CNPJ_CPF"),
+             textoComissao(q, "RE_TIPO_COMISSAO").left(10), q.field(QStringLiteral("R_CLIENTE")).value(),
+             textoComissao(q, "CL_NOME"), documento, q.field(QStringLiteral("R_NUMERO")).value(),
+             q.field(QStringLiteral("R_SEQ")).value(), dataOuNulo(dataComissao(q, "R_EMISSAO")),
+             dataOuNulo(dataComissao(q, "R_VENCIMENTO")), dataOuNulo(v.recebimento), numeroComissao(q, "R_VALOR"),
+             a.recebido, numeroComissao(q, "R_SALDO"), numeroComissao(q, "R_COMISSAO_REAL"), a.comissao, v.status, perc,
+             a.abatido, dataOuNulo(v.empenho)});
+    };
+    const auto consulta = [this](bool liquidacoes) {
+        SqlRelatorio sql;
+        sql << QString::fromLatin1(ColunasTituloComissao);
+        if (liquidacoes)
+            sql << QStringLiteral(", I.DATA I_DATA, I.VALOR I_VALOR, I.VALOR_COMISSAO_LIQUIDACAO "
+                                  "I_VALOR_COMISSAO_LIQUIDACAO,")
+                << QStringLiteral("I.STATUS_COMISSAO_LIQUIDACAO I_STATUS, I.DATA_COMISSAO_EMPENHADA I_DATA_EMPENHO");
+        sql << QStringLiteral("FROM RECEBER R");
+        if (liquidacoes)
+            sql << QStringLiteral("JOIN IT_RECEBER I ON (I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND "
+                                  "I.CLIENTE = R.CLIENTE AND I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ)");
+        sql << QString::fromLatin1(JuncoesTituloComissao);
+        if (edtempresa->valor() > 0) {
+            sql << QStringLiteral("WHERE R.EMPRESA = :EMPRESA");
+            sql.parametro(QStringLiteral("EMPRESA"), edtempresa->valor());
+        } else {
+            sql << QStringLiteral("WHERE 1 = 1");
+        }
+        sql << QStringLiteral("AND R.VENDEDOR BETWEEN :REPRESENTANTE_INICIAL AND :REPRESENTANTE_FINAL")
+            << QStringLiteral("AND R.COMISSAO_REAL > 0")
+            << QStringLiteral("AND R.TIPO_COMISSAO IN ('Liquidação', 'Liquidação Integral')");
+        if (liquidacoes) {
+            sql << QStringLiteral("AND ((I.STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' AND I.DATA_COMISSAO_EMPENHADA >= "
+                                  ":DATA_FINAL AND I.DATA_COMISSAO_EMPENHADA < :DATA_SEGUINTE)")
+                << QStringLiteral("OR COALESCE(I.STATUS_COMISSAO_LIQUIDACAO, '') NOT IN ('Empenhado', 'Creditado'))");
+            sql.parametro(QStringLiteral("DATA_FINAL"), periodo.final->dataValida());
+            sql.parametro(QStringLiteral("DATA_SEGUINTE"), periodo.final->dataValida().addDays(1));
+        } else {
+            sql << QStringLiteral("AND R.SALDO > 0");
+        }
+        CondicaoDocumentoComissao(sql, rgexibir.indice());
+        sql.parametro(QStringLiteral("REPRESENTANTE_INICIAL"), vendedor.inicial->valor());
+        sql.parametro(QStringLiteral("REPRESENTANTE_FINAL"), vendedor.final->valor());
+        return sql;
+    };
+
+    EscopoProgresso progresso(QStringLiteral("Filtrando a Comissão na Fatura..."));
+    progresso.contar(query1->recordCount());
+    for (query1->first(); !query1->eof(); query1->next()) {
+        const db::Query& q = *query1;
+        transferir(q, {BlocoTituloFatura(dataComissao(q, "R_EMISSAO"), inicial, final),
+                       dataComissao(q, "R_DATA_RECEBIMENTO"), numeroComissao(q, "R_VALOR_RECEBIDO"),
+                       numeroComissao(q, "R_VALOR_COMISSAO_FATURA"), textoComissao(q, "R_STATUS_COMISSAO_FATURA"),
+                       dataComissao(q, "R_DATA_EMPENHO")});
+        progresso.avancar();
+    }
+    for (const bool liquidacoes : {false, true}) {
+        db::Query q(*trgeral);
+        consulta(liquidacoes).aplicar(q);
+        q.open();
+        progresso.contar(q.recordCount(), QStringLiteral("Filtrando a Comissão na Liquidação..."));
+        for (q.first(); !q.eof(); q.next()) {
+            if (liquidacoes) {
+                const BlocoComissao b =
+                    BlocoLiquidacao(textoComissao(q, "I_STATUS"), dataComissao(q, "I_DATA_EMPENHO"), final);
+                transferir(q, {b, dataComissao(q, "I_DATA"), numeroComissao(q, "I_VALOR"),
+                               numeroComissao(q, "I_VALOR_COMISSAO_LIQUIDACAO"),
+                               b == BlocoComissao::DoMes ? textoComissao(q, "I_STATUS") : QStringLiteral("Aberto"),
+                               dataComissao(q, "I_DATA_EMPENHO")});
+            } else {
+                const double saldo = numeroComissao(q, "R_SALDO");
+                transferir(q, {BlocoSaldoLiquidacao(dataComissao(q, "R_VENCIMENTO"), saldo, final),
+                               dataComissao(q, "R_DATA_RECEBIMENTO"), numeroComissao(q, "R_VALOR_RECEBIDO"),
+                               numeroComissao(q, "R_COMISSAO_REAL") * saldo / 100.0, QStringLiteral("Aberto"),
+                               dataComissao(q, "R_DATA_EMPENHO")});
+            }
+            progresso.avancar();
+        }
+    }
+    if (tbtemp->recordCount() == 0)
+        return false;
+    tbtemp->addIndex(QStringLiteral("idxvendedor"),
+                     cbordenar->isChecked() ? QStringLiteral("vendedor;empresa;bloco;vencimento;documento;numero;seq")
+                                            : QStringLiteral("vendedor;empresa;bloco;documento;numero;vencimento;seq"));
+    tbtemp->setIndexName(QStringLiteral("idxvendedor"));
+    tbtemp->first();
+    return true;
+}
+
+void Tfrmrel_mapa_comissao_representante_detalhado::enviarPorEmail(LayoutRelatorio& layout)
+{
+    EnviarComissoesPorRepresentante(layout.relatorio, *tbtemp, representantes_,
+                                    QStringLiteral("Relatorio_Comissao_Representante.pdf"), QStringLiteral("empresa"),
+                                    QStringLiteral("vendedor"),
+                                    CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

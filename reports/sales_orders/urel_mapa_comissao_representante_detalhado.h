@@ -1,0 +1,42 @@
+#pragma once
+// Each representative's commission statement read from the receivable
+// titles and their settlements: late commissions, the month's, those still
+// to credit, and a summary with the income tax withheld; mailed as one PDF
+// per representative.
+#include "frames/relatorio_base.h"
+#include "reports/sales_orders/regras_vendas_representantes.h"
+#include "reports/sales_orders/relatorio_representantes.h"
+
+#include <QMap>
+#include <QPair>
+
+class Tfrmrel_mapa_comissao_representante_detalhado : public TRelatorioBase {
+    Q_OBJECT
+public:
+    explicit Tfrmrel_mapa_comissao_representante_detalhado(QWidget* pai = nullptr);
+
+    CampoCodigoRelatorio* edtempresa = nullptr;
+    PeriodoRelatorio periodo;
+    FaixaCodigosRelatorio vendedor;
+    GrupoOpcoesRelatorio rgexibir;
+    QCheckBox* cbordenar = nullptr;
+
+    const QList<RepresentanteRelatorio>& representantes() const { return representantes_; }
+    // The summary of a representative (company, code) of the last run.
+    ResumoComissao resumo(int empresa, int codigo) const { return resumos_.value({empresa, codigo}); }
+
+protected:
+    QString montarTitulo() override;
+    void montarConsulta(SqlRelatorio& sql) override;
+    void validarFiltros() override;
+    bool carregarDados() override;
+    void enviarPorEmail(LayoutRelatorio& layout) override;
+
+private:
+    QList<RepresentanteRelatorio> representantes_;
+    QMap<QPair<int, int>, ResumoComissao> resumos_;
+};
+
+// The document condition of the commission reports: "NF" or "RT" only, or
+// every kind ("Todos", index 0).
+void CondicaoDocumentoComissao(SqlRelatorio& sql, int indiceExibir);

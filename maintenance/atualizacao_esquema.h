@@ -99,6 +99,17 @@ void RegistrarPassoAtualizacao(PassoAtualizacao passo);
 // The engine's own steps first, then the registered ones, in order.
 std::vector<PassoAtualizacao> PassosAtualizacao();
 
+// A table whose key column turns from an integer into text, made anew: its
+// rows wait in a copy (TABELA_ANTIGO, the name cut to fit, with definicaoCopia) while the table is
+// dropped and created again from the schema files, and come back as new rows
+// (changing the column in place leaves back versions of the rows, kept for
+// the run's own lock, that the new key would find empty). Each stage is
+// skipped when a run cut short did it. colunasAntigas: the columns copied;
+// restricao/colunasChave: the primary key put back.
+void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
+                              const QString& colunasAntigas, const QString& definicaoCopia,
+                              const QString& restricao, const QString& colunasChave);
+
 // ---- the state of a database ------------------------------------------------
 
 enum class SituacaoEsquema { Atual, Pendente, MaisNovo };

@@ -194,12 +194,13 @@ CREATE TABLE ACERTO_ESTOQUE_MATERIA_PRIMA (
 
 -- Goods-operation control: one open balance per invoice item of the natures
 -- that control goods operations (sales "Venda/Saida", own entry invoices
--- "Venda/Entrada", purchases "Compra/Entrada").
+-- "Venda/Entrada", purchases "Compra/Entrada"). SERIE is text: a purchase
+-- series may hold letters, a sales series is kept as its digits.
 CREATE TABLE CONTROLE_OPERACAO_MERCADORIA (
     EMPRESA INTEGER NOT NULL,
     TIPO_NOTA_FISCAL VARCHAR(20) NOT NULL,
     NUMERO INTEGER NOT NULL,
-    SERIE INTEGER NOT NULL,
+    SERIE VARCHAR(5) NOT NULL,
     CLIENTE_FORNECEDOR INTEGER NOT NULL,
     SEQ INTEGER NOT NULL,
     NATUREZA_OPERACAO VARCHAR(10),
@@ -219,7 +220,7 @@ CREATE TABLE IT_CONTROLE_OPERACAO_MERCADORIA (
     EMPRESA INTEGER NOT NULL,
     TIPO_NOTA_FISCAL VARCHAR(20) NOT NULL,
     NUMERO INTEGER NOT NULL,
-    SERIE INTEGER NOT NULL,
+    SERIE VARCHAR(5) NOT NULL,
     CLIENTE_FORNECEDOR INTEGER NOT NULL,
     SEQ INTEGER NOT NULL,
     ITEM INTEGER NOT NULL,

@@ -6,6 +6,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "stock/campos_estoque.h"

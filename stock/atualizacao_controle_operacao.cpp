@@ -1,0 +1,35 @@
+#include "stock/atualizacao_controle_operacao.h"
+
+PassoAtualizacao PassoSerieTextoControleOperacao()
+{
+    return {QStringLiteral("serie_texto_controle_operacao"),
+            QStringLiteral("Série das notas fiscais do controle das operações das mercadorias em texto"),
+            [](AtualizacaoEsquema& a) {
+                ReconstruirComChaveTexto(
+                    a, QStringLiteral("CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("SERIE"),
+                    QStringLiteral("EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ, "
+                                   "NATUREZA_OPERACAO, CNPJ_CPF, PRODUTO, QUANTIDADE, SALDO"),
+                    QStringLiteral("EMPRESA INTEGER, TIPO_NOTA_FISCAL VARCHAR(20), NUMERO INTEGER, SERIE VARCHAR(11), "
+                                   "CLIENTE_FORNECEDOR INTEGER, SEQ INTEGER, NATUREZA_OPERACAO VARCHAR(10), "
+                                   "CNPJ_CPF VARCHAR(20), PRODUTO INTEGER, QUANTIDADE DOUBLE PRECISION, "
+                                   "SALDO DOUBLE PRECISION"),
+                    QStringLiteral("PK_CONTROLE_OPERACAO_MERCADORIA"),
+                    QStringLiteral("EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ"));
+                ReconstruirComChaveTexto(
+                    a, QStringLiteral("IT_CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("SERIE"),
+                    QStringLiteral("EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ, ITEM, DATA, "
+                                   "QUANTIDADE, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL"),
+                    QStringLiteral("EMPRESA INTEGER, TIPO_NOTA_FISCAL VARCHAR(20), NUMERO INTEGER, SERIE VARCHAR(11), "
+                                   "CLIENTE_FORNECEDOR INTEGER, SEQ INTEGER, ITEM INTEGER, DATA DATE, "
+                                   "QUANTIDADE DOUBLE PRECISION, NUMERO_NOTA_FISCAL INTEGER, "
+                                   "SERIE_NOTA_FISCAL VARCHAR(5)"),
+                    QStringLiteral("PK_IT_CONTROLE_OPERACAO_MERC"),
+                    QStringLiteral("EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ, ITEM"));
+            },
+            {}};
+}
+
+void RegistrarAtualizacaoStock()
+{
+    RegistrarPassoAtualizacao(PassoSerieTextoControleOperacao());
+}

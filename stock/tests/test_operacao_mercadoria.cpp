@@ -1,0 +1,263 @@
+// The goods-operation control writer: balances kept as quantity less the
+// write-offs through registering again, writing off, giving back and
+// deleting; two stations writing off one row; the series turned into text on
+// a database made while it was a number.
+#include "maintenance/atualizacao_esquema.h"
+#include "platform/db/error.h"
+#include "platform/db/script.h"
+#include "schema/schema_scripts.h"
+#include "services/operacao_mercadoria.h"
+#include "stock/atualizacao_controle_operacao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/estacoes_paralelas.h"
+#include "tests/support/modulo_teste.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace operacao_mercadoria;
+
+const QDate DataBaixaTeste(2024, 5, 20);
+
+class OperacaoMercadoria : public TesteComModulo {
+protected:
+    NotaControleOperacao compra() const { return {EmpresaAtual, CompraEntrada, 500, QStringLiteral("U"), 7}; }
+
+    // Runs f on a transaction of its own, committed.
+    template <class F> auto naTransacao(F&& f)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        auto r = f(tr);
+        tr.commit();
+        return r;
+    }
+    void registrar(const NotaControleOperacao& n, QVector<ItemControleOperacao> itens,
+                   const QString& cnpj = QStringLiteral("11.222.333/0001-81"))
+    {
+        naTransacao([&](db::Transaction& tr) {
+            RegistrarControleOperacao(tr, n, QStringLiteral("1.915"), cnpj, itens);
+            return 0;
+        });
+    }
+    int baixar(QVector<BaixaOperacao> baixas, int nota, const QString& serie = QStringLiteral("1"))
+    {
+        return naTransacao([&](db::Transaction& tr) { return GravarBaixasOperacao(tr, baixas, nota, serie, DataBaixaTeste); });
+    }
+    // "SALDO;ITEM:QUANTIDADE:NOTA/SERIE,..." of the invoice's control row seq.
+    QString estado(int seq = 1)
+    {
+        const QVariantMap p{{"E", EmpresaAtual}, {"Q", seq}};
+        const QString saldo = ler("SELECT SALDO FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND "
+                                  "TIPO_NOTA_FISCAL = 'Compra/Entrada' AND NUMERO = 500 AND SERIE = 'U' AND "
+                                  "CLIENTE_FORNECEDOR = 7 AND SEQ = :Q",
+                                  p);
+        const QStringList baixas = linhas("SELECT ITEM, QUANTIDADE, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, CAST(DATA AS VARCHAR(10)) FROM "
+                                          "IT_CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND SEQ = :Q AND "
+                                          "NUMERO = 500 AND SERIE = 'U' ORDER BY ITEM",
+                                          p);
+        QStringList b;
+        for (const QString& l : baixas) {
+            const QStringList c = l.split('|');
+            b << QStringLiteral("%1:%2:%3/%4").arg(c[0], QString::number(c[1].toDouble()), c[2], c[3]);
+            EXPECT_EQ(c[4], DataBaixaTeste.toString(Qt::ISODate)) << l.toStdString();
+        }
+        return (saldo.startsWith('<') ? saldo : QString::number(saldo.toDouble())) + ';' + b.join(',');
+    }
+};
+
+TEST_P(OperacaoMercadoria, BalancesFollowRegisteringWritingOffGivingBackAndDeleting)
+{
+    const NotaControleOperacao n = compra();
+    const auto linha = [&](double q) { return BaixaOperacao{n, 1, q}; };
+    struct Passo {
+        const char* oque;
+        std::function<void()> fazer;
+        const char* esperado;
+    };
+    const std::vector<Passo> passos = {
+        {"register 10", [&] { registrar(n, {{1, 11, 10}, {2, 12, 4}}); }, "10;"},
+        {"write off 3", [&] { EXPECT_EQ(baixar({linha(3), {n, 2, 0}, {n, 2, -1}}, 900), 1); }, "7;1:3:900/1"},
+        {"write off 4", [&] { baixar({linha(4)}, 901); }, "3;1:3:900/1,2:4:901/1"},
+        {"again at 12", [&] { registrar(n, {{1, 11, 12}, {2, 12, 4}}); }, "5;1:3:900/1,2:4:901/1"},
+        {"again at 5", [&] { registrar(n, {{1, 11, 5}}); }, "-2;1:3:900/1,2:4:901/1"},
+        {"again at 15", [&] { registrar(n, {{1, 11, 15}}); }, "8;1:3:900/1,2:4:901/1"},
+        {"give back the 4",
+         [&] {
+             EXPECT_EQ(naTransacao([&](db::Transaction& tr) {
+                           return DevolverBaixasDocumento(tr, EmpresaAtual, {CompraEntrada, VendaEntrada},
+                                                          QStringLiteral("11.222.333/0001-81"), 901, "1");
+                       }),
+                       1);
+         },
+         "12;1:3:900/1"},
+        {"2 and 3 by one invoice", [&] { baixar({linha(2), linha(3)}, 902, "U"); }, "7;1:3:900/1,2:2:902/U,3:3:902/U"},
+        {"another party's deletion changes nothing",
+         [&] {
+             EXPECT_EQ(naTransacao([&](db::Transaction& tr) {
+                           return DevolverBaixasDocumento(tr, EmpresaAtual, {CompraEntrada}, "99.999.999/0001-99", 902,
+                                                          "U");
+                       }),
+                       0);
+         },
+         "7;1:3:900/1,2:2:902/U,3:3:902/U"},
+        {"a writing-off invoice deleted gives 5 back",
+         [&] {
+             EXPECT_EQ(naTransacao([&](db::Transaction& tr) {
+                           return DevolverBaixasDocumento(tr, EmpresaAtual, {CompraEntrada},
+                                                          QStringLiteral("11.222.333/0001-81"), 902, "U");
+                       }),
+                       2);
+         },
+         "12;1:3:900/1"},
+    };
+    for (const Passo& p : passos) {
+        p.fazer();
+        EXPECT_EQ(estado(), QString::fromLatin1(p.esperado)) << p.oque;
+    }
+    // The second item went when registered at 5, the only item left is 1.
+    EXPECT_EQ(ler("SELECT LIST(SEQ) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(naTransacao([&](db::Transaction& tr) { return ContarBaixasControleOperacao(tr, n); }), 1);
+
+    // The registering invoice deleted: its rows and their write-offs.
+    EXPECT_EQ(naTransacao([&](db::Transaction& tr) { return ExcluirControleOperacao(tr, n); }), 1);
+    EXPECT_EQ(estado(), "<nenhum>;");
+    EXPECT_FALSE(naTransacao([&](db::Transaction& tr) { return ControleOperacaoRegistrado(tr, n); }));
+}
+
+TEST_P(OperacaoMercadoria, AWriteOffOfARowThatIsGoneWritesNothing)
+{
+    const NotaControleOperacao n = compra();
+    registrar(n, {{1, 11, 10}});
+    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    EXPECT_THROW(GravarBaixasOperacao(tr, {{n, 1, 2}, {n, 9, 1}}, 900, "1", DataBaixaTeste), ErroOperacaoMercadoria);
+    tr.rollback();
+    EXPECT_EQ(estado(), "10;");
+}
+
+KELMARIS_ON_BOTH_ENGINES(OperacaoMercadoria);
+
+class OperacaoMercadoriaServidor : public OperacaoMercadoria {};
+
+// Two stations write off one row at the same moment: both count, each with
+// its own ITEM (the second waits for the first's lock and reads after it).
+TEST_P(OperacaoMercadoriaServidor, TwoStationsWritingOffOneRowBothCount)
+{
+    const NotaControleOperacao n = compra();
+    registrar(n, {{1, 11, 10}});
+    PrimeiraEsperaRegistroMs = 10;
+    const double quantidades[] = {3, 4};
+    const auto r = testeparalelo::emParalelo(2, [&](int e, const db::Database& conexao) {
+        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        repeticao::repetirComCommit(tr, QStringLiteral("controle"), [&] {
+            GravarBaixasOperacao(tr, {{n, 1, quantidades[e]}}, 900 + e, "1", DataBaixaTeste);
+        });
+    });
+    ReiniciarEsperaRegistro();
+    EXPECT_EQ(r.falhas, 0);
+    const QString s = estado();
+    EXPECT_TRUE(s == "3;1:3:900/1,2:4:901/1" || s == "3;1:4:901/1,2:3:900/1") << s.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OperacaoMercadoriaServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+// ---- the series as text on a database made while it was a number ----
+
+db::Database bancoSerieNumerica(testsupport::Engine engine)
+{
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
+        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
+        if (s.name.endsWith(QLatin1String("stock/schema.sql"))) {
+            EXPECT_EQ(s.sql.count(QLatin1String("    SERIE VARCHAR(5) NOT NULL,")), 2);
+            s.sql.replace(QLatin1String("    SERIE VARCHAR(5) NOT NULL,"), QLatin1String("    SERIE INTEGER NOT NULL,"));
+        }
+        scripts.push_back(s);
+    }
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    static int contador = 0;
+    const QString caminho = testsupport::scratchDatabase(
+        engine, QStringLiteral("serie_controle_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+}
+
+QString valorBancoAntigo(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
+    tr.commit();
+    return v;
+}
+
+void executarBancoAntigo(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+int atualizarBancoAntigo(const db::Database& banco)
+{
+    QTemporaryDir pasta;
+    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
+    return motor.Executar();
+}
+
+class AtualizacaoControleOperacao : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoControleOperacao, NumberedSeriesBecomeTextKeepingRowsAndKeys)
+{
+    RegistrarAtualizacaoStock();
+    db::Database banco = bancoSerieNumerica(engine());
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            if (p.id == PassoSerieTextoControleOperacao().id)
+                continue;
+            db::Query q(tr, "INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)");
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+                               "CLIENTE_FORNECEDOR, SEQ, CNPJ_CPF, PRODUTO, QUANTIDADE, SALDO) VALUES "
+                               "(1, 'Venda/Saida', 55, 1, 8, 1, '123', 4, 10, 6)");
+    executarBancoAntigo(banco, "INSERT INTO IT_CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+                               "CLIENTE_FORNECEDOR, SEQ, ITEM, QUANTIDADE, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL) "
+                               "VALUES (1, 'Venda/Saida', 55, 1, 8, 1, 1, 4, 70, 'U')");
+    EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoSerieTextoControleOperacao().descricao));
+
+    EXPECT_GT(atualizarBancoAntigo(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valorBancoAntigo(banco, "SELECT CAST(C.SALDO AS INTEGER) || '|' || CAST(I.QUANTIDADE AS INTEGER) || '|' || I.SERIE_NOTA_FISCAL FROM "
+                                      "CONTROLE_OPERACAO_MERCADORIA C JOIN IT_CONTROLE_OPERACAO_MERCADORIA I ON "
+                                      "I.EMPRESA = C.EMPRESA AND I.TIPO_NOTA_FISCAL = C.TIPO_NOTA_FISCAL AND "
+                                      "I.NUMERO = C.NUMERO AND I.SERIE = C.SERIE AND I.SEQ = C.SEQ WHERE C.SERIE = '1'"),
+              "6|4|U");
+    // A lettered series now, and the key still holds.
+    executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+                               "CLIENTE_FORNECEDOR, SEQ) VALUES (1, 'Compra/Entrada', 55, 'U', 8, 1)");
+    EXPECT_THROW(executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, "
+                                            "NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ) VALUES "
+                                            "(1, 'Venda/Saida', 55, '1', 8, 1)"),
+                 db::Error);
+    EXPECT_EQ(valorBancoAntigo(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                      "('IDXCNPJ_CONTROLE_OPERACAO', 'IDXNOTA_IT_CONTROLE_OPERACAO')"),
+              "2");
+    EXPECT_EQ(atualizarBancoAntigo(banco), 0);
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoControleOperacao);
+
+} // namespace

@@ -98,31 +98,35 @@ void caixaParte(DesenhoDacte& d, double x, double y, double w, const QString& ti
                 const std::function<QString(const report::Context&, const QString&)>& campoParte,
                 report::Condition imprimir = {})
 {
-    d.caixa(x, y, w, 24);
+    d.caixa(x, y, w, 22);
     d.rotulo(x, y, w, titulo, 6).setBold();
-    const auto linha = [&](double dy, const QString& rot, const QString& grupo) {
+    // Lines that share their row with a value on the right half stop at it.
+    const auto linha = [&](double dy, const QString& rot, const QString& grupo, bool metade = false) {
         d.rotulo(x, y + dy, 18, rot);
-        auto& e = d.banda.addComputed({mm(x + 17), mm(y + dy) + 1, mm(w - 19), mm(3.2)},
+        auto& e = d.banda.addComputed({mm(x + 17), mm(y + dy) + 1, mm((metade ? w / 2 : w) - 19), mm(3)},
                                       [campoParte, grupo](const report::Context& c) { return campoParte(c, grupo); })
                       .setPointSize(6.5);
         if (imprimir)
             e.setPrintWhen(imprimir);
     };
-    linha(3.5, QStringLiteral("NOME"), QStringLiteral("NOME"));
-    linha(7, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_COMPLETO"));
-    linha(10.5, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"));
-    linha(14, QStringLiteral("MUNICÍPIO"), QStringLiteral("MUNICIPIO"));
-    linha(17.5, QStringLiteral("CEP"), QStringLiteral("CEP"));
-    d.rotulo(x + w / 2, y + 17.5, 18, QStringLiteral("PAÍS"));
-    d.banda.addComputed({mm(x + w / 2 + 12), mm(y + 17.5) + 1, mm(w / 2 - 14), mm(3.2)},
+    linha(3.2, QStringLiteral("NOME"), QStringLiteral("NOME"));
+    linha(6.3, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_COMPLETO"));
+    linha(9.4, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"), true);
+    linha(12.5, QStringLiteral("MUNICÍPIO"), QStringLiteral("MUNICIPIO"));
+    linha(15.6, QStringLiteral("CEP"), QStringLiteral("CEP"), true);
+    d.rotulo(x + w / 2, y + 15.6, 18, QStringLiteral("PAÍS"));
+    d.banda.addComputed({mm(x + w / 2 + 12), mm(y + 15.6) + 1, mm(w / 2 - 14), mm(3)},
                         [campoParte](const report::Context& c) { return campoParte(c, QStringLiteral("NOME_PAIS")); })
         .setPointSize(6.5);
-    linha(21, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF"));
-    d.rotulo(x + w / 2, y + 21, 18, QStringLiteral("IE/RG"));
-    d.banda.addComputed({mm(x + w / 2 + 12), mm(y + 21) + 1, mm(w / 2 - 14), mm(3.2)},
+    linha(18.7, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF"), true);
+    d.rotulo(x + w / 2, y + 18.7, 18, QStringLiteral("IE/RG"));
+    d.banda.addComputed({mm(x + w / 2 + 12), mm(y + 18.7) + 1, mm(w / 2 - 14), mm(3)},
                         [campoParte](const report::Context& c) { return campoParte(c, QStringLiteral("IE_RG")); })
         .setPointSize(6.5);
-    d.rotulo(x + w / 2, y + 3.5, 18, QStringLiteral("FONE")).setAlignment(Qt::AlignRight);
+    d.rotulo(x + w / 2, y + 9.4, 18, QStringLiteral("FONE"));
+    d.banda.addComputed({mm(x + w / 2 + 12), mm(y + 9.4) + 1, mm(w / 2 - 14), mm(3)},
+                        [campoParte](const report::Context& c) { return campoParte(c, QStringLiteral("FONE")); })
+        .setPointSize(6.5);
 }
 
 // The group of a party stored on the bill.
@@ -323,7 +327,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
             d.banda.addFilledRect({mm(90 + inicio * largura), mm(yBarras + 1.5), mm(modulos * largura), mm(11)});
     }
 
-    const double y2 = yBarras + 15;
+    const double y2 = yBarras + 14;
     d.campo(0, y2, 50, 8, QStringLiteral("TIPO DO CT-E"), [](const report::Context& c) {
         return c.text(QStringLiteral("TIPO_CTE")).mid(5, 45);
     });
@@ -348,14 +352,14 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     d.campo(100, y2 + 16, 100, 8, QStringLiteral("DESTINO DA PRESTAÇÃO"), prestacao(QStringLiteral("DESTINATARIO")));
 
     // Parties.
-    const double y3 = y2 + 25;
+    const double y3 = y2 + 24;
     caixaParte(d, 0, y3, 100, QStringLiteral("REMETENTE"), grupoDoConhecimento(QStringLiteral("REMETENTE")));
     caixaParte(d, 100, y3, 100, QStringLiteral("DESTINATÁRIO"), grupoDoConhecimento(QStringLiteral("DESTINATARIO")));
-    caixaParte(d, 0, y3 + 24, 100, QStringLiteral("EXPEDIDOR"), campoEmpresa);
-    caixaParte(d, 100, y3 + 24, 100, QStringLiteral("RECEBEDOR"),
+    caixaParte(d, 0, y3 + 22, 100, QStringLiteral("EXPEDIDOR"), campoEmpresa);
+    caixaParte(d, 100, y3 + 22, 100, QStringLiteral("RECEBEDOR"),
                [](const report::Context&, const QString&) { return QString(); });
     // The payer by its kind.
-    caixaParte(d, 0, y3 + 48, W, QStringLiteral("TOMADOR DO SERVIÇO"),
+    caixaParte(d, 0, y3 + 44, W, QStringLiteral("TOMADOR DO SERVIÇO"),
                [](const report::Context& c, const QString& campo) -> QString {
                    const QString tipo = c.text(QStringLiteral("TIPO_TOMADOR_SERVICO")).trimmed();
                    if (tipo == QStringLiteral("Destinatário")) {
@@ -375,7 +379,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
                });
 
     // Cargo and insurance.
-    const double y4 = y3 + 73;
+    const double y4 = y3 + 66;
     d.campo(0, y4, 80, 8, QStringLiteral("PRODUTO PREDOMINANTE"), coluna(QStringLiteral("PRODUTO_PREDOMINANTE")));
     d.campo(80, y4, 70, 8, QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"),
             coluna(QStringLiteral("OUTRAS_CARACTERISTICAS_CARGA")));
@@ -392,7 +396,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     d.campo(160, y4 + 16, 40, 8, QStringLiteral("QTDE. VOLUMES (Unid)"), dinheiro(QStringLiteral("QUANTIDADE_NOTA_FISCAL")));
 
     // Components of the freight.
-    const double y5 = y4 + 25;
+    const double y5 = y4 + 24;
     d.caixa(0, y5, W, 16);
     d.rotulo(0, y5, W, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DE SERVIÇO"), 6).setBold();
     const auto outros = [](const report::Context& c) { return c.number(QStringLiteral("VALOR_OUTROS")) > 0; };
@@ -408,7 +412,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     d.campo(135, y5 + 8, 65, 8, QStringLiteral("VALOR A RECEBER"), dinheiro(QStringLiteral("TOTAL")));
 
     // Tax.
-    const double y6 = y5 + 17;
+    const double y6 = y5 + 16;
     d.caixa(0, y6, W, 11);
     d.rotulo(0, y6, W, QStringLiteral("INFORMAÇÕES RELATIVAS AO IMPOSTO"), 6).setBold();
     d.campo(0, y6 + 3, 70, 8, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), [](const report::Context& c) {
@@ -422,7 +426,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     d.campo(175, y6 + 3, 25, 8, QStringLiteral("ICMS ST"), vazio);
 
     // Carried documents: their heading here, the cells in the detail band.
-    const double y7 = y6 + 12;
+    const double y7 = y6 + 11;
     d.caixa(0, y7, W, 7);
     d.rotulo(0, y7, W, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"), 6).setBold();
     for (int i = 0; i < 2; ++i) {
@@ -467,21 +471,21 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     r.caixa(105, 28, 95, 8);
     r.rotulo(105, 29, 95, QStringLiteral("ESSE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO"), 6);
     r.rotulo(105, 32, 95, QStringLiteral("DE TRANSPORTE RODOVIÁRIO EM VIGOR"), 6);
-    r.caixa(0, 37, 100, 14);
+    r.caixa(0, 37, 100, 12);
     r.rotulo(0, 37, 100, QStringLiteral("USO EXCLUSIVO DO EMISSOR DO CT-E"), 6).setBold();
-    r.caixa(100, 37, 100, 14);
+    r.caixa(100, 37, 100, 12);
     r.rotulo(100, 37, 100, QStringLiteral("RESERVADO AO FISCO"), 6).setBold();
     const QString momento = impressao.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
                             + impressao.time().toString(QStringLiteral("hh:mm"));
-    s.addLabel({mm(1.5), mm(46), mm(60), mm(4)}, momento).setPointSize(6);
-    s.addLabel({mm(0), mm(53), mm(W), mm(8)}, QStringLiteral("CT-E NaO ENVIADO PARA SEFAZ"), Qt::AlignHCenter)
+    s.addLabel({mm(1.5), mm(44.5), mm(60), mm(4)}, momento).setPointSize(6);
+    s.addLabel({mm(100), mm(41), mm(100), mm(7)}, QStringLiteral("CT-E NaO ENVIADO PARA SEFAZ"), Qt::AlignHCenter)
         .setPointSize(14)
         .setBold()
         .setPrintWhen([](const report::Context& c) {
             const QString st = c.text(QStringLiteral("STATUS")).trimmed();
             return st == cte::Pendente || st == cte::Gerada || st == cte::Enviada;
         });
-    s.height = mm(62);
+    s.height = mm(50);
 }
 
 void ImprimirDacte(int serie, int numero, QWidget* parent)

@@ -226,8 +226,21 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
             gravadas << nome;
     }
     definirColunasGravadas(gravadas);
+    // Enter on the first column of the empty last row leaves the grid: to the
+    // payer's tab when the payer is another party, else to the quantities.
+    dbdocumentos_fiscais_nfe->colunaSaida = dbdocumentos_fiscais_nfe->colunaChave = QStringLiteral("ARQUIVO_XML_NFE");
+    dbdocumentos_fiscais_nota_fiscal->colunaSaida = QStringLiteral("SERIE_NOTA_FISCAL");
+    dbdocumentos_fiscais_nota_fiscal->colunaChave = QStringLiteral("NUMERO_NOTA_FISCAL");
     for (GradeDetalhe* g : {dbdocumentos_fiscais_nfe, dbdocumentos_fiscais_nota_fiscal}) {
         g->destinoSaida = edtquantidade_nota_fiscal;
+        g->sair = [this] {
+            FocarNaPagina(texto(QStringLiteral("TIPO_TOMADOR_SERVICO")) == QLatin1String("Outro")
+                              ? static_cast<QWidget*>(edttomador->codeEdit())
+                              : static_cast<QWidget*>(edtquantidade_nota_fiscal));
+        };
+        g->colunaSubida = g == dbdocumentos_fiscais_nfe ? QStringLiteral("ARQUIVO_XML_NFE")
+                                                        : QStringLiteral("SERIE_NOTA_FISCAL");
+        g->destinoSubida = componentesFrete.last();
         g->definirTeclas(keys());
     }
 }
@@ -466,6 +479,9 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     dbdocumentos_fiscais_nfe = montarGrade(
         QStringLiteral("dbdocumentos_fiscais_nfe"),
         {{QStringLiteral("ARQUIVO_XML_NFE"), QStringLiteral("Chave de Acesso da NF-e"), 420}});
+    dbdocumentos_fiscais_nfe->linhaIntocada = [](const db::RecordSet& r) {
+        return r.field(QStringLiteral("ARQUIVO_XML_NFE")).asString().trimmed().isEmpty();
+    };
     pcdocumentos->addTab(dbdocumentos_fiscais_nfe, QStringLiteral("NF-e"));
     // A key typed among separators keeps its digits; a wrong check digit or
     // model is taken only when the user says so.

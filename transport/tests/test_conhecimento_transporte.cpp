@@ -36,7 +36,19 @@ namespace {
 
 const QDate HojeCte(2026, 12, 14);
 // The sales invoice the bill carries: an authorised NF-e of the company.
-const QString ChaveNotaCte = QStringLiteral("42261212345678000195550010000000771123456780");
+QString chaveNotaCte()
+{
+    DadosChaveAcessoNfe k;
+    k.codigoUf = 42;
+    k.emissao = QDate(2026, 12, 13);
+    k.cnpj = QStringLiteral("12.345.678/0001-95");
+    k.modelo = QStringLiteral("55");
+    k.serie = 1;
+    k.numero = 77;
+    k.codigoNumerico = 12345678;
+    return ChaveAcessoNfe(k);
+}
+const QString ChaveNotaCte = chaveNotaCte();
 
 class ConhecimentoTransporte : public TesteComModulo {
 protected:
@@ -230,7 +242,8 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         entrar(tela.componentesFrete[5], "50");
         EXPECT_DOUBLE_EQ(tela.query1->field("TOTAL").asDouble(), 250);
         EXPECT_DOUBLE_EQ(tela.query1->field("VALOR_ICMS").asDouble(), 30);
-        tela.cbunidade_nota_fiscal->setCurrentText("KG");
+        tela.cbunidade_nota_fiscal->setFocus();
+        QTest::keyClick(tela.cbunidade_nota_fiscal, Qt::Key_Home); // "KG"
         entrar(tela.edtplaca_caminhao, "abc1234");
 
         d.answer(ui::Button::Yes); // no CIOT: go on

@@ -197,6 +197,15 @@ void Tfrmrel_mapa_comissao_representante_detalhado::montarConsulta(SqlRelatorio&
     // The billing-mode titles; carregarDados reads the settlement-mode ones.
     sql << QString::fromLatin1(ColunasTituloComissao) << QStringLiteral("FROM RECEBER R")
         << QString::fromLatin1(JuncoesTituloComissao);
+    condicoesTitulos(sql);
+    sql << QStringLiteral("AND R.EMISSAO >= :DATA_INICIAL AND R.EMISSAO < :DATA_SEGUINTE")
+        << QStringLiteral("AND R.TIPO_COMISSAO = 'Fatura'");
+    sql.parametro(QStringLiteral("DATA_INICIAL"), periodo.inicial->dataValida());
+    sql.parametro(QStringLiteral("DATA_SEGUINTE"), (periodo.final->dataValida()).addDays(1));
+}
+
+void Tfrmrel_mapa_comissao_representante_detalhado::condicoesTitulos(SqlRelatorio& sql) const
+{
     if (edtempresa->valor() > 0) {
         sql << QStringLiteral("WHERE R.EMPRESA = :EMPRESA");
         sql.parametro(QStringLiteral("EMPRESA"), edtempresa->valor());
@@ -204,14 +213,10 @@ void Tfrmrel_mapa_comissao_representante_detalhado::montarConsulta(SqlRelatorio&
         sql << QStringLiteral("WHERE 1 = 1");
     }
     sql << QStringLiteral("AND R.VENDEDOR BETWEEN :REPRESENTANTE_INICIAL AND :REPRESENTANTE_FINAL")
-        << QStringLiteral("AND R.COMISSAO_REAL > 0")
-        << QStringLiteral("AND R.EMISSAO >= :DATA_INICIAL AND R.EMISSAO < :DATA_SEGUINTE")
-        << QStringLiteral("AND R.TIPO_COMISSAO = 'Fatura'");
+        << QStringLiteral("AND R.COMISSAO_REAL > 0");
     CondicaoDocumentoComissao(sql, rgexibir.indice());
     sql.parametro(QStringLiteral("REPRESENTANTE_INICIAL"), vendedor.inicial->valor());
     sql.parametro(QStringLiteral("REPRESENTANTE_FINAL"), vendedor.final->valor());
-    sql.parametro(QStringLiteral("DATA_INICIAL"), periodo.inicial->dataValida());
-    sql.parametro(QStringLiteral("DATA_SEGUINTE"), (periodo.final->dataValida()).addDays(1));
 }
 
 bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
@@ -279,15 +284,8 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
             sql << QStringLiteral("JOIN IT_RECEBER I ON (I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND "
                                   "I.CLIENTE = R.CLIENTE AND I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ)");
         sql << QString::fromLatin1(JuncoesTituloComissao);
-        if (edtempresa->valor() > 0) {
-            sql << QStringLiteral("WHERE R.EMPRESA = :EMPRESA");
-            sql.parametro(QStringLiteral("EMPRESA"), edtempresa->valor());
-        } else {
-            sql << QStringLiteral("WHERE 1 = 1");
-        }
-        sql << QStringLiteral("AND R.VENDEDOR BETWEEN :REPRESENTANTE_INICIAL AND :REPRESENTANTE_FINAL")
-            << QStringLiteral("AND R.COMISSAO_REAL > 0")
-            << QStringLiteral("AND R.TIPO_COMISSAO IN ('Liquidação', 'Liquidação Integral')");
+        condicoesTitulos(sql);
+        sql << QStringLiteral("AND R.TIPO_COMISSAO IN ('Liquidação', 'Liquidação Integral')");
         if (liquidacoes) {
             sql << QStringLiteral("AND ((I.STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' AND I.DATA_COMISSAO_EMPENHADA >= "
                                   ":DATA_FINAL AND I.DATA_COMISSAO_EMPENHADA < :DATA_SEGUINTE)")
@@ -297,9 +295,6 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
         } else {
             sql << QStringLiteral("AND R.SALDO > 0");
         }
-        CondicaoDocumentoComissao(sql, rgexibir.indice());
-        sql.parametro(QStringLiteral("REPRESENTANTE_INICIAL"), vendedor.inicial->valor());
-        sql.parametro(QStringLiteral("REPRESENTANTE_FINAL"), vendedor.final->valor());
         return sql;
     };
 

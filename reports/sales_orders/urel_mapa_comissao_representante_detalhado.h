@@ -33,6 +33,8 @@ protected:
     void enviarPorEmail(LayoutRelatorio& layout) override;
 
 private:
+    // The company, representative, commission and document conditions of every query.
+    void condicoesTitulos(SqlRelatorio& sql) const;
     QList<RepresentanteRelatorio> representantes_;
     QMap<QPair<int, int>, ResumoComissao> resumos_;
 };

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <map>
 
@@ -61,6 +62,7 @@ Tfrmrel_mapa_comissao_representante_resumido::Tfrmrel_mapa_comissao_representant
         MontarRodapePadrao(l);
     }
     concluirGerar();
+    dbgrid->setMinimumWidth(890); // every column in sight
     const QList<QLineEdit*> totais = AdicionarTotaisGrade(
         this, {QStringLiteral("edtbase_calculo"), QStringLiteral("edtvalor_bruto"), QStringLiteral("edtvalor_liquido")});
     edtbase_calculo = totais.at(0);

@@ -7,6 +7,7 @@
 #include "reports/sales_orders/relatorio_representantes.h"
 
 #include <QLineEdit>
+#include <QTableView>
 
 #include <map>
 
@@ -52,6 +53,7 @@ Tfrmrel_mapa_comissao_venda_resumido::Tfrmrel_mapa_comissao_venda_resumido(QWidg
         MontarRodapePadrao(l);
     }
     concluirGerar();
+    dbgrid->setMinimumWidth(800); // every column in sight
     const QList<QLineEdit*> totais =
         AdicionarTotaisGrade(this, {QStringLiteral("edtbase_calculo"), QStringLiteral("edtvalor_comissao")});
     edtbase_calculo = totais.at(0);

@@ -105,6 +105,18 @@ protected:
 
     void sql(const QString& texto) { telasteste::executar(banco, texto); }
 
+    // A row of a table, every value bound.
+    void inserir(const QString& tabela, const QVariantMap& valores)
+    {
+        QStringList colunas, nomes;
+        for (auto it = valores.begin(); it != valores.end(); ++it) {
+            colunas << it.key();
+            nomes << QLatin1Char(':') + it.key();
+        }
+        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(','), nomes.join(',')),
+                 valores);
+    }
+
     void usuario(int codigo, const QString& login, int empresa = 0)
     {
         sql(QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (%1, %2, '%3')")

@@ -119,17 +119,6 @@ protected:
         outra = relatoriosteste::novaEmpresa();
     }
 
-    void inserir(const QString& tabela, const QVariantMap& valores)
-    {
-        QStringList colunas, nomes;
-        for (auto it = valores.begin(); it != valores.end(); ++it) {
-            colunas << it.key();
-            nomes << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(','), nomes.join(',')),
-                 valores);
-    }
-
     static QVariant opcional(std::optional<double> v) { return v ? QVariant(*v) : QVariant(); }
 
     // The registers and the orders above; `ano` moves every date to that year.

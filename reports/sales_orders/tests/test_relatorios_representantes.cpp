@@ -204,17 +204,6 @@ protected:
         }
     }
 
-    void inserir(const QString& tabela, const QVariantMap& valores)
-    {
-        QStringList colunas, nomes;
-        for (auto it = valores.begin(); it != valores.end(); ++it) {
-            colunas << it.key();
-            nomes << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(','), nomes.join(',')),
-                 valores);
-    }
-
     // "Every company" reads the whole test database: earlier tests' companies go.
     void somenteEstasEmpresas()
     {

@@ -206,7 +206,10 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
     dbvencimentos->saiNoEnter = [this] {
         return dbvencimentos->dados.field(QStringLiteral("VENCIMENTO")).isNull();
     };
-    dbvencimentos->sair = [this] { sairDosDetalhes(true); };
+    dbvencimentos->sair = [this] {
+        dbvencimentos->cancelar();
+        sairDosDetalhes(true);
+    };
 }
 
 // Where the typing of the due dates or the split goes on.
@@ -346,7 +349,10 @@ void Tfrmmov_nota_fiscal_compra::montarRateio(QWidget* pagina)
     dbcentro_custo->saiNoEnter = [this] {
         return dbcentro_custo->dados.field(QStringLiteral("CENTRO_CUSTO")).isNull();
     };
-    dbcentro_custo->sair = [this] { sairDosDetalhes(false); };
+    dbcentro_custo->sair = [this] {
+        dbcentro_custo->cancelar();
+        sairDosDetalhes(false);
+    };
     // F4: the cost-centre and account lookups; the chosen code goes into the cell as typed.
     dbcentro_custo->colunaCodigo(QStringLiteral("CENTRO_CUSTO"), [this]() -> QString {
         if (!Editavel)

@@ -219,7 +219,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                            {"ICMS", "Icms"},
                            {"IPI", "Ipi"},
                            {"NUMERO_PEDIDO", "Nº Pedido"},
-                           {"STATUS", ""}});
+                           {"STATUS", " "}});
     // The checking state as an image: a tick once the item is checked.
     dbitens->setItemDelegateForColumn(10, new ImagemConferenciaItem(dbitens));
     dbitens->setColumnWidth(10, 26);
@@ -1292,7 +1292,7 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
         carregar(codigo);
         if (vencimentos) {
             pgcnota_fiscal->setCurrentWidget(dbvencimentos->parentWidget());
-            dbvencimentos->setFocus();
+            EntrarNaGrade(dbvencimentos);
         }
     };
     // After a save by the button or its key the frame starts a new row: the

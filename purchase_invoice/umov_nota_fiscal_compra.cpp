@@ -219,7 +219,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                            {"ICMS", "Icms"},
                            {"IPI", "Ipi"},
                            {"NUMERO_PEDIDO", "Nº Pedido"},
-                           {"STATUS", ""}});
+                           {"STATUS", " "}});
     // The checking state as an image: a tick once the item is checked.
     dbitens->setItemDelegateForColumn(10, new ImagemConferenciaItem(dbitens));
     dbitens->setColumnWidth(10, 26);
@@ -1292,12 +1292,19 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
         carregar(codigo);
         if (vencimentos) {
             pgcnota_fiscal->setCurrentWidget(dbvencimentos->parentWidget());
-            dbvencimentos->setFocus();
+            EntrarNaGrade(dbvencimentos);
         }
     };
+    // After a save by the button or its key the frame starts a new row: the
+    // saved entry is shown again once it has. Any other save (on the way into
+    // a detail grid) leaves the entry on the screen, reloaded by the frame, and
+    // the row being typed in the grid is kept.
+    const ui::Trigger origem = origemGravacao();
+    const bool voltar = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
     const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
     if (data.isNull()) {
-        QTimer::singleShot(0, this, mostrar);
+        if (voltar)
+            QTimer::singleShot(0, this, mostrar);
         return;
     }
     q.setDate(QStringLiteral("EMISSAO"), data.asDate());
@@ -1305,8 +1312,8 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     q.setInt(QStringLiteral("NUMERO"), codigo.toInt());
     q.execute();
     trquery1->commitRetaining();
-    // The saved entry stays on the screen once the frame has started its new row.
-    QTimer::singleShot(0, this, mostrar);
+    if (voltar)
+        QTimer::singleShot(0, this, mostrar);
 }
 
 QString Tfrmmov_nota_fiscal_compra::referenciaLog(const QVariant& codigo) const

@@ -114,6 +114,8 @@ public:
     // Tells `motivo` and asks for the supervisor password; an accepted one
     // sets SenhaAdministradorInformada.
     bool PedirSenhaAdministrador(const QString& motivo);
+    // The focus into a detail grid of the stored entry, on a row to type in.
+    void EntrarNaGrade(GradeDetalhe* grade);
     // An item of the entry is linked to a purchase-order item.
     bool ItensComPedido();
     // The gross of a service entry, kept while its total shows the net.

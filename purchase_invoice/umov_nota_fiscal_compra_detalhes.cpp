@@ -206,7 +206,23 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
     dbvencimentos->saiNoEnter = [this] {
         return dbvencimentos->dados.field(QStringLiteral("VENCIMENTO")).isNull();
     };
-    dbvencimentos->sair = [this] { sairDosDetalhes(true); };
+    dbvencimentos->sair = [this] {
+        dbvencimentos->cancelar();
+        sairDosDetalhes(true);
+    };
+}
+
+// The focus into a detail grid of the stored entry, on a row to type in. The
+// grid makes that row when it gains the focus; a focus given while a message
+// box was closing reaches it only with the window's activation, which makes
+// none, so the row is made here too.
+void Tfrmmov_nota_fiscal_compra::EntrarNaGrade(GradeDetalhe* grade)
+{
+    grade->setFocus();
+    if (grade->dados.isActive() && grade->dados.isEmpty()) {
+        grade->novaLinha();
+        grade->setCurrentIndex(grade->model()->index(0, 0));
+    }
 }
 
 // Where the typing of the due dates or the split goes on.
@@ -215,7 +231,7 @@ void Tfrmmov_nota_fiscal_compra::sairDosDetalhes(bool pelosVencimentos)
     const QString tipo = rgtipo_nota_fiscal->currentValue();
     if (pelosVencimentos && pgcnota_fiscal->isTabVisible(pgcnota_fiscal->indexOf(tscentro_custo))) {
         pgcnota_fiscal->setCurrentWidget(tscentro_custo);
-        dbcentro_custo->setFocus();
+        EntrarNaGrade(dbcentro_custo);
     } else if (tipo == nota_compra::Compra || tipo == nota_compra::Despesa) {
         pgcnota_fiscal->setCurrentWidget(tsitens);
         editorItens->btnnovo_item->setFocus();
@@ -346,7 +362,10 @@ void Tfrmmov_nota_fiscal_compra::montarRateio(QWidget* pagina)
     dbcentro_custo->saiNoEnter = [this] {
         return dbcentro_custo->dados.field(QStringLiteral("CENTRO_CUSTO")).isNull();
     };
-    dbcentro_custo->sair = [this] { sairDosDetalhes(false); };
+    dbcentro_custo->sair = [this] {
+        dbcentro_custo->cancelar();
+        sairDosDetalhes(false);
+    };
     // F4: the cost-centre and account lookups; the chosen code goes into the cell as typed.
     dbcentro_custo->colunaCodigo(QStringLiteral("CENTRO_CUSTO"), [this]() -> QString {
         if (!Editavel)
@@ -443,17 +462,19 @@ void Tfrmmov_nota_fiscal_compra::montarLegislacao(QWidget* pagina)
 
     auto* botoes = new QHBoxLayout;
     const auto criar = [&](const QString& texto, const char* nome, void (Tfrmmov_nota_fiscal_compra::*acao)()) {
+        // The Alt letters of the items' buttons, apart from the screen's own.
         auto* b = new QPushButton(texto, grupo);
         b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, acao);
         botoes->addWidget(b);
         return b;
     };
     botoes->addStretch(1);
-    btnnovo_legislacao = criar(QStringLiteral("Novo"), "btnnovo_legislacao", &Tfrmmov_nota_fiscal_compra::btnnovo_legislacaoClick);
-    btnlimpar_legislacao = criar(QStringLiteral("Limpar"), "btnlimpar_legislacao", &Tfrmmov_nota_fiscal_compra::btnlimpar_legislacaoClick);
-    btngravar_legislacao = criar(QStringLiteral("Gravar"), "btngravar_legislacao", &Tfrmmov_nota_fiscal_compra::btngravar_legislacaoClick);
-    btnexcluir_legislacao = criar(QStringLiteral("Excluir"), "btnexcluir_legislacao", &Tfrmmov_nota_fiscal_compra::btnexcluir_legislacaoClick);
+    btnnovo_legislacao = criar(QStringLiteral("&Novo"), "btnnovo_legislacao", &Tfrmmov_nota_fiscal_compra::btnnovo_legislacaoClick);
+    btnlimpar_legislacao = criar(QStringLiteral("Li&mpar"), "btnlimpar_legislacao", &Tfrmmov_nota_fiscal_compra::btnlimpar_legislacaoClick);
+    btngravar_legislacao = criar(QStringLiteral("Gra&var"), "btngravar_legislacao", &Tfrmmov_nota_fiscal_compra::btngravar_legislacaoClick);
+    btnexcluir_legislacao = criar(QStringLiteral("E&xcluir"), "btnexcluir_legislacao", &Tfrmmov_nota_fiscal_compra::btnexcluir_legislacaoClick);
     v->addLayout(botoes);
     if (auto* raiz = qobject_cast<QVBoxLayout*>(pagina->layout()))
         raiz->insertWidget(1, grupo);

@@ -52,6 +52,15 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
+    // The screen at 1366x768 on entry 5, its items tab in front.
+    static void abrirItens(Tfrmmov_nota_fiscal_compra& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        tela.carregar(5);
+        tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+    }
     static void campo(QLineEdit* e, const QString& texto)
     {
         e->setFocus();
@@ -67,12 +76,8 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     ScriptedDialogs d;
     d.answerOk(); // the pending entries at the opening
     Tfrmmov_nota_fiscal_compra tela;
-    tela.resize(1366, 768);
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    tela.carregar(5);
+    abrirItens(tela);
     ASSERT_EQ(tela.edtnumero->text().trimmed(), "5");
-    tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
     EditorItensEntrada* ed = tela.editorItens;
     ASSERT_NE(ed, nullptr);
 
@@ -243,11 +248,7 @@ TEST_P(TelaItensEntrada, ItemLinkedToAnOrderKeepsTheOrderPriceUnlessTheSuperviso
     ScriptedDialogs d;
     d.answerOk(); // the pending entries at the opening
     Tfrmmov_nota_fiscal_compra tela;
-    tela.resize(1366, 768);
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    tela.carregar(5);
-    tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+    abrirItens(tela);
     EditorItensEntrada* ed = tela.editorItens;
     ed->btnnovo_itemClick();
     campo(ed->edtmateria_prima_item, "7");

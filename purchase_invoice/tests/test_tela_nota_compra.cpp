@@ -136,6 +136,9 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
     EXPECT_EQ(tela->pgcnota_fiscal->currentWidget(), tela->dbvencimentos->parentWidget());
     EXPECT_TRUE(tela->dbvencimentos->hasFocus());
+    // A first instalment to type in.
+    EXPECT_EQ(tela->dbvencimentos->dados.state(), db::DatasetState::Insert);
+    EXPECT_EQ(tela->dbvencimentos->model()->rowCount(), 1);
 
     // The lookup finds it by its invoice number.
     {
@@ -471,8 +474,15 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
 
     // Due dates: 30 days, then a date 45 days after the issue.
     auto& v = tela.dbvencimentos->dados;
+    // Entering the grid stores the changed header first; the entry stays, with a row to type in.
+    tela.pgcnota_fiscal->setCurrentWidget(tela.pgcnota_fiscal->widget(0));
+    campo(tela.edtvalor_despesa, QStringLiteral("7"));
     tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
-    tela.dbvencimentos->novaLinha();
+    tela.dbvencimentos->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT CAST(VALOR_DESPESA AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "7");
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), "5");
+    ASSERT_EQ(v.state(), db::DatasetState::Insert);
     EXPECT_EQ(v.field("EMISSAO").asDate(), QDate(2024, 6, 5));
     EXPECT_EQ(v.field("DOCUMENTO").asString(), "NF");
     v.field("DIAS").setText("30");

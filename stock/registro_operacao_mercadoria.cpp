@@ -76,6 +76,23 @@ std::optional<NotaVendaRegistro> lerNotaVendaRegistro(db::Transaction& tr, int e
 
 const QString kNotaInexistente = QStringLiteral("Nº da Nota Fiscal Inexistente. Verifique...");
 
+// The checks and the rows of "Registrar" once the invoice is read; the
+// items query is open on the invoice (SEQ, code, quantity).
+ResultadoRegistroOperacao registrarItensOperacao(db::Transaction& tr, const NotaControleOperacao& nota,
+                                                 const QString& natureza, const QString& cnpjCpf, db::Query& itens)
+{
+    if (tipoOperacaoNatureza(tr, nota.empresa, natureza) != QLatin1String("2"))
+        return {recusaNaturezaRegistro(natureza)};
+    if (ControleOperacaoRegistrado(tr, nota))
+        return {kJaRegistrada};
+    itens.open();
+    QVector<ItemControleOperacao> lista;
+    for (itens.first(); !itens.eof(); itens.next())
+        lista.push_back({itens.field(0).asInt(), itens.field(1).asInt(), itens.field(2).asDouble()});
+    RegistrarControleOperacao(tr, nota, natureza, cnpjCpf, lista);
+    return {QString(), static_cast<int>(lista.size())};
+}
+
 } // namespace
 
 ResultadoRegistroOperacao RegistrarOperacaoNotaCompra(db::Transaction& tr, int empresa, int numero)
@@ -83,20 +100,11 @@ ResultadoRegistroOperacao RegistrarOperacaoNotaCompra(db::Transaction& tr, int e
     const auto n = lerNotaCompraRegistro(tr, empresa, numero);
     if (!n)
         return {kNotaInexistente};
-    if (tipoOperacaoNatureza(tr, empresa, n->natureza) != QLatin1String("2"))
-        return {recusaNaturezaRegistro(n->natureza)};
-    if (ControleOperacaoRegistrado(tr, n->nota))
-        return {kJaRegistrada};
     db::Query itens(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE FROM IT_ENTRADA WHERE EMPRESA = :E AND "
                                        "NUMERO = :N ORDER BY SEQ"));
     itens.setInt("E", empresa);
     itens.setInt("N", numero);
-    itens.open();
-    QVector<ItemControleOperacao> lista;
-    for (itens.first(); !itens.eof(); itens.next())
-        lista.push_back({itens.field(0).asInt(), itens.field(1).asInt(), itens.field(2).asDouble()});
-    RegistrarControleOperacao(tr, n->nota, n->natureza, n->cnpjCpf, lista);
-    return {QString(), static_cast<int>(lista.size())};
+    return registrarItensOperacao(tr, n->nota, n->natureza, n->cnpjCpf, itens);
 }
 
 ResultadoRegistroOperacao ExcluirOperacaoNotaCompra(db::Transaction& tr, int empresa, int numero)
@@ -136,21 +144,12 @@ ResultadoRegistroOperacao RegistrarOperacaoNotaVenda(db::Transaction& tr, int em
         return {kNotaInexistente};
     if (const QString r = RecusaStatusNotaVenda(n->status); !r.isEmpty())
         return {r};
-    if (tipoOperacaoNatureza(tr, empresa, n->natureza) != QLatin1String("2"))
-        return {recusaNaturezaRegistro(n->natureza)};
-    if (ControleOperacaoRegistrado(tr, n->nota))
-        return {kJaRegistrada};
     db::Query itens(tr, QStringLiteral("SELECT SEQ, PRODUTO, QUANTIDADE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
                                        "AND NUMERO = :N ORDER BY SEQ"));
     itens.setInt("E", empresa);
     itens.setInt("S", serie);
     itens.setInt("N", numero);
-    itens.open();
-    QVector<ItemControleOperacao> lista;
-    for (itens.first(); !itens.eof(); itens.next())
-        lista.push_back({itens.field(0).asInt(), itens.field(1).asInt(), itens.field(2).asDouble()});
-    RegistrarControleOperacao(tr, n->nota, n->natureza, n->cnpjCpf, lista);
-    return {QString(), static_cast<int>(lista.size())};
+    return registrarItensOperacao(tr, n->nota, n->natureza, n->cnpjCpf, itens);
 }
 
 ResultadoRegistroOperacao ExcluirOperacaoNotaVenda(db::Transaction& tr, int empresa, int serie, int numero)

@@ -11,6 +11,7 @@
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/operacao_mercadoria.h"
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
 
@@ -89,59 +90,18 @@ void RecriarControleOperacao(db::Transaction& tr, int empresa, int serie, int nu
     cab.open();
     if (cab.isEmpty())
         return;
-    const int cliente = cab.field(0).asInt();
-    const QString tipo = cab.field(1).asString() == QLatin1String("2") ? QStringLiteral("Venda/Entrada")
-                                                                       : QStringLiteral("Venda/Saida");
-    const QString natureza = cab.field(2).asString();
-    const QString cnpjCpf = cab.field(3).asString();
-    const auto chave = [&](db::Query& q) {
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setString(QStringLiteral("T"), tipo);
-        q.setInt(QStringLiteral("N"), numero);
-        q.setInt(QStringLiteral("S"), serie);
-        q.setInt(QStringLiteral("C"), cliente);
-    };
-    // What each item's former row had settled.
-    QHash<int, std::pair<double, double>> anteriores;
-    {
-        db::Query q(tr, QStringLiteral("SELECT SEQ, QUANTIDADE, SALDO FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = "
-                                       ":E AND TIPO_NOTA_FISCAL = :T AND NUMERO = :N AND SERIE = :S AND "
-                                       "CLIENTE_FORNECEDOR = :C"));
-        chave(q);
-        q.open();
-        for (; !q.eof(); q.next())
-            anteriores.insert(q.field(0).asInt(), {q.field(1).asDouble(), q.field(2).asDouble()});
-    }
-    db::Query d(tr, QStringLiteral("DELETE FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND TIPO_NOTA_FISCAL = "
-                                   ":T AND NUMERO = :N AND SERIE = :S AND CLIENTE_FORNECEDOR = :C"));
-    chave(d);
-    d.execute();
+    const NotaControleOperacao nota{empresa, operacao_mercadoria::TipoNotaVenda(cab.field(1).asString()), numero,
+                                    QString::number(serie), cab.field(0).asInt()};
     db::Query itens(tr, QStringLiteral("SELECT SEQ, PRODUTO, QUANTIDADE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
                                        "AND NUMERO = :N ORDER BY SEQ"));
     itens.setInt(QStringLiteral("E"), empresa);
     itens.setInt(QStringLiteral("S"), serie);
     itens.setInt(QStringLiteral("N"), numero);
     itens.open();
-    db::Query ins(tr, QStringLiteral("INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
-                                     "CLIENTE_FORNECEDOR, SEQ, NATUREZA_OPERACAO, CNPJ_CPF, PRODUTO, QUANTIDADE, SALDO) "
-                                     "VALUES (:E, :T, :N, :S, :C, :SEQ, :NATUREZA, :CNPJ, :PRODUTO, :QUANTIDADE, :SALDO)"));
-    for (; !itens.eof(); itens.next()) {
-        const int seq = itens.field(0).asInt();
-        const double quantidade = itens.field(2).asDouble();
-        double saldo = quantidade;
-        if (anteriores.contains(seq)) {
-            const auto [qtdAnterior, saldoAnterior] = anteriores.value(seq);
-            saldo = SaldoControleReimpresso(quantidade, qtdAnterior, saldoAnterior);
-        }
-        chave(ins);
-        ins.setInt(QStringLiteral("SEQ"), seq);
-        ins.setString(QStringLiteral("NATUREZA"), natureza);
-        ins.setString(QStringLiteral("CNPJ"), cnpjCpf);
-        ins.setInt(QStringLiteral("PRODUTO"), itens.field(1).asInt());
-        ins.setDouble(QStringLiteral("QUANTIDADE"), quantidade);
-        ins.setDouble(QStringLiteral("SALDO"), saldo);
-        ins.execute();
-    }
+    QVector<ItemControleOperacao> lista;
+    for (; !itens.eof(); itens.next())
+        lista.push_back({itens.field(0).asInt(), itens.field(1).asInt(), itens.field(2).asDouble()});
+    RegistrarControleOperacao(tr, nota, cab.field(2).asString(), cab.field(3).asString(), lista);
 }
 
 void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
@@ -180,9 +140,8 @@ void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
         const QString tipoOperacao =
             natureza.isEmpty() ? QString() : natureza.field(QStringLiteral("TIPO_OPERACAO_MERCADORIA")).asString();
         if (tipoOperacao == QLatin1String("3")) {
-            ModoAbertura = QStringLiteral("Venda");
-            CnpjCpfDocumento = f("CNPJ_CPF_CLIENTE").asString();
-            if (CnpjCpfDocumento.trimmed().isEmpty()) {
+            const QString cnpjCpf = f("CNPJ_CPF_CLIENTE").asString();
+            if (cnpjCpf.trimmed().isEmpty()) {
                 MensagemAtencao(QStringLiteral("O Cliente ") + f("NOME_CLIENTE").asString() +
                                 QStringLiteral(" não possuí C.N.P.J.\rPara Fazer a Baixa das Mercadorias é Necessário "
                                                "ter um C.N.P.J. Válido. Verifique..."));
@@ -190,9 +149,8 @@ void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
                     n.focar(CampoNota::Numero);
                 return;
             }
-            AbrirFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), nullptr, true);
+            AbrirBaixaOperacaoMercadoria({QStringLiteral("Venda"), cnpjCpf, numero, serie});
             TituloTelaAtiva = kTituloTelaNota;
-            ModoAbertura.clear();
             chaveDocumento();
         }
         bool impresso = false;

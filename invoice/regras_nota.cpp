@@ -277,9 +277,3 @@ QString MensagemStatusImpressao(int numero, const QString& status, bool eletroni
         .arg(numero)
         .arg(status);
 }
-
-double SaldoControleReimpresso(double quantidadeNova, double quantidadeAnterior, double saldoAnterior)
-{
-    const double baixado = quantidadeAnterior - saldoAnterior;
-    return std::max(0.0, quantidadeNova - std::max(0.0, baixado));
-}

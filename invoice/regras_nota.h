@@ -159,6 +159,3 @@ RetencaoIr CalcularRetencaoIr(double totalItensRetencao, double percentual);
 // Why an invoice may not be printed (empty: it may). eletronica: the
 // invoice is on the electronic path.
 QString MensagemStatusImpressao(int numero, const QString& status, bool eletronica);
-// A goods-operation balance after a reprint: what was settled of the old
-// quantity stays settled.
-double SaldoControleReimpresso(double quantidadeNova, double quantidadeAnterior, double saldoAnterior);

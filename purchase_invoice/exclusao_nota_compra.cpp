@@ -8,6 +8,7 @@
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/lancamento_estoque.h"
+#include "services/operacao_mercadoria.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 
@@ -51,14 +52,6 @@ void executar(db::Transaction& tr, const QString& sql, const NotaCompraArmazenad
     q.execute();
 }
 
-// A series the control rows can hold (they keep it as a number).
-std::optional<int> serieNumerica(const QString& serie)
-{
-    bool ok = false;
-    const int s = serie.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(s) : std::nullopt;
-}
-
 void excluirOperacoesMercadoria(db::Transaction& tr, const NotaCompraArmazenada& n)
 {
     db::Query nat(tr, QStringLiteral("SELECT TIPO_OPERACAO_MERCADORIA FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA "
@@ -67,66 +60,10 @@ void excluirOperacoesMercadoria(db::Transaction& tr, const NotaCompraArmazenada&
     nat.setString("CADASTRO", n.natureza);
     nat.open();
     const QString tipo = nat.isEmpty() ? QString() : texto(nat, "TIPO_OPERACAO_MERCADORIA");
-    if (tipo == QLatin1String("2")) {
-        const auto serie = serieNumerica(n.serie);
-        if (!serie)
-            return;
-        for (const char* tabela : {"CONTROLE_OPERACAO_MERCADORIA", "IT_CONTROLE_OPERACAO_MERCADORIA"}) {
-            db::Query d(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND TIPO_NOTA_FISCAL = "
-                                           "'Compra/Entrada' AND NUMERO = :NOTA AND SERIE = :SERIE AND "
-                                           "CLIENTE_FORNECEDOR = :FORNECEDOR")
-                                .arg(QLatin1String(tabela)));
-            d.setInt("EMPRESA", n.empresa);
-            d.setInt("NOTA", n.nota);
-            d.setInt("SERIE", *serie);
-            d.setInt("FORNECEDOR", n.fornecedor);
-            d.execute();
-        }
-    } else if (tipo == QLatin1String("3")) {
-        // Each write-off of this document gives its quantity back to the
-        // balance of its control row, read locked (several write-offs of one
-        // row add up).
-        db::Query baixas(tr, QStringLiteral(
-                                 "SELECT I.TIPO_NOTA_FISCAL, I.NUMERO, I.SERIE, I.CLIENTE_FORNECEDOR, I.SEQ, I.ITEM, "
-                                 "I.QUANTIDADE FROM IT_CONTROLE_OPERACAO_MERCADORIA I JOIN CONTROLE_OPERACAO_MERCADORIA C "
-                                 "ON C.EMPRESA = I.EMPRESA AND C.TIPO_NOTA_FISCAL = I.TIPO_NOTA_FISCAL AND C.NUMERO = "
-                                 "I.NUMERO AND C.SERIE = I.SERIE AND C.CLIENTE_FORNECEDOR = I.CLIENTE_FORNECEDOR AND "
-                                 "C.SEQ = I.SEQ WHERE I.EMPRESA = :EMPRESA AND I.NUMERO_NOTA_FISCAL = :NOTA AND "
-                                 "I.SERIE_NOTA_FISCAL = :SERIE AND C.TIPO_NOTA_FISCAL = 'Venda/Saida' AND C.CNPJ_CPF = "
-                                 ":CNPJ ORDER BY I.NUMERO, I.SERIE, I.CLIENTE_FORNECEDOR, I.SEQ, I.ITEM"));
-        baixas.setInt("EMPRESA", n.empresa);
-        baixas.setInt("NOTA", n.nota);
-        baixas.setString("SERIE", n.serie);
-        baixas.setString("CNPJ", n.cnpjCpfFornecedor);
-        baixas.open();
-        const QString chave = QStringLiteral("EMPRESA = :EMPRESA AND TIPO_NOTA_FISCAL = :TIPO AND NUMERO = :NUMERO AND "
-                                             "SERIE = :SERIE AND CLIENTE_FORNECEDOR = :CF AND SEQ = :SEQ");
-        for (baixas.first(); !baixas.eof(); baixas.next()) {
-            const auto vincular = [&](db::Query& q) {
-                q.setInt("EMPRESA", n.empresa);
-                q.setString("TIPO", baixas.field("TIPO_NOTA_FISCAL").asString());
-                q.setInt("NUMERO", baixas.field("NUMERO").asInt());
-                q.setInt("SERIE", baixas.field("SERIE").asInt());
-                q.setInt("CF", baixas.field("CLIENTE_FORNECEDOR").asInt());
-                q.setInt("SEQ", baixas.field("SEQ").asInt());
-            };
-            db::Query saldo(tr, QStringLiteral("SELECT SALDO FROM CONTROLE_OPERACAO_MERCADORIA WHERE ") + chave
-                                    + QStringLiteral(" WITH LOCK"));
-            vincular(saldo);
-            saldo.open();
-            const double q = baixas.field("QUANTIDADE").isNull() ? 0.0 : baixas.field("QUANTIDADE").asDouble();
-            const double atual = saldo.isEmpty() || saldo.field("SALDO").isNull() ? 0.0 : saldo.field("SALDO").asDouble();
-            db::Query u(tr, QStringLiteral("UPDATE CONTROLE_OPERACAO_MERCADORIA SET SALDO = :NOVO WHERE ") + chave);
-            vincular(u);
-            u.setDouble("NOVO", os::roundHalfAway(atual + q, 3));
-            u.execute();
-            db::Query d(tr, QStringLiteral("DELETE FROM IT_CONTROLE_OPERACAO_MERCADORIA WHERE ") + chave
-                                + QStringLiteral(" AND ITEM = :ITEM"));
-            vincular(d);
-            d.setInt("ITEM", baixas.field("ITEM").asInt());
-            d.execute();
-        }
-    }
+    if (tipo == QLatin1String("2"))
+        ExcluirControleOperacao(tr, {n.empresa, operacao_mercadoria::CompraEntrada, n.nota, n.serie, n.fornecedor});
+    else if (tipo == QLatin1String("3"))
+        DevolverBaixasDocumento(tr, n.empresa, {operacao_mercadoria::VendaSaida}, n.cnpjCpfFornecedor, n.nota, n.serie);
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "stock/atualizacao_controle_operacao.h"
+#include "stock/umov_controle_operacao_mercadoria_baixa.h"
+#include "stock/umov_registro_operacao_mercadoria.h"
 #include "stock/telas_estoque.h"
 
 #include "frames/cadastros.h"
@@ -156,6 +159,12 @@ void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& 
 
 void RegistrarTelasStock()
 {
+    RegistrarAtualizacaoStock();
+    RegistrarBaixaOperacaoMercadoria();
+    RegistrarFormulario<Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria>(
+        QStringLiteral("Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria"));
     RegistrarFormulario<Tfrmmov_baixa_estoque_produto>(QStringLiteral("Tfrmmov_baixa_estoque_produto"));
     RegistrarFormulario<Tfrmmov_entrada_estoque_material>(QStringLiteral("Tfrmmov_entrada_estoque_material"));
     RegistrarFormulario<Tfrmmov_requisicao_materiais_cliente>(

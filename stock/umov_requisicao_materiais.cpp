@@ -5,6 +5,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -14,6 +15,7 @@
 #include "stock/telas_estoque.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_source.h"
+#include "platform/ui/dialogs.h"
 
 #include <QEvent>
 #include <QFont>

@@ -10,6 +10,7 @@
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "printing/impressao_documentos.h"
 #include "tests/support/relatorios_teste.h"
+#include "services/operacao_mercadoria.h"
 #include "services/impressao_texto.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -155,7 +156,7 @@ protected:
     QString controle(int seq)
     {
         return ler("SELECT CAST(QUANTIDADE AS INTEGER) || '/' || CAST(SALDO AS INTEGER) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND "
-                   "TIPO_NOTA_FISCAL = 'Venda/Saida' AND NUMERO = 1 AND SERIE = 1 AND CLIENTE_FORNECEDOR = 1 AND SEQ = :Q",
+                   "TIPO_NOTA_FISCAL = 'Venda/Saida' AND NUMERO = 1 AND SERIE = '1' AND CLIENTE_FORNECEDOR = 1 AND SEQ = :Q",
                    {{"E", EmpresaAtual}, {"Q", seq}});
     }
 };
@@ -446,15 +447,18 @@ TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
     impressao_nota::Imprimir(*n, impressao);
     EXPECT_EQ(controle(1), "10/10");
     EXPECT_EQ(controle(2), "5/5");
-    // 4 of the first and all of the second were settled; the quantities change.
-    executar("UPDATE CONTROLE_OPERACAO_MERCADORIA SET SALDO = CASE SEQ WHEN 1 THEN 6 ELSE 0 END WHERE EMPRESA = :E",
-             {{"E", EmpresaAtual}});
+    // 4 of the first and all of the second were written off; the quantities change.
+    for (const auto& [seq, quantidade] : {std::pair{1, 4}, std::pair{2, 5}})
+        executar("INSERT INTO IT_CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+                 "CLIENTE_FORNECEDOR, SEQ, ITEM, QUANTIDADE, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL) VALUES "
+                 "(:E, 'Venda/Saida', 1, '1', 1, :Q, 1, :QTD, 70, 'U')",
+                 {{"E", EmpresaAtual}, {"Q", seq}, {"QTD", quantidade}});
     executar("UPDATE IT_NOTA SET QUANTIDADE = CASE SEQ WHEN 1 THEN 12 ELSE 3 END WHERE EMPRESA = :E",
              {{"E", EmpresaAtual}});
     dialogos.answer(ui::Button::Yes);
     impressao_nota::Imprimir(*n, impressao);
     EXPECT_EQ(controle(1), "12/8");
-    EXPECT_EQ(controle(2), "3/0");
+    EXPECT_EQ(controle(2), "3/-2");
     EXPECT_EQ(nf("STATUS"), "Faturada");
 
     // Settling goods against the customer needs its CNPJ/CPF.
@@ -466,23 +470,19 @@ TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Cliente CLIENTE não possuí C.N.P.J.\rPara Fazer a Baixa das "
                                                   "Mercadorias é Necessário ter um C.N.P.J. Válido. Verifique..."));
     EXPECT_EQ(impressao.acoes.size(), 2);
-    EXPECT_EQ(SaldoControleReimpresso(2, 10, 0), 0);
 
     // With it, the write-off opens on the customer's balances before printing.
     executar("UPDATE NOTA SET CNPJ_CPF_CLIENTE = '11.222.333/0001-81' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     QString baixa;
-    RegistrarFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), [&baixa] {
-        baixa = ModoAbertura + '|' + CnpjCpfDocumento + '|' + TipoDocumento + QStringLiteral("|%1|%2|%3")
-                    .arg(ClienteAtual).arg(NumeroDocumento).arg(SerieDocumento);
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, &QDialog::accept);
-        return d;
-    });
+    GanchoBaixaOperacaoMercadoria = [&baixa](const PedidoBaixaOperacao& p) {
+        baixa = p.modo + '|' + p.cnpjCpf + QStringLiteral("|%1|%2|%3").arg(p.numero).arg(p.serie).arg(p.transacao != nullptr);
+        return 0;
+    };
     n = abrir(1);
     dialogos.answer(ui::Button::Yes);
     impressao_nota::Imprimir(*n, impressao);
-    RegistrarFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), nullptr);
-    EXPECT_EQ(baixa, QStringLiteral("Venda|11.222.333/0001-81|NF|1|1|1"));
+    GanchoBaixaOperacaoMercadoria = nullptr;
+    EXPECT_EQ(baixa, QStringLiteral("Venda|11.222.333/0001-81|1|1|0"));
     EXPECT_EQ(impressao.acoes.size(), 3);
 }
 

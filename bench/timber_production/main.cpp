@@ -25,8 +25,10 @@ const int gItens[2] = {50, 500};
 const int gRepeticoes[2] = {10, 1};
 const QDateTime gAgora(QDate(2026, 12, 14), QTime(10, 0));
 
-// Stock-controlled products with a balance, production order 1 with one item
-// per product, and sales order 1 with one item per product still to produce.
+// Stock-controlled products with a balance (its ledger row numbered by the
+// ledger's own generator, as the postings number theirs), production order 1
+// with one item per product, and sales order 1 with one item per product
+// still to produce.
 QString dadosEmpresa(int empresa, int itens)
 {
     return QStringLiteral(R"sql(
@@ -41,7 +43,7 @@ BEGIN
     INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, CONTROLA_ESTOQUE, SALDO)
     VALUES (%1, :I, 'TABUA ' || :I, 'M3', '2', '1', '2', 1000);
     INSERT INTO MOVIMENTACAO_ESTOQUE (EMPRESA, NUMERO, PRODUTO, DATA, HISTORICO, ENTRADA, SAIDA, SALDO)
-    VALUES (%1, :I, :I, CURRENT_TIMESTAMP, 'Saldo Inicial', 1000, 0, 1000);
+    VALUES (%1, GEN_ID(MOVIMENTACAO_ESTOQUE_001, 1), :I, CURRENT_TIMESTAMP, 'Saldo Inicial', 1000, 0, 1000);
     INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, QUANTIDADE, AUTORIZADO)
     VALUES (%1, 1, :I, :I, 'TABUA ' || :I, 3, 'Sim');
     INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, UNIDADE_PRODUTO, QUANTIDADE,

@@ -805,9 +805,21 @@ bool TfrmCadastroBase::postarNovo()
     }
     if (decl_.porEmpresa)
         query1->field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
-    query1->field(decl_.chave).setInt(ProximoCodigoCadastro());
-    query1->post();
-    return true;
+    // A code another station wrote but has not committed yet is not in the
+    // highest code this transaction sees: each retry goes past the code refused.
+    int recusado = query1->field(decl_.chave).asInt();
+    for (int tentativa = 1;; ++tentativa) {
+        const int codigo = std::max(ProximoCodigoCadastro(), recusado + 1);
+        query1->field(decl_.chave).setInt(codigo);
+        try {
+            query1->post();
+            return true;
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation() || tentativa >= 20)
+                throw;
+            recusado = codigo;
+        }
+    }
 }
 
 void TfrmCadastroBase::gravar(ui::Trigger origem)

@@ -82,7 +82,7 @@ TEST_P(AcertoParteSped, GravacaoNaOrdemDasVerificacoes)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        executar("UPDATE FORNECEDOR SET ACERTO_CADASTRO_SPED_FISCAL = '1'");
+        executar("UPDATE FORNECEDOR SET ACERTO_CADASTRO_SPED_FISCAL = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
         testsupport::ScriptedDialogs d;
         if (!c.mensagem.isEmpty())
             d.answerOk();
@@ -103,7 +103,7 @@ TEST_P(AcertoParteSped, GravacaoNaOrdemDasVerificacoes)
 
 TEST_P(AcertoParteSped, SoAsColunasDoSpedEAListaQueEncolhe)
 {
-    executar("UPDATE FORNECEDOR SET PARTICIPANTE_SPED_FISCAL = NULL WHERE CADASTRO = 1");
+    executar("UPDATE FORNECEDOR SET PARTICIPANTE_SPED_FISCAL = NULL WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
     testsupport::ScriptedDialogs d;
     Tfrmcad_fornecedor_acerto_sped_fiscal t;
     t.show();
@@ -114,7 +114,7 @@ TEST_P(AcertoParteSped, SoAsColunasDoSpedEAListaQueEncolhe)
         t.query1->edit();
     t.query1->field("FANTASIA").setValue("SUL");
     // Another station changes columns the review does not touch.
-    executar("UPDATE FORNECEDOR SET OBSERVACAO = 'MUDOU', BANCO = 9 WHERE CADASTRO = 1");
+    executar("UPDATE FORNECEDOR SET OBSERVACAO = 'MUDOU', BANCO = 9 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
     t.gravar(ui::Trigger::Button);
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
     EXPECT_EQ(fornecedor(1, "FANTASIA, ACERTO_CADASTRO_SPED_FISCAL, OBSERVACAO, BANCO"), QStringLiteral("SUL|2|MUDOU|9"));
@@ -155,7 +155,7 @@ TEST_P(AcertoParteSped, ClienteRevisadoNoProximoArquivo)
 {
     cliente(7, "Cliente sem código", "11.444.777/0001-61", "255.001.002", QVariant());
     executar("UPDATE CLIENTE SET PARTICIPANTE_SPED_FISCAL = NULL, ACERTO_CADASTRO_SPED_FISCAL = '1', CEP = '88.010-000', "
-             "IE_RG = '251.040.852' WHERE CADASTRO = 7");
+             "IE_RG = '251.040.852' WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}});
     {
         testsupport::ScriptedDialogs d;
         Tfrmcad_cliente_acerto_sped_fiscal t;
@@ -167,7 +167,7 @@ TEST_P(AcertoParteSped, ClienteRevisadoNoProximoArquivo)
         t.close();
     }
     const QStringList linha = linhas("SELECT PARTICIPANTE_SPED_FISCAL, ACERTO_CADASTRO_SPED_FISCAL, CIDADE, ESTADO FROM CLIENTE "
-                                     "WHERE CADASTRO = 7").value(0).split(QLatin1Char('|'));
+                                     "WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}}).value(0).split(QLatin1Char('|'));
     ASSERT_EQ(linha.size(), 4);
     EXPECT_GT(linha[0].toInt(), 0);
     EXPECT_EQ(linha.mid(1), (QStringList{"2", "FLORIANOPOLIS", "SC"}));

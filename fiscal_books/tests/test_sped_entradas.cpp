@@ -316,17 +316,17 @@ TEST_P(SpedEntradas, BlocoDDeTransporteEComunicacao)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        executar(QStringLiteral("DELETE FROM ENTRADA"), {});
+        executar(QStringLiteral("DELETE FROM ENTRADA WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
         for (const Entrada& e : c.entradas)
             entrada(e);
         OpcoesSpedFiscal o = marco();
         // A CT-e key of the supplier: the access key of an NF-e with model 57.
-        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE NOTA = 900"),
-                 {{"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
+        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 900"),
+                 {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
                              d.numero = 900; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
-        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE NOTA = 901"),
-                 {{"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
+        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 901"),
+                 {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
                              d.numero = 901; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
         const QByteArray b = gerar(o);
@@ -398,7 +398,7 @@ TEST_P(SpedEntradas, InventarioNoBlocoH)
 
 TEST_P(SpedEntradas, BlocoKDoInventarioDoPeriodo)
 {
-    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 7 WHERE CADASTRO = 20"), {});
+    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 7 WHERE EMPRESA = :E AND CADASTRO = 20"), {{"E", EmpresaAtual}});
     produto(40, "Chapa de aço", "KG", "7208.51.00", 1);
     produto(50, "Bem do ativo", "UN", "8462.10.00", 8);
     inventario(3, QDate(2024, 3, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
@@ -452,7 +452,7 @@ TEST_P(SpedEntradas, PagamentosEletronicosNoBloco1)
         << b.mid(b.indexOf("|1001|")).toStdString();
     EXPECT_TRUE(b.contains("|0150|3003|ADQUIRENTE CARTOES S.A.|"));
     // A settlement through the account with no intermediary at all is listed before writing.
-    executar(QStringLiteral("UPDATE CONTA SET INTERMEDIADOR_PAGTO_ELETRONICO = NULL WHERE CADASTRO = 2"), {});
+    executar(QStringLiteral("UPDATE CONTA SET INTERMEDIADOR_PAGTO_ELETRONICO = NULL WHERE EMPRESA = :E AND CADASTRO = 2"), {{"E", EmpresaAtual}});
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, marco()).problemas.join(QLatin1Char('\n')).contains(QStringLiteral("sem intermediador")));
 }
 

@@ -3,6 +3,8 @@
 #include "frames/cadastros.h"
 #include "parties/campos_parte.h"
 #include "parties/cnpj_cpf.h"
+#include "parties/ucons_cliente.h"
+#include "parties/ucons_fornecedor.h"
 #include "platform/db/query.h"
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
@@ -45,33 +47,15 @@ DeclaracaoCadastro declaracaoAcertoParte(const ParteAcertoSped& p, const QString
     return d;
 }
 
-DeclaracaoConsulta declaracaoConsultaAcerto(const QString& titulo, const QString& tabela, const QString& tituloNome,
-                                            bool cidadePorJuncao)
+// The parties' own lookup, limited to the rows still to be reviewed.
+DeclaracaoConsulta consultaAcerto(DeclaracaoConsulta d, const QString& titulo)
 {
-    DeclaracaoConsulta d;
     d.titulo = titulo;
-    d.tabela = tabela;
-    d.descricao = QStringLiteral("NOME");
-    d.apelido = QStringLiteral("P");
-    if (cidadePorJuncao) {
-        d.juncoes = QStringLiteral(" LEFT JOIN CIDADE C ON C.CADASTRO = P.CIDADE");
-        d.colunasJuncao = {{QStringLiteral("CIDADE"), QStringLiteral("COALESCE(C.NOME, '')")}};
-    }
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 52, Qt::AlignRight | Qt::AlignVCenter},
-                 {QStringLiteral("NOME"), tituloNome, 303},
-                 {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 117},
-                 {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 135},
-                 {QStringLiteral("FONE"), QStringLiteral("Fone"), 110},
-                 {QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 135}};
-    d.ordens = {{QStringLiteral("NOME"), QStringLiteral("Consultar pelo Nome   ( F2 )"), Qt::Key_F2},
-                {QStringLiteral("FANTASIA"), QStringLiteral("Consultar pela Fantasia  ( F3 )"), Qt::Key_F3},
-                {QStringLiteral("CIDADE"), QStringLiteral("Consultar pela Cidade  ( F4 )"), Qt::Key_F4},
-                {QStringLiteral("CNPJ_CPF"), QStringLiteral("Consultar pelo CNPJ/CPF ( F5 )"), Qt::Key_F5}};
-    d.temInativo = true;
-    d.teclaOrdemCodigo = Qt::Key_F1;
     d.leFiltro = false;
     d.temNovo = false;
-    d.condicoes = [] { return CondicoesConsulta{QStringLiteral(" AND P.ACERTO_CADASTRO_SPED_FISCAL = '1'"), {}}; };
+    const QString coluna = (d.apelido.isEmpty() ? QString() : d.apelido + QLatin1Char('.')) +
+                           QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL = '1'");
+    d.condicoes = [coluna] { return CondicoesConsulta{QStringLiteral(" AND ") + coluna, {}}; };
     return d;
 }
 
@@ -273,8 +257,8 @@ Tfrmcad_fornecedor_acerto_sped_fiscal::Tfrmcad_fornecedor_acerto_sped_fiscal(QWi
 
 Tfrmcons_cliente_acerto_sped_fiscal::Tfrmcons_cliente_acerto_sped_fiscal(QWidget* parent)
     : TfrmConsultaBase(QStringLiteral("frmcons_cliente_acerto_sped_fiscal"),
-                       declaracaoConsultaAcerto(QStringLiteral("Consulta de Clientes (Acerto do SPED FISCAL)"),
-                                                QStringLiteral("CLIENTE"), QStringLiteral("Razão Social / Nome"), false),
+                       consultaAcerto(Tfrmcons_cliente::declaracao(),
+                                      QStringLiteral("Consulta de Clientes (Acerto do SPED FISCAL)")),
                        parent)
 {
     resize(1010, 500);
@@ -282,9 +266,8 @@ Tfrmcons_cliente_acerto_sped_fiscal::Tfrmcons_cliente_acerto_sped_fiscal(QWidget
 
 Tfrmcons_fornecedor_acerto_sped_fiscal::Tfrmcons_fornecedor_acerto_sped_fiscal(QWidget* parent)
     : TfrmConsultaBase(QStringLiteral("frmcons_fornecedor_acerto_sped_fiscal"),
-                       declaracaoConsultaAcerto(QStringLiteral("Consulta de Fornecedores (Acerto do SPED FISCAL)"),
-                                                QStringLiteral("FORNECEDOR"),
-                                                QStringLiteral("Razão Social / Nome do Fornecedor"), true),
+                       consultaAcerto(Tfrmcons_fornecedor::declaracao(),
+                                      QStringLiteral("Consulta de Fornecedores (Acerto do SPED FISCAL)")),
                        parent)
 {
     resize(1010, 500);

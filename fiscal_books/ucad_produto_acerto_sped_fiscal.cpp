@@ -41,16 +41,7 @@ Tfrmcad_produto_acerto_sped_fiscal::Tfrmcad_produto_acerto_sped_fiscal(QWidget* 
     grupo.coluna = QStringLiteral("GRUPO");
     grupo.rotulo = QStringLiteral("Grupo");
     edtgrupo = adicionarReferencia(grupo);
-    DeclaracaoSubclasseItem subgrupo;
-    subgrupo.colunaPai = QStringLiteral("GRUPO");
-    subgrupo.coluna = QStringLiteral("SUBGRUPO");
-    subgrupo.pai = cadastros::grupoProduto();
-    subgrupo.tabela = QStringLiteral("SUBGRUPO_PRODUTO");
-    subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
-    subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-    subgrupo.consultaDoPai = QStringLiteral("Tfrmcons_subgrupo_produto");
-    subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-    subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_produto");
+    DeclaracaoSubclasseItem subgrupo = SubgrupoProdutoItem();
     const CampoSubclasseItem sub = CriarSubclasseItem(*this, this, QStringLiteral("edtsubgrupo"), subgrupo, edtgrupo);
     edtsubgrupo = sub.campo;
     adicionarCampo(QStringLiteral("SubGrupo"), edtsubgrupo);

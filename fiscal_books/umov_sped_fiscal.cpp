@@ -145,6 +145,11 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
             cbordenar_por_tipo_item->setChecked(false);
     });
     cbordenar_por_tipo_item->setEnabled(false);
+    // The inventory's number stays hidden until its box is ticked: the screen is sized without it.
+    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
+                       static_cast<QWidget*>(btnProcurar)})
+        w->setVisible(false);
+    rgmotivo_inventario->setEnabled(false);
 
     auto* progresso = new QHBoxLayout;
     lblprogresso = new QLabel(this);

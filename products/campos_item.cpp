@@ -364,3 +364,18 @@ ui::DataCodeEdit* AdicionarPlanoContasItem(TfrmCadastroBase& tela, const QString
     campo->codeEdit()->setMaximumWidth(120);
     return campo;
 }
+
+DeclaracaoSubclasseItem SubgrupoProdutoItem()
+{
+    DeclaracaoSubclasseItem subgrupo;
+    subgrupo.colunaPai = QStringLiteral("GRUPO");
+    subgrupo.coluna = QStringLiteral("SUBGRUPO");
+    subgrupo.pai = cadastros::grupoProduto();
+    subgrupo.tabela = QStringLiteral("SUBGRUPO_PRODUTO");
+    subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
+    subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+    subgrupo.consultaDoPai = QStringLiteral("Tfrmcons_subgrupo_produto");
+    subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+    subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_produto");
+    return subgrupo;
+}

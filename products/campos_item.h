@@ -75,6 +75,8 @@ struct CampoSubclasseItem {
 };
 CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, const QString& nomeObjeto,
                                       const DeclaracaoSubclasseItem& declaracao, ui::DataCodeEdit* campoPai);
+// The product's subgroup within its group (SUBGRUPO under GRUPO).
+DeclaracaoSubclasseItem SubgrupoProdutoItem();
 
 // The SPED item type (0 is a type), its genre and the service list, added to
 // the screen's current form; aoSairTipo runs when the type field is left.

@@ -179,16 +179,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtgrupo->codeEdit()->setMaximumWidth(70);
 
     QFormLayout* celulaSubgrupo = CelulaItem(grade, 1, 2, 2);
-    DeclaracaoSubclasseItem subgrupo;
-    subgrupo.colunaPai = QStringLiteral("GRUPO");
-    subgrupo.coluna = QStringLiteral("SUBGRUPO");
-    subgrupo.pai = cadastros::grupoProduto();
-    subgrupo.tabela = QStringLiteral("SUBGRUPO_PRODUTO");
-    subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
-    subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-    subgrupo.consultaDoPai = QStringLiteral("Tfrmcons_subgrupo_produto");
-    subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-    subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_produto");
+    DeclaracaoSubclasseItem subgrupo = SubgrupoProdutoItem();
     subgrupo.textoPesquisaDoPai = [this] { return edtdescricao->text(); };
     const CampoSubclasseItem sub = CriarSubclasseItem(*this, this, QStringLiteral("edtsubgrupo"), subgrupo, edtgrupo);
     edtsubgrupo = sub.campo;

@@ -1,11 +1,15 @@
 // The month's entries, bills, inventories and electronic payments in the
 // SPED Fiscal file on both engines: each month checked by the layout
 // validator, then the lines each rule gives.
+#include "fiscal_books/leitor_entradas.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "fiscal_books/tests/fixture_sped.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <map>
 
 namespace {
 
@@ -316,17 +320,17 @@ TEST_P(SpedEntradas, BlocoDDeTransporteEComunicacao)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        executar(QStringLiteral("DELETE FROM ENTRADA"), {});
+        executar(QStringLiteral("DELETE FROM ENTRADA WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
         for (const Entrada& e : c.entradas)
             entrada(e);
         OpcoesSpedFiscal o = marco();
         // A CT-e key of the supplier: the access key of an NF-e with model 57.
-        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE NOTA = 900"),
-                 {{"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
+        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 900"),
+                 {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
                              d.numero = 900; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
-        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE NOTA = 901"),
-                 {{"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
+        executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 901"),
+                 {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
                              d.numero = 901; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
         const QByteArray b = gerar(o);
@@ -398,7 +402,7 @@ TEST_P(SpedEntradas, InventarioNoBlocoH)
 
 TEST_P(SpedEntradas, BlocoKDoInventarioDoPeriodo)
 {
-    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 7 WHERE CADASTRO = 20"), {});
+    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 7 WHERE EMPRESA = :E AND CADASTRO = 20"), {{"E", EmpresaAtual}});
     produto(40, "Chapa de aço", "KG", "7208.51.00", 1);
     produto(50, "Bem do ativo", "UN", "8462.10.00", 8);
     inventario(3, QDate(2024, 3, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
@@ -452,7 +456,7 @@ TEST_P(SpedEntradas, PagamentosEletronicosNoBloco1)
         << b.mid(b.indexOf("|1001|")).toStdString();
     EXPECT_TRUE(b.contains("|0150|3003|ADQUIRENTE CARTOES S.A.|"));
     // A settlement through the account with no intermediary at all is listed before writing.
-    executar(QStringLiteral("UPDATE CONTA SET INTERMEDIADOR_PAGTO_ELETRONICO = NULL WHERE CADASTRO = 2"), {});
+    executar(QStringLiteral("UPDATE CONTA SET INTERMEDIADOR_PAGTO_ELETRONICO = NULL WHERE EMPRESA = :E AND CADASTRO = 2"), {{"E", EmpresaAtual}});
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, marco()).problemas.join(QLatin1Char('\n')).contains(QStringLiteral("sem intermediador")));
 }
 
@@ -470,6 +474,98 @@ TEST_P(SpedEntradas, PreVerificacaoDoInventarioEDoBlocoK)
     inventario(9, QDate(2024, 3, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
     o.motivoInventario = 1;
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, o).problemas.isEmpty()) << VerificarDadosSpedFiscal(banco, o).problemas.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)
+{
+    QRandomGenerator sorte(96);
+    const struct {
+        const char* tipo;
+        const char* modelo;
+    } tipos[] = {{"Compra", "55"}, {"Compra", "01"}, {"Despesa", "55"}, {"Telefone", "01"}, {"Energia Elétrica", "06"},
+                 {"Conhecimento Frete", "57"}, {"Conhecimento Frete", "08"}, {"Telefone", "22"}, {"Telefone", "21"}};
+    const int situacoes[] = {0, 0, 0, 1, 2, 8};
+    const char* csts[] = {"000", "020", "051", "060", "090"};
+    const char* naturezas[] = {"1101", "1949"};
+    // What the file must show, counted from the rows written.
+    std::map<QString, qint64> valorDocumento; // "C100|nota" -> cents of VL_DOC
+    int esperadosC = 0, esperadosD = 0;
+    for (int n = 1; n <= 45; ++n) {
+        const auto& t = tipos[sorte.bounded(int(std::size(tipos)))];
+        Entrada e;
+        e.numero = n;
+        e.nota = 1000 + n;
+        e.tipo = QString::fromUtf8(t.tipo);
+        e.modelo = QString::fromLatin1(t.modelo);
+        e.situacao = situacoes[sorte.bounded(int(std::size(situacoes)))];
+        e.fatura = QString::number(5000 + n);
+        const bool mercadoria = modelos_entrada::mercadorias.contains(e.modelo);
+        if (mercadoria) {
+            qint64 centavos = 0;
+            const int quantos = 1 + sorte.bounded(5);
+            for (int k = 0; k < quantos; ++k) {
+                ItemE i;
+                if (sorte.bounded(4) == 0)
+                    i.materia = QVariant();
+                i.total = sorte.bounded(1, 200000) / 100.0;
+                i.cst = QString::fromLatin1(csts[sorte.bounded(5)]);
+                i.natureza = QString::fromLatin1(naturezas[sorte.bounded(2)]);
+                i.aliquota = i.natureza == QLatin1String("1101") ? 12 : 0;
+                i.base = i.cst == QLatin1String("020") ? os::roundHalfAway(i.total * 0.8, 2) : i.total;
+                i.icms = os::roundHalfAway(i.base * i.aliquota / 100, 2);
+                centavos += qRound64(i.total * 100);
+                e.itens.push_back(i);
+            }
+            if (e.situacao < 2 || e.situacao > 5)
+                valorDocumento[QStringLiteral("C100|") + (e.tipo == QLatin1String("Telefone") ? e.fatura : QString::number(e.nota))] = centavos;
+            ++esperadosC;
+        } else {
+            e.total = sorte.bounded(1, 90000) / 100.0;
+            e.natureza = sorte.bounded(2) ? QStringLiteral("1352") : QStringLiteral("1949");
+            e.aliquota = 12;
+            e.base = e.total;
+            e.icms = os::roundHalfAway(e.total * 0.12, 2);
+            if (e.modelo == QLatin1String("06")) {
+                if (e.situacao < 2 || e.situacao > 5)
+                    valorDocumento[QStringLiteral("C500|") + QString::number(e.nota)] = qRound64(e.total * 100);
+                ++esperadosC;
+            } else {
+                const QString r = e.modelo == QLatin1String("21") || e.modelo == QLatin1String("22") ? QStringLiteral("D500|")
+                                                                                                      : QStringLiteral("D100|");
+                if (e.situacao < 2 || e.situacao > 5)
+                    valorDocumento[r + QString::number(e.nota)] = qRound64(e.total * 100);
+                ++esperadosD;
+            }
+        }
+        entrada(e);
+        if (e.modelo == QLatin1String("57")) {
+            DadosChaveAcessoNfe d;
+            d.codigoUf = 42;
+            d.emissao = QDate(2024, 3, 8);
+            d.cnpj = QStringLiteral("11444777000161");
+            d.modelo = QStringLiteral("57");
+            d.serie = 1;
+            d.numero = e.nota;
+            d.codigoNumerico = 1;
+            executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NUMERO = :N"),
+                     {{"E", EmpresaAtual}, {"N", n}, {"X", ChaveAcessoNfe(d)}});
+        }
+    }
+    const QByteArray b = gerar(marco());
+    std::map<QString, qint64> lido;
+    int documentosC = 0, documentosD = 0;
+    for (const char* r : {"C100", "C500", "D100", "D500"}) {
+        const int campoNumero = QByteArray(r) == "C100" ? 7 : QByteArray(r) == "C500" ? 9 : 8;
+        const int campoValor = QByteArray(r) == "C100" ? 11 : QByteArray(r) == "C500" ? 12 : QByteArray(r) == "D100" ? 14 : 11;
+        for (const QStringList& l : linhasDe(b, r)) {
+            (QByteArray(r).startsWith('C') ? documentosC : documentosD)++;
+            if (!l[campoValor].isEmpty())
+                lido[QString::fromLatin1(r) + QLatin1Char('|') + l[campoNumero]] = qRound64(QString(l[campoValor]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100);
+        }
+    }
+    EXPECT_EQ(documentosC, esperadosC);
+    EXPECT_EQ(documentosD, esperadosD);
+    EXPECT_EQ(lido, valorDocumento);
 }
 
 KELMARIS_ON_BOTH_ENGINES(SpedEntradas);

@@ -1,0 +1,154 @@
+#include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
+
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "products/campos_item.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+
+namespace {
+
+DeclaracaoCadastro declaracaoAcertoProduto()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("PRODUTO");
+    d.rotuloDescricao = QStringLiteral("Descrição do Produto");
+    d.exigenciaDescricao = QStringLiteral("Descrição do Produto");
+    d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE"), QStringLiteral("GRUPO"), QStringLiteral("SUBGRUPO"),
+                QStringLiteral("TRIBUTO"), QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("TIPO_ITEM_PRODUTO"),
+                QStringLiteral("GENERO_ITEM_PRODUTO"), QStringLiteral("LISTA_SERVICO"), QStringLiteral("IPI"),
+                QStringLiteral("INATIVO"), QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL")};
+    // Shown only: a stock posting or a price change made meanwhile survives the save.
+    d.camposLeitura = {QStringLiteral("PRECO_VENDA"), QStringLiteral("SALDO"), QStringLiteral("TIPO_PRODUTO")};
+    d.somenteAlteracao = true;
+    d.abreComConsulta = false;
+    d.commitRetaining = true;
+    d.classeConsulta = QStringLiteral("Tfrmcons_produto_acerto_sped_fiscal");
+    d.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    d.condicaoPassos = QStringLiteral("TIPO_PRODUTO = '2' AND ACERTO_CADASTRO_SPED_FISCAL = '1'");
+    return d;
+}
+
+} // namespace
+
+Tfrmcad_produto_acerto_sped_fiscal::Tfrmcad_produto_acerto_sped_fiscal(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmcad_produto_acerto_sped_fiscal"),
+                       QStringLiteral("Acerto do Cadastro dos Produtos (SPED FISCAL)"), declaracaoAcertoProduto(), parent)
+{
+    edtunidade = AdicionarUnidadeItem(*this, QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), QStringLiteral("Produto"));
+    CampoReferencia grupo;
+    grupo.cadastro = cadastros::grupoProduto();
+    grupo.coluna = QStringLiteral("GRUPO");
+    grupo.rotulo = QStringLiteral("Grupo");
+    edtgrupo = adicionarReferencia(grupo);
+    DeclaracaoSubclasseItem subgrupo = SubgrupoProdutoItem();
+    const CampoSubclasseItem sub = CriarSubclasseItem(*this, this, QStringLiteral("edtsubgrupo"), subgrupo, edtgrupo);
+    edtsubgrupo = sub.campo;
+    adicionarCampo(QStringLiteral("SubGrupo"), edtsubgrupo);
+    const std::function<void()> releSubgrupo = sub.reler;
+    connect(edtgrupo, &ui::DataCodeEdit::left, this, [releSubgrupo] { releSubgrupo(); });
+
+    CampoReferencia tributo;
+    tributo.cadastro = cadastros::tributo();
+    tributo.coluna = QStringLiteral("TRIBUTO");
+    tributo.rotulo = QStringLiteral("Tributo Icms");
+    edttributo = adicionarReferencia(tributo);
+    CampoReferencia ncm;
+    ncm.cadastro = cadastros::classificacaoFiscal();
+    ncm.coluna = QStringLiteral("CLASSIFICACAO_FISCAL");
+    ncm.rotulo = QStringLiteral("Classificação");
+    edtclassificacao_fiscal = adicionarReferencia(ncm);
+    edtipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
+    edtipi->setMaximumWidth(110);
+    const CamposSpedItem sped = AdicionarCamposSpedItem(*this);
+    edttipo_item_produto = sped.edttipo_item_produto;
+    edtgenero_item_produto = sped.edtgenero_item_produto;
+    edtlista_servico = sped.edtlista_servico;
+    edtpreco_venda = adicionarTexto(QStringLiteral("Preço Venda"), QStringLiteral("PRECO_VENDA"), ui::CharCase::Normal);
+    edtestoque = adicionarTexto(QStringLiteral("Estoque"), QStringLiteral("SALDO"), ui::CharCase::Normal);
+    for (ui::DataLineEdit* e : {edtpreco_venda, edtestoque}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMaximumWidth(130);
+    }
+    cbinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
+    for (QWidget* w : {static_cast<QWidget*>(edtdescricao), static_cast<QWidget*>(edtunidade),
+                       static_cast<QWidget*>(edtgrupo), static_cast<QWidget*>(edtsubgrupo),
+                       static_cast<QWidget*>(edttributo), static_cast<QWidget*>(edtclassificacao_fiscal),
+                       static_cast<QWidget*>(edttipo_item_produto)})
+        marcarObrigatorio(w);
+    montar();
+}
+
+void Tfrmcad_produto_acerto_sped_fiscal::screenShown()
+{
+    TfrmCadastroBase::screenShown();
+    // The history of the product register receives the corrections.
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmcad_produto"));
+}
+
+bool Tfrmcad_produto_acerto_sped_fiscal::verificarCampos()
+{
+    const auto texto = [this](const char* c) { return query1->field(QString::fromLatin1(c)).asString().trimmed(); };
+    if (texto("TIPO_PRODUTO") != QLatin1String("2")) {
+        MensagemAtencao(QStringLiteral("O Item  ") + texto("DESCRICAO") +
+                        QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto."));
+        focar(edtCadastro);
+        return false;
+    }
+    const struct {
+        const char* coluna;
+        const char* rotulo;
+        QWidget* campo;
+    } exigidos[] = {{"DESCRICAO", "Descrição do Produto", edtdescricao},
+                    {"UNIDADE", "Unidade do Produto", edtunidade},
+                    {"GRUPO", "Grupo do Produto", edtgrupo},
+                    {"SUBGRUPO", "SubGrupo do Produto", edtsubgrupo},
+                    {"TRIBUTO", "Tributo do Icms", edttributo},
+                    {"CLASSIFICACAO_FISCAL", "Classificação Fiscal", edtclassificacao_fiscal},
+                    {"TIPO_ITEM_PRODUTO", "Tipo do Item do Produto", edttipo_item_produto}};
+    for (const auto& e : exigidos)
+        if (CampoTextoObrigatorio(texto(e.coluna), QString::fromUtf8(e.rotulo))) {
+            focar(e.campo);
+            return false;
+        }
+    return true;
+}
+
+void Tfrmcad_produto_acerto_sped_fiscal::antesGravar()
+{
+    query1->field(QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL")).setValue(QStringLiteral("2"));
+}
+
+namespace {
+
+DeclaracaoConsulta declaracaoConsultaAcertoProduto()
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta dos Produtos (Acerto do Sped Fiscal)");
+    d.tabela = QStringLiteral("PRODUTO");
+    d.apelido = QStringLiteral("P");
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 425},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência"), 85},
+                 {QStringLiteral("PRECO_CUSTO"), QStringLiteral("R$ Custo"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.00")},
+                 {QStringLiteral("PRECO_VENDA"), QStringLiteral("R$ Venda"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.00")},
+                 {QStringLiteral("SALDO"), QStringLiteral("Estoque"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.000")}};
+    d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Consultar pela Descrição ( F2 )"), Qt::Key_F2},
+                {QStringLiteral("REFERENCIA"), QStringLiteral("Consultar pela Referência  ( F3 )"), Qt::Key_F3}};
+    d.temInativo = true;
+    d.leFiltro = false;
+    d.temNovo = false;
+    d.condicoes = [] {
+        return CondicoesConsulta{QStringLiteral(" AND P.ACERTO_CADASTRO_SPED_FISCAL = '1' AND P.TIPO_PRODUTO = '2'"), {}};
+    };
+    return d;
+}
+
+} // namespace
+
+Tfrmcons_produto_acerto_sped_fiscal::Tfrmcons_produto_acerto_sped_fiscal(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_produto_acerto_sped_fiscal"), declaracaoConsultaAcertoProduto(), parent)
+{
+    resize(950, 500);
+}

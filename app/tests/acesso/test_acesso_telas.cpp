@@ -96,8 +96,11 @@ protected:
             std::unique_ptr<QWidget> tela(CriarFormulario(classe));
             const QString nome = tela->objectName();
             if (auto* s = qobject_cast<ui::Screen*>(tela.get()); s && !s->checksAccess()) {
-                // Only the registers the check itself opens, behind the support password.
-                EXPECT_TRUE(nome == QLatin1String("frmcad_tela_sistema") || nome == QLatin1String("frmcad_modulo_sistema"))
+                // Only the registers the check itself opens, behind the support password,
+                // and the goods write-off, which only the invoice print and the purchase
+                // closing open, inside the work their own rights allowed.
+                EXPECT_TRUE(nome == QLatin1String("frmcad_tela_sistema") || nome == QLatin1String("frmcad_modulo_sistema") ||
+                            nome == QLatin1String("frmmov_controle_operacao_mercadoria_baixa"))
                     << nome.toStdString();
                 isentas << nome;
                 continue;

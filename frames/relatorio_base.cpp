@@ -1187,6 +1187,17 @@ int CompararValoresTabela(const QVariant& a, const QVariant& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // Two days or two strings compare as they are: a day made a date and time
+    // for every comparison cost the sort of a large table most of its time.
+    if (tipo(a) == QMetaType::QDate && tipo(b) == QMetaType::QDate) {
+        const QDate& x = *static_cast<const QDate*>(a.constData());
+        const QDate& y = *static_cast<const QDate*>(b.constData());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (tipo(a) == QMetaType::QString && tipo(b) == QMetaType::QString) {
+        const int c = static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if ((tipo(a) == QMetaType::QDate || tipo(a) == QMetaType::QDateTime)
         && (tipo(b) == QMetaType::QDate || tipo(b) == QMetaType::QDateTime)) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
@@ -1214,8 +1225,9 @@ void LinhasTabelaTrabalho::ordenar(const QStringList& campos)
     }
     std::stable_sort(linhas_.begin(), linhas_.end(), [&](const QVariantList& x, const QVariantList& y) {
         for (const auto& [coluna, desc] : chaves) {
-            const QVariant vx = coluna < x.size() ? x[coluna] : QVariant();
-            const QVariant vy = coluna < y.size() ? y[coluna] : QVariant();
+            static const QVariant nulo;
+            const QVariant& vx = coluna < x.size() ? x[coluna] : nulo;
+            const QVariant& vy = coluna < y.size() ? y[coluna] : nulo;
             int c = CompararValoresTabela(vx, vy);
             if (desc)
                 c = -c;

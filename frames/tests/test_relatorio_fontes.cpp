@@ -119,6 +119,12 @@ TEST(LinhasTabelaTrabalho, SortsEmptyFirstNumbersAndDatesByValueAndDescendingOnR
     EXPECT_LT(CompararValoresTabela(9, 10), 0);
     EXPECT_LT(CompararValoresTabela(QVariant(), 0), 0);
     EXPECT_EQ(CompararValoresTabela(2.0, 2), 0);
+    // Days among themselves, a day against a date and time, and texts.
+    EXPECT_GT(CompararValoresTabela(QDate(2024, 1, 2), QDate(2024, 1, 1)), 0);
+    EXPECT_EQ(CompararValoresTabela(QDate(2024, 1, 2), QDate(2024, 1, 2)), 0);
+    EXPECT_LT(CompararValoresTabela(QDate(2024, 1, 1), QDateTime(QDate(2024, 1, 1), QTime(10, 0))), 0);
+    EXPECT_LT(CompararValoresTabela(QStringLiteral("ALFA"), QStringLiteral("BETA")), 0);
+    EXPECT_EQ(CompararValoresTabela(QStringLiteral("ALFA"), QStringLiteral("ALFA")), 0);
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatorioFontesTeste);

@@ -173,18 +173,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
                                                              },
                                                              nullptr, Qt::Key_F2});
 
-    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
-        // A closed dataset (reopening) has no row to describe.
-        const bool aberto = query1->isActive();
-        for (const auto& r : referencias_) {
-            if (!r->controle)
-                continue;
-            const QVariant codigo = aberto ? query1->field(r->coluna).value() : QVariant();
-            r->controle->setDescriptionText(aberto ? descricaoReferencia(*r, codigo) : QString());
-            if (r->aposLer)
-                r->aposLer(codigo);
-        }
-    });
+    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] { mostrarDescricoesReferencias(); });
 
     if (!decl_.tabela.isEmpty() && decl_.campos.isEmpty() == false)
         montar();
@@ -1155,6 +1144,20 @@ db::Transaction& TfrmCadastroBase::trgeral()
         trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
     trgeral_->ensureActive();
     return *trgeral_;
+}
+
+void TfrmCadastroBase::mostrarDescricoesReferencias(const QStringList& colunas)
+{
+    // A closed dataset (reopening) has no row to describe.
+    const bool aberto = query1->isActive();
+    for (const auto& r : referencias_) {
+        if (!r->controle || (!colunas.isEmpty() && !colunas.contains(r->coluna, Qt::CaseInsensitive)))
+            continue;
+        const QVariant codigo = aberto ? query1->field(r->coluna).value() : QVariant();
+        r->controle->setDescriptionText(aberto ? descricaoReferencia(*r, codigo) : QString());
+        if (r->aposLer)
+            r->aposLer(codigo);
+    }
 }
 
 QString TfrmCadastroBase::descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo)

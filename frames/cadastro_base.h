@@ -336,6 +336,10 @@ public:
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
     // The row of a reference's code typed as text: its description, none when absent.
     std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto);
+    // Reads again the descriptions beside the reference fields of these
+    // columns (empty: all of them), for codes the screen put in the row
+    // itself; a row loaded shows them on its own.
+    void mostrarDescricoesReferencias(const QStringList& colunas = {});
 
 signals:
     // A row was saved (code it was stored under) or deleted.

@@ -14,6 +14,7 @@
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "taxes/icms.h"
 #include "taxes/leitura_icms.h"
 #include "transport/dacte.h"
 #include "transport/participantes_cte.h"
@@ -186,6 +187,19 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
     *serie_ = ParsisEmpresaAtual().inteiro(parsis::Coluna::SERIE_CONHECIMENTO_TRANSPORTE);
     // The library is held while the screen is open; nothing of it is called.
     CarregarDllCte();
+    // The registration kinds shown beside the consignee and the payer.
+    query1->addCalculatedField(QStringLiteral("TIPO_IE_DESTINATARIO_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1->addCalculatedField(QStringLiteral("TIPO_IE_TOMADOR_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1->onCalcFields = [](db::RecordSet& r) {
+        const auto texto = [&r](const QString& c) {
+            const db::Field f = r.field(c);
+            return f.isNull() ? QString() : f.asString().trimmed();
+        };
+        for (const QString parte : {QStringLiteral("DESTINATARIO"), QStringLiteral("TOMADOR")})
+            r.field(QStringLiteral("TIPO_IE_") + parte + QStringLiteral("_DESCRICAO"))
+                .setString(DescreverTipoInscricaoEstadual(texto(QStringLiteral("TIPO_IE_") + parte),
+                                                          texto(QStringLiteral("IE_RG_") + parte)));
+    };
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
@@ -297,11 +311,17 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
                                                              QStringLiteral("CNPJ_CPF_DESTINATARIO"),
                                                              ui::CharCase::Normal));
     edtcnpj_cpf_destinatario->setMaximumWidth(150);
+    edtie_destinatario = somenteLeitura(adicionarTexto(QStringLiteral("Insc.Estadual"),
+                                                       QStringLiteral("TIPO_IE_DESTINATARIO_DESCRICAO"),
+                                                       ui::CharCase::Normal));
+    edtie_destinatario->setObjectName(QStringLiteral("edtie_destinatario"));
+    edtie_destinatario->setMaximumWidth(150);
     auto* estado = somenteLeitura(adicionarTexto(QStringLiteral("UF"), QStringLiteral("ESTADO_DESTINATARIO")));
     estado->setMaximumWidth(40);
     juntarNaLinha(edtremetente, edtdestinatario);
     juntarNaLinha(edtdestinatario, edtcnpj_cpf_destinatario);
-    juntarNaLinha(edtcnpj_cpf_destinatario, estado);
+    juntarNaLinha(edtcnpj_cpf_destinatario, edtie_destinatario);
+    juntarNaLinha(edtie_destinatario, estado);
 
     cbforma_pagamento = combo(QStringLiteral("cbforma_pagamento"), QStringLiteral("FORMA_PAGAMENTO"),
                               {QStringLiteral("A Pagar"), QStringLiteral("Outros"), QStringLiteral("Pago")});
@@ -553,9 +573,13 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     edttomador = campoParte(QStringLiteral("TOMADOR"), QStringLiteral("Tomador"), parte_cte::Tomador);
     auto* cnpjTomador = somenteLeitura(adicionarTexto(QStringLiteral("CNPJ / CPF Tomador"),
                                                       QStringLiteral("CNPJ_CPF_TOMADOR"), ui::CharCase::Normal));
+    edtie_tomador = somenteLeitura(adicionarTexto(QStringLiteral("Insc.Estadual"),
+                                                  QStringLiteral("TIPO_IE_TOMADOR_DESCRICAO"), ui::CharCase::Normal));
+    edtie_tomador->setObjectName(QStringLiteral("edtie_tomador"));
     auto* foneTomador = somenteLeitura(adicionarTexto(QStringLiteral("Fone Tomador"), QStringLiteral("FONE_TOMADOR"),
                                                       ui::CharCase::Normal));
-    juntarNaLinha(cnpjTomador, foneTomador);
+    juntarNaLinha(cnpjTomador, edtie_tomador);
+    juntarNaLinha(edtie_tomador, foneTomador);
 
     pagina(tssubcontratacao, QStringLiteral("tssubcontratacao"), QStringLiteral("Subcontratação / Redespacho"));
     CampoReferencia emissor;
@@ -741,6 +765,7 @@ void Tfrmmov_conhecimento_transporte::definir(const QString& coluna, const QVari
         query1->edit();
     query1->field(coluna).setValue(v);
     dsquery->reload();
+    mostrarDescricoesReferencias({coluna});
 }
 
 void Tfrmmov_conhecimento_transporte::definirColunas(const QVariantMap& m)
@@ -752,6 +777,7 @@ void Tfrmmov_conhecimento_transporte::definirColunas(const QVariantMap& m)
     for (auto it = m.cbegin(); it != m.cend(); ++it)
         query1->field(it.key()).setValue(it.value());
     dsquery->reload();
+    mostrarDescricoesReferencias(m.keys());
 }
 
 void Tfrmmov_conhecimento_transporte::definirSerie(int serie)

@@ -41,6 +41,7 @@ public:
     ui::DataCodeEdit* edtremetente = nullptr;
     ui::DataCodeEdit* edtdestinatario = nullptr;
     ui::DataLineEdit* edtcnpj_cpf_destinatario = nullptr;
+    ui::DataLineEdit* edtie_destinatario = nullptr; // the registration kind's description
     ui::DataComboBox* cbforma_pagamento = nullptr;
     ui::DataComboBox* cbmodalidade_cte = nullptr;
     ui::DataComboBox* cbtipo_servico_cte = nullptr;
@@ -70,6 +71,7 @@ public:
     ui::DataLineEdit* edtnumero_ciot = nullptr;
     ui::DataComboBox* cbestado_carregamento = nullptr;
     ui::DataCodeEdit* edttomador = nullptr;
+    ui::DataLineEdit* edtie_tomador = nullptr;
     ui::DataCodeEdit* edtemissor_doc_anterior = nullptr;
     ui::DataLineEdit* edtchave_acesso_doc_anterior = nullptr;
     ui::DataCodeEdit* edtrecebedor = nullptr;

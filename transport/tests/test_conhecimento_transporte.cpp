@@ -13,6 +13,7 @@
 #include "services/mensagem_programas.h"
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
+#include "taxes/icms.h"
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -219,7 +220,20 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         EXPECT_EQ(tela.edtnumero->text().trimmed(), "1");
         EXPECT_EQ(tela.edtserie->text(), "1");
         EXPECT_EQ(tela.query1->field("NOME_REMETENTE").asString(), "SERRARIA REMETENTE");
+        EXPECT_EQ(tela.edtremetente->descriptionText(), "SERRARIA REMETENTE");
         EXPECT_EQ(tela.edtstatus->text(), cte::Pendente);
+
+        // The consignee typed: the nature and tax code it proposes show their
+        // descriptions at once, before anything is stored; the consignee's
+        // registration shown beside it and, as payer, in the payer's group.
+        entrar(tela.edtdestinatario->codeEdit(), "20");
+        EXPECT_EQ(cte(1, "STATUS"), "<nenhum>");
+        EXPECT_EQ(tela.edtdestinatario->descriptionText(), "MOVEIS DESTINO");
+        EXPECT_EQ(tela.edtnatureza_operacao->codeEdit()->text().trimmed(), "6353");
+        EXPECT_EQ(tela.edtnatureza_operacao->descriptionText(), "PRESTACAO DE SERVICO DE TRANSPORTE");
+        EXPECT_EQ(tela.edttributo_icms->descriptionText(), "TRIBUTADA INTEGRALMENTE");
+        EXPECT_EQ(tela.edtie_destinatario->text(), "1010101010");
+        EXPECT_EQ(tela.edtie_tomador->text(), "1010101010");
 
         // The invoice imported: consignee by its CNPJ, the interstate nature,
         // quantities rounded, its key as the first carried document, the header stored.
@@ -407,6 +421,36 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
     tela.runAction("gravar", ui::Trigger::Button);
     EXPECT_EQ(d.lastText(), "O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. Verifique...");
     EXPECT_EQ(abertos, 0);
+}
+
+TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo)
+{
+    // Stored as read: an exempt consignee and a non-contributor payer show
+    // their kind, not the number.
+    gravarCte(7, cte::Pendente, QStringLiteral("Outro"));
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET TIPO_IE_DESTINATARIO = 'ISENTO', IE_RG_DESTINATARIO = '', "
+             "TIPO_IE_TOMADOR = :N, IE_RG_TOMADOR = '9988776655' WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 7",
+             {{"E", EmpresaAtual}, {"N", icms::NaoContribuinte}});
+    ScriptedDialogs d;
+    SerieDocumento = "1";
+    NumeroDocumento = 7;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    EXPECT_EQ(tela.edtie_destinatario->text(), "ISENTO");
+    EXPECT_EQ(tela.edtie_tomador->text(), icms::NaoContribuinte);
+    // Other customers typed while editing: a contributor shows the number,
+    // one without a kind too; a customer not found empties it.
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, CNPJ_CPF, IE_RG) VALUES (:E, 30, "
+             "'SEM TIPO', 'SC', '12.345.678/0001-95', '777')",
+             {{"E", EmpresaAtual}});
+    entrar(tela.edtdestinatario->codeEdit(), "20");
+    EXPECT_EQ(tela.edtie_destinatario->text(), "1010101010");
+    entrar(tela.edttomador->codeEdit(), "30");
+    EXPECT_EQ(tela.edtie_tomador->text(), "777");
+    d.answerOk(); // the unknown code
+    entrar(tela.edttomador->codeEdit(), "99");
+    EXPECT_EQ(tela.edtie_tomador->text(), "");
+    tela.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConhecimentoTransporte);

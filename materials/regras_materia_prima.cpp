@@ -50,15 +50,8 @@ VerificarGravacaoMateriaPrima(const MateriaPrimaEmGravacao& m, const ChavesGrava
                     return recusa(naoInformadoMateriaPrima(QString::fromUtf8(campo.second)), campo.first,
                                   A::InformacoesGerais);
         } else {
-            if (!estrutura)
-                return recusa(QStringLiteral("Estrutura do Material não Informado. Verifique..."), C::Estrutura,
-                              A::Cabecalho);
-            if (estrutura->tipo.trimmed() != QStringLiteral("Analítico"))
-                return recusa(QStringLiteral("A Estrutura ") + estrutura->codigo + QStringLiteral(" ") +
-                                  estrutura->descricao + QStringLiteral(" do Material é do Tipo ") + estrutura->tipo +
-                                  QStringLiteral("\r") +
-                                  QStringLiteral("Somente é permitido lançar Estruturas do Tipo Analítico. Verifique..."),
-                              C::Estrutura, A::Cabecalho);
+            if (auto r = VerificarEstruturaMateriaPrima(estrutura))
+                return r;
         }
         if (plano && plano->tipo.trimmed() != QStringLiteral("Analítico"))
             return recusa(QStringLiteral("O Plano de Contas ") + plano->codigo + QStringLiteral(" ") + plano->descricao +
@@ -79,27 +72,51 @@ VerificarGravacaoMateriaPrima(const MateriaPrimaEmGravacao& m, const ChavesGrava
     if (vazioMateriaPrima(m.tipoItem))
         return recusa(naoInformadoMateriaPrima(QStringLiteral("Tipo do Item da Mercadoria")), C::TipoItem,
                       A::SpedFiscal);
-    if (m.tipoItem.toInt() != 8)
+    return VerificarPatrimonioMateriaPrima(m);
+}
+
+std::optional<RecusaGravacaoMateriaPrima> VerificarEstruturaMateriaPrima(const std::optional<RegistroTipado>& estrutura)
+{
+    using C = CampoMateriaPrima;
+    using A = AbaMateriaPrima;
+    if (!estrutura)
+        return RecusaGravacaoMateriaPrima{QStringLiteral("Estrutura do Material não Informado. Verifique..."), C::Estrutura,
+                                          A::Cabecalho};
+    if (estrutura->tipo.trimmed() != QStringLiteral("Analítico"))
+        return RecusaGravacaoMateriaPrima{
+            QStringLiteral("A Estrutura ") + estrutura->codigo + QStringLiteral(" ") + estrutura->descricao +
+                QStringLiteral(" do Material é do Tipo ") + estrutura->tipo + QStringLiteral("\r") +
+                QStringLiteral("Somente é permitido lançar Estruturas do Tipo Analítico. Verifique..."),
+            C::Estrutura, A::Cabecalho};
+    return std::nullopt;
+}
+
+std::optional<RecusaGravacaoMateriaPrima> VerificarPatrimonioMateriaPrima(const MateriaPrimaEmGravacao& m)
+{
+    using C = CampoMateriaPrima;
+    using A = AbaMateriaPrima;
+    const auto recusa = [](QString mensagem, C campo) {
+        return std::optional<RecusaGravacaoMateriaPrima>{
+            RecusaGravacaoMateriaPrima{std::move(mensagem), campo, A::SpedFiscal}};
+    };
+    if (m.tipoItem.isNull() || m.tipoItem.toInt() != 8)
         return std::nullopt;
     // A fixed asset: what the SPED file's asset records need.
     const QString tipo = m.tipoPatrimonio.trimmed();
     if (tipo.isEmpty())
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Tipo de Mercadoria")), C::TipoPatrimonio, A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Tipo de Mercadoria")), C::TipoPatrimonio);
     const bool componente = tipo == QLatin1String("2 = Componente");
     const bool bem = tipo == QLatin1String("1 = Bem");
     if (componente && (vazioMateriaPrima(m.patrimonioPrincipal) || m.patrimonioPrincipal.toInt() == 0))
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Bem Principal do Componente")), C::PatrimonioPrincipal,
-                      A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Bem Principal do Componente")), C::PatrimonioPrincipal);
     if (vazioMateriaPrima(m.planoContasPatrimonio))
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Plano de Contas")), C::PlanoContasPatrimonio,
-                      A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Plano de Contas")), C::PlanoContasPatrimonio);
     if (m.totalParcelas == 0)
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Total das Parcelas")), C::TotalParcelas, A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Total das Parcelas")), C::TotalParcelas);
     if (bem && (vazioMateriaPrima(m.centroCusto) || m.centroCusto.toInt() == 0))
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Centro de Custo")), C::CentroCusto, A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Centro de Custo")), C::CentroCusto);
     if (bem && vazioMateriaPrima(m.funcaoPatrimonio))
-        return recusa(naoInformadoMateriaPrima(QStringLiteral("Descrição da Função do Bem")), C::FuncaoPatrimonio,
-                      A::SpedFiscal);
+        return recusa(naoInformadoMateriaPrima(QStringLiteral("Descrição da Função do Bem")), C::FuncaoPatrimonio);
     return std::nullopt;
 }
 

@@ -70,6 +70,11 @@ VerificarGravacaoMateriaPrima(const MateriaPrimaEmGravacao& m, const ChavesGrava
                               const std::optional<RegistroTipado>& estrutura,
                               const std::optional<RegistroTipado>& plano);
 
+// The structure check of the save: stored, and of the kind "Analítico".
+std::optional<RecusaGravacaoMateriaPrima> VerificarEstruturaMateriaPrima(const std::optional<RegistroTipado>& estrutura);
+// The fixed-asset data an item of type 8 needs (nothing asked of other types).
+std::optional<RecusaGravacaoMateriaPrima> VerificarPatrimonioMateriaPrima(const MateriaPrimaEmGravacao& m);
+
 // The history remark of a save: standard cost, average cost and balance.
 QString ObservacaoLogMateriaPrima(double precoCusto, double custoMedio, double saldo);
 

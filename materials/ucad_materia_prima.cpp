@@ -1086,13 +1086,7 @@ void Tfrmcad_materia_prima::saiuPrecoCusto()
     mostrarCalculados();
 }
 
-namespace {
-
-struct ItemLidoMateria {
-    QString descricao, unidadeCompra, tipoMateriaPrima, inativo;
-};
-
-std::optional<ItemLidoMateria> lerItemMateria(db::Transaction& tr, int codigo)
+std::optional<ItemLidoMateria> LerItemMateria(db::Transaction& tr, int codigo)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, UNIDADE_COMPRA, TIPO_MATERIA_PRIMA, INATIVO FROM PRODUTO "
@@ -1106,10 +1100,12 @@ std::optional<ItemLidoMateria> lerItemMateria(db::Transaction& tr, int codigo)
                            q.field(3).asString()};
 }
 
-QString itemInativoMateria(const QString& descricao)
+QString MensagemItemInativoMateria(const QString& descricao)
 {
     return QStringLiteral("O Item  ") + descricao + QStringLiteral("  está inativo.");
 }
+
+namespace {
 
 int codigoDoCampoMateria(const QString& texto)
 {
@@ -1129,14 +1125,14 @@ void Tfrmcad_materia_prima::saiuMaterialPrimario()
         lerItemVinculado("MATERIAL_PRIMARIO", edtdescricao_material_primario, edtunidade_material_primario);
         return;
     }
-    const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, f.asInt());
+    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, f.asInt());
     if (!item || item->tipoMateriaPrima != QLatin1String("2") || item->inativo != QLatin1String("1")) {
         if (item && item->tipoMateriaPrima == QLatin1String("1"))
             MensagemAtencao(QStringLiteral("O Item  ") + item->descricao + QStringLiteral("\r") +
                             QStringLiteral("está configurado somente como Produto.") + QStringLiteral("\r") +
                             QStringLiteral("Para utilizá-lo no Material Primário, configure-o para Material."));
         else if (item)
-            MensagemAtencao(itemInativoMateria(item->descricao));
+            MensagemAtencao(MensagemItemInativoMateria(item->descricao));
         editarSeNavegando();
         query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setNull();
     }
@@ -1148,13 +1144,13 @@ void Tfrmcad_materia_prima::pesquisarMaterialPrimario()
     const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), true);
     if (!r.escolheu())
         return;
-    const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, r.codigo);
+    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, r.codigo);
     editarSeNavegando();
     if (item && item->inativo == QLatin1String("1")) {
         query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setValue(r.codigo);
     } else {
         if (item)
-            MensagemAtencao(itemInativoMateria(item->descricao));
+            MensagemAtencao(MensagemItemInativoMateria(item->descricao));
         query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setNull();
     }
     lerItemVinculado("MATERIAL_PRIMARIO", edtdescricao_material_primario, edtunidade_material_primario);
@@ -1166,10 +1162,10 @@ void Tfrmcad_materia_prima::saiuPatrimonioPrincipal()
         return;
     const db::Field f = query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL"));
     if (!f.isNull()) {
-        const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, f.asInt());
+        const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, f.asInt());
         if (!item || item->inativo != QLatin1String("1")) {
             if (item)
-                MensagemAtencao(itemInativoMateria(item->descricao));
+                MensagemAtencao(MensagemItemInativoMateria(item->descricao));
             editarSeNavegando();
             query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setNull();
         }
@@ -1182,7 +1178,7 @@ void Tfrmcad_materia_prima::pesquisarPatrimonioPrincipal()
     const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), false);
     if (!r.escolheu())
         return;
-    const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, r.codigo);
+    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, r.codigo);
     // A code no longer stored leaves the field as it was.
     if (!item)
         return;
@@ -1190,7 +1186,7 @@ void Tfrmcad_materia_prima::pesquisarPatrimonioPrincipal()
     if (item->inativo == QLatin1String("1")) {
         query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setValue(r.codigo);
     } else {
-        MensagemAtencao(itemInativoMateria(item->descricao));
+        MensagemAtencao(MensagemItemInativoMateria(item->descricao));
         query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setNull();
     }
     lerItemVinculado("PATRIMONIO_PRINCIPAL", edtdescricao_patrimonio_principal, nullptr);

@@ -10,6 +10,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+// An item of the company named by a code field of a material (its main
+// asset, its primary material); none when not stored.
+struct ItemLidoMateria {
+    QString descricao, unidadeCompra, tipoMateriaPrima, inativo;
+};
+std::optional<ItemLidoMateria> LerItemMateria(db::Transaction& tr, int codigo);
+// "O Item  <descrição>  está inativo."
+QString MensagemItemInativoMateria(const QString& descricao);
 
 class QGroupBox;
 class QLabel;

@@ -203,7 +203,7 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
 }
 
 ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
-                                       const QString& nomeItem)
+                                       const QString& nomeItem, const QString& nomeUnidade)
 {
     CampoReferencia unidade;
     unidade.cadastro = cadastros::unidadeMedida();
@@ -214,13 +214,13 @@ ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& co
     ui::DataCodeEdit* campo = tela.adicionarReferencia(unidade);
     campo->codeEdit()->setMaximumWidth(60);
     QPointer<ui::DataCodeEdit> ponteiro(campo);
-    tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem](db::Field, const QString& texto) -> QVariant {
+    tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem, nomeUnidade](db::Field, const QString& texto) -> QVariant {
         const QString t = texto.trimmed().toUpper();
         if (t.isEmpty())
             return QVariant();
         if (tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
             return t;
-        MensagemAtencao(QStringLiteral("Unidade de Medida do ") + nomeItem +
+        MensagemAtencao(nomeUnidade + QStringLiteral(" do ") + nomeItem +
                         QStringLiteral(" não Informado ou Inexistente") + QStringLiteral("\r\n") +
                         QStringLiteral("Pressione a Tecla F4 para Consultar"));
         QTimer::singleShot(0, &tela, [ponteiro] {

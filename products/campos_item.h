@@ -41,11 +41,12 @@ struct CamposFiscaisItem {
 CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout* primeira, QFormLayout* segunda);
 
 // A unit of measure field (F4 its lookup, F3 its registration): a unit typed
-// is taken in capitals when the company has it; otherwise "Unidade de Medida
+// is taken in capitals when the company has it; otherwise "<nomeUnidade>
 // do <nomeItem> não Informado ou Inexistente", the column emptied and the
 // focus back in the field.
 ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
-                                       const QString& nomeItem);
+                                       const QString& nomeItem,
+                                       const QString& nomeUnidade = QStringLiteral("Unidade de Medida"));
 
 // A code numbered within the row of another field's table (a subgroup within
 // its group): read with the parent shown, emptied when the parent has no such

@@ -37,18 +37,18 @@ void passoNotasOperacao(db::Transaction& tr, const FiltroConsultaOperacao& f, co
     const bool compra = tipo == CompraEntrada;
     QString sql = compra
         ? QStringLiteral("SELECT DISTINCT C.NUMERO, E.RECEBIMENTO AS DATA_NOTA, C.NATUREZA_OPERACAO, "
-                         "NO.DESCRICAO, C.CLIENTE_FORNECEDOR, P.NOME, E.TOTAL, C.TIPO_NOTA_FISCAL, C.SERIE, "
+                         "NAT.DESCRICAO, C.CLIENTE_FORNECEDOR, P.NOME, E.TOTAL, C.TIPO_NOTA_FISCAL, C.SERIE, "
                          "C.CNPJ_CPF FROM CONTROLE_OPERACAO_MERCADORIA C "
                          "LEFT JOIN ENTRADA E ON E.EMPRESA = C.EMPRESA AND E.SERIE = C.SERIE AND E.NOTA = C.NUMERO "
                          "AND E.FORNECEDOR = C.CLIENTE_FORNECEDOR "
                          "LEFT JOIN FORNECEDOR P ON P.EMPRESA = C.EMPRESA AND P.CADASTRO = C.CLIENTE_FORNECEDOR ")
         : QStringLiteral("SELECT DISTINCT C.NUMERO, N.EMISSAO AS DATA_NOTA, C.NATUREZA_OPERACAO, "
-                         "NO.DESCRICAO, C.CLIENTE_FORNECEDOR, P.NOME, N.TOTAL, C.TIPO_NOTA_FISCAL, C.SERIE, "
+                         "NAT.DESCRICAO, C.CLIENTE_FORNECEDOR, P.NOME, N.TOTAL, C.TIPO_NOTA_FISCAL, C.SERIE, "
                          "C.CNPJ_CPF FROM CONTROLE_OPERACAO_MERCADORIA C "
                          "LEFT JOIN NOTA N ON N.EMPRESA = C.EMPRESA AND CAST(N.SERIE AS VARCHAR(5)) = C.SERIE "
                          "AND N.NUMERO = C.NUMERO "
                          "LEFT JOIN CLIENTE P ON P.EMPRESA = C.EMPRESA AND P.CADASTRO = C.CLIENTE_FORNECEDOR ");
-    sql += QStringLiteral("LEFT JOIN NATUREZA_OPERACAO NO ON NO.EMPRESA = C.EMPRESA AND NO.CADASTRO = C.NATUREZA_OPERACAO "
+    sql += QStringLiteral("LEFT JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = C.EMPRESA AND NAT.CADASTRO = C.NATUREZA_OPERACAO "
                           "WHERE C.EMPRESA = :EMPRESA AND C.TIPO_NOTA_FISCAL = :TIPO");
     if (!cnpj.trimmed().isEmpty())
         sql += QStringLiteral(" AND C.CNPJ_CPF = :CNPJ");

@@ -1,4 +1,5 @@
 #include "stock/atualizacao_controle_operacao.h"
+#include "stock/ucons_controle_operacao_mercadoria.h"
 #include "stock/umov_controle_operacao_mercadoria_baixa.h"
 #include "stock/umov_registro_operacao_mercadoria.h"
 #include "stock/telas_estoque.h"
@@ -161,6 +162,8 @@ void RegistrarTelasStock()
 {
     RegistrarAtualizacaoStock();
     RegistrarBaixaOperacaoMercadoria();
+    RegistrarFormulario<Tfrmcons_controle_operacao_mercadoria>(
+        QStringLiteral("Tfrmcons_controle_operacao_mercadoria"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria>(
         QStringLiteral("Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria>(

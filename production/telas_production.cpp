@@ -18,6 +18,10 @@
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
 #include "production/umov_programacao_lote.h"
+// Garment line.
+#include "production/umov_abertura_ordem_producao_por_lote_fabricacao.h"
+#include "production/umov_ordem_producao_faccao.h"
+#include "production/umov_ordem_producao_faccao_baixa.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 
@@ -44,4 +48,9 @@ void RegistrarTelasProduction()
         QStringLiteral("Tfrmmov_ordem_producao_madereira_baixa"));
     RegistrarFormulario<Tfrmmov_ordem_producao_madereira_geracao>(
         QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    // Garment line.
+    RegistrarFormulario<Tfrmmov_ordem_producao_faccao>(QStringLiteral("Tfrmmov_ordem_producao_faccao"));
+    RegistrarFormulario<Tfrmmov_ordem_producao_faccao_baixa>(QStringLiteral("Tfrmmov_ordem_producao_faccao_baixa"));
+    RegistrarFormulario<Tfrmmov_abertura_ordem_producao_por_lote_fabricacao>(
+        QStringLiteral("Tfrmmov_abertura_ordem_producao_por_lote_fabricacao"));
 }

@@ -199,7 +199,11 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
 
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnGravar);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(ui::Trigger::Button); });
-    TeclasAjudaHistoricoCliente(*this);
+    // F2 (the customer history) is the frame's.
+    keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
+                      }});
     resize(1000, 640);
 }
 

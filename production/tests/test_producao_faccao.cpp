@@ -325,7 +325,7 @@ TEST_P(ProducaoFaccao, BatchOpeningByItsKindOfBatch)
         EXPECT_EQ(listados, c.pedidos);
         const int ordem = AbrirOrdemProducaoLote(tr, EmpresaAtual, c.fabricacao, c.lote,
                                                  c.lote > 0 ? std::optional<int>(c.lote) : std::nullopt, listados, Hoje);
-        db::Query q(tr, "SELECT COUNT(*), SUM(QUANTIDADE), MIN(O.QUANTIDADE), MIN(O.STATUS) FROM IT_ORDEM_PRODUCAO I "
+        db::Query q(tr, "SELECT COUNT(*), SUM(I.QUANTIDADE), MIN(O.QUANTIDADE), MIN(O.STATUS) FROM IT_ORDEM_PRODUCAO I "
                         "JOIN ORDEM_PRODUCAO O ON O.EMPRESA = I.EMPRESA AND O.NUMERO = I.NUMERO "
                         "WHERE I.EMPRESA = :E AND I.NUMERO = :N");
         q.setInt("E", EmpresaAtual);

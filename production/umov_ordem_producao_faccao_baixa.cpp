@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "production/tela_baixa_ordens.h"
 #include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -35,62 +36,26 @@ Tfrmmov_ordem_producao_faccao_baixa::Tfrmmov_ordem_producao_faccao_baixa(QWidget
     setObjectName(QStringLiteral("frmmov_ordem_producao_faccao_baixa"));
     setWindowTitle(tituloBaixaFaccao);
     TituloTelaAtiva = tituloBaixaFaccao;
-    auto* raiz = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumnCount(6);
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Emissão"), QStringLiteral("Referência"), QStringLiteral("Cor"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("Quantidade"),
-                                        QStringLiteral("Baixado")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    const PartesBaixaOrdens partes = MontarTelaBaixaOrdens(
+        *this,
+        {QStringLiteral("Emissão"), QStringLiteral("Referência"), QStringLiteral("Cor"),
+         QStringLiteral("Descrição do Produto"), QStringLiteral("Quantidade"), QStringLiteral("Baixado")},
+        {85, 110, 160, 330, 90, 90}, [this] { FiltrarOrdensProducao(); }, [this] { screenShown(); });
+    DBGrid1 = partes.grade;
+    rbpendente = partes.pendente;
+    rbbaixado = partes.baixado;
+    rbtodos = partes.todos;
+    btnbaixar = partes.baixar;
+    btnestornar = partes.estornar;
+    btnsair = partes.sair;
     DBGrid1->viewport()->setCursor(Qt::PointingHandCursor);
-    const int larguras[] = {85, 110, 160, 330, 90, 90};
-    for (int c = 0; c < 6; ++c)
-        DBGrid1->setColumnWidth(c, larguras[c]);
-    DBGrid1->setMinimumWidth(905);
-    raiz->addWidget(DBGrid1, 1);
-    auto* linhaRadios = new QHBoxLayout;
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbbaixado = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Baixados"), this);
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir Todas as Ordens de Produção"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbbaixado->setObjectName(QStringLiteral("rbbaixado"));
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    for (QRadioButton* r : {rbpendente, rbbaixado, rbtodos}) {
-        linhaRadios->addWidget(r);
-        connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
-            if (marcado)
-                FiltrarOrdensProducao();
-        });
-    }
-    linhaRadios->addStretch(1);
-    raiz->addLayout(linhaRadios);
-    auto* linhaBotoes = new QHBoxLayout;
-    linhaBotoes->addStretch(1);
-    btnbaixar = new QPushButton(QStringLiteral("&Baixar"), this);
-    btnestornar = new QPushButton(QStringLiteral("&Estornar"), this);
-    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
-    btnestornar->setObjectName(QStringLiteral("btnestornar"));
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnbaixar, btnestornar, btnsair})
-        linhaBotoes->addWidget(b);
-    raiz->addLayout(linhaBotoes);
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
     connect(btnestornar, &QPushButton::clicked, this, [this] { btnestornarClick(); });
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnbaixarClick(); });
     // Enter in the list writes the row off.
     keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { btnbaixarClick(); }, false, DBGrid1});
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { btnbaixarClick(); }, false, DBGrid1});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, DBGrid1});
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { rbpendente->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { rbbaixado->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { rbtodos->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { screenShown(); }, false, nullptr});
     TeclasAjudaHistoricoCliente(*this);
     resize(960, 560);
 }
@@ -106,11 +71,7 @@ void Tfrmmov_ordem_producao_faccao_baixa::screenShown()
 
 FiltroBaixa Tfrmmov_ordem_producao_faccao_baixa::filtro() const
 {
-    if (rbbaixado->isChecked())
-        return FiltroBaixa::Baixados;
-    if (rbtodos->isChecked())
-        return FiltroBaixa::Todos;
-    return FiltroBaixa::Pendentes;
+    return FiltroEscolhido({DBGrid1, rbpendente, rbbaixado, rbtodos, btnbaixar, btnestornar, btnsair});
 }
 
 void Tfrmmov_ordem_producao_faccao_baixa::FiltrarOrdensProducao()

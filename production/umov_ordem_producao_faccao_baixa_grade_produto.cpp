@@ -1,7 +1,7 @@
 #include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
 
-#include "parties/campos_parte.h"
 #include "platform/db/transaction.h"
+#include "production/umov_ordem_producao_faccao_grade_produto.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "services/globais.h"
@@ -47,26 +47,10 @@ TfrmBaixaGradeProduto::TfrmBaixaGradeProduto(MembroBaixaGrade membro, const QStr
     setWindowTitle(titulo);
     AbrirParametrosEmpresa();
     auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QGridLayout;
-    const auto cabecalho = [&](const QString& rotulo, const char* nome, int coluna) {
-        topo->addWidget(new QLabel(rotulo, this), 0, coluna);
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        topo->addWidget(e, 1, coluna);
-        return e;
-    };
-    edtreferencia = cabecalho(QStringLiteral("Referência"), "edtreferencia", 0);
-    edtreferencia->setMaximumWidth(140);
-    edtdescricao_produto = cabecalho(QStringLiteral("Descrição do Produto"), "edtdescricao_produto", 1);
-    edtdescricao_cor = cabecalho(QStringLiteral("Descrição da Cor"), "edtdescricao_cor", 2);
-    topo->setColumnStretch(1, 2);
-    topo->setColumnStretch(2, 1);
-    raiz->addLayout(topo);
+    const PartesDialogoGrade cabecalho = MontarCabecalhoDialogoGrade(*this, raiz);
+    edtreferencia = cabecalho.referencia;
+    edtdescricao_produto = cabecalho.descricaoProduto;
+    edtdescricao_cor = cabecalho.descricaoCor;
 
     const bool estorno = EstornoDoMembro(membro_);
     const QString prefixo = estorno ? QStringLiteral("edtquantidade_estorno_grade_")
@@ -115,25 +99,13 @@ TfrmBaixaGradeProduto::TfrmBaixaGradeProduto(MembroBaixaGrade membro, const QStr
         }
     }
     raiz->addWidget(grupo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btngravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btngravar->setObjectName(QStringLiteral("btngravar"));
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (QPushButton* b : {btngravar, btnlimpar, btnSair})
-        botoes->addWidget(b);
-    raiz->addLayout(botoes);
+    const BotoesDialogoGrade botoes =
+        MontarBotoesDialogoGrade(*this, raiz, [this] { btngravarClick(); }, [this] { btnlimparClick(); });
+    btngravar = botoes.gravar;
+    btnlimpar = botoes.limpar;
+    btnSair = botoes.sair;
     if (anterior)
         QWidget::setTabOrder(anterior, btngravar);
-    declareAction(QStringLiteral("gravar"),
-                  {[this](ui::Trigger) { btngravarClick(); }, btngravar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"),
-                  {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    TeclasAjudaHistoricoCliente(*this);
     resize(820, segundaQualidade() ? 330 : 280);
 }
 

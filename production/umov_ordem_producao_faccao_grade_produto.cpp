@@ -20,21 +20,56 @@ namespace {
 const QStringList leituraGrade{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                QStringLiteral("nowait")};
 
-QLineEdit* somenteLeitura(QWidget* pai, QGridLayout* l, const QString& rotulo, const char* nome, int coluna)
+} // namespace
+
+PartesDialogoGrade MontarCabecalhoDialogoGrade(QWidget& dialogo, QVBoxLayout* raiz)
 {
-    l->addWidget(new QLabel(rotulo, pai), 0, coluna);
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    QFont f = e->font();
-    f.setBold(true);
-    e->setFont(f);
-    l->addWidget(e, 1, coluna);
-    return e;
+    auto* topo = new QGridLayout;
+    const auto campo = [&](const QString& rotulo, const char* nome, int coluna) {
+        topo->addWidget(new QLabel(rotulo, &dialogo), 0, coluna);
+        auto* e = new QLineEdit(&dialogo);
+        e->setObjectName(QLatin1String(nome));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        QFont f = e->font();
+        f.setBold(true);
+        e->setFont(f);
+        topo->addWidget(e, 1, coluna);
+        return e;
+    };
+    PartesDialogoGrade p;
+    p.referencia = campo(QStringLiteral("Referência"), "edtreferencia", 0);
+    p.referencia->setAlignment(Qt::AlignRight);
+    p.referencia->setMaximumWidth(140);
+    p.descricaoProduto = campo(QStringLiteral("Descrição do Produto"), "edtdescricao_produto", 1);
+    p.descricaoCor = campo(QStringLiteral("Descrição da Cor"), "edtdescricao_cor", 2);
+    topo->setColumnStretch(1, 2);
+    topo->setColumnStretch(2, 1);
+    raiz->addLayout(topo);
+    return p;
 }
 
-} // namespace
+BotoesDialogoGrade MontarBotoesDialogoGrade(ui::Screen& dialogo, QVBoxLayout* raiz, const std::function<void()>& gravar,
+                                            const std::function<void()>& limpar)
+{
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    BotoesDialogoGrade b;
+    b.gravar = new QPushButton(QStringLiteral("&Gravar"), &dialogo);
+    b.gravar->setObjectName(QStringLiteral("btngravar"));
+    b.limpar = new QPushButton(QStringLiteral("&Limpar"), &dialogo);
+    b.limpar->setObjectName(QStringLiteral("btnlimpar"));
+    b.sair = new QPushButton(QStringLiteral("&Sair"), &dialogo);
+    b.sair->setObjectName(QStringLiteral("btnSair"));
+    for (QPushButton* botao : {b.gravar, b.limpar, b.sair})
+        linha->addWidget(botao);
+    raiz->addLayout(linha);
+    dialogo.declareAction(QStringLiteral("gravar"), {[gravar](ui::Trigger) { gravar(); }, b.gravar, Qt::Key_F10, false, true});
+    dialogo.declareAction(QStringLiteral("limpar"), {[limpar](ui::Trigger) { limpar(); }, b.limpar, Qt::Key_F5, false, true});
+    QObject::connect(b.sair, &QPushButton::clicked, &dialogo, &QDialog::reject);
+    TeclasAjudaHistoricoCliente(dialogo);
+    return b;
+}
 
 Tfrmmov_ordem_producao_faccao_grade_produto::Tfrmmov_ordem_producao_faccao_grade_produto(const PedidoGradeItem& pedido,
                                                                                          QWidget* parent)
@@ -46,15 +81,10 @@ Tfrmmov_ordem_producao_faccao_grade_produto::Tfrmmov_ordem_producao_faccao_grade
     setWindowTitle(QStringLiteral("Grade do Produto..."));
     AbrirParametrosEmpresa();
     auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QGridLayout;
-    edtreferencia = somenteLeitura(this, topo, QStringLiteral("Referência"), "edtreferencia", 0);
-    edtreferencia->setAlignment(Qt::AlignRight);
-    edtreferencia->setMaximumWidth(140);
-    edtdescricao_produto = somenteLeitura(this, topo, QStringLiteral("Descrição do Produto"), "edtdescricao_produto", 1);
-    edtdescricao_cor = somenteLeitura(this, topo, QStringLiteral("Descrição da Cor"), "edtdescricao_cor", 2);
-    topo->setColumnStretch(1, 2);
-    topo->setColumnStretch(2, 1);
-    raiz->addLayout(topo);
+    const PartesDialogoGrade cabecalho = MontarCabecalhoDialogoGrade(*this, raiz);
+    edtreferencia = cabecalho.referencia;
+    edtdescricao_produto = cabecalho.descricaoProduto;
+    edtdescricao_cor = cabecalho.descricaoCor;
     auto* grupo = new QGroupBox(QStringLiteral(" Grade do Produto "), this);
     auto* grade = new QGridLayout(grupo);
     for (int n = 0; n < TamanhosGrade; ++n) {
@@ -74,23 +104,11 @@ Tfrmmov_ordem_producao_faccao_grade_produto::Tfrmmov_ordem_producao_faccao_grade
         grade->addWidget(e, linha + 1, coluna);
     }
     raiz->addWidget(grupo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btngravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btngravar->setObjectName(QStringLiteral("btngravar"));
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (QPushButton* b : {btngravar, btnlimpar, btnSair})
-        botoes->addWidget(b);
-    raiz->addLayout(botoes);
-    declareAction(QStringLiteral("gravar"),
-                  {[this](ui::Trigger) { btngravarClick(); }, btngravar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"),
-                  {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    TeclasAjudaHistoricoCliente(*this);
+    const BotoesDialogoGrade botoes =
+        MontarBotoesDialogoGrade(*this, raiz, [this] { btngravarClick(); }, [this] { btnlimparClick(); });
+    btngravar = botoes.gravar;
+    btnlimpar = botoes.limpar;
+    btnSair = botoes.sair;
     resize(760, 250);
 }
 

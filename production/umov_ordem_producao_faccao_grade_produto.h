@@ -11,7 +11,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <optional>
+
+class QVBoxLayout;
+
+// What the size dialogs (this one and the write-off ones) share: the three
+// read-only fields over the grid (reference, product, colour), and the
+// "&Gravar" (F10), "&Limpar" (F5) and "&Sair" buttons under it with F1 and
+// F2 (function keys, customer history).
+struct PartesDialogoGrade {
+    QLineEdit* referencia = nullptr;
+    QLineEdit* descricaoProduto = nullptr;
+    QLineEdit* descricaoCor = nullptr;
+};
+PartesDialogoGrade MontarCabecalhoDialogoGrade(QWidget& dialogo, QVBoxLayout* raiz);
+struct BotoesDialogoGrade {
+    QPushButton* gravar = nullptr;
+    QPushButton* limpar = nullptr;
+    QPushButton* sair = nullptr;
+};
+BotoesDialogoGrade MontarBotoesDialogoGrade(ui::Screen& dialogo, QVBoxLayout* raiz, const std::function<void()>& gravar,
+                                            const std::function<void()>& limpar);
 
 // The item the sizes are typed for.
 struct PedidoGradeItem {

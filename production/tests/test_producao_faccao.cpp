@@ -9,14 +9,21 @@
 #include "production/umov_ordem_producao_faccao_baixa.h"
 #include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
 #include "production/umov_ordem_producao_faccao_grade_produto.h"
+#include "frames/dialogos.h"
 #include "platform/os/numbers.h"
+#include "printing/ordem_producao_faccao_texto.h"
+#include "printing/uimprimir_dos.h"
+#include "services/impressao_texto.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -656,6 +663,62 @@ TEST_P(ProducaoFaccao, BatchOpeningScreenOpensTheOrderAndAsksBeforeASecondOne)
     a->close();
 }
 
-KELMARIS_ON_BOTH_ENGINES(ProducaoFaccao);
+} // namespace
+
+namespace {
+
+TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    PastaServidor = pasta.path();
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
+    PortaImpressora1 = pasta.filePath(QStringLiteral("lpt1.prn"));
+    ImpressaoDos = 2;
+    // One header line, then one line per item: reference, colour, the 15
+    // labels, the 15 quantities and the item's quantity.
+    QByteArray linhaItem;
+    for (int c = 0; c < 33; ++c)
+        linhaItem += QByteArray(6, '_') + ' ';
+    {
+        QFile f(pasta.filePath(QStringLiteral("docs/ordem_producao_faccao.kvp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OP __________ ________________ _________ ______ _________\r\n<repete>\r\n" + linhaItem + "\r\nFIM\r\n");
+    }
+    ordemComItem(1, 1, tamanhos({2, 5}));
+    executar("UPDATE ORDEM_PRODUCAO SET NUMERO_ORDEM_PRODUCAO = 'OP-77', TIPO_TECIDO = 'MALHA', QUANTIDADE = 7 "
+             "WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    EXPECT_TRUE(EmpresaOrdemProducaoFaccao());
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* copias = dynamic_cast<Tfrmselecao_copias_imprimir*>(janela);
+        ASSERT_NE(copias, nullptr);
+        copias->btnSim->click();
+    });
+    ChaveDocumento chave;
+    chave.numero = 1;
+    DefinirChaveDocumento(chave);
+    {
+        Tfrmimprimir_dos hub;
+        const bool impresso = hub.btnordem_producaoClick();
+        QStringList textos;
+        for (const auto& m : d.shown())
+            textos << m.text;
+        EXPECT_TRUE(impresso) << textos.join(QLatin1Char('|')).toStdString();
+    }
+    QFile saida(PortaImpressora1);
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
+    const QString impresso = QString::fromLatin1(saida.readAll()).simplified();
+    EXPECT_TRUE(impresso.startsWith(QStringLiteral("OP OP-77 10/05/2024 MALHA"))) << impresso.toStdString();
+    // The item: its grid's six labels, then the quantities of those sizes only.
+    EXPECT_TRUE(impresso.contains(QStringLiteral("CAM10 AZUL P M G GG XG XXG 2 5 0 0 0 0 7,000 FIM")))
+        << impresso.toStdString();
+    ImpressaoDos = 0;
+    PortaImpressora1.clear();
+    PastaServidor.clear();
+}
 
 } // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ProducaoFaccao);

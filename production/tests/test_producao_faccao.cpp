@@ -10,6 +10,7 @@
 #include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
 #include "production/umov_ordem_producao_faccao_grade_produto.h"
 #include "frames/dialogos.h"
+#include "frames/protocolo_pesquisa.h"
 #include "platform/os/numbers.h"
 #include "printing/ordem_producao_faccao_texto.h"
 #include "printing/uimprimir_dos.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <random>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -424,6 +427,62 @@ TEST_P(ProducaoFaccao, ASalesItemHeldElsewhereLeavesTheWriteOffUndone)
     EXPECT_DOUBLE_EQ(aFaturar(1, 1, 0), 0);
 }
 
+TEST_P(ProducaoFaccao, OrderTotalStaysTheSumOfItsItemsThroughRandomEdits)
+{
+    executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, QUANTIDADE) VALUES (:E, 1, 0)", {{"E", EmpresaAtual}});
+    const DeclaracaoMovimento decl = DeclaracaoItensOrdemFaccao(false);
+    const RegrasItemMovimento regras = RegrasItemOrdemFaccao();
+    std::vector<ItemMovimento> guardados;
+    std::mt19937 sorteio(86);
+    const auto linha = [&](ItemMovimento& i) {
+        i.valores[QStringLiteral("PRODUTO")] = sorteio() % 2 ? 10 : 11;
+        i.valores[QStringLiteral("COR")] = 3;
+        for (int n = 0; n < TamanhosGrade; ++n)
+            i.valores[ColunaTamanho("QUANTIDADE_TAMANHO_GRADE_", n)] = n < 6 ? double(sorteio() % 4) : 0.0;
+    };
+    for (int passo = 0; passo < 25; ++passo) {
+        SCOPED_TRACE(passo);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const unsigned acao = guardados.empty() ? 0 : sorteio() % 3;
+        if (acao == 0) {
+            ItemMovimento i;
+            i.empresa = EmpresaAtual;
+            i.numero = 1;
+            linha(i);
+            // A typed quantity is never what is stored: the sizes' sum is.
+            i.valores[QStringLiteral("QUANTIDADE")] = 999;
+            const ResultadoItemMovimento r = GravarItemMovimento(tr, decl, i, regras);
+            if (r.situacao == SituacaoItemMovimento::Gravado)
+                guardados.push_back(i);
+        } else {
+            const size_t k = sorteio() % guardados.size();
+            ItemMovimento& i = guardados[k];
+            if (acao == 1) {
+                linha(i);
+                const ResultadoItemMovimento r = GravarItemMovimento(tr, decl, i, regras);
+                if (r.situacao == SituacaoItemMovimento::Removido)
+                    guardados.erase(guardados.begin() + static_cast<long>(k));
+            } else {
+                ExcluirItemMovimento(tr, decl, i, regras);
+                guardados.erase(guardados.begin() + static_cast<long>(k));
+            }
+        }
+        tr.commit();
+        ASSERT_NEAR(numero("SELECT QUANTIDADE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 1"),
+                    std::max(0.0, numero("SELECT SUM(QUANTIDADE) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 1")),
+                    1e-6)
+            << "the order's total is its items' sum";
+        ASSERT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 1 AND "
+                         "ABS(QUANTIDADE - (QUANTIDADE_TAMANHO_GRADE_01 + QUANTIDADE_TAMANHO_GRADE_02 + "
+                         "QUANTIDADE_TAMANHO_GRADE_03 + QUANTIDADE_TAMANHO_GRADE_04 + QUANTIDADE_TAMANHO_GRADE_05 + "
+                         "QUANTIDADE_TAMANHO_GRADE_06)) > 0.0001"),
+                  0)
+            << "an item's quantity is its sizes' sum";
+        ASSERT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 1"),
+                  static_cast<double>(guardados.size()));
+    }
+}
+
 // ---- the screens ----
 
 TEST_P(ProducaoFaccao, SizeDialogShowsTheGridAndHandsBackConfirmedSizes)
@@ -666,6 +725,41 @@ TEST_P(ProducaoFaccao, BatchOpeningScreenOpensTheOrderAndAsksBeforeASecondOne)
 } // namespace
 
 namespace {
+
+TEST_P(ProducaoFaccao, BatchPromptOpensEmptyAndEscLeavesTheOrderWithoutBatch)
+{
+    executar("UPDATE PARSIS SET TIPO_LOTE = 'Lote Producao' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    pedido(1, 0);
+    itemPedido(1, 1, 10, tamanhos({3}), 15, 3);
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_abertura_ordem_producao_por_lote_fabricacao"),
+                    QStringLiteral("frmmov_ordem_producao")});
+    testsupport::ScriptedDialogs d;
+    auto a = std::make_unique<Tfrmmov_abertura_ordem_producao_por_lote_fabricacao>();
+    a->show();
+    a->btnfiltrarClick();
+    ASSERT_EQ(a->lista().pedidos.size(), 1u) << "without a batch: the orders with something to invoice";
+    // A text left by an earlier lookup is not offered as the batch.
+    TextoPesquisa = QStringLiteral("77");
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    d.onDialog([](QDialog& janela) {
+        EXPECT_TRUE(TextoPesquisa.isEmpty());
+        EXPECT_EQ(RotuloPesquisa, "Digite o Lote da Ordem de Produção.");
+        janela.reject();
+        return int(QDialog::Rejected);
+    });
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    a->btngerarClick();
+    ASSERT_GT(a->ordemGerada(), 0);
+    EXPECT_EQ(ler("SELECT NUMERO_LOTE_FABRICACAO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", a->ordemGerada()}}),
+              "<null>");
+    EXPECT_EQ(ler("SELECT LOTE FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", a->ordemGerada()}}),
+              "<null>");
+    a->close();
+}
 
 TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
 {

@@ -388,7 +388,8 @@ void Tfrmrel_mapa_cheque_recebido::montarConsulta(SqlRelatorio& sql)
         AplicarOpcoesFiltro(opcoes(), sql);
         sql << (porNome         ? QStringLiteral("ORDER BY CL.NOME, C.CLIENTE, B.NOME, C.BANCO, C.EMISSAO")
                 : porVencimento ? QStringLiteral("ORDER BY C.VENCIMENTO, C.EMISSAO, C.AGENCIA")
-                                : QStringLiteral("ORDER BY C.CLIENTE, CL.NOME, C.EMISSAO, C.AGENCIA"));
+                                // The bank groups inside the customer: a customer's cheques of one bank together.
+                                : QStringLiteral("ORDER BY C.CLIENTE, CL.NOME, C.BANCO, C.EMISSAO, C.AGENCIA"));
     }
 }
 

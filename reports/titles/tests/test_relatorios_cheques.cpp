@@ -3,6 +3,9 @@
 #include "reports/titles/telas_titles.h"
 #include "reports/titles/regras_relatorios_cheques.h"
 #include "reports/titles/urel_mapa_cheque_emitido.h"
+#include "reports/titles/urel_mapa_cheque_recebido.h"
+#include "reports/titles/urel_mapa_extrato_bancario.h"
+#include "services/lancamento_conta.h"
 
 #include "frames/formularios.h"
 #include "tests/support/relatorios_teste.h"
@@ -14,6 +17,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "platform/report/format.h"
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
@@ -28,6 +33,8 @@ protected:
         RelatorioTeste::SetUp();
         RegistrarTelasTitles();
         permitir(QStringLiteral("frmrel_mapa_cheque_emitido"), 38407);
+        permitir(QStringLiteral("frmrel_mapa_cheque_recebido"), 38409);
+        permitir(QStringLiteral("frmrel_mapa_extrato_bancario"), 38404);
         outraEmpresa = proximaEmpresa();
         for (const int e : {EmpresaAtual, outraEmpresa}) {
             for (const auto& [codigo, nome] : {std::pair{1, "ALFA"}, std::pair{2, "BETA"}})
@@ -60,6 +67,36 @@ protected:
         for (rs.first(); !rs.eof(); rs.next())
             r << rs.field(QStringLiteral("CH_NUMERO")).asString();
         return r;
+    }
+
+    struct Recebido {
+        int numero, cliente, banco;
+        double valor;
+        QString status = QStringLiteral("Pendente");
+        QDate vencimento{2024, 3, 20};
+        int conta = 1;
+        int fornecedor = 0;
+        QDate devolucao{};
+        int instrucao = 0;
+    };
+    void recebido(const Recebido& c)
+    {
+        inserir(QStringLiteral("CHEQUE_RECEBIDO"),
+                {{"EMPRESA", EmpresaAtual}, {"NUMERO", c.numero}, {"CLIENTE", c.cliente}, {"BANCO", c.banco},
+                 {"NUMERO_CHEQUE", 5000 + c.numero}, {"AGENCIA", QStringLiteral("0001")}, {"NUMERO_CONTA", QStringLiteral("123-4")},
+                 {"EMISSAO", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}, {"VENCIMENTO", QDateTime(c.vencimento, QTime(0, 0))},
+                 {"VALOR", c.valor}, {"STATUS", c.status}, {"CONTA_CORRENTE", c.conta}, {"TITULAR", QStringLiteral("TITULAR %1").arg(c.numero)},
+                 {"FORNECEDOR", c.fornecedor ? QVariant(c.fornecedor) : QVariant()},
+                 {"DATA_DEVOLUCAO", c.devolucao.isValid() ? QVariant(QDateTime(c.devolucao, QTime(0, 0))) : QVariant()},
+                 {"INSTRUCAO_COBRANCA", c.instrucao ? QVariant(c.instrucao) : QVariant()}});
+    }
+    void clientesEBancos()
+    {
+        for (const auto& [codigo, nome] : {std::pair{1, "CLIENTE UM"}, std::pair{2, "CLIENTE DOIS"}})
+            inserir(QStringLiteral("CLIENTE"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", QString::fromLatin1(nome)}});
+        // Banks are shared by every company.
+        sql(QStringLiteral("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (901, 'BANCO NOVE') MATCHING (CADASTRO)"));
+        sql(QStringLiteral("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (902, 'BANCO DOIS') MATCHING (CADASTRO)"));
     }
 
     int outraEmpresa = 0;
@@ -198,4 +235,296 @@ TEST_P(RelatoriosCheques, IssuedChequesChecksAndPdf)
     r->close();
 }
 
+TEST_P(RelatoriosCheques, ReceivedChequesPerCustomerAndBankWithCountsAndTotals)
+{
+    clientesEBancos();
+    const std::vector<Recebido> cheques{
+        {1, 1, 901, 100}, {2, 1, 902, 50}, {3, 2, 901, 30.25}, {4, 1, 901, 19.75},
+        {5, 2, 901, 70, QStringLiteral("Repassado"), {2024, 3, 20}, 1, 1},
+        {6, 1, 902, 40, QStringLiteral("Devolvido"), {2024, 3, 20}, 1, 0, {2024, 3, 25}}};
+    for (const Recebido& c : cheques)
+        recebido(c);
+    // The test's own sums per customer and per customer and bank.
+    std::map<int, double> porCliente;
+    std::map<std::pair<int, int>, int> contagem;
+    for (const Recebido& c : cheques) {
+        porCliente[c.cliente] += c.valor;
+        ++contagem[{c.cliente, c.banco}];
+    }
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_cheque_recebido r;
+    r.show();
+    // No filter and every status: no condition at all.
+    EXPECT_FALSE(r.ConsultaAtual().texto().contains(QStringLiteral("WHERE")));
+    // Another status alone opens the conditions.
+    r.cbstatus->setCurrentIndex(1);
+    EXPECT_TRUE(r.ConsultaAtual().texto().contains(QStringLiteral(" WHERE C.STATUS = :FILTRO_1")));
+    r.cbfiltrar_status->setChecked(false);
+    EXPECT_TRUE(r.cbfiltrar_status->isChecked());
+    r.cbstatus->setCurrentIndex(0);
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(EmpresaAtual);
+
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_cliente"));
+    EXPECT_EQ(r.query1->recordCount(), int(cheques.size()));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa dos Cheques Recebidos das Emissões ( Todos )"));
+    EXPECT_EQ(FiltroRelatorio3, QStringLiteral(" - Malharia Teste %1 Ltda\rTodos os Cheques\r").arg(EmpresaAtual));
+    QStringList t = textos(r.escolherLayout());
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L. B.A.N.C.O. ==>")), int(contagem.size()));
+    EXPECT_TRUE(t.contains(report::formatValue(porCliente[1], QStringLiteral(",0.00"))));
+    EXPECT_TRUE(t.contains(report::formatValue(porCliente[2], QStringLiteral(",0.00"))));
+    EXPECT_TRUE(t.contains(QStringLiteral("310,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("6")));  // "Registros: " count
+
+    // Summary by bank.
+    r.cbimprimir_resumido->setChecked(true);
+    EXPECT_FALSE(r.cbfornecedor->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_resumido"));
+    t = textos(r.escolherLayout());
+    EXPECT_TRUE(t.contains(QStringLiteral("901 - BANCO NOVE")));
+    EXPECT_TRUE(t.contains(QStringLiteral("220,00")));  // 100 + 30,25 + 19,75 + 70
+    r.cbimprimir_resumido->setChecked(false);
+
+    // Passed to suppliers: the status follows and stays locked.
+    r.cbfornecedor->setChecked(true);
+    EXPECT_EQ(r.cbstatus->currentIndex(), 4);
+    EXPECT_FALSE(r.cbstatus->isEnabled());
+    EXPECT_EQ(r.cbfiltrar_cliente->text(), QStringLiteral("Fornecedor"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_fornecedor"));
+    EXPECT_EQ(r.query1->recordCount(), 1);
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa dos Cheques Recebidos das Emissões ( Repassados )"));
+    // Settlement dates: clearing the supplier mode keeps "Baixados" locked.
+    r.cbfiltro_data->setCurrentIndex(2);
+    r.cbfornecedor->setChecked(false);
+    EXPECT_EQ(r.cbstatus->currentIndex(), 3);
+    EXPECT_FALSE(r.cbstatus->isEnabled());
+
+    // Returns: the return date under its own caption.
+    r.cbfiltrar_data_emissao->setChecked(true);
+    r.cbfiltro_data->setCurrentIndex(3);
+    EXPECT_EQ(r.cbstatus->currentIndex(), 5);
+    r.periodo.inicial->definir(QDate(2024, 3, 25));
+    r.periodo.final->definir(QDate(2024, 3, 25));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.query1->recordCount(), 1);
+    t = textos(r.escolherLayout());
+    EXPECT_TRUE(t.contains(QStringLiteral("Devolução")));
+    EXPECT_TRUE(t.contains(QStringLiteral("25/03/2024")));
+    EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Empresa ==>\rDevolução\rStatus ==>\r"));
+
+    // A customer range checked against the customers of the current company.
+    r.Limpar();
+    r.cbfiltrar_cliente->setChecked(true);
+    r.edtcliente_inicial->buscar(1);
+    r.edtcliente_final->edit->setText(QStringLiteral("77"));
+    dialogos.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Cliente Final não Informado. Preencha o Campo para Continuar..."));
+}
+
+TEST_P(RelatoriosCheques, ReceivedChequesByCollectionInstruction)
+{
+    clientesEBancos();
+    sql(QStringLiteral("UPDATE PARSIS SET OBRIGA_INSTRUCAO_CHEQUE_REC = '2' WHERE EMPRESA = %1").arg(EmpresaAtual));
+    inserir(QStringLiteral("INSTRUCAO_COBRANCA"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 3}, {"DESCRICAO", QStringLiteral("CARTEIRA")}});
+    recebido({1, 1, 901, 10, QStringLiteral("Pendente"), {2024, 3, 20}, 1, 0, {}, 3});
+    recebido({2, 2, 901, 20});
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_cheque_recebido r;
+    r.show();
+    ASSERT_TRUE(r.cbfiltrar_instrucao_cobranca->isVisibleTo(&r));
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(EmpresaAtual);
+    // An instruction typed as anything but a code of the registry is refused.
+    r.cbfiltrar_instrucao_cobranca->setChecked(true);
+    r.edtinstrucao_cobranca->edit->setText(QStringLiteral("3 OR 1=1"));
+    dialogos.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Instrução de Cobrança não Informada. Preencha o Campo para Continuar..."));
+    r.edtinstrucao_cobranca->buscar(3);
+    r.cbagrupar_instrucao_cobranca->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_instrucao_cobranca"));
+    EXPECT_EQ(r.query1->recordCount(), 1);
+    const QStringList t = textos(r.escolherLayout());
+    EXPECT_TRUE(t.contains(QStringLiteral("3 - CARTEIRA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L. I.N.S.T.R.U.C.A.O C.O.B.R.A.N.C.A. ==>")));
+    EXPECT_TRUE(FiltroRelatorio1.endsWith(QStringLiteral("Instrução Cobrança ==>\r")));
+}
+
+namespace {
+
+// Postings of two accounts: one before the period, a day with a reversal,
+// another day; the test keeps its own balances.
+class ExtratoBancario : public RelatoriosCheques {
+protected:
+    struct Lancamento {
+        int conta;
+        QString historico, referencia, tipo;
+        QDate data;
+        double valor;
+    };
+    void SetUp() override
+    {
+        RelatoriosCheques::SetUp();
+        lancamentos = {{1, QStringLiteral("SALDO INICIAL"), QString(), QStringLiteral("receita"), {2024, 2, 28}, 1000},
+                       {1, QStringLiteral("VENDA"), QStringLiteral("R1"), QStringLiteral("receita"), {2024, 3, 5}, 200},
+                       {1, QStringLiteral("PAGAMENTO"), QStringLiteral("R1"), QStringLiteral("despesa"), {2024, 3, 5}, 50},
+                       {1, QStringLiteral("Estorno PAGAMENTO"), QStringLiteral("R1"), QStringLiteral("estorno despesa"),
+                        {2024, 3, 5}, 50},
+                       {1, QStringLiteral("ALUGUEL"), QStringLiteral("R2"), QStringLiteral("despesa"), {2024, 3, 10}, 300},
+                       {2, QStringLiteral("VENDA BALCAO"), QStringLiteral("R2"), QStringLiteral("receita"), {2024, 3, 6}, 80}};
+        for (const Lancamento& l : lancamentos)
+            LancarContaCorrente(l.conta, l.historico, l.referencia, l.tipo, {}, l.data.toString(QStringLiteral("dd/MM/yyyy")),
+                                l.valor, 0);
+    }
+    // The balance of an account after every posting up to a day.
+    double saldoAte(int conta, const QDate& dia) const
+    {
+        double s = 0;
+        for (const Lancamento& l : lancamentos)
+            if (l.conta == conta && l.data <= dia)
+                s += (l.tipo == QStringLiteral("receita") || l.tipo == QStringLiteral("estorno despesa")) ? l.valor : -l.valor;
+        return s;
+    }
+    static QString v(double x) { return report::formatValue(x, QStringLiteral(",0.00")); }
+    std::vector<Lancamento> lancamentos;
+};
+
+} // namespace
+
+TEST_P(ExtratoBancario, EveryAccountWithOpeningAndDayBalances)
+{
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_extrato_bancario r;
+    r.show();
+    EXPECT_EQ(r.conta.inicial->valor(), 1);
+    EXPECT_EQ(r.conta.final->valor(), 2);
+    EXPECT_EQ(r.periodo.inicial->texto(), QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_detalhado"));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Extrato Bancário / Caixa ( Detalhado ) de 01/03/2024 até 31/03/2024"));
+    const QStringList t = textos(r.escolherLayout());
+    EXPECT_TRUE(t.contains(QStringLiteral("Saldo Anterior do Dia 28/02/2024 ==> ") + v(saldoAte(1, {2024, 2, 29}))))
+        << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Saldo Anterior do Dia  ==> 0,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Saldo do Dia 05/03/2024 ==> ") + v(saldoAte(1, {2024, 3, 5}))));
+    EXPECT_TRUE(t.contains(QStringLiteral("Saldo do Dia 10/03/2024 ==> ") + v(saldoAte(1, {2024, 3, 10}))));
+    EXPECT_TRUE(t.contains(QStringLiteral("Saldo do Dia 06/03/2024 ==> ") + v(saldoAte(2, {2024, 3, 6}))));
+    EXPECT_TRUE(t.contains(QStringLiteral("Diretor")));
+
+    // One line per day: previous balance + credits - debits is the day's balance.
+    r.cbresumido->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio.left(45), QStringLiteral("Mapa do Extrato Bancário / Caixa ( Resumido )"));
+    double anterior = saldoAte(1, {2024, 2, 29});
+    int dias = 0;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next()) {
+        if (r.query1->field(QStringLiteral("I_CONTA")).asInt() != 1)
+            continue;
+        const QDate dia = r.query1->field(QStringLiteral("I_DATA")).asDateTime().date();
+        const double saldo = r.saldosDia.at({1, dia});
+        EXPECT_DOUBLE_EQ(anterior + r.query1->field(QStringLiteral("I_CREDITO")).asDouble() -
+                             r.query1->field(QStringLiteral("I_DEBITO")).asDouble(),
+                         saldo)
+            << dia.toString().toStdString();
+        EXPECT_DOUBLE_EQ(saldo, saldoAte(1, dia));
+        anterior = saldo;
+        ++dias;
+    }
+    EXPECT_EQ(dias, 2);
+    EXPECT_TRUE(textos(r.escolherLayout()).contains(v(saldoAte(1, {2024, 3, 5}))));
+
+    // By reference: every posting a line, the balance of each reference.
+    r.cbreferencia->setChecked(true);
+    EXPECT_FALSE(r.cbresumido->isChecked());
+    r.cbnao_listar_contas_sem_movimentacao->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.query1->recordCount(), 5);
+    const QStringList porReferencia = textos(r.escolherLayout());
+    const int r1 = porReferencia.indexOf(QStringLiteral("R1"));
+    ASSERT_GE(r1, 0);
+    const int saldoR1 = porReferencia.indexOf(QStringLiteral("Saldo ==>"), r1);
+    ASSERT_GT(saldoR1, r1);
+    EXPECT_EQ(porReferencia.at(saldoR1 + 1), v(200 - 50 + 50));
+}
+
+TEST_P(ExtratoBancario, CashAndChequeSplitWithTheAgeingAndAdvanceAccounts)
+{
+    clientesEBancos();
+    // Station day 15/03/2024: yesterday is overdue, today and +15 the first
+    // bucket, +16 the second, +181 beyond 180 days.
+    const QDate hoje(2024, 3, 15);
+    const std::vector<std::pair<int, double>> idades{{-1, 10}, {0, 20}, {15, 40}, {16, 80}, {181, 160}};
+    int numero = 1;
+    for (const auto& [dias, valor] : idades)
+        recebido({numero++, 1, 901, valor, QStringLiteral("Pendente"), hoje.addDays(dias), 1});
+    recebido({numero++, 1, 901, 999, QStringLiteral("Depósito"), hoje, 1});   // not pending
+    recebido({numero++, 2, 901, 5, QStringLiteral("Pendente"), hoje, 2});      // held in the cash account
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_extrato_bancario r;
+    r.show();
+    r.cblistar_cheque_cliente->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_detalhado_cheques"));
+    EXPECT_DOUBLE_EQ(r.idadeCheques.at(0), 10);
+    EXPECT_DOUBLE_EQ(r.idadeCheques.at(1), 20 + 40 + 5);
+    EXPECT_DOUBLE_EQ(r.idadeCheques.at(2), 80);
+    EXPECT_DOUBLE_EQ(r.idadeCheques.at(8), 160);
+    ASSERT_EQ(r.contasResumo.size(), 2u);
+    const double chequesConta1 = 10 + 20 + 40 + 80 + 160;
+    EXPECT_DOUBLE_EQ(r.contasResumo.at(0).cheque, chequesConta1);
+    EXPECT_DOUBLE_EQ(r.contasResumo.at(0).total, saldoAte(1, {2024, 3, 31}));
+    EXPECT_DOUBLE_EQ(r.contasResumo.at(0).dinheiro, saldoAte(1, {2024, 3, 31}) - chequesConta1);
+    const QStringList t = textos(r.escolherLayout());
+    const QString resumo = t.join(QLatin1Char('\n'));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Total dos Cheques Pré Mais de 180 Dias ==>")));
+    EXPECT_TRUE(resumo.contains(v(chequesConta1 + 5))) << resumo.toStdString();
+
+    // Customer-advance accounts: the statement and its summary read the same accounts.
+    sql(QStringLiteral("UPDATE CONTA SET TIPO_CONTA = 'Adiantamento Cliente' WHERE EMPRESA = %1 AND CADASTRO = 2")
+            .arg(EmpresaAtual));
+    r.rgtipo_conta.escolher(1);
+    EXPECT_FALSE(r.conta.inicial->edit->isEnabled());
+    EXPECT_EQ(r.conta.inicial->nome->text(), QStringLiteral("Conta de Adiantamento a Clientes"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        EXPECT_EQ(r.query1->field(QStringLiteral("I_CONTA")).asInt(), 2);
+    ASSERT_EQ(r.contasResumo.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.contasResumo.at(0).cheque, 5);
+    // The ageing still covers every pending cheque of the company.
+    EXPECT_DOUBLE_EQ(r.idadeCheques.at(1), 20 + 40 + 5);
+    // Grouping by reference takes the type back to one account range.
+    r.cbreferencia->setChecked(true);
+    EXPECT_EQ(r.rgtipo_conta.indice(), 0);
+    EXPECT_EQ(r.conta.final->valor(), 2);
+}
+
+TEST_P(ExtratoBancario, StatementPdfFromItsMenuEntry)
+{
+    ScriptedDialogs dialogos;
+    QAction menu(QStringLiteral("4.4.4 - Extrato Bancário..."));
+    QPointer<Tfrmrel_mapa_extrato_bancario> r = qobject_cast<Tfrmrel_mapa_extrato_bancario*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_extrato_bancario"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("extrato.pdf"));
+    ASSERT_TRUE(r->escolherLayout()->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.4"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("VENDA\\s+R1\\s+0,00\\s+200,00\\s+1\\.200,00"))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Saldo do Dia 10/03/2024 ==> 900,00")));
+    r->close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(RelatoriosCheques);
+KELMARIS_ON_BOTH_ENGINES(ExtratoBancario);

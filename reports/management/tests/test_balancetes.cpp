@@ -3,6 +3,7 @@
 #include "reports/management/telas_management.h"
 #include "reports/management/urel_mapa_balancete_financeiro_detalhado.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
+#include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
 
 #include "frames/formularios.h"
@@ -42,6 +43,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_balancete_financeiro_mensal"), 39006);
         permitir(QStringLiteral("frmrel_mapa_balancete_financeiro_detalhado"), 39005);
         permitir(QStringLiteral("frmrel_mapa_demonstrativo_resultado"), 39008);
+        permitir(QStringLiteral("frmrel_mapa_balancete_financeiro_mensal_detalhado"), 39007);
         const struct {
             const char *codigo, *descricao, *tipo, *lancamento;
             bool demonstrativo;
@@ -280,6 +282,79 @@ TEST_P(Balancetes, IncomeStatementByIssueBySettlementAndByMonth)
     sql(QStringLiteral("UPDATE PLANO_CONTAS SET LISTA_DEMONSTRATIVO_RESULTADO = '1' WHERE EMPRESA = %1").arg(EmpresaAtual));
     r.btngerar->click();
     EXPECT_EQ(r.tbtemp->recordCount(), 0);
+}
+
+TEST_P(Balancetes, MonthlyDetailedBalanceOverTwelveMonthsWithSubtreeTotals)
+{
+    // An internal control document of March booked through its product to
+    // the account the revenue titles and a payable also feed.
+    inserir(QStringLiteral("PRODUTO"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("CAMISA")},
+                                        {"PLANO_CONTAS", Produtos}});
+    inserir(QStringLiteral("CONTROLE_INTERNO"), {{"EMPRESA", EmpresaAtual}, {"NUMERO", 30}, {"CLIENTE", 1},
+                                                 {"EMISSAO", QDateTime(QDate(2024, 3, 12), QTime(0, 0))}});
+    for (int seq : {1, 2})
+        inserir(QStringLiteral("IT_CONTROLE_INTERNO"), {{"EMPRESA", EmpresaAtual}, {"NUMERO", 30}, {"SEQ", seq}, {"PRODUTO", 1},
+                                                        {"TOTAL", seq == 1 ? 100.0 : 50.0}});
+    ScriptedDialogs dialogos;
+    QAction menu(QStringLiteral("9.7 - Balancete Financeiro Mensal Detalhado..."));
+    QPointer<Tfrmrel_mapa_balancete_financeiro_mensal_detalhado> r =
+        qobject_cast<Tfrmrel_mapa_balancete_financeiro_mensal_detalhado*>(
+            AbrirFormulario(QStringLiteral("Tfrmrel_mapa_balancete_financeiro_mensal_detalhado"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(r->cbmes->currentIndex(), 2);
+    EXPECT_EQ(r->edtano->text(), QStringLiteral("2024"));
+    ASSERT_TRUE(r->PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Balancete Financeiro Mensal Detalhado de Abril de 2023 à Março de 2024"));
+    EXPECT_EQ(r->rotulosMeses.front(), QStringLiteral("Abr/2023"));
+    EXPECT_EQ(r->rotulosMeses.back(), QStringLiteral("Mar/2024"));
+    const QStringList colunas{QStringLiteral("PLANO_CONTAS"), QStringLiteral("DESCRICAO_PLANO_CONTAS"),
+                              QStringLiteral("DOCUMENTO"), QStringLiteral("NUMERO"), QStringLiteral("VALOR"),
+                              QStringLiteral("VALOR_MES_10"), QStringLiteral("VALOR_MES_11"), QStringLiteral("VALOR_MES_12"),
+                              QStringLiteral("NIVEL"), QStringLiteral("IMPRIME")};
+    const QStringList l = linhas(*r->tbtemp, colunas);
+    // The account fed by three sources: January's revenue title, March's
+    // document and payable; every document line carries the account's final
+    // amounts. Only revenue titles "RT" count.
+    const QString produtos = Produtos + QStringLiteral("|PRODUTOS|||");
+    const int conta = l.indexOf(produtos + QStringLiteral("|800||250||1"));
+    ASSERT_GE(conta, 0) << l.join('\n').toStdString();
+    EXPECT_EQ(l.mid(conta + 1, 2), (QStringList{produtos.left(16) + QStringLiteral("PRODUTOS|CI|30|150|800||250||1"),
+                                                produtos.left(16) + QStringLiteral("PRODUTOS|NF|21|100|800||250||1")}));
+    EXPECT_TRUE(l.contains(QStringLiteral("01.01.  .  .|VENDAS|||||||2|0")));
+    EXPECT_TRUE(l.contains(QStringLiteral("01.  .  .  .|RECEITAS|||||||1|0")));
+    // Subtree totals below the first level, after their subtrees.
+    const int total = l.indexOf(QStringLiteral("01.01.99.99.999|T.O.T.A.L.   VENDAS||||800||250||1"));
+    ASSERT_GT(total, conta);
+    EXPECT_TRUE(l.contains(QStringLiteral("02.01.99.99.999|T.O.T.A.L.   PESSOAL||||||250||1")));
+    EXPECT_FALSE(l.join(' ').contains(QStringLiteral("T.O.T.A.L.   RECEITAS")));
+    // The summary by posting type; the result of each column.
+    EXPECT_DOUBLE_EQ(r->receitas.at(9), 800);
+    EXPECT_DOUBLE_EQ(r->receitas.at(11), 250);
+    EXPECT_DOUBLE_EQ(r->despesas.at(11), 250);
+    EXPECT_DOUBLE_EQ(r->investimentos.at(10), 70);
+    const int consultas = r->consultas;
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("mensal_detalhado.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("qr"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 9.7"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Resultado ==>.*-70,00\\s+0,00"))))
+        << texto.toStdString();
+
+    // A customer narrows the revenues only; the statement count stays.
+    inserir(QStringLiteral("CLIENTE"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"NOME", QStringLiteral("CLIENTE DOIS")}});
+    r->gbfiltro.escolher(1);
+    r->edtcadastro->buscar(2);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    EXPECT_TRUE(linhas(*r->tbtemp, colunas).contains(produtos + QStringLiteral("|||100||1")));
+    EXPECT_EQ(r->consultas, consultas);
+    // A second-level account: its subtree only.
+    r->gbfiltro.escolher(0);
+    r->edtplano_contas->buscarTexto(QStringLiteral("02.01.  .  .   "));
+    ASSERT_TRUE(r->PrepararRelatorio());
+    for (const QString& linha : linhas(*r->tbtemp, colunas))
+        EXPECT_TRUE(linha.startsWith(QStringLiteral("02.01."))) << linha.toStdString();
+    r->close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(Balancetes);

@@ -531,7 +531,7 @@ void Tfrmrel_mapa_extrato_bancario::montarResumo(report::Layout& l, report::Band
         QStringList r = vazias(2);
         for (int i = 0; i < 5; ++i)
             r << rotulos.at(i);
-        r << QString() << QString() << QString() << QStringLiteral("_______________________________");
+        r << QString() << QString() << QStringLiteral("_______________________________");
         r << QStringLiteral("Financeiro");
         return r;
     });

@@ -6,6 +6,7 @@
 #include "reports/titles/urel_mapa_cheque_recebido.h"
 #include "reports/titles/urel_mapa_extrato_bancario.h"
 #include "services/lancamento_conta.h"
+#include "treasury/cheques_recebidos.h"
 
 #include "frames/formularios.h"
 #include "tests/support/relatorios_teste.h"
@@ -523,6 +524,70 @@ TEST_P(ExtratoBancario, StatementPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("VENDA\\s+R1\\s+0,00\\s+200,00\\s+1\\.200,00"))))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Saldo do Dia 10/03/2024 ==> 900,00")));
+    r->close();
+}
+
+TEST_P(ExtratoBancario, EndToEndADayOfChequesAndADepositReadBackFromThePdf)
+{
+    clientesEBancos();
+    // Two cheques received into the bank account on the station's day, the
+    // first deposited into the cash account the same day.
+    const auto operar = [this](const auto& f) {
+        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        auto r = f(tr);
+        tr.commit();
+        return r;
+    };
+    const auto cheque = [&](int folha, const QDate& vencimento, double valor) {
+        ChequeRecebido c;
+        c.banco = 901;
+        c.agencia = QStringLiteral("0001");
+        c.numeroConta = QStringLiteral("777");
+        c.numeroCheque = folha;
+        c.emissao = QDate(2024, 3, 15);
+        c.vencimento = vencimento;
+        c.valor = valor;
+        c.cliente = 1;
+        c.titular = QStringLiteral("CLIENTE UM");
+        c.contaCorrente = 1;
+        return operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, c, true); }).numero;
+    };
+    const int depositado = cheque(11, QDate(2024, 3, 20), 300);
+    cheque(12, QDate(2024, 5, 30), 500);  // 76 days ahead
+    DepositoCheques d;
+    d.emissao = QDate(2024, 3, 15);
+    d.conta = 2;
+    const int deposito = operar([&](db::Transaction& tr) { return GravarDepositoCheques(tr, d, true); }).numero;
+    operar([&](db::Transaction& tr) { return IncluirChequeDeposito(tr, deposito, depositado); });
+    operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, deposito); });
+    if (dm->trgeral->isActive())
+        dm->trgeral->commit();
+
+    ScriptedDialogs dialogos;
+    QAction menu(QStringLiteral("4.4.4 - Extrato Bancário..."));
+    QPointer<Tfrmrel_mapa_extrato_bancario> r = qobject_cast<Tfrmrel_mapa_extrato_bancario*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_extrato_bancario"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    r->cblistar_cheque_cliente->setChecked(true);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    ASSERT_EQ(r->contasResumo.size(), 2u);
+    EXPECT_DOUBLE_EQ(r->contasResumo.at(0).cheque, 500);
+    EXPECT_DOUBLE_EQ(r->contasResumo.at(1).cheque, 0);
+    const double saldo1 = ler(QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1"),
+                              {{"E", EmpresaAtual}}).toDouble();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("extrato_dia.pdf"));
+    ASSERT_TRUE(r->escolherLayout()->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.4")));
+    // The day's arrivals and the deposit's withdrawal on the bank account.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Saldo do Dia 15/03/2024 ==> ") + v(saldo1))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobrança Cheque Nº 12")));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("BANCO ZETA\\s+") + QRegularExpression::escape(v(saldo1 - 500)) +
+                                                  QStringLiteral("\\s+500,00\\s+") + QRegularExpression::escape(v(saldo1)))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("61 à 90 Dias ==>\\s+500,00"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Total dos Cheques Pré ==>\\s+500,00"))));
     r->close();
 }
 

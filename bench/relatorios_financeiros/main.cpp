@@ -33,8 +33,9 @@ const int gLinhas[2] = {2000, 200000};
 const int gRepeticoes[2] = {100, 1};
 
 // Twenty accounts and a five-level chart of twenty analytic accounts under
-// four synthetic ones; postings over the 360 days of 2024 spread over the
-// accounts, one pending received cheque per hundred postings; as many
+// four synthetic ones; postings over the 360 days of 2024, each run of 360
+// on the next account (so the daily lines grow with the postings up to 20
+// accounts x 360 days), one pending received cheque per hundred postings; as many
 // titles, half payables, half revenue titles, over the twelve months to
 // December 2024.
 QString dados(int empresa, int quantidade)
@@ -62,7 +63,7 @@ BEGIN
   WHILE (I <= %2) DO BEGIN
     D = DATEADD(MOD(:I, 360) DAY TO TIMESTAMP '2024-01-01 00:00:00');
     INSERT INTO IT_CONTA (EMPRESA, CONTA, NUMERO, DATA, HISTORICO, REFERENCIA, DEBITO, CREDITO, SALDO)
-    VALUES (%1, MOD(:I, 20) + 1, :I, :D, 'LANCAMENTO ' || :I, 'REF ' || MOD(:I, 50), IIF(MOD(:I, 3) = 0, 10, 0),
+    VALUES (%1, MOD(:I / 360, 20) + 1, :I, :D, 'LANCAMENTO ' || :I, 'REF ' || MOD(:I, 50), IIF(MOD(:I, 3) = 0, 10, 0),
       IIF(MOD(:I, 3) = 0, 0, 20), :I);
     IF (MOD(:I, 100) = 0) THEN
       INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, CONTA_CORRENTE, VENCIMENTO, VALOR, STATUS)

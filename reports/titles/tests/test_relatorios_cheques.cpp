@@ -318,6 +318,13 @@ TEST_P(RelatoriosCheques, ReceivedChequesPerCustomerAndBankWithCountsAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("25/03/2024")));
     EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Empresa ==>\rDevolução\rStatus ==>\r"));
 
+    // Every filter open, the screen still fits a 1366x768 display.
+    for (QCheckBox* c : {r.cbfiltrar_empresa, r.cbfiltrar_data_emissao, r.cbfiltrar_cliente, r.cbfiltrar_banco})
+        c->setChecked(true);
+    r.adjustSize();
+    EXPECT_LE(r.sizeHint().height(), 700);
+    EXPECT_LE(r.sizeHint().width(), 1366);
+
     // A customer range checked against the customers of the current company.
     r.Limpar();
     r.cbfiltrar_cliente->setChecked(true);

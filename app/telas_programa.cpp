@@ -26,6 +26,7 @@
 #include "receivables/telas_receivables.h"
 #include "reports/stock_production/telas_stock_production.h"
 #include "reports/titles/telas_titles.h"
+#include "reports/management/telas_management.h"
 #include "reports/sales_orders/telas_sales_orders.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
@@ -79,6 +80,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasStockProduction();
     RegistrarTelasTitles();
     RegistrarTelasSalesOrders();
+    RegistrarTelasManagement();
 }
 
 void DefinirTelasProtegidasPrograma()

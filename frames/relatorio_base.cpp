@@ -18,6 +18,7 @@
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/key_filter.h"
 #include "platform/db/database.h"
+#include "platform/db/row_store.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -1174,37 +1175,7 @@ report::Group& AdicionarGrupoEmExecucao(report::Layout& layout, const QString& n
 
 int CompararValoresTabela(const QVariant& a, const QVariant& b)
 {
-    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    const auto tipo = [](const QVariant& v) { return v.typeId(); };
-    const auto numero = [&](const QVariant& v) {
-        const int t = tipo(v);
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt
-               || t == QMetaType::ULongLong || t == QMetaType::Float || t == QMetaType::Short;
-    };
-    if (numero(a) && numero(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    // Two days or two strings compare as they are: a day made a date and time
-    // for every comparison cost the sort of a large table most of its time.
-    if (tipo(a) == QMetaType::QDate && tipo(b) == QMetaType::QDate) {
-        const QDate& x = *static_cast<const QDate*>(a.constData());
-        const QDate& y = *static_cast<const QDate*>(b.constData());
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    if (tipo(a) == QMetaType::QString && tipo(b) == QMetaType::QString) {
-        const int c = static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    if ((tipo(a) == QMetaType::QDate || tipo(a) == QMetaType::QDateTime)
-        && (tipo(b) == QMetaType::QDate || tipo(b) == QMetaType::QDateTime)) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const int c = a.toString().compare(b.toString());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return db::detail::compareVariants(a, b, false);
 }
 
 LinhasTabelaTrabalho::LinhasTabelaTrabalho(db::MemoryTable& tabela) : tabela_(tabela) {}

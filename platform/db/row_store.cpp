@@ -271,6 +271,19 @@ int compareVariants(const QVariant& a, const QVariant& b, bool caseInsensitive)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     const int ta = a.metaType().id(), tb = b.metaType().id();
+    // Two days or two strings compare as they are: turning each into a date
+    // and time, or copying it, cost the sort of a large table most of its time.
+    if (ta == QMetaType::QDate && tb == QMetaType::QDate) {
+        const QDate& x = *static_cast<const QDate*>(a.constData());
+        const QDate& y = *static_cast<const QDate*>(b.constData());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (ta == QMetaType::QString && tb == QMetaType::QString) {
+        const int c = static_cast<const QString*>(a.constData())
+                          ->compare(*static_cast<const QString*>(b.constData()),
+                                    caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const bool dateLike = (ta == QMetaType::QDate || ta == QMetaType::QDateTime)
         && (tb == QMetaType::QDate || tb == QMetaType::QDateTime);
     if (dateLike) {

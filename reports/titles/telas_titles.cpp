@@ -18,6 +18,9 @@
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 #include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
+#include "reports/titles/urel_mapa_cheque_emitido.h"
+#include "reports/titles/urel_mapa_cheque_recebido.h"
+#include "reports/titles/urel_mapa_extrato_bancario.h"
 
 void RegistrarTelasTitles()
 {
@@ -53,4 +56,9 @@ void RegistrarTelasTitles()
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_por_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_por_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado>(QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado"));
+
+    // Cheques and bank statement.
+    RegistrarFormulario<Tfrmrel_mapa_cheque_emitido>(QStringLiteral("Tfrmrel_mapa_cheque_emitido"));
+    RegistrarFormulario<Tfrmrel_mapa_cheque_recebido>(QStringLiteral("Tfrmrel_mapa_cheque_recebido"));
+    RegistrarFormulario<Tfrmrel_mapa_extrato_bancario>(QStringLiteral("Tfrmrel_mapa_extrato_bancario"));
 }

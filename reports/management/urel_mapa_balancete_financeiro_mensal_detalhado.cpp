@@ -1,0 +1,483 @@
+#include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
+
+#include "platform/os/numbers.h"
+#include "reports/titles/layout_titulos.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "treasury/plano_contas_codigo.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+enum Filtro { Nenhum = 0, Cliente = 1, Fornecedor = 2 };
+enum Fonte { ControleInterno = 0, ReceitasRT = 1, Pagar = 2 };
+
+QString campoMes(const char* base, int coluna)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(coluna, 2, 10, QLatin1Char('0'));
+}
+
+double centavosBalancete(double v)
+{
+    return os::roundHalfAway(v, 2);
+}
+
+// The pieces of one source's queries.
+struct FonteBalancete {
+    QString tabelas, valor, data, conta, empresa, condicao;
+};
+
+FonteBalancete fonte(int f)
+{
+    switch (f) {
+    case ControleInterno:
+        return {QStringLiteral("FROM CONTROLE_INTERNO C LEFT OUTER JOIN IT_CONTROLE_INTERNO I ON (I.EMPRESA = C.EMPRESA AND "
+                               "I.NUMERO = C.NUMERO) LEFT OUTER JOIN PRODUTO PR ON (PR.EMPRESA = I.EMPRESA AND PR.CADASTRO "
+                               "= I.PRODUTO) LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = PR.EMPRESA AND PC.CADASTRO = "
+                               "PR.PLANO_CONTAS)"),
+                QStringLiteral("I.TOTAL"), QStringLiteral("C.EMISSAO"), QStringLiteral("PR.PLANO_CONTAS"),
+                QStringLiteral("C.EMPRESA"), QString()};
+    case ReceitasRT:
+        return {QStringLiteral("FROM RECEBER R LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = R.EMPRESA AND PC.CADASTRO = "
+                               "R.PLANO_CONTAS)"),
+                QStringLiteral("R.VALOR"), QStringLiteral("R.EMISSAO"), QStringLiteral("R.PLANO_CONTAS"),
+                QStringLiteral("R.EMPRESA"), QStringLiteral("AND R.DOCUMENTO = 'RT'")};
+    default:
+        return {QStringLiteral("FROM PAGAR P LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = P.EMPRESA AND PC.CADASTRO = "
+                               "P.PLANO_CONTAS)"),
+                QStringLiteral("P.VALOR"), QStringLiteral("P.EMISSAO"), QStringLiteral("P.PLANO_CONTAS"),
+                QStringLiteral("P.EMPRESA"), QString()};
+    }
+}
+
+} // namespace
+
+Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::Tfrmrel_mapa_balancete_financeiro_mensal_detalhado(QWidget* pai)
+    : TRelatorioBase(QStringLiteral("frmrel_mapa_balancete_financeiro_mensal_detalhado"),
+                     QStringLiteral("Mapa do Balancete Financeiro Mensal Detalhado..."), pai)
+{
+    edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
+    cbmes = adicionarCombo(QStringLiteral("cbmes"), QStringLiteral("Mês Referência"),
+                           {QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Marco"),
+                            QStringLiteral("Abril"), QStringLiteral("Maio"), QStringLiteral("Junho"), QStringLiteral("Julho"),
+                            QStringLiteral("Agosto"), QStringLiteral("Setembro"), QStringLiteral("Outubro"),
+                            QStringLiteral("Novembro"), QStringLiteral("Dezembro")},
+                           0);
+    edtano = adicionarTexto(QStringLiteral("edtano"), QStringLiteral("Ano"), 4);
+    edtano->setAlignment(Qt::AlignRight);
+    adicionarPadrao([this] {
+        cbmes->setCurrentIndex(HojeEstacao().month() - 1);
+        edtano->setText(QString::number(HojeEstacao().year()));
+    });
+    gbfiltro = adicionarOpcoes(QStringLiteral("gbfiltro"), QStringLiteral(" Filtrar: "),
+                               {QStringLiteral("Nenhum"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}, Nenhum);
+    edtplano_contas = adicionarCodigoTexto(QStringLiteral("plano_contas"), QStringLiteral("descricao_plano_contas"),
+                                           cadastros::planoContas(), MascaraPlanoContas, TamanhoCodigoPlanoContas,
+                                           QStringLiteral("Plano Contas"),
+                                           QStringLiteral("Descrição do Plano de Contas"));
+    edtcadastro = adicionarCodigo(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"), cadastros::cliente(),
+                                  QStringLiteral("Cadastro"), QStringLiteral("Razão Social / Nome do Cadastro"));
+    for (QRadioButton* r : gbfiltro.opcoes)
+        connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado)
+                filtroAlterado();
+        });
+    adicionarPadrao([this] { filtroAlterado(); });
+
+    LayoutRelatorio& lr = adicionarLayout(QStringLiteral("qr"));
+    lr.papelDoDialogo = false;
+    imprimirDeTbtemp(true);
+    report::Layout& l = lr.relatorio.layout();
+    l.page.orientation = QPageLayout::Landscape;
+    l.font = report::defaultFont(6);
+    MontarCabecalhoPadrao(l);
+    using report::px;
+    const QString d = QStringLiteral(",0.00");
+    const ColunasTitulos cols(
+        l, false,
+        {{QStringLiteral("Doc."), CampoTitulo(QStringLiteral("DOCUMENTO")), {}, 0, 30},
+         {QStringLiteral("Número"), CampoTitulo(QStringLiteral("NUMERO")), {}, 34, 60, true},
+         {QStringLiteral("Parc."), CampoTitulo(QStringLiteral("SEQ")), {}, 98, 30, true},
+         {QStringLiteral("Emissão"), CampoData(QStringLiteral("EMISSAO")), {}, 132, 58},
+         {QStringLiteral("Vencimento"), CampoData(QStringLiteral("VENCIMENTO")), {}, 194, 58},
+         {QStringLiteral("Código"), CampoTitulo(QStringLiteral("PESSOA")), {}, 256, 50, true},
+         {QStringLiteral("Nome do Cliente / Fornecedor"), CampoTitulo(QStringLiteral("NOME_PESSOA")), {}, 312, 300},
+         {QStringLiteral("Referência"), CampoTitulo(QStringLiteral("REFERENCIA")), {}, 616, 300},
+         {QStringLiteral("Valor"), CampoTitulo(QStringLiteral("VALOR")), d, 920, 110, true}});
+    cols.cabecalho(l.columnHeader);
+    cols.detalhe(l.detail);
+    // Document lines of accounts with a positive month only.
+    l.detail.printWhen = [](const report::Context& c) {
+        return c.value(QStringLiteral("IMPRIME")).toInt() == 1 && !c.value(QStringLiteral("DOCUMENTO")).isNull();
+    };
+    // A second-level heading starts a page.
+    report::Group& secao = l.addGroup(QStringLiteral("secao"), QStringList{QStringLiteral("SECAO")});
+    secao.newPageBefore = true;
+    report::Group& g = l.addGroup(QStringLiteral("qrgplano_contas"), QStringList{QStringLiteral("PLANO_CONTAS")});
+    cols.texto(g.header, px(2), [](const report::Context& c) {
+            return c.text(QStringLiteral("PLANO_CONTAS")) + QStringLiteral("  ") + c.text(QStringLiteral("DESCRICAO_PLANO_CONTAS"));
+        })
+        .setBold();
+    const double linha = cols.linha();
+    g.footer.height = 2 * linha + px(4);
+    g.footer.printWhen = [](const report::Context& c) { return c.value(QStringLiteral("IMPRIME")).toInt() == 1; };
+    for (int k = 1; k <= 12; ++k) {
+        const QRectF r1(px(130 + (k - 1) * 75.0), px(2), px(73), linha);
+        g.footer.addComputed(r1, [this, k](const report::Context&) { return rotulosMeses.at(k - 1); }, QString(),
+                             Qt::AlignRight);
+        g.footer.addField(r1.translated(0, linha), campoMes("VALOR_MES", k), d, Qt::AlignRight);
+    }
+    // The summary of the whole table per column.
+    l.summary.height = 6 * linha + px(8);
+    l.summary.addLine(0);
+    l.summary.addLabel(QRectF(0, px(3), px(120), linha), QStringLiteral("Resumo:")).setBold();
+    const auto linhaResumo = [&](int n, const QString& rotulo, std::function<double(int)> valor) {
+        const double y = px(3) + n * linha;
+        l.summary.addLabel(QRectF(0, y, px(125), linha), rotulo).setBold();
+        for (int k = 1; k <= 12; ++k)
+            l.summary.addComputed(QRectF(px(130 + (k - 1) * 75.0), y, px(73), linha),
+                                  [valor, k](const report::Context&) { return valor(k - 1); }, d, Qt::AlignRight);
+    };
+    for (int k = 1; k <= 12; ++k)
+        l.summary.addComputed(QRectF(px(130 + (k - 1) * 75.0), px(3), px(73), linha),
+                              [this, k](const report::Context&) { return rotulosMeses.at(k - 1); }, QString(),
+                              Qt::AlignRight);
+    linhaResumo(1, QStringLiteral("Receitas ==>"), [this](int c) { return receitas.at(c); });
+    linhaResumo(2, QStringLiteral("Despesas ==>"), [this](int c) { return despesas.at(c); });
+    linhaResumo(3, QStringLiteral("Investimentos ==>"), [this](int c) { return investimentos.at(c); });
+    linhaResumo(4, QStringLiteral("Resultado ==>"),
+                [this](int c) { return receitas.at(c) - despesas.at(c) - investimentos.at(c); });
+    MontarRodapePadrao(l);
+
+    definirTextoNoDestino(false);
+    definirAposSaida(AposSaida::FecharTela);
+    definirPadroesNaCriacao(true);
+    concluirMontagem();
+    adjustSize();
+}
+
+void Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::filtroAlterado()
+{
+    const int f = gbfiltro.indice();
+    for (QWidget* w : ControlesCodigo(edtcadastro))
+        w->setVisible(f != Nenhum);
+    if (f == Nenhum)
+        return;
+    const bool cliente = f == Cliente;
+    edtcadastro->cadastro = cliente ? cadastros::cliente() : cadastros::fornecedor();
+    edtcadastro->rotulo->setText(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    if (edtcadastro->rotuloNome)
+        edtcadastro->rotuloNome->setText(cliente ? QStringLiteral("Razão Social / Nome do Cliente")
+                                                 : QStringLiteral("Razão Social / Nome do Forncedor"));
+    edtcadastro->limpar();
+}
+
+int Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::ano() const
+{
+    return (QStringLiteral("0") + edtano->text().trimmed()).toInt();
+}
+
+void Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::validarFiltros()
+{
+    // Checked before any work starts.
+    bool ok = false;
+    (QStringLiteral("0") + edtano->text().trimmed()).toInt(&ok);
+    if (ok && ano() >= 1 && ano() <= 9998)
+        return;
+    edtano->setFocus();
+    MensagemAtencao(QStringLiteral("Ano não Informado ou Inválido. Verifique..."), true);
+}
+
+QString Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::montarTitulo()
+{
+    const auto janela = JanelaDozeMeses(cbmes->currentIndex() + 1, ano());
+    return QStringLiteral("Mapa do Balancete Financeiro Mensal Detalhado de ") + ObterNomeMesExtenso(janela.front().mes) +
+           QStringLiteral(" de ") + QString::number(janela.front().ano) + QStringLiteral(" à ") +
+           ObterNomeMesExtenso(cbmes->currentIndex() + 1) + QStringLiteral(" de ") + edtano->text().trimmed();
+}
+
+std::pair<QString, QString> Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::faixaContas()
+{
+    const QString codigo = edtplano_contas->texto();
+    if (!codigo.trimmed().isEmpty()) {
+        db::Query q(*trgeral, QStringLiteral("SELECT CADASTRO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND "
+                                             "CADASTRO = :CADASTRO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setString("CADASTRO", codigo);
+        q.open();
+        ++consultas;
+        if (!q.isEmpty()) {
+            const QString c = q.field(0).asString();
+            if (q.field(1).asString() == QStringLiteral("Analítico"))
+                return {c, c};
+            return {c, LimiteSubarvorePlanoContas(c)};
+        }
+    }
+    return {QStringLiteral("00.00.00.00.000"), QStringLiteral("99.99.99.99.999")};
+}
+
+void Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::montarConsulta(SqlRelatorio& sql)
+{
+    // The synthetic accounts of the range, the headings of the balance.
+    consultas = 0;
+    const auto [de, ate] = faixaContas();
+    sql << QStringLiteral("SELECT CADASTRO, DESCRICAO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND TIPO = :TIPO AND "
+                          "CADASTRO BETWEEN :DE AND :ATE ORDER BY CADASTRO");
+    sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
+    sql.parametro(QStringLiteral("TIPO"), QStringLiteral("Sintético"));
+    sql.parametro(QStringLiteral("DE"), de);
+    sql.parametro(QStringLiteral("ATE"), ate);
+}
+
+bool Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::carregarDados()
+{
+    ++consultas;
+    EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
+    const int mes = cbmes->currentIndex() + 1;
+    const auto janela = JanelaDozeMeses(mes, ano());
+    for (int k = 0; k < 12; ++k)
+        rotulosMeses[k] = RotuloMesAno(janela[k]);
+    receitas.fill(0);
+    despesas.fill(0);
+    investimentos.fill(0);
+    const auto [de, ate] = faixaContas();
+    const QDateTime inicio(QDate(janela.front().ano, janela.front().mes, 1), QTime(0, 0));
+    const QDateTime inicioReferencia(QDate(janela.back().ano, janela.back().mes, 1), QTime(0, 0));
+    const QDateTime fim(inicioReferencia.date().addMonths(1), QTime(0, 0));
+    const int filtro = gbfiltro.indice();
+    const int empresa = edtempresa->valor();
+
+    // The conditions every query of a source shares.
+    const auto condicoes = [&](SqlRelatorio& sql, int f, const FonteBalancete& fb, const QDateTime& a,
+                               const QDateTime& b) {
+        sql << QStringLiteral("WHERE %1 >= :INICIO AND %1 < :FIM AND %2 BETWEEN :DE AND :ATE %3")
+                   .arg(fb.data, fb.conta, fb.condicao);
+        sql.parametro(QStringLiteral("INICIO"), a);
+        sql.parametro(QStringLiteral("FIM"), b);
+        sql.parametro(QStringLiteral("DE"), de);
+        sql.parametro(QStringLiteral("ATE"), ate);
+        if (empresa != 0) {
+            sql << QStringLiteral("AND %1 = :EMPRESA").arg(fb.empresa);
+            sql.parametro(QStringLiteral("EMPRESA"), empresa);
+        }
+        // "Cliente" narrows the two revenue sources, "Fornecedor" the payables.
+        if (filtro == Cliente && f != Pagar) {
+            sql << (f == ControleInterno ? QStringLiteral("AND C.CLIENTE = :PESSOA") : QStringLiteral("AND R.CLIENTE = :PESSOA"));
+            sql.parametro(QStringLiteral("PESSOA"), edtcadastro->valor());
+        } else if (filtro == Fornecedor && f == Pagar) {
+            sql << QStringLiteral("AND P.FORNECEDOR = :PESSOA");
+            sql.parametro(QStringLiteral("PESSOA"), edtcadastro->valor());
+        }
+    };
+
+    // Monthly passes: one query per source over the window, by account, year and month.
+    std::map<QString, SomasConta> somas;
+    struct Conta {
+        QString codigo, descricao;
+        std::array<double, 12> meses{}, receita{}, despesa{}, investimento{};
+    };
+    std::map<QString, Conta> contas;
+    for (int f = ControleInterno; f <= Pagar; ++f) {
+        const FonteBalancete fb = fonte(f);
+        SqlRelatorio sql;
+        sql << QStringLiteral("SELECT %1 PLANO_CONTAS, PC.DESCRICAO PC_DESCRICAO, PC.TIPO_LANCAMENTO_FINANCEIRO "
+                              "PC_TIPO_LANCAMENTO_FINANCEIRO, EXTRACT(YEAR FROM %2) ANO, EXTRACT(MONTH FROM %2) MES, "
+                              "SUM(%3) TOTAL")
+                   .arg(fb.conta, fb.data, fb.valor)
+            << fb.tabelas;
+        condicoes(sql, f, fb, inicio, fim);
+        sql << QStringLiteral("GROUP BY %1, PC.DESCRICAO, PC.TIPO_LANCAMENTO_FINANCEIRO, EXTRACT(YEAR FROM %2), "
+                              "EXTRACT(MONTH FROM %2)")
+                   .arg(fb.conta, fb.data);
+        db::Query q(*trgeral);
+        sql.aplicar(q);
+        q.open();
+        ++consultas;
+        for (q.first(); !q.eof(); q.next()) {
+            const MesAno m{q.field(QStringLiteral("MES")).asInt(), q.field(QStringLiteral("ANO")).asInt()};
+            const auto it = std::find(janela.begin(), janela.end(), m);
+            if (it == janela.end())
+                continue;
+            const int k = int(it - janela.begin());
+            const QString codigo = q.field(QStringLiteral("PLANO_CONTAS")).asString();
+            const QString chave = ChavePlanoContas(codigo);
+            const double valor = q.field(QStringLiteral("TOTAL")).asDouble();
+            somas[chave][f][k] += valor;
+            Conta& c = contas[chave];
+            if (c.codigo.isEmpty() && c.descricao.isEmpty()) {
+                c.codigo = codigo;
+                c.descricao = q.field(QStringLiteral("PC_DESCRICAO")).asString();
+            }
+            c.meses[k] = centavosBalancete(c.meses[k] + valor);
+            switch (ClassificarLancamento(q.field(QStringLiteral("PC_TIPO_LANCAMENTO_FINANCEIRO")).asString())) {
+            case ClasseLancamento::Receita:
+                c.receita[k] = centavosBalancete(c.receita[k] + valor);
+                break;
+            case ClasseLancamento::Despesa:
+                c.despesa[k] = centavosBalancete(c.despesa[k] + valor);
+                break;
+            case ClasseLancamento::Investimento:
+                c.investimento[k] = centavosBalancete(c.investimento[k] + valor);
+                break;
+            case ClasseLancamento::Nenhuma:
+                break;
+            }
+        }
+    }
+
+    tbtemp->close();
+    tbtemp = std::make_unique<db::MemoryTable>();
+    tbtemp->addField(QStringLiteral("PLANO_CONTAS"), db::FieldType::VarChar, 20);
+    tbtemp->addField(QStringLiteral("DESCRICAO_PLANO_CONTAS"), db::FieldType::VarChar, 150);
+    tbtemp->addField(QStringLiteral("NIVEL"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("DOCUMENTO"), db::FieldType::VarChar, 2);
+    tbtemp->addField(QStringLiteral("PESSOA"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("NOME_PESSOA"), db::FieldType::VarChar, 70);
+    tbtemp->addField(QStringLiteral("NUMERO"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("SERIE"), db::FieldType::VarChar, 5);
+    tbtemp->addField(QStringLiteral("SEQ"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("EMISSAO"), db::FieldType::Date);
+    tbtemp->addField(QStringLiteral("VENCIMENTO"), db::FieldType::Date);
+    tbtemp->addField(QStringLiteral("REFERENCIA"), db::FieldType::VarChar, 50);
+    tbtemp->addField(QStringLiteral("VALOR"), db::FieldType::Double);
+    for (const char* base : {"VALOR_MES", "TOTAL_RECEITA_MES", "TOTAL_DESPESA_MES", "TOTAL_INVESTIMENTO_MES"})
+        for (int k = 1; k <= 12; ++k)
+            tbtemp->addField(campoMes(base, k), db::FieldType::Double);
+    // Page sections and whether an account's group prints its documents.
+    tbtemp->addField(QStringLiteral("SECAO"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("IMPRIME"), db::FieldType::Integer);
+    tbtemp->open();
+    usarFonteImpressao(tbtemp.get());
+
+    LinhasTabelaTrabalho linhas(*tbtemp);
+    const auto meses = [](const std::array<double, 12>* v) {
+        QVariantList r;
+        for (int k = 0; k < 12; ++k)
+            r << (v && (*v)[k] != 0 ? QVariant((*v)[k]) : QVariant());
+        return r;
+    };
+    const auto nova = [&](const QString& plano, const QString& descricao, const QVariant& nivel) {
+        return QVariantList{plano, descricao, nivel, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    };
+    // Headings, then subtree totals of the synthetic accounts below the first level.
+    std::vector<std::pair<QString, QString>> sinteticas;
+    for (query1->first(); !query1->eof(); query1->next())
+        sinteticas.push_back({query1->field(0).asString(), query1->field(1).asString()});
+    for (const auto& [codigo, descricao] : sinteticas) {
+        const int nivel = NivelPlanoContas(codigo);
+        linhas.adicionar(nova(codigo, descricao, nivel <= 2 ? QVariant(nivel) : QVariant()) + meses(nullptr) +
+                         meses(nullptr) + meses(nullptr) + meses(nullptr));
+    }
+    for (const auto& [codigo, descricao] : sinteticas) {
+        if (NivelPlanoContas(codigo) < 2)
+            continue;
+        const QString limite = LimiteSubarvorePlanoContas(codigo);
+        const MesesFonte total = TotalSubarvore(somas, codigo, limite);
+        if (std::none_of(total.begin(), total.end(), [](double x) { return x > 0; }))
+            continue;
+        linhas.adicionar(nova(limite, QStringLiteral("T.O.T.A.L.   ") + descricao, QVariant()) + meses(&total) +
+                         meses(nullptr) + meses(nullptr) + meses(nullptr));
+    }
+    // The accounts with their final amounts.
+    for (const auto& [chave, c] : contas) {
+        linhas.adicionar(nova(c.codigo, c.descricao, QVariant()) + meses(&c.meses) + meses(&c.receita) +
+                         meses(&c.despesa) + meses(&c.investimento));
+        for (int k = 0; k < 12; ++k) {
+            receitas[k] += c.receita[k];
+            despesas[k] += c.despesa[k];
+            investimentos[k] += c.investimento[k];
+        }
+    }
+    // The reference month's documents of each source, each with its account's amounts.
+    for (int f = ControleInterno; f <= Pagar; ++f) {
+        const FonteBalancete fb = fonte(f);
+        SqlRelatorio sql;
+        if (f == ControleInterno)
+            sql << QStringLiteral("SELECT 'CI' DOCUMENTO, C.CLIENTE PESSOA, CL.NOME NOME_PESSOA, C.NUMERO, CAST(NULL AS "
+                                  "VARCHAR(5)) SERIE, CAST(NULL AS INTEGER) SEQ, C.EMISSAO, CAST(NULL AS TIMESTAMP) "
+                                  "VENCIMENTO, CAST(NULL AS VARCHAR(50)) REFERENCIA, PR.PLANO_CONTAS, SUM(I.TOTAL) VALOR")
+                << fb.tabelas
+                << QStringLiteral("LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE)");
+        else if (f == ReceitasRT)
+            sql << QStringLiteral("SELECT R.DOCUMENTO, R.CLIENTE PESSOA, CL.NOME NOME_PESSOA, R.NUMERO, R.SERIE, R.SEQ, "
+                                  "R.EMISSAO, R.VENCIMENTO, R.REFERENCIA, R.PLANO_CONTAS, R.VALOR")
+                << fb.tabelas
+                << QStringLiteral("LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE)");
+        else
+            sql << QStringLiteral("SELECT P.DOCUMENTO, P.FORNECEDOR PESSOA, FO.NOME NOME_PESSOA, P.NUMERO, P.SERIE, P.SEQ, "
+                                  "P.EMISSAO, P.VENCIMENTO, P.REFERENCIA, P.PLANO_CONTAS, P.VALOR")
+                << fb.tabelas
+                << QStringLiteral("LEFT OUTER JOIN FORNECEDOR FO ON (FO.EMPRESA = P.EMPRESA AND FO.CADASTRO = "
+                                  "P.FORNECEDOR)");
+        condicoes(sql, f, fb, inicioReferencia, fim);
+        if (f == ControleInterno)
+            sql << QStringLiteral("GROUP BY C.NUMERO, C.EMISSAO, C.CLIENTE, CL.NOME, PR.PLANO_CONTAS")
+                << QStringLiteral("ORDER BY C.EMISSAO, C.NUMERO, C.CLIENTE, CL.NOME, PR.PLANO_CONTAS");
+        else if (f == ReceitasRT)
+            sql << QStringLiteral("ORDER BY R.EMISSAO, R.DOCUMENTO, CL.NOME, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ");
+        else
+            sql << QStringLiteral("ORDER BY P.EMISSAO, P.DOCUMENTO, FO.NOME, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ");
+        db::Query q(*trgeral);
+        sql.aplicar(q);
+        q.open();
+        ++consultas;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString codigo = q.field(QStringLiteral("PLANO_CONTAS")).asString();
+            const auto it = contas.find(ChavePlanoContas(codigo));
+            const auto dia = [&q](const char* nome) {
+                const db::Field campo = q.field(QString::fromLatin1(nome));
+                return campo.isNull() ? QVariant() : QVariant(campo.asDateTime().date());
+            };
+            QVariantList l{it != contas.end() ? it->second.codigo : codigo,
+                           it != contas.end() ? it->second.descricao : QString(),
+                           QVariant(),
+                           q.field(QStringLiteral("DOCUMENTO")).asString(),
+                           q.field(QStringLiteral("PESSOA")).value(),
+                           q.field(QStringLiteral("NOME_PESSOA")).value(),
+                           q.field(QStringLiteral("NUMERO")).value(),
+                           q.field(QStringLiteral("SERIE")).value(),
+                           q.field(QStringLiteral("SEQ")).value(),
+                           dia("EMISSAO"),
+                           dia("VENCIMENTO"),
+                           q.field(QStringLiteral("REFERENCIA")).value(),
+                           centavosBalancete(q.field(QStringLiteral("VALOR")).asDouble())};
+            linhas.adicionar(l + meses(it != contas.end() ? &it->second.meses : nullptr) + meses(nullptr) +
+                             meses(nullptr) + meses(nullptr));
+        }
+    }
+    // Accounts by code; the rows of one code in the order added.
+    std::stable_sort(linhas.linhas().begin(), linhas.linhas().end(), [](const QVariantList& a, const QVariantList& b) {
+        return ChavePlanoContas(a.at(0).toString()) < ChavePlanoContas(b.at(0).toString());
+    });
+    // Sections and print flags: a group prints its documents and amounts when
+    // its first row has a month above 0.
+    const int primeiroMes = 13;
+    int secao = 0;
+    QString chaveAnterior;
+    bool imprime = false;
+    for (QVariantList& l : linhas.linhas()) {
+        const QString chave = ChavePlanoContas(l.at(0).toString());
+        if (chave != chaveAnterior) {
+            if (l.at(2).toInt() == 2)
+                ++secao;
+            imprime = false;
+            for (int k = 0; k < 12; ++k)
+                imprime = imprime || l.at(primeiroMes + k).toDouble() > 0;
+            chaveAnterior = chave;
+        }
+        l << secao << (imprime ? 1 : 0);
+    }
+    linhas.carregar();
+    progresso.concluir();
+    return tbtemp->recordCount() > 0;
+}

@@ -18,6 +18,10 @@
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
 #include "production/umov_programacao_lote.h"
+// Timber line and daily control.
+#include "production/umov_controle_producao_diaria.h"
+#include "production/umov_pedido_venda_baixa_producao.h"
+#include "production/urel_mapa_producao.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 
@@ -44,4 +48,8 @@ void RegistrarTelasProduction()
         QStringLiteral("Tfrmmov_ordem_producao_madereira_baixa"));
     RegistrarFormulario<Tfrmmov_ordem_producao_madereira_geracao>(
         QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    // Timber line and daily control.
+    RegistrarFormulario<Tfrmmov_controle_producao_diaria>(QStringLiteral("Tfrmmov_controle_producao_diaria"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_baixa_producao>(QStringLiteral("Tfrmmov_pedido_venda_baixa_producao"));
+    RegistrarFormulario<Tfrmrel_mapa_producao>(QStringLiteral("Tfrmrel_mapa_producao"));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "production/producao_madereira.h"
 #include "services/lancamento_estoque.h"
 
 #include <cmath>
@@ -31,12 +32,7 @@ RegrasItemMovimento RegrasControleProducaoDiaria(std::function<QDateTime()> agor
     RegrasItemMovimento r;
     // A row without a product is dropped quietly; one without quantity is told.
     r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
-        const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
-        q.setInt("E", item.empresa);
-        q.setInt("C", produto);
-        q.open();
-        if (produto <= 0 || q.isEmpty())
+        if (!ProdutoDoItemExiste(tr, item))
             return QString();
         if (item.numeroDe(QStringLiteral("QUANTIDADE")) == 0)
             return QStringLiteral("Quantidade do Produto não Informado. Verifique...");

@@ -1,5 +1,6 @@
 #include "production/impressao_ordem_madereira.h"
 
+#include "frames/colunas_relatorio.h"
 #include "frames/relatorio_base.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -240,26 +241,14 @@ std::unique_ptr<RelatorioImpressaoOrdem> RelatorioEstoqueMateriais(const std::ve
     h.addSystemText({w - px(140), 2 * linha, px(140), linha}, QStringLiteral("Página..: {page}"), Qt::AlignRight);
     h.addLabel({0, px(18), w - px(140), px(16)}, QStringLiteral("Relatório do Estoque das Matérias Primas")).setBold();
     h.addLine(px(38));
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Material", "MATERIA_PRIMA", 0, 50, Qt::AlignRight, ""},
-                   {"Descrição do Material", "DESCRICAO_MATERIAL", 58, 250, Qt::AlignLeft, ""},
-                   {"UN", "UNIDADE", 312, 28, Qt::AlignLeft, ""},
-                   {"Estoque", "SALDO", 342, 65, Qt::AlignRight, ",0.00"},
-                   {"Qtd. Utilizada", "QUANTIDADE", 410, 70, Qt::AlignRight, ",0.00"},
-                   {"Estoque Final", "ESTOQUE_FINAL", 485, 70, Qt::AlignRight, "0.00"}};
-    lay.columnHeader.height = linha + px(3);
-    lay.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF rect(px(c.x), 0, px(c.largura), linha);
-        lay.columnHeader.addLabel(rect, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
-        lay.detail.addField(rect, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    lay.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(lay,
+                           {{"Material", "MATERIA_PRIMA", 0, 50, true, ""},
+                            {"Descrição do Material", "DESCRICAO_MATERIAL", 58, 250, false},
+                            {"UN", "UNIDADE", 312, 28, false},
+                            {"Estoque", "SALDO", 342, 65, true},
+                            {"Qtd. Utilizada", "QUANTIDADE", 410, 70, true},
+                            {"Estoque Final", "ESTOQUE_FINAL", 485, 70, true, "0.00"}},
+                           linha);
     auto& g = lay.addGroup(QStringLiteral("produto"), QStringList{QStringLiteral("PRODUTO")});
     g.header.height = linha + px(2);
     g.header

@@ -663,17 +663,24 @@ DeclaracaoMovimento DeclaracaoItensOrdemMadeira()
     return m;
 }
 
+bool ProdutoDoItemExiste(db::Transaction& tr, const ItemMovimento& item)
+{
+    const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
+    if (produto <= 0)
+        return false;
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", item.empresa);
+    q.setInt("C", produto);
+    q.open();
+    return !q.isEmpty();
+}
+
 RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora)
 {
     RegrasItemMovimento r;
     // A row without product is not kept (nothing told); one without quantity is told.
     r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
-        const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
-        q.setInt("E", item.empresa);
-        q.setInt("C", produto);
-        q.open();
-        if (produto <= 0 || q.isEmpty())
+        if (!ProdutoDoItemExiste(tr, item))
             return QString();
         if (!(item.numeroDe(QStringLiteral("QUANTIDADE")) > 0))
             return QStringLiteral("Quantidade do Produto não Informado. Verifique...");

@@ -74,6 +74,9 @@ void ExcluirOrdemMadeira(db::Transaction& tr, int empresa, int numero, const QDa
 // refused when not positive, the exits corrected while the order's stock is
 // out, the sales order back to "Liberado" when its last item goes).
 DeclaracaoMovimento DeclaracaoItensOrdemMadeira();
+// The row's PRODUTO names a product of the company (the production rows
+// without one are dropped quietly).
+bool ProdutoDoItemExiste(db::Transaction& tr, const ItemMovimento& item);
 RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora);
 
 enum class ModoImportacao { Pedido, Carga };

@@ -1,5 +1,6 @@
 #include "production/urel_mapa_producao.h"
 
+#include "frames/colunas_relatorio.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -85,24 +86,12 @@ void Tfrmrel_mapa_producao::montarPorOrdem(LayoutRelatorio& lr)
     l.font = report::defaultFont(8);
     MontarCabecalhoPadrao(l);
     const double linha = px(14);
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Produto", "I_PRODUTO", 0, 60, Qt::AlignRight, ""},
-                   {"Descrição do Produto", "PR_DESCRICAO", 70, 360, Qt::AlignLeft, ""},
-                   {"Pedido", "I_QUANTIDADE", 440, 80, Qt::AlignRight, ",0.000"},
-                   {"UN", "PR_UNIDADE", 530, 30, Qt::AlignLeft, ""}};
-    l.columnHeader.height = linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r(px(c.x), 0, px(c.largura), linha);
-        l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    l.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(l,
+                           {{"Produto", "I_PRODUTO", 0, 60, true, "", Qt::AlignRight},
+                            {"Descrição do Produto", "PR_DESCRICAO", 70, 360, false},
+                            {"Pedido", "I_QUANTIDADE", 440, 80, true, ",0.000"},
+                            {"UN", "PR_UNIDADE", 530, 30, false}},
+                           linha);
     auto& g = l.addGroup(QStringLiteral("ordem"), QStringList{QStringLiteral("O_NUMERO_ORDEM_PRODUCAO")});
     g.header.height = linha + px(2);
     g.header.addField(QRectF(0, px(1), px(300), linha), QStringLiteral("O_NUMERO_ORDEM_PRODUCAO")).setBold();
@@ -130,28 +119,16 @@ void Tfrmrel_mapa_producao::montarPorProduto(LayoutRelatorio& lr)
     l.font = report::defaultFont(8);
     MontarCabecalhoPadrao(l);
     const double linha = px(14);
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Numero", "O_NUMERO", 0, 50, Qt::AlignRight, ""},
-                   {"Quantidade", "I_QUANTIDADE", 55, 75, Qt::AlignRight, ",0.000"},
-                   {"Emissao", "O_EMISSAO", 140, 60, Qt::AlignHCenter, "dd/mm/yyyy"},
-                   {"Nº Ordem", "O_NUMERO_ORDEM_PRODUCAO", 205, 80, Qt::AlignLeft, ""},
-                   {"Nº Carga", "O_NUMERO_CARGA", 290, 50, Qt::AlignRight, ""},
-                   {"Prev. Emb.", "O_PREVISAO_EMBARQUE", 345, 60, Qt::AlignHCenter, "dd/mm/yyyy"},
-                   {"Descrição da Região", "NOME_REGIAO", 410, 180, Qt::AlignLeft, ""},
-                   {"Região", "O_REGIAO", 595, 40, Qt::AlignRight, ""}};
-    l.columnHeader.height = linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r(px(c.x), 0, px(c.largura), linha);
-        l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    l.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(l,
+                           {{"Numero", "O_NUMERO", 0, 50, true, ""},
+                            {"Quantidade", "I_QUANTIDADE", 55, 75, true, ",0.000"},
+                            {"Emissao", "O_EMISSAO", 140, 60, false, "dd/mm/yyyy", Qt::AlignHCenter},
+                            {"Nº Ordem", "O_NUMERO_ORDEM_PRODUCAO", 205, 80, false},
+                            {"Nº Carga", "O_NUMERO_CARGA", 290, 50, true, ""},
+                            {"Prev. Emb.", "O_PREVISAO_EMBARQUE", 345, 60, false, "dd/mm/yyyy", Qt::AlignHCenter},
+                            {"Descrição da Região", "NOME_REGIAO", 410, 180, false},
+                            {"Região", "O_REGIAO", 595, 40, true, ""}},
+                           linha);
     auto& g = l.addGroup(QStringLiteral("produto"), QStringList{QStringLiteral("I_PRODUTO")});
     g.header.height = linha + px(2);
     g.header.addField(QRectF(0, px(1), px(50), linha), QStringLiteral("I_PRODUTO"), QString(), Qt::AlignRight).setBold();

@@ -8,10 +8,10 @@ void MontarColunasRelatorio(report::Layout& l, std::initializer_list<ColunaRelat
     l.columnHeader.height = px(18);
     l.detail.height = linha;
     for (const ColunaRelatorio& c : colunas) {
-        const Qt::Alignment a = c.valor ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment a = c.alinhamento ? c.alinhamento : c.valor ? Qt::AlignRight : Qt::AlignLeft;
+        const QString mascara = c.mascara ? QString::fromLatin1(c.mascara) : c.valor ? QStringLiteral(",0.00") : QString();
         l.columnHeader.addLabel({px(c.x), 0, px(c.largura), linha}, QString::fromUtf8(c.titulo), a).setBold();
-        l.detail.addField({px(c.x), 0, px(c.largura), linha}, QString::fromLatin1(c.campo),
-                          c.valor ? QStringLiteral(",0.00") : QString(), a);
+        l.detail.addField({px(c.x), 0, px(c.largura), linha}, QString::fromLatin1(c.campo), mascara, a);
     }
     l.columnHeader.addLine(px(16));
 }

@@ -6,12 +6,15 @@
 #include <initializer_list>
 
 // A column of a listing: its title, field, position and width in pixels;
-// values are right-aligned and shown ",0.00".
+// values are right-aligned and shown ",0.00" unless a mask or an alignment
+// of the column's own is given.
 struct ColunaRelatorio {
     const char* titulo;
     const char* campo;
     double x, largura;
     bool valor;
+    const char* mascara = nullptr;
+    Qt::Alignment alinhamento = {};
 };
 // The titles in the column header band (bold, a rule below) and the fields
 // in the detail band, each `linha` high.

@@ -10,6 +10,7 @@
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
 #include "printing/ordem_producao_faccao_texto.h"
+#include "printing/ordem_producao_texto.h"
 #include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
@@ -197,6 +198,10 @@ bool Tfrmimprimir_dos::btnordem_producaoClick()
 
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
+    // A timber order on the text printer: its template.
+    if (ImpressaoDos == 2 &&
+        ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDEM_PRODUCAO) != QStringLiteral("Facção"))
+        return ImprimirOrdemProducaoMadeiraTexto(EmpresaAtual, NumeroDocumento);
     FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado()) {
         MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));

@@ -48,42 +48,6 @@ CabecalhoTravado travarCabecalho(db::Transaction& tr, int empresa, int numero)
     return c;
 }
 
-struct ItemGuardado {
-    bool existe = false;
-    int produto = 0;
-    double quantidade = 0;
-    std::optional<int> pedido;
-};
-
-ItemGuardado lerItem(db::Transaction& tr, int empresa, int numero, int seq)
-{
-    db::Query q(tr, QStringLiteral("SELECT PRODUTO, QUANTIDADE, PEDIDO_NUMERO FROM IT_ORDEM_PRODUCAO "
-                                   "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
-    q.setInt("E", empresa);
-    q.setInt("N", numero);
-    q.setInt("S", seq);
-    q.open();
-    ItemGuardado i;
-    if (q.isEmpty())
-        return i;
-    i.existe = true;
-    i.produto = q.field("PRODUTO").isNull() ? 0 : q.field("PRODUTO").asInt();
-    i.quantidade = q.field("QUANTIDADE").isNull() ? 0 : q.field("QUANTIDADE").asDouble();
-    if (!q.field("PEDIDO_NUMERO").isNull())
-        i.pedido = q.field("PEDIDO_NUMERO").asInt();
-    return i;
-}
-
-int proximoSeq(db::Transaction& tr, const QString& tabela, const QString& chave, int empresa, int numero)
-{
-    // Table and key names come from this file only.
-    db::Query q(tr, QStringLiteral("SELECT MAX(SEQ) FROM %1 WHERE EMPRESA = :E AND %2 = :N").arg(tabela, chave));
-    q.setInt("E", empresa);
-    q.setInt("N", numero);
-    q.open();
-    return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
-}
-
 // The row (numero, seq) being deleted does not count as naming the order.
 void liberarPedidoSeSolto(db::Transaction& tr, int empresa, int pedido, int numero = 0, int seq = 0)
 {
@@ -149,69 +113,83 @@ QString MensagemFechamento(ResultadoFechamento r)
     return QStringLiteral("Ordem de Produção não Informado ou Inexistente. Verifique...");
 }
 
+namespace {
+
+// The stored row as the movement frame compares it (nothing when absent).
+std::optional<QVariantMap> linhaGuardada(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa, int numero,
+                                         int seq)
+{
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
+                        .arg(d.colunasItens.join(QStringLiteral(", "))));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.setInt("S", seq);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    QVariantMap r;
+    for (const QString& c : d.colunasItens)
+        r.insert(c, q.field(c).isNull() ? QVariant() : q.field(c).value());
+    return r;
+}
+
+// A row through the order screen's own item rules, with what is stored now
+// as the values it was read with.
+ItemMovimento itemGuardado(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa, int numero, int seq)
+{
+    ItemMovimento m;
+    m.empresa = empresa;
+    m.numero = numero;
+    m.seq = seq;
+    if (const std::optional<QVariantMap> l = seq > 0 ? linhaGuardada(tr, d, empresa, numero, seq) : std::nullopt) {
+        m.novo = false;
+        m.last = *l;
+    }
+    return m;
+}
+
+QVariant opcional(const std::optional<int>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+} // namespace
+
 int GravarItemOrdemMadeira(db::Transaction& tr, ItemOrdemMadeira& item, const QDateTime& agora)
 {
     if (item.produto <= 0)
         throw ErroOrdemMadeira(QStringLiteral("Produto não Informado. Verifique..."));
-    if (!(item.quantidade > 0))
-        throw ErroOrdemMadeira(QStringLiteral("Quantidade do Produto não Informado. Verifique..."));
-    const CabecalhoTravado c = travarCabecalho(tr, item.empresa, item.numero);
-    if (!c.existe)
-        throw ErroOrdemMadeira(MensagemFechamento(ResultadoFechamento::Inexistente));
-    const double quantidade = os::roundHalfAway(item.quantidade, 3);
-    const ItemGuardado antes = item.seq > 0 ? lerItem(tr, item.empresa, item.numero, item.seq) : ItemGuardado{};
-    if (!antes.existe && item.seq <= 0)
-        item.seq = proximoSeq(tr, QStringLiteral("IT_ORDEM_PRODUCAO"), QStringLiteral("NUMERO"), item.empresa,
-                              item.numero);
-    db::Query q(tr, antes.existe
-                        ? QStringLiteral("UPDATE IT_ORDEM_PRODUCAO SET PRODUTO = :PRODUTO, REFERENCIA = :REFERENCIA, "
-                                         "QUANTIDADE = :QUANTIDADE, AUTORIZADO = :AUTORIZADO, MEDIDA = :MEDIDA, "
-                                         "DESCRICAO_PRODUTO = :DESCRICAO, UNIDADE_PRODUTO = :UNIDADE, "
-                                         "EMBALADO = :EMBALADO, PEDIDO_NUMERO = :PEDIDO_NUMERO, "
-                                         "PEDIDO_SEQ = :PEDIDO_SEQ, PESO = :PESO "
-                                         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-                        : QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, REFERENCIA, "
-                                         "QUANTIDADE, AUTORIZADO, MEDIDA, DESCRICAO_PRODUTO, UNIDADE_PRODUTO, "
-                                         "EMBALADO, PEDIDO_NUMERO, PEDIDO_SEQ, PESO) VALUES (:EMPRESA, :NUMERO, "
-                                         ":SEQ, :PRODUTO, :REFERENCIA, :QUANTIDADE, :AUTORIZADO, :MEDIDA, "
-                                         ":DESCRICAO, :UNIDADE, :EMBALADO, :PEDIDO_NUMERO, :PEDIDO_SEQ, :PESO)"));
-    q.setInt("EMPRESA", item.empresa);
-    q.setInt("NUMERO", item.numero);
-    q.setInt("SEQ", item.seq);
-    q.setInt("PRODUTO", item.produto);
-    q.setString("REFERENCIA", item.referencia.left(20));
-    q.setDouble("QUANTIDADE", quantidade);
-    q.setString("AUTORIZADO", item.autorizado);
-    q.setString("MEDIDA", item.medida.left(25));
-    q.setString("DESCRICAO", item.descricao.left(120));
-    q.setString("UNIDADE", item.unidade.left(3));
-    q.setString("EMBALADO", item.embalado);
-    q.setValue("PEDIDO_NUMERO", item.pedidoNumero ? QVariant(*item.pedidoNumero) : QVariant());
-    q.setValue("PEDIDO_SEQ", item.pedidoSeq ? QVariant(*item.pedidoSeq) : QVariant());
-    q.setValue("PESO", item.peso ? QVariant(*item.peso) : QVariant());
-    q.execute();
-    if (c.estoqueBaixado)
-        LancarSaidaEstoque(tr, item.produto, antes.existe ? antes.produto : 0, HistoricoOrdemProducao, quantidade,
-                           antes.existe ? antes.quantidade : 0, agora);
-    item.quantidade = quantidade;
+    const DeclaracaoMovimento d = DeclaracaoItensOrdemMadeira();
+    ItemMovimento m = itemGuardado(tr, d, item.empresa, item.numero, item.seq);
+    if (m.novo)
+        m.seq = 0;
+    m.valores = {{QStringLiteral("PRODUTO"), item.produto},
+                 {QStringLiteral("REFERENCIA"), item.referencia.left(20)},
+                 {QStringLiteral("QUANTIDADE"), item.quantidade},
+                 {QStringLiteral("AUTORIZADO"), item.autorizado},
+                 {QStringLiteral("MEDIDA"), item.medida.left(25)},
+                 {QStringLiteral("DESCRICAO_PRODUTO"), item.descricao.left(120)},
+                 {QStringLiteral("UNIDADE_PRODUTO"), item.unidade.left(3)},
+                 {QStringLiteral("EMBALADO"), item.embalado},
+                 {QStringLiteral("PEDIDO_NUMERO"), opcional(item.pedidoNumero)},
+                 {QStringLiteral("PEDIDO_SEQ"), opcional(item.pedidoSeq)},
+                 {QStringLiteral("PESO"), item.peso ? QVariant(*item.peso) : QVariant()}};
+    const ResultadoItemMovimento r = GravarItemMovimento(tr, d, m, RegrasItemOrdemMadeira([agora] { return agora; }));
+    if (r.situacao != SituacaoItemMovimento::Gravado)
+        throw ErroOrdemMadeira(r.mensagem.isEmpty() ? MensagemFechamento(ResultadoFechamento::Inexistente)
+                                                    : r.mensagem);
+    item.seq = m.seq;
+    item.quantidade = m.numeroDe(QStringLiteral("QUANTIDADE"));
     return item.seq;
 }
 
 void ExcluirItemOrdemMadeira(db::Transaction& tr, int empresa, int numero, int seq, const QDateTime& agora)
 {
-    const CabecalhoTravado c = travarCabecalho(tr, empresa, numero);
-    const ItemGuardado antes = lerItem(tr, empresa, numero, seq);
-    if (!antes.existe)
+    const DeclaracaoMovimento d = DeclaracaoItensOrdemMadeira();
+    const ItemMovimento m = itemGuardado(tr, d, empresa, numero, seq);
+    if (m.novo)
         return;
-    db::Query d(tr, QStringLiteral("DELETE FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
-    d.setInt("E", empresa);
-    d.setInt("N", numero);
-    d.setInt("S", seq);
-    d.execute();
-    if (c.estoqueBaixado && antes.produto > 0 && antes.quantidade > 0)
-        EstornarSaidaEstoque(tr, antes.produto, HistoricoOrdemProducao, antes.quantidade, agora);
-    if (antes.pedido)
-        liberarPedidoSeSolto(tr, empresa, *antes.pedido);
+    ExcluirItemMovimento(tr, d, m, RegrasItemOrdemMadeira([agora] { return agora; }));
 }
 
 void ExcluirOrdemMadeira(db::Transaction& tr, int empresa, int numero, const QDateTime& agora)
@@ -685,17 +663,24 @@ DeclaracaoMovimento DeclaracaoItensOrdemMadeira()
     return m;
 }
 
+bool ProdutoDoItemExiste(db::Transaction& tr, const ItemMovimento& item)
+{
+    const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
+    if (produto <= 0)
+        return false;
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", item.empresa);
+    q.setInt("C", produto);
+    q.open();
+    return !q.isEmpty();
+}
+
 RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora)
 {
     RegrasItemMovimento r;
     // A row without product is not kept (nothing told); one without quantity is told.
     r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
-        const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
-        q.setInt("E", item.empresa);
-        q.setInt("C", produto);
-        q.open();
-        if (produto <= 0 || q.isEmpty())
+        if (!ProdutoDoItemExiste(tr, item))
             return QString();
         if (!(item.numeroDe(QStringLiteral("QUANTIDADE")) > 0))
             return QStringLiteral("Quantidade do Produto não Informado. Verifique...");

@@ -52,10 +52,11 @@ public:
     QString mensagem() const { return QString::fromStdString(what()); }
 };
 
-// Stores the row (numbering a new one) and, while the order's stock is out,
-// moves only the difference from what the stored row had posted: a changed
-// quantity its difference, a changed product the old one back and the new
-// one out. Answers the row's SEQ.
+// Stores the row (numbering a new one) through the order screen's item rules
+// (RegrasItemOrdemMadeira) and, while the order's stock is out, moves only
+// the difference from what the stored row had posted: a changed quantity its
+// difference, a changed product the old one back and the new one out.
+// Answers the row's SEQ.
 int GravarItemOrdemMadeira(db::Transaction& tr, ItemOrdemMadeira& item, const QDateTime& agora);
 
 // Deletes the row, giving its exit back while the order's stock is out. Its
@@ -68,11 +69,14 @@ void ExcluirOrdemMadeira(db::Transaction& tr, int empresa, int numero, const QDa
 
 // ---- the order screen ----
 
-// The item rows of the order screen on the movement frame: the same rules as
-// GravarItemOrdemMadeira and ExcluirItemOrdemMadeira (the quantity refused
-// when not positive, the exits corrected while the order's stock is out, the
-// sales order back to "Liberado" when its last item goes).
+// The item rows of the order on the movement frame, for the screen and for
+// GravarItemOrdemMadeira and ExcluirItemOrdemMadeira alike (the quantity
+// refused when not positive, the exits corrected while the order's stock is
+// out, the sales order back to "Liberado" when its last item goes).
 DeclaracaoMovimento DeclaracaoItensOrdemMadeira();
+// The row's PRODUTO names a product of the company (the production rows
+// without one are dropped quietly).
+bool ProdutoDoItemExiste(db::Transaction& tr, const ItemMovimento& item);
 RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora);
 
 enum class ModoImportacao { Pedido, Carga };

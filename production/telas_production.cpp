@@ -22,6 +22,10 @@
 #include "production/umov_abertura_ordem_producao_por_lote_fabricacao.h"
 #include "production/umov_ordem_producao_faccao.h"
 #include "production/umov_ordem_producao_faccao_baixa.h"
+// Timber line and daily control.
+#include "production/umov_controle_producao_diaria.h"
+#include "production/umov_pedido_venda_baixa_producao.h"
+#include "production/urel_mapa_producao.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 
@@ -53,4 +57,8 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmmov_ordem_producao_faccao_baixa>(QStringLiteral("Tfrmmov_ordem_producao_faccao_baixa"));
     RegistrarFormulario<Tfrmmov_abertura_ordem_producao_por_lote_fabricacao>(
         QStringLiteral("Tfrmmov_abertura_ordem_producao_por_lote_fabricacao"));
+    // Timber line and daily control.
+    RegistrarFormulario<Tfrmmov_controle_producao_diaria>(QStringLiteral("Tfrmmov_controle_producao_diaria"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_baixa_producao>(QStringLiteral("Tfrmmov_pedido_venda_baixa_producao"));
+    RegistrarFormulario<Tfrmrel_mapa_producao>(QStringLiteral("Tfrmrel_mapa_producao"));
 }

@@ -1,6 +1,7 @@
 #include "production/ucad_setor_producao.h"
 
 #include "platform/db/query.h"
+#include "production/controle_producao_diaria.h"
 #include "services/globais.h"
 
 namespace {
@@ -20,7 +21,7 @@ DeclaracaoCadastro declaracaoSetorProducao()
     // Products, their compositions and formulas, drawings and materials
     // name sectors by code.
     d.usoRegistro = [](db::Transaction& tr, const QVariant& codigo) {
-        return TabelasQueUsam(tr,
+        QStringList usos = TabelasQueUsam(tr,
                               {{QStringLiteral("PRODUTO_TEMPO_SETOR"), QStringLiteral("SETOR")},
                                {QStringLiteral("PRODUTO_COMPOSICAO"), QStringLiteral("SETOR")},
                                {QStringLiteral("PRODUTO_SUBCONJUNTO_COMPOSICAO"), QStringLiteral("SETOR_CHAPA")},
@@ -30,6 +31,10 @@ DeclaracaoCadastro declaracaoSetorProducao()
                                {QStringLiteral("PRODUTO"), QStringLiteral("SETOR_PRODUCAO")},
                                {QStringLiteral("IT_ORDEM_PRODUCAO_SETOR"), QStringLiteral("SETOR")}},
                               codigo);
+        // Daily controls keep the sector as a number ("1" and "01" name sector 1).
+        if (const std::optional<int> n = SetorNumerico(codigo.toString()))
+            usos << TabelasQueUsam(tr, {{QStringLiteral("CONTROLE_PRODUCAO_DIARIA"), QStringLiteral("SETOR")}}, *n);
+        return usos;
     };
     return d;
 }

@@ -5,10 +5,13 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/rotulo_link.h"
 #include "frames/uconsulta.h"
+#include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "parties/pesquisa_transportadora.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "printing/uimprimir_dos_cliente.h"
+#include "production/impressao_ordem_madereira.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/sistema.h"
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -299,6 +303,8 @@ Tfrmmov_ordem_producao_madereira::Tfrmmov_ordem_producao_madereira(QWidget* pare
 
     btnfechar = adicionarBotao(QStringLiteral("Fechar"), QStringLiteral("btnfechar"), btnExcluir);
     connect(btnfechar, &QPushButton::clicked, this, [this] { btnfecharClick(); });
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnfechar);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     resize(1000, 660);
 }
 
@@ -416,6 +422,61 @@ void Tfrmmov_ordem_producao_madereira::aposGravar(const QVariant& codigo)
     u.execute();
     if (u.rowsAffected() > 0)
         trquery1->commitRetaining();
+    // A save of the user's own "Gravar" prints, then starts a new order;
+    // when a report finds nothing to print the order stays shown.
+    const ui::Trigger origem = origemGravacao();
+    if ((origem == ui::Trigger::Button || origem == ui::Trigger::Key) && !ImprimirOrdem(codigo.toInt()))
+        QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+}
+
+void Tfrmmov_ordem_producao_madereira::btnimprimirClick()
+{
+    // The save a print makes first does not print again: it does not come
+    // from the "Gravar" button.
+    if (btnimprimir->hasFocus())
+        gravar(ui::Trigger::Program);
+    ImprimirOrdem(numeroDocumento());
+}
+
+bool Tfrmmov_ordem_producao_madereira::ImprimirOrdem(int numero)
+{
+    NumeroDocumento = numero;
+    if (Confirmar(QStringLiteral("Deseja Imprimir a Ordem de Produção?"))) {
+        PerguntarDestinoRelatorio(true, true, this);
+        Tfrmimprimir_dos_cliente hub(this);
+        hub.btnordem_producaoClick();
+        TituloTelaAtiva = windowTitle();
+    }
+    trquery1->ensureActive();
+    if (ParametroAtivo(QStringLiteral("UTILIZA_RESUMO_CARGA")) &&
+        Confirmar(QStringLiteral("Deseja Imprimir o Resumo do Carregamento?"))) {
+        const std::vector<LinhaResumoCarregamento> linhas = LerResumoCarregamento(*trquery1, EmpresaAtual, numero);
+        if (linhas.empty()) {
+            MensagemAtencao(MensagemRelatorioSemDados);
+            return false;
+        }
+        const QDateTime emissao = query1->field(QStringLiteral("EMISSAO")).isNull()
+                                      ? QDateTime()
+                                      : query1->field(QStringLiteral("EMISSAO")).asDateTime();
+        const int destino = PerguntarDestinoRelatorio(false, false, this);
+        auto relatorio = RelatorioResumoCarregamento(linhas, emissao);
+        relatorio->relatorio.setPaperCode(TipoPapel);
+        SaidaRelatorio(relatorio->relatorio, destino, this);
+    }
+    if (ParametroAtivo(QStringLiteral("UTILIZA_LISTA_MATERIAIS"))) {
+        const std::vector<LinhaMaterialOrdem> linhas = LerMateriaisOrdem(*trquery1, EmpresaAtual, numero);
+        if (Confirmar(QStringLiteral("Deseja Imprimir a Lista dos Materias e Estoque?"))) {
+            if (linhas.empty()) {
+                MensagemAtencao(MensagemRelatorioSemDados);
+                return false;
+            }
+            const int destino = PerguntarDestinoRelatorio(false, false, this);
+            auto relatorio = RelatorioEstoqueMateriais(linhas);
+            relatorio->relatorio.setPaperCode(TipoPapel);
+            SaidaRelatorio(relatorio->relatorio, destino, this);
+        }
+    }
+    return true;
 }
 
 RegrasItemMovimento Tfrmmov_ordem_producao_madereira::regrasItem()

@@ -33,8 +33,16 @@ public:
     GradeDetalhe* dbproduto = nullptr;
     QTableWidget* dbsetor = nullptr;
     QPushButton* btnfechar = nullptr;
+    QPushButton* btnimprimir = nullptr;
 
     void btnfecharClick();
+    // "&Imprimir": the order saved first when the button itself has the
+    // focus, then the print step.
+    void btnimprimirClick();
+    // The order's document, then the loading summary and the materials list
+    // by the company's switches, each behind its question. False when a
+    // report found nothing to print (the rest is skipped).
+    bool ImprimirOrdem(int numero);
     void lblimportarClick();
     // Imports the items of a sales order or of the sales orders of a load.
     bool ImportarPedidosVenda(ModoImportacao modo, int numero);

@@ -265,3 +265,34 @@ ResultadoAcaoPedido ImprimirPedidoVenda(const db::Database& banco, int empresa, 
     d.imprimir(DocumentoPedido::CotacaoTransporte, numero);
     return r;
 }
+
+SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedido(db::Transaction& tr, int empresa, int pedido)
+{
+    db::Query g(tr, QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM IT_ORDEM_PRODUCAO "
+                                   "WHERE EMPRESA = :E AND PEDIDO_NUMERO = :N) OR EXISTS (SELECT 1 FROM "
+                                   "IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = :E AND PEDIDO = :N)"));
+    g.setInt(QStringLiteral("E"), empresa);
+    g.setInt(QStringLiteral("N"), pedido);
+    g.open();
+    if (!g.isEmpty())
+        return SituacaoOrdemProducaoPedido::JaGerada;
+    db::Query o(tr, QStringLiteral("SELECT FIRST 1 1 FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"));
+    o.setInt(QStringLiteral("E"), empresa);
+    o.setInt(QStringLiteral("N"), pedido);
+    o.open();
+    return o.isEmpty() ? SituacaoOrdemProducaoPedido::Livre : SituacaoOrdemProducaoPedido::NumeroEmUso;
+}
+
+QString MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido s, int pedido)
+{
+    switch (s) {
+    case SituacaoOrdemProducaoPedido::Livre:
+        break;
+    case SituacaoOrdemProducaoPedido::JaGerada:
+        return QStringLiteral("Já existe uma Ordem de Produção gerada para esse Pedido de Venda. Verifique...");
+    case SituacaoOrdemProducaoPedido::NumeroEmUso:
+        return QStringLiteral("A Ordem de Produção Nº %1 já existe e não é deste Pedido de Venda. Verifique...")
+            .arg(pedido);
+    }
+    return {};
+}

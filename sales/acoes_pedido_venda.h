@@ -43,6 +43,12 @@ void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero);
 // Set by production at start-up: run by CancelarItensPedidoVenda, in the same
 // transaction, before the production items naming the order are removed.
 inline std::function<void(db::Transaction&, int empresa, int numero)> AntesCancelarPedidoVendaProducao;
+// Whether the sales order's production order may be generated: not when a
+// production item or link already names the order, nor when the number it
+// would take is held by an order of another origin. The text tells why.
+enum class SituacaoOrdemProducaoPedido { Livre, JaGerada, NumeroEmUso };
+SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedido(db::Transaction& tr, int empresa, int pedido);
+QString MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido s, int pedido);
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log);
 

@@ -2,6 +2,7 @@
 #include "sales/tela_pedido_venda_comum.h"
 
 #include "frames/formularios.h"
+#include "sales/acoes_pedido_venda.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -416,25 +417,9 @@ void Tfrmmov_pedido_venda_madereira::oferecerOrdemProducao(int numero)
         return;
     db::Transaction& tr = *trquery1;
     tr.ensureActive();
-    // Generated already: a production item or link names this sales order.
-    db::Query g(tr, QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM IT_ORDEM_PRODUCAO "
-                                   "WHERE EMPRESA = :E AND PEDIDO_NUMERO = :N) OR EXISTS (SELECT 1 FROM "
-                                   "IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = :E AND PEDIDO = :N)"));
-    g.setInt(QStringLiteral("E"), EmpresaAtual);
-    g.setInt(QStringLiteral("N"), numero);
-    g.open();
-    if (!g.isEmpty()) {
-        MensagemAtencao(QStringLiteral("Já existe uma Ordem de Produção gerada para esse Pedido de Venda. Verifique..."));
-        return;
-    }
-    // The order would take the sales order's number: one of another origin holds it.
-    db::Query o(tr, QStringLiteral("SELECT FIRST 1 1 FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"));
-    o.setInt(QStringLiteral("E"), EmpresaAtual);
-    o.setInt(QStringLiteral("N"), numero);
-    o.open();
-    if (!o.isEmpty()) {
-        MensagemAtencao(QStringLiteral("A Ordem de Produção Nº %1 já existe e não é deste Pedido de Venda. Verifique...")
-                            .arg(numero));
+    const SituacaoOrdemProducaoPedido situacao = VerificarOrdemProducaoPedido(tr, EmpresaAtual, numero);
+    if (situacao != SituacaoOrdemProducaoPedido::Livre) {
+        MensagemAtencao(MensagemOrdemProducaoPedido(situacao, numero));
         return;
     }
     const bool porComposicao = ParametroAtivo(QStringLiteral("USA_SETOR_COMPOSICAO_PRODUTO"));

@@ -557,4 +557,14 @@ QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero)
     return diferencas;
 }
 
+std::optional<ProdutoCompra> TravarProdutoCompra(db::Transaction& tr, int empresa, int produto)
+{
+    return travarProduto(tr, empresa, produto);
+}
+
+void GravarProdutoCompra(db::Transaction& tr, int empresa, const ProdutoCompra& p)
+{
+    gravarProduto(tr, empresa, p);
+}
+
 } // namespace itens_entrada

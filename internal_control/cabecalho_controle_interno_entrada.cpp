@@ -1,5 +1,6 @@
 #include "internal_control/cabecalho_controle_interno_entrada.h"
 
+#include "internal_control/gravacao_mapa.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -11,7 +12,6 @@
 #include "services/mensagens.h"
 #include "services/repeticao.h"
 
-#include <mutex>
 
 namespace cabecalho_entrada_ci {
 
@@ -45,17 +45,6 @@ void conferirAlteravel(db::Transaction& tr, int numero)
     const QString s = statusDe(tr, numero);
     if (comTitulos(s))
         throw ErroCabecalhoEntrada(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(s));
-}
-
-const QStringList& colunasCabecalho(db::Transaction& tr)
-{
-    static QStringList colunas;
-    static std::mutex m;
-    std::lock_guard<std::mutex> g(m);
-    if (colunas.isEmpty())
-        for (const auto& c : tr.database().columns(Tabela))
-            colunas << c.name;
-    return colunas;
 }
 
 void datarParcelas(db::Transaction& tr, int numero, bool usaRecebimento)
@@ -195,31 +184,8 @@ int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNu
         }
         if (insere && !c.contains("STATUS"))
             c.insert("STATUS", QStringLiteral("Pendente"));
-        QStringList colunas;
-        for (const QString& col : colunasCabecalho(tr))
-            if (c.contains(col) && col != QLatin1String("NOME_FORNECEDOR"))
-                colunas << col;
-        if (insere) {
-            QStringList params;
-            for (const QString& col : colunas)
-                params << QStringLiteral(":") + col;
-            db::Query q(tr, QStringLiteral("INSERT INTO CONTROLE_INTERNO_ENTRADA (%1) VALUES (%2)")
-                                .arg(colunas.join(", "), params.join(", ")));
-            for (const QString& col : colunas)
-                q.setValue(col, c.value(col));
-            q.execute();
-        } else {
-            QStringList sets;
-            for (const QString& col : colunas)
-                if (col != QLatin1String("EMPRESA") && col != QLatin1String("NUMERO"))
-                    sets << QStringLiteral("%1 = :%1").arg(col);
-            db::Query q(tr, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = "
-                                           ":NUMERO")
-                                .arg(sets.join(", ")));
-            for (const QString& col : colunas)
-                q.setValue(col, c.value(col));
-            q.execute();
-        }
+        GravarMapaTabela(tr, Tabela, {QStringLiteral("EMPRESA"), QStringLiteral("NUMERO")}, c, insere,
+                         {QStringLiteral("NOME_FORNECEDOR")});
         datarParcelas(tr, numero, usaRecebimento);
         gravado = numero;
     };

@@ -1,5 +1,6 @@
 #include "internal_control/itens_controle_interno_entrada.h"
 
+#include "internal_control/gravacao_mapa.h"
 #include "internal_control/regras_controle_interno_entrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -13,7 +14,6 @@
 #include "services/repeticao.h"
 #include "taxes/leitura_icms.h"
 
-#include <mutex>
 #include <optional>
 
 namespace itens_entrada_ci {
@@ -48,26 +48,7 @@ void passo(const char* nome)
         PassoTesteLinhaEntrada(QString::fromLatin1(nome));
 }
 
-QVariantMap linha(db::Query& q)
-{
-    QVariantMap m;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const auto& f = q.field(i);
-        m.insert(f.name(), f.isNull() ? QVariant() : f.value());
-    }
-    return m;
-}
-
-const QStringList& colunasLinha(db::Transaction& tr)
-{
-    static QStringList colunas;
-    static std::mutex m;
-    std::lock_guard<std::mutex> g(m);
-    if (colunas.isEmpty())
-        for (const auto& c : tr.database().columns(QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA")))
-            colunas << c.name;
-    return colunas;
-}
+QVariantMap linha(db::Query& q) { return itens_entrada::LinhaComoMapa(q); }
 
 struct Cabecalho {
     CabecalhoEntrada c;
@@ -112,20 +93,10 @@ void conferirStatus(const Cabecalho& h)
             QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
 }
 
-struct Natureza {
-    bool incideIcms = false, controlaEstoque = false, geraFaturamento = false;
-};
+using Natureza = itens_entrada::NaturezaEntrada;
 Natureza lerNatureza(db::Transaction& tr, int empresa, const QString& codigo)
 {
-    db::Query q(tr, QStringLiteral("SELECT INCIDE_ICMS, CONTROLA_ESTOQUE, GERA_FATURAMENTO_OPERACIONAL FROM "
-                                   "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt("E", empresa);
-    q.setString("C", codigo.trimmed());
-    q.open();
-    if (q.isEmpty())
-        return {};
-    const auto dois = [&](int i) { return q.field(i).asString() == QLatin1String("2"); };
-    return {dois(0), dois(1), dois(2)};
+    return itens_entrada::LerNaturezaEntrada(tr, empresa, codigo.trimmed());
 }
 
 // FATOR_CONVERSAO of the line's unit; 0 or a missing unit counts as 1.
@@ -142,27 +113,7 @@ double fatorUnidade(db::Transaction& tr, int empresa, const QString& unidade)
 // written only then).
 bool postouCustos(const QVariantMap& m) { return m.value(QStringLiteral("PRO_SALDO")).isValid() && !m.value(QStringLiteral("PRO_SALDO")).isNull(); }
 
-ItemEntrada paraRegra(const QVariantMap& m, double fator)
-{
-    ItemEntrada i;
-    i.seq = inteiro(m, "SEQ");
-    i.produto = inteiro(m, "MATERIA_PRIMA");
-    i.quantidade = num(m, "QUANTIDADE");
-    i.valor = num(m, "VALOR");
-    i.total = num(m, "TOTAL");
-    i.descontoTotal = num(m, "DESCONTO_TOTAL");
-    i.descontoRateado = num(m, "VALOR_DESCONTO_RATEADO");
-    i.valorIcms = num(m, "VALOR_ICMS");
-    i.valorIpi = num(m, "VALOR_IPI");
-    i.valorSubstituicao = num(m, "VALOR_SUBSTITUICAO");
-    i.valorPis = num(m, "VALOR_PIS");
-    i.valorCofins = num(m, "VALOR_COFINS");
-    i.fator = fator;
-    for (const auto& [pro, produto] : custo_entrada::ColunasRetrato())
-        i.pro.insert(pro, m.value(pro));
-    i.pro.insert(QStringLiteral("PRO_SALDO"), m.value(QStringLiteral("PRO_SALDO")));
-    return i;
-}
+ItemEntrada paraRegra(const QVariantMap& m, double fator) { return itens_entrada::ItemDaLinha(m, fator); }
 
 // The document's lines of a material that posted purchase data, SEQ order.
 std::vector<QVariantMap> linhasComCusto(db::Transaction& tr, int empresa, int numero, int material)
@@ -231,31 +182,8 @@ void apagarRetrato(QVariantMap& item)
 
 void gravarLinha(db::Transaction& tr, const QVariantMap& item, bool novo)
 {
-    QStringList colunas;
-    for (const QString& c : colunasLinha(tr))
-        if (item.contains(c))
-            colunas << c;
-    if (novo) {
-        QStringList params;
-        for (const QString& c : colunas)
-            params << QStringLiteral(":") + c;
-        db::Query ins(tr, QStringLiteral("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA (%1) VALUES (%2)")
-                              .arg(colunas.join(", "), params.join(", ")));
-        for (const QString& c : colunas)
-            ins.setValue(c, item.value(c));
-        ins.execute();
-        return;
-    }
-    QStringList sets;
-    for (const QString& c : colunas)
-        if (c != QLatin1String("EMPRESA") && c != QLatin1String("NUMERO") && c != QLatin1String("SEQ"))
-            sets << QStringLiteral("%1 = :%1").arg(c);
-    db::Query up(tr, QStringLiteral("UPDATE IT_CONTROLE_INTERNO_ENTRADA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = "
-                                    ":NUMERO AND SEQ = :SEQ")
-                         .arg(sets.join(", ")));
-    for (const QString& c : colunas)
-        up.setValue(c, item.value(c));
-    up.execute();
+    GravarMapaTabela(tr, QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"),
+                     {QStringLiteral("EMPRESA"), QStringLiteral("NUMERO"), QStringLiteral("SEQ")}, item, novo);
 }
 
 // The order item's received quantity moves by the line's stored quantity.

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -73,5 +74,15 @@ QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero);
 // documents that keep a product's last purchase.
 std::optional<custo_entrada::ProdutoCompra> TravarProdutoCompra(db::Transaction& tr, int empresa, int produto);
 void GravarProdutoCompra(db::Transaction& tr, int empresa, const custo_entrada::ProdutoCompra& p);
+// A stored item row (every column, NULL as an invalid value) as the
+// purchase-data rules read it; columns a document does not have read 0.
+custo_entrada::ItemEntrada ItemDaLinha(const QVariantMap& linha, double fator);
+// The current row of a query as a map (NULL as an invalid value).
+QVariantMap LinhaComoMapa(db::Query& q);
+// The nature's switches the postings follow ("2" yes).
+struct NaturezaEntrada {
+    bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;
+};
+NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo);
 
 } // namespace itens_entrada

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "internal_control/ucons_controle_interno.h"
+#include "internal_control/ucons_controle_interno_entrada.h"
 #include "internal_control/ucons_historico_cliente_controle_interno.h"
 #include "internal_control/ucons_historico_cliente_controle_interno_vencimentos.h"
 #include "internal_control/umov_controle_interno.h"
@@ -17,4 +18,7 @@ void RegistrarTelasInternalControl()
     RegistrarFormulario<Tfrmmov_controle_interno>(QStringLiteral("Tfrmmov_controle_interno"));
     RegistrarFormulario<Tfrmmov_controle_interno_rotina_exclusao>(
         QStringLiteral("Tfrmmov_controle_interno_rotina_exclusao"));
+
+    // The entry documents.
+    RegistrarFormulario<Tfrmcons_controle_interno_entrada>(QStringLiteral("Tfrmcons_controle_interno_entrada"));
 }

@@ -40,8 +40,11 @@ void talvez(ProdutoCompra& p, const QString& c, std::optional<double> v, int cas
 {
     if (v)
         p.set(c, *v, casas);
-    else if (reserva)
-        p.set(c, *reserva, casas);
+    else {
+        p.divisoesFalhas << c;
+        if (reserva)
+            p.set(c, *reserva, casas);
+    }
 }
 
 // h / TP × base / CQ: a header amount's share per unit.
@@ -70,6 +73,14 @@ void precoCusto(ProdutoCompra& p, const ParametrosCusto& par)
         return;
     p.c.insert(QStringLiteral("PRECO_CUSTO"), p.num(ULTIMO));
     p.c.insert(QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), par.hoje);
+}
+
+// The credit comes off the last cost just computed, never off a value
+// given back nor the average's older part.
+void creditar(ProdutoCompra& p, const ParametrosCusto& par)
+{
+    if (par.creditoIcms > 0)
+        p.c.insert(ULTIMO, DescontarCreditoIcms(par.creditoIcms, p.num(ULTIMO)));
 }
 
 void precoUnitario(ProdutoCompra& p, const ItemEntrada& i)
@@ -207,10 +218,20 @@ bool CompraDestaEntrada(const ProdutoCompra& p, int numero)
            p.c.value(QStringLiteral("COMPRA_TIPO_ENTRADA")).toString() == QLatin1String("NF");
 }
 
+bool CompraDestaEntrada(const ProdutoCompra& p, const CabecalhoEntrada& cab)
+{
+    if (!CompraDestaEntrada(p, cab.numero))
+        return false;
+    return !cab.conferirDocumento ||
+           (p.c.value(QStringLiteral("COMPRA_NOTA")).toInt() == cab.nota &&
+            p.c.value(QStringLiteral("COMPRA_SERIE")).toString().trimmed() == cab.serie.trimmed() &&
+            p.c.value(QStringLiteral("COMPRA_FORNECEDOR")).toInt() == cab.fornecedor);
+}
+
 bool TirarRetrato(const ProdutoCompra& p, const CabecalhoEntrada& cab, const std::vector<ItemEntrada>& itensEntrada,
                   double quantidadeLancada, ItemEntrada& item)
 {
-    if (CompraDestaEntrada(p, cab.numero)) {
+    if (CompraDestaEntrada(p, cab)) {
         const int seq = p.c.value(QStringLiteral("COMPRA_SEQ")).toInt();
         for (const ItemEntrada& o : itensEntrada)
             if (o.seq == seq && o.seq != item.seq) {
@@ -256,6 +277,7 @@ void AtualizarIncremental(ProdutoCompra& p, const ItemEntrada& i, const ValoresA
     p.setTexto(QStringLiteral("COMPRA_FORNECEDOR"), cab.fornecedor);
     custoProduto(p, par);
     precoCusto(p, par);
+    creditar(p, par);
     const double medioRetrato = i.pro.value(QStringLiteral("PRO_CUSTO_MEDIO")).toDouble();
     if (medioRetrato > 0 && p.saldo - q > 0)
         talvez(p, MEDIO, medioDoRetrato(p, i, p.saldo), 3);
@@ -277,6 +299,7 @@ void AtualizarReagrupado(ProdutoCompra& p, const ItemEntrada& i, const SomaItens
     p.setTexto(QStringLiteral("COMPRA_FORNECEDOR"), cab.fornecedor);
     custoProduto(p, par);
     precoCusto(p, par);
+    creditar(p, par);
     talvez(p, MEDIO, medioDoRetrato(p, i, p.saldo), 3, p.num(ULTIMO));
     complementos(p, i, par);
 }
@@ -321,7 +344,12 @@ void AtualizarPrimeiraEntrada(ProdutoCompra& p, const ItemEntrada& i, const Cabe
             custo = par.simplesNacional ? v + *ipi + *st + *pc + comum : v - *icms - *st - *pc + comum;
         }
     }
+    if (!custo)
+        p.divisoesFalhas << ULTIMO;
     p.set(ULTIMO, custo.value_or(v), 3);
+    if (par.precoCustoNaPrimeira)
+        precoCusto(p, par);
+    creditar(p, par);
     // The balance before this entry is the snapshot's.
     const double antes = i.pro.value(QStringLiteral("PRO_SALDO")).toDouble();
     if (p.num(MEDIO) > 0 && antes > 0)
@@ -344,6 +372,7 @@ bool LiberarProdutoSubstituido(ProdutoCompra& p, const ItemEntrada& anterior, co
     p.set(TOTAL, p.num(TOTAL) - (anterior.total + p.num(DESCT)), 2);
     p.setTexto(QStringLiteral("COMPRA_SEQ"), s.ultimoSeq);
     custoProduto(p, par);
+    creditar(p, par);
     talvez(p, MEDIO, medioDoRetrato(p, anterior, p.saldo), 3, p.num(ULTIMO));
     return true;
 }
@@ -369,6 +398,7 @@ bool EstornarCustoItem(ProdutoCompra& p, const ItemEntrada& g, const SomaItens& 
     for (const auto& t : taxas)
         talvez(p, t.coluna, dividir((lq + cq) * p.num(t.coluna) - t.valor, cq), t.casas);
     custoProduto(p, par);
+    creditar(p, par);
     if (g.pro.value(QStringLiteral("PRO_CUSTO_MEDIO")).toDouble() > 0 && p.saldo - lq > 0)
         talvez(p, MEDIO, medioDoRetrato(p, g, p.saldo - lq), 3);
     else

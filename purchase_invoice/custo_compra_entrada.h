@@ -27,6 +27,7 @@ struct ProdutoCompra {
     int cadastro = 0;
     double saldo = 0;  // SALDO (already with this item's stock)
     QVariantMap c;     // column -> value
+    QStringList divisoesFalhas; // columns whose division could not be made, in order
     double num(const QString& coluna) const { return c.value(coluna).toDouble(); }
     void set(const QString& coluna, double valor, int casas);
     void setTexto(const QString& coluna, const QVariant& valor) { c.insert(coluna, valor); }
@@ -65,6 +66,10 @@ struct CabecalhoEntrada {
     double valorConhecFrete = 0;       // VCF
     double valorDespesa = 0;           // VDE
     double percAprovCreditoIcms = 0;
+    // The product's last purchase belongs to this document only when its
+    // number, series and supplier are this header's too (documents of
+    // another kind share the numbers).
+    bool conferirDocumento = false;
 };
 
 struct ParametrosCusto {
@@ -72,6 +77,11 @@ struct ParametrosCusto {
     bool alteraPrecoCusto = false;   // ALTERA_PRECO_CUSTO_NOTA_COMPRA
     bool atualizaPrecoVenda = false; // ATUALIZA_PRECO_NOTA_COMPRA
     QDate hoje;
+    // ICMS credit (percent) taken off the last cost each way computes, before
+    // the average takes it; 0 leaves the reduction to the caller.
+    double creditoIcms = 0;
+    // The cost price follows the last cost on the first purchase too.
+    bool precoCustoNaPrimeira = false;
 };
 
 // What the item had last posted (its stored row).
@@ -92,6 +102,8 @@ double DescontarCreditoIcms(double percentual, double valor);
 
 // Whether the product's last purchase is this entry.
 bool CompraDestaEntrada(const ProdutoCompra& p, int numero);
+// The same, with the header's document checks (conferirDocumento).
+bool CompraDestaEntrada(const ProdutoCompra& p, const CabecalhoEntrada& cab);
 
 // The snapshot: from the item of this entry that holds it (the product's
 // COMPRA_SEQ), or from the product itself. `quantidadeLancada` is the stock

@@ -557,4 +557,30 @@ QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero)
     return diferencas;
 }
 
+std::optional<ProdutoCompra> TravarProdutoCompra(db::Transaction& tr, int empresa, int produto)
+{
+    return travarProduto(tr, empresa, produto);
+}
+
+void GravarProdutoCompra(db::Transaction& tr, int empresa, const ProdutoCompra& p)
+{
+    gravarProduto(tr, empresa, p);
+}
+
+ItemEntrada ItemDaLinha(const QVariantMap& m, double fator)
+{
+    return paraRegra(m, fator);
+}
+
+QVariantMap LinhaComoMapa(db::Query& q)
+{
+    return linha(q);
+}
+
+NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo)
+{
+    const Natureza n = lerNatureza(tr, empresa, codigo);
+    return {n.existe, n.incideIcms, n.controlaEstoque, n.geraFaturamento};
+}
+
 } // namespace itens_entrada

@@ -7,6 +7,8 @@
 // leaves nothing of itself behind. The reversal reads what was stored, never
 // today's settings, so a store followed by its delete gives every balance
 // back.
+#include "purchase_invoice/custo_compra_entrada.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -65,5 +68,21 @@ QVariantMap LerItemEntrada(db::Transaction& tr, int empresa, int numero, int seq
 // Header totals that differ from the sums of the stored items ("COLUMN:
 // header x items" each); empty when they agree.
 QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero);
+
+// A product's purchase columns and balance read with the row locked
+// (nothing when it does not exist), and written back; shared with the other
+// documents that keep a product's last purchase.
+std::optional<custo_entrada::ProdutoCompra> TravarProdutoCompra(db::Transaction& tr, int empresa, int produto);
+void GravarProdutoCompra(db::Transaction& tr, int empresa, const custo_entrada::ProdutoCompra& p);
+// A stored item row (every column, NULL as an invalid value) as the
+// purchase-data rules read it; columns a document does not have read 0.
+custo_entrada::ItemEntrada ItemDaLinha(const QVariantMap& linha, double fator);
+// The current row of a query as a map (NULL as an invalid value).
+QVariantMap LinhaComoMapa(db::Query& q);
+// The nature's switches the postings follow ("2" yes).
+struct NaturezaEntrada {
+    bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;
+};
+NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo);
 
 } // namespace itens_entrada

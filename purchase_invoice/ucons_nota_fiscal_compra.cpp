@@ -45,13 +45,19 @@ QVariant valorPesquisa(int ordem, const QString& texto)
 
 SentencaJanela SentencaConsultaNotaCompra(const PedidoJanela& pedido)
 {
+    return SentencaConsultaEntradas(pedido, QStringLiteral("ENTRADA"));
+}
+
+SentencaJanela SentencaConsultaEntradas(const PedidoJanela& pedido, const QString& tabela)
+{
     // No box marked: the supplier's name.
     const int ordem = pedido.ordem < 0 ? Nome : pedido.ordem;
     const QString col = QString::fromLatin1(ColunasOrdem[ordem]);
     SentencaJanela s;
     s.sql = QStringLiteral("SELECT FIRST %1 N.NUMERO, N.NOTA, N.SERIE, CAST(N.EMISSAO AS DATE) EMISSAO, "
-                           "CAST(N.RECEBIMENTO AS DATE) RECEBIMENTO, N.FORNECEDOR, N.CNPJ_CPF_FORNECEDOR, N.NOME_FORNECEDOR, N.TOTAL FROM ENTRADA N WHERE N.EMPRESA = :EMPRESA")
-                .arg(pedido.tamanho);
+                           "CAST(N.RECEBIMENTO AS DATE) RECEBIMENTO, N.FORNECEDOR, N.CNPJ_CPF_FORNECEDOR, N.NOME_FORNECEDOR, N.TOTAL FROM %2 N WHERE N.EMPRESA = :EMPRESA")
+                .arg(pedido.tamanho)
+                .arg(tabela);
     s.valores[QStringLiteral("EMPRESA")] = EmpresaAtual;
     // A name search from "*": the names containing the rest, bound.
     if (pedido.contem && ordem == Nome) {
@@ -69,9 +75,9 @@ SentencaJanela SentencaConsultaNotaCompra(const PedidoJanela& pedido)
         // window keys its rows by number only, and the value is read back).
         const QString valor = pedido.chave.size() >= 2
                                   ? QStringLiteral(":VALOR")
-                                  : QStringLiteral("(SELECT %1 FROM ENTRADA N2 WHERE N2.EMPRESA = :EMPRESA AND "
+                                  : QStringLiteral("(SELECT %1 FROM %2 N2 WHERE N2.EMPRESA = :EMPRESA AND "
                                                    "N2.NUMERO = :K)")
-                                        .arg(QString(col).replace(QStringLiteral("N."), QStringLiteral("N2.")));
+                                        .arg(QString(col).replace(QStringLiteral("N."), QStringLiteral("N2.")), tabela);
         if (pedido.chave.size() >= 2)
             s.valores[QStringLiteral("VALOR")] = pedido.chave.first();
         s.valores[QStringLiteral("K")] = pedido.chave.last();
@@ -128,7 +134,13 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_compra::declaracao()
 }
 
 Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(QWidget* parent)
-    : TfrmConsultaBase(QStringLiteral("frmcons_nota_fiscal_compra"), declaracao(), parent)
+    : Tfrmcons_nota_fiscal_compra(QStringLiteral("frmcons_nota_fiscal_compra"), declaracao(), parent)
+{
+}
+
+Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario,
+                                                         const DeclaracaoConsulta& declaracao, QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, declaracao, parent)
 {
     // The six boxes in two rows of three.
     auto* grade = new QGridLayout;

@@ -17,6 +17,9 @@ public:
     explicit Tfrmcons_nota_fiscal_compra(QWidget* parent = nullptr);
 
 protected:
+    // A lookup of another table of entry documents laid out alike.
+    Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, const DeclaracaoConsulta& declaracao,
+                                QWidget* parent);
     void screenShown() override;
     QString textoDigitado(const QString& texto) override;
     bool aceitaDigitado(const QString& texto) override;
@@ -25,3 +28,5 @@ protected:
 // The window's statement for one request (the lookup's own, exposed for the
 // tests and the benchmark).
 SentencaJanela SentencaConsultaNotaCompra(const PedidoJanela& pedido);
+// The same over another table with the entry's lookup columns.
+SentencaJanela SentencaConsultaEntradas(const PedidoJanela& pedido, const QString& tabela);

@@ -1,0 +1,95 @@
+// A database made before the entry internal control documents existed: the
+// upgrade brings their three tables and the lookup's indexes, and the
+// upgraded layout is the one a new database gets.
+#include "maintenance/atualizacao_esquema.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "schema/schema_scripts.h"
+#include "tests/support/test_database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Engine;
+
+db::Database bancoSemControleEntrada(Engine engine)
+{
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
+        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
+        if (s.name.endsWith(QLatin1String("internal_control/schema.sql"))) {
+            // The entry documents close the file: everything from their first table on.
+            const int inicio = s.sql.indexOf(QLatin1String("CREATE TABLE CONTROLE_INTERNO_ENTRADA"));
+            EXPECT_GT(inicio, 0);
+            s.sql.truncate(inicio);
+        }
+        scripts.push_back(s);
+    }
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    static int contador = 0;
+    const QString caminho = testsupport::scratchDatabase(
+        engine, QStringLiteral("sem_ci_entrada_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+}
+
+QString valor(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
+    tr.commit();
+    return v;
+}
+
+int executar(const db::Database& banco)
+{
+    QTemporaryDir pasta;
+    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
+    return motor.Executar();
+}
+
+} // namespace
+
+class AtualizacaoControleEntrada : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoControleEntrada, TabelasEIndicesChegamAoBancoExistente)
+{
+    db::Database banco = bancoSemControleEntrada(engine());
+    RegistrarEsquemaCriado(banco);
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA'"),
+              "0");
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    for (const char* tabela : {"CONTROLE_INTERNO_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA_VEN"})
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                                   .arg(QLatin1String(tabela))),
+                  "1")
+            << tabela;
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                           "'IT_CONTROLE_INTERNO_ENTRADA' AND RDB$FIELD_NAME STARTING WITH 'PRO_'"),
+              "22");
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA' "
+                           "AND RDB$INDEX_NAME STARTING WITH 'IDX'"),
+              "13");
+    {
+        db::Transaction tr(banco);
+        db::Query f(tr, "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (1, 5, 'ACME')");
+        f.execute();
+        db::Query q(tr, "INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, SITUACAO_TITULO, STATUS) "
+                        "VALUES (1, 1, 5, 2, 'Pendente')");
+        q.execute();
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, "SELECT NOME_FORNECEDOR FROM CONTROLE_INTERNO_ENTRADA"), "ACME");
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoControleEntrada);

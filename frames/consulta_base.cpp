@@ -90,6 +90,11 @@ QString JanelaConsulta::modoOrdem() const
 
 QString JanelaConsulta::listar(const QString& texto)
 {
+    // A new listing reads what was committed since the last one (a screen
+    // that changes the rows it lists sees its own work); the slides of one
+    // listing keep reading the same rows.
+    if (tr_->isActive())
+        tr_->commit();
     contem_.clear();
     valor_ = QVariant();
     QString guardado = texto;

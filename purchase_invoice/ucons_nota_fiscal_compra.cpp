@@ -128,7 +128,13 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_compra::declaracao()
 }
 
 Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(QWidget* parent)
-    : TfrmConsultaBase(QStringLiteral("frmcons_nota_fiscal_compra"), declaracao(), parent)
+    : Tfrmcons_nota_fiscal_compra(QStringLiteral("frmcons_nota_fiscal_compra"), declaracao(), parent)
+{
+}
+
+Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, DeclaracaoConsulta declaracao,
+                                                         QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, std::move(declaracao), parent)
 {
     // The six boxes in two rows of three.
     auto* grade = new QGridLayout;

@@ -17,6 +17,8 @@ public:
     explicit Tfrmcons_nota_fiscal_compra(QWidget* parent = nullptr);
 
 protected:
+    // A screen over the same list (its own name and declaration).
+    Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent);
     void screenShown() override;
     QString textoDigitado(const QString& texto) override;
     bool aceitaDigitado(const QString& texto) override;

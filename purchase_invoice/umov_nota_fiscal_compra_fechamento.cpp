@@ -118,9 +118,8 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
     c->hoje = Hoje;
     const fechamento_compra::Interacao ui = interacaoFechamento();
     const auto parada = fechamento_compra::Conferir(*c, ui);
+    // The freight release is its own: it frees no other rule of the entry.
     LiberadoFreteSupervisor = c->liberadoFrete;
-    if (LiberadoFreteSupervisor)
-        SenhaAdministradorInformada = true;
     if (parada) {
         tr.rollback();
         if (parada->passo == QLatin1String("status"))

@@ -53,7 +53,10 @@ const QString kTextoVinculado = QStringLiteral("CAST(:PESQUISA AS VARCHAR(255))"
 JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta declaracao)
     : decl_(completar(std::move(declaracao))), banco_(banco)
 {
-    tr_ = std::make_unique<db::Transaction>(banco_);
+    // Each reading sees what was committed before it: a screen that changes
+    // the rows it lists (a check confirmed) lists them again as they are.
+    tr_ = std::make_unique<db::Transaction>(banco_, QStringList{QStringLiteral("read_committed"),
+                                                                QStringLiteral("rec_version")});
     tr_->start();
     ordem_ = decl_.ordemInicialDescricao ? 0 : -1;
 

@@ -12,9 +12,10 @@ void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& t)
                         "VARIACAO, CONFIRMACAO_RECEBIMENTO_FATURA, SALDO_LIQUIDO, CENTRO_CUSTO, ORIGEM_DOCUMENTO, ORIGEM_NUMERO) VALUES (:EMPRESA, "
                         ":DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :EMISSAO, :HORA, :VENCIMENTO, :DIAS, :VALOR, "
                         ":REFERENCIA, NULL, 0, 0, 0, :VALOR, NULL, NULL, :OBSERVACAO, :PLANO_CONTAS, "
-                        " :SITUACAO_TITULO, NULL, NULL, '1', :VALOR, :CENTRO_CUSTO, :ORIGEM_DOCUMENTO, :ORIGEM_NUMERO)"));
+                        " :SITUACAO_TITULO, NULL, NULL, :CONFIRMACAO, :VALOR, :CENTRO_CUSTO, :ORIGEM_DOCUMENTO, :ORIGEM_NUMERO)"));
     const double valor = os::roundHalfAway(t.valor, 2);
     q.setInt(QStringLiteral("EMPRESA"), t.empresa);
+    q.setString(QStringLiteral("CONFIRMACAO"), t.recebimentoFaturaConfirmado ? QStringLiteral("2") : QStringLiteral("1"));
     q.setString(QStringLiteral("DOCUMENTO"), t.chave.documento);
     q.setInt(QStringLiteral("FORNECEDOR"), t.chave.fornecedor);
     q.setInt(QStringLiteral("NUMERO"), t.chave.numero);

@@ -26,9 +26,12 @@ struct TituloPagarNovo {
     int centroCusto = 0;    // 0: none
     QString origemDocumento; // empty: none
     int origemNumero = 0;    // 0: none
+    // CONFIRMACAO_RECEBIMENTO_FATURA "2": the supplier's invoice was already
+    // checked (a purchase entry conferred before it was closed).
+    bool recebimentoFaturaConfirmado = false;
 };
 
 // Inserts the title in the caller's transaction: SALDO and SALDO_LIQUIDO
 // equal VALOR, nothing paid, no payment date, account or cheque values,
-// the invoice-receipt confirmation "1".
+// the invoice-receipt confirmation "1" unless the title says it was given.
 void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& titulo);

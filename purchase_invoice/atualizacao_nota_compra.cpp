@@ -18,7 +18,15 @@ PassoAtualizacao PassoNomeFornecedorEntrada()
             }};
 }
 
+PassoAtualizacao PassoDevolucaoPedidoVendaEntrada()
+{
+    return {QStringLiteral("devolucao_pedido_venda_entrada"),
+            QStringLiteral("Pedidos de venda alterados pela devolução nas notas fiscais de entrada"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("ENTRADA")); }, {}};
+}
+
 void RegistrarAtualizacaoPurchaseInvoice()
 {
     RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
+    RegistrarPassoAtualizacao(PassoDevolucaoPedidoVendaEntrada());
 }

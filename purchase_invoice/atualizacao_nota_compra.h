@@ -5,4 +5,6 @@
 // Entries stored before the lookup ordered by the supplier's name take it
 // from the supplier register.
 PassoAtualizacao PassoNomeFornecedorEntrada();
+// The mark of a return whose sales orders closing already changed.
+PassoAtualizacao PassoDevolucaoPedidoVendaEntrada();
 void RegistrarAtualizacaoPurchaseInvoice();

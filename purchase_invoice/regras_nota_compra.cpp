@@ -449,6 +449,7 @@ LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QStri
         l.grupoImposto = l.grupoTransportadora = false;
         l.abaItens = false;
         l.grupoFrete = true;
+        l.modeloNovo = QStringLiteral("08");
         l.modalidadeFreteConhecimento = p.geraSpedFiscal;
         l.grupoVendaTransportada = tipoNotaTransportada == QLatin1String("Venda");
     } else if (tipoNota == Despesa) {
@@ -471,6 +472,7 @@ LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QStri
         l.abaItens = l.abaReferenciadas = false;
         l.grupoEnergia = tipoNota == EnergiaEletrica;
         l.grupoTelefone = tipoNota == Telefone;
+        l.modeloNovo = tipoNota == EnergiaEletrica ? QStringLiteral("06") : QStringLiteral("22");
     }
     return l;
 }

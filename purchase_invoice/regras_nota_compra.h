@@ -190,6 +190,8 @@ struct LayoutTipoNotaCompra {
     bool descricaoServico = false;
     bool abaItens = true;
     bool abaReferenciadas = true;
+    // The fiscal model a new document of the kind takes (empty: cleared).
+    QString modeloNovo;
 };
 LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada,
                                             const ParametrosLayoutNotaCompra& parametros = {});

@@ -198,6 +198,9 @@ ALTER TABLE ENTRADA ADD NUMERO_CONHECIMENTO_FRETE INTEGER;
 -- on file), kept by the triggers below so that the lookup orders by it
 -- through an index of the entries themselves.
 ALTER TABLE ENTRADA ADD NOME_FORNECEDOR VARCHAR(70);
+-- "2" once closing a return has reopened or cancelled the sales orders it
+-- returns: a later closing leaves them alone.
+ALTER TABLE ENTRADA ADD DEVOLUCAO_PEDIDO_VENDA VARCHAR(1);
 
 -- The rest of the entry items: quantities, apportioned values, taxes, the
 -- order link and the product's data from before the item.

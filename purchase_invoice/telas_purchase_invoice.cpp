@@ -4,10 +4,13 @@
 #include "purchase_invoice/atualizacao_nota_compra.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
 
 void RegistrarTelasPurchaseInvoice()
 {
     RegistrarAtualizacaoPurchaseInvoice();
     RegistrarFormulario<Tfrmmov_nota_fiscal_compra>(QStringLiteral("Tfrmmov_nota_fiscal_compra"));
     RegistrarFormulario<Tfrmcons_nota_fiscal_compra>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_compra_conferencia>(
+        QStringLiteral("Tfrmmov_nota_fiscal_compra_conferencia"));
 }

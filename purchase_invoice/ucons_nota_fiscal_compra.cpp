@@ -138,9 +138,9 @@ Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(QWidget* parent)
 {
 }
 
-Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario,
-                                                         const DeclaracaoConsulta& declaracao, QWidget* parent)
-    : TfrmConsultaBase(nomeFormulario, declaracao, parent)
+Tfrmcons_nota_fiscal_compra::Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, DeclaracaoConsulta declaracao,
+                                                         QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, std::move(declaracao), parent)
 {
     // The six boxes in two rows of three.
     auto* grade = new QGridLayout;

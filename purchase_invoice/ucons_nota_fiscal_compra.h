@@ -17,9 +17,8 @@ public:
     explicit Tfrmcons_nota_fiscal_compra(QWidget* parent = nullptr);
 
 protected:
-    // A lookup of another table of entry documents laid out alike.
-    Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, const DeclaracaoConsulta& declaracao,
-                                QWidget* parent);
+    // A screen over the same list (its own name and declaration).
+    Tfrmcons_nota_fiscal_compra(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent);
     void screenShown() override;
     QString textoDigitado(const QString& texto) override;
     bool aceitaDigitado(const QString& texto) override;

@@ -284,9 +284,15 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
     importarPedidos = [this] { importarPedidosDoFornecedor(); };
     // A password given for one entry does not serve the next one.
-    connect(edtnumero, &ui::DataLineEdit::left, this, [this] { SenhaAdministradorInformada = false; });
+    connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
+        SenhaAdministradorInformada = false;
+        LiberadoFreteSupervisor = false;
+    });
     // The fields follow the kind chosen.
-    connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
+    connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] {
+        AplicarTipoNota();
+        AplicarModeloTipoNota();
+    });
 
     // The status and the user follow the row shown.
     connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
@@ -304,6 +310,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
         q.execute();
     };
     montar();
+    montarBotoesFechamento();
     for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo}) {
         g->destinoSaida = btnGravar;
         g->definirTeclas(keys());
@@ -800,6 +807,27 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
     pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsnota_referenciada), l.abaReferenciadas);
 }
 
+void Tfrmmov_nota_fiscal_compra::AplicarModeloTipoNota()
+{
+    // Only while a new document is being typed.
+    if (query1->state() != db::DatasetState::Insert)
+        return;
+    const QString tipo = rgtipo_nota_fiscal->currentValue();
+    const QString modelo = LayoutDoTipoNotaCompra(tipo, QString()).modeloNovo;
+    db::Query q(*trquery1, QStringLiteral("SELECT CADASTRO FROM MODELO_DOCUMENTO_FISCAL WHERE CADASTRO = :C"));
+    q.setString(QStringLiteral("C"), modelo);
+    q.open();
+    if (modelo.isEmpty() || q.isEmpty())
+        query1->field(QStringLiteral("MODELO_DOCUMENTO_FISCAL")).setNull();
+    else
+        query1->field(QStringLiteral("MODELO_DOCUMENTO_FISCAL")).setString(modelo);
+    query1->field(QStringLiteral("PERCENTUAL_REDUCAO_ICMS"))
+        .setDouble(tipo == nota_compra::EnergiaEletrica ? ParsisEmpresaAtual().PERCENTUAL_REDUCAO_ICMS_ENERGIA() : 0.0);
+    dsquery->reload();
+    mostrarDescricoesReferencias({QStringLiteral("MODELO_DOCUMENTO_FISCAL")});
+    AplicarRotuloChave();
+}
+
 void Tfrmmov_nota_fiscal_compra::AplicarRotuloChave()
 {
     const QString rotulo = RotuloChaveAcesso(texto("MODELO_DOCUMENTO_FISCAL"));
@@ -1123,8 +1151,9 @@ void Tfrmmov_nota_fiscal_compra::bloquear(bool b)
         c->button()->setEnabled(!b);
     meobservacao->setReadOnly(b);
     rgtipo_nota_fiscal->setEnabled(!b);
-    for (QPushButton* p : {btnGravar, btnExcluir, btnlimpar})
+    for (QPushButton* p : {btnGravar, btnExcluir, btnlimpar, btnfechar, btnreabrir, btnRecalcular})
         p->setEnabled(!b);
+    btnimprimir->setEnabled(!b && ParsisEmpresaAtual().UTILIZA_ORDEM_PAGAMENTO());
 }
 
 // ---- save -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // deleted with its details, titles, payments and reversals in one step. Its
 // due dates are shown read-only here; its items are edited on their tab.
 #include "frames/cadastro_base.h"
+#include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/regras_nota_compra.h"
 
 #include <QDate>
@@ -131,6 +132,9 @@ public:
     // Shows the fields and tabs of the kind chosen (and of the transported
     // invoice's kind on a freight bill).
     void AplicarTipoNota();
+    // A new document takes its kind's fiscal model (cleared when the kind has
+    // none or it is not registered) and ICMS reduction.
+    void AplicarModeloTipoNota();
     // The access key's caption and field for the model shown.
     void AplicarRotuloChave();
     // The label "Importar Pedidos ( F12 )" and F12: order items into a
@@ -144,6 +148,28 @@ public:
     // The pending entries of the company, in one message (empty: none).
     QString NotasPendentes();
 
+    // Closing, reopening, the payment order and the due dates spread over
+    // the total.
+    QPushButton* btnfechar = nullptr;
+    QPushButton* btnreabrir = nullptr;
+    QPushButton* btnimprimir = nullptr;
+    QPushButton* btnRecalcular = nullptr;
+    void btnfecharClick();
+    void btnreabrirClick();
+    void btnimprimirClick();
+    void btnRecalcularClick();
+    // The NF-e companion confirms the operation of a closed NF-e purchase
+    // when the company asks for it.
+    void ConfirmarOperacaoAutomatica(const QString& modelo, const QString& chaveAcesso, int numero);
+    // The supervisor accepted the freight difference of the entry shown
+    // (cleared when the number is left).
+    bool LiberadoFreteSupervisor = false;
+    // The invoice number typed again (a test puts an answer in its place;
+    // none: cancelled).
+    std::function<std::optional<QString>()> redigitarNumero;
+    // Runs before each writing stage of the closing (a test hook).
+    std::function<void(const QString&)> passoFechamento;
+
 protected:
     bool verificarCampos() override;
     bool podeExcluir() override;
@@ -155,6 +181,9 @@ protected:
     QString observacaoLog() const override;
 
 private:
+    fechamento_compra::Interacao interacaoFechamento();
+    void irParaParada(const QString& aba, const QString& campo);
+    void montarBotoesFechamento();
     void importarPedidosDoFornecedor();
     void montarVencimentos(QWidget* pagina);
     void montarRateio(QWidget* pagina);

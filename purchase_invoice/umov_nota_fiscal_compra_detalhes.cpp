@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
 #include "purchase_invoice/detalhes_entrada.h"
+#include "purchase_invoice/editor_itens_entrada.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"

@@ -193,7 +193,7 @@ QString ObterArquivoXmlCCe(int sequencia, const QString& chaveAcesso, const QDat
         + QString::number(sequencia).rightJustified(2, QLatin1Char('0')) + QStringLiteral("-ProcEventoNFe.xml");
 }
 
-void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QString& chaveAcesso,
+bool RegistrarNfDestinada(db::Transaction& tr, const QString& nsu, const QString& cnpjCpf, const QString& chaveAcesso,
                           const QString& nomeDestinatario, const QString& emissao, double total,
                           const QString& status, const QString& situacao)
 {
@@ -202,7 +202,6 @@ void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QStr
         throw std::invalid_argument(
             QStringLiteral("Data de emissão inválida: %1").arg(emissao).toStdString());
 
-    db::Transaction& tr = *dm->trgeral;
     tr.ensureActive();
     db::Query existe(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM REGISTRO_NF_DESTINADA "
                                         "WHERE EMPRESA = :EMPRESA AND CHAVE_ACESSO = :CHAVE_ACESSO"));
@@ -210,7 +209,7 @@ void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QStr
     existe.setString("CHAVE_ACESSO", chaveAcesso);
     existe.open();
     if (!existe.isEmpty())
-        return;
+        return false;
 
     db::Query ultimo(tr, QStringLiteral("SELECT MAX(NUMERO) ULTIMO FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :EMPRESA"));
     ultimo.setInt("EMPRESA", EmpresaAtual);
@@ -232,5 +231,14 @@ void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QStr
     inserir.setString("STATUS", status);
     inserir.setString("SITUACAO", situacao);
     inserir.execute();
-    tr.commitRetaining();
+    return true;
+}
+
+void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QString& chaveAcesso,
+                          const QString& nomeDestinatario, const QString& emissao, double total,
+                          const QString& status, const QString& situacao)
+{
+    db::Transaction& tr = *dm->trgeral;
+    if (RegistrarNfDestinada(tr, nsu, cnpjCpf, chaveAcesso, nomeDestinatario, emissao, total, status, situacao))
+        tr.commitRetaining();
 }

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 class QLibrary;
+namespace db {
+class Transaction;
+}
 
 inline const QString ProgramaNFe = QStringLiteral("NFe.exe");
 inline const QString ProgramaCTe = QStringLiteral("CTe.exe");
@@ -67,5 +70,10 @@ QString ObterPastaXmlCTe();
 // is text as the screens hold it ("dd/mm/yyyy hh:mm:ss", "dd/mm/yyyy" or the
 // XML's ISO form); database errors reach the caller.
 void RegistrarNfDestinada(const QString& nsu, const QString& cnpjCpf, const QString& chaveAcesso,
+                          const QString& nomeDestinatario, const QString& emissao, double total,
+                          const QString& status, const QString& situacao);
+// The same inside the caller's transaction, committing nothing (a closing
+// that writes it with the rest of its work). True when a row was inserted.
+bool RegistrarNfDestinada(db::Transaction& tr, const QString& nsu, const QString& cnpjCpf, const QString& chaveAcesso,
                           const QString& nomeDestinatario, const QString& emissao, double total,
                           const QString& status, const QString& situacao);

@@ -1,0 +1,222 @@
+#include "purchase_invoice/devolucao_compra.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "services/repeticao.h"
+
+namespace devolucao_compra {
+
+namespace {
+
+double num(db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); }
+int inteiro(db::Query& q, const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); }
+
+const QString kTitulo = QStringLiteral(
+    "EMPRESA = :EMPRESA AND DOCUMENTO = 'NF' AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE");
+
+void vincularTitulo(db::Query& q, int empresa, const NotaReferenciada& n)
+{
+    q.setInt("EMPRESA", empresa);
+    q.setInt("CLIENTE", n.cliente);
+    q.setInt("NUMERO", n.numero);
+    q.setInt("SERIE", n.serie);
+}
+
+} // namespace
+
+QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int numeroEntrada)
+{
+    db::Query q(tr, QStringLiteral("SELECT R.SERIE_NOTA_FISCAL, R.NUMERO_NOTA_FISCAL, N.CLIENTE FROM "
+                                   "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN NOTA N ON N.EMPRESA = R.EMPRESA AND "
+                                   "N.SERIE = R.SERIE_NOTA_FISCAL AND N.NUMERO = R.NUMERO_NOTA_FISCAL WHERE R.EMPRESA = "
+                                   ":EMPRESA AND R.NUMERO = :NUMERO ORDER BY R.SEQ"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("NUMERO", numeroEntrada);
+    q.open();
+    QVector<NotaReferenciada> r;
+    for (q.first(); !q.eof(); q.next())
+        r << NotaReferenciada{inteiro(q, "SERIE_NOTA_FISCAL"), inteiro(q, "NUMERO_NOTA_FISCAL"), inteiro(q, "CLIENTE")};
+    return r;
+}
+
+QVector<ItemDevolvido> LerItensDevolvidos(db::Transaction& tr, int empresa, int numeroEntrada)
+{
+    db::Query q(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, TOTAL, VALOR_IPI, QUANTIDADE FROM IT_ENTRADA WHERE "
+                                   "EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("NUMERO", numeroEntrada);
+    q.open();
+    QVector<ItemDevolvido> r;
+    for (q.first(); !q.eof(); q.next())
+        r << ItemDevolvido{inteiro(q, "SEQ"), inteiro(q, "MATERIA_PRIMA"), num(q, "TOTAL"), num(q, "VALOR_IPI"),
+                           num(q, "QUANTIDADE")};
+    return r;
+}
+
+ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QVector<NotaReferenciada>& referenciadas,
+                                      double valor, int formaPagamento, const QDate& data, const QString& hora)
+{
+    tr.ensureActive();
+    ResultadoBaixa r;
+    if (formaPagamento <= 0) {
+        r.mensagem = MensagemSemForma;
+        return r;
+    }
+    if (referenciadas.size() > 1 || referenciadas.isEmpty() || referenciadas.first().numero <= 0) {
+        r.mensagem = MensagemNaoRelacionou;
+        return r;
+    }
+    const NotaReferenciada& nota = referenciadas.first();
+    const QString registro = QStringLiteral("Título a Receber NF %1 Série %2").arg(nota.numero).arg(nota.serie);
+    // The title's instalments locked first: its balances are read from them.
+    repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT SEQ FROM RECEBER WHERE ") + kTitulo,
+        [&](db::Query& q) { vincularTitulo(q, empresa, nota); }, registro);
+    double saldoTotal = 0, valorTotal = 0;
+    {
+        db::Query t(tr, QStringLiteral("SELECT SUM(SALDO), SUM(VALOR) FROM RECEBER WHERE ") + kTitulo);
+        vincularTitulo(t, empresa, nota);
+        t.open();
+        saldoTotal = os::roundHalfAway(t.field(0).isNull() ? 0.0 : t.field(0).asDouble(), 2);
+        valorTotal = os::roundHalfAway(t.field(1).isNull() ? 0.0 : t.field(1).asDouble(), 2);
+    }
+    double restante = os::roundHalfAway(valor, 2);
+    if (saldoTotal > 0 && saldoTotal < valorTotal) {
+        r.mensagem = MensagemComPagamentos;
+        return r;
+    }
+    if (saldoTotal < restante || saldoTotal <= 0) {
+        r.mensagem = MensagemNaoRelacionou;
+        return r;
+    }
+    db::Query abertas(tr, QStringLiteral("SELECT SEQ, SALDO, VALOR_RECEBIDO, REFERENCIA FROM RECEBER WHERE ") + kTitulo
+                              + QStringLiteral(" AND SALDO > 0 ORDER BY SEQ"));
+    vincularTitulo(abertas, empresa, nota);
+    abertas.open();
+    struct Aberta {
+        int seq;
+        double saldo, recebido;
+        QString referencia;
+    };
+    QVector<Aberta> lista;
+    for (abertas.first(); !abertas.eof(); abertas.next())
+        lista << Aberta{inteiro(abertas, "SEQ"), num(abertas, "SALDO"), num(abertas, "VALOR_RECEBIDO"),
+                        abertas.field("REFERENCIA").isNull() ? QString() : abertas.field("REFERENCIA").asString().trimmed()};
+    db::Query maior(tr, QStringLiteral("SELECT MAX(ITEM) FROM IT_RECEBER WHERE ") + kTitulo + QStringLiteral(" AND SEQ = :SEQ"));
+    db::Query item(tr, QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                                      "DATA, HORA, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, FORMA_PAGAMENTO) "
+                                      "VALUES (:EMPRESA, 'NF', :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, "
+                                      ":VALOR, 0, 0, 1, :FORMA)"));
+    db::Query parcela(tr, QStringLiteral("UPDATE RECEBER SET SALDO = :SALDO, SALDO_LIQUIDO = :LIQUIDO, VALOR_RECEBIDO = "
+                                         ":RECEBIDO, DATA_RECEBIMENTO = :DATA, CONTA = 1, JUROS_RECEBIDO = 0, "
+                                         "DESCONTO_CONCEDIDO = 0, JUROS_PENDENTES = 0, OBSERVACAO = :OBS WHERE ")
+                              + kTitulo + QStringLiteral(" AND SEQ = :SEQ"));
+    for (const Aberta& a : lista) {
+        if (restante <= 0)
+            break;
+        vincularTitulo(maior, empresa, nota);
+        maior.setInt("SEQ", a.seq);
+        maior.open();
+        const int proximo = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
+        maior.close();
+        const double pago = os::roundHalfAway(a.saldo >= restante ? restante : a.saldo, 2);
+        restante = os::roundHalfAway(restante - pago, 2);
+        vincularTitulo(item, empresa, nota);
+        item.setInt("SEQ", a.seq);
+        item.setInt("ITEM", proximo);
+        item.setDate("DATA", data);
+        item.setString("HORA", hora.left(5));
+        item.setDouble("VALOR", pago);
+        item.setInt("FORMA", formaPagamento);
+        item.execute();
+        const double liquido = os::roundHalfAway(a.saldo - pago, 2);
+        vincularTitulo(parcela, empresa, nota);
+        parcela.setInt("SEQ", a.seq);
+        parcela.setDouble("SALDO", liquido < 0 ? 0.0 : liquido);
+        parcela.setDouble("LIQUIDO", liquido);
+        parcela.setDouble("RECEBIDO", os::roundHalfAway(a.recebido + pago, 2));
+        parcela.setDate("DATA", data);
+        parcela.setString("OBS", QStringLiteral("BAIXA POR DEVOLUÇÃO"));
+        parcela.execute();
+        ++r.parcelas;
+        r.logs << RegistroLogPagar{QStringLiteral("Baixa por devolução NF Cliente..: %1 Numero..: %2 Serie..: %3 "
+                                                  "Parc.: %4 / %5 R$ %6")
+                                       .arg(nota.cliente)
+                                       .arg(nota.numero)
+                                       .arg(nota.serie)
+                                       .arg(a.seq)
+                                       .arg(proximo)
+                                       .arg(os::formatNumber(pago, 2)),
+                                   QStringLiteral("Alteração"), a.referencia};
+    }
+    return r;
+}
+
+QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empresa, int numeroEntrada,
+                                                  const QVector<ItemDevolvido>& itens,
+                                                  const QVector<NotaReferenciada>& referenciadas,
+                                                  const QString& status)
+{
+    QVector<RegistroLogPagar> logs;
+    db::Query linha(tr, QStringLiteral("SELECT FIRST 1 PEDIDO_NUMERO, PEDIDO_SEQ FROM IT_NOTA WHERE EMPRESA = :EMPRESA "
+                                       "AND SERIE = :SERIE AND NUMERO = :NUMERO AND PRODUTO = :PRODUTO ORDER BY SEQ"));
+    db::Query faturada(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = MAXVALUE(0, "
+                                          "COALESCE(QUANTIDADE_FATURADA, 0) - :QUANTIDADE) WHERE EMPRESA = :EMPRESA AND "
+                                          "NUMERO = :NUMERO AND SEQ = :SEQ"));
+    db::Query pedido(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    for (const ItemDevolvido& i : itens) {
+        for (const NotaReferenciada& n : referenciadas) {
+            if (n.numero <= 0)
+                continue;
+            linha.setInt("EMPRESA", empresa);
+            linha.setInt("SERIE", n.serie);
+            linha.setInt("NUMERO", n.numero);
+            linha.setInt("PRODUTO", i.materiaPrima);
+            linha.open();
+            const int numeroPedido = linha.isEmpty() || linha.field(0).isNull() ? 0 : linha.field(0).asInt();
+            const int seqPedido = linha.isEmpty() || linha.field(1).isNull() ? 0 : linha.field(1).asInt();
+            linha.close();
+            if (numeroPedido <= 0)
+                continue;
+            faturada.setInt("EMPRESA", empresa);
+            faturada.setInt("NUMERO", numeroPedido);
+            faturada.setInt("SEQ", seqPedido);
+            faturada.setDouble("QUANTIDADE", os::roundHalfAway(i.quantidade, 3));
+            faturada.execute();
+            pedido.setInt("EMPRESA", empresa);
+            pedido.setInt("NUMERO", numeroPedido);
+            pedido.open();
+            const QString atual = pedido.isEmpty() || pedido.field(0).isNull() ? QString()
+                                                                               : pedido.field(0).asString().trimmed();
+            const bool existe = !pedido.isEmpty();
+            pedido.close();
+            if (existe && atual != status) {
+                // Guarded: changed only from the status read.
+                db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = :STATUS, MOTIVO_CANCELAMENTO = "
+                                               "COALESCE(CAST(:MOTIVO AS VARCHAR(100)), MOTIVO_CANCELAMENTO) WHERE EMPRESA = :EMPRESA AND "
+                                               "NUMERO = :NUMERO AND STATUS IS NOT DISTINCT FROM CAST(:ATUAL AS VARCHAR(20))"));
+                u.setString("STATUS", status);
+                if (status == QLatin1String("Cancelado"))
+                    u.setString("MOTIVO", QStringLiteral("Cancelado através de devolução pela nota de entrada Nr. %1.")
+                                              .arg(numeroEntrada));
+                else
+                    u.setNull("MOTIVO");
+                u.setInt("EMPRESA", empresa);
+                u.setInt("NUMERO", numeroPedido);
+                if (atual.isEmpty())
+                    u.setNull("ATUAL");
+                else
+                    u.setString("ATUAL", atual);
+                if (u.execute() == 1)
+                    logs << RegistroLogPagar{QStringLiteral("Nr. Pedido %1 Estornado").arg(numeroPedido),
+                                             QStringLiteral("Alteração"),
+                                             QStringLiteral("REF Devolução NF Serie %1 Nr. %2").arg(n.serie).arg(n.numero)};
+            }
+            break; // one order line per returned item
+        }
+    }
+    return logs;
+}
+
+} // namespace devolucao_compra

@@ -1,0 +1,65 @@
+#pragma once
+// A customer's return of goods recorded as a purchase entry under a return
+// nature: the open receivable instalments of the returned sales invoice
+// settled "na forma de devolução" with the value returned, and the sales
+// order that invoice billed reopened or cancelled. Both work in the caller's
+// transaction and commit nothing; no account is posted.
+#include "payables/exclusao_titulos_pagar.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace db {
+class Transaction;
+}
+
+namespace devolucao_compra {
+
+// A sales invoice named in the entry's referenced documents.
+struct NotaReferenciada {
+    int serie = 0;
+    int numero = 0;
+    int cliente = 0; // from NOTA (0 when the invoice is not on file)
+};
+// Every referenced row of the entry, in SEQ order (purchase references too,
+// as rows with serie and numero 0).
+QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int numeroEntrada);
+
+struct ItemDevolvido {
+    int seq = 0;
+    int materiaPrima = 0;
+    double total = 0, valorIpi = 0;
+    double quantidade = 0; // stock unit
+};
+QVector<ItemDevolvido> LerItensDevolvidos(db::Transaction& tr, int empresa, int numeroEntrada);
+
+inline const QString MensagemNaoRelacionou = QStringLiteral(
+    "O sistema não pôde relacionar os itens da nota de entrada com as parcelas a receber. Os títulos referentes à "
+    "NF-e original deverão ser baixados/estornados manualmente.");
+inline const QString MensagemComPagamentos = QStringLiteral(
+    "Os títulos referentes à NF-e original já têm pagamentos. Os mesmos deverão ser baixados/estornados manualmente.");
+inline const QString MensagemSemForma = QStringLiteral(
+    "Forma de pagamento para baixa de devolução não configurada. Os títulos referentes à NF-e original não serão "
+    "alterados.");
+
+struct ResultadoBaixa {
+    QString mensagem;  // a refusal (nothing settled)
+    int parcelas = 0;  // instalments settled
+    QVector<RegistroLogPagar> logs;
+};
+// Settles the open instalments of the one referenced sales invoice, in SEQ
+// order, with `valor` (the returned items' totals and IPI).
+ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QVector<NotaReferenciada>& referenciadas,
+                                      double valor, int formaPagamento, const QDate& data, const QString& hora);
+
+// For each returned item, the first referenced invoice line of its product
+// that billed a sales order: the order line's billed quantity lowered by the
+// quantity returned (not below 0) and the order set to `status` ("Pendente"
+// or "Cancelado") when it has another one.
+QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empresa, int numeroEntrada,
+                                                  const QVector<ItemDevolvido>& itens,
+                                                  const QVector<NotaReferenciada>& referenciadas,
+                                                  const QString& status);
+
+} // namespace devolucao_compra

@@ -1,0 +1,811 @@
+#include "purchase_invoice/fechamento_nota_compra.h"
+
+#include "payables/exclusao_titulos_pagar.h"
+#include "payables/titulos_pagar.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "purchase_invoice/exclusao_nota_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/regras_nota_compra.h"
+#include "services/funcoes_texto.h"
+#include "services/operacao_mercadoria.h"
+#include "services/parsis.h"
+#include "services/programas_companheiros.h"
+
+#include <cmath>
+
+namespace fechamento_compra {
+
+namespace {
+
+double r2(double v) { return os::roundHalfAway(v, 2); }
+QString valor(double v) { return os::formatNumber(v, 2); }
+QString txt(db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString().trimmed(); }
+double num(db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); }
+int inteiro(db::Query& q, const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); }
+
+const QString PerguntaConferir = QStringLiteral("\r\rDesejas Conferir os Valores da Nota Fiscal antes de Fechar ?");
+const QString SenhaSupervisor = QStringLiteral("\r\rPor favor, Informe a Senha de Administrador do Sistema.");
+
+Resposta seguir() { return {}; }
+Resposta parar(const QString& mensagem, const QString& aba, const QString& campo)
+{
+    Resposta r;
+    r.tipo = Resposta::Parar;
+    r.mensagem = mensagem;
+    r.aba = aba;
+    r.campo = campo;
+    return r;
+}
+Resposta perguntar(const QString& pergunta, bool pararNoSim, const QString& aba, const QString& campo)
+{
+    Resposta r = parar(pergunta, aba, campo);
+    r.tipo = Resposta::Perguntar;
+    r.pararNoSim = pararNoSim;
+    return r;
+}
+
+bool tipoSemItens(const QString& tipo)
+{
+    return tipo == nota_compra::ConhecimentoFrete || tipo == nota_compra::Servico
+           || tipo == nota_compra::EnergiaEletrica || tipo == nota_compra::Telefone;
+}
+
+// The titles' condition on PAGAR for the entry, the origin columns by the switches.
+QString condicaoTitulos(const Parametros& p)
+{
+    QString c = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = 'NF' AND FORNECEDOR = :FORNECEDOR AND NUMERO = "
+                               ":NOTA AND SERIE = :SERIE");
+    if (p.tipoDocumentoDespesas)
+        c += QStringLiteral(" AND ORIGEM_DOCUMENTO = 'NC'");
+    if (p.numeroDocumentoDespesas)
+        c += QStringLiteral(" AND ORIGEM_NUMERO = :NOTA");
+    return c;
+}
+
+void vincularTitulos(db::Query& q, int empresa, const Cabecalho& n)
+{
+    q.setInt("EMPRESA", empresa);
+    q.setInt("FORNECEDOR", n.fornecedor);
+    q.setInt("NOTA", n.nota);
+    q.setString("SERIE", n.serie);
+}
+
+struct TituloLido {
+    QDate vencimento;
+    double valor = 0;
+};
+
+QVector<TituloLido> titulosDaNota(db::Transaction& tr, const Contexto& c)
+{
+    db::Query q(tr, QStringLiteral("SELECT VENCIMENTO, VALOR FROM PAGAR WHERE ") + condicaoTitulos(c.par)
+                        + QStringLiteral(" ORDER BY SEQ"));
+    vincularTitulos(q, c.empresa, c.nota);
+    q.open();
+    QVector<TituloLido> r;
+    for (q.first(); !q.eof(); q.next())
+        r << TituloLido{q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate(), num(q, "VALOR")};
+    return r;
+}
+
+// ---- the checks, in order ---------------------------------------------------------
+
+Resposta passoStatus(Contexto& c)
+{
+    if (c.nota.status == nota_compra::Lancada)
+        return parar(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.nota.status),
+                     AbaNota, QStringLiteral("NUMERO"));
+    return seguir();
+}
+
+Resposta passoConfirmar(Contexto&)
+{
+    return perguntar(QStringLiteral("Deseja fechar o lançamento da Nota Fiscal?"), false, QString(), QString());
+}
+
+Resposta passoPedidoObrigatorio(Contexto& c)
+{
+    if (c.nota.status != nota_compra::Pendente || !c.par.senhaAdministradorAlteracao || !c.par.obrigaPedidoItem
+        || c.nota.tipoNota != nota_compra::Compra)
+        return seguir();
+    for (const Item& i : c.itens)
+        if (i.numeroPedido > 0)
+            return seguir();
+    Resposta r = parar(QStringLiteral("A Nota Fiscal selecionada não possui Pedido de Compra lançado.") + SenhaSupervisor,
+                       AbaNota, QString());
+    r.tipo = Resposta::Senha;
+    return r;
+}
+
+Resposta passoItens(Contexto& c)
+{
+    c.itensGeramTitulos = false;
+    c.somaBaseIcms = c.somaValorIcms = c.somaBaseIpi = c.somaValorIpi = c.somaTotal = 0;
+    for (const Item& i : c.itens) {
+        if (!i.conferido)
+            return parar(QStringLiteral("O Item %1 - %2\rNão foi Conferido. Verifique...").arg(i.materiaPrima).arg(i.descricao),
+                         AbaItens, QStringLiteral("MATERIA_PRIMA"));
+        c.itensGeramTitulos = c.itensGeramTitulos || i.geraDuplicata;
+        c.somaBaseIcms += i.baseIcms;
+        c.somaValorIcms += i.valorIcms;
+        c.somaBaseIpi += i.baseIpi;
+        c.somaValorIpi += i.valorIpi;
+        c.somaTotal += i.total;
+    }
+    return seguir();
+}
+
+Resposta passoBaseIcms(Contexto& c)
+{
+    if (c.nota.tipoNota != nota_compra::Compra || DentroTolerancia(c.nota.baseIcms, c.somaBaseIcms))
+        return seguir();
+    // Freight in the ICMS base.
+    if (c.nota.valorFrete > 0 && DentroTolerancia(c.nota.baseIcms, c.somaBaseIcms + c.nota.valorFrete))
+        return seguir();
+    return parar(MensagemDiferenca(QStringLiteral("A Base do ICMS da Nota Fiscal não Confere com a Base do ICMS dos Itens "
+                                                  "da Nota Fiscal. Verifique...\r\rBase do ICMS da Nota Fiscal ==>  "),
+                                   c.nota.baseIcms, QStringLiteral("Base do ICMS dos Itens da Nota Fiscal ==>  "),
+                                   c.somaBaseIcms, r2(c.nota.baseIcms - c.somaBaseIcms)),
+                 AbaNota, QStringLiteral("BASE_ICMS"));
+}
+
+Resposta passoValorIcms(Contexto& c)
+{
+    if (c.nota.tipoNota != nota_compra::Compra || DentroTolerancia(c.nota.valorIcms, c.somaValorIcms))
+        return seguir();
+    return parar(MensagemDiferenca(QStringLiteral("O Valor do ICMS da Nota Fiscal não Confere com o Valor do ICMS dos "
+                                                  "Itens da Nota Fiscal. Verifique...\r\rValor do ICMS da Nota Fiscal ==>  "),
+                                   c.nota.valorIcms, QStringLiteral("Valor do ICMS dos Itens da Nota Fiscal ==>  "),
+                                   c.somaValorIcms, r2(c.nota.valorIcms - c.somaValorIcms)),
+                 AbaNota, QStringLiteral("VALOR_ICMS"));
+}
+
+Resposta passoValorIpi(Contexto& c)
+{
+    if (c.nota.tipoNota != nota_compra::Compra || DentroTolerancia(c.nota.valorIpi, c.somaValorIpi))
+        return seguir();
+    return parar(MensagemDiferenca(QStringLiteral("O Valor do IPI da Nota Fiscal não Confere com o Valor de IPI dos Itens "
+                                                  "da Nota Fiscal. Verifique...\r\rValor do IPI da Nota Fiscal ==>  "),
+                                   c.nota.valorIpi, QStringLiteral("Valor do IPI dos Itens da Nota Fiscal ==>  "),
+                                   c.somaValorIpi, r2(c.nota.valorIpi - c.somaValorIpi)),
+                 AbaNota, QStringLiteral("VALOR_IPI"));
+}
+
+Resposta passoTotalProduto(Contexto& c)
+{
+    if (c.nota.tipoNota != nota_compra::Compra || DentroTolerancia(c.nota.totalProduto, c.somaTotal))
+        return seguir();
+    return perguntar(MensagemDiferenca(QStringLiteral("O Total dos Produtos não Confere com o Total dos Itens da Nota "
+                                                      "Fiscal.\r\rTotal do Produto da Nota Fiscal ==>  "),
+                                       c.nota.totalProduto,
+                                       QStringLiteral("Total dos Produtos dos Itens da Nota Fiscal ==>  "), c.somaTotal,
+                                       r2(c.nota.totalProduto - c.somaTotal))
+                         + PerguntaConferir,
+                     true, AbaNota, QStringLiteral("TOTAL_PRODUTO"));
+}
+
+Resposta passoTotal(Contexto& c)
+{
+    const QString primeira = QStringLiteral("O Total da Nota Fiscal não Confere com a soma dos Itens da Nota Fiscal. "
+                                            "Verifique...\r\rTotal da Nota Fiscal ==>  ");
+    const QString rotulo = QStringLiteral("Total da Soma dos Itens da Nota Fiscal ==>  ");
+    if (c.nota.tipoNota == nota_compra::Compra) {
+        const Cabecalho& n = c.nota;
+        const double esperado = r2(n.totalProduto + n.valorIpi + n.valorSubstituicao + n.valorFrete + n.valorDespesa
+                                   - n.valorDesconto);
+        if (DentroTolerancia(n.total, esperado))
+            return seguir();
+        return parar(MensagemDiferenca(primeira, n.total, rotulo, esperado, r2(n.total - esperado)), AbaNota,
+                     QStringLiteral("TOTAL"));
+    }
+    if (c.nota.tipoNota == nota_compra::Despesa && r2(c.nota.total) != r2(c.somaTotal))
+        return parar(MensagemDiferenca(primeira, c.nota.total, rotulo, c.somaTotal, r2(c.nota.total - c.somaTotal)),
+                     AbaNota, QStringLiteral("TOTAL"));
+    return seguir();
+}
+
+Resposta passoFretePedido(Contexto& c)
+{
+    if (!c.pedido || c.liberadoFrete || r2(c.pedido->valorFrete) == r2(c.nota.valorFrete))
+        return seguir();
+    Resposta r = parar(QStringLiteral("O Valor do Frete da Nota não Confere com o Valor do Frete do Pedido de Compra.")
+                           + SenhaSupervisor,
+                       AbaNota, QStringLiteral("VALOR_FRETE"));
+    r.tipo = Resposta::Senha;
+    r.mensagemRecusa = QStringLiteral("A Operação será Abortada.");
+    return r;
+}
+
+Resposta passoVencimentosPedido(Contexto& c)
+{
+    c.somaVencimentos = 0;
+    for (const Vencimento& v : c.vencimentos)
+        c.somaVencimentos += v.valor;
+    if (!c.pedido || VencimentosConferemPedido(c.vencimentos, *c.pedido))
+        return seguir();
+    return perguntar(QStringLiteral("Os vencimentos da nota não conferem com os vencimentos do pedido de compra. Deseja "
+                                    "prosseguir?"),
+                     false, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
+}
+
+Resposta passoTotalVencimentos(Contexto& c)
+{
+    const double total = r2(c.nota.total), soma = r2(c.somaVencimentos);
+    const QString naoPermite = QStringLiteral("A Referida Nota Fiscal não Permite Lançar Vencimentos. Verifique...");
+    const auto valores = [&](double diferenca) {
+        return QStringLiteral("\rTotal dos Vencimentos ==>  %1\rTotal da Nota Fiscal ==>  %2\rDiferença == >  %3")
+                   .arg(valor(soma), valor(total), valor(diferenca))
+               + PerguntaConferir;
+    };
+    const bool geraTitulos = tipoSemItens(c.nota.tipoNota) ? c.natureza.geraDuplicata : c.itensGeramTitulos;
+    if (!geraTitulos) {
+        if (soma > 0)
+            return parar(naoPermite, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
+        return seguir();
+    }
+    if (total == soma)
+        return seguir();
+    if (tipoSemItens(c.nota.tipoNota))
+        return perguntar(QStringLiteral("O Total dos Vencimentos não Confere com o Total da Nota Fiscal.")
+                             + valores(r2(total - soma)),
+                         true, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
+    return perguntar((total < soma ? QStringLiteral("O Total dos Vencimentos é Maior que o Total da Nota Fiscal.")
+                                   : QStringLiteral("O Total dos Vencimentos é Menor que o Total da Nota Fiscal."))
+                         + valores(r2(soma - total)),
+                     true, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
+}
+
+// A reopened entry keeps its titles: they must still be its due dates.
+Resposta passoTitulosAberto(Contexto& c)
+{
+    if (c.nota.status != nota_compra::Aberto || !c.titulosLidos)
+        return seguir();
+    bool conferem = c.titulos.size() == c.vencimentos.size();
+    for (qsizetype i = 0; conferem && i < c.titulos.size(); ++i)
+        conferem = c.titulos[i].first == c.vencimentos[i].vencimento && r2(c.titulos[i].second) == r2(c.vencimentos[i].valor);
+    if (conferem)
+        return seguir();
+    return parar(QStringLiteral("Os títulos em aberto não conferem com os vencimentos da Nota Fiscal. Verifique..."),
+                 AbaVencimentos, QStringLiteral("VENCIMENTOS"));
+}
+
+Resposta passoCentroCusto(Contexto& c)
+{
+    c.restoRateio.reset();
+    if (!c.par.centroCustoMultiplo)
+        return seguir();
+    double soma = 0;
+    for (const LinhaRateio& l : c.rateio)
+        soma += l.valor;
+    soma = r2(soma);
+    if (soma > c.nota.total + 0.10 + 1e-9 || soma < c.nota.total - 0.10 - 1e-9)
+        return parar(QStringLiteral("O valor lançado nos Centros de Custo não corresponde ao Total da Nota. Verifique..."),
+                     AbaCentroCusto, QStringLiteral("CENTRO_CUSTO"));
+    if (!c.rateio.isEmpty()) {
+        LinhaRateio ultima = c.rateio.last();
+        ultima.valor = r2(c.nota.total - soma + ultima.valor);
+        ultima.percentual = c.nota.total != 0 ? r2(ultima.valor / c.nota.total * 100) : 0.0;
+        c.restoRateio = ultima;
+    }
+    return seguir();
+}
+
+Resposta passoNumero(Contexto&)
+{
+    Resposta r = parar(QStringLiteral("O Número da Nota Fiscal difere do Digitado Anteriormente. Verifique..."), AbaNota,
+                       QStringLiteral("NOTA"));
+    r.tipo = Resposta::Redigitar;
+    return r;
+}
+
+Resposta passoOperacaoMercadoria(Contexto& c)
+{
+    if (c.natureza.tipoOperacaoMercadoria != QLatin1String("3") || !c.nota.cnpjCpfFornecedor.trimmed().isEmpty())
+        return seguir();
+    return parar(QStringLiteral("O Fornecedor %1 não possuí C.N.P.J.\rPara Fazer a Baixa das Mercadorias é Necessário ter "
+                                "um C.N.P.J. Válido. Verifique...")
+                     .arg(c.nota.nomeFornecedor),
+                 AbaNota, QStringLiteral("NOTA"));
+}
+
+} // namespace
+
+Parametros Parametros::daEmpresaAtual()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    Parametros r;
+    r.senhaAdministradorAlteracao = p.NOTA_COMPRA_SENHA_ADMIN_ALT();
+    r.obrigaPedidoItem = p.OBRIGA_PEDIDO_ITEM_NOTA_COMPRA();
+    r.centroCustoMultiplo = p.USA_CENTRO_CUSTO_MULTIPLO();
+    r.tipoDocumentoDespesas = p.UTILIZA_TIPO_DOC_DESPESAS();
+    r.numeroDocumentoDespesas = p.UTILIZA_NUMERO_DOC_DESPESAS();
+    r.documentoVencimento = p.INFORMA_DOCUMEN_ENTRADA_VENCTO();
+    r.ordemPagamento = p.UTILIZA_ORDEM_PAGAMENTO();
+    r.confirmacaoOperacaoAutomatica = p.NOTA_COMPRA_MANIF_CONF_OP_AUTO();
+    r.formaPagamentoDevolucao = p.FORMA_PAGTO_DEVOLUCAO_COMPRA();
+    return r;
+}
+
+// ---- pure comparisons ---------------------------------------------------------
+
+bool DentroTolerancia(double cabecalho, double itens)
+{
+    const double d = r2(cabecalho - itens);
+    return d >= -0.10 - 1e-9 && d <= 0.10 + 1e-9;
+}
+
+QString MensagemDiferenca(const QString& primeira, double cabecalho, const QString& rotuloItens, double itens,
+                          double diferenca)
+{
+    return primeira + valor(cabecalho) + QStringLiteral("\r") + rotuloItens + valor(itens)
+           + QStringLiteral("\rDiferença == >  ") + valor(diferenca);
+}
+
+bool VencimentosConferemPedido(const QVector<Vencimento>& vencimentos, const Pedido& pedido)
+{
+    for (qsizetype i = 0; i < vencimentos.size(); ++i) {
+        if (i >= pedido.dias.size() || !pedido.dias[i])
+            return false;
+        if (*pedido.dias[i] != vencimentos[i].dias)
+            return false;
+    }
+    return true;
+}
+
+bool NumeroRedigitadoConfere(int nota, const std::optional<QString>& digitado)
+{
+    const qint64 n = digitado ? (QStringLiteral("0") + digitado->trimmed()).toLongLong() : 0;
+    return n == nota;
+}
+
+QVector<double> RecalcularVencimentos(double total, const QVector<double>& valores)
+{
+    QVector<double> r = valores;
+    if (r.size() < 2)
+        return r;
+    const double primeira = r2(r.first());
+    const int n = static_cast<int>(r.size()) - 1;
+    const double parcela = r2((total - primeira) / n);
+    double acumulado = primeira;
+    for (int i = 1; i < r.size(); ++i) {
+        if (i < n) {
+            r[i] = parcela;
+            acumulado = r2(acumulado + parcela);
+        } else {
+            r[i] = r2(total - acumulado);
+        }
+    }
+    return r;
+}
+
+QString ReferenciaTitulo(bool documentoVencimento, const QString& documento, int nota)
+{
+    const QString d = documentoVencimento ? documento.trimmed() : QStringLiteral("NF");
+    return d + QStringLiteral(" ") + QString::number(nota);
+}
+
+// ---- reading ---------------------------------------------------------------------
+
+std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero, const Parametros& par)
+{
+    tr.ensureActive();
+    db::Query h(tr, QStringLiteral(
+                        "SELECT N.*, F.NOME NOME_CADASTRO FROM ENTRADA N LEFT JOIN FORNECEDOR F ON F.EMPRESA = "
+                        "N.EMPRESA AND F.CADASTRO = N.FORNECEDOR WHERE N.EMPRESA = :EMPRESA AND N.NUMERO = :NUMERO"));
+    h.setInt("EMPRESA", empresa);
+    h.setInt("NUMERO", numero);
+    h.open();
+    if (h.isEmpty())
+        return std::nullopt;
+    Contexto c;
+    c.empresa = empresa;
+    c.par = par;
+    Cabecalho& n = c.nota;
+    n.numero = numero;
+    n.nota = inteiro(h, "NOTA");
+    n.fornecedor = inteiro(h, "FORNECEDOR");
+    n.serie = txt(h, "SERIE");
+    n.nomeFornecedor = txt(h, "NOME_FORNECEDOR").isEmpty() ? txt(h, "NOME_CADASTRO") : txt(h, "NOME_FORNECEDOR");
+    n.cnpjCpfFornecedor = txt(h, "CNPJ_CPF_FORNECEDOR");
+    n.tipoNota = txt(h, "TIPO_NOTA_FISCAL");
+    n.natureza = txt(h, "NATUREZA");
+    n.status = txt(h, "STATUS");
+    n.baseIcms = num(h, "BASE_ICMS");
+    n.valorIcms = num(h, "VALOR_ICMS");
+    n.valorIpi = num(h, "VALOR_IPI");
+    n.valorSubstituicao = num(h, "VALOR_SUBSTITUICAO");
+    n.totalProduto = num(h, "TOTAL_PRODUTO");
+    n.valorFrete = num(h, "VALOR_FRETE");
+    n.valorDespesa = num(h, "VALOR_DESPESA");
+    n.valorDesconto = num(h, "VALOR_DESCONTO");
+    n.total = num(h, "TOTAL");
+    n.observacao = txt(h, "OBSERVACAO");
+    n.planoContas = txt(h, "PLANO_CONTAS");
+    n.identificacaoXml = txt(h, "IDENTIFICACAO_XML");
+    n.modelo = txt(h, "MODELO_DOCUMENTO_FISCAL");
+    n.chaveAcesso = txt(h, "CHAVE_ACESSO");
+    n.situacaoTitulo = inteiro(h, "SITUACAO_TITULO");
+    n.centroCusto = inteiro(h, "CENTRO_CUSTO");
+    n.emissao = h.field("EMISSAO").isNull() ? QDateTime() : h.field("EMISSAO").asDateTime();
+    n.conferida = txt(h, "NOTA_FISCAL_CONFERIDA") == QLatin1String("2");
+    n.devolucaoPedidoFeita = txt(h, "DEVOLUCAO_PEDIDO_VENDA") == QLatin1String("2");
+    h.close();
+
+    db::Query nat(tr, QStringLiteral("SELECT GERA_DUPLICATA, DEVOLUCAO, TIPO_OPERACAO_MERCADORIA FROM NATUREZA_OPERACAO "
+                                     "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    nat.setInt("EMPRESA", empresa);
+    nat.setString("CADASTRO", n.natureza);
+    nat.open();
+    if (!nat.isEmpty())
+        c.natureza = {txt(nat, "GERA_DUPLICATA") == QLatin1String("2"), txt(nat, "DEVOLUCAO") == QLatin1String("2"),
+                      txt(nat, "TIPO_OPERACAO_MERCADORIA")};
+
+    db::Query it(tr, QStringLiteral(
+                         "SELECT I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.NUMERO_PEDIDO, I.SEQ_PEDIDO, I.ITEM_CONFERIDO, "
+                         "I.BASE_ICMS, I.VALOR_ICMS, I.BASE_IPI, I.VALOR_IPI, I.TOTAL, I.QUANTIDADE, N.GERA_DUPLICATA "
+                         "FROM IT_ENTRADA I LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
+                         "I.NATUREZA_OPERACAO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
+    it.setInt("EMPRESA", empresa);
+    it.setInt("NUMERO", numero);
+    it.open();
+    int numeroPedido = 0;
+    for (it.first(); !it.eof(); it.next()) {
+        Item i;
+        i.seq = inteiro(it, "SEQ");
+        i.materiaPrima = inteiro(it, "MATERIA_PRIMA");
+        i.descricao = txt(it, "DESCRICAO");
+        i.numeroPedido = txt(it, "NUMERO_PEDIDO").toInt();
+        i.seqPedido = inteiro(it, "SEQ_PEDIDO");
+        i.conferido = txt(it, "ITEM_CONFERIDO") != QLatin1String("1");
+        i.geraDuplicata = txt(it, "GERA_DUPLICATA") == QLatin1String("2");
+        i.baseIcms = num(it, "BASE_ICMS");
+        i.valorIcms = num(it, "VALOR_ICMS");
+        i.baseIpi = num(it, "BASE_IPI");
+        i.valorIpi = num(it, "VALOR_IPI");
+        i.total = num(it, "TOTAL");
+        i.quantidade = num(it, "QUANTIDADE");
+        if (i.numeroPedido > 0 && i.seqPedido > 0)
+            numeroPedido = i.numeroPedido; // the last such item wins
+        c.itens << i;
+    }
+
+    db::Query v(tr, QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM IT_ENTRADA_VENCIMENTO "
+                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    v.setInt("EMPRESA", empresa);
+    v.setInt("NUMERO", numero);
+    v.open();
+    for (v.first(); !v.eof(); v.next())
+        c.vencimentos << Vencimento{inteiro(v, "SEQ"), v.field("EMISSAO").isNull() ? QDate() : v.field("EMISSAO").asDate(),
+                                    v.field("VENCIMENTO").isNull() ? QDate() : v.field("VENCIMENTO").asDate(),
+                                    inteiro(v, "DIAS"), num(v, "VALOR"), txt(v, "DOCUMENTO")};
+
+    db::Query cc(tr, QStringLiteral("SELECT SEQ, VALOR, PERCENTUAL FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA "
+                                    "AND NUMERO = :NUMERO ORDER BY SEQ"));
+    cc.setInt("EMPRESA", empresa);
+    cc.setInt("NUMERO", numero);
+    cc.open();
+    for (cc.first(); !cc.eof(); cc.next())
+        c.rateio << LinhaRateio{inteiro(cc, "SEQ"), num(cc, "VALOR"), num(cc, "PERCENTUAL")};
+
+    if (numeroPedido > 0) {
+        db::Query p(tr, QStringLiteral("SELECT * FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        p.setInt("EMPRESA", empresa);
+        p.setInt("NUMERO", numeroPedido);
+        p.open();
+        Pedido pedido;
+        pedido.numero = numeroPedido;
+        if (!p.isEmpty()) {
+            pedido.valorFrete = num(p, "VALOR_FRETE");
+            for (int d = 1; d <= 12; ++d) {
+                const QString coluna = QStringLiteral("DIAS_%1").arg(d, 2, 10, QLatin1Char('0'));
+                if (!p.hasField(coluna))
+                    break;
+                const db::Field f = p.field(coluna);
+                pedido.dias << (f.isNull() ? std::nullopt : std::optional<int>(f.asInt()));
+            }
+        }
+        c.pedido = pedido;
+    }
+    if (n.status == nota_compra::Aberto) {
+        c.titulosLidos = true;
+        for (const TituloLido& t : titulosDaNota(tr, c))
+            c.titulos << qMakePair(t.vencimento, t.valor);
+    }
+    return c;
+}
+
+// ---- the runner ------------------------------------------------------------------
+
+const QVector<Passo>& PassosConferencia()
+{
+    static const QVector<Passo> passos = {
+        {QStringLiteral("status"), passoStatus},
+        {QStringLiteral("confirmar"), passoConfirmar},
+        {QStringLiteral("pedido_obrigatorio"), passoPedidoObrigatorio},
+        {QStringLiteral("itens"), passoItens},
+        {QStringLiteral("base_icms"), passoBaseIcms},
+        {QStringLiteral("valor_icms"), passoValorIcms},
+        {QStringLiteral("valor_ipi"), passoValorIpi},
+        {QStringLiteral("total_produto"), passoTotalProduto},
+        {QStringLiteral("total"), passoTotal},
+        {QStringLiteral("frete_pedido"), passoFretePedido},
+        {QStringLiteral("vencimentos_pedido"), passoVencimentosPedido},
+        {QStringLiteral("total_vencimentos"), passoTotalVencimentos},
+        {QStringLiteral("titulos_aberto"), passoTitulosAberto},
+        {QStringLiteral("centro_custo"), passoCentroCusto},
+        {QStringLiteral("numero"), passoNumero},
+        {QStringLiteral("operacao_mercadoria"), passoOperacaoMercadoria},
+    };
+    return passos;
+}
+
+std::optional<Parada> Conferir(Contexto& c, const Interacao& ui)
+{
+    for (const Passo& p : PassosConferencia()) {
+        const Resposta r = p.executar(c);
+        const Parada parada{p.nome, r.aba, r.campo};
+        switch (r.tipo) {
+        case Resposta::Seguir:
+            break;
+        case Resposta::Parar:
+            if (!r.mensagem.isEmpty())
+                ui.avisar(r.mensagem);
+            return parada;
+        case Resposta::Perguntar:
+            if (ui.confirmar(r.mensagem) == r.pararNoSim)
+                return parada;
+            break;
+        case Resposta::Senha:
+            ui.avisar(r.mensagem);
+            if (!ui.senha()) {
+                if (!r.mensagemRecusa.isEmpty())
+                    ui.avisar(r.mensagemRecusa);
+                return parada;
+            }
+            if (p.nome == QLatin1String("frete_pedido"))
+                c.liberadoFrete = true;
+            break;
+        case Resposta::Redigitar:
+            if (!NumeroRedigitadoConfere(c.nota.nota, ui.redigitarNumero ? ui.redigitarNumero() : std::nullopt)) {
+                ui.avisar(r.mensagem);
+                return parada;
+            }
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- writes ----------------------------------------------------------------------
+
+ErroFechamento::ErroFechamento(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+
+int ContarTitulos(db::Transaction& tr, const Contexto& c)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM PAGAR WHERE ") + condicaoTitulos(c.par));
+    vincularTitulos(q, c.empresa, c.nota);
+    q.open();
+    return q.field(0).asInt();
+}
+
+namespace {
+
+void devolver(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTime& hora, Escrita& e)
+{
+    using namespace devolucao_compra;
+    const QVector<NotaReferenciada> referenciadas = LerReferenciadas(tr, c.empresa, c.nota.numero);
+    const QVector<ItemDevolvido> itens = LerItensDevolvidos(tr, c.empresa, c.nota.numero);
+    if (ui.confirmar(QStringLiteral("Deseja baixar, na forma de devolução, os títulos a receber referentes à NF-e "
+                                    "original?"))) {
+        double valorDevolvido = 0;
+        for (const ItemDevolvido& i : itens)
+            valorDevolvido += i.total + i.valorIpi;
+        const ResultadoBaixa b =
+            BaixarTitulosDevolucao(tr, c.empresa, referenciadas, valorDevolvido, c.par.formaPagamentoDevolucao,
+                                   c.hoje.isValid() ? c.hoje : QDate::currentDate(), hora.toString(QStringLiteral("hh:mm")));
+        if (!b.mensagem.isEmpty())
+            ui.avisar(b.mensagem);
+        e.logs << b.logs;
+    }
+    // The sales orders are changed once per entry.
+    if (c.nota.devolucaoPedidoFeita)
+        return;
+    if (!ui.confirmar(QStringLiteral("Deseja modificar o status do pedido de venda original?")))
+        return;
+    const QString status = ui.confirmar(QStringLiteral("Clique em SIM PARA REABRIR ou em NÃO PARA CANCELAR o pedido."))
+                               ? QStringLiteral("Pendente")
+                               : QStringLiteral("Cancelado");
+    e.logs << AlterarPedidosDevolucao(tr, c.empresa, c.nota.numero, itens, referenciadas, status);
+    db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET DEVOLUCAO_PEDIDO_VENDA = '2' WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO"));
+    u.setInt("EMPRESA", c.empresa);
+    u.setInt("NUMERO", c.nota.numero);
+    u.execute();
+    c.nota.devolucaoPedidoFeita = true;
+}
+
+int inserirTitulos(db::Transaction& tr, const Contexto& c, const QTime& hora)
+{
+    if (ContarTitulos(tr, c) > 0)
+        return 0;
+    db::Query m(tr, QStringLiteral("SELECT MAX(SEQ) FROM PAGAR WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'NF' AND "
+                                   "FORNECEDOR = :FORNECEDOR AND NUMERO = :NOTA AND SERIE = :SERIE"));
+    vincularTitulos(m, c.empresa, c.nota);
+    m.open();
+    int seq = m.field(0).isNull() ? 0 : m.field(0).asInt();
+    int n = 0;
+    for (const Vencimento& v : c.vencimentos) {
+        TituloPagarNovo t;
+        t.empresa = c.empresa;
+        t.chave = {QStringLiteral("NF"), c.nota.fornecedor, c.nota.nota, c.nota.serie, ++seq};
+        t.emissao = v.emissao;
+        t.hora = hora.toString(QStringLiteral("hh:mm"));
+        t.vencimento = v.vencimento;
+        t.dias = v.emissao.isValid() && v.vencimento.isValid() ? static_cast<int>(v.emissao.daysTo(v.vencimento)) : 0;
+        t.valor = r2(v.valor);
+        t.referencia = ReferenciaTitulo(c.par.documentoVencimento, v.documento, c.nota.nota);
+        t.observacao = c.nota.observacao;
+        t.planoContas = c.nota.planoContas;
+        t.situacaoTitulo = c.nota.situacaoTitulo;
+        t.centroCusto = c.nota.centroCusto;
+        t.origemDocumento = c.par.tipoDocumentoDespesas ? QStringLiteral("NC") : QString();
+        t.origemNumero = c.par.numeroDocumentoDespesas ? c.nota.nota : 0;
+        t.recebimentoFaturaConfirmado = c.nota.conferida;
+        InserirTituloPagar(tr, t);
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTime& hora,
+               const std::function<void(const QString&)>& passo)
+{
+    tr.ensureActive();
+    const auto etapa = [&](const char* nome) {
+        if (passo)
+            passo(QString::fromLatin1(nome));
+    };
+    Escrita e;
+    const Cabecalho& n = c.nota;
+
+    // The entry locked and compared with what the checks read.
+    {
+        db::Query trava(tr, QStringLiteral("UPDATE ENTRADA SET NUMERO = NUMERO WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                           ":NUMERO AND STATUS = :STATUS"));
+        trava.setInt("EMPRESA", c.empresa);
+        trava.setInt("NUMERO", n.numero);
+        trava.setString("STATUS", n.status);
+        if (trava.execute() != 1)
+            throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. "
+                                                "Verifique...")
+                                     .arg(n.numero));
+    }
+
+    etapa("operacao_mercadoria");
+    if (c.natureza.tipoOperacaoMercadoria == QLatin1String("2")) {
+        QVector<ItemControleOperacao> itens;
+        for (const Item& i : c.itens)
+            itens << ItemControleOperacao{i.seq, i.materiaPrima, i.quantidade};
+        RegistrarControleOperacao(tr, {c.empresa, operacao_mercadoria::CompraEntrada, n.nota, n.serie, n.fornecedor},
+                                  n.natureza, n.cnpjCpfFornecedor, itens);
+        e.linhasControle = static_cast<int>(itens.size());
+    } else if (c.natureza.tipoOperacaoMercadoria == QLatin1String("3")) {
+        e.baixas = AbrirBaixaOperacaoMercadoria({QStringLiteral("Compra"), n.cnpjCpfFornecedor, n.nota, n.serie, &tr});
+    }
+
+    etapa("centro_custo");
+    if (c.restoRateio) {
+        db::Query u(tr, QStringLiteral("UPDATE IT_ENTRADA_CENTRO_CUSTO SET VALOR = :VALOR, PERCENTUAL = :PERCENTUAL "
+                                       "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
+        u.setDouble("VALOR", c.restoRateio->valor);
+        u.setDouble("PERCENTUAL", c.restoRateio->percentual);
+        u.setInt("EMPRESA", c.empresa);
+        u.setInt("NUMERO", n.numero);
+        u.setInt("SEQ", c.restoRateio->seq);
+        u.execute();
+    }
+
+    etapa("rateio");
+    {
+        const itens_entrada::ParametrosItemEntrada par = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
+        for (const Item& i : c.itens) {
+            const double frete = n.totalProduto != 0 ? os::roundHalfAway(i.total * n.valorFrete / n.totalProduto, 3) : 0.0;
+            const double despesa =
+                n.totalProduto != 0 ? os::roundHalfAway(i.total * n.valorDespesa / n.totalProduto, 3) : 0.0;
+            itens_entrada::GravarItemEntrada(tr, c.empresa, n.numero,
+                                             {{QStringLiteral("SEQ"), i.seq},
+                                              {QStringLiteral("VALOR_FRETE_RATEADO"), std::isfinite(frete) ? frete : 0.0},
+                                              {QStringLiteral("VALOR_DESPESA_RATEADO"),
+                                               std::isfinite(despesa) ? despesa : 0.0}},
+                                             par);
+        }
+    }
+
+    if (n.status == nota_compra::Pendente) {
+        if (c.natureza.devolucao) {
+            etapa("devolucao");
+            devolver(tr, c, ui, hora, e);
+        }
+        etapa("titulos");
+        e.titulos = inserirTitulos(tr, c, hora);
+    }
+
+    etapa("status");
+    {
+        double baseIpi = 0;
+        for (const Item& i : c.itens)
+            baseIpi += i.baseIpi;
+        db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET STATUS = :NOVO, BASE_IPI = :BASE_IPI WHERE EMPRESA = :EMPRESA "
+                                       "AND NUMERO = :NUMERO AND STATUS = :STATUS"));
+        u.setString("NOVO", nota_compra::Lancada);
+        u.setDouble("BASE_IPI", r2(baseIpi));
+        u.setInt("EMPRESA", c.empresa);
+        u.setInt("NUMERO", n.numero);
+        u.setString("STATUS", n.status);
+        if (u.execute() != 1)
+            throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. "
+                                                "Verifique...")
+                                     .arg(n.numero));
+    }
+
+    etapa("nf_destinada");
+    const QString chave = ExtrairDigitos(n.identificacaoXml);
+    if (n.tipoNota == nota_compra::Compra && !chave.isEmpty())
+        RegistrarNfDestinada(tr, QString(), n.cnpjCpfFornecedor, chave, n.nomeFornecedor,
+                             n.emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), n.total,
+                             QStringLiteral("Autorizada"), QStringLiteral("Pendente"));
+    return e;
+}
+
+// ---- reopening ----------------------------------------------------------------------
+
+Reabertura Reabrir(db::Transaction& tr, int empresa, int numero, const Parametros& par, const Interacao& ui)
+{
+    Reabertura r;
+    const auto lida = LerNotaCompra(tr, empresa, numero);
+    if (!lida) {
+        ui.avisar(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        return r;
+    }
+    if (lida->status != nota_compra::Lancada) {
+        ui.avisar(QStringLiteral("Nota Fiscal com Status \"%1\". Impossível Reabrir a Referida Nota Fiscal.")
+                      .arg(lida->status));
+        return r;
+    }
+    if (!ui.confirmar(QStringLiteral("Desejas Realmente Reabrir a Nota Fiscal de Compra ?")))
+        return r;
+    const OrigemTitulosNotaCompra origem{par.tipoDocumentoDespesas, par.numeroDocumentoDespesas};
+    const int pagamentos = ConferirExclusaoNotaCompra(tr, *lida, origem).pagamentos;
+    QString novo;
+    if (pagamentos > 0) {
+        if (!par.senhaAdministradorAlteracao) {
+            ui.avisar(QStringLiteral("Nota fiscal com pagamentos efetuados. Os pagamentos devem ser estornados para que a "
+                                     "nota possa ser reaberta."));
+            return r;
+        }
+        ui.avisar(QStringLiteral("A Nota Fiscal selecionada encontra-se com o Status \"Lançada\".") + SenhaSupervisor);
+        if (!ui.senha())
+            return r;
+        novo = nota_compra::Aberto;
+    } else {
+        novo = nota_compra::Pendente;
+    }
+    db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET STATUS = :NOVO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND "
+                                   "STATUS = :STATUS"));
+    u.setString("NOVO", novo);
+    u.setInt("EMPRESA", empresa);
+    u.setInt("NUMERO", numero);
+    u.setString("STATUS", lida->status);
+    if (u.execute() != 1)
+        throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. Verifique...")
+                                 .arg(numero));
+    if (novo == nota_compra::Pendente)
+        r.logs = ExcluirTitulosPagar(tr, TitulosNotaCompra(tr, *lida, origem));
+    r.novoStatus = novo;
+    return r;
+}
+
+} // namespace fechamento_compra

@@ -1,0 +1,190 @@
+// The entry screen's "Fechar" and "Reabrir", and the checking screen
+// "2.3.5": an entry closed by keyboard into its titles and reopened, the due
+// dates recalculated, and closed entries confirmed and reversed with their
+// titles (pending ones never listed).
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+const QDate HojeTelaFechamento(2024, 6, 10);
+}
+
+class TelaFechamentoCompra : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelaFechamento, QTime(9, 0)); });
+        RegistrarTelasPurchaseInvoice();
+        concederAcesso({"frmmov_nota_fiscal_compra", "frmmov_nota_fiscal_compra_conferencia"});
+        ParsisEmpresaAtual().definir(parsis::Coluna::ESTADO, QStringLiteral("SC"));
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+                 "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('01', 'NOTA FISCAL') "
+                 "MATCHING (CADASTRO)");
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, INATIVO, CIDADE) VALUES (:E, 40, "
+                 "'FORNECEDOR UM', '11.222.333/0001-81', '1', 4205407)",
+                 e);
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+                 "'MATERIAIS', 'Analítico')",
+                 e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA) VALUES (:E, '1.102', "
+                 "'COMPRA', '2')",
+                 e);
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, SALDO) VALUES (:E, 71, 'PRODUTO', "
+                 "'1', 0)",
+                 e);
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    // An entry of one item of 100.00 with four due dates, the first of 30.00.
+    void entrada(int numero, int nota, const QString& status)
+    {
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, CNPJ_CPF_FORNECEDOR, NOME_FORNECEDOR, NOTA, SERIE, "
+                 "EMISSAO, RECEBIMENTO, NATUREZA, STATUS, TIPO_NOTA_FISCAL, MODELO_DOCUMENTO_FISCAL, TOTAL_PRODUTO, "
+                 "TOTAL, NOTA_FISCAL_CONFERIDA, SITUACAO_DOCUMENTO_FISCAL, PLANO_CONTAS) VALUES (:E, :N, 40, '11.222.333/0001-81', "
+                 "'FORNECEDOR UM', :NOTA, '1', '2024-06-05', '2024-06-06', '1.102', :S, 'Compra', '01', 100, 100, "
+                 "'1', 0, '30.10.20.00.001')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"NOTA", nota}, {"S", status}});
+        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, QUANTIDADE, QUANTIDADE_COMPRA, "
+                 "VALOR, TOTAL, NATUREZA_OPERACAO, ITEM_CONFERIDO, MOVIMENTA_ESTOQUE) VALUES (:E, :N, 1, 71, 'PRODUTO', "
+                 "1, 1, 100, 100, '1.102', '2', '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        for (int s = 1; s <= 4; ++s)
+            executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, "
+                     "DOCUMENTO) VALUES (:E, :N, :S, '2024-06-05', :V, :D, :VALOR, 'NF')",
+                     {{"E", EmpresaAtual}, {"N", numero}, {"S", s}, {"V", QDate(2024, 6, 5).addDays(30 * s)},
+                      {"D", 30 * s}, {"VALOR", s == 1 ? 30.0 : 10.0}});
+    }
+    void mostrar(QWidget& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    QString linha(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}); }
+};
+
+TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
+{
+    entrada(6, 123, QStringLiteral("Pendente"));
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("123")); };
+    mostrar(tela);
+    tela.carregar(6);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.btnfechar->isEnabled());
+
+    // The due dates spread: 30.00 and three of 23.33, 23.33, 23.34.
+    tela.btnRecalcular->click();
+    QApplication::processEvents();
+    EXPECT_EQ(linha("SELECT LIST(V, ' ') FROM (SELECT CAST(VALOR AS NUMERIC(15,2)) V FROM IT_ENTRADA_VENCIMENTO WHERE "
+                    "EMPRESA = :E AND NUMERO = 6 ORDER BY SEQ)"),
+              "30.00 23.33 23.33 23.34");
+
+    d.clear();
+    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+    EXPECT_EQ(d.shown()[0].text.toStdString(), "Deseja fechar o lançamento da Nota Fiscal?");
+    EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Lançada");
+    EXPECT_EQ(linha("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND "
+                    "NUMERO = 123"),
+              "4:100.00");
+    // The screen starts a new entry.
+    EXPECT_NE(tela.edtnumero->text().trimmed(), "6");
+
+    // Closing it again is refused at once.
+    tela.carregar(6);
+    QApplication::processEvents();
+    d.clear();
+    d.answerOk();
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText().toStdString(), "Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal...");
+
+    // Reopened without payments: "Pendente", its titles gone.
+    tela.carregar(6);
+    QApplication::processEvents();
+    d.clear();
+    d.answer(ui::Button::Yes);
+    tela.btnreabrir->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText().toStdString(), "Desejas Realmente Reabrir a Nota Fiscal de Compra ?");
+    EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Pendente");
+    EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(tela.edtstatus->text(), "Pendente");
+}
+
+TEST_P(TelaFechamentoCompra, CheckingConfirmsAndReversesClosedEntriesWithTheirTitles)
+{
+    entrada(1, 101, QStringLiteral("Lançada"));
+    entrada(2, 102, QStringLiteral("Pendente"));
+    for (int s : {1, 2})
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                 "CONFIRMACAO_RECEBIMENTO_FATURA) VALUES (:E, 'NF', 40, 101, '1', :S, 50, 50, '1')",
+                 {{"E", EmpresaAtual}, {"S", s}});
+    ScriptedDialogs d;
+    Tfrmmov_nota_fiscal_compra_conferencia tela;
+    mostrar(tela);
+    QApplication::processEvents();
+    // Only the closed entry, never the pending one.
+    ASSERT_EQ(tela.janela().rowCount(), 1);
+    EXPECT_EQ(tela.janela().codigoAtual(), 1);
+    EXPECT_TRUE(tela.btnconfirmar->isEnabled());
+    EXPECT_FALSE(tela.btnestornar->isEnabled());
+
+    d.answer(ui::Button::Yes);
+    tela.btnconfirmar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("Desejas Realmente Confirmar a Conferência do Lançamento da Nota Fiscal de Entrada ?"));
+    EXPECT_EQ(linha("SELECT NOTA_FISCAL_CONFERIDA FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1"), "2");
+    EXPECT_EQ(linha("SELECT LIST(CONFIRMACAO_RECEBIMENTO_FATURA || ':' || CAST(DATA_CONFIRMACAO_RECTO_FATURA AS DATE), "
+                    "' ') FROM PAGAR WHERE EMPRESA = :E"),
+              "2:2024-06-10 2:2024-06-10");
+    EXPECT_EQ(linha("SELECT COUNT(*) FROM LOG_SISTEMA WHERE EMPRESA = :E AND REFERENCIA = 'Nota Fiscal Conferida Nº  "
+                    "101  Serie  1'"),
+              "1");
+    EXPECT_EQ(tela.janela().rowCount(), 0);
+    // Nothing left to confirm.
+    d.answerOk();
+    tela.btnconfirmar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nenhuma Nota Fiscal de Entrada foi Selecionada. Verifique..."));
+
+    // F9: the checked ones, reversed.
+    QTest::keyClick(tela.grade, Qt::Key_F9);
+    QApplication::processEvents();
+    EXPECT_TRUE(tela.rbconferidos->isChecked());
+    ASSERT_EQ(tela.janela().rowCount(), 1);
+    EXPECT_TRUE(tela.btnestornar->isEnabled());
+    d.answer(ui::Button::Yes);
+    tela.btnestornar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(linha("SELECT NOTA_FISCAL_CONFERIDA FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1"), "1");
+    EXPECT_EQ(linha("SELECT LIST(CONFIRMACAO_RECEBIMENTO_FATURA || ':' || COALESCE(DATA_CONFIRMACAO_RECTO_FATURA, "
+                    "'-'), ' ') FROM PAGAR WHERE EMPRESA = :E"),
+              "1:- 1:-");
+    EXPECT_EQ(tela.janela().rowCount(), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaFechamentoCompra);

@@ -9,6 +9,7 @@
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ordem_servico_texto.h"
 #include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
@@ -183,7 +184,9 @@ bool Tfrmimprimir_dos::btnordem_servicoClick()
 {
     if (assumido("btnordem_servico"))
         return true;
-    return naoDisponivel(QStringLiteral("Ordem de Serviço"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    return ImprimirOrdemServico(dono());
 }
 
 bool Tfrmimprimir_dos::btnordem_producaoClick()

@@ -18,6 +18,9 @@
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
 #include "production/umov_programacao_lote.h"
+// Service orders.
+#include "production/umov_ordem_servico.h"
+#include "production/umov_ordem_servico_baixa_por_fornecedor.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 
@@ -44,4 +47,8 @@ void RegistrarTelasProduction()
         QStringLiteral("Tfrmmov_ordem_producao_madereira_baixa"));
     RegistrarFormulario<Tfrmmov_ordem_producao_madereira_geracao>(
         QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    // Service orders and their settlement by supplier.
+    RegistrarFormulario<Tfrmmov_ordem_servico>(QStringLiteral("Tfrmmov_ordem_servico"));
+    RegistrarFormulario<Tfrmmov_ordem_servico_baixa_por_fornecedor>(
+        QStringLiteral("Tfrmmov_ordem_servico_baixa_por_fornecedor"));
 }

@@ -427,7 +427,7 @@ void Tfrmmov_ordem_servico::mostrarTotais()
 void Tfrmmov_ordem_servico::proporPreco()
 {
     auto& d = grade->dados;
-    if (!d.isActive() || d.isEmpty())
+    if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
         return;
     const db::Field produto = d.field(QStringLiteral("PRODUTO"));
     if (produto.isNull() || produto.asInt() <= 0)

@@ -73,8 +73,8 @@ protected:
     }
     void ordem(int numero, const QVariant& fornecedor = 40, const QDate& emissao = QDate(2024, 5, 2))
     {
-        executar("INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, EMISSAO, FORNECEDOR, CLIENTE, PROCESSO_PRODUCAO, "
-                 "STATUS) VALUES (:E, :N, :D, :F, 7, 1, 'Pendente')",
+        executar("INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, EMISSAO, PREVISAO_ENTREGA, FORNECEDOR, CLIENTE, "
+                 "PROCESSO_PRODUCAO, STATUS) VALUES (:E, :N, :D, :D, :F, 7, 1, 'Pendente')",
                  {{"E", EmpresaAtual}, {"N", numero}, {"D", emissao}, {"F", fornecedor}});
     }
     // An item stored through the order screen's rules.
@@ -544,6 +544,68 @@ TEST_P(OrdemServico, OrderScreenClosesReopensAndKeepsOrdersWithTitles)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM ORDEM_SERVICO WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ORDEM_SERVICO WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}}),
               "0");
+    tela->close();
+}
+
+TEST_P(OrdemServico, OrderScreenTakesAnItemWithItsSizesAndTheProcesssPrice)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_servico")});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, TIPO_MATERIA_PRIMA, PROCESSO_PRODUCAO) "
+             "VALUES (:E, 500, 'SERVICO COSTURA', '1', '2', 1)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_SERVICO_TERCERIALIZADO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, PRECO_CUSTO) "
+             "VALUES (:E, 100, 1, 500, 1.25)",
+             {{"E", EmpresaAtual}});
+    ordem(6);
+    std::vector<PedidoGradeOrdemServico> pedidos;
+    AbrirGradeOrdemServico = [&](QWidget*, const PedidoGradeOrdemServico& p) {
+        pedidos.push_back(p);
+        RespostaGradeOrdemServico r;
+        r.quantidades = tamanhos({{1, 2}, {3, 6}});
+        r.total = 8;
+        return std::optional(r);
+    };
+    testsupport::ScriptedDialogs d;
+    auto tela = std::make_unique<Tfrmmov_ordem_servico>();
+    tela->show();
+    QCoreApplication::processEvents();
+    // Nothing stored to close yet.
+    d.answerOk();
+    tela->btnbaixarClick();
+    EXPECT_EQ(d.lastText(), MensagemOrdemServicoInexistente);
+    tela->carregar(6);
+    ASSERT_EQ(tela->numeroDocumento(), 6);
+    auto* g = tela->RxDBGrid1;
+    g->setFocus();
+    g->novaLinha();
+    auto& dados = g->dados;
+    dados.field(QStringLiteral("PRODUTO")).setText(QStringLiteral("100"));
+    EXPECT_EQ(dados.field(QStringLiteral("DESCRICAO_PRODUTO")).asString(), "CAMISA 100");
+    // Leaving the product proposes the price of the order's process.
+    g->aoSairColuna(QStringLiteral("PRODUTO"));
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("VALOR")).asDouble(), 1.25);
+    dados.field(QStringLiteral("COR")).setText(QStringLiteral("3"));
+    EXPECT_EQ(dados.field(QStringLiteral("DESCRICAO_COR")).asString(), "AZUL");
+    const int linha = g->modelo->rowCount() - 1;
+    int colunaCor = -1;
+    for (int c = 0; c < g->modelo->columnCount(); ++c)
+        if (g->modelo->column(c).field == QLatin1String("COR"))
+            colunaCor = c;
+    g->setCurrentIndex(g->modelo->index(linha, colunaCor));
+    tela->enterNaGrade();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].produto, 100);
+    EXPECT_EQ(pedidos[0].gradeProduto, 1);
+    EXPECT_EQ(pedidos[0].descricaoCor, "AZUL");
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("QUANTIDADE")).asDouble(), 8);
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("TOTAL")).asDouble(), 10);
+    EXPECT_EQ(g->modelo->column(g->currentIndex().column()).field, "VALOR") << "on to the price";
+    ASSERT_TRUE(tela->gravarItem());
+    EXPECT_EQ(totais(6), "8/10");
+    EXPECT_EQ(valor("QUANTIDADE_TAMANHO_GRADE_03", 6), 6);
+    EXPECT_EQ(tela->edtquantidade->text(), "8,000");
+    EXPECT_EQ(tela->edttotal_ordem->text(), "10,000");
     tela->close();
 }
 

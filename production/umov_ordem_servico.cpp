@@ -257,12 +257,16 @@ Tfrmmov_ordem_servico::Tfrmmov_ordem_servico(QWidget* parent)
         recalcularTotalLinha();
         return true;
     };
-    // Enter in the colour column opens the sizes of the row, then moves on as
-    // the grid's Enter does.
-    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        keys().removeActions(tecla);
-        keys().addAction({tecla, Qt::NoModifier, [this] { enterNaGrade(); }, false, RxDBGrid1});
-    }
+    // Enter in the colour column: the sizes of a row with a product, then on
+    // to the price; a row without one leaves for "Gravar".
+    RxDBGrid1->colunaSaida = QStringLiteral("COR");
+    RxDBGrid1->saiNoEnter = [this] {
+        const db::Field produto = grade->dados.field(QStringLiteral("PRODUTO"));
+        if (produto.isNull() || produto.asInt() <= 0)
+            return true;
+        informarGrade();
+        return false;
+    };
 
     // The order's totals below the grid.
     edtquantidade = somenteLeitura("edtquantidade");
@@ -449,66 +453,6 @@ void Tfrmmov_ordem_servico::recalcularTotalLinha()
     const double total = TotalItemOrdemServico(valorCampo(d.field(QStringLiteral("VALOR"))),
                                                valorCampo(d.field(QStringLiteral("QUANTIDADE"))));
     d.field(QStringLiteral("TOTAL")).setDouble(total);
-}
-
-namespace {
-
-// The grid's editor handed to its row and closed, as the grid's own Enter does.
-struct EditorGrade : GradeDetalhe {
-    static void terminar(GradeDetalhe* g)
-    {
-        QWidget* editor = g->indexWidget(g->currentIndex());
-        if (!editor)
-            return;
-        void (QAbstractItemView::*confirmar)(QWidget*) = &EditorGrade::commitData;
-        void (GradeDetalhe::*fechar)(QWidget*, QAbstractItemDelegate::EndEditHint) = &EditorGrade::closeEditor;
-        (g->*confirmar)(editor);
-        (g->*fechar)(editor, QAbstractItemDelegate::NoHint);
-    }
-};
-
-} // namespace
-
-void Tfrmmov_ordem_servico::enterNaGrade()
-{
-    const QModelIndex atual = RxDBGrid1->currentIndex();
-    if (!RxDBGrid1->modelo || !atual.isValid())
-        return;
-    EditorGrade::terminar(RxDBGrid1);
-    auto& d = grade->dados;
-    const QString campo = RxDBGrid1->modelo->column(atual.column()).field;
-    const QString codigo = movimento().colunaCodigo;
-    if (campo.compare(QStringLiteral("COR"), Qt::CaseInsensitive) == 0) {
-        const db::Field produto = d.field(QStringLiteral("PRODUTO"));
-        if (produto.isNull() || produto.asInt() <= 0) {
-            btnGravar->setFocus();
-            return;
-        }
-        informarGrade();
-    }
-    // The price of a row without product: on to "Gravar".
-    if (campo.compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) == 0 &&
-        (d.field(codigo).isNull() || d.field(codigo).asString().trimmed().isEmpty())) {
-        btnGravar->setFocus();
-        return;
-    }
-    int proxima = atual.column() + 1;
-    while (proxima < RxDBGrid1->modelo->columnCount() && RxDBGrid1->pulada(proxima))
-        ++proxima;
-    if (proxima < RxDBGrid1->modelo->columnCount()) {
-        RxDBGrid1->setCurrentIndex(RxDBGrid1->modelo->index(atual.row(), proxima));
-        return;
-    }
-    // Past the last column: the row is stored and the next one starts.
-    if (!gravarItem())
-        return;
-    if (atual.row() + 1 < RxDBGrid1->modelo->rowCount()) {
-        RxDBGrid1->setCurrentIndex(RxDBGrid1->modelo->index(atual.row() + 1, 0));
-        return;
-    }
-    RxDBGrid1->novaLinha();
-    if (RxDBGrid1->modelo->rowCount() > 0)
-        RxDBGrid1->setCurrentIndex(RxDBGrid1->modelo->index(RxDBGrid1->modelo->rowCount() - 1, 0));
 }
 
 void Tfrmmov_ordem_servico::informarGrade()

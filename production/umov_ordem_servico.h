@@ -37,10 +37,8 @@ public:
     void btnbaixarClick();
     // Saves when clicked, then prints through the print hub.
     void btnimprimirClick(bool clicado = true);
-    // The size dialog of the current row.
+    // The size dialog of the current row (Enter in the colour column).
     void informarGrade();
-    // Enter in the grid: the sizes in the colour column, then the next column.
-    void enterNaGrade();
     // The caption of btnbaixar from the status shown.
     void AtualizarBotaoBaixar();
 

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -593,7 +594,7 @@ TEST_P(OrdemServico, OrderScreenTakesAnItemWithItsSizesAndTheProcesssPrice)
         if (g->modelo->column(c).field == QLatin1String("COR"))
             colunaCor = c;
     g->setCurrentIndex(g->modelo->index(linha, colunaCor));
-    tela->enterNaGrade();
+    QTest::keyClick(g, Qt::Key_Return);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].produto, 100);
     EXPECT_EQ(pedidos[0].gradeProduto, 1);

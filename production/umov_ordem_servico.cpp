@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -151,6 +152,8 @@ Tfrmmov_ordem_servico::Tfrmmov_ordem_servico(QWidget* parent)
     processo.coluna = QStringLiteral("PROCESSO_PRODUCAO");
     processo.rotulo = QStringLiteral("Processo");
     edtprocesso_producao = adicionarReferencia(processo);
+    marcarObrigatorio(edtprocesso_producao);
+    marcarObrigatorio(edtfornecedor);
 
     meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setObjectName(QStringLiteral("meobservacao"));
@@ -283,7 +286,11 @@ Tfrmmov_ordem_servico::Tfrmmov_ordem_servico(QWidget* parent)
     lt->addWidget(edtquantidade);
     lt->addWidget(new QLabel(QStringLiteral("Total"), totais));
     lt->addWidget(edttotal_ordem);
-    adicionarAbaixoDoFormulario(totais);
+    // Below the grid, taking no spare height.
+    if (auto* raiz = qobject_cast<QVBoxLayout*>(layout()))
+        raiz->insertWidget(raiz->indexOf(RxDBGrid1) + 1, totais, 0);
+    else
+        adicionarAbaixoDoFormulario(totais);
 
     btnbaixar = adicionarBotao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"), btnGravar);
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });

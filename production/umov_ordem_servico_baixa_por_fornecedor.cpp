@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
+#include "parties/campos_parte.h"
 #include "payables/condicao_pagamento_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "platform/db/query.h"
@@ -106,6 +107,7 @@ Tfrmmov_ordem_servico_baixa_por_fornecedor::Tfrmmov_ordem_servico_baixa_por_forn
         keys().addAction({tecla, Qt::NoModifier, [this] { btnbaixarClick(); }, false, dbproduto});
     // Rows never leave the list by a key.
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbproduto});
+    TeclasAjudaHistoricoCliente(*this);
     abrirCondicaoPagamento = [this](const DocumentoTitulosPagar& d) { AbrirCondicaoPagamentoPagar(d, this); };
     resize(1010, 560);
 }

@@ -94,10 +94,11 @@ void gravarTotal(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa,
 {
     if (d.colunaTotal.isEmpty())
         return;
-    db::Query u(tr, QStringLiteral("UPDATE %1 SET %2 = (SELECT ROUND(COALESCE(%3, 0), 2) FROM %4 "
+    db::Query u(tr, QStringLiteral("UPDATE %1 SET %2 = (SELECT ROUND(COALESCE(%3, 0), %5) FROM %4 "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO) "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                        .arg(q(d.tabela), q(d.colunaTotal), d.somaTotal, q(d.tabelaItens)));
+                        .arg(q(d.tabela), q(d.colunaTotal), d.somaTotal, q(d.tabelaItens))
+                        .arg(d.casasTotal));
     u.setInt(QStringLiteral("EMPRESA"), empresa);
     u.setInt(QStringLiteral("NUMERO"), numero);
     u.execute();
@@ -479,7 +480,7 @@ void TfrmMovimentoBase::mostrarTotal()
         t.open();
         total = t.isEmpty() || t.field(0).isNull() ? 0.0 : t.field(0).asDouble();
     }
-    edttotal->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 2));
+    edttotal->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', mov_.casasTotal));
 }
 
 bool TfrmMovimentoBase::gravarItem()

@@ -36,6 +36,8 @@ struct DeclaracaoMovimento {
     QString colunaTotal;
     QString somaTotal;
     QString rotuloTotal = QStringLiteral("R$ Total");
+    // Decimals the header total is kept and shown with (quantities: 3).
+    int casasTotal = 2;
     // History row: prefix of the reference ("Nr. Baixa ") and the remark.
     QString prefixoReferenciaLog;
     // Up in the code column of the first row goes back to the header's

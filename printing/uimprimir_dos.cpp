@@ -10,6 +10,7 @@
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
 #include "printing/ordem_servico_texto.h"
+#include "printing/ordem_producao_faccao_texto.h"
 #include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
@@ -193,6 +194,10 @@ bool Tfrmimprimir_dos::btnordem_producaoClick()
 {
     if (assumido("btnordem_producao"))
         return true;
+    // A garment order on the text printer: its template.
+    if (ImpressaoDos == 2 && EmpresaOrdemProducaoFaccao())
+        return ImprimirOrdemProducaoFaccaoTexto(EmpresaAtual, NumeroDocumento);
+
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
     FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);

@@ -43,7 +43,7 @@ struct ProdutoOrdemServico {
     QString referencia, descricao;
 };
 
-ProdutoOrdemServico lerProduto(db::Transaction& tr, int empresa, int produto)
+ProdutoOrdemServico lerProdutoOrdemServico(db::Transaction& tr, int empresa, int produto)
 {
     ProdutoOrdemServico p;
     if (produto <= 0)
@@ -250,13 +250,13 @@ RegrasItemMovimento RegrasItemOrdemServico(std::function<bool(const ItemMoviment
 {
     RegrasItemMovimento r;
     r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
-        if (!lerProduto(tr, item.empresa, item.inteiroDe(QStringLiteral("PRODUTO"))).existe)
+        if (!lerProdutoOrdemServico(tr, item.empresa, item.inteiroDe(QStringLiteral("PRODUTO"))).existe)
             return QString();
         return std::nullopt;
     };
     r.conferir = [gradeConfirmada](db::Transaction& tr, ItemMovimento& item) -> QString {
         const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
-        const ProdutoOrdemServico p = lerProduto(tr, item.empresa, produto);
+        const ProdutoOrdemServico p = lerProdutoOrdemServico(tr, item.empresa, produto);
         item.valores.insert(QStringLiteral("GRADE_PRODUTO"), p.grade > 0 ? QVariant(p.grade) : QVariant());
         QuantidadesOrdemServico tamanhos{};
         for (int n = 1; n <= TamanhosOrdemServico; ++n)

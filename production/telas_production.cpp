@@ -21,6 +21,10 @@
 // Service orders.
 #include "production/umov_ordem_servico.h"
 #include "production/umov_ordem_servico_baixa_por_fornecedor.h"
+// Garment line.
+#include "production/umov_abertura_ordem_producao_por_lote_fabricacao.h"
+#include "production/umov_ordem_producao_faccao.h"
+#include "production/umov_ordem_producao_faccao_baixa.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 
@@ -51,4 +55,9 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmmov_ordem_servico>(QStringLiteral("Tfrmmov_ordem_servico"));
     RegistrarFormulario<Tfrmmov_ordem_servico_baixa_por_fornecedor>(
         QStringLiteral("Tfrmmov_ordem_servico_baixa_por_fornecedor"));
+    // Garment line.
+    RegistrarFormulario<Tfrmmov_ordem_producao_faccao>(QStringLiteral("Tfrmmov_ordem_producao_faccao"));
+    RegistrarFormulario<Tfrmmov_ordem_producao_faccao_baixa>(QStringLiteral("Tfrmmov_ordem_producao_faccao_baixa"));
+    RegistrarFormulario<Tfrmmov_abertura_ordem_producao_por_lote_fabricacao>(
+        QStringLiteral("Tfrmmov_abertura_ordem_producao_por_lote_fabricacao"));
 }

@@ -3,6 +3,7 @@
 #include "frames/uprogresso.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
+#include "production/tela_baixa_ordens.h"
 #include "services/globais.h"
 #include "services/lancamento_estoque.h"
 #include "services/mensagens.h"
@@ -33,59 +34,22 @@ Tfrmmov_ordem_producao_madereira_baixa::Tfrmmov_ordem_producao_madereira_baixa(Q
 {
     setObjectName(QStringLiteral("frmmov_ordem_producao_madereira_baixa"));
     setWindowTitle(tituloBaixaMadeira);
-    auto* raiz = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumnCount(7);
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("N° Ordem Prod."),
-                                        QStringLiteral("Emissão"), QStringLiteral("Pedido"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("Quantidade"),
-                                        QStringLiteral("Baixar")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    const int larguras[] = {70, 100, 85, 70, 330, 90, 90};
-    for (int c = 0; c < 7; ++c)
-        DBGrid1->setColumnWidth(c, larguras[c]);
-    DBGrid1->setMinimumWidth(870);
-    raiz->addWidget(DBGrid1, 1);
-    auto* linhaRadios = new QHBoxLayout;
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbbaixado = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Baixados"), this);
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir Todas as Ordens de Produção"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbbaixado->setObjectName(QStringLiteral("rbbaixado"));
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    for (QRadioButton* r : {rbpendente, rbbaixado, rbtodos}) {
-        linhaRadios->addWidget(r);
-        connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
-            if (marcado)
-                FiltrarOrdensProducao();
-        });
-    }
-    linhaRadios->addStretch(1);
-    raiz->addLayout(linhaRadios);
-    auto* linhaBotoes = new QHBoxLayout;
-    linhaBotoes->addStretch(1);
-    btnbaixar = new QPushButton(QStringLiteral("&Baixar"), this);
-    btnestornar = new QPushButton(QStringLiteral("&Estornar"), this);
-    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
-    btnestornar->setObjectName(QStringLiteral("btnestornar"));
-    btnsair->setObjectName(QStringLiteral("btnsair"));
+    const PartesBaixaOrdens partes = MontarTelaBaixaOrdens(
+        *this,
+        {QStringLiteral("Número"), QStringLiteral("N° Ordem Prod."), QStringLiteral("Emissão"), QStringLiteral("Pedido"),
+         QStringLiteral("Descrição do Produto"), QStringLiteral("Quantidade"), QStringLiteral("Baixar")},
+        {70, 100, 85, 70, 330, 90, 90}, [this] { FiltrarOrdensProducao(); }, [this] { screenShown(); });
+    DBGrid1 = partes.grade;
+    rbpendente = partes.pendente;
+    rbbaixado = partes.baixado;
+    rbtodos = partes.todos;
+    btnbaixar = partes.baixar;
+    btnestornar = partes.estornar;
+    btnsair = partes.sair;
     // A write-off is never undone here.
     btnestornar->setEnabled(false);
-    for (QPushButton* b : {btnbaixar, btnestornar, btnsair})
-        linhaBotoes->addWidget(b);
-    raiz->addLayout(linhaBotoes);
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnbaixarClick(); });
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { rbpendente->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { rbbaixado->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { rbtodos->setChecked(true); }, false, nullptr});
-    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { screenShown(); }, false, nullptr});
     resize(920, 560);
 }
 
@@ -100,11 +64,7 @@ void Tfrmmov_ordem_producao_madereira_baixa::screenShown()
 
 FiltroBaixa Tfrmmov_ordem_producao_madereira_baixa::filtro() const
 {
-    if (rbbaixado->isChecked())
-        return FiltroBaixa::Baixados;
-    if (rbtodos->isChecked())
-        return FiltroBaixa::Todos;
-    return FiltroBaixa::Pendentes;
+    return FiltroEscolhido({DBGrid1, rbpendente, rbbaixado, rbtodos, btnbaixar, btnestornar, btnsair});
 }
 
 void Tfrmmov_ordem_producao_madereira_baixa::FiltrarOrdensProducao()

@@ -6,12 +6,16 @@
 #include "production/telas_production.h"
 #include "production/umov_ordem_servico.h"
 #include "production/umov_ordem_servico_baixa_por_fornecedor.h"
+#include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
+#include "production/umov_ordem_producao_faccao_grade_produto.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QRadioButton>
@@ -27,6 +31,35 @@ QuantidadesOrdemServico tamanhos(std::initializer_list<std::pair<int, double>> v
     for (const auto& [n, v] : valores)
         q[static_cast<size_t>(n - 1)] = v;
     return q;
+}
+
+// A size dialog as the user meets it: shown, its first size in focus.
+template <typename Dialogo>
+Dialogo& aberto(QDialog& janela)
+{
+    auto& d = dynamic_cast<Dialogo&>(janela);
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    return d;
+}
+// Types each value over the focused input and moves on with Enter; then
+// the given key (F10 records, Esc leaves).
+void teclar(QDialog& janela, const QStringList& valores, Qt::Key fim)
+{
+    for (const QString& v : valores) {
+        auto* e = qobject_cast<QLineEdit*>(janela.focusWidget());
+        if (!e) {
+            ADD_FAILURE() << "no input in focus before " << v.toStdString();
+            return;
+        }
+        e->selectAll();
+        QTest::keyClicks(e, v);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QTest::keyClick(janela.focusWidget() ? janela.focusWidget() : &janela, fim);
+    QApplication::processEvents();
 }
 
 class OrdemServico : public TesteComModulo {
@@ -607,6 +640,125 @@ TEST_P(OrdemServico, OrderScreenTakesAnItemWithItsSizesAndTheProcesssPrice)
     EXPECT_EQ(valor("QUANTIDADE_TAMANHO_GRADE_03", 6), 6);
     EXPECT_EQ(tela->edtquantidade->text(), "8,000");
     EXPECT_EQ(tela->edttotal_ordem->text(), "10,000");
+    tela->close();
+}
+
+TEST_P(OrdemServico, OrderScreenTypesTheSizesInTheSizeDialog)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_servico")});
+    ordem(6);
+    testsupport::ScriptedDialogs d;
+    auto tela = std::make_unique<Tfrmmov_ordem_servico>();
+    tela->show();
+    QCoreApplication::processEvents();
+    tela->carregar(6);
+    ASSERT_EQ(tela->numeroDocumento(), 6);
+    auto* g = tela->RxDBGrid1;
+    auto& dados = g->dados;
+    int colunaCor = -1;
+    for (int c = 0; c < g->modelo->columnCount(); ++c)
+        if (g->modelo->column(c).field == QLatin1String("COR"))
+            colunaCor = c;
+    const auto naCor = [&] {
+        g->setFocus();
+        g->setCurrentIndex(g->modelo->index(g->currentIndex().row(), colunaCor));
+    };
+    const auto enterNaCor = [&] {
+        naCor();
+        QTest::keyClick(g, Qt::Key_Return);
+    };
+    g->setFocus();
+    g->novaLinha();
+    dados.field(QStringLiteral("PRODUTO")).setText(QStringLiteral("100"));
+    dados.field(QStringLiteral("COR")).setText(QStringLiteral("3"));
+    naCor(); // past the product: its price proposed (none here)
+    dados.field(QStringLiteral("VALOR")).setDouble(2);
+    // The item's product, grid and colour in; P 2, M 0, G 6 typed by key.
+    d.onDialog([](QDialog& janela) {
+        auto& t = aberto<Tfrmmov_ordem_servico_grade_produto>(janela);
+        EXPECT_EQ(t.edtreferencia->text(), "REF100");
+        EXPECT_EQ(t.edtdescricao_produto->text(), "CAMISA 100");
+        EXPECT_EQ(t.edtdescricao_cor->text(), "AZUL");
+        EXPECT_EQ(t.lbltamanho[2]->text(), "G");
+        EXPECT_FALSE(t.edtquantidade_tamanho_grade[3]->isEnabled()) << "outside the grid";
+        teclar(t, {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("6")}, Qt::Key_F10);
+        return t.result();
+    });
+    enterNaCor();
+    EXPECT_EQ(d.dialogsShown().size(), 1u);
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("QUANTIDADE")).asDouble(), 8);
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("TOTAL")).asDouble(), 16);
+    ASSERT_TRUE(tela->gravarItem());
+    EXPECT_EQ(totais(6), "8/16");
+    EXPECT_EQ(valor("QUANTIDADE_TAMANHO_GRADE_03", 6), 6);
+    // Opened again on the stored item: its sizes shown; Esc keeps them.
+    d.onDialog([](QDialog& janela) {
+        auto& t = aberto<Tfrmmov_ordem_servico_grade_produto>(janela);
+        EXPECT_EQ(t.edtquantidade_tamanho_grade[0]->text(), "2,000");
+        EXPECT_EQ(t.edtquantidade_tamanho_grade[2]->text(), "6,000");
+        teclar(t, {QStringLiteral("9")}, Qt::Key_Escape);
+        return t.result();
+    });
+    enterNaCor();
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("QUANTIDADE")).asDouble(), 8);
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    tela->close();
+}
+
+TEST_P(OrdemServico, SettlementScreenSettlesAndReversesInTheSizeDialogs)
+{
+    RegistrarTelasProduction();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_fornecedor"));
+    ConsultaRoteirizada::escolher = 40;
+    concederAcesso({QStringLiteral("frmmov_ordem_servico_baixa_por_fornecedor")});
+    ordem(1);
+    item(1, tamanhos({{1, 4}, {2, 5}}), 10);
+    testsupport::ScriptedDialogs d;
+    auto tela = std::make_unique<Tfrmmov_ordem_servico_baixa_por_fornecedor>();
+    tela->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tela->linhas().size(), 1u);
+    tela->dbproduto->setCurrentCell(0, 0);
+    // Size P: 3 pieces and 2 of second quality, one beyond the order; M: 5.
+    d.onDialog([](QDialog& janela) {
+        auto& t = aberto<TfrmBaixaGradeProduto>(janela);
+        EXPECT_EQ(t.membro(), MembroBaixaGrade::BaixaServico);
+        EXPECT_EQ(t.edtreferencia->text(), "REF100");
+        EXPECT_EQ(t.edtdescricao_cor->text(), "AZUL");
+        EXPECT_EQ(t.edttamanho[1]->text(), "M");
+        EXPECT_EQ(t.edtsaldo_tamanho_grade[1]->text(), "5,000");
+        teclar(t, {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("5")}, Qt::Key_F10);
+        EXPECT_EQ(t.edtsaldo_tamanho_grade[0]->text(), "-1,000");
+        return t.result();
+    });
+    tela->btnbaixarClick();
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(baixado(1), "3/2");
+    EXPECT_EQ(baixado(2), "5/0");
+    EXPECT_EQ(valor("QUANTIDADE_TAMANHO_GRADE_01", 1), 5) << "raised to what was settled";
+    EXPECT_TRUE(tela->linhas().empty()) << "settled: out of the pending list";
+    // Reversal: more than was settled of P is refused in the dialog, then 1.
+    tela->rbtodos->setChecked(true);
+    ASSERT_EQ(tela->linhas().size(), 1u);
+    tela->dbproduto->setCurrentCell(0, 0);
+    d.onDialog([&d](QDialog& janela) {
+        auto& t = aberto<TfrmBaixaGradeProduto>(janela);
+        EXPECT_EQ(t.membro(), MembroBaixaGrade::EstornoServico);
+        EXPECT_EQ(t.edtquantidade_2[0], nullptr) << "no second-quality row";
+        d.answerOk();
+        teclar(t, {QStringLiteral("6")}, Qt::Key_F10);
+        EXPECT_FALSE(t.resposta);
+        teclar(t, {QStringLiteral("1")}, Qt::Key_F10);
+        return t.result();
+    });
+    tela->btnestornarClick();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), "A Quantidade Estornada do Tamanho P não pode ser Maior que a Quantidade Informada na "
+                            "Ordem de Serviço. Verifique...");
+    EXPECT_EQ(baixado(1), "2/2");
+    EXPECT_EQ(baixado(2), "5/0");
     tela->close();
 }
 

@@ -9,6 +9,7 @@
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ordem_servico_texto.h"
 #include "printing/ordem_producao_faccao_texto.h"
 #include "printing/ordem_producao_texto.h"
 #include "printing/ficha_requisicao_material.h"
@@ -185,7 +186,9 @@ bool Tfrmimprimir_dos::btnordem_servicoClick()
 {
     if (assumido("btnordem_servico"))
         return true;
-    return naoDisponivel(QStringLiteral("Ordem de Serviço"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    return ImprimirOrdemServico(dono());
 }
 
 bool Tfrmimprimir_dos::btnordem_producaoClick()

@@ -18,6 +18,9 @@
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
 #include "production/umov_programacao_lote.h"
+// Service orders.
+#include "production/umov_ordem_servico.h"
+#include "production/umov_ordem_servico_baixa_por_fornecedor.h"
 // Garment line.
 #include "production/umov_abertura_ordem_producao_por_lote_fabricacao.h"
 #include "production/umov_ordem_producao_faccao.h"
@@ -26,8 +29,48 @@
 #include "production/umov_controle_producao_diaria.h"
 #include "production/umov_pedido_venda_baixa_producao.h"
 #include "production/urel_mapa_producao.h"
+// Service orders' size dialogs.
+#include "production/ordem_servico.h"
+#include "production/umov_ordem_producao_faccao_baixa_grade_produto.h"
+#include "production/umov_ordem_producao_faccao_grade_produto.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
+
+namespace {
+
+// The service-order screens open the garment line's size dialogs over their
+// item: the item goes in as the dialog asks for it, its answer comes back
+// as the screens take it. The settlement and its reversal: two members of
+// one dialog.
+DialogoGradeOrdemServico DialogoBaixaServico(MembroBaixaGrade membro)
+{
+    return [membro](QWidget* pai, const PedidoGradeOrdemServico& p) -> std::optional<RespostaGradeOrdemServico> {
+        const std::optional<RespostaBaixaGrade> r = InformarBaixaGrade(
+            membro, PedidoBaixaGrade{p.numero, p.seq, p.gradeProduto, p.referencia, p.descricaoProduto, p.descricaoCor},
+            pai);
+        if (!r)
+            return std::nullopt;
+        return RespostaGradeOrdemServico{r->quantidades, r->segunda, r->total};
+    };
+}
+
+void RegistrarDialogosGradeOrdemServico()
+{
+    AbrirGradeOrdemServico = [](QWidget* pai,
+                                const PedidoGradeOrdemServico& p) -> std::optional<RespostaGradeOrdemServico> {
+        const std::optional<GradeConfirmada> r = InformarGradeItem(
+            PedidoGradeItem{TabelaItemGrade::OrdemServico, p.numero, p.seq, p.produto, p.gradeProduto, p.referencia,
+                            p.descricaoProduto, p.descricaoCor},
+            pai);
+        if (!r)
+            return std::nullopt;
+        return RespostaGradeOrdemServico{r->quantidades, {}, r->total};
+    };
+    AbrirBaixaGradeOrdemServico = DialogoBaixaServico(MembroBaixaGrade::BaixaServico);
+    AbrirEstornoGradeOrdemServico = DialogoBaixaServico(MembroBaixaGrade::EstornoServico);
+}
+
+} // namespace
 
 void RegistrarTelasProduction()
 {
@@ -52,6 +95,11 @@ void RegistrarTelasProduction()
         QStringLiteral("Tfrmmov_ordem_producao_madereira_baixa"));
     RegistrarFormulario<Tfrmmov_ordem_producao_madereira_geracao>(
         QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    // Service orders and their settlement by supplier.
+    RegistrarFormulario<Tfrmmov_ordem_servico>(QStringLiteral("Tfrmmov_ordem_servico"));
+    RegistrarFormulario<Tfrmmov_ordem_servico_baixa_por_fornecedor>(
+        QStringLiteral("Tfrmmov_ordem_servico_baixa_por_fornecedor"));
+    RegistrarDialogosGradeOrdemServico();
     // Garment line.
     RegistrarFormulario<Tfrmmov_ordem_producao_faccao>(QStringLiteral("Tfrmmov_ordem_producao_faccao"));
     RegistrarFormulario<Tfrmmov_ordem_producao_faccao_baixa>(QStringLiteral("Tfrmmov_ordem_producao_faccao_baixa"));

@@ -152,6 +152,41 @@ TEST_P(DocumentosFinanceiros, StatementInTextModeWithInterestAndNoOpenTitle)
     EXPECT_EQ(d.lastText(), QStringLiteral("Não existem títulos em aberto para o cliente."));
 }
 
+TEST_P(DocumentosFinanceiros, ServiceOrderOnTheTextPrinterWithItsSizes)
+{
+    cliente(40, QStringLiteral("LOJA MODA"));
+    sql("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (" + e + ", 9, 'FACCAO SILVA')");
+    sql("INSERT INTO PROCESSO_PRODUCAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (" + e + ", 2, 'BORDADO')");
+    sql("INSERT INTO GRADE_PRODUTO (EMPRESA, CADASTRO, TAMANHO_01, TAMANHO_02) VALUES (" + e + ", 1, 'P', 'M')");
+    sql("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (" + e + ", 3, 'AZUL')");
+    sql("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE) VALUES (" + e + ", 100, 'CAMISA', 'PC')");
+    sql("INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, EMISSAO, PREVISAO_ENTREGA, FORNECEDOR, CLIENTE, "
+        "PROCESSO_PRODUCAO, QUANTIDADE, TOTAL, STATUS, OBSERVACAO) VALUES (" + e +
+        ", 12, '2024-05-02', '2024-05-20', 9, 40, 2, 5, 7.5, 'Pendente', 'URGENTE')");
+    sql("INSERT INTO IT_ORDEM_SERVICO (EMPRESA, NUMERO, SEQ, PRODUTO, REFERENCIA, COR, GRADE_PRODUTO, "
+        "QUANTIDADE_TAMANHO_GRADE_01, QUANTIDADE_TAMANHO_GRADE_02, QUANTIDADE, VALOR, TOTAL) VALUES (" + e +
+        ", 12, 1, 100, 'REF100', 3, 1, 2, 3, 5, 1.5, 7.5)");
+    // Header, customer, supplier, process; one line per item; totals.
+    QByteArray item = "________ ______ __ ____ ";
+    for (int n = 1; n <= 15; ++n)
+        item += "___ ______ ";
+    item += "______ ______ ______\r\n";
+    modelo("docs/ordem_servico.kvp", "OS ____ __________ __________ ___ ________\r\n"
+                                     "___ ____________ ___ ___ ___ ___\r\n"
+                                     "___ ____________ ___ ___ ___ ___\r\n"
+                                     "___ ________\r\n"
+                                     "<repete>\r\n" + item +
+                                     "Total ______ ______ ________\r\n");
+    NumeroDocumento = 12;
+    EXPECT_TRUE(Tfrmimprimir_dos().btnordem_servicoClick());
+    const QByteArray saida = lerArquivo(PortaImpressora1);
+    EXPECT_TRUE(saida.startsWith("OS 12   02/05/2024 20/05/2024     Pendente\r\n40  LOJA MODA")) << saida.constData();
+    EXPECT_TRUE(saida.contains("9   FACCAO SILVA")) << saida.constData();
+    EXPECT_TRUE(saida.contains("2   BORDADO")) << saida.constData();
+    EXPECT_TRUE(saida.contains("REF100   CAMISA PC AZUL P   2,000  M   3,000")) << saida.constData();
+    EXPECT_TRUE(saida.contains("Total 5,000  7,500  URGENTE")) << saida.constData();
+}
+
 TEST_P(DocumentosFinanceiros, StatementByEmailAskedSentAndCopiedToTheRepresentative)
 {
     sql("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, EMAIL) VALUES (" + e + ", 3, 'REP', 'rep@x.com')");
@@ -385,9 +420,10 @@ TEST_P(DocumentosFinanceiros, EachCustomerHubButtonReachesItsDocument)
     EXPECT_FALSE(hub.btnpromissoriaClick());
     EXPECT_FALSE(hub.btncarneClick());
     EXPECT_EQ(d.lastText(), QStringLiteral("Documento não disponível nesta instalação."));
+    // A service order that does not exist.
+    NumeroDocumento = 999;
     EXPECT_FALSE(Tfrmimprimir_dos().btnordem_servicoClick());
-    EXPECT_EQ(d.lastText(),
-              QStringLiteral("O documento \"Ordem de Serviço\" ainda não está disponível nesta versão do sistema."));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
 }
 
 

@@ -111,4 +111,57 @@ TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
     banco.drop();
 }
 
+// A database made before service orders: the upgrade brings both tables with
+// every column and the supplier index, as a new database has them.
+TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
+{
+    RegistrarAtualizacaoProduction();
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
+        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
+        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
+            const qsizetype inicio = s.sql.indexOf(QLatin1String("-- Service orders:"));
+            const QString fim = QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n");
+            const qsizetype final_ = s.sql.indexOf(fim);
+            EXPECT_GT(inicio, 0);
+            EXPECT_GT(final_, inicio);
+            s.sql.remove(inicio, final_ + fim.size() - inicio);
+        }
+        scripts.push_back(s);
+    }
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    const QString caminho = testsupport::scratchDatabase(
+        engine(), QStringLiteral("sem_ordem_servico_%1.fdb").arg(QCoreApplication::applicationPid()));
+    db::Database banco = db::createDatabase(caminho, testsupport::credentials(engine()), scripts, o);
+    // That program had run every step it knew.
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME LIKE '%ORDEM_SERVICO'"), "0");
+
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IT_ORDEM_SERVICO'"),
+              "58");
+    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ORDEM_SERVICO'"),
+              "12");
+    EXPECT_EQ(valor(banco, "SELECT RDB$RELATION_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                           "'IDXFORNECEDOR_ORDEM_SERVICO'").trimmed(),
+              "ORDEM_SERVICO");
+    executarSql(banco, "INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (1, 1, 40, 'Pendente')");
+    executarSql(banco, "INSERT INTO IT_ORDEM_SERVICO (EMPRESA, NUMERO, SEQ, QUANTIDADE_BAIXADA_GRADE_15_2) "
+                       "VALUES (1, 1, 1, 2)");
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoProducao);

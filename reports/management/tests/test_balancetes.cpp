@@ -162,6 +162,13 @@ TEST_P(Balancetes, MonthlyBalanceAddsBothSourcesPerAccountAndMonth)
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Balancete Financeiro Mensal do Ano de 2024"));
     EXPECT_EQ(r.titulosMeses.mid(0, 4), (QStringList{QStringLiteral("Março"), QStringLiteral("Fevereiro"),
                                                      QStringLiteral("Janeiro"), QString()}));
+    // The grid's headers: the window's months, the rest blank.
+    const auto cabecalho = [&r](int coluna) {
+        return r.dbgrid->model()->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(cabecalho(2), QStringLiteral("Março"));
+    EXPECT_EQ(cabecalho(4), QStringLiteral("Janeiro"));
+    EXPECT_EQ(cabecalho(5).trimmed(), QString());
     // The grid's keys: arrows move, Enter stays, Ctrl+Del deletes nothing,
     // Up on the first row goes back to the month.
     ASSERT_EQ(r.focusWidget(), r.dbgrid);

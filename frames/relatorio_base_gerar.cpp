@@ -94,7 +94,12 @@ void TRelatorioGerarBase::concluirGerar()
     concluirMontagem();
     if (auto* botoes = qobject_cast<QHBoxLayout*>(principal->itemAt(principal->count() - 1)->layout()))
         botoes->insertWidget(1, btngerar);
+    // Tab runs as the screen reads: the filters, the grid, then the buttons
+    // left to right.
+    setTabOrder(dbgrid, btngerar);
     setTabOrder(btngerar, btnImprimir);
+    setTabOrder(btnImprimir, btnlimpar);
+    setTabOrder(btnlimpar, btnSair);
 }
 
 void TRelatorioGerarBase::abrirConsulta()

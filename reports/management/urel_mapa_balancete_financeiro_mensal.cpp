@@ -93,8 +93,13 @@ void Tfrmrel_mapa_balancete_financeiro_mensal::colunasGrade()
     QList<ui::ColumnSpec> colunas{{QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"), 100},
                                   {QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("Descrição do Plano de Contas"),
                                    220}};
-    for (int c = 1; c <= 12; ++c)
-        colunas.append({campoMes(c), titulosMeses.value(c - 1), 80, Qt::AlignRight, QStringLiteral(",0.00")});
+    // Months outside the window (and every month before "Gerar") keep a
+    // blank header rather than the field's name.
+    for (int c = 1; c <= 12; ++c) {
+        const QString titulo = titulosMeses.value(c - 1);
+        colunas.append({campoMes(c), titulo.isEmpty() ? QStringLiteral(" ") : titulo, 80, Qt::AlignRight,
+                        QStringLiteral(",0.00")});
+    }
     colunas.append({QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, Qt::AlignRight, QStringLiteral(",0.00")});
     definirColunasGrade(colunas);
 }

@@ -34,6 +34,22 @@ const QString Folha = QStringLiteral("02.01.01.01.001");
 const QString Encargos = QStringLiteral("02.01.01.01.002");
 const QString Maquinas = QStringLiteral("03.01.01.01.001");
 
+// The named widgets Tab visits, in order, once round the screen from the
+// first one named.
+QStringList ordemTab(QWidget& tela, const QString& primeiro)
+{
+    QStringList nomes;
+    QWidget* w = &tela;
+    do {
+        w = w->nextInFocusChain();
+        if (w != &tela && tela.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&tela) &&
+            w->isEnabled() && !w->objectName().isEmpty())
+            nomes << w->objectName();
+    } while (w != &tela);
+    const qsizetype i = nomes.indexOf(primeiro);
+    return i < 0 ? nomes : nomes.mid(i) + nomes.mid(0, i);
+}
+
 class Balancetes : public RelatorioTeste {
 protected:
     void SetUp() override
@@ -137,11 +153,22 @@ TEST_P(Balancetes, MonthlyBalanceAddsBothSourcesPerAccountAndMonth)
     EXPECT_EQ(r.cbano->currentText(), QStringLiteral("2024"));
     EXPECT_EQ(r.cbano->itemText(r.cbano->count() - 1), QStringLiteral("2025"));
     EXPECT_EQ(r.cbmes->currentText(), QStringLiteral("Março"));
+    // Tab as the screen reads: the filters, the unlabelled date kind after
+    // the month, the grid, the buttons.
+    EXPECT_EQ(ordemTab(r, QStringLiteral("edtempresa")).join(QLatin1Char(' ')),
+              QStringLiteral("edtempresa cbano cbmes cbfiltro dbgrid btngerar btnImprimir btnlimpar btnSair"));
     r.cbmes->setFocus();
     QTest::keyClick(r.cbmes, Qt::Key_F10);
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Balancete Financeiro Mensal do Ano de 2024"));
     EXPECT_EQ(r.titulosMeses.mid(0, 4), (QStringList{QStringLiteral("Março"), QStringLiteral("Fevereiro"),
                                                      QStringLiteral("Janeiro"), QString()}));
+    // The grid's headers: the window's months, the rest blank.
+    const auto cabecalho = [&r](int coluna) {
+        return r.dbgrid->model()->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(cabecalho(2), QStringLiteral("Março"));
+    EXPECT_EQ(cabecalho(4), QStringLiteral("Janeiro"));
+    EXPECT_EQ(cabecalho(5).trimmed(), QString());
     // The grid's keys: arrows move, Enter stays, Ctrl+Del deletes nothing,
     // Up on the first row goes back to the month.
     ASSERT_EQ(r.focusWidget(), r.dbgrid);
@@ -233,6 +260,10 @@ TEST_P(Balancetes, IncomeStatementByIssueBySettlementAndByMonth)
     ScriptedDialogs dialogos;
     Tfrmrel_mapa_demonstrativo_resultado r;
     r.show();
+    // The grid in the Tab order, the depths below it, then the buttons.
+    EXPECT_EQ(ordemTab(r, QStringLiteral("edtdata_inicial")).join(QLatin1Char(' ')),
+              QStringLiteral("edtdata_inicial edtdata_final cbfiltro edtempresa edtcentro_custo dbgrid cbresumido "
+                             "cbdetalhado_mes cbdetalhado_documento btngerar btnImprimir btnlimpar btnSair"));
     // The dates are the user's, empty at first.
     EXPECT_TRUE(r.periodo.inicial->data() == std::nullopt);
     dialogos.answerOk();

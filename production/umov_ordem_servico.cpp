@@ -12,6 +12,7 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/udm.h"
 #include "services/repeticao.h"
 #include "stock/campos_estoque.h"
 #include "stock/telas_estoque.h"

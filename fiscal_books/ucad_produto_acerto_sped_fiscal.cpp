@@ -122,33 +122,21 @@ void Tfrmcad_produto_acerto_sped_fiscal::antesGravar()
 
 namespace {
 
-DeclaracaoConsulta declaracaoConsultaAcertoProduto()
+std::shared_ptr<EstadoConsultaProduto> estadoConsultaAcertoProduto()
 {
-    DeclaracaoConsulta d;
-    d.titulo = QStringLiteral("Consulta dos Produtos (Acerto do Sped Fiscal)");
-    d.tabela = QStringLiteral("PRODUTO");
-    d.apelido = QStringLiteral("P");
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60, Qt::AlignRight | Qt::AlignVCenter},
-                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 425},
-                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência"), 85},
-                 {QStringLiteral("PRECO_CUSTO"), QStringLiteral("R$ Custo"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.00")},
-                 {QStringLiteral("PRECO_VENDA"), QStringLiteral("R$ Venda"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.00")},
-                 {QStringLiteral("SALDO"), QStringLiteral("Estoque"), 90, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral(",0.000")}};
-    d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Consultar pela Descrição ( F2 )"), Qt::Key_F2},
-                {QStringLiteral("REFERENCIA"), QStringLiteral("Consultar pela Referência  ( F3 )"), Qt::Key_F3}};
-    d.temInativo = true;
-    d.leFiltro = false;
-    d.temNovo = false;
-    d.condicoes = [] {
-        return CondicoesConsulta{QStringLiteral(" AND P.ACERTO_CADASTRO_SPED_FISCAL = '1' AND P.TIPO_PRODUTO = '2'"), {}};
-    };
-    return d;
+    auto e = std::make_shared<EstadoConsultaProduto>();
+    e->filtros.tipo = TipoItensConsulta::Produtos;
+    e->filtros.somenteAcertoSped = true;
+    return e;
 }
 
 } // namespace
 
 Tfrmcons_produto_acerto_sped_fiscal::Tfrmcons_produto_acerto_sped_fiscal(QWidget* parent)
-    : TfrmConsultaBase(QStringLiteral("frmcons_produto_acerto_sped_fiscal"), declaracaoConsultaAcertoProduto(), parent)
+    : Tfrmcons_produto(QStringLiteral("frmcons_produto_acerto_sped_fiscal"), estadoConsultaAcertoProduto(), parent)
 {
-    resize(950, 500);
+    textoDoChamador = true;
+    setWindowTitle(QStringLiteral("Consulta dos Produtos (Acerto do Sped Fiscal)"));
+    cblistar_somente_produto->hide();
+    cblistar_somente_material->hide();
 }

@@ -5,6 +5,7 @@
 // product reviewed.
 #include "frames/cadastro_base.h"
 #include "frames/consulta_base.h"
+#include "products/ucons_produto.h"
 
 class Tfrmcad_produto_acerto_sped_fiscal : public TfrmCadastroBase {
     Q_OBJECT
@@ -30,7 +31,9 @@ protected:
     void screenShown() override;
 };
 
-class Tfrmcons_produto_acerto_sped_fiscal : public TfrmConsultaBase {
+// The products still to review, in the product lookup's modes (description,
+// reference, bar code, complement) with its inactive and components boxes.
+class Tfrmcons_produto_acerto_sped_fiscal : public Tfrmcons_produto {
     Q_OBJECT
 public:
     explicit Tfrmcons_produto_acerto_sped_fiscal(QWidget* parent = nullptr);

@@ -53,6 +53,8 @@ QString filtrosFixos(const FiltrosConsultaItens& f, const QString& apelido)
         sql += QStringLiteral(" AND %1.TIPO_PRODUTO = '2'").arg(apelido);
     else if (f.tipo == TipoItensConsulta::Materiais)
         sql += QStringLiteral(" AND %1.TIPO_MATERIA_PRIMA = '2'").arg(apelido);
+    if (f.somenteAcertoSped)
+        sql += QStringLiteral(" AND %1.ACERTO_CADASTRO_SPED_FISCAL = '1'").arg(apelido);
     // An item without classification is listed with the finished ones, so
     // every item can be found.
     if (f.classificacao == ClassificacaoItensConsulta::Componentes)

@@ -15,6 +15,8 @@ struct FiltrosConsultaItens {
     int empresa = 0;
     TipoItensConsulta tipo = TipoItensConsulta::Produtos;
     ClassificacaoItensConsulta classificacao = ClassificacaoItensConsulta::Acabados;
+    // Only the items still to be reviewed for the fiscal books.
+    bool somenteAcertoSped = false;
 };
 
 // What a lookup lists of each row: the select list over the window of items

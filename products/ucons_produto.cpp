@@ -116,7 +116,13 @@ Tfrmcons_produto::Tfrmcons_produto(QWidget* parent)
 }
 
 Tfrmcons_produto::Tfrmcons_produto(std::shared_ptr<EstadoConsultaProduto> estado, QWidget* parent)
-    : TfrmConsultaBase(QStringLiteral("frmcons_produto"), declaracao(estado), parent), estado_(std::move(estado))
+    : Tfrmcons_produto(QStringLiteral("frmcons_produto"), std::move(estado), parent)
+{
+}
+
+Tfrmcons_produto::Tfrmcons_produto(const QString& nomeFormulario, std::shared_ptr<EstadoConsultaProduto> estado,
+                                   QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, declaracao(estado), parent), estado_(std::move(estado))
 {
     TituloTelaAtiva = windowTitle();
     cbcadastro = caixasOrdem.value(OrdemCadastro);
@@ -213,7 +219,7 @@ void Tfrmcons_produto::screenShown()
         if (modelo().column(i).field == QLatin1String("PRECO_CUSTO"))
             grade->setColumnHidden(i, complemento);
 
-    const QString tipo = FiltroPesquisa.tipo;
+    const QString tipo = textoDoChamador ? QStringLiteral("Produto") : FiltroPesquisa.tipo;
     const bool somenteProdutos = tipo == QLatin1String("Produto");
     cblistar_somente_produto->setVisible(!somenteProdutos);
     cblistar_somente_material->setVisible(!somenteProdutos);
@@ -226,13 +232,15 @@ void Tfrmcons_produto::screenShown()
     }
 
     // The list opens where the last choice was, in the design's mode.
-    TextoPesquisa = DescricaoSelecionada;
+    if (!textoDoChamador)
+        TextoPesquisa = DescricaoSelecionada;
     int ordem = OrdemDescricao;
-    if (!complemento && ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA")) && PesquisaPorReferencia)
+    if (!complemento && ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA")) &&
+        (PesquisaPorReferencia || textoDoChamador))
         ordem = OrdemReferencia;
     bool ok = false;
     const int padrao = ParsisEmpresaAtual().texto(parsis::Coluna::FILTRO_PADRAO_PESQ_PRODUTO).trimmed().toInt(&ok);
-    if (ok && padrao >= 1 && padrao <= 5 && padrao - 1 != ordem) {
+    if (!textoDoChamador && ok && padrao >= 1 && padrao <= 5 && padrao - 1 != ordem) {
         ordem = padrao - 1;
         // Another mode than the last one: from its beginning.
         if (ordem != OrdemCodigoBarra)

@@ -40,9 +40,14 @@ public:
     const EstadoConsultaProduto& estado() const { return *estado_; }
 
 protected:
+    // A lookup of its own name over the same list (the estado's filters decide what it lists).
+    Tfrmcons_produto(const QString& nomeFormulario, std::shared_ptr<EstadoConsultaProduto> estado, QWidget* parent);
     void screenShown() override;
     void aoEscolher() override;
     QString textoDigitado(const QString& texto) override;
+    // The first listing starts from the text the caller left in TextoPesquisa
+    // (not from the last choice), and only products are offered.
+    bool textoDoChamador = false;
 
 private:
     Tfrmcons_produto(std::shared_ptr<EstadoConsultaProduto> estado, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "stock/atualizacao_controle_operacao.h"
 #include "stock/ucons_controle_operacao_mercadoria.h"
+#include "stock/ucons_controle_operacao_mercadoria_nota_fiscal_entrada.h"
+#include "stock/ucons_controle_operacao_mercadoria_nota_fiscal_saida.h"
 #include "stock/umov_controle_operacao_mercadoria_baixa.h"
 #include "stock/umov_registro_operacao_mercadoria.h"
 #include "stock/telas_estoque.h"
@@ -164,6 +166,10 @@ void RegistrarTelasStock()
     RegistrarBaixaOperacaoMercadoria();
     RegistrarFormulario<Tfrmcons_controle_operacao_mercadoria>(
         QStringLiteral("Tfrmcons_controle_operacao_mercadoria"));
+    RegistrarFormulario<Tfrmcons_controle_operacao_mercadoria_nota_fiscal_entrada>(
+        QStringLiteral("Tfrmcons_controle_operacao_mercadoria_nota_fiscal_entrada"));
+    RegistrarFormulario<Tfrmcons_controle_operacao_mercadoria_nota_fiscal_saida>(
+        QStringLiteral("Tfrmcons_controle_operacao_mercadoria_nota_fiscal_saida"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria>(
         QStringLiteral("Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria>(

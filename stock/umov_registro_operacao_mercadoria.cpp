@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declaracao, QWidget* parent)
@@ -42,6 +43,11 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     edtnumero->setMaxLength(8);
     edtnumero->setMaximumWidth(110);
     topo->addWidget(edtnumero);
+    btnpesquisa = new QToolButton(this);
+    btnpesquisa->setObjectName(QStringLiteral("btnpesquisa"));
+    btnpesquisa->setText(QStringLiteral("..."));
+    btnpesquisa->setFocusPolicy(Qt::NoFocus);
+    topo->addWidget(btnpesquisa);
     const auto navegar = [this, topo](const QString& dica, const char* texto, const char* nome) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
         b->setObjectName(QString::fromLatin1(nome));
@@ -63,40 +69,9 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     topo->addStretch(1);
     raiz->addLayout(topo);
 
-    auto* grade = new QGridLayout;
-    int i = 0;
-    for (const auto& [coluna, titulo] : d_.campos) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("edt") + coluna.toLower());
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        grade->addWidget(new QLabel(titulo, this), (i / 3) * 2, i % 3);
-        grade->addWidget(e, (i / 3) * 2 + 1, i % 3);
-        campos_ << e;
-        ++i;
-    }
-    raiz->addLayout(grade);
-
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    auto* modelo = new ui::DataTableModel(*itens_, DBGrid1);
-    QList<ui::ColumnSpec> colunas;
-    for (const auto& [coluna, titulo] : d_.colunas) {
-        ui::ColumnSpec c{coluna, titulo, coluna.startsWith(QLatin1String("DESCRICAO")) ? 420 : 90};
-        if (coluna == QLatin1String("QUANTIDADE"))
-            c.displayFormat = QStringLiteral(",0.000");
-        else if (coluna == QLatin1String("VALOR") || coluna == QLatin1String("TOTAL"))
-            c.displayFormat = QStringLiteral(",0.00");
-        colunas << c;
-    }
-    modelo->setColumns(colunas);
-    DBGrid1->setModel(modelo);
-    modelo->setupView(DBGrid1);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    raiz->addWidget(DBGrid1, 1);
+    painel = new PainelNotaOperacao(d_.visao, *itens_, this);
+    DBGrid1 = painel->grade;
+    raiz->addWidget(painel, 1);
 
     auto* barra = new QHBoxLayout;
     barra->addStretch(1);
@@ -120,6 +95,8 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { Proximo(); }, false, edtnumero});
     keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { Proximo_ou_Igual(); }, false, edtnumero});
     connect(edtnumero, &QLineEdit::returnPressed, this, [this] { edtnumeroEnter(); });
+    connect(btnpesquisa, &QToolButton::clicked, this, [this] { Pesquisar(); });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { Pesquisar(); }, false, edtnumero});
     declareAction(QStringLiteral("registrar"),
                   {[this](ui::Trigger) { btnRegistrarClick(); }, btnRegistrar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6});
@@ -127,7 +104,7 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
-    resize(1100, 620);
+    resize(1200, 700);
 }
 
 TfrmRegistroOperacaoMercadoria::~TfrmRegistroOperacaoMercadoria()
@@ -172,9 +149,7 @@ void TfrmRegistroOperacaoMercadoria::mostrar()
     const bool ha = mostrado_ > 0 && nota_->isActive() && !nota_->isEmpty();
     edtnumero->setText(ha ? QString::number(mostrado_) : QString());
     lblstatus->setText(ha ? nota_->field(QStringLiteral("STATUS")).asString() : QString());
-    for (int i = 0; i < campos_.size(); ++i)
-        campos_[i]->setText(ha ? nota_->field(d_.campos[i].first).asString() : QString());
-    DBGrid1->model()->layoutChanged();
+    painel->mostrar(ha ? nota_.get() : nullptr);
 }
 
 int TfrmRegistroOperacaoMercadoria::buscarVizinho(const QString& condicao, const QString& ordem)
@@ -228,6 +203,28 @@ void TfrmRegistroOperacaoMercadoria::edtnumeroEnter()
         edtnumero->setText(QString::number(numero));
         edtnumero->setFocus();
     }
+}
+
+void TfrmRegistroOperacaoMercadoria::Pesquisar()
+{
+    PedidoPesquisa p;
+    p.indiceNome = d_.indiceConsulta;
+    p.modo = QStringLiteral("s");
+    if (d_.usaSerie)
+        SerieDocumento.clear();
+    const QString classe = d_.classeConsulta;
+    const RespostaPesquisa r = ::Pesquisar(p, [classe] { AbrirFormulario(classe, nullptr, true); });
+    TituloTelaAtiva = windowTitle();
+    if (!r.escolheu())
+        return;
+    // The sales lookup answers the chosen invoice's series, which the screen
+    // then works in until it closes.
+    if (d_.usaSerie && !SerieDocumento.trimmed().isEmpty())
+        serie_ = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
+    if (!Carregar(r.codigo))
+        btnlimparClick();
+    edtnumero->setFocus();
+    edtnumero->selectAll();
 }
 
 bool TfrmRegistroOperacaoMercadoria::statusRecusado()
@@ -301,17 +298,27 @@ void TfrmRegistroOperacaoMercadoria::btnExcluirClick()
     btnlimparClick();
 }
 
+namespace {
+
+// The register's item grid shows unit values with three decimals.
+DeclaracaoVisaoNota RegistroVisaoCompra()
+{
+    DeclaracaoVisaoNota d = DeclaracaoVisaoNotaCompra();
+    for (ColunaVisaoNota& c : d.colunas)
+        if (c.coluna == QLatin1String("VALOR"))
+            c.formato = QStringLiteral(",0.000");
+    return d;
+}
+
+} // namespace
+
 Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria::Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria(
     QWidget* parent)
     : TfrmRegistroOperacaoMercadoria(
           {QStringLiteral("frmmov_nota_fiscal_compra_registro_operacao_mercadoria"),
            QStringLiteral("Registro das Operações de Mercadorias da Nota Fiscal de Entrada..."),
-           QStringLiteral("SELECT E.*, F.NOME AS NOME_FORNECEDOR_CADASTRO, N.DESCRICAO AS DESCRICAO_NATUREZA FROM ENTRADA E "
-                          "LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = E.FORNECEDOR "
-                          "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = E.EMPRESA AND N.CADASTRO = E.NATUREZA "
-                          "WHERE E.EMPRESA = :EMPRESA AND E.NUMERO = :NUMERO"),
-           QStringLiteral("SELECT SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, ICMS, IPI, TOTAL FROM "
-                          "IT_ENTRADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"),
+           SqlNotaCompraOperacao(QStringLiteral("AND E.NUMERO = :NUMERO")),
+           SqlItensNotaCompraOperacao(),
            QStringLiteral("ENTRADA"),
            QStringLiteral("Desejas Registrar os Itens das Mercadorias da Nota Fiscal de Entrada ?"),
            QStringLiteral("Confirma a exclusão dos Itens do Registro de Operação das Mercadorias ?"),
@@ -320,23 +327,9 @@ Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria::Tfrmmov_nota_fiscal_com
            [](db::Transaction& tr, int, int numero) { return ExcluirOperacaoNotaCompra(tr, EmpresaAtual, numero); },
            [](db::Transaction& tr, int, int numero) { return BaixasDeOutrasNotasCompra(tr, EmpresaAtual, numero); },
            {},
-           {{"FORNECEDOR", "Fornecedor"},
-            {"NOME_FORNECEDOR_CADASTRO", "Razão Social / Nome do Fornecedor"},
-            {"NOTA", "Nº. Nota Fiscal"},
-            {"SERIE", "Série"},
-            {"EMISSAO", "Emissão"},
-            {"RECEBIMENTO", "Recebimento"},
-            {"NATUREZA", "Natureza"},
-            {"DESCRICAO_NATUREZA", "Descrição da Natureza de Operação"},
-            {"TOTAL", "R$  Nota"}},
-           {{"MATERIA_PRIMA", "Código"},
-            {"DESCRICAO", "Descrição do Material"},
-            {"UNIDADE", "UN"},
-            {"QUANTIDADE", "Quantidade"},
-            {"VALOR", "Valor"},
-            {"ICMS", "Icms"},
-            {"IPI", "Ipi"},
-            {"TOTAL", "Total"}}},
+           RegistroVisaoCompra(),
+           QStringLiteral("Tfrmcons_nota_fiscal_compra"),
+           QStringLiteral("IDXEMISSAO_ENTRADA")},
           parent)
 {
 }
@@ -361,9 +354,8 @@ Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria::Tfrmmov_nota_fiscal_vend
     : TfrmRegistroOperacaoMercadoria(
           {QStringLiteral("frmmov_nota_fiscal_venda_registro_operacao_mercadoria"),
            QStringLiteral("Registro da Operação das Mercadorias da Nota Fiscal de Saída..."),
-           QStringLiteral("SELECT N.* FROM NOTA N WHERE N.EMPRESA = :EMPRESA AND N.SERIE = :SERIE AND N.NUMERO = :NUMERO"),
-           QStringLiteral("SELECT SEQ, PRODUTO, DESCRICAO, UNIDADE, LOTE, QUANTIDADE, VALOR, TOTAL FROM IT_NOTA WHERE "
-                          "EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO ORDER BY SEQ"),
+           SqlNotaVendaOperacao(),
+           SqlItensNotaVendaOperacao(),
            QStringLiteral("NOTA"),
            QStringLiteral("Desejas Registrar os Itens das Mercadorias da Nota Fiscal de Saída ?"),
            QStringLiteral("Confirma a exclusão dos Itens do Registro da Operação das Mercadorias ?"),
@@ -378,22 +370,9 @@ Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria::Tfrmmov_nota_fiscal_vend
                return BaixasDeOutrasNotasVenda(tr, EmpresaAtual, serie, numero);
            },
            RecusaStatusNotaVenda,
-           {{"SERIE", "Série"},
-            {"CLIENTE", "Cliente"},
-            {"NOME_CLIENTE", "Razão Social / Nome do Cliente"},
-            {"CNPJ_CPF_CLIENTE", "CNPJ / CPF"},
-            {"NATUREZA_OPERACAO", "Natureza"},
-            {"EMISSAO", "Data Emissão"},
-            {"TOTAL_PRODUTO", "R$ Produtos"},
-            {"TOTAL", "R$ Total"},
-            {"NUMERO_NOTA", "Número"}},
-           {{"PRODUTO", "Código"},
-            {"DESCRICAO", "Descrição do Produto"},
-            {"UNIDADE", "UN"},
-            {"LOTE", "Lote"},
-            {"QUANTIDADE", "Quantidade"},
-            {"VALOR", "Valor"},
-            {"TOTAL", "Total"}}},
+           DeclaracaoVisaoNotaVenda(false),
+           QStringLiteral("Tfrmcons_nota_fiscal_venda"),
+           QStringLiteral("IDXEMISSAO_NOTA_FISCAL")},
           parent)
 {
     // The working series: the company's, until one is chosen in the lookup.

@@ -5,6 +5,7 @@
 // invoice table and its rules.
 #include "platform/ui/screen.h"
 #include "stock/registro_operacao_mercadoria.h"
+#include "stock/visao_nota_operacao.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 
 namespace db {
 class Query;
@@ -25,7 +27,9 @@ public:
     ~TfrmRegistroOperacaoMercadoria() override;
 
     QLineEdit* edtnumero = nullptr;
+    QToolButton* btnpesquisa = nullptr;
     QLabel* lblstatus = nullptr;
+    PainelNotaOperacao* painel = nullptr;
     QTableView* DBGrid1 = nullptr;
     QPushButton* btnRegistrar = nullptr;
     QPushButton* btnExcluir = nullptr;
@@ -40,6 +44,8 @@ public:
     void Proximo();
     void Proximo_ou_Igual();
     void edtnumeroEnter();
+    // F4 or the number's button: the invoice lookup.
+    void Pesquisar();
     void btnRegistrarClick();
     void btnExcluirClick();
 
@@ -53,8 +59,9 @@ protected:
         std::function<ResultadoRegistroOperacao(db::Transaction&, int serie, int numero)> registrar, excluir;
         std::function<int(db::Transaction&, int serie, int numero)> baixasDeOutras;
         std::function<QString(const QString& status)> recusaStatus;
-        QList<QPair<QString, QString>> campos; // (column, caption) shown read-only
-        QList<QPair<QString, QString>> colunas; // item grid (column, caption)
+        DeclaracaoVisaoNota visao;
+        // The invoice lookup and its index (the sales one answers the series too).
+        QString classeConsulta, indiceConsulta;
     };
     TfrmRegistroOperacaoMercadoria(Declaracao declaracao, QWidget* parent);
     void screenShown() override;
@@ -69,7 +76,6 @@ private:
     Declaracao d_;
     std::unique_ptr<db::Transaction> tr_;
     std::unique_ptr<db::Query> nota_, itens_;
-    QList<QLineEdit*> campos_;
     int mostrado_ = 0;
 };
 

@@ -7,8 +7,23 @@
 #include "platform/os/numbers.h"
 #include "tests/support/modulo_teste.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
+
+#include <vector>
+
+// The lines of one record of a fiscal file, fields without the outer separators.
+inline std::vector<QStringList> linhasDe(const QByteArray& b, const char* registro)
+{
+    std::vector<QStringList> r;
+    for (const QByteArray& l : b.split('\n')) {
+        const QByteArray t = l.trimmed();
+        if (t.startsWith(QByteArray("|") + registro + "|"))
+            r.push_back(QString::fromLatin1(t.mid(1, t.size() - 2)).split(QLatin1Char('|')));
+    }
+    return r;
+}
 
 class FixtureSped : public TesteComModulo {
 protected:

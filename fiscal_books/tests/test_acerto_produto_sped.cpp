@@ -4,7 +4,13 @@
 #include "fiscal_books/telas_fiscal_books.h"
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/udm.h"
 #include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -100,6 +106,68 @@ TEST_P(AcertoProdutoSped, SaldoDeOutraEstacaoPreservadoEListaQueEncolhe)
     t.proximo();
     EXPECT_EQ(t.edtCadastro->text(), QStringLiteral("20"));
     t.close();
+}
+
+TEST_P(AcertoProdutoSped, LookupOffersTheProductModesOverTheProductsStillToReview)
+{
+    executar("UPDATE PARSIS SET USA_CODIGO_BARRA_PRODUTO = '2', USA_COMPLEMENTO_PRODUTO = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    const struct {
+        int codigo;
+        const char *descricao, *revisar, *tipo, *classificacao, *inativo, *complemento;
+    } itens[] = {{901, "ZETA ACABADO", "1", "2", "Acabado", "1", "INOX"},
+                 {902, "ZETA COMPONENTE", "1", "2", "Componente", "1", "ACO"},
+                 {903, "ZETA REVISADO", "2", "2", "Acabado", "1", "INOX"},
+                 {904, "ZETA MATERIAL", "1", "1", "Acabado", "1", "INOX"},
+                 {905, "ZETA VELHO", "1", "2", "Acabado", "2", "INOX"}};
+    for (const auto& i : itens)
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, ACERTO_CADASTRO_SPED_FISCAL, TIPO_PRODUTO, "
+                 "CLASSIFICACAO_PRODUTO, INATIVO, ESPESSURA_TECNICA) VALUES (:E, :C, :D, :A, :T, :K, :I, :X)",
+                 {{"E", EmpresaAtual}, {"C", i.codigo}, {"D", i.descricao}, {"A", i.revisar}, {"T", i.tipo},
+                  {"K", i.classificacao}, {"I", i.inativo}, {"X", i.complemento}});
+    for (const auto& [produto, seq, codigo] : {std::tuple{901, 1, "7890001"}, std::tuple{901, 2, "7890002"},
+                                               std::tuple{905, 1, "7890005"}})
+        executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, :S, :C)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"S", seq}, {"C", codigo}});
+    const auto lista = [](Tfrmcons_produto_acerto_sped_fiscal& t, const char* campo) {
+        QStringList r;
+        JanelaConsulta& j = t.janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            r << j.value(i, j.columnIndex(QString::fromLatin1(campo))).toString().trimmed();
+        return r;
+    };
+    testsupport::ScriptedDialogs d;
+    // The caller leaves the description typed on its screen.
+    TextoPesquisa = QStringLiteral("ZETA");
+    Tfrmcons_produto_acerto_sped_fiscal t;
+    t.show();
+    EXPECT_TRUE(t.cbdescricao->isChecked());
+    EXPECT_TRUE(t.cbcodigo_barra->isVisible());
+    EXPECT_TRUE(t.cbcomplemento_produto->isVisible());
+    EXPECT_FALSE(t.cblistar_somente_material->isVisible());
+    // One row per bar code; reviewed, material-only, component and inactive items left out.
+    EXPECT_EQ(lista(t, "DESCRICAO"), (QStringList{"ZETA ACABADO", "ZETA ACABADO"}));
+    EXPECT_EQ(lista(t, "CODIGO_BARRA"), (QStringList{"7890001", "7890002"}));
+    // F7: the components instead, from the start.
+    QTest::keyClick(t.grade, Qt::Key_F7);
+    EXPECT_TRUE(t.cblistar_componente->isChecked());
+    EXPECT_EQ(lista(t, "DESCRICAO"), QStringList{"ZETA COMPONENTE"});
+    QTest::keyClick(t.grade, Qt::Key_F7);
+    // The complement searched inside; then the bar code, which finds inactive items too.
+    t.selecionarOrdem(Tfrmcons_produto::OrdemComplemento);
+    TextoPesquisa = QStringLiteral("*NOX");
+    t.listar();
+    EXPECT_EQ(lista(t, "CADASTRO"), (QStringList{"901", "901"}));
+    t.selecionarOrdem(Tfrmcons_produto::OrdemCodigoBarra);
+    TextoPesquisa = QStringLiteral("7890005");
+    t.listar();
+    EXPECT_EQ(lista(t, "DESCRICAO"), QStringList{"ZETA VELHO"});
+    t.escolher();
+    EXPECT_EQ(CodigoSelecionado, 905);
+    EXPECT_EQ(TextoPesquisa, "7890005");
+    ReiniciarProtocoloPesquisa();
+    DescricaoSelecionada.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(AcertoProdutoSped);

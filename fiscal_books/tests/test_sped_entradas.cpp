@@ -19,18 +19,6 @@ QByteArray conteudo(const QString& caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The lines of one record, fields without the outer separators.
-std::vector<QStringList> linhasDe(const QByteArray& b, const char* registro)
-{
-    std::vector<QStringList> r;
-    for (const QByteArray& l : b.split('\n')) {
-        const QByteArray t = l.trimmed();
-        if (t.startsWith(QByteArray("|") + registro + "|"))
-            r.push_back(QString::fromLatin1(t.mid(1, t.size() - 2)).split(QLatin1Char('|')));
-    }
-    return r;
-}
-
 class SpedEntradas : public FixtureSped {
 protected:
     void SetUp() override

@@ -3,10 +3,18 @@
 // invoice, and what opening a line hands to the invoice views.
 #include "estoque_teste.h"
 
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
 #include "stock/consulta_operacao_mercadoria.h"
 #include "stock/ucons_controle_operacao_mercadoria.h"
+#include "stock/ucons_controle_operacao_mercadoria_nota_fiscal_entrada.h"
+#include "stock/ucons_controle_operacao_mercadoria_nota_fiscal_saida.h"
 
+#include <QAbstractItemModel>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace {
@@ -215,6 +223,85 @@ TEST_P(ConsultaOperacaoMercadoria, ScreenFiltersShowsWriteOffsInBlueAndStatusAct
     t.btnlimparClick();
     EXPECT_EQ(t.dbnota->rowCount(), 0);
     EXPECT_EQ(t.rgstatus->checkedId(), 2);
+}
+
+TEST_P(ConsultaOperacaoMercadoria, InvoiceViewsShowTheInvoiceBehindTheLine)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE ENTRADA SET NATUREZA = '1.915', VALOR_FRETE = 12.5 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_ENTRADA SET MATERIA_PRIMA = 30, QUANTIDADE = 5, VALOR = 1.23456 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE NOTA SET NOME_CLIENTE = 'CLIENTE NOVE', NOTA_ENTRADA = '2', STATUS = 'Faturada' "
+             "WHERE EMPRESA = :E AND NUMERO = 400",
+             {{"E", EmpresaAtual}});
+    concederAcesso({"frmcons_controle_operacao_mercadoria"});
+    Tfrmcons_controle_operacao_mercadoria t;
+    t.show();
+    t.rgtipo_nota->button(1)->click();
+    t.rgstatus->button(0)->click();
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.dbnota->rowCount(), 4);
+
+    // Purchase 500 of supplier 7 (internal number 31) from the upper grid.
+    QStringList vistas;
+    const auto verCompra = [&](QWidget* janela) {
+        auto* v = qobject_cast<Tfrmcons_controle_operacao_mercadoria_nota_fiscal_entrada*>(janela);
+        ASSERT_NE(v, nullptr);
+        vistas << v->windowTitle();
+        EXPECT_TRUE(v->notaEncontrada());
+        EXPECT_EQ(v->painel->campo("NUMERO")->text(), "31");
+        EXPECT_EQ(v->painel->campo("NOTA")->text(), "500");
+        EXPECT_EQ(v->painel->campo("NOME_FORNECEDOR_CADASTRO")->text(), "FORNECEDOR SETE");
+        EXPECT_EQ(v->painel->campo("VALOR_FRETE")->text(), "12,50");
+        const QAbstractItemModel* m = v->painel->grade->model();
+        EXPECT_EQ(m->rowCount(), 1);
+        EXPECT_EQ(m->index(0, 4).data().toString(), "1,2346");
+        v->btnSair->click();
+    };
+    t.dbnota->setCurrentCell(2, 0);
+    ASSERT_EQ(t.dbnota->item(2, 0)->text(), "500");
+    telasteste::aoAbrirModal(verCompra);
+    t.abrirNota(t.dbnota);
+    EXPECT_EQ(CnpjCpfDocumento, CnpjConsulta);
+
+    // The own entry invoice 400 opens the sales view.
+    t.dbnota->setCurrentCell(3, 0);
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* v = qobject_cast<Tfrmcons_controle_operacao_mercadoria_nota_fiscal_saida*>(janela);
+        ASSERT_NE(v, nullptr);
+        vistas << v->windowTitle();
+        EXPECT_EQ(v->painel->campo("NUMERO")->text(), "400");
+        EXPECT_EQ(v->painel->campo("STATUS")->text(), "Faturada");
+        EXPECT_EQ(v->painel->campo("NOME_CLIENTE")->text(), "CLIENTE NOVE");
+        EXPECT_TRUE(v->painel->marca("NOTA_ENTRADA")->isChecked());
+        EXPECT_EQ(v->painel->campo("NSU_NOTA_FISCAL")->text(), "0000000000");
+        EXPECT_EQ(v->painel->grade->model()->rowCount(), 1);
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    t.abrirNota(t.dbnota);
+
+    // A write-off of sales goods by purchase 500: the purchase view again.
+    t.rgtipo_nota->button(0)->click();
+    t.btnfiltrarClick();
+    t.dbnota->setCurrentCell(1, 0);
+    ASSERT_EQ(t.dbnota->item(1, 0)->text(), "600");
+    t.dbit_mercadoria->setCurrentCell(1, 4);
+    telasteste::aoAbrirModal(verCompra);
+    t.abrirNota(t.dbit_mercadoria);
+    EXPECT_EQ(vistas, (QStringList{"Consulta das Notas Fiscais de Entrada...", "Consulta das Notas Fiscais de Saida...",
+                                   "Consulta das Notas Fiscais de Entrada..."}));
+
+    // Under a nature that controls nothing the purchase view finds no invoice.
+    executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    NumeroDocumento = 500;
+    SerieDocumento = QStringLiteral("U");
+    CnpjCpfDocumento = CnpjConsulta;
+    Tfrmcons_controle_operacao_mercadoria_nota_fiscal_entrada v;
+    EXPECT_FALSE(v.notaEncontrada());
+    EXPECT_TRUE(v.painel->campo("NOTA")->text().isEmpty());
+    SerieDocumento.clear();
+    NumeroDocumento = 0;
+    CnpjCpfDocumento.clear();
 }
 
 } // namespace

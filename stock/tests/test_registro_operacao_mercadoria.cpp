@@ -157,9 +157,28 @@ KELMARIS_ON_BOTH_ENGINES(RegistroOperacaoMercadoria);
 #include "stock/umov_registro_operacao_mercadoria.h"
 
 #include <QLineEdit>
+#include "stock/umov_registro_operacao_mercadoria.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/consulta_roteirizada.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
+
+// The sales invoice lookup answers the chosen invoice's series as well.
+class ConsultaNotaVendaRoteirizada : public ConsultaRoteirizada {
+public:
+    static inline QString serie;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        ConsultaRoteirizada::showEvent(e);
+        SerieDocumento = serie;
+    }
+};
 
 class TelaRegistroOperacao : public RegistroOperacaoMercadoria {
 protected:
@@ -203,6 +222,97 @@ TEST_P(TelaRegistroOperacao, SalesRegisterWorksOnTheShownInvoiceOnly)
     t.btnExcluirClick();
     EXPECT_EQ(dialogos.lastText(), "Confirma a exclusão dos Itens do Registro da Operação das Mercadorias ?");
     EXPECT_TRUE(controles().isEmpty());
+}
+
+TEST_P(TelaRegistroOperacao, HeadersShowTheWholeInvoiceReadOnly)
+{
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'TRANSPORTES TRES')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01.01.01.001', 'COMPRAS')",
+             {{"E", EmpresaAtual}});
+    entrada(40, "1.949", 1);
+    executar("UPDATE ENTRADA SET TRANSPORTADORA = 3, PLANO_CONTAS = '01.01.01.01.001', VALOR_CONHEC_FRETE = 1234.5, "
+             "CNPJ_CPF_TRANSPORTADORA = '22.333.444/0001-55', BASE_SUBSTITUICAO = 10, EMISSAO = '2024-03-02', "
+             "TOTAL = 99.9 WHERE EMPRESA = :E AND NUMERO = 40",
+             {{"E", EmpresaAtual}});
+    {
+        Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria t;
+        t.show();
+        ASSERT_EQ(t.numeroMostrado(), 40);
+        const std::vector<std::pair<QString, QString>> esperados = {
+            {"NOME_FORNECEDOR_CADASTRO", "FORNECEDOR"}, {"NOTA", "1040"}, {"SERIE", "U"},
+            {"EMISSAO", "02/03/2024"}, {"DESCRICAO_NATUREZA", "NATUREZA"}, {"NOME_TRANSPORTADORA", "TRANSPORTES TRES"},
+            {"VALOR_CONHEC_FRETE", "1.234,50"}, {"CNPJ_CPF_TRANSPORTADORA", "22.333.444/0001-55"},
+            {"DESCRICAO_PLANO_CONTAS", "COMPRAS"}, {"BASE_SUBSTITUICAO", "10,00"}, {"TOTAL", "99,90"}};
+        for (const auto& [coluna, texto] : esperados) {
+            ASSERT_NE(t.painel->campo(coluna), nullptr) << coluna.toStdString();
+            EXPECT_EQ(t.painel->campo(coluna)->text(), texto) << coluna.toStdString();
+            EXPECT_TRUE(t.painel->campo(coluna)->isReadOnly());
+        }
+        EXPECT_EQ(t.DBGrid1->model()->rowCount(), 1);
+    }
+
+    venda(30, "5.949", "Faturada", "2");
+    executar("UPDATE NOTA SET NOME_CLIENTE = 'CLIENTE NOVE', ENDERECO_CLIENTE = 'RUA A, 10', BAIRRO_CLIENTE = "
+             "'CENTRO', CEP_CLIENTE = '89000-000', CIDADE_CLIENTE = 'BLUMENAU', ESTADO_CLIENTE = 'SC', "
+             "NSU_NOTA_FISCAL = 123, VENDA_A_CONSUMIDOR_FINAL = '1', VALOR_SEGURO = 7.5 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria t;
+    t.show();
+    ASSERT_EQ(t.numeroMostrado(), 30);
+    EXPECT_EQ(t.painel->campo("NOME_CLIENTE")->text(), "CLIENTE NOVE");
+    EXPECT_EQ(t.painel->campo("ENDERECO_COMPLETO_CLIENTE")->text(), "RUA A, 10 CENTRO 89000-000 BLUMENAU SC");
+    EXPECT_EQ(t.painel->campo("NSU_NOTA_FISCAL")->text(), "0000000123");
+    EXPECT_EQ(t.painel->campo("VALOR_SEGURO")->text(), "7,50");
+    EXPECT_TRUE(t.painel->marca("NOTA_ENTRADA")->isChecked());
+    EXPECT_FALSE(t.painel->marca("VENDA_A_CONSUMIDOR_FINAL")->isChecked());
+}
+
+TEST_P(TelaRegistroOperacao, F4ChoosesTheInvoiceAndTheSalesSeriesStaysTheChosenOne)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    entrada(40, "1.949", 1);
+    entrada(41, "1.949", 1);
+    {
+        Tfrmmov_nota_fiscal_compra_registro_operacao_mercadoria t;
+        t.show();
+        ConsultaRoteirizada::escolher = 40;
+        QTest::keyClick(t.edtnumero, Qt::Key_F4);
+        EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXEMISSAO_ENTRADA");
+        EXPECT_EQ(t.numeroMostrado(), 40);
+        // Nothing chosen leaves the invoice; a code that is gone shows the latest.
+        ConsultaRoteirizada::escolher = 0;
+        t.btnpesquisa->click();
+        EXPECT_EQ(t.numeroMostrado(), 40);
+        ConsultaRoteirizada::escolher = 77;
+        t.btnpesquisa->click();
+        EXPECT_EQ(t.numeroMostrado(), 41);
+    }
+
+    venda(30, "5.949", "Faturada");
+    venda(31, "5.949", "Faturada");
+    executar("UPDATE NOTA SET SERIE = 2 WHERE EMPRESA = :E AND NUMERO = 30", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_NOTA SET SERIE = 2 WHERE EMPRESA = :E AND NUMERO = 30", {{"E", EmpresaAtual}});
+    venda(20, "5.949", "Faturada");
+    executar("UPDATE NOTA SET SERIE = 2 WHERE EMPRESA = :E AND NUMERO = 20", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_NOTA SET SERIE = 2 WHERE EMPRESA = :E AND NUMERO = 20", {{"E", EmpresaAtual}});
+    Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria t;
+    t.show();
+    EXPECT_EQ(t.numeroMostrado(), 31); // the company's series 1
+    ConsultaRoteirizada::escolher = 20;
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("2");
+    QTest::keyClick(t.edtnumero, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXEMISSAO_NOTA_FISCAL");
+    EXPECT_EQ(t.numeroMostrado(), 20);
+    EXPECT_EQ(t.serie(), 2);
+    EXPECT_EQ(t.painel->campo("SERIE")->text(), "2");
+    // "Limpar", next and registering work in series 2 from now on.
+    t.btnlimparClick();
+    EXPECT_EQ(t.numeroMostrado(), 30);
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    t.btnRegistrarClick();
+    EXPECT_EQ(controles(), (QStringList{"Venda/Saida|30|2|9|1|5.949|11.222.333/0001-81|40|6|6"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaRegistroOperacao);

@@ -100,7 +100,10 @@ protected:
                 // and the goods write-off, which only the invoice print and the purchase
                 // closing open, inside the work their own rights allowed.
                 EXPECT_TRUE(nome == QLatin1String("frmcad_tela_sistema") || nome == QLatin1String("frmcad_modulo_sistema") ||
-                            nome == QLatin1String("frmmov_controle_operacao_mercadoria_baixa"))
+                            nome == QLatin1String("frmmov_controle_operacao_mercadoria_baixa") ||
+                            // the invoice views of the goods-operation consultation, opened from it alone
+                            nome == QLatin1String("frmcons_controle_operacao_mercadoria_nota_fiscal_entrada") ||
+                            nome == QLatin1String("frmcons_controle_operacao_mercadoria_nota_fiscal_saida"))
                     << nome.toStdString();
                 isentas << nome;
                 continue;

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString texto(const QVariantMap& m, const QString& c)
-{
-    const QVariant v = m.value(c);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 QString tamanho(const char* prefixo, int n)
 {
     return QString::fromLatin1(prefixo) + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
@@ -27,17 +21,15 @@ QString tamanho(const char* prefixo, int n)
 QStringList ValoresOrdemProducaoFaccao(const QVariantMap& c, const QList<QVariantMap>& itens)
 {
     QStringList v;
-    const QVariant emissao = c.value(QStringLiteral("EMISSAO"));
-    const QDate data = emissao.toDateTime().isValid() ? emissao.toDateTime().date() : emissao.toDate();
-    v << texto(c, QStringLiteral("NUMERO_ORDEM_PRODUCAO"))
-      << (data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString()) << texto(c, QStringLiteral("TIPO_TECIDO"))
+    v << TextoColuna(c, QStringLiteral("NUMERO_ORDEM_PRODUCAO"))
+      << DataColuna(c, QStringLiteral("EMISSAO")) << TextoColuna(c, QStringLiteral("TIPO_TECIDO"))
       << FormatarValorMilhar(c.value(QStringLiteral("QUANTIDADE_FOLHAS")).toDouble(), 2)
       << FormatarValorMilhar(c.value(QStringLiteral("QUANTIDADE")).toDouble(), 3);
     for (const QVariantMap& i : itens) {
-        v << texto(i, QStringLiteral("REFERENCIA")) << texto(i, QStringLiteral("DESCRICAO_COR"));
+        v << TextoColuna(i, QStringLiteral("REFERENCIA")) << TextoColuna(i, QStringLiteral("DESCRICAO_COR"));
         QStringList quantidades;
         for (int n = 0; n < 15; ++n) {
-            const QString rotulo = texto(i, tamanho("TAMANHO_", n));
+            const QString rotulo = TextoColuna(i, tamanho("TAMANHO_", n));
             v << rotulo;
             quantidades << (rotulo.isEmpty() ? QString()
                                              : FormatarValorMilhar(i.value(tamanho("QUANTIDADE_TAMANHO_GRADE_", n)).toDouble(), 0));
@@ -62,7 +54,8 @@ bool ImprimirOrdemProducaoFaccaoTexto(int empresa, int numero)
         chave);
     QStringList colunas;
     for (int n = 0; n < 15; ++n)
-        colunas << QStringLiteral("G.") + tamanho("TAMANHO_", n) << QStringLiteral("I.") + tamanho("QUANTIDADE_TAMANHO_GRADE_", n);
+        colunas << QStringLiteral("G.") + tamanho("TAMANHO_", n)
+        << QStringLiteral("I.") + tamanho("QUANTIDADE_TAMANHO_GRADE_", n);
     const QList<QVariantMap> itens = LerLinhasDocumento(
         QStringLiteral("SELECT I.REFERENCIA, C.DESCRICAO DESCRICAO_COR, I.QUANTIDADE, %1 FROM IT_ORDEM_PRODUCAO I "
                        "LEFT JOIN CORES C ON C.EMPRESA = I.EMPRESA AND C.CADASTRO = I.COR "

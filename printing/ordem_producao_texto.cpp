@@ -7,39 +7,26 @@
 #include "services/impressao_texto.h"
 #include "services/mensagens.h"
 
-namespace {
-
-QString campo(const QVariantMap& m, const char* c)
-{
-    const QVariant v = m.value(QString::fromLatin1(c));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QString data(const QVariantMap& m, const char* c)
-{
-    const QVariant v = m.value(QString::fromLatin1(c));
-    if (v.isNull())
-        return {};
-    const QDate d = v.toDateTime().isValid() ? v.toDateTime().date() : v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
 
 QStringList ValoresOrdemProducaoMadeira(const QVariantMap& c, const QList<QVariantMap>& itens)
 {
     QStringList v;
-    v << campo(c, "NUMERO") << data(c, "EMISSAO") << campo(c, "NUMERO_ORDEM_PRODUCAO") << campo(c, "NUMERO_CARGA")
-      << data(c, "PREVISAO_EMBARQUE") << campo(c, "DESTINO") << campo(c, "REGIAO") << campo(c, "NOME_REGIAO")
-      << campo(c, "NOME_TRANSPORTADORA") << campo(c, "MOTORISTA") << campo(c, "RESPONSAVEL")
-      << campo(c, "OBSERVACAO");
+    v << TextoColuna(c, QStringLiteral("NUMERO")) << DataColuna(c, QStringLiteral("EMISSAO"))
+      << TextoColuna(c, QStringLiteral("NUMERO_ORDEM_PRODUCAO")) << TextoColuna(c, QStringLiteral("NUMERO_CARGA"))
+      << DataColuna(c, QStringLiteral("PREVISAO_EMBARQUE")) << TextoColuna(c, QStringLiteral("DESTINO"))
+      << TextoColuna(c, QStringLiteral("REGIAO")) << TextoColuna(c, QStringLiteral("NOME_REGIAO"))
+      << TextoColuna(c, QStringLiteral("NOME_TRANSPORTADORA")) << TextoColuna(c, QStringLiteral("MOTORISTA"))
+      << TextoColuna(c, QStringLiteral("RESPONSAVEL"))
+      << TextoColuna(c, QStringLiteral("OBSERVACAO"));
     double total = 0;
     for (const QVariantMap& i : itens) {
         const double quantidade = i.value(QStringLiteral("QUANTIDADE")).toDouble();
         total += quantidade;
-        v << campo(i, "SEQ") << campo(i, "PRODUTO") << campo(i, "REFERENCIA") << campo(i, "DESCRICAO_PRODUTO")
-          << campo(i, "UNIDADE_PRODUTO") << FormatarValorMilhar(quantidade, 3) << campo(i, "MEDIDA")
-          << campo(i, "PEDIDO_NUMERO") << campo(i, "EMBALADO");
+        v << TextoColuna(i, QStringLiteral("SEQ")) << TextoColuna(i, QStringLiteral("PRODUTO"))
+          << TextoColuna(i, QStringLiteral("REFERENCIA")) << TextoColuna(i, QStringLiteral("DESCRICAO_PRODUTO"))
+          << TextoColuna(i, QStringLiteral("UNIDADE_PRODUTO")) << FormatarValorMilhar(quantidade, 3)
+          << TextoColuna(i, QStringLiteral("MEDIDA"))
+          << TextoColuna(i, QStringLiteral("PEDIDO_NUMERO")) << TextoColuna(i, QStringLiteral("EMBALADO"));
     }
     v << FormatarValorMilhar(total, 3);
     return v;

@@ -13,17 +13,6 @@
 
 namespace {
 
-QString texto(const QVariantMap& l, const char* campo)
-{
-    return l.value(QString::fromLatin1(campo)).toString().trimmed();
-}
-
-QString data(const QVariantMap& l, const char* campo)
-{
-    const QVariant v = l.value(QString::fromLatin1(campo));
-    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 double numero(const QVariantMap& l, const QString& campo)
 {
     return l.value(campo).toDouble();
@@ -75,15 +64,19 @@ QStringList ValoresOrdemServico(int empresa, int numero_, int& itens)
         return {};
     const QVariantMap& c = linhas.first();
     QStringList v;
-    v << texto(c, "NUMERO") << data(c, "EMISSAO") << data(c, "PREVISAO_ENTREGA") << texto(c, "NUMERO_LOTE_FABRICACAO")
-      << texto(c, "STATUS");
-    v << texto(c, "CLIENTE") << texto(c, "C_NOME") << endereco(c, "C_") << texto(c, "C_CNPJ_CPF")
-      << texto(c, "C_IE_RG") << texto(c, "C_FONE");
-    v << texto(c, "FORNECEDOR") << texto(c, "F_NOME") << endereco(c, "F_") << texto(c, "F_CNPJ_CPF")
-      << texto(c, "F_IE_RG") << texto(c, "F_FONE");
-    v << texto(c, "PROCESSO_PRODUCAO") << texto(c, "DESCRICAO_PROCESSO");
+    v << TextoColuna(c, QStringLiteral("NUMERO")) << DataColuna(c, QStringLiteral("EMISSAO"))
+      << DataColuna(c, QStringLiteral("PREVISAO_ENTREGA")) << TextoColuna(c, QStringLiteral("NUMERO_LOTE_FABRICACAO"))
+      << TextoColuna(c, QStringLiteral("STATUS"));
+    v << TextoColuna(c, QStringLiteral("CLIENTE")) << TextoColuna(c, QStringLiteral("C_NOME")) << endereco(c, "C_")
+      << TextoColuna(c, QStringLiteral("C_CNPJ_CPF"))
+      << TextoColuna(c, QStringLiteral("C_IE_RG")) << TextoColuna(c, QStringLiteral("C_FONE"));
+    v << TextoColuna(c, QStringLiteral("FORNECEDOR")) << TextoColuna(c, QStringLiteral("F_NOME")) << endereco(c, "F_")
+      << TextoColuna(c, QStringLiteral("F_CNPJ_CPF"))
+      << TextoColuna(c, QStringLiteral("F_IE_RG")) << TextoColuna(c, QStringLiteral("F_FONE"));
+    v << TextoColuna(c, QStringLiteral("PROCESSO_PRODUCAO")) << TextoColuna(c, QStringLiteral("DESCRICAO_PROCESSO"));
     for (const QVariantMap& l : linhas) {
-        v << texto(l, "REFERENCIA") << texto(l, "DESCRICAO_PRODUTO") << texto(l, "UNIDADE") << texto(l, "DESCRICAO_COR");
+        v << TextoColuna(l, QStringLiteral("REFERENCIA")) << TextoColuna(l, QStringLiteral("DESCRICAO_PRODUTO"))
+          << TextoColuna(l, QStringLiteral("UNIDADE")) << TextoColuna(l, QStringLiteral("DESCRICAO_COR"));
         for (int n = 1; n <= 15; ++n) {
             const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
             v << l.value(QStringLiteral("TAMANHO_") + nn).toString().trimmed()
@@ -94,7 +87,7 @@ QStringList ValoresOrdemServico(int empresa, int numero_, int& itens)
           << FormatarValorMilhar(numero(l, QStringLiteral("TOTAL")), 3);
     }
     v << FormatarValorMilhar(numero(c, QStringLiteral("O_QUANTIDADE")), 3)
-      << FormatarValorMilhar(numero(c, QStringLiteral("O_TOTAL")), 3) << texto(c, "OBSERVACAO");
+      << FormatarValorMilhar(numero(c, QStringLiteral("O_TOTAL")), 3) << TextoColuna(c, QStringLiteral("OBSERVACAO"));
     itens = static_cast<int>(linhas.size());
     return v;
 }

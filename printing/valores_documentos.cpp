@@ -48,6 +48,21 @@ double jurosDoTexto(const QString& juros)
 
 } // namespace
 
+QString TextoColuna(const QVariantMap& linha, const QString& coluna)
+{
+    const QVariant v = linha.value(coluna);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QString DataColuna(const QVariantMap& linha, const QString& coluna)
+{
+    const QVariant v = linha.value(coluna);
+    if (v.isNull())
+        return {};
+    const QDate d = v.toDateTime().isValid() ? v.toDateTime().date() : v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 QString FormatarValor(double valor)
 {
     return os::formatNumber(valor, 2, false);

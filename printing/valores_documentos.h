@@ -28,6 +28,10 @@ ValorExtensoDividido DividirValorExtenso(double valor);
 
 // "0,00" without thousands, and "1.234,56" with them.
 QString FormatarValor(double valor);
+// A row's column as trimmed text (empty when null), and as "dd/MM/yyyy" from a
+// date or date-time column (empty when null or invalid).
+QString TextoColuna(const QVariantMap& linha, const QString& coluna);
+QString DataColuna(const QVariantMap& linha, const QString& coluna);
 QString FormatarValorMilhar(double valor, int decimais = 2);
 // The plain text form of a number: decimal comma, no thousands, no
 // trailing zeros ("1000,5").

@@ -190,6 +190,7 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
     // The registration kinds shown beside the consignee and the payer.
     query1->addCalculatedField(QStringLiteral("TIPO_IE_DESTINATARIO_DESCRICAO"), db::FieldType::VarChar, 20);
     query1->addCalculatedField(QStringLiteral("TIPO_IE_TOMADOR_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1->addCalculatedField(QStringLiteral("CHAVE_ACESSO"), db::FieldType::VarChar, 44);
     query1->onCalcFields = [](db::RecordSet& r) {
         const auto texto = [&r](const QString& c) {
             const db::Field f = r.field(c);
@@ -199,6 +200,8 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
             r.field(QStringLiteral("TIPO_IE_") + parte + QStringLiteral("_DESCRICAO"))
                 .setString(DescreverTipoInscricaoEstadual(texto(QStringLiteral("TIPO_IE_") + parte),
                                                           texto(QStringLiteral("IE_RG_") + parte)));
+        r.field(QStringLiteral("CHAVE_ACESSO"))
+            .setString(ChaveAcessoConhecimento(texto(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE"))));
     };
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
@@ -319,9 +322,27 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
     auto* estado = somenteLeitura(adicionarTexto(QStringLiteral("UF"), QStringLiteral("ESTADO_DESTINATARIO")));
     estado->setMaximumWidth(40);
     juntarNaLinha(edtremetente, edtdestinatario);
-    juntarNaLinha(edtdestinatario, edtcnpj_cpf_destinatario);
+    // The consignee's copied address and phone, beside its registration.
+    edtendereco_destinatario = somenteLeitura(adicionarTexto(
+        QStringLiteral("Endereço do Destinatário"), QStringLiteral("ENDERECO_DESTINATARIO"), ui::CharCase::Normal));
+    edtendereco_destinatario->setObjectName(QStringLiteral("edtendereco_destinatario"));
+    auto* numeroEndereco = somenteLeitura(
+        adicionarTexto(QStringLiteral("Nº"), QStringLiteral("NUMERO_ENDERECO_DESTINATARIO"), ui::CharCase::Normal));
+    numeroEndereco->setObjectName(QStringLiteral("edtnumero_endereco_destinatario"));
+    numeroEndereco->setMaximumWidth(70);
+    auto* bairro = somenteLeitura(adicionarTexto(QStringLiteral("Bairro do Destinatário"),
+                                                 QStringLiteral("BAIRRO_DESTINATARIO"), ui::CharCase::Normal));
+    bairro->setObjectName(QStringLiteral("edtbairro_destinatario"));
+    auto* fone = somenteLeitura(
+        adicionarTexto(QStringLiteral("Fone Destinatário"), QStringLiteral("FONE_DESTINATARIO"), ui::CharCase::Normal));
+    fone->setObjectName(QStringLiteral("edtfone_destinatario"));
+    fone->setMaximumWidth(120);
+    juntarNaLinha(edtendereco_destinatario, numeroEndereco);
+    juntarNaLinha(numeroEndereco, bairro);
+    juntarNaLinha(bairro, edtcnpj_cpf_destinatario);
     juntarNaLinha(edtcnpj_cpf_destinatario, edtie_destinatario);
     juntarNaLinha(edtie_destinatario, estado);
+    juntarNaLinha(estado, fone);
 
     cbforma_pagamento = combo(QStringLiteral("cbforma_pagamento"), QStringLiteral("FORMA_PAGAMENTO"),
                               {QStringLiteral("A Pagar"), QStringLiteral("Outros"), QStringLiteral("Pago")});
@@ -571,6 +592,21 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
 
     pagina(tstomador, QStringLiteral("tstomador"), QStringLiteral(" Tomador "));
     edttomador = campoParte(QStringLiteral("TOMADOR"), QStringLiteral("Tomador"), parte_cte::Tomador);
+    // The payer's group as copied into the CT-e.
+    edtnome_tomador = somenteLeitura(adicionarTexto(QStringLiteral("Razão Social / Nome do Tomador"),
+                                                    QStringLiteral("NOME_TOMADOR"), ui::CharCase::Normal));
+    edtnome_tomador->setObjectName(QStringLiteral("edtnome_tomador"));
+    auto* enderecoTomador = somenteLeitura(adicionarTexto(QStringLiteral("Endereço do Tomador"),
+                                                          QStringLiteral("ENDERECO_TOMADOR"), ui::CharCase::Normal));
+    enderecoTomador->setObjectName(QStringLiteral("edtendereco_tomador"));
+    auto* numeroTomador = somenteLeitura(
+        adicionarTexto(QStringLiteral("Nº"), QStringLiteral("NUMERO_ENDERECO_TOMADOR"), ui::CharCase::Normal));
+    numeroTomador->setMaximumWidth(70);
+    auto* bairroTomador = somenteLeitura(adicionarTexto(QStringLiteral("Bairro do Tomador"),
+                                                        QStringLiteral("BAIRRO_TOMADOR"), ui::CharCase::Normal));
+    juntarNaLinha(edttomador, edtnome_tomador);
+    juntarNaLinha(enderecoTomador, numeroTomador);
+    juntarNaLinha(numeroTomador, bairroTomador);
     auto* cnpjTomador = somenteLeitura(adicionarTexto(QStringLiteral("CNPJ / CPF Tomador"),
                                                       QStringLiteral("CNPJ_CPF_TOMADOR"), ui::CharCase::Normal));
     edtie_tomador = somenteLeitura(adicionarTexto(QStringLiteral("Insc.Estadual"),
@@ -634,8 +670,8 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
 
     QWidget* autorizacao = nullptr;
     pagina(autorizacao, QStringLiteral("tsautorizacao"), QStringLiteral("Autorização"));
-    edtchave_acesso = somenteLeitura(adicionarTexto(QStringLiteral("Chave de Acesso"),
-                                                    QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE"), ui::CharCase::Normal));
+    edtchave_acesso = somenteLeitura(
+        adicionarTexto(QStringLiteral("Chave de Acesso"), QStringLiteral("CHAVE_ACESSO"), ui::CharCase::Normal));
     edtchave_acesso->setObjectName(QStringLiteral("edtchave_acesso"));
     adicionarEm(nullptr);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/data_controls.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -574,11 +576,10 @@ void Tfrmmov_manifesto_documento_fiscal::montarDocumentos()
     });
     const auto recalcular = [this](db::RecordSet&) {
         RecalcularTotaisManifesto(*trquery1, EmpresaAtual, *serie_, codigoDigitado());
+        mostrarTotais();
     };
     dbdocumentos->aposPostar = recalcular;
     dbdocumentos->aposExcluir = recalcular;
-    connect(dbdocumentos->modelo, &QAbstractItemModel::dataChanged, this, [this] { mostrarTotais(); });
-    connect(dbdocumentos->modelo, &QAbstractItemModel::modelReset, this, [this] { mostrarTotais(); });
     dbdocumentos->colunaCodigo(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"), [this]() -> QString {
         PedidoPesquisa pedido;
         pedido.modo = QStringLiteral("s");
@@ -941,8 +942,13 @@ void Tfrmmov_manifesto_documento_fiscal::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_manifesto_documento_fiscal::registroCarregado()
 {
     edtserie->setText(QString::number(*serie_));
-    if (query1->state() == db::DatasetState::Insert)
+    if (query1->state() == db::DatasetState::Insert) {
+        // A list keeping the focus while its page goes would pass it to the
+        // documents' grid, whose entry saves the new row.
+        if (pc->isAncestorOf(focusWidget()))
+            edtnumero->setFocus();
         pc->setCurrentIndex(0);
+    }
     reabrirListas();
     mostrarColunasDocumento();
     for (auto [campo, tracao] : {std::pair{edtveiculo_tracao, true}, std::pair{edtveiculo_reboque_01, false},
@@ -1026,7 +1032,10 @@ bool Tfrmmov_manifesto_documento_fiscal::verificarCampos()
         return false;
     }
     const auto recusar = [](QWidget* campo) {
-        FocarNaPagina(campo);
+        if (qobject_cast<GradeDetalhe*>(campo))
+            QTimer::singleShot(0, campo, [campo] { FocarNaPagina(campo); });
+        else
+            FocarNaPagina(campo);
         return false;
     };
     if (CampoTextoObrigatorio(texto(QStringLiteral("TRANSPORTADORA")), QStringLiteral("Transportadora")))
@@ -1073,7 +1082,8 @@ bool Tfrmmov_manifesto_documento_fiscal::verificarCampos()
         if (contarLinhas(tabela) == 0) {
             MensagemAtencao(mensagem);
             pc->setCurrentWidget(grade->parentWidget());
-            grade->setFocus();
+            // Entering the grid saves the header: only once this save has ended.
+            QTimer::singleShot(0, grade, [grade] { grade->setFocus(); });
             return false;
         }
     QList<QString> ciots;

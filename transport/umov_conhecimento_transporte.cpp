@@ -19,6 +19,7 @@
 #include "transport/dacte.h"
 #include "transport/participantes_cte.h"
 #include "transport/regras_cte.h"
+#include "transport/serie_documento.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/db/transaction.h"
@@ -207,17 +208,8 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
 
-    edtserie = new QLineEdit(this);
-    edtserie->setObjectName(QStringLiteral("edtserie"));
-    edtserie->setMaxLength(8);
-    edtserie->setMaximumWidth(70);
-    edtserie->setText(QString::number(*serie_));
-    auto* lbserie = new QLabel(QStringLiteral("Série"), this);
-    lbserie->setBuddy(edtserie);
-    linhaCodigo()->insertWidget(0, lbserie);
-    linhaCodigo()->insertWidget(1, edtserie);
+    edtserie = MontarCampoSerie(*this, *serie_);
     connect(edtserie, &QLineEdit::editingFinished, this, [this] { serieSaiu(); });
-    setTabOrder(edtserie, edtnumero);
 
     montarCabecalho();
     montarAbas();
@@ -762,27 +754,15 @@ void Tfrmmov_conhecimento_transporte::iniciarRegistro()
 {
     // A caller (the companion's message, the invoice events, the customer
     // history) hands the series and number of the CT-e to show.
-    if (NumeroDocumento > 0) {
-        const int numero = NumeroDocumento;
-        const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
-        NumeroDocumento = 0;
-        if (serie > 0)
-            definirSerie(serie);
-        carregar(numero);
-        focar(edtnumero);
-        return;
-    }
-    limpar();
+    if (!AbrirDocumentoEntregue(*this, [this](int serie) { definirSerie(serie); }))
+        limpar();
 }
 
 // ---------------------------------------------------------------- row helpers
 
 QString Tfrmmov_conhecimento_transporte::texto(const QString& coluna) const
 {
-    if (!query1->isActive() || (query1->isEmpty() && !query1->isEditing()))
-        return {};
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return TextoDoRegistro(*this, coluna);
 }
 
 double Tfrmmov_conhecimento_transporte::valor(const QString& coluna) const
@@ -795,12 +775,7 @@ double Tfrmmov_conhecimento_transporte::valor(const QString& coluna) const
 
 void Tfrmmov_conhecimento_transporte::definir(const QString& coluna, const QVariant& v)
 {
-    if (!query1->isActive())
-        return;
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(coluna).setValue(v);
-    dsquery->reload();
+    DefinirNoRegistro(*this, coluna, v);
     mostrarDescricoesReferencias({coluna});
 }
 
@@ -885,20 +860,7 @@ void Tfrmmov_conhecimento_transporte::reabrirItens()
 
 void Tfrmmov_conhecimento_transporte::serieSaiu()
 {
-    const int serie = (QStringLiteral("0") + edtserie->text().trimmed()).toInt();
-    if (serie == *serie_)
-        return;
-    *serie_ = serie;
-    const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    if (numero > 0)
-        carregar(numero);
-    else
-        limpar();
+    TrocarSerieDocumento(*this, *serie_, edtserie->text());
 }
 
 void Tfrmmov_conhecimento_transporte::pesquisarConhecimento()

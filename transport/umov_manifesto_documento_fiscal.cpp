@@ -18,6 +18,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "transport/regras_cte.h"
+#include "transport/serie_documento.h"
 #include "transport/ucons_conhecimento_transporte.h"
 
 #include <QFormLayout>
@@ -76,6 +77,21 @@ QLineEdit* descricaoVeiculo(QWidget* pai, const QString& nome)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
+}
+
+// A code typed in a list cell: the row the query finds shows its columns
+// beside the code, or the code and those columns are emptied.
+QVariant codigoDaLista(GradeDetalhe* grade, db::Query& q, const QStringList& colunas, int codigo)
+{
+    q.open();
+    auto& d = grade->dados;
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (q.isEmpty())
+            d.field(colunas.at(i)).setNull();
+        else
+            d.field(colunas.at(i)).setString(q.field(i).asString().trimmed());
+    }
+    return q.isEmpty() || codigo <= 0 ? QVariant() : QVariant(codigo);
 }
 
 } // namespace
@@ -180,17 +196,9 @@ Tfrmmov_manifesto_documento_fiscal::Tfrmmov_manifesto_documento_fiscal(std::shar
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
-    edtserie = new QLineEdit(this);
-    edtserie->setObjectName(QStringLiteral("edtserie"));
-    edtserie->setMaxLength(8);
-    edtserie->setMaximumWidth(70);
-    edtserie->setText(QString::number(*serie_));
-    auto* lbserie = new QLabel(QStringLiteral("Série"), this);
-    lbserie->setBuddy(edtserie);
-    linhaCodigo()->insertWidget(0, lbserie);
-    linhaCodigo()->insertWidget(1, edtserie);
-    connect(edtserie, &QLineEdit::editingFinished, this, [this] { serieSaiu(); });
-    setTabOrder(edtserie, edtnumero);
+    edtserie = MontarCampoSerie(*this, *serie_);
+    connect(edtserie, &QLineEdit::editingFinished, this,
+            [this] { TrocarSerieDocumento(*this, *serie_, edtserie->text()); });
 
     montarCabecalho();
     montarAbas();
@@ -248,6 +256,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarCabecalho()
     negrito.setUnderline(true);
     edtstatus->setFont(negrito);
     edtstatus->setAlignment(Qt::AlignRight);
+    edtstatus->setMinimumWidth(160);
     cbtransporte_proprio = new ui::DataCheckBox(QStringLiteral("Transporte Próprio"), this);
     cbtransporte_proprio->setObjectName(QStringLiteral("cbtransporte_proprio"));
     cbtransporte_proprio->setValues(QStringLiteral("2"), QStringLiteral("1"));
@@ -562,17 +571,9 @@ void Tfrmmov_manifesto_documento_fiscal::montarDocumentos()
     dbdocumentos->dados.setTextSetter(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"),
                                       [this](db::Field, const QString& t) { return chaveDigitada(t); });
     dbdocumentos->dados.setTextSetter(QStringLiteral("CIDADE_DESCARREGAMENTO"), [this](db::Field, const QString& t) -> QVariant {
-        const int codigo = t.trimmed().toInt();
         db::Query q(*trquery1, QStringLiteral("SELECT NOME FROM CIDADE WHERE CADASTRO = :C"));
-        q.setInt(QStringLiteral("C"), codigo);
-        q.open();
-        auto nome = dbdocumentos->dados.field(QStringLiteral("NOME_CIDADE_DESCARREGAMENTO"));
-        if (codigo <= 0 || q.isEmpty()) {
-            nome.setNull();
-            return {};
-        }
-        nome.setString(q.field(0).asString().trimmed());
-        return codigo;
+        q.setInt(QStringLiteral("C"), t.trimmed().toInt());
+        return codigoDaLista(dbdocumentos, q, {QStringLiteral("NOME_CIDADE_DESCARREGAMENTO")}, t.trimmed().toInt());
     });
     const auto recalcular = [this](db::RecordSet&) {
         RecalcularTotaisManifesto(*trquery1, EmpresaAtual, *serie_, codigoDigitado());
@@ -698,16 +699,8 @@ void Tfrmmov_manifesto_documento_fiscal::montarCondutores()
         q.setInt(QStringLiteral("E"), EmpresaAtual);
         q.setInt(QStringLiteral("T"), query1->field(QStringLiteral("TRANSPORTADORA")).asInt());
         q.setInt(QStringLiteral("S"), t.trimmed().toInt());
-        q.open();
-        auto& d = dbcondutor->dados;
-        if (q.isEmpty()) {
-            d.field(QStringLiteral("NOME_CONDUTOR")).setNull();
-            d.field(QStringLiteral("CPF_CONDUTOR")).setNull();
-            return {};
-        }
-        d.field(QStringLiteral("NOME_CONDUTOR")).setString(q.field(0).asString().trimmed());
-        d.field(QStringLiteral("CPF_CONDUTOR")).setString(q.field(1).asString().trimmed());
-        return t.trimmed().toInt();
+        return codigoDaLista(dbcondutor, q, {QStringLiteral("NOME_CONDUTOR"), QStringLiteral("CPF_CONDUTOR")},
+                             t.trimmed().toInt());
     });
     dbcondutor->colunaCodigo(QStringLiteral("CONDUTOR"), [this]() -> QString {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -734,16 +727,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarCidades()
     dbcidade->dados.setTextSetter(QStringLiteral("CIDADE"), [this](db::Field, const QString& t) -> QVariant {
         db::Query q(*trquery1, QStringLiteral("SELECT NOME, ESTADO FROM CIDADE WHERE CADASTRO = :C"));
         q.setInt(QStringLiteral("C"), t.trimmed().toInt());
-        q.open();
-        auto& d = dbcidade->dados;
-        if (q.isEmpty()) {
-            d.field(QStringLiteral("NOME_CIDADE")).setNull();
-            d.field(QStringLiteral("ESTADO")).setNull();
-            return {};
-        }
-        d.field(QStringLiteral("NOME_CIDADE")).setString(q.field(0).asString().trimmed());
-        d.field(QStringLiteral("ESTADO")).setString(q.field(1).asString().trimmed());
-        return t.trimmed().toInt();
+        return codigoDaLista(dbcidade, q, {QStringLiteral("NOME_CIDADE"), QStringLiteral("ESTADO")}, t.trimmed().toInt());
     });
     dbcidade->colunaCodigo(QStringLiteral("CIDADE"), [this]() -> QString {
         PedidoPesquisa pedido;
@@ -796,20 +780,12 @@ void Tfrmmov_manifesto_documento_fiscal::montarPedagios()
 
 QString Tfrmmov_manifesto_documento_fiscal::texto(const QString& coluna) const
 {
-    if (!query1->isActive() || (query1->isEmpty() && !query1->isEditing()))
-        return {};
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return TextoDoRegistro(*this, coluna);
 }
 
 void Tfrmmov_manifesto_documento_fiscal::definir(const QString& coluna, const QVariant& v)
 {
-    if (!query1->isActive())
-        return;
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(coluna).setValue(v);
-    dsquery->reload();
+    DefinirNoRegistro(*this, coluna, v);
 }
 
 void Tfrmmov_manifesto_documento_fiscal::definirSerie(int serie)
@@ -985,38 +961,11 @@ void Tfrmmov_manifesto_documento_fiscal::reabrirListas()
         g->reabrir([numero, serie](db::Query& q) { vincularManifesto(q, EmpresaAtual, serie, numero); });
 }
 
-void Tfrmmov_manifesto_documento_fiscal::serieSaiu()
-{
-    const int serie = (QStringLiteral("0") + edtserie->text().trimmed()).toInt();
-    if (serie == *serie_)
-        return;
-    *serie_ = serie;
-    const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    if (numero > 0)
-        carregar(numero);
-    else
-        limpar();
-}
-
 void Tfrmmov_manifesto_documento_fiscal::iniciarRegistro()
 {
     // The companion's message hands the series and number of the manifest to show.
-    if (NumeroDocumento > 0) {
-        const int numero = NumeroDocumento;
-        const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
-        NumeroDocumento = 0;
-        if (serie > 0)
-            definirSerie(serie);
-        carregar(numero);
-        focar(edtnumero);
-        return;
-    }
-    limpar();
+    if (!AbrirDocumentoEntregue(*this, [this](int serie) { definirSerie(serie); }))
+        limpar();
 }
 
 // ---------------------------------------------------------------- save

@@ -93,7 +93,6 @@ private:
     void montarCidades();
     void montarPedagios();
     void reabrirListas();
-    void serieSaiu();
     void transporteProprioAlterado();
     void responsavelCiotSaiu();
     QVariant chaveDigitada(const QString& texto);

@@ -33,9 +33,7 @@ QString EnviarCartaCorrecao(const QStringList& argumentos, const QString& pasta)
 {
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
               numero = argumentos.value(3).toInt(), seq = argumentos.value(4).toInt();
-    try {
-        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    return TrabalharNoBancoCompanheiro(pasta, [&](db::Transaction& tr) -> QString {
         db::Query carta(tr, QStringLiteral("SELECT C.EMISSAO, K.IDENTIFICACAO_ARQUIVO_XML_CTE, K.CODIGO_NUMERICO, "
                                            "C.STATUS, P.ESTADO, P.CNPJ FROM CARTA_CORRECAO_CTE C JOIN "
                                            "CONHECIMENTO_TRANSPORTE K ON K.EMPRESA = C.EMPRESA AND K.SERIE = C.SERIE "
@@ -69,11 +67,8 @@ QString EnviarCartaCorrecao(const QStringList& argumentos, const QString& pasta)
         autorizada.execute();
         if (autorizada.rowsAffected() != 1)
             return QStringLiteral("Carta de Correção %1 alterada por outro usuário").arg(seq);
-        tr.commit();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
+        return QString();
+    });
 }
 
 } // namespace

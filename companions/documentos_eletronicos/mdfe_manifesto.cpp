@@ -17,9 +17,7 @@ QString ExecutarManifestoCompanheiro(const QStringList& argumentos, const QStrin
         return QString();
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
               numero = argumentos.value(3).toInt();
-    try {
-        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    return TrabalharNoBancoCompanheiro(pasta, [&](db::Transaction& tr) -> QString {
         db::Query mdfe(tr, QStringLiteral("SELECT M.EMISSAO, M.FORMA_EMISSAO, M.CODIGO_NUMERICO, M.STATUS, P.ESTADO, "
                                           "P.CNPJ FROM MANIFESTO_DOC_ELETRONICO M LEFT JOIN VIEW_EMPRESA P ON "
                                           "P.EMPRESA = M.EMPRESA WHERE M.EMPRESA = :E AND M.SERIE = :S AND "
@@ -60,9 +58,6 @@ QString ExecutarManifestoCompanheiro(const QStringList& argumentos, const QStrin
             ChaveDocumentoCompanheiro(autorizado, empresa, serie, numero);
             autorizado.execute();
         }
-        tr.commit();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
+        return QString();
+    });
 }

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -368,3 +369,42 @@ TEST_P(Manifesto, CatalogoDeCamposNumeradoEProtegido)
 }
 
 KELMARIS_ON_BOTH_ENGINES(Manifesto);
+
+// The CT-e stand-in sends a pending correction letter: authorised under the
+// text the XML export reads, with its file name, protocol and batch; a
+// letter no longer pending is left alone; printing is only recorded.
+class CartaCompanheiro : public Manifesto {};
+
+TEST_P(CartaCompanheiro, CartaPendenteEnviadaEAutorizada)
+{
+    CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine(), QStringLiteral("CTe"));
+    executar("INSERT INTO CARTA_CORRECAO_CTE (EMPRESA, SERIE, NUMERO, SEQ, EMISSAO, STATUS) VALUES (:E, 1, 7, 1, "
+             "'2026-12-14 10:00:00', 'Pendente')",
+             {{"E", EmpresaAtual}});
+    const auto iniciar = [&](const char* comando) {
+        QProcess p;
+        p.setProgram(companheiro.pasta.filePath("CTe"));
+        p.setArguments({QString::fromLatin1(comando), QString::number(EmpresaAtual), "1", "7", "1"});
+        p.start();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(iniciar("Enviar_XML_CC"), 0);
+    const QString carta = "SELECT %1 FROM CARTA_CORRECAO_CTE WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 7 AND SEQ = 1";
+    EXPECT_EQ(ler(carta.arg("STATUS"), {{"E", EmpresaAtual}}), cce::Autorizada);
+    EXPECT_EQ(ler(carta.arg("IDENTIFICACAO_XML"), {{"E", EmpresaAtual}}),
+              "110110" + chaveDocumento("57", 1, 7) + "01");
+    EXPECT_EQ(ler(carta.arg("LOTE_CCE"), {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(ler(carta.arg("CHAR_LENGTH(PROTOCOLO_ENVIO_CCE)"), {{"E", EmpresaAtual}}), "15");
+    EXPECT_EQ(iniciar("Enviar_XML_CC"), 4);
+    EXPECT_EQ(iniciar("Imprimir_XML_CC"), 0);
+    QFile log(companheiro.pasta.filePath("CTe.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = log.readAll().trimmed().split('\n');
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(QJsonDocument::fromJson(linhas.last()).array().toVariantList(),
+              (QVariantList{"Imprimir_XML_CC", QString::number(EmpresaAtual), "1", "7", "1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, CartaCompanheiro, ::testing::Values(testsupport::Engine::Server),
+                         testsupport::engineName);

@@ -417,6 +417,13 @@ GradeDetalhe* Tfrmmov_manifesto_documento_fiscal::montarLista(const QString& nom
     // The header is saved first (its checks of a grid's entry only).
     g->aoEntrar = [this] { return GravarAntesDaGrade(*this); };
     g->definirColunas(colunas);
+    // The first column is the row's own: a row without it is one nobody typed
+    // into; Enter there on the empty last row and Up on the first row leave the grid.
+    const QString primeira = colunas.first().field;
+    g->linhaIntocada = [primeira](const db::RecordSet& r) {
+        return r.field(primeira).isNull() || r.field(primeira).asString().trimmed().isEmpty();
+    };
+    g->colunaSaida = g->colunaChave = g->colunaSubida = primeira;
     return g;
 }
 
@@ -478,7 +485,6 @@ void Tfrmmov_manifesto_documento_fiscal::montarAbas()
     cbtipo_responsavel_seguro->bind(dsquery, QStringLiteral("TIPO_RESPONSAVEL_SEGURO"));
     adicionarCampo(QStringLiteral("Responsável"), cbtipo_responsavel_seguro);
     dbpedagio->destinoSubida = cbtipo_responsavel_seguro;
-    dbpedagio->colunaSubida = QStringLiteral("CNPJ_FORNECEDOR");
     CampoReferencia seguradora;
     seguradora.cadastro = cadastros::fornecedor();
     seguradora.coluna = QStringLiteral("SEGURADORA");
@@ -560,11 +566,6 @@ void Tfrmmov_manifesto_documento_fiscal::montarDocumentos()
          {QStringLiteral("NOME_CIDADE_DESCARREGAMENTO"), QStringLiteral("Nome Descarregamento"), 220, {}, {}, {}, {},
           true}},
         QStringLiteral("Confirma a exclusão permanente do Documento do Manifesto Eletrônico ?"));
-    dbdocumentos->linhaIntocada = [](const db::RecordSet& r) {
-        return r.field(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML")).asString().trimmed().isEmpty();
-    };
-    dbdocumentos->colunaSaida = dbdocumentos->colunaChave = QStringLiteral("IDENTIFICACAO_ARQUIVO_XML");
-    dbdocumentos->colunaSubida = QStringLiteral("IDENTIFICACAO_ARQUIVO_XML");
     dbdocumentos->destinoSubida = edtveiculo_reboque_02;
     // A key typed is read at once: refused, or its document's series, number,
     // city, value and weight filled before the row is left.
@@ -689,9 +690,6 @@ void Tfrmmov_manifesto_documento_fiscal::montarCondutores()
          {QStringLiteral("NOME_CONDUTOR"), QStringLiteral("Nome Condutor"), 380, {}, {}, {}, {}, true},
          {QStringLiteral("CPF_CONDUTOR"), QStringLiteral("CPF Condutor"), 150, {}, {}, {}, {}, true}},
         QStringLiteral("Confirma a exclusão permanente do Condutor do Manifesto Eletrônico ?"));
-    dbcondutor->linhaIntocada = [](const db::RecordSet& r) { return r.field(QStringLiteral("CONDUTOR")).isNull(); };
-    dbcondutor->colunaSaida = dbcondutor->colunaChave = QStringLiteral("CONDUTOR");
-    dbcondutor->colunaSubida = QStringLiteral("CONDUTOR");
     dbcondutor->destinoSubida = dbdocumentos;
     dbcondutor->dados.setTextSetter(QStringLiteral("CONDUTOR"), [this](db::Field, const QString& t) -> QVariant {
         db::Query q(*trquery1, QStringLiteral("SELECT NOME, CNPJ_CPF FROM IT_TRANSPORTADORA_MOTORISTA WHERE "
@@ -720,9 +718,6 @@ void Tfrmmov_manifesto_documento_fiscal::montarCidades()
          {QStringLiteral("NOME_CIDADE"), QStringLiteral("Nome Cidade Carregamento"), 380, {}, {}, {}, {}, true},
          {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 60, {}, {}, {}, {}, true}},
         QStringLiteral("Confirma a exclusão permanente da Cidade de Carregamento do Manifesto Eletrônico ?"));
-    dbcidade->linhaIntocada = [](const db::RecordSet& r) { return r.field(QStringLiteral("CIDADE")).isNull(); };
-    dbcidade->colunaSaida = dbcidade->colunaChave = QStringLiteral("CIDADE");
-    dbcidade->colunaSubida = QStringLiteral("CIDADE");
     dbcidade->destinoSubida = dbcondutor;
     dbcidade->dados.setTextSetter(QStringLiteral("CIDADE"), [this](db::Field, const QString& t) -> QVariant {
         db::Query q(*trquery1, QStringLiteral("SELECT NOME, ESTADO FROM CIDADE WHERE CADASTRO = :C"));
@@ -760,7 +755,6 @@ void Tfrmmov_manifesto_documento_fiscal::montarPedagios()
         return r.field(QStringLiteral("CNPJ_FORNECEDOR")).asString().trimmed().isEmpty()
                && r.field(QStringLiteral("COMPROVANTE")).asString().trimmed().isEmpty();
     };
-    dbpedagio->colunaSaida = dbpedagio->colunaChave = QStringLiteral("CNPJ_FORNECEDOR");
     auto novaLinha = dbpedagio->dados.onNewRecord;
     dbpedagio->dados.onNewRecord = [novaLinha](db::RecordSet& r) {
         novaLinha(r);

@@ -104,6 +104,8 @@ const TelaFixa telasForaMenu[] = {
     {"frmmov_contas_receber_alteracao", "CONTAS A RECEBER (ALTERACAO TITULO)", 4},
     {"frmmov_exportacao_dados_entre_empresas_suporte", "EXPORTAÇÃO DOS DADOS ENTRE EMPRESAS (SUPORTE TÉCNICO)", 12},
     {"frmexportar_dados_csv", "EXPORTAÇÃO DE DADOS PARA ARQUIVO CSV", 12},
+    // Opened from the support tools and from the correction letters.
+    {"frmcad_campos_carta_correcao_cte", "CADASTRO DOS CAMPOS DA CARTA DE CORREÇÃO DO CTE", 12},
 };
 
 // Invoice screens that no longer exist.

@@ -1,5 +1,7 @@
 #include "transport/cadastros_transporte.h"
 #include "transport/atualizacao_cte.h"
+#include "transport/ucad_campos_carta_correcao_cte.h"
+#include "transport/umov_manifesto_documento_fiscal.h"
 #include "transport/ucons_conhecimento_transporte.h"
 #include "transport/umov_conhecimento_transporte.h"
 #include "transport/urel_conhecimento_transporte.h"
@@ -83,4 +85,8 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcons_ebct>(QStringLiteral("Tfrmcons_ebct"));
     RegistrarFormulario<Tfrmmov_documento_exportacao>(QStringLiteral("Tfrmmov_documento_exportacao"));
     RegistrarFormulario<Tfrmmov_emissao_minuta_despacho>(QStringLiteral("Tfrmmov_emissao_minuta_despacho"));
+    // Cargo manifests and the catalogue of the correction letters' fields.
+    RegistrarFormulario<Tfrmmov_manifesto_documento_fiscal>(QStringLiteral("Tfrmmov_manifesto_documento_fiscal"));
+    RegistrarFormulario<Tfrmcad_campos_carta_correcao_cte>(QStringLiteral("Tfrmcad_campos_carta_correcao_cte"));
+    RegistrarFormulario<Tfrmcons_campos_carta_correcao_cte>(QStringLiteral("Tfrmcons_campos_carta_correcao_cte"));
 }

@@ -216,7 +216,7 @@ std::unique_ptr<report::MemoryDataSource> LerDadosDacte(db::Transaction& tr, int
     QVector<QVariant> cabecalho;
     for (const QString& c : ColunasDacte)
         cabecalho << q.field(c).value();
-    const QString chave = q.field(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE")).asString().left(44);
+    const QString chave = ChaveAcessoConhecimento(q.field(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE")).asString());
     cabecalho << empresa.instituicao
               << (empresa.endereco + (empresa.numero.isEmpty() ? QString() : QStringLiteral(", ") + empresa.numero))
               << empresa.bairro << empresa.cep << empresa.cnpj << empresa.ie << empresa.fone << empresa.cidade

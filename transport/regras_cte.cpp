@@ -139,3 +139,8 @@ QString ChaveAcessoDacte(const QString& chave)
         grupos << digitos.mid(i, 4);
     return grupos.join(QLatin1Char(' '));
 }
+
+QString ChaveAcessoConhecimento(const QString& identificacaoArquivo)
+{
+    return identificacaoArquivo.trimmed().left(44);
+}

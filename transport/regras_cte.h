@@ -86,6 +86,10 @@ PartilhaCte CalcularPartilhaConhecimento(const QString& origem, const QString& d
                                          const std::optional<icms::Natureza>& natureza, int ano, double baseIcms,
                                          double aliquotaIcms, const std::optional<icms::AliquotaEstado>& estadoDestino);
 
+// The access key of a CT-e: the first 44 characters of its XML file's name
+// (empty while the companion wrote none).
+QString ChaveAcessoConhecimento(const QString& identificacaoArquivo);
+
 // The next number of a series: the highest stored plus one (1 for none).
 int ProximoNumeroConhecimento(std::optional<int> maiorNumero);
 

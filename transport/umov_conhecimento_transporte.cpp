@@ -19,6 +19,7 @@
 #include "transport/dacte.h"
 #include "transport/participantes_cte.h"
 #include "transport/regras_cte.h"
+#include "transport/serie_documento.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/db/transaction.h"
@@ -190,6 +191,7 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
     // The registration kinds shown beside the consignee and the payer.
     query1->addCalculatedField(QStringLiteral("TIPO_IE_DESTINATARIO_DESCRICAO"), db::FieldType::VarChar, 20);
     query1->addCalculatedField(QStringLiteral("TIPO_IE_TOMADOR_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1->addCalculatedField(QStringLiteral("CHAVE_ACESSO"), db::FieldType::VarChar, 44);
     query1->onCalcFields = [](db::RecordSet& r) {
         const auto texto = [&r](const QString& c) {
             const db::Field f = r.field(c);
@@ -199,22 +201,15 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
             r.field(QStringLiteral("TIPO_IE_") + parte + QStringLiteral("_DESCRICAO"))
                 .setString(DescreverTipoInscricaoEstadual(texto(QStringLiteral("TIPO_IE_") + parte),
                                                           texto(QStringLiteral("IE_RG_") + parte)));
+        r.field(QStringLiteral("CHAVE_ACESSO"))
+            .setString(ChaveAcessoConhecimento(texto(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE"))));
     };
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
 
-    edtserie = new QLineEdit(this);
-    edtserie->setObjectName(QStringLiteral("edtserie"));
-    edtserie->setMaxLength(8);
-    edtserie->setMaximumWidth(70);
-    edtserie->setText(QString::number(*serie_));
-    auto* lbserie = new QLabel(QStringLiteral("Série"), this);
-    lbserie->setBuddy(edtserie);
-    linhaCodigo()->insertWidget(0, lbserie);
-    linhaCodigo()->insertWidget(1, edtserie);
+    edtserie = MontarCampoSerie(*this, *serie_);
     connect(edtserie, &QLineEdit::editingFinished, this, [this] { serieSaiu(); });
-    setTabOrder(edtserie, edtnumero);
 
     montarCabecalho();
     montarAbas();
@@ -319,9 +314,27 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
     auto* estado = somenteLeitura(adicionarTexto(QStringLiteral("UF"), QStringLiteral("ESTADO_DESTINATARIO")));
     estado->setMaximumWidth(40);
     juntarNaLinha(edtremetente, edtdestinatario);
-    juntarNaLinha(edtdestinatario, edtcnpj_cpf_destinatario);
+    // The consignee's copied address and phone, beside its registration.
+    edtendereco_destinatario = somenteLeitura(adicionarTexto(
+        QStringLiteral("Endereço do Destinatário"), QStringLiteral("ENDERECO_DESTINATARIO"), ui::CharCase::Normal));
+    edtendereco_destinatario->setObjectName(QStringLiteral("edtendereco_destinatario"));
+    auto* numeroEndereco = somenteLeitura(
+        adicionarTexto(QStringLiteral("Nº"), QStringLiteral("NUMERO_ENDERECO_DESTINATARIO"), ui::CharCase::Normal));
+    numeroEndereco->setObjectName(QStringLiteral("edtnumero_endereco_destinatario"));
+    numeroEndereco->setMaximumWidth(70);
+    auto* bairro = somenteLeitura(adicionarTexto(QStringLiteral("Bairro do Destinatário"),
+                                                 QStringLiteral("BAIRRO_DESTINATARIO"), ui::CharCase::Normal));
+    bairro->setObjectName(QStringLiteral("edtbairro_destinatario"));
+    auto* fone = somenteLeitura(
+        adicionarTexto(QStringLiteral("Fone Destinatário"), QStringLiteral("FONE_DESTINATARIO"), ui::CharCase::Normal));
+    fone->setObjectName(QStringLiteral("edtfone_destinatario"));
+    fone->setMaximumWidth(120);
+    juntarNaLinha(edtendereco_destinatario, numeroEndereco);
+    juntarNaLinha(numeroEndereco, bairro);
+    juntarNaLinha(bairro, edtcnpj_cpf_destinatario);
     juntarNaLinha(edtcnpj_cpf_destinatario, edtie_destinatario);
     juntarNaLinha(edtie_destinatario, estado);
+    juntarNaLinha(estado, fone);
 
     cbforma_pagamento = combo(QStringLiteral("cbforma_pagamento"), QStringLiteral("FORMA_PAGAMENTO"),
                               {QStringLiteral("A Pagar"), QStringLiteral("Outros"), QStringLiteral("Pago")});
@@ -571,6 +584,21 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
 
     pagina(tstomador, QStringLiteral("tstomador"), QStringLiteral(" Tomador "));
     edttomador = campoParte(QStringLiteral("TOMADOR"), QStringLiteral("Tomador"), parte_cte::Tomador);
+    // The payer's group as copied into the CT-e.
+    edtnome_tomador = somenteLeitura(adicionarTexto(QStringLiteral("Razão Social / Nome do Tomador"),
+                                                    QStringLiteral("NOME_TOMADOR"), ui::CharCase::Normal));
+    edtnome_tomador->setObjectName(QStringLiteral("edtnome_tomador"));
+    auto* enderecoTomador = somenteLeitura(adicionarTexto(QStringLiteral("Endereço do Tomador"),
+                                                          QStringLiteral("ENDERECO_TOMADOR"), ui::CharCase::Normal));
+    enderecoTomador->setObjectName(QStringLiteral("edtendereco_tomador"));
+    auto* numeroTomador = somenteLeitura(
+        adicionarTexto(QStringLiteral("Nº"), QStringLiteral("NUMERO_ENDERECO_TOMADOR"), ui::CharCase::Normal));
+    numeroTomador->setMaximumWidth(70);
+    auto* bairroTomador = somenteLeitura(adicionarTexto(QStringLiteral("Bairro do Tomador"),
+                                                        QStringLiteral("BAIRRO_TOMADOR"), ui::CharCase::Normal));
+    juntarNaLinha(edttomador, edtnome_tomador);
+    juntarNaLinha(enderecoTomador, numeroTomador);
+    juntarNaLinha(numeroTomador, bairroTomador);
     auto* cnpjTomador = somenteLeitura(adicionarTexto(QStringLiteral("CNPJ / CPF Tomador"),
                                                       QStringLiteral("CNPJ_CPF_TOMADOR"), ui::CharCase::Normal));
     edtie_tomador = somenteLeitura(adicionarTexto(QStringLiteral("Insc.Estadual"),
@@ -634,8 +662,8 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
 
     QWidget* autorizacao = nullptr;
     pagina(autorizacao, QStringLiteral("tsautorizacao"), QStringLiteral("Autorização"));
-    edtchave_acesso = somenteLeitura(adicionarTexto(QStringLiteral("Chave de Acesso"),
-                                                    QStringLiteral("IDENTIFICACAO_ARQUIVO_XML_CTE"), ui::CharCase::Normal));
+    edtchave_acesso = somenteLeitura(
+        adicionarTexto(QStringLiteral("Chave de Acesso"), QStringLiteral("CHAVE_ACESSO"), ui::CharCase::Normal));
     edtchave_acesso->setObjectName(QStringLiteral("edtchave_acesso"));
     adicionarEm(nullptr);
 
@@ -726,27 +754,15 @@ void Tfrmmov_conhecimento_transporte::iniciarRegistro()
 {
     // A caller (the companion's message, the invoice events, the customer
     // history) hands the series and number of the CT-e to show.
-    if (NumeroDocumento > 0) {
-        const int numero = NumeroDocumento;
-        const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
-        NumeroDocumento = 0;
-        if (serie > 0)
-            definirSerie(serie);
-        carregar(numero);
-        focar(edtnumero);
-        return;
-    }
-    limpar();
+    if (!AbrirDocumentoEntregue(*this, [this](int serie) { definirSerie(serie); }))
+        limpar();
 }
 
 // ---------------------------------------------------------------- row helpers
 
 QString Tfrmmov_conhecimento_transporte::texto(const QString& coluna) const
 {
-    if (!query1->isActive() || (query1->isEmpty() && !query1->isEditing()))
-        return {};
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return TextoDoRegistro(*this, coluna);
 }
 
 double Tfrmmov_conhecimento_transporte::valor(const QString& coluna) const
@@ -759,12 +775,7 @@ double Tfrmmov_conhecimento_transporte::valor(const QString& coluna) const
 
 void Tfrmmov_conhecimento_transporte::definir(const QString& coluna, const QVariant& v)
 {
-    if (!query1->isActive())
-        return;
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(coluna).setValue(v);
-    dsquery->reload();
+    DefinirNoRegistro(*this, coluna, v);
     mostrarDescricoesReferencias({coluna});
 }
 
@@ -849,20 +860,7 @@ void Tfrmmov_conhecimento_transporte::reabrirItens()
 
 void Tfrmmov_conhecimento_transporte::serieSaiu()
 {
-    const int serie = (QStringLiteral("0") + edtserie->text().trimmed()).toInt();
-    if (serie == *serie_)
-        return;
-    *serie_ = serie;
-    const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    if (numero > 0)
-        carregar(numero);
-    else
-        limpar();
+    TrocarSerieDocumento(*this, *serie_, edtserie->text());
 }
 
 void Tfrmmov_conhecimento_transporte::pesquisarConhecimento()

@@ -40,6 +40,7 @@ public:
     ui::DataComboBox* cbforma_emissao_nfe = nullptr;
     ui::DataCodeEdit* edtremetente = nullptr;
     ui::DataCodeEdit* edtdestinatario = nullptr;
+    ui::DataLineEdit* edtendereco_destinatario = nullptr;
     ui::DataLineEdit* edtcnpj_cpf_destinatario = nullptr;
     ui::DataLineEdit* edtie_destinatario = nullptr; // the registration kind's description
     ui::DataComboBox* cbforma_pagamento = nullptr;
@@ -71,6 +72,7 @@ public:
     ui::DataLineEdit* edtnumero_ciot = nullptr;
     ui::DataComboBox* cbestado_carregamento = nullptr;
     ui::DataCodeEdit* edttomador = nullptr;
+    ui::DataLineEdit* edtnome_tomador = nullptr;
     ui::DataLineEdit* edtie_tomador = nullptr;
     ui::DataCodeEdit* edtemissor_doc_anterior = nullptr;
     ui::DataLineEdit* edtchave_acesso_doc_anterior = nullptr;

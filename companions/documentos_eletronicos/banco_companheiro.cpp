@@ -1,6 +1,7 @@
 #include "banco_companheiro.h"
 
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/udm.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <exception>
 #include <stdexcept>
 
 db::Database AbrirBancoDoProgramaCompanheiro(const QString& pasta)
@@ -24,6 +26,20 @@ db::Database AbrirBancoDoProgramaCompanheiro(const QString& pasta)
     db::Database banco;
     banco.attach(CaminhoBancoConexao(), CredenciaisBanco(pasta));
     return banco;
+}
+
+QString TrabalharNoBancoCompanheiro(const QString& pasta, const std::function<QString(db::Transaction&)>& trabalho)
+{
+    try {
+        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const QString falha = trabalho(tr);
+        if (falha.isEmpty())
+            tr.commit();
+        return falha;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 void ChaveDocumentoCompanheiro(db::Query& q, int empresa, int serie, int numero)

@@ -25,8 +25,59 @@ int tipoEmissaoCte(const QString& forma)
 
 } // namespace
 
+namespace {
+
+// A correction letter sent: authorised at once, with the event's file name
+// (the event kind, the CT-e's key and the letter's sequence), protocol and batch.
+QString EnviarCartaCorrecao(const QStringList& argumentos, const QString& pasta)
+{
+    const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
+              numero = argumentos.value(3).toInt(), seq = argumentos.value(4).toInt();
+    return TrabalharNoBancoCompanheiro(pasta, [&](db::Transaction& tr) -> QString {
+        db::Query carta(tr, QStringLiteral("SELECT C.EMISSAO, K.IDENTIFICACAO_ARQUIVO_XML_CTE, K.CODIGO_NUMERICO, "
+                                           "C.STATUS, P.ESTADO, P.CNPJ FROM CARTA_CORRECAO_CTE C JOIN "
+                                           "CONHECIMENTO_TRANSPORTE K ON K.EMPRESA = C.EMPRESA AND K.SERIE = C.SERIE "
+                                           "AND K.NUMERO = C.NUMERO LEFT JOIN VIEW_EMPRESA P ON P.EMPRESA = C.EMPRESA "
+                                           "WHERE C.EMPRESA = :E AND C.SERIE = :S AND C.NUMERO = :N AND C.SEQ = :Q"));
+        ChaveDocumentoCompanheiro(carta, empresa, serie, numero);
+        carta.setInt(QStringLiteral("Q"), seq);
+        carta.open();
+        if (carta.isEmpty())
+            return QStringLiteral("Carta de Correção %1 do Conhecimento %2 não encontrada").arg(seq).arg(numero);
+        const QString status = carta.field(3).asString().trimmed();
+        if (status != QLatin1String("Pendente"))
+            return QStringLiteral("Carta de Correção %1 com situação %2").arg(seq).arg(status);
+        const QString chaveCte = carta.field(1).asString().trimmed().left(44);
+        db::Query lote(tr, QStringLiteral("SELECT COALESCE(MAX(LOTE_CCE), 0) + 1 FROM CARTA_CORRECAO_CTE "
+                                          "WHERE EMPRESA = :E"));
+        lote.setInt(QStringLiteral("E"), empresa);
+        lote.open();
+        const int numeroLote = lote.field(0).asInt();
+        const DadosChaveAcessoNfe d = DadosChaveCompanheiro(carta, QStringLiteral("57"), serie, numero, 1);
+        db::Query autorizada(tr, QStringLiteral("UPDATE CARTA_CORRECAO_CTE SET STATUS = 'CCE Autorizada', "
+                                                "IDENTIFICACAO_XML = :ARQUIVO, PROTOCOLO_ENVIO_CCE = :P, "
+                                                "LOTE_CCE = :L WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
+                                                "AND SEQ = :Q AND STATUS = 'Pendente'"));
+        ChaveDocumentoCompanheiro(autorizada, empresa, serie, numero);
+        autorizada.setInt(QStringLiteral("Q"), seq);
+        autorizada.setString(QStringLiteral("ARQUIVO"),
+                             QStringLiteral("110110") + chaveCte + QString::number(seq).rightJustified(2, '0'));
+        autorizada.setString(QStringLiteral("P"), ProtocoloCompanheiro(d, numeroLote));
+        autorizada.setInt(QStringLiteral("L"), numeroLote);
+        autorizada.execute();
+        if (autorizada.rowsAffected() != 1)
+            return QStringLiteral("Carta de Correção %1 alterada por outro usuário").arg(seq);
+        return QString();
+    });
+}
+
+} // namespace
+
 QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QString& pasta)
 {
+    // "Imprimir_XML_CC" is only recorded, as every start is.
+    if (argumentos.value(0) == QLatin1String("Enviar_XML_CC"))
+        return EnviarCartaCorrecao(argumentos, pasta);
     if (argumentos.value(0) != QLatin1String("Gerar_XML"))
         return QString();
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),

@@ -2,7 +2,8 @@
 // What the stand-in does for a transport bill handed to it: "Gerar_XML"
 // builds the model-57 access key, records the file name and "CTE Gerada",
 // and, while a "CTe.autorizar" marker lies beside it, the authorisation
-// with its protocol and batch.
+// with its protocol and batch. "Enviar_XML_CC" authorises a correction
+// letter ("CCE Autorizada", its file name, protocol and batch).
 #include <QString>
 #include <QStringList>
 

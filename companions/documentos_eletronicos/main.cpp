@@ -3,12 +3,15 @@
 // with to "<name>.log" beside itself, one JSON array per start. While a file
 // "<name>.manter" lies beside it, it stays open like the real companion's
 // window, until it is asked to close. As CTe, "Gerar_XML" of a transport
-// bill writes its status and file name (cte_conhecimento.h). As NFe,
+// bill writes its status and file name, "Enviar_XML_CC" authorises a
+// correction letter (cte_conhecimento.h); as MDFe, "Gerar_XML" of a manifest
+// writes its status, file and batch (mdfe_manifesto.h). As NFe,
 // "Gerar_XML" of a sales invoice
 // writes its status and access key into the program's database, and
 // "Gerenciar_NFE" cancels the invoices a marker lists (nfe_venda.h);
 // a failure is told on the standard error and in the exit code.
 #include "cte_conhecimento.h"
+#include "mdfe_manifesto.h"
 #include "nfe_venda.h"
 
 #include <QCoreApplication>
@@ -65,10 +68,12 @@ int main(int argc, char* argv[])
     log.write(QJsonDocument(argumentos).toJson(QJsonDocument::Compact) + '\n');
     log.close();
     int resultado = 0;
-    if (nome == QLatin1String("NFe") || nome == QLatin1String("CTe")) {
+    if (nome == QLatin1String("NFe") || nome == QLatin1String("CTe") || nome == QLatin1String("MDFe")) {
         const QString falha = nome == QLatin1String("NFe")
                                   ? ExecutarNotaVendaCompanheiro(lista.mid(1), pasta.absolutePath())
-                                  : ExecutarConhecimentoCompanheiro(lista.mid(1), pasta.absolutePath());
+                              : nome == QLatin1String("CTe")
+                                  ? ExecutarConhecimentoCompanheiro(lista.mid(1), pasta.absolutePath())
+                                  : ExecutarManifestoCompanheiro(lista.mid(1), pasta.absolutePath());
         if (!falha.isEmpty()) {
             QTextStream(stderr) << falha << '\n';
             resultado = 4;

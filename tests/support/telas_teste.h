@@ -69,4 +69,32 @@ inline void aoAbrirModal(std::function<void(QWidget*)> acao, int tentativas = 20
     });
 }
 
+// A screen shown at the size of the users' screens and made the active
+// window, as the keys of a test reach it.
+inline void mostrar(QWidget& tela)
+{
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    QApplication::setActiveWindow(&tela);
+}
+
+// A key pressed where the focus of w's window is (w itself when the focus
+// lies in no widget of that window).
+inline void tecla(QWidget* w, Qt::Key k)
+{
+    QWidget* janela = w->window();
+    QApplication::setActiveWindow(janela);
+    QWidget* foco = janela->focusWidget();
+    QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
+}
+
+// The field entered, the text typed in place of what it held, and Enter.
+inline void entrar(QLineEdit* campo, const QString& texto)
+{
+    campo->setFocus();
+    digitar(campo, texto);
+    tecla(campo, Qt::Key_Return);
+}
+
 } // namespace telasteste

@@ -31,6 +31,9 @@
 #include <QTest>
 #include <QThread>
 
+using telasteste::entrar;
+using telasteste::mostrar;
+using telasteste::tecla;
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -99,26 +102,6 @@ protected:
         PastaProgramasCompanheiros.clear();
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
-    }
-    void mostrar(QWidget& tela)
-    {
-        tela.resize(1366, 768);
-        tela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-        QApplication::setActiveWindow(&tela);
-    }
-    void tecla(QWidget* w, Qt::Key k)
-    {
-        QWidget* janela = w->window();
-        QApplication::setActiveWindow(janela);
-        QWidget* foco = janela->focusWidget();
-        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
-    }
-    void entrar(QLineEdit* campo, const QString& texto)
-    {
-        campo->setFocus();
-        telasteste::digitar(campo, texto);
-        tecla(campo, Qt::Key_Return);
     }
     QString cte(int numero, const char* coluna)
     {
@@ -234,6 +217,9 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         EXPECT_EQ(tela.edttributo_icms->descriptionText(), "TRIBUTADA INTEGRALMENTE");
         EXPECT_EQ(tela.edtie_destinatario->text(), "1010101010");
         EXPECT_EQ(tela.edtie_tomador->text(), "1010101010");
+        EXPECT_EQ(tela.edtendereco_destinatario->text(), "AV B");
+        EXPECT_EQ(tela.findChild<QLineEdit*>("edtbairro_destinatario")->text(), "BOQUEIRAO");
+        EXPECT_EQ(tela.edtnome_tomador->text(), "MOVEIS DESTINO");
 
         // The invoice imported: consignee by its CNPJ, the interstate nature,
         // quantities rounded, its key as the first carried document, the header stored.
@@ -322,7 +308,8 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         mostrar(tela);
         EXPECT_EQ(tela.edtnumero->text().trimmed(), "1");
         EXPECT_EQ(tela.edtstatus->text(), cte::Autorizada);
-        EXPECT_EQ(tela.edtchave_acesso->text().left(44), chave);
+        // The authorisation tab shows the key alone, not the file's name.
+        EXPECT_EQ(tela.edtchave_acesso->text(), chave);
         // The DACTE of the authorised bill, through its destination.
         QList<QPair<int, int>> impressos;
         tela.imprimirDacte = [&](int s, int n) { impressos.append({s, n}); };

@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+using telasteste::entrar;
+using telasteste::mostrar;
+using telasteste::tecla;
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -40,26 +43,6 @@ protected:
     {
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
-    }
-    void mostrar(QWidget& tela)
-    {
-        tela.resize(1366, 768);
-        tela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-        QApplication::setActiveWindow(&tela);
-    }
-    void tecla(QWidget* w, Qt::Key k)
-    {
-        QWidget* janela = w->window();
-        QApplication::setActiveWindow(janela);
-        QWidget* foco = janela->focusWidget();
-        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
-    }
-    void entrar(QLineEdit* campo, const QString& texto)
-    {
-        campo->setFocus();
-        telasteste::digitar(campo, texto);
-        tecla(campo, Qt::Key_Return);
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
 };

@@ -9,6 +9,7 @@
 #include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"

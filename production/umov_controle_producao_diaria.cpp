@@ -13,6 +13,7 @@
 #include "stock/campos_estoque.h"
 #include "stock/telas_estoque.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -45,9 +46,10 @@ ui::DataCodeEdit* campoCodigo(TfrmMovimentoBase& tela, ui::DataSource* fonte, co
     e->bind(fonte, coluna);
     e->codeEdit()->setMaxLength(8);
     e->codeEdit()->setMaximumWidth(80);
-    if (colunaDescricao.isEmpty())
+    if (colunaDescricao.isEmpty()) {
         e->descriptionEdit()->hide();
-    else
+        static_cast<QHBoxLayout*>(e->layout())->addStretch(1);
+    } else
         e->bindDescription(fonte, colunaDescricao);
     return e;
 }

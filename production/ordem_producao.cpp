@@ -26,13 +26,3 @@ bool OrdemPendente(std::optional<double> somaQuantidade, std::optional<double> s
     return os::roundHalfAway(somaBaixada.value_or(0), 3) != os::roundHalfAway(somaQuantidade.value_or(0), 3);
 }
 
-QString StatusOrdemProducaoRequisicao(double quantidade, double quantidadeProduzida, double somaQuantidadeTotal,
-                                      double somaQuantidadeBaixada)
-{
-    const auto inteiro = [](double v) { return os::roundHalfAway(v, 0); };
-    if (inteiro(quantidade) <= inteiro(quantidadeProduzida))
-        return QStringLiteral("Finalizada");
-    if (inteiro(somaQuantidadeTotal) <= inteiro(somaQuantidadeBaixada))
-        return QStringLiteral("Baixada");
-    return QStringLiteral("Pendente");
-}

@@ -22,9 +22,3 @@ bool ItemPendenteFaccao(double quantidade, std::optional<double> baixada);
 // sums read as 0, so an order without items is not pending).
 bool OrdemPendente(std::optional<double> somaQuantidade, std::optional<double> somaBaixada);
 
-// The status a material requisition leaves on its order: "Finalizada" when
-// the produced quantity reaches the order's, else "Baixada" when the items'
-// written-off quantities reach their planned totals, else "Pendente"
-// (quantities compared as whole numbers).
-QString StatusOrdemProducaoRequisicao(double quantidade, double quantidadeProduzida, double somaQuantidadeTotal,
-                                      double somaQuantidadeBaixada);

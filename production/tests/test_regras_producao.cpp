@@ -49,24 +49,6 @@ TEST(RegrasProducao, PendingItemsAndOrdersPerLine)
     EXPECT_TRUE(OrdemPendente(5.0, 7.0));
 }
 
-TEST(RegrasProducao, StatusLeftByAMaterialRequisition)
-{
-    struct {
-        double quantidade, produzida, total, baixada;
-        const char* status;
-    } casos[] = {
-        {100, 100, 50, 0, "Finalizada"},
-        {100, 99.6, 50, 0, "Finalizada"}, // produced rounds to 100
-        {100, 99.4, 50, 50, "Baixada"},
-        {100, 0, 50, 49.5, "Baixada"},    // written off rounds to 50
-        {100, 0, 50, 49.4, "Pendente"},
-        {0, 0, 0, 0, "Finalizada"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(StatusOrdemProducaoRequisicao(c.quantidade, c.produzida, c.total, c.baixada), c.status)
-            << c.quantidade << " " << c.produzida << " " << c.total << " " << c.baixada;
-}
-
 TEST(RegrasProducao, AvailableHoursAreTimesOfDay)
 {
     struct {

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-double ValorCampo(const db::Field& f)
+double ValorCampoCentavos(const db::Field& f)
 {
     return f.isNull() ? 0.0 : os::roundHalfAway(f.asDouble(), 2);
 }

@@ -20,7 +20,7 @@
 enum TipoDataTitulo { DataEmissao = 0, DataVencimento = 1, DataRecebimento = 2 };
 
 // A stored amount rounded to cents (0 when null), and a date column's day.
-double ValorCampo(const db::Field& campo);
+double ValorCampoCentavos(const db::Field& campo);
 QVariant DiaCampo(const db::Field& campo);
 
 // "Títulos em Aberto": only titles with a balance.

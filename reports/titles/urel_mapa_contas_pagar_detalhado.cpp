@@ -269,12 +269,12 @@ bool Tfrmrel_mapa_contas_pagar_detalhado::carregarDados()
             l[dEMISSAO] = DiaCampo(f("P_EMISSAO"));
             l[dVENCIMENTO] = DiaCampo(f("P_VENCIMENTO"));
             l[dNOME_FORNECEDOR] = f("F_NOME").asString().left(50);
-            l[dVALOR] = ValorCampo(f("P_VALOR"));
-            l[dSALDO] = ValorCampo(f("P_SALDO"));
+            l[dVALOR] = ValorCampoCentavos(f("P_VALOR"));
+            l[dSALDO] = ValorCampoCentavos(f("P_SALDO"));
             if (grupo) {
-                l[dVALOR_PAGO] = ValorCampo(f("P_VALOR_PAGO"));
-                l[dJUROS] = ValorCampo(f("P_JURO"));
-                l[dDESCONTO] = ValorCampo(f("P_DESCONTO"));
+                l[dVALOR_PAGO] = ValorCampoCentavos(f("P_VALOR_PAGO"));
+                l[dJUROS] = ValorCampoCentavos(f("P_JURO"));
+                l[dDESCONTO] = ValorCampoCentavos(f("P_DESCONTO"));
                 l[dDATA_BAIXA] = DiaCampo(f("P_DATA_PAGAMENTO"));
             }
             l[dQUANTIDADE_PARCELAS] = f("QUANTIDADE_PARCELAS").value();
@@ -339,8 +339,8 @@ void Tfrmrel_mapa_contas_pagar_detalhado::lerCheques(LinhasTabelaTrabalho& linha
         l[dEMISSAO] = DiaCampo(f("CH_EMISSAO"));
         l[dVENCIMENTO] = DiaCampo(f("CH_VENCIMENTO"));
         l[dNOME_FORNECEDOR] = (f("F_NOME").asString() + QStringLiteral(" - ") + f("DESCRICAO_CONTA").asString()).left(50);
-        l[dVALOR] = ValorCampo(f("CH_VALOR"));
-        l[dSALDO] = ValorCampo(f("CH_VALOR"));
+        l[dVALOR] = ValorCampoCentavos(f("CH_VALOR"));
+        l[dSALDO] = ValorCampoCentavos(f("CH_VALOR"));
         linhas.adicionar(std::move(l));
     }
 }

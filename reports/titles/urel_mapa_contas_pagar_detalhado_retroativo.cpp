@@ -119,7 +119,7 @@ bool Tfrmrel_mapa_contas_pagar_detalhado_retroativo::carregarDados()
                           query1->field(QStringLiteral("F_NOME")).asString().left(50),
                           DiaCampo(query1->field(QStringLiteral("P_EMISSAO"))),
                           DiaCampo(query1->field(QStringLiteral("P_VENCIMENTO"))),
-                          ValorCampo(query1->field(QStringLiteral("P_VALOR"))), p->valorRecebido, p->descontoConcedido,
+                          ValorCampoCentavos(query1->field(QStringLiteral("P_VALOR"))), p->valorRecebido, p->descontoConcedido,
                           p->jurosRecebido, p->saldo, query1->field(QStringLiteral("SEGMENTACAO")).asString()});
     }
     progresso.concluir();

@@ -400,8 +400,8 @@ void Tfrmrel_mapa_contas_pagar_por_centro_custo::carregarNiveis()
             l << d;
         l << f("P_DOCUMENTO").asString().left(2) << f("P_NUMERO").value() << f("P_SEQ").value()
           << DiaCampo(f("P_EMISSAO")) << DiaCampo(f("P_VENCIMENTO")) << f("P_FORNECEDOR").value()
-          << f("F_NOME").asString() << ValorCampo(f("P_VALOR")) << ValorCampo(f("P_VALOR_PAGO"))
-          << ValorCampo(f("P_SALDO"));
+          << f("F_NOME").asString() << ValorCampoCentavos(f("P_VALOR")) << ValorCampoCentavos(f("P_VALOR_PAGO"))
+          << ValorCampoCentavos(f("P_SALDO"));
         linhas.adicionar(std::move(l));
     }
     linhas.ordenar({QStringLiteral("PLANO_CONTAS_1"), QStringLiteral("PLANO_CONTAS_2"), QStringLiteral("PLANO_CONTAS_3"),

@@ -145,7 +145,7 @@ bool Tfrmrel_mapa_contas_pagar_vencimento_diario::carregarDados()
         const QString documento = f("NUMERO_DOCUMENTO").asString().trimmed();
         const int forma = f("FORMA_PAGAMENTO_NEGOCIADA").isNull() ? 0 : f("FORMA_PAGAMENTO_NEGOCIADA").asInt();
         l << DiaCampo(f("VENCIMENTO")) << f("DOCUMENTO").asString().left(2) << f("NUMERO").value() << f("SEQ").value()
-          << f("FORNECEDOR").value() << f("NOME").asString().left(50) << ValorCampo(f("SALDO")) << QStringLiteral("C")
+          << f("FORNECEDOR").value() << f("NOME").asString().left(50) << ValorCampoCentavos(f("SALDO")) << QStringLiteral("C")
           << f("CONFIRMACAO").asString() << f("QUANTIDADE_PARCELAS").value() << f("SEGMENTACAO").asString()
           << (documento.isEmpty() ? QVariant() : QVariant(documento.left(20)))
           << f("SITUACAO_TITULO").asString().left(30);
@@ -207,7 +207,7 @@ void Tfrmrel_mapa_contas_pagar_vencimento_diario::lerCheques(LinhasTabelaTrabalh
           << (q.field(QStringLiteral("NOME_FORNECEDOR")).asString() + QStringLiteral(" - ")
               + q.field(QStringLiteral("DESCRICAO_CONTA")).asString())
                  .left(50)
-          << ValorCampo(q.field(QStringLiteral("VALOR"))) << QStringLiteral("CH");
+          << ValorCampoCentavos(q.field(QStringLiteral("VALOR"))) << QStringLiteral("CH");
         while (l.size() < cCOLUNAS_DIARIO)
             l << QVariant();
         linhas.adicionar(std::move(l));

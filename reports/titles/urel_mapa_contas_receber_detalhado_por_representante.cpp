@@ -242,14 +242,14 @@ bool Tfrmrel_mapa_contas_receber_detalhado_por_representante::carregarDados()
                                   parcelas, f("R_CLIENTE").value(), f("C_NOME").value(), DiaCampo(f("R_EMISSAO")),
                                   DiaCampo(f("R_VENCIMENTO")), f("IC_DESCRICAO_INSTRUCAO_COBRANCA").value(), f("BANCO").value(),
                                   f("NOME_BANCO").value(), f("R_REFERENCIA").value(),
-                                  pagos ? QVariant() : QVariant(ValorCampo(f("R_VALOR"))),
-                                  pagos ? QVariant() : QVariant(ValorCampo(f("R_SALDO"))),
+                                  pagos ? QVariant() : QVariant(ValorCampoCentavos(f("R_VALOR"))),
+                                  pagos ? QVariant() : QVariant(ValorCampoCentavos(f("R_SALDO"))),
                                   pagos ? QVariant() : DiaCampo(f("R_DATA_RECEBIMENTO")),
-                                  pagos ? QVariant() : QVariant(ValorCampo(f("R_TAXA_JUROS_MENSAL"))),
-                                  ValorCampo(pagos ? f("I_JUROS_RECEBIDO") : f("R_JUROS_RECEBIDO")),
-                                  ValorCampo(pagos ? f("I_DESCONTO_CONCEDIDO") : f("R_DESCONTO_CONCEDIDO")),
+                                  pagos ? QVariant() : QVariant(ValorCampoCentavos(f("R_TAXA_JUROS_MENSAL"))),
+                                  ValorCampoCentavos(pagos ? f("I_JUROS_RECEBIDO") : f("R_JUROS_RECEBIDO")),
+                                  ValorCampoCentavos(pagos ? f("I_DESCONTO_CONCEDIDO") : f("R_DESCONTO_CONCEDIDO")),
                                   pagos ? f("I_ITEM").value() : QVariant(), pagos ? DiaCampo(f("I_DATA")) : QVariant(),
-                                  pagos ? QVariant(ValorCampo(f("I_VALOR"))) : QVariant()});
+                                  pagos ? QVariant(ValorCampoCentavos(f("I_VALOR"))) : QVariant()});
             progresso.avancar();
         }
     }

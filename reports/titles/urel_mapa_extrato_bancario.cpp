@@ -249,8 +249,8 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
                 saldo = 0;
             primeira = false;
             referencia = r;
-            saldo += ValorCampo(query1->field(QStringLiteral("I_CREDITO"))) -
-                     ValorCampo(query1->field(QStringLiteral("I_DEBITO")));
+            saldo += ValorCampoCentavos(query1->field(QStringLiteral("I_CREDITO"))) -
+                     ValorCampoCentavos(query1->field(QStringLiteral("I_DEBITO")));
             const db::Field numero = query1->field(QStringLiteral("I_NUMERO"));
             if (!numero.isNull())
                 saldosReferencia[{query1->field(QStringLiteral("I_CONTA")).asInt(), numero.asInt()}] = saldo;
@@ -280,7 +280,7 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
             if (data.isNull())
                 continue;
             saldosAnteriores[q.field(QStringLiteral("CADASTRO")).asInt()] = {
-                data.asDateTime().date(), ValorCampo(q.field(QStringLiteral("SALDO_ANTERIOR")))};
+                data.asDateTime().date(), ValorCampoCentavos(q.field(QStringLiteral("SALDO_ANTERIOR")))};
         }
     }
 
@@ -299,7 +299,7 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
         abrir(q, sql);
         for (q.first(); !q.eof(); q.next())
             saldosDia[{q.field(QStringLiteral("CONTA")).asInt(), q.field(QStringLiteral("DATA")).asDateTime().date()}] =
-                ValorCampo(q.field(QStringLiteral("SALDO")));
+                ValorCampoCentavos(q.field(QStringLiteral("SALDO")));
     }
 
     if (caso == LayoutExtrato::DetalhadoCheques ||
@@ -316,7 +316,7 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
             abrir(q, sql);
             for (q.first(); !q.eof(); q.next())
                 chequesConta[q.field(QStringLiteral("CONTA_CORRENTE")).asInt()] =
-                    ValorCampo(q.field(QStringLiteral("TOTAL")));
+                    ValorCampoCentavos(q.field(QStringLiteral("TOTAL")));
         }
         // The accounts the statement covers, their balance split into cash and cheques.
         {
@@ -331,7 +331,7 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
                 ContaResumo c;
                 c.conta = q.field(QStringLiteral("CADASTRO")).asInt();
                 c.descricao = q.field(QStringLiteral("DESCRICAO")).asString();
-                c.total = ValorCampo(q.field(QStringLiteral("SALDO")));
+                c.total = ValorCampoCentavos(q.field(QStringLiteral("SALDO")));
                 const auto it = chequesConta.find(c.conta);
                 c.cheque = it == chequesConta.end() ? 0 : it->second;
                 c.dinheiro = c.total - c.cheque;
@@ -353,7 +353,7 @@ bool Tfrmrel_mapa_extrato_bancario::carregarDados()
             const QDate hoje = HojeEstacao();
             for (q.first(); !q.eof(); q.next())
                 idadeCheques[FaixaIdadeCheque(q.field(QStringLiteral("DIA")).asDate(), hoje)] +=
-                    ValorCampo(q.field(QStringLiteral("TOTAL")));
+                    ValorCampoCentavos(q.field(QStringLiteral("TOTAL")));
         }
     }
     query1->first();

@@ -5,6 +5,13 @@
 #include "reports/stock_production/urel_mapa_estrutura_materia_prima.h"
 #include "reports/stock_production/urel_mapa_lote_producao.h"
 #include "reports/stock_production/urel_materia_prima_resumido.h"
+// Hours of the daily production control, labour of a lot, cost centres.
+#include "reports/stock_production/urel_mapa_funcionario_por_centro_custo.h"
+#include "reports/stock_production/urel_mapa_maquina_por_centro_custo.h"
+#include "reports/stock_production/urel_mapa_producao_custo_mao_obra_lote.h"
+#include "reports/stock_production/urel_mapa_producao_horas_mensais_por_maquina_resumido.h"
+#include "reports/stock_production/urel_mapa_producao_horas_mensais_trabalhadas_por_funcionario.h"
+#include "reports/stock_production/urel_mapa_producao_horas_mensais_trabalhadas_por_maquina.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -13,4 +20,17 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo>(
         QStringLiteral("Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo"));
     RegistrarFormulario<Tfrmrel_mapa_lote_producao>(QStringLiteral("Tfrmrel_mapa_lote_producao"));
+
+    // Hours of the daily production control, labour of a lot, cost centres.
+    RegistrarFormulario<Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_funcionario>(
+        QStringLiteral("Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_funcionario"));
+    RegistrarFormulario<Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_maquina>(
+        QStringLiteral("Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_maquina"));
+    RegistrarFormulario<Tfrmrel_mapa_producao_horas_mensais_por_maquina_resumido>(
+        QStringLiteral("Tfrmrel_mapa_producao_horas_mensais_por_maquina_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_producao_custo_mao_obra_lote>(
+        QStringLiteral("Tfrmrel_mapa_producao_custo_mao_obra_lote"));
+    RegistrarFormulario<Tfrmrel_mapa_maquina_por_centro_custo>(QStringLiteral("Tfrmrel_mapa_maquina_por_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_funcionario_por_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_funcionario_por_centro_custo"));
 }

@@ -20,7 +20,7 @@ Tfrmrel_mapa_maquina_por_centro_custo::Tfrmrel_mapa_maquina_por_centro_custo(QWi
     // click or F5 gives it the focus first); its accelerator alone does not.
     disconnect(btnlimpar, &QPushButton::clicked, nullptr, nullptr);
     connect(btnlimpar, &QPushButton::clicked, this, [this] {
-        if (btnlimpar->hasFocus())
+        if (focusWidget() == btnlimpar)
             executarAcao([this] { Limpar(); });
     });
     montarLayouts([this](LayoutRelatorio& lr) { montarLayout(lr); });

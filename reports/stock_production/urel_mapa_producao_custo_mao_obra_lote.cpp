@@ -73,6 +73,7 @@ Tfrmrel_mapa_producao_custo_mao_obra_lote::Tfrmrel_mapa_producao_custo_mao_obra_
     edttotal_mao_obra = somenteLeitura(this, QStringLiteral("edttotal_mao_obra"));
     edtcusto_unitario = somenteLeitura(this, QStringLiteral("edtcusto_unitario"));
     adicionarPadrao([this] {
+        edtquantidade->setText(os::formatNumber(0, 2));
         edttotal_horas->clear();
         edttotal_mao_obra->setText(os::formatNumber(0, 2));
         edtcusto_unitario->setText(os::formatNumber(0, 2));

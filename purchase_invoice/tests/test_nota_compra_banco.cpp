@@ -377,6 +377,10 @@ TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
     EXPECT_EQ(valor("SELECT NOME_FORNECEDOR FROM ENTRADA WHERE EMPRESA = 1 AND NUMERO = 1"), "ANTIGO LTDA");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('ENTRADA_01', 'ENTRADA_FORNECEDOR')"), "2");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IT_CONTROLE_OPERACAO_MERCADORIA'"), "1");
+    // The entry CFOP conversion table, one row per exit nature.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXCFOP_SAIDA_CONFIG_ENTRADA' "
+                    "AND RDB$RELATION_NAME = 'CONFIG_CFOP_ENTRADA' AND RDB$UNIQUE_FLAG = 1"),
+              "1");
     // The mark of a return whose sales orders were changed, empty on the old rows.
     EXPECT_EQ(valor("SELECT COALESCE(DEVOLUCAO_PEDIDO_VENDA, '-') FROM ENTRADA WHERE EMPRESA = 1 AND NUMERO = 1"), "-");
     // A renamed supplier reaches its entries from now on.

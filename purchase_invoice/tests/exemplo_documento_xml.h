@@ -5,6 +5,7 @@
 #include "invoice/chave_acesso.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace exemplo_xml {
@@ -108,7 +109,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
              + QStringLiteral("</%1fat>").arg(p);
         for (int d = 1; d <= o.duplicatas; ++d)
             x += QStringLiteral("<%1dup>").arg(p) + e("nDup", QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')))
-                 + e("dVenc", QStringLiteral("2026-12-%1").arg(d * 5, 2, 10, QLatin1Char('0'))) + e("vDup", "90.60")
+                 + e("dVenc", QDate(2026, 12, 5).addDays(5 * (d - 1)).toString(QStringLiteral("yyyy-MM-dd"))) + e("vDup", "90.60")
                  + QStringLiteral("</%1dup>").arg(p);
         x += QStringLiteral("</%1cobr>").arg(p);
     }

@@ -56,7 +56,7 @@ inline const Nota notas[] = {
     {false, 2, 1, "Faturada", "5101", 2, 2, QDate(2024, 3, 6), "Normal", "", 160, 0, 19.2, 0, 0, 160, 8, 0.8, 0},
     // Billed under a nature that is not operational billing: another operation.
     {false, 1, 2, "Faturada", "5949", 3, 1, QDate(2024, 3, 7), "Normal", "", 30, 1.5, 3.6, 0, 5, 36.5, 2, 0.2, 2},
-    {false, 1, 3, "NFE Cancelada", "5101", 1, 1, QDate(2024, 3, 8), "Normal", "K0003", 10, 0, 1.2, 0, 0, 10, 1, 0.1, 0},
+    {false, 1, 3, "NFE Cancelada", "5101", 1, 1, QDate(2024, 3, 8), "Normal", "K0003", 10, 0, 1.2, 0, 2, 12, 1, 0.1, 0},
     {false, 1, 4, "Cancelada", "5101", 2, 2, QDate(2024, 3, 8), "Normal", "", 11, 0, 1.3, 0, 0, 11, 1, 0.1, 0},
     {false, 1, 5, "NFE Pendente", "5101", 1, 1, QDate(2024, 3, 9), "Normal", "", 12, 0, 0, 0, 0, 12, 1, 0.1, 0},
     {false, 1, 6, "NFE Gerada", "5101", 1, 1, QDate(2024, 3, 9), "Normal", "", 13, 0, 0, 0, 0, 13, 1, 0.1, 0},

@@ -2,7 +2,9 @@
 
 #include "frames/formularios.h"
 #include "reports/sales_analysis/urel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_grupo_subgrupo.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_cliente.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_regiao.h"
@@ -21,6 +23,9 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_faturamento"));
     RegistrarFormulario<Tfrmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo>(
         QStringLiteral("Tfrmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_grupo_subgrupo>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_grupo_subgrupo"));
     RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_imposto>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_imposto"));
     RegistrarFormulario<Tfrmrel_nota_fiscal_venda_substituicao_tributaria_por_estado>(
         QStringLiteral("Tfrmrel_nota_fiscal_venda_substituicao_tributaria_por_estado"));

@@ -1,6 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 
 #include "frames/cadastros.h"
+#include "platform/ui/dialogs.h"
 #include "invoice/nota_faturada.h"
 #include "services/mensagens.h"
 

@@ -1,6 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_regiao.h"
 
 #include "frames/cadastros.h"
+#include "platform/ui/dialogs.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 

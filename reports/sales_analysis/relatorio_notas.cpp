@@ -93,6 +93,12 @@ void MontarListagemNotas(LayoutRelatorio& lr, const ListagemNotas& d)
         l.font = report::defaultFont(d.fonte);
     }
     const double w = l.width();
+    // A column beyond the paper's edge would be cut on the page.
+    for (const QList<ColunaNotas>* lista : {&d.colunas, &d.legendasExtra})
+        for (const ColunaNotas& c : *lista)
+            if (unidade(texto, c.x) + unidade(texto, c.largura) > w + 0.5)
+                throw std::logic_error("listing column beyond the page: " + c.campo.toStdString() + " of " +
+                                       lr.nome.toStdString());
     const double h = texto ? 1 : report::px(12);
     const double folga = texto ? 0 : report::px(3);
     MontarCabecalhoPadrao(l);

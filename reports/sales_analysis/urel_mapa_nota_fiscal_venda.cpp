@@ -234,7 +234,7 @@ void Tfrmrel_mapa_nota_fiscal_venda::montarLayout(LayoutRelatorio& lr, bool agru
     ListagemNotas d;
     d.faixaFiltros = true;
     const auto cubagem = [this] { return cblistar_cubagem->isChecked(); };
-    ColunaNotas qtd{QStringLiteral("Qtde"), {}, QStringLiteral("QTD_OU_M3"), 318, 52, Qt::AlignRight,
+    ColunaNotas qtd{QStringLiteral("Qtde"), {}, QStringLiteral("QTD_OU_M3"), 262, 46, Qt::AlignRight,
                     QStringLiteral(",0.000"), [cubagem](const report::Context& c) -> QVariant {
                         if (ClasseLinhaMapaNota(c.text(QStringLiteral("STATUS_ARMAZENADO")),
                                                 c.text(QStringLiteral("GERA_FATURAMENTO_OPERACIONAL"))) ==
@@ -246,21 +246,21 @@ void Tfrmrel_mapa_nota_fiscal_venda::montarLayout(LayoutRelatorio& lr, bool agru
         return cubagem() ? QStringLiteral("M³") : QStringLiteral("Qtde");
     };
     const auto dinheiro = [](const char* t1, const char* t2, const char* campo, double x) {
-        return ColunaNotas{QString::fromUtf8(t1), QString::fromUtf8(t2), QString::fromLatin1(campo), x, 56,
+        return ColunaNotas{QString::fromUtf8(t1), QString::fromUtf8(t2), QString::fromLatin1(campo), x, 48,
                            Qt::AlignRight, QStringLiteral(",0.00"), valor(campo)};
     };
-    d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 42, Qt::AlignRight};
-    d.colunas << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 46, 52, Qt::AlignHCenter,
+    d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 34, Qt::AlignRight};
+    d.colunas << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 36, 46, Qt::AlignHCenter,
                              QStringLiteral("dd/mm/yyyy")};
     if (!agrupado)
-        d.colunas << ColunaNotas{QStringLiteral("CFOP"), {}, QStringLiteral("NATUREZA_OPERACAO"), 100, 34,
+        d.colunas << ColunaNotas{QStringLiteral("CFOP"), {}, QStringLiteral("NATUREZA_OPERACAO"), 84, 26,
                                  Qt::AlignHCenter};
     d.colunas << ColunaNotas{QStringLiteral("Razão Social / Nome do Cliente"), {}, QStringLiteral("NOME_CLIENTE"),
-                             agrupado ? 100.0 : 136.0, agrupado ? 214.0 : 178.0};
-    d.colunas << qtd << dinheiro("Total", "Produtos", "PRODUTOS", 372) << dinheiro("Outras", "", "OUTRAS", 430)
-              << dinheiro("IPI", "", "VALOR_IPI", 488) << dinheiro("Icms", "", "VALOR_ICMS", 546)
-              << dinheiro("S.T.", "", "VALOR_SUBSTITUICAO_TRIBUTARIA", 604) << dinheiro("Total", "N.F.", "TOTAL", 662);
-    d.colunas << ColunaNotas{QStringLiteral("Status"), {}, QStringLiteral("STATUS"), 722, 70, Qt::AlignLeft, {},
+                             agrupado ? 84.0 : 112.0, agrupado ? 174.0 : 146.0};
+    d.colunas << qtd << dinheiro("Total", "Produtos", "PRODUTOS", 310) << dinheiro("Outras", "", "OUTRAS", 360)
+              << dinheiro("IPI", "", "VALOR_IPI", 410) << dinheiro("Icms", "", "VALOR_ICMS", 460)
+              << dinheiro("S.T.", "", "VALOR_SUBSTITUICAO_TRIBUTARIA", 510) << dinheiro("Total", "N.F.", "TOTAL", 560);
+    d.colunas << ColunaNotas{QStringLiteral("Status"), {}, QStringLiteral("STATUS"), 612, 104, Qt::AlignLeft, {},
                              [](const report::Context& c) {
                                  return StatusExibidoMapaNota(c.text(QStringLiteral("STATUS_ARMAZENADO")));
                              }};

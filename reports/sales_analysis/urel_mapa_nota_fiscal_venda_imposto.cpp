@@ -163,20 +163,20 @@ void Tfrmrel_mapa_nota_fiscal_venda_imposto::montarLayout(LayoutRelatorio& lr, b
     ListagemNotas d;
     d.faixaFiltros = true;
     const auto valor = [](const char* t, const char* campo, double x) {
-        return ColunaNotas{QString::fromUtf8(t), {}, QString::fromLatin1(campo), x, 56, Qt::AlignRight,
+        return ColunaNotas{QString::fromUtf8(t), {}, QString::fromLatin1(campo), x, 50, Qt::AlignRight,
                            QStringLiteral(",0.00")};
     };
-    d.colunas << ColunaNotas{QStringLiteral("NF"), {}, QStringLiteral("N_NUMERO"), 0, 36, Qt::AlignRight}
-              << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("N_EMISSAO"), 40, 50, Qt::AlignLeft,
+    d.colunas << ColunaNotas{QStringLiteral("NF"), {}, QStringLiteral("N_NUMERO"), 0, 32, Qt::AlignRight}
+              << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("N_EMISSAO"), 34, 48, Qt::AlignLeft,
                              QStringLiteral("dd/mm/yyyy")}
-              << ColunaNotas{QStringLiteral("P. Venda"), {}, QStringLiteral("N_NUMERO_PEDIDO"), 92, 38,
+              << ColunaNotas{QStringLiteral("P. Venda"), {}, QStringLiteral("N_NUMERO_PEDIDO"), 84, 34,
                              Qt::AlignHCenter}
-              << ColunaNotas{QString(), {}, QStringLiteral("N_CLIENTE"), 132, 30, Qt::AlignRight}
-              << ColunaNotas{QStringLiteral("Razão Social / Nome do Cliente"), {}, QStringLiteral("CL_NOME"), 166, 160}
-              << valor("Frete", "N_VALOR_FRETE", 330) << valor("IPI", "N_VALOR_IPI", 388)
-              << valor("ICMS", "N_VALOR_ICMS", 446) << valor("S.T.", "N_VALOR_SUBSTITUICAO_TRIBUTARIA", 504)
-              << valor("Tot. Prod.", "N_TOTAL_PRODUTO", 562) << valor("Qtd.", "N_QUANTIDADE", 620)
-              << valor("Total", "N_TOTAL", 678);
+              << ColunaNotas{QString(), {}, QStringLiteral("N_CLIENTE"), 120, 28, Qt::AlignRight}
+              << ColunaNotas{QStringLiteral("Razão Social / Nome do Cliente"), {}, QStringLiteral("CL_NOME"), 150, 150}
+              << valor("Frete", "N_VALOR_FRETE", 304) << valor("IPI", "N_VALOR_IPI", 356)
+              << valor("ICMS", "N_VALOR_ICMS", 408) << valor("S.T.", "N_VALOR_SUBSTITUICAO_TRIBUTARIA", 460)
+              << valor("Tot. Prod.", "N_TOTAL_PRODUTO", 512) << valor("Qtd.", "N_QUANTIDADE", 564)
+              << valor("Total", "N_TOTAL", 616);
     const QStringList somas{QStringLiteral("N_VALOR_FRETE"), QStringLiteral("N_VALOR_IPI"),
                             QStringLiteral("N_VALOR_ICMS"), QStringLiteral("N_VALOR_SUBSTITUICAO_TRIBUTARIA"),
                             QStringLiteral("N_TOTAL_PRODUTO"), QStringLiteral("N_QUANTIDADE"), QStringLiteral("N_TOTAL")};

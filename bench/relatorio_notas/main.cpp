@@ -14,6 +14,7 @@
 #include "frames/relatorio_base.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
 
@@ -31,7 +32,7 @@ namespace {
 const int gEmpresa[2] = {2, 1};
 const int gItens[2] = {2000, 200000};
 
-// Invoices of ten items issued over two years, one in ten cancelled, every
+// Invoices of ten items spread evenly over two years, one in ten cancelled, every
 // hundredth an own return of the invoice before it; a hundred products in
 // five groups, fifty customers.
 QString notas(int empresa, int itens)
@@ -43,7 +44,7 @@ DECLARE I INTEGER = 1;
 DECLARE J INTEGER;
 DECLARE D DATE;
 BEGIN
-  INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'EMPRESA %1');
+  INSERT INTO PARSIS (EMPRESA, INSTITUICAO, UTILIZA_NFE) VALUES (%1, 'EMPRESA %1', '2');
   INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_FATURAMENTO_OPERACIONAL) VALUES (%1, '5101', 'VENDA', '2');
   INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_FATURAMENTO_OPERACIONAL) VALUES (%1, '1202', 'DEVOLUCAO', '1');
   WHILE (I <= 5) DO BEGIN
@@ -61,7 +62,7 @@ BEGIN
   END
   I = 1;
   WHILE (I <= %2 / 10) DO BEGIN
-    D = DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01');
+    D = DATEADD(CAST(:I * 730 / (%2 / 10) AS INTEGER) DAY TO DATE '2023-01-01');
     IF (MOD(I, 100) = 0) THEN BEGIN
       INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NATUREZA_OPERACAO, STATUS, FINALIDADE_EMISSAO_NFE, NOTA_ENTRADA, EMISSAO,
         CLIENTE, TOTAL_PRODUTO, TOTAL, IDENTIFICACAO_XML)
@@ -87,6 +88,21 @@ SET TERM ; ^
 )sql").arg(empresa).arg(itens);
 }
 
+// A message box would wait for a user who is not there: the run stops with its text.
+class SemDialogos : public ui::DialogService {
+public:
+    ui::Button message(const ui::MessageRequest& pedido) override
+    {
+        std::printf("unexpected message: %s\n", qPrintable(pedido.text));
+        std::exit(2);
+    }
+    int execDialog(QDialog&) override
+    {
+        std::printf("unexpected dialog\n");
+        std::exit(2);
+    }
+};
+
 bool leNatural(const QString& plano)
 {
     static const QRegularExpression natural(
@@ -101,6 +117,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SemDialogos semDialogos;
+    ui::setDialogService(&semDialogos);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 invoice items in %s ...\n", qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(

@@ -229,6 +229,21 @@ void TRelatorioNotasBase::validarEmpresaMarcada()
         ExigirCodigo(edtempresa, QStringLiteral("Empresa não Informada. Preencha o Campo para Continuar..."));
 }
 
+void TRelatorioNotasBase::exigirCodigosMarcados(std::initializer_list<CodigoMarcado> codigos)
+{
+    for (const CodigoMarcado& c : codigos)
+        if (c.caixa->isChecked())
+            ExigirCodigo(c.campo, QString::fromUtf8(c.mensagem));
+}
+
+void TRelatorioNotasBase::exigirInformado(CampoCodigoRelatorio* campo, const QString& rotulo)
+{
+    if (!VerificarCampoInformado(campo->edit->text(), rotulo))
+        return;
+    campo->edit->setFocus();
+    throw ui::SilentAbort();
+}
+
 void TRelatorioNotasBase::filtroCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo)
 {
     filtroDaCaixa(caixa, ControlesCodigo(campo), [campo] { campo->edit->selectAll(); });

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QCheckBox;
 
 // A column of a listing. Positions and widths in screen pixels (character
@@ -99,6 +101,15 @@ protected:
     void adicionarEmpresaMarcada(const QString& texto = QStringLiteral("Empresa"));
     // The ticked company must exist.
     void validarEmpresaMarcada();
+    // Each ticked filter's code must name a registered row (its message otherwise).
+    struct CodigoMarcado {
+        QCheckBox* caixa;
+        CampoCodigoRelatorio* campo;
+        const char* mensagem;
+    };
+    static void exigirCodigosMarcados(std::initializer_list<CodigoMarcado> codigos);
+    // A field that must not be empty: "<rotulo> não informado. Verifique...", the focus on it, stop.
+    static void exigirInformado(CampoCodigoRelatorio* campo, const QString& rotulo);
     // The empty-result message in a plain box (application title).
     void semDadosEmCaixaSimples() { caixaSimples_ = true; }
     bool carregarDados() override;

@@ -115,11 +115,7 @@ void Tfrmrel_mapa_nota_fiscal_venda::validarFiltros()
         periodo.inicial->dataValida();
         periodo.final->dataValida();
     }
-    const struct {
-        QCheckBox* caixa;
-        CampoCodigoRelatorio* campo;
-        const char* mensagem;
-    } codigos[] = {
+    exigirCodigosMarcados({
         {cbfiltrar_cliente, edtcliente, "Cliente não Informado. Preencha o Campo para Continuar..."},
         {cbfiltrar_transportadora, edttransportadora, "Transportadora não Informada. Preencha o Campo para Continuar..."},
         {cbfiltrar_natureza_operacao, edtnatureza_operacao,
@@ -128,10 +124,7 @@ void Tfrmrel_mapa_nota_fiscal_venda::validarFiltros()
          "Natureza de Operação do Item não Informada. Preencha o Campo para Continuar..."},
         {cbfiltrar_classificacao_fiscal, edtclassificacao_fiscal,
          "Classificação Fiscal não Informada. Preencha o Campo para Continuar..."},
-    };
-    for (const auto& c : codigos)
-        if (c.caixa->isChecked())
-            ExigirCodigo(c.campo, QString::fromUtf8(c.mensagem));
+    });
 }
 
 QString Tfrmrel_mapa_nota_fiscal_venda::montarTitulo()

@@ -1,6 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
 
 #include "frames/cadastros.h"
+#include "frames/maiusculas_digitadas.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -94,11 +95,7 @@ Tfrmrel_mapa_nota_fiscal_venda_detalhado::Tfrmrel_mapa_nota_fiscal_venda_detalha
     cbfiltrar_estado = caixa("cbfiltrar_estado", "Estado do Cliente");
     edtestado = adicionarCodigoTexto(QStringLiteral("estado"), QStringLiteral("descricao_estado"),
                                      cadastros::aliquotaEstado(), QString(), 2, QStringLiteral("Estado"));
-    connect(edtestado->edit, &QLineEdit::textEdited, edtestado->edit, [e = edtestado->edit](const QString& t) {
-        const int p = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(p);
-    });
+    MaiusculasDigitadas::instalar(edtestado->edit);
     filtroCodigo(cbfiltrar_estado, edtestado);
     cbfiltrar_subgrupo = caixa("cbfiltrar_subgrupo", "Sub Grupo do Produto");
     edtsubgrupo = codigo("subgrupo", "descricao_subgrupo", cadastros::subgrupoProduto(), "Sub Grupo");
@@ -145,11 +142,7 @@ void Tfrmrel_mapa_nota_fiscal_venda_detalhado::validarFiltros()
         periodo.inicial->dataValida();
         periodo.final->dataValida();
     }
-    const struct {
-        QCheckBox* caixa;
-        CampoCodigoRelatorio* campo;
-        const char* mensagem;
-    } codigos[] = {
+    exigirCodigosMarcados({
         {cbfiltrar_cliente, edtcliente_inicial, "Cliente Inicial não Informado. Preencha o Campo para Continuar..."},
         {cbfiltrar_cliente, edtcliente_final, "Cliente Final não Informado. Preencha o Campo para Continuar..."},
         {cbfiltrar_representante, edtrepresentante, "Representante não Informado. Preencha o Campo para Continuar..."},
@@ -164,10 +157,7 @@ void Tfrmrel_mapa_nota_fiscal_venda_detalhado::validarFiltros()
          "Instrução de Cobrança não informada. Preencha o campo para continuar..."},
         {cbfiltrar_estado, edtestado, "Estado não informado. Preencha o campo para continuar..."},
         {cbfiltrar_subgrupo, edtsubgrupo, "Sub Grupo não informado. Preencha o campo para continuar..."},
-    };
-    for (const auto& c : codigos)
-        if (c.caixa->isChecked())
-            ExigirCodigo(c.campo, QString::fromUtf8(c.mensagem));
+    });
 }
 
 QString Tfrmrel_mapa_nota_fiscal_venda_detalhado::montarTitulo()

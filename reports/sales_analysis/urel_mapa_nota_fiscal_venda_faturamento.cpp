@@ -37,16 +37,10 @@ Tfrmrel_mapa_nota_fiscal_venda_faturamento::Tfrmrel_mapa_nota_fiscal_venda_fatur
 
 void Tfrmrel_mapa_nota_fiscal_venda_faturamento::validarFiltros()
 {
-    const auto informado = [](CampoCodigoRelatorio* c, const char* rotulo) {
-        if (VerificarCampoInformado(c->edit->text(), QString::fromUtf8(rotulo))) {
-            c->edit->setFocus();
-            throw ui::SilentAbort();
-        }
-    };
-    informado(representantes.inicial, "Representante Inicial");
-    informado(representantes.final, "Representante Final");
-    informado(clientes.inicial, "Cliente Inicial");
-    informado(clientes.final, "Cliente Final");
+    exigirInformado(representantes.inicial, QStringLiteral("Representante Inicial"));
+    exigirInformado(representantes.final, QStringLiteral("Representante Final"));
+    exigirInformado(clientes.inicial, QStringLiteral("Cliente Inicial"));
+    exigirInformado(clientes.final, QStringLiteral("Cliente Final"));
 }
 
 QString Tfrmrel_mapa_nota_fiscal_venda_faturamento::montarTitulo()

@@ -72,19 +72,13 @@ void Tfrmrel_mapa_nota_fiscal_venda_imposto::validarFiltros()
         periodo.inicial->dataValida();
         periodo.final->dataValida();
     }
-    const auto informado = [](CampoCodigoRelatorio* c, const char* rotulo) {
-        if (VerificarCampoInformado(c->edit->text(), QString::fromUtf8(rotulo))) {
-            c->edit->setFocus();
-            throw ui::SilentAbort();
-        }
-    };
     if (cbfiltrar_representante->isChecked()) {
-        informado(edtcadastro_inicial, "Representante Inicial");
-        informado(edtcadastro_final, "Representante Final");
+        exigirInformado(edtcadastro_inicial, QStringLiteral("Representante Inicial"));
+        exigirInformado(edtcadastro_final, QStringLiteral("Representante Final"));
     }
     if (cbfiltrar_cliente->isChecked()) {
-        informado(edtcliente_inicial, "Cliente Inicial");
-        informado(edtcliente_final, "Cliente Final");
+        exigirInformado(edtcliente_inicial, QStringLiteral("Cliente Inicial"));
+        exigirInformado(edtcliente_final, QStringLiteral("Cliente Final"));
     }
 }
 

@@ -89,17 +89,11 @@ void Tfrmrel_mapa_nota_fiscal_venda_por_regiao::filtrarPor(int indice)
 
 void Tfrmrel_mapa_nota_fiscal_venda_por_regiao::validarFiltros()
 {
-    const auto informado = [](CampoCodigoRelatorio* c, const QString& rotulo) {
-        if (VerificarCampoInformado(c->edit->text(), rotulo)) {
-            c->edit->setFocus();
-            throw ui::SilentAbort();
-        }
-    };
-    informado(edtcadastro, rgfiltrar.indice() == 0 ? QStringLiteral("Estado") : QStringLiteral("Representante de Venda"));
-    informado(ramos.inicial, QStringLiteral("Ramo de Atividade Inicial"));
-    informado(ramos.final, QStringLiteral("Ramo de Atividade Final"));
-    informado(clientes.inicial, QStringLiteral("Cliente Inicial"));
-    informado(clientes.final, QStringLiteral("Cliente Final"));
+    exigirInformado(edtcadastro, rgfiltrar.indice() == 0 ? QStringLiteral("Estado") : QStringLiteral("Representante de Venda"));
+    exigirInformado(ramos.inicial, QStringLiteral("Ramo de Atividade Inicial"));
+    exigirInformado(ramos.final, QStringLiteral("Ramo de Atividade Final"));
+    exigirInformado(clientes.inicial, QStringLiteral("Cliente Inicial"));
+    exigirInformado(clientes.final, QStringLiteral("Cliente Final"));
 }
 
 QString Tfrmrel_mapa_nota_fiscal_venda_por_regiao::montarTitulo()

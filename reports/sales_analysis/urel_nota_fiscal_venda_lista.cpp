@@ -1,6 +1,7 @@
 #include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
 
 #include "frames/cadastros.h"
+#include "frames/maiusculas_digitadas.h"
 #include "invoice/registro_nota.h"
 
 #include <QCheckBox>
@@ -107,11 +108,7 @@ Tfrmrel_nota_fiscal_venda_lista::Tfrmrel_nota_fiscal_venda_lista(ListaNotas list
                              cadastros::naturezaOperacao(), QString(), 10, QStringLiteral("Natureza de Operação"));
     filtroCodigo(cbfiltrar_natureza_operacao, edtnatureza_operacao);
     for (CampoCodigoRelatorio* c : {edtestado, edtnatureza_operacao})
-        connect(c->edit, &QLineEdit::textEdited, c->edit, [e = c->edit](const QString& t) {
-            const int p = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(p);
-        });
+        MaiusculasDigitadas::instalar(c->edit);
     cbfiltrar_status =
         adicionarCaixa(QStringLiteral("cbfiltrar_status"), QStringLiteral("Status da Nota Fiscal"), true);
     QStringList itens;

@@ -28,6 +28,7 @@
 #include "reports/titles/telas_titles.h"
 #include "reports/management/telas_management.h"
 #include "reports/sales_orders/telas_sales_orders.h"
+#include "reports/sales_analysis/telas_sales_analysis.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -81,6 +82,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasTitles();
     RegistrarTelasSalesOrders();
     RegistrarTelasManagement();
+    RegistrarTelasSalesAnalysis();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -512,3 +512,6 @@ CREATE TABLE IT_NOTA_DEVOLUCAO_PEDIDO (
 
 -- The representatives' sales reports read a representative's invoices by issue.
 CREATE INDEX IDXREPRESENTANTE_NOTA ON NOTA (EMPRESA, REPRESENTANTE, EMISSAO);
+
+-- The invoice reports leave out invoices that an authorised return refers to.
+CREATE INDEX IDXCHAVE_IT_NOTA_REFER ON IT_NOTA_REFERENCIADA (EMPRESA, IDENTIFICACAO_ARQUIVO_XML);

@@ -1,0 +1,201 @@
+// The issued invoices map (with its exclusion of returned invoices) and the
+// detailed invoice map over 200,000 invoice items against a company of
+// 2,000, in one database: the ratio of their times should stay near the
+// ratio of their rows (at most 130 for 100 times the rows). Also prints the
+// statements each run sends at both sizes (the same count: no query per
+// row) and the plans, which must read the invoices, their items and the
+// referenced documents through an index. Exits with 1 when a ratio is above
+// the goal, the statement counts differ or a plan reads those tables naturally.
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
+#include "services/globais.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "frames/relatorio_base.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+
+#include "bench/support/comparacao_empresas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const int gEmpresa[2] = {2, 1};
+const int gItens[2] = {2000, 200000};
+
+// Invoices of ten items spread evenly over two years, one in ten cancelled, every
+// hundredth an own return of the invoice before it; a hundred products in
+// five groups, fifty customers.
+QString notas(int empresa, int itens)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE J INTEGER;
+DECLARE D DATE;
+BEGIN
+  INSERT INTO PARSIS (EMPRESA, INSTITUICAO, UTILIZA_NFE) VALUES (%1, 'EMPRESA %1', '2');
+  INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_FATURAMENTO_OPERACIONAL) VALUES (%1, '5101', 'VENDA', '2');
+  INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_FATURAMENTO_OPERACIONAL) VALUES (%1, '1202', 'DEVOLUCAO', '1');
+  WHILE (I <= 5) DO BEGIN
+    INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, :I, 'GRUPO ' || :I);
+    INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, :I, 1, 'SUB ' || :I);
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= 100) DO BEGIN
+    INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, GRUPO, SUBGRUPO, UNIDADE)
+    VALUES (%1, :I, 'PRODUTO ' || :I, MOD(:I, 5) + 1, 1, 'PC');
+    IF (I <= 50) THEN
+      INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO) VALUES (%1, :I, 'CLIENTE ' || :I, 'SC');
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2 / 10) DO BEGIN
+    D = DATEADD(CAST(:I * 730 / (%2 / 10) AS INTEGER) DAY TO DATE '2023-01-01');
+    IF (MOD(I, 100) = 0) THEN BEGIN
+      INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NATUREZA_OPERACAO, STATUS, FINALIDADE_EMISSAO_NFE, NOTA_ENTRADA, EMISSAO,
+        CLIENTE, TOTAL_PRODUTO, TOTAL, IDENTIFICACAO_XML)
+      VALUES (%1, 1, :I, '1202', 'NFE Autorizada', 'Devolução', '2', :D, MOD(:I, 50) + 1, 100, 100, 'K%1-' || :I);
+      INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML)
+      VALUES (%1, 1, :I, 1, 'K%1-' || (:I - 1));
+    END ELSE
+      INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NATUREZA_OPERACAO, STATUS, FINALIDADE_EMISSAO_NFE, NOTA_ENTRADA, EMISSAO,
+        CLIENTE, REPRESENTANTE, TOTAL_PRODUTO, VALOR_IPI, VALOR_ICMS, TOTAL, IDENTIFICACAO_XML)
+      VALUES (%1, 1, :I, '5101', IIF(MOD(:I, 10) = 0, 'NFE Cancelada', 'NFE Autorizada'), 'Normal', '1', :D,
+        MOD(:I, 50) + 1, 1, 100, 5, 12, 105, 'K%1-' || :I);
+    J = 1;
+    WHILE (J <= 10) DO BEGIN
+      INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, TOTAL,
+        NATUREZA_OPERACAO)
+      VALUES (%1, 1, :I, :J, MOD(:I * 7 + :J, 100) + 1, 'ITEM', 'PC', 1, 10, 10, IIF(MOD(:I, 100) = 0, '1202', '5101'));
+      J = J + 1;
+    END
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(itens);
+}
+
+// A message box would wait for a user who is not there: the run stops with its text.
+class SemDialogos : public ui::DialogService {
+public:
+    ui::Button message(const ui::MessageRequest& pedido) override
+    {
+        std::printf("unexpected message: %s\n", qPrintable(pedido.text));
+        std::exit(2);
+    }
+    int execDialog(QDialog&) override
+    {
+        std::printf("unexpected dialog\n");
+        std::exit(2);
+    }
+};
+
+bool leNatural(const QString& plano)
+{
+    static const QRegularExpression natural(
+        QStringLiteral("\\b(N|I|NR|NFR|NOTA|IT_NOTA|IT_NOTA_REFERENCIADA) NATURAL"));
+    return natural.match(plano).hasMatch();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SemDialogos semDialogos;
+    ui::setDialogService(&semDialogos);
+    QTemporaryDir dir;
+    std::printf("creating 200,000 and 2,000 invoice items in %s ...\n", qPrintable(dir.path()));
+    const QString caminho = benchsupport::CriarBancoSistema(
+        dir, QStringLiteral("bench_relatorio_notas.fdb"),
+        {{QStringLiteral("notas_grandes"), notas(gEmpresa[1], gItens[1])},
+         {QStringLiteral("notas_pequenas"), notas(gEmpresa[0], gItens[0])}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+                                                       QStringLiteral("IT_NOTA_REFERENCIADA"), QStringLiteral("PRODUTO"),
+                                                       QStringLiteral("CLIENTE")});
+    Tdm modulo(banco);
+    dm = &modulo;
+    // A month in the middle of the two years.
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
+
+    std::unique_ptr<Tfrmrel_mapa_nota_fiscal_venda> emitidas[2];
+    std::unique_ptr<Tfrmrel_mapa_nota_fiscal_venda_detalhado> detalhados[2];
+    for (int qual = 0; qual < 2; ++qual) {
+        EmpresaAtual = gEmpresa[qual];
+        dm->AbrirParametrosEmpresa();
+        // The defaults: the company's month, billed, operational, returns left out.
+        emitidas[qual] = std::make_unique<Tfrmrel_mapa_nota_fiscal_venda>();
+        emitidas[qual]->Limpar();
+        emitidas[qual]->edtempresa->buscar(gEmpresa[qual]);
+        // The detailed map's defaults: every billed line of the company.
+        detalhados[qual] = std::make_unique<Tfrmrel_mapa_nota_fiscal_venda_detalhado>();
+        detalhados[qual]->Limpar();
+    }
+    const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
+        if (!tela.PrepararRelatorio())
+            std::abort();
+        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+    };
+    const auto emitida = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        return rodar(*emitidas[qual], QStringLiteral("rl"));
+    };
+    const auto detalhado = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        return rodar(*detalhados[qual], QStringLiteral("qr"));
+    };
+
+    bool bom = true;
+    for (const auto& [nome, medir] : {std::pair<const char*, std::function<size_t(int)>>{"issued invoices", emitida},
+                                      std::pair<const char*, std::function<size_t(int)>>{"detailed map", detalhado}}) {
+        qint64 enviadas[2];
+        size_t paginas[2];
+        for (int qual = 0; qual < 2; ++qual) {
+            const qint64 antes = db::Query::executedStatements();
+            paginas[qual] = medir(qual);
+            enviadas[qual] = db::Query::executedStatements() - antes;
+        }
+        std::printf("%-16s statements per run: %lld (%zu pages) and %lld (%zu pages)%s\n", nome,
+                    static_cast<long long>(enviadas[0]), paginas[0], static_cast<long long>(enviadas[1]), paginas[1],
+                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        bom = bom && enviadas[0] == enviadas[1];
+    }
+    EmpresaAtual = gEmpresa[1];
+    for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"issued invoices", emitidas[1].get()},
+                                     std::pair<const char*, TRelatorioBase*>{"detailed map", detalhados[1].get()}}) {
+        const QString plano = tela->query1->plan();
+        const bool natural = leNatural(plano);
+        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE INVOICES NATURALLY" : "");
+        bom = bom && !natural;
+    }
+
+    std::vector<benchsupport::CasoEmpresas> casos;
+    casos.push_back({"issued invoices", [&](int qual) { emitida(qual); }});
+    casos.push_back({"detailed map", [&](int qual) { detalhado(qual); }});
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 1, 3, 130.0);
+    for (int qual = 0; qual < 2; ++qual) {
+        emitidas[qual].reset();
+        detalhados[qual].reset();
+    }
+    DefinirRelogioEstacao(nullptr);
+    dm = nullptr;
+    return dentro && bom ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+#include "reports/sales_analysis/telas_sales_analysis.h"
+
+#include "frames/formularios.h"
+#include "reports/sales_analysis/urel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_grupo_subgrupo.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_faturamento.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_cliente.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_regiao.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
+#include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
+
+void RegistrarTelasSalesAnalysis()
+{
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_por_cliente>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_por_cliente"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_por_associado>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_por_associado"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_por_regiao>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_por_regiao"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_faturamento>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_faturamento"));
+    RegistrarFormulario<Tfrmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo>(
+        QStringLiteral("Tfrmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_grupo_subgrupo>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_grupo_subgrupo"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda_imposto>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda_imposto"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_venda_substituicao_tributaria_por_estado>(
+        QStringLiteral("Tfrmrel_nota_fiscal_venda_substituicao_tributaria_por_estado"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_venda_ipi_por_natureza_operacao>(
+        QStringLiteral("Tfrmrel_nota_fiscal_venda_ipi_por_natureza_operacao"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_venda_valor_frete>(QStringLiteral("Tfrmrel_nota_fiscal_venda_valor_frete"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_venda_bonificacao>(QStringLiteral("Tfrmrel_nota_fiscal_venda_bonificacao"));
+}

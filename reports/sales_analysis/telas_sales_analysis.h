@@ -1,0 +1,3 @@
+#pragma once
+// Registers the invoicing and sales analysis report screens.
+void RegistrarTelasSalesAnalysis();

@@ -313,6 +313,38 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     resize(1340, 720);
 }
 
+int Tfrmmov_nota_fiscal_compra::PesquisarFornecedor(const QString& texto)
+{
+    PedidoPesquisa p;
+    p.texto = texto;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
+    p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
+    const RespostaPesquisa r = Pesquisar(p, [this] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true); });
+    TituloTelaAtiva = windowTitle();
+    return r.escolheu() && r.codigo > 0 ? r.codigo : 0;
+}
+
+QString Tfrmmov_nota_fiscal_compra::CnpjCpfDigitado(const QString& texto, bool conferirDigitos)
+{
+    const QString d = ExtrairDigitos(texto);
+    if (d.size() == 11) {
+        const QString cpf = FormatarCpf(d);
+        if (conferirDigitos && !ValidarDigitoCpf(cpf))
+            ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
+        return cpf;
+    }
+    if (d.size() == 14) {
+        const QString cnpj = FormatarCnpj(d);
+        if (conferirDigitos && !ValidarDigitoCnpj(cnpj))
+            ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
+        return cnpj;
+    }
+    if (!d.isEmpty() && conferirDigitos)
+        ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
+    return {};
+}
+
 void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
 {
     if (!Editavel)
@@ -423,17 +455,8 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
                           if (!Editavel)
                               return;
-                          PedidoPesquisa p;
-                          p.texto = nomeFornecedor_;
-                          p.modo = QStringLiteral("n");
-                          p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
-                          p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-                          const RespostaPesquisa r = Pesquisar(p, [this] {
-                              AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true);
-                          });
-                          TituloTelaAtiva = windowTitle();
-                          if (r.escolheu() && r.codigo > 0)
-                              EscolherFornecedor(r.codigo);
+                          if (const int codigo = PesquisarFornecedor(nomeFornecedor_); codigo > 0)
+                              EscolherFornecedor(codigo);
                       },
                       false, edtcnpj_cpf_fornecedor});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
@@ -444,19 +467,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString d = ExtrairDigitos(t);
-        QString formatado;
-        if (d.size() == 11) {
-            formatado = FormatarCpf(d);
-            if (!ValidarDigitoCpf(formatado))
-                ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-        } else if (d.size() == 14) {
-            formatado = FormatarCnpj(d);
-            if (!ValidarDigitoCnpj(formatado))
-                ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-        } else if (!d.isEmpty()) {
-            ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-        }
+        const QString formatado = CnpjCpfDigitado(t, true);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
                                               ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);

@@ -153,6 +153,11 @@ public:
     bool VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie);
     // A supplier chosen in its lookup (code and CNPJ/CPF).
     void EscolherFornecedor(int codigo);
+    // The supplier lookup from `texto`: the code chosen (0: none).
+    int PesquisarFornecedor(const QString& texto);
+    // A CNPJ (14 digits) or CPF (11) typed, formatted; with conferirDigitos a
+    // wrong length or check digit is refused with its message. Empty: none.
+    QString CnpjCpfDigitado(const QString& texto, bool conferirDigitos);
     // Shows the fields and tabs of the kind chosen (and of the transported
     // invoice's kind on a freight bill).
     void AplicarTipoNota();

@@ -256,23 +256,10 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
     };
     query1->setTextSetter(QStringLiteral("CNPJ_FORNECEDOR_NOTA_ENTRADA"),
                           [this, aplicarCnpj](db::Field, const QString& t) -> QVariant {
-                              const QString d = ExtrairDigitos(t);
                               // Leaving through "Limpar" or "Sair" checks nothing.
                               QWidget* foco = QApplication::focusWidget();
                               const bool saindo = foco && (foco == btnlimpar || foco == btnSair);
-                              QString formatado;
-                              if (d.size() == 11) {
-                                  formatado = FormatarCpf(d);
-                                  if (!saindo && !ValidarDigitoCpf(formatado))
-                                      ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-                              } else if (d.size() == 14) {
-                                  formatado = FormatarCnpj(d);
-                                  if (!saindo && !ValidarDigitoCnpj(formatado))
-                                      ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-                              } else if (!d.isEmpty() && !saindo) {
-                                  ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-                              }
-                              const QString achado = aplicarCnpj(formatado);
+                              const QString achado = aplicarCnpj(CnpjCpfDigitado(t, !saindo));
                               return achado.isEmpty() ? QVariant() : QVariant(achado);
                           });
     for (ui::DataLineEdit* e : {edtserie_nota_fiscal_entrada, edtnumero_nota_fiscal_entrada})
@@ -287,20 +274,13 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this, aplicarCnpj] {
                           if (!Editavel)
                               return;
-                          PedidoPesquisa p;
-                          p.modo = QStringLiteral("n");
-                          p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
-                          p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-                          const RespostaPesquisa r = Pesquisar(p, [this] {
-                              AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true);
-                          });
-                          TituloTelaAtiva = windowTitle();
-                          if (!r.escolheu() || r.codigo <= 0)
+                          const int codigo = PesquisarFornecedor(QString());
+                          if (codigo <= 0)
                               return;
                           db::Query f(*trquery1, QStringLiteral("SELECT CNPJ_CPF FROM FORNECEDOR WHERE EMPRESA = :E "
                                                                 "AND CADASTRO = :C"));
                           f.setInt(QStringLiteral("E"), EmpresaAtual);
-                          f.setInt(QStringLiteral("C"), r.codigo);
+                          f.setInt(QStringLiteral("C"), codigo);
                           f.open();
                           const QString cnpj = f.isEmpty() || f.field(0).isNull() ? QString()
                                                                                   : f.field(0).asString().trimmed();

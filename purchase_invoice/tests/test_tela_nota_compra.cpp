@@ -612,23 +612,6 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);
 
-namespace {
-
-// The sales invoice lookup answers the chosen invoice's series as well.
-class ConsultaVendaEntrada : public ConsultaRoteirizada {
-public:
-    static inline QString serie;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        ConsultaRoteirizada::showEvent(e);
-        SerieDocumento = serie;
-    }
-};
-
-} // namespace
-
 // Sales invoices and purchase entries for the referenced documents and the
 // freight bills: billed, authorised, cancelled, one whose freight the
 // customer hired; a closed purchase and a pending one.
@@ -714,8 +697,8 @@ TEST_P(TelaDocumentosReferenciados, GridTakesBilledInvoicesAndClosedEntriesOnceP
         EXPECT_TRUE(r.field("NOME_CLIENTE").isNull());
     }
     // Chosen in the lookup from the number column: series and number, the customer shown.
-    RegistrarFormulario<ConsultaVendaEntrada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
-    ConsultaVendaEntrada::serie = QStringLiteral("1");
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
     ConsultaRoteirizada::escolher = 100;
     g->setCurrentIndex(g->model()->index(0, 1));
     tecla(g, Qt::Key_F4);
@@ -819,8 +802,8 @@ TEST_P(TelaDocumentosReferenciados, FreightBillCarriesABilledSaleOnceAndWorksOut
                             "Responsabilidade de Lançamento da Empresa. A Importação será Abortada.");
     EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_SAIDA").asInt(), 100);
     // Through the lookup (F4) as well.
-    RegistrarFormulario<ConsultaVendaEntrada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
-    ConsultaVendaEntrada::serie = QStringLiteral("1");
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
     ConsultaRoteirizada::escolher = 103;
     d.answerOk();
     tela.edtnumero_nota_fiscal_saida->setFocus();

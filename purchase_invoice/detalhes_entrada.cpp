@@ -14,7 +14,7 @@ namespace {
 QString tabelaDetalhe(const QString& tabela)
 {
     static const QStringList validas = {QStringLiteral("IT_ENTRADA_VENCIMENTO"), QStringLiteral("IT_ENTRADA_CENTRO_CUSTO"),
-                                        QStringLiteral("IT_ENTRADA_LEGISLACAO")};
+                                        QStringLiteral("IT_ENTRADA_LEGISLACAO"), QStringLiteral("IT_ENTRADA_NOTA_REFERENCIADA")};
     if (!validas.contains(tabela))
         throw std::invalid_argument("tabela de detalhe desconhecida");
     return tabela;

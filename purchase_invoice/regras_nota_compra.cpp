@@ -452,6 +452,7 @@ LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QStri
         l.modeloNovo = QStringLiteral("08");
         l.modalidadeFreteConhecimento = p.geraSpedFiscal;
         l.grupoVendaTransportada = tipoNotaTransportada == QLatin1String("Venda");
+        l.grupoCompraTransportada = tipoNotaTransportada == Compra;
     } else if (tipoNota == Despesa) {
         l.caixaTotalProduto = l.caixaDespesa = false;
         l.caixaTransportadora = false;

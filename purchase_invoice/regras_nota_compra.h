@@ -185,6 +185,7 @@ struct LayoutTipoNotaCompra {
     bool entradaOperacional = false;
     bool grupoFrete = false;
     bool grupoVendaTransportada = false;
+    bool grupoCompraTransportada = false;
     bool grupoEnergia = false;
     bool grupoTelefone = false;
     bool descricaoServico = false;

@@ -248,12 +248,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                 if (atual.isValid())
                     editorItens->carregar(dbitens->model()->index(atual.row(), 0).data().toInt());
             });
-    dbnota_referenciada = montarGrade(
-        tsnota_referenciada, qrreferenciadas_,
-        QStringLiteral("SELECT SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL, NUMERO_NOTA_FISCAL_COMPRA FROM "
-                       "IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"),
-        {{"SEQ", "Seq."}, {"SERIE_NOTA_FISCAL", "Série"}, {"NUMERO_NOTA_FISCAL", "Nº Nota Fiscal"},
-         {"NUMERO_NOTA_FISCAL_COMPRA", "Lançamento"}});
+    montarReferenciadas(tsnota_referenciada);
     montarRateio(tscentro_custo);
     {
         auto* v = new QVBoxLayout(tspedido_compra);
@@ -311,11 +306,43 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     };
     montar();
     montarBotoesFechamento();
-    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo}) {
+    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo, dbnota_fiscal_referenciada}) {
         g->destinoSaida = btnGravar;
         g->definirTeclas(keys());
     }
     resize(1340, 720);
+}
+
+int Tfrmmov_nota_fiscal_compra::PesquisarFornecedor(const QString& texto)
+{
+    PedidoPesquisa p;
+    p.texto = texto;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
+    p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
+    const RespostaPesquisa r = Pesquisar(p, [this] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true); });
+    TituloTelaAtiva = windowTitle();
+    return r.escolheu() && r.codigo > 0 ? r.codigo : 0;
+}
+
+QString Tfrmmov_nota_fiscal_compra::CnpjCpfDigitado(const QString& texto, bool conferirDigitos)
+{
+    const QString d = ExtrairDigitos(texto);
+    if (d.size() == 11) {
+        const QString cpf = FormatarCpf(d);
+        if (conferirDigitos && !ValidarDigitoCpf(cpf))
+            ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
+        return cpf;
+    }
+    if (d.size() == 14) {
+        const QString cnpj = FormatarCnpj(d);
+        if (conferirDigitos && !ValidarDigitoCnpj(cnpj))
+            ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
+        return cnpj;
+    }
+    if (!d.isEmpty() && conferirDigitos)
+        ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
+    return {};
 }
 
 void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
@@ -428,17 +455,8 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
                           if (!Editavel)
                               return;
-                          PedidoPesquisa p;
-                          p.texto = nomeFornecedor_;
-                          p.modo = QStringLiteral("n");
-                          p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
-                          p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-                          const RespostaPesquisa r = Pesquisar(p, [this] {
-                              AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true);
-                          });
-                          TituloTelaAtiva = windowTitle();
-                          if (r.escolheu() && r.codigo > 0)
-                              EscolherFornecedor(r.codigo);
+                          if (const int codigo = PesquisarFornecedor(nomeFornecedor_); codigo > 0)
+                              EscolherFornecedor(codigo);
                       },
                       false, edtcnpj_cpf_fornecedor});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
@@ -449,19 +467,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString d = ExtrairDigitos(t);
-        QString formatado;
-        if (d.size() == 11) {
-            formatado = FormatarCpf(d);
-            if (!ValidarDigitoCpf(formatado))
-                ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-        } else if (d.size() == 14) {
-            formatado = FormatarCnpj(d);
-            if (!ValidarDigitoCnpj(formatado))
-                ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-        } else if (!d.isEmpty()) {
-            ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-        }
+        const QString formatado = CnpjCpfDigitado(t, true);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
                                               ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -713,29 +719,7 @@ void Tfrmmov_nota_fiscal_compra::montarGruposTipo()
     edtmodalidade_frete_conhecimento =
         adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade do Frete", true, false}));
     edtmodalidade_frete_conhecimento->setObjectName(QStringLiteral("edtmodalidade_frete_conhecimento"));
-    auto* inicio = adicionarTexto(QStringLiteral("UF Início"), QStringLiteral("ESTADO_INICIO_CTE"));
-    auto* fim = adicionarTexto(QStringLiteral("UF Fim"), QStringLiteral("ESTADO_FIM_CTE"));
-    for (auto* e : {inicio, fim})
-        e->setMaximumWidth(40);
-    juntarNaLinha(inicio, fim);
-
-    grpnota_venda = grupo(QStringLiteral(" Nota Fiscal de Venda  "), "grpnota_venda");
-    auto* serieVenda = adicionarTexto(QStringLiteral("Série"), QStringLiteral("SERIE_NOTA_FISCAL_SAIDA"));
-    auto* numeroVenda = adicionarTexto(QStringLiteral("Nº Nota Fiscal"), QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"));
-    serieVenda->setMaximumWidth(60);
-    numeroVenda->setMaximumWidth(110);
-    juntarNaLinha(serieVenda, numeroVenda);
-
-    grpnota_compra = grupo(QStringLiteral(" Nota Fiscal de Compra  "), "grpnota_compra");
-    auto* serieCompra = adicionarTexto(QStringLiteral("Série"), QStringLiteral("SERIE_NOTA_FISCAL_ENTRADA"));
-    auto* numeroCompra = adicionarTexto(QStringLiteral("Nº Nota Fiscal"), QStringLiteral("NUMERO_NOTA_FISCAL_ENTRADA"));
-    auto* cnpjCompra = adicionarTexto(QStringLiteral("CNPJ Fornecedor"), QStringLiteral("CNPJ_FORNECEDOR_NOTA_ENTRADA"));
-    serieCompra->setMaximumWidth(60);
-    numeroCompra->setMaximumWidth(110);
-    cnpjCompra->setMaximumWidth(160);
-    juntarNaLinha(serieCompra, numeroCompra);
-    juntarNaLinha(serieCompra, cnpjCompra);
-
+    montarNotasTransportadas();
     grpenergia_eletrica = grupo(QStringLiteral(" Dados da Nota Fiscal de Energia Elétrica  "), "grpenergia_eletrica");
     edtnumero_fatura_energia_eletrica = adicionarTexto(QStringLiteral("Nº Fatura"), QStringLiteral("NUMERO_FATURA"));
     edtnumero_fatura_energia_eletrica->setObjectName(QStringLiteral("edtnumero_fatura_energia_eletrica"));
@@ -797,8 +781,9 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
     MarcarRotuloObrigatorio(edtmodalidade_frete, l.modalidadeFreteObrigatoria);
     MarcarRotuloObrigatorio(edtmodalidade_frete_conhecimento, l.modalidadeFreteObrigatoria);
     linhaVisivel(grpconhecimento_frete, l.grupoFrete);
-    linhaVisivel(grpnota_venda, l.grupoVendaTransportada);
-    linhaVisivel(grpnota_compra, false);
+    // The carried invoice's groups lie inside the freight bill's own.
+    grpnota_venda->setVisible(l.grupoVendaTransportada);
+    grpnota_compra->setVisible(l.grupoCompraTransportada);
     linhaVisivel(grpenergia_eletrica, l.grupoEnergia);
     linhaVisivel(grptelefone, l.grupoTelefone);
     if (edtdescricao_servico)
@@ -924,6 +909,7 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
         query1->field(QStringLiteral("TIPO_NOTA_FISCAL")).setString(nota_compra::Compra);
         query1->field(QStringLiteral("TIPO_NOTA_CONHECIMENTO_FRETE")).setString(nota_compra::Compra);
         query1->field(QStringLiteral("STATUS_CONHECIMENTO_FRETE")).setString(nota_compra::Pendente);
+        query1->field(QStringLiteral("TIPO_NOTA_FISCAL_REFERENCIADA")).setString(QStringLiteral("Venda"));
         query1->field(QStringLiteral("TOTAL_PRODUTO_LANCADO")).setDouble(0);
         query1->field(QStringLiteral("RECEBIMENTO")).setDate(Hoje);
         query1->field(QStringLiteral("ENTRADA_OPERACIONAL")).setString(QStringLiteral("1"));
@@ -960,13 +946,14 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
                                      + os::formatNumber(numero("TOTAL_PRODUTO_LANCADO"), 2));
     AplicarTipoNota();
     AplicarRotuloChave();
+    mostrarNotasTransportadas();
     ExibirCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());
     reabrirDetalhes();
 }
 
 void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
 {
-    for (auto* q : {qritens_.get(), qrreferenciadas_.get()}) {
+    for (auto* q : {qritens_.get()}) {
         if (!q)
             continue;
         q->close();
@@ -974,11 +961,12 @@ void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
         q->setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
         q->open();
     }
-    for (QTableView* g : {dbitens, dbnota_referenciada})
+    for (QTableView* g : {dbitens})
         if (g && g->model())
             if (auto* m = qobject_cast<ui::DataTableModel*>(g->model()))
                 m->setColumns(m->columns());
-    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo})
+    AplicarTipoNotaReferenciada();
+    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo, dbnota_fiscal_referenciada})
         g->reabrir([this](db::Query& q) {
             q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             q.setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));

@@ -69,7 +69,12 @@ public:
     ui::DataMemo* meobservacao = nullptr;
     GradeDetalhe* dbvencimentos = nullptr;
     QTableView* dbitens = nullptr;
-    QTableView* dbnota_referenciada = nullptr;
+    // The referenced documents: sales invoices or purchase entries, as the
+    // reference kind chosen above the grid.
+    GradeDetalhe* dbnota_fiscal_referenciada = nullptr;
+    ui::DataRadioGroup* rgtipo_nota_fiscal_referenciada = nullptr;
+    // The grid's columns for the reference kind chosen.
+    void AplicarTipoNotaReferenciada();
     GradeDetalhe* dbcentro_custo = nullptr;
     // The legal texts of the entry: a read-only grid and the editor below it.
     QTableView* dbit_legislacao = nullptr;
@@ -87,6 +92,25 @@ public:
     QGroupBox* grpnota_compra = nullptr;
     QGroupBox* grpenergia_eletrica = nullptr;
     QGroupBox* grptelefone = nullptr;
+    // The invoice a freight bill carried: a sale (series and number) or a
+    // purchase entry (series, number and the supplier's CNPJ/CPF); what was
+    // read of it beside the fields. F4 opens their lookups.
+    ui::DataLineEdit* edtserie_nota_fiscal_saida = nullptr;
+    ui::DataLineEdit* edtnumero_nota_fiscal_saida = nullptr;
+    QLabel* lbnota_fiscal_saida = nullptr;
+    ui::DataLineEdit* edtserie_nota_fiscal_entrada = nullptr;
+    ui::DataLineEdit* edtnumero_nota_fiscal_entrada = nullptr;
+    ui::DataLineEdit* edtcnpj_fornecedor_nota_entrada = nullptr;
+    QLabel* lbnota_fiscal_entrada = nullptr;
+    // The CT-e's origin and destination cities.
+    ui::DataCodeEdit* edtcidade_inicio_cte = nullptr;
+    ui::DataCodeEdit* edtcidade_fim_cte = nullptr;
+    // The sales invoice of a freight bill against the other freight bills:
+    // one found is offered instead (true: it is shown, the typing stops).
+    bool VerificarConhecimentoNotaVenda(int serie, int numero);
+    // The supplier XML file the import read (empty: none); closing copies it
+    // into the company's XML folder.
+    QString ArquivoXmlImportado;
     ui::DataLineEdit* edtnumero_fatura_energia_eletrica = nullptr;
     ui::DataLineEdit* edtnumero_fatura_telefone = nullptr;
     QLabel* lbimportar_pedidos = nullptr;
@@ -129,6 +153,11 @@ public:
     bool VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie);
     // A supplier chosen in its lookup (code and CNPJ/CPF).
     void EscolherFornecedor(int codigo);
+    // The supplier lookup from `texto`: the code chosen (0: none).
+    int PesquisarFornecedor(const QString& texto);
+    // A CNPJ (14 digits) or CPF (11) typed, formatted; with conferirDigitos a
+    // wrong length or check digit is refused with its message. Empty: none.
+    QString CnpjCpfDigitado(const QString& texto, bool conferirDigitos);
     // Shows the fields and tabs of the kind chosen (and of the transported
     // invoice's kind on a freight bill).
     void AplicarTipoNota();
@@ -205,6 +234,13 @@ private:
     void montarValores(QWidget* pagina);
     void montarAdicionais(QWidget* pagina);
     void montarGruposTipo();
+    void montarNotasTransportadas();
+    void montarReferenciadas(QWidget* pagina);
+    void mostrarNotasTransportadas();
+    void preencherNotaCompraTransportada(int numeroEntrada);
+    void decidirNotaCompraTransportada(const QString& serie, int nota, const QString& cnpj);
+    void calcularIcmsDocumento();
+    void copiarArquivoXml(int numero);
     QTableView* montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta, const QString& sql,
                             const QList<QPair<QString, QString>>& colunas);
     void linhaVisivel(QWidget* campo, bool visivel);
@@ -218,6 +254,6 @@ private:
     int inteiro(const char* coluna) const;
     double numero(const char* coluna) const;
     QString estadoFornecedor_, codigoEstadoFornecedor_, nomeFornecedor_;
-    std::unique_ptr<db::Query> qritens_, qrreferenciadas_;
+    std::unique_ptr<db::Query> qritens_;
     QFormLayout* formNota_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "payables/baixa_pagar.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "purchase_invoice/arquivo_xml_compra.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -161,6 +162,7 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
     // After the commit: the history rows, the companion, the payment order.
     for (const RegistroLogPagar& l : escrita.logs)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    copiarArquivoXml(numero);
     if (c->nota.tipoNota == nota_compra::Compra)
         ConfirmarOperacaoAutomatica(c->nota.modelo, c->nota.chaveAcesso, numero);
     if (c->par.ordemPagamento && Confirmar(QStringLiteral("Deseja Imprimir a Ordem de Pagamento?")))
@@ -168,6 +170,27 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
     if (trquery1->isActive())
         trquery1->commitRetaining();
     limpar();
+}
+
+void Tfrmmov_nota_fiscal_compra::copiarArquivoXml(int numero)
+{
+    // The supplier's file, read by the import, kept in the company's folder.
+    db::Query q(*trquery1, QStringLiteral("SELECT IDENTIFICACAO_XML, CASE WHEN ARQUIVO_XML IS NULL OR CHAR_LENGTH("
+                                          "ARQUIVO_XML) = 0 THEN 0 ELSE 1 END FROM ENTRADA WHERE EMPRESA = :E AND "
+                                          "NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    if (q.isEmpty())
+        return;
+    const QString chave = q.field(0).isNull() ? QString() : q.field(0).asString();
+    const bool guardaTexto = q.field(1).asInt() == 1;
+    q.close();
+    const CopiaXmlCompra c =
+        CopiarArquivoXmlCompra(PastaServidor, EmpresaAtual, chave, guardaTexto, ArquivoXmlImportado,
+                               ParsisEmpresaAtual().ativo(parsis::Coluna::APAGA_XML_IMPORT_NOTA_COMPRA));
+    if (!c.mensagem.isEmpty())
+        MensagemAtencao(c.mensagem);
 }
 
 void Tfrmmov_nota_fiscal_compra::ConfirmarOperacaoAutomatica(const QString& modelo, const QString& chaveAcesso,

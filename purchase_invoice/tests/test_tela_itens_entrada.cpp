@@ -234,6 +234,125 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     EXPECT_EQ(antes(8), antes8);
 }
 
+// End to end on the screen: a purchase order billed into a new entry through
+// F12, the entry closed (its title, the order "Faturado", the request item
+// "Entregue", the goods under control), reopened, then deleted: products,
+// order and titles as they were before the entry.
+TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBefore)
+{
+    const QVariantMap e0{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+             "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)");
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             e0);
+    executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
+             "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
+             e0);
+    // Titles and goods under control.
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2', TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E",
+             e0);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
+             "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
+             e0);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, DIAS_01, LIBERACAO_DATA) VALUES (:E, 77, "
+             "40, 'Liberado', 30, '2024-06-01')",
+             e0);
+    for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 77, "
+                 ":S, :P, 'ITEM', 'UN', 10, 10, 0, 4, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
+    executar("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, STATUS_ORDEM_COMPRA, "
+             "NUMERO_PEDIDO_COMPRA) VALUES (:E, 1, 1, 8, 'Autorizado', 77)",
+             e0);
+    // Stock and purchase data, the order and its lines, titles and control rows.
+    const auto retrato = [&] {
+        return ler("SELECT (SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)) || ':' || COALESCE(COMPRA_ENTRADA, "
+                   "0) || ':' || COALESCE(CAST(COMPRA_QUANTIDADE AS NUMERIC(15,3)), 0), ' ') FROM PRODUTO WHERE EMPRESA "
+                   "= :E) || ' | ' || (SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77) || ' | ' || "
+                   "(SELECT LIST(SEQ || ':' || STATUS || ':' || CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)), ' ') FROM "
+                   "IT_PEDIDO_COMPRA WHERE EMPRESA = :E) || ' | ' || (SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E) || "
+                   "' | ' || (SELECT COUNT(*) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E) FROM RDB$DATABASE",
+                   {{"E", EmpresaAtual}});
+    };
+    const QString antes = retrato();
+
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("321")); };
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    for (const auto& [campo, texto] : {std::pair{tela.edtcnpj_cpf_fornecedor, "11222333000181"}, {tela.edtnota, "321"},
+                                      {tela.edtserie, "1"}, {tela.edtemissao, "05062024"},
+                                      {tela.edtnatureza->codeEdit(), "1.102"},
+                                      {tela.edtmodelo_documento_fiscal->codeEdit(), "55"}, {tela.edttotal_produto, "80"},
+                                      {tela.edttotal, "80"}}) {
+        campo->setFocus();
+        telasteste::digitar(campo, QString::fromLatin1(texto));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    d.onDialog([](QDialog& dlg) {
+        auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
+        for (int r = 0; r < p.dbgrid->rowCount(); ++r)
+            p.dbgrid->item(r, 6)->setText("10");
+        p.btnvoltarClick();
+        return int(QDialog::Accepted);
+    });
+    tela.ImportarPedidosCompra();
+    const int numero = ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", e0).toInt();
+    ASSERT_GT(numero, 0);
+    const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+    // The items checked, one due date of the whole total.
+    executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e);
+    executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "
+             "VALUES (:E, :N, 1, '2024-06-05', '2024-07-05', 30, 80, 'NF')",
+             e);
+
+    tela.carregar(numero);
+    QApplication::processEvents();
+    d.clear();
+    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), "Deseja fechar o lançamento da Nota Fiscal?");
+    EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "Lançada");
+    EXPECT_EQ(ler("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) || ':' || MIN(CAST(VENCIMENTO AS DATE)) "
+                  "FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = 40 AND NUMERO = 321",
+                  e0),
+              "1:80.00:2024-07-05");
+    EXPECT_EQ(ler("SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77", e0), "Faturado");
+    EXPECT_EQ(ler("SELECT STATUS_ORDEM_COMPRA FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E", e0), "Entregue");
+    EXPECT_EQ(ler("SELECT LIST(PRODUTO || ':' || CAST(QUANTIDADE AS INTEGER) || ':' || CAST(SALDO AS INTEGER), ' ') FROM "
+                  "(SELECT * FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E ORDER BY PRODUTO)",
+                  e0),
+              "7:10:10 8:10:10");
+
+    // Reopened: "Pendente", no title, the order open again.
+    tela.carregar(numero);
+    QApplication::processEvents();
+    d.answer(ui::Button::Yes);
+    tela.btnreabrir->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "Pendente");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", e0), "0");
+    EXPECT_NE(ler("SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77", e0), "Faturado");
+
+    // Deleted: everything as before the entry.
+    tela.carregar(numero);
+    QApplication::processEvents();
+    d.answer(ui::Button::Yes); // "Confirma a exclusão permanente do registro?"
+    tela.btnExcluir->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "0");
+    EXPECT_EQ(retrato().toStdString(), antes.toStdString());
+}
+
 // An item linked by its order-number button to the order item chosen in the
 // picker; a price typed against the order's is put back when the supervisor
 // refuses; the order tab compares the XML's reference with the order.

@@ -11,6 +11,7 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -276,6 +277,12 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
     tela.rgtipo_nota_conhecimento_frete->button(0)->click();
     QApplication::processEvents();
     EXPECT_FALSE(tela.grpnota_venda->isVisibleTo(&tela));
+    // A carried purchase has its own group.
+    EXPECT_TRUE(tela.grpnota_compra->isVisibleTo(&tela));
+    tela.rgtipo_nota_fiscal->button(0)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(tela.grpnota_compra->isVisibleTo(&tela));
+    tela.rgtipo_nota_fiscal->button(1)->click();
 
     // F12 imports order items into goods documents only.
     d.clear();
@@ -426,9 +433,11 @@ TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
     // A stored CT-e shows its key under the CT-e's caption.
     EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da CTe");
     EXPECT_TRUE(tela.edtidentificacao_xml->isVisibleTo(&tela));
-    const QAbstractItemModel* ref = tela.dbnota_referenciada->model();
+    // Sales invoices referenced: series and number first.
+    const QAbstractItemModel* ref = tela.dbnota_fiscal_referenciada->model();
     ASSERT_EQ(ref->rowCount(), 1);
-    EXPECT_EQ(ref->index(0, 2).data().toString(), "777");
+    EXPECT_EQ(ref->headerData(1, Qt::Horizontal).toString(), "Nº Nota");
+    EXPECT_EQ(ref->index(0, 1).data().toString(), "777");
     const QAbstractItemModel* cc = tela.dbcentro_custo->model();
     ASSERT_EQ(cc->rowCount(), 2);
     EXPECT_EQ(cc->index(1, 2).data().toString().trimmed(), "OFICINA");
@@ -602,3 +611,281 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);
+
+// Sales invoices and purchase entries for the referenced documents and the
+// freight bills: billed, authorised, cancelled, one whose freight the
+// customer hired; a closed purchase and a pending one.
+class TelaDocumentosReferenciados : public TelaNotaCompra {
+protected:
+    void SetUp() override
+    {
+        TelaNotaCompra::SetUp();
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("UPDATE OR INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO) VALUES (0, 'POR CONTA DO EMITENTE') "
+                 "MATCHING (CADASTRO)");
+        executar("UPDATE OR INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO) VALUES (1, 'POR CONTA DO "
+                 "DESTINATARIO') MATCHING (CADASTRO)");
+        for (const auto& [numero, status, modalidade] :
+             {std::tuple{100, "Faturada", 0}, std::tuple{101, "NFE Autorizada", 0}, std::tuple{102, "Cancelada", 0},
+              std::tuple{103, "Faturada", 1}})
+            executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, CIDADE_CLIENTE, "
+                     "ESTADO_CLIENTE, EMISSAO, TOTAL, MODALIDADE_FRETE, TRANSPORTADORA, NOME_TRANSPORTADORA) VALUES "
+                     "(:E, 1, :N, :S, 60, 'CLIENTE UM', 'JOINVILLE', 'SC', '2024-06-01', 250.5, :M, 3, 'TRANSPORTES')",
+                     {{"E", EmpresaAtual}, {"N", numero}, {"S", QString::fromLatin1(status)}, {"M", modalidade}});
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, CNPJ_CPF_FORNECEDOR, STATUS, EMISSAO, "
+                 "TOTAL) VALUES (:E, 9, 500, '1', 40, '11.222.333/0001-81', 'Lançada', '2024-05-20', 800)",
+                 e);
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS, EMISSAO) VALUES (:E, 10, 501, "
+                 "'1', 40, 'Pendente', '2024-05-21')",
+                 e);
+        // Another entry already references sales invoice 1/101.
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS, EMISSAO) VALUES (:E, 8, 77, "
+                 "'2', 40, 'Lançada', '2024-06-03')",
+                 e);
+        executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, "
+                 "NUMERO_NOTA_FISCAL) VALUES (:E, 8, 1, 1, 101)",
+                 e);
+        executar("UPDATE ENTRADA SET TIPO_NOTA_FISCAL = 'Compra', EMISSAO = '2024-06-05', RECEBIMENTO = '2024-06-06', "
+                 "TOTAL = 100, TOTAL_PRODUTO = 100, NATUREZA = '1.102', MODELO_DOCUMENTO_FISCAL = '55', PLANO_CONTAS = "
+                 "'30.10.20.00.001', CNPJ_CPF_FORNECEDOR = '11.222.333/0001-81', TIPO_NOTA_FISCAL_REFERENCIADA = "
+                 "'Venda' WHERE EMPRESA = :E AND NUMERO = 5",
+                 e);
+    }
+    QString referencias()
+    {
+        return ler("SELECT LIST(SEQ || ':' || COALESCE(SERIE_NOTA_FISCAL, '') || '/' || COALESCE(NUMERO_NOTA_FISCAL, "
+                   "'') || '/' || COALESCE(NUMERO_NOTA_FISCAL_COMPRA, ''), ' ') FROM (SELECT * FROM "
+                   "IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
+                   {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(TelaDocumentosReferenciados, GridTakesBilledInvoicesAndClosedEntriesOncePerEntry)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.carregar(5);
+    QApplication::processEvents();
+    GradeDetalhe* g = tela.dbnota_fiscal_referenciada;
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsnota_referenciada);
+    g->setFocus();
+    QApplication::processEvents();
+    auto& r = g->dados;
+    ASSERT_EQ(r.state(), db::DatasetState::Insert);
+    EXPECT_EQ(g->currentIndex().column(), 0);
+
+    // A series alone waits for its number; a refused number clears the row.
+    struct Caso {
+        const char* numero;
+        const char* mensagem;
+    };
+    const Caso recusas[] = {
+        {"102", "A Nota Fiscal do Cliente CLIENTE UM se encontra Cancelada. Verifique..."},
+        {"555", "Nota Fiscal Inexistente. Verifique..."},
+    };
+    for (const Caso& c : recusas) {
+        SCOPED_TRACE(c.numero);
+        r.field("SERIE_NOTA_FISCAL").setText("1");
+        EXPECT_EQ(r.field("SERIE_NOTA_FISCAL").asInt(), 1);
+        d.answerOk();
+        r.field("NUMERO_NOTA_FISCAL").setText(QString::fromLatin1(c.numero));
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(r.field("SERIE_NOTA_FISCAL").isNull());
+        EXPECT_TRUE(r.field("NUMERO_NOTA_FISCAL").isNull());
+        EXPECT_TRUE(r.field("NOME_CLIENTE").isNull());
+    }
+    // Chosen in the lookup from the number column: series and number, the customer shown.
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
+    ConsultaRoteirizada::escolher = 100;
+    g->setCurrentIndex(g->model()->index(0, 1));
+    tecla(g, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXEMISSAO_NOTA_FISCAL");
+    EXPECT_EQ(r.field("SERIE_NOTA_FISCAL").asInt(), 1);
+    EXPECT_EQ(r.field("NUMERO_NOTA_FISCAL").asInt(), 100);
+    EXPECT_EQ(r.field("NOME_CLIENTE").asString().trimmed(), "CLIENTE UM");
+    r.post();
+    QApplication::processEvents();
+    EXPECT_EQ(referencias(), "1:1/100/");
+
+    // The same invoice again in this entry is refused; one another entry
+    // references is asked about: yes drops the row, no keeps it.
+    g->novaLinha();
+    r.field("SERIE_NOTA_FISCAL").setText("1");
+    r.field("NUMERO_NOTA_FISCAL").setText("100");
+    d.answerOk();
+    EXPECT_THROW(r.post(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal Referênciada já se Encontra Lançada. Verifique...");
+    QApplication::processEvents();
+    for (const ui::Button resposta : {ui::Button::Yes, ui::Button::No}) {
+        g->novaLinha();
+        r.field("SERIE_NOTA_FISCAL").setText("1");
+        r.field("NUMERO_NOTA_FISCAL").setText("101");
+        d.answer(resposta);
+        if (resposta == ui::Button::Yes)
+            EXPECT_THROW(r.post(), ui::SilentAbort);
+        else
+            r.post();
+        EXPECT_EQ(d.lastText(), "A Nota Fiscal Referênciada já se Encontra Lançada na Nota Fiscal do Fornecedor Nº 77 "
+                                "emitida em 03/06/2024.\r\n\r\nDesejas Abortar o Lançamento da Nota Fiscal "
+                                "Referênciada ?");
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(referencias(), "1:1/100/ 2:1/101/");
+
+    // Purchase entries: the grid shows their number, supplier and total.
+    tela.rgtipo_nota_fiscal_referenciada->button(0)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.query1->field("TIPO_NOTA_FISCAL_REFERENCIADA").asString(), "Compra");
+    EXPECT_EQ(g->model()->headerData(0, Qt::Horizontal).toString(), "Número");
+    EXPECT_EQ(g->model()->headerData(2, Qt::Horizontal).toString(), "Nome do Fornecedor");
+    g->novaLinha();
+    d.answerOk();
+    r.field("NUMERO_NOTA_FISCAL_COMPRA").setText("10");
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal do Fornecedor FORNECEDOR UM se encontra Pendente. Verifique...");
+    EXPECT_TRUE(r.field("NUMERO_NOTA_FISCAL_COMPRA").isNull());
+    const size_t mostradas = d.shown().size();
+    r.field("NUMERO_NOTA_FISCAL_COMPRA").setText("777"); // none: cleared without a word
+    EXPECT_TRUE(r.field("NUMERO_NOTA_FISCAL_COMPRA").isNull());
+    EXPECT_EQ(d.shown().size(), mostradas);
+    r.field("NUMERO_NOTA_FISCAL_COMPRA").setText("9");
+    EXPECT_EQ(r.field("NOME_FORNECEDOR").asString().trimmed(), "FORNECEDOR UM");
+    EXPECT_DOUBLE_EQ(r.field("TOTAL_C").asDouble(), 800.0);
+    r.post();
+    QApplication::processEvents();
+    EXPECT_EQ(referencias(), "1:1/100/ 2:1/101/ 3://9");
+    // A purchase entry reopened meanwhile is refused when its row is saved again.
+    executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}});
+    r.last();
+    r.edit();
+    r.field("NUMERO_NOTA_FISCAL_COMPRA").setValue(9);
+    d.answerOk();
+    EXPECT_THROW(r.post(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal do Fornecedor FORNECEDOR UM se encontra Pendente. Verifique...");
+}
+
+TEST_P(TelaDocumentosReferenciados, FreightBillCarriesABilledSaleOnceAndWorksOutItsIcms)
+{
+    // A first freight bill of sales invoice 1/101 already stored.
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS, TIPO_NOTA_FISCAL, "
+             "TIPO_NOTA_CONHECIMENTO_FRETE, SERIE_NOTA_FISCAL_SAIDA, NUMERO_NOTA_FISCAL_SAIDA) VALUES (:E, 11, 900, '1', "
+             "40, 'Pendente', 'Conhecimento Frete', 'Venda', 1, 101)",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.rgtipo_nota_fiscal->button(1)->click();
+    tela.rgtipo_nota_conhecimento_frete->button(1)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.grpnota_venda->isVisibleTo(&tela));
+    auto& h = *tela.query1;
+
+    // Typed: a cancelled invoice is refused and cleared; one whose freight the
+    // customer hired is refused, what was there kept.
+    campo(tela.edtserie_nota_fiscal_saida, QStringLiteral("1"));
+    d.answerOk();
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("102"));
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal do Cliente CLIENTE UM se encontra Cancelada. Verifique...");
+    EXPECT_TRUE(h.field("NUMERO_NOTA_FISCAL_SAIDA").isNull());
+    EXPECT_TRUE(h.field("SERIE_NOTA_FISCAL_SAIDA").isNull());
+    campo(tela.edtserie_nota_fiscal_saida, QStringLiteral("1"));
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("100"));
+    EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_SAIDA").asInt(), 100);
+    EXPECT_TRUE(tela.lbnota_fiscal_saida->text().startsWith("Cliente: 60 - CLIENTE UM   JOINVILLE / SC"))
+        << qPrintable(tela.lbnota_fiscal_saida->text());
+    d.answerOk();
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("103"));
+    EXPECT_EQ(d.lastText(), "O Indicador do Tipo do Frete \" POR CONTA DO DESTINATARIO \" \r\nNão é de "
+                            "Responsabilidade de Lançamento da Empresa. A Importação será Abortada.");
+    EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_SAIDA").asInt(), 100);
+    // Through the lookup (F4) as well.
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
+    ConsultaRoteirizada::escolher = 103;
+    d.answerOk();
+    tela.edtnumero_nota_fiscal_saida->setFocus();
+    tecla(tela.edtnumero_nota_fiscal_saida, Qt::Key_F4);
+    EXPECT_EQ(d.lastText().left(30), "O Indicador do Tipo do Frete \"");
+    EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_SAIDA").asInt(), 100);
+
+    // The ICMS from its base and rate, on leaving either.
+    campo(tela.edtbase_icms, QStringLiteral("1234,56"));
+    campo(tela.edtaliquota_icms, QStringLiteral("12"));
+    EXPECT_DOUBLE_EQ(h.field("VALOR_ICMS").asDouble(), 148.15);
+
+    // The CT-e's cities by their codes.
+    campo(tela.edtcidade_inicio_cte->codeEdit(), QStringLiteral("4205407"));
+    EXPECT_EQ(h.field("NOME_CIDADE_INICIO_CTE").asString().trimmed(), "FLORIANOPOLIS");
+    EXPECT_EQ(h.field("ESTADO_INICIO_CTE").asString().trimmed(), "SC");
+    d.answerOk();
+    campo(tela.edtcidade_inicio_cte->codeEdit(), QStringLiteral("1"));
+    EXPECT_EQ(d.lastText(), "O código 1 não está cadastrado em Cidade Início. Verifique...");
+    tela.edtcidade_inicio_cte->codeEdit()->clear();
+    campo(tela.edtcidade_inicio_cte->codeEdit(), QString());
+    EXPECT_TRUE(h.field("ESTADO_INICIO_CTE").isNull());
+    EXPECT_TRUE(h.field("NOME_CIDADE_INICIO_CTE").isNull());
+
+    // A sales invoice with a freight bill already: answered no, it stays;
+    // answered yes, the stored freight bill is shown instead.
+    d.answer(ui::Button::No);
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("101"));
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal de Venda Nº 101 já possuí um Conhecimento de Frete Lançado.\r\nDesejas "
+                            "Abortar o Lançamento do Conhecimento de Frete ?");
+    EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_SAIDA").asInt(), 101);
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("100"));
+    d.answer(ui::Button::Yes);
+    campo(tela.edtnumero_nota_fiscal_saida, QStringLiteral("101"));
+    QApplication::processEvents();
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), "11");
+    EXPECT_EQ(tela.edtnota->text().trimmed(), "900");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO_NOTA_FISCAL_SAIDA = 101",
+                  {{"E", EmpresaAtual}}),
+              "1");
+}
+
+TEST_P(TelaDocumentosReferenciados, FreightBillCarriesAClosedPurchaseBySupplierDocument)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.rgtipo_nota_fiscal->button(1)->click();
+    tela.rgtipo_nota_conhecimento_frete->button(0)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.grpnota_compra->isVisibleTo(&tela));
+    auto& h = *tela.query1;
+    // Series and number wait for the CNPJ; a CNPJ of 13 digits is refused.
+    campo(tela.edtserie_nota_fiscal_entrada, QStringLiteral("1"));
+    campo(tela.edtnumero_nota_fiscal_entrada, QStringLiteral("500"));
+    EXPECT_TRUE(h.field("NUMERO_LANCAMENTO_NOTA_ENTRADA").isNull());
+    d.answerOk();
+    campo(tela.edtcnpj_fornecedor_nota_entrada, QStringLiteral("1122233300018"));
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido. Verifique...");
+    EXPECT_TRUE(tela.edtcnpj_fornecedor_nota_entrada->hasFocus());
+    // With a valid one the closed entry is found.
+    campo(tela.edtcnpj_fornecedor_nota_entrada, QStringLiteral("11222333000181"));
+    EXPECT_EQ(h.field("CNPJ_FORNECEDOR_NOTA_ENTRADA").asString(), "11.222.333/0001-81");
+    EXPECT_EQ(h.field("NUMERO_LANCAMENTO_NOTA_ENTRADA").asInt(), 9);
+    EXPECT_TRUE(tela.lbnota_fiscal_entrada->text().startsWith("FORNECEDOR UM")) << qPrintable(tela.lbnota_fiscal_entrada->text());
+    // Another number of no entry clears the link; a pending entry is refused.
+    campo(tela.edtnumero_nota_fiscal_entrada, QStringLiteral("999"));
+    EXPECT_TRUE(h.field("NUMERO_LANCAMENTO_NOTA_ENTRADA").isNull());
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
+    ConsultaRoteirizada::escolher = 10;
+    d.answerOk();
+    tela.edtnumero_nota_fiscal_entrada->setFocus();
+    tecla(tela.edtnumero_nota_fiscal_entrada, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXEMISSAO_ENTRADA");
+    EXPECT_EQ(d.lastText(), "A Nota Fiscal do Fornecedor FORNECEDOR UM se encontra Pendente. Verifique...");
+    EXPECT_TRUE(h.field("NUMERO_LANCAMENTO_NOTA_ENTRADA").isNull());
+    ConsultaRoteirizada::escolher = 9;
+    tecla(tela.edtnumero_nota_fiscal_entrada, Qt::Key_F4);
+    EXPECT_EQ(h.field("NUMERO_LANCAMENTO_NOTA_ENTRADA").asInt(), 9);
+    EXPECT_EQ(h.field("NUMERO_NOTA_FISCAL_ENTRADA").asInt(), 500);
+    EXPECT_EQ(h.field("SERIE_NOTA_FISCAL_ENTRADA").asString().trimmed(), "1");
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaDocumentosReferenciados);

@@ -167,19 +167,6 @@ KELMARIS_ON_BOTH_ENGINES(RegistroOperacaoMercadoria);
 
 namespace {
 
-// The sales invoice lookup answers the chosen invoice's series as well.
-class ConsultaNotaVendaRoteirizada : public ConsultaRoteirizada {
-public:
-    static inline QString serie;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        ConsultaRoteirizada::showEvent(e);
-        SerieDocumento = serie;
-    }
-};
-
 class TelaRegistroOperacao : public RegistroOperacaoMercadoria {
 protected:
     void SetUp() override

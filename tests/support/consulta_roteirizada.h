@@ -3,6 +3,7 @@
 // over and chooses the code the test asks for (a text key in TextoPesquisa
 // for lookups that answer there, or "Novo").
 #include "frames/protocolo_pesquisa.h"
+#include "services/mensagem_programas.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -33,5 +34,18 @@ protected:
         NovoCadastroSolicitado = pedirNovo;
         ++aberturas;
         QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+// The sales invoice lookup: answers the chosen invoice's series as well.
+class ConsultaNotaVendaRoteirizada : public ConsultaRoteirizada {
+public:
+    static inline QString serie;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        ConsultaRoteirizada::showEvent(e);
+        SerieDocumento = serie;
     }
 };

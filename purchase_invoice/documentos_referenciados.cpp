@@ -1,0 +1,205 @@
+#include "purchase_invoice/documentos_referenciados.h"
+
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+
+namespace documentos_referenciados {
+
+namespace {
+
+QString texto(db::Query& q, const char* c)
+{
+    const db::Field f = q.field(QString::fromLatin1(c));
+    return f.isNull() ? QString() : f.asString().trimmed();
+}
+
+int inteiro(db::Query& q, const char* c)
+{
+    const db::Field f = q.field(QString::fromLatin1(c));
+    return f.isNull() ? 0 : f.asInt();
+}
+
+double numero(db::Query& q, const char* c)
+{
+    const db::Field f = q.field(QString::fromLatin1(c));
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+QDate data(db::Query& q, const char* c)
+{
+    const db::Field f = q.field(QString::fromLatin1(c));
+    return f.isNull() ? QDate() : f.asDate();
+}
+
+} // namespace
+
+NotaVenda LerNotaVenda(db::Transaction& tr, int empresa, int serie, int numeroNota)
+{
+    NotaVenda n;
+    db::Query q(tr, QStringLiteral(
+                        "SELECT N.SERIE, N.NUMERO, N.STATUS, N.CLIENTE, N.NOME_CLIENTE, N.CIDADE_CLIENTE, "
+                        "N.ESTADO_CLIENTE, CAST(N.EMISSAO AS DATE) EMISSAO, N.TOTAL, N.MODALIDADE_FRETE, "
+                        "M.DESCRICAO DESCRICAO_MODALIDADE, N.TRANSPORTADORA, N.NOME_TRANSPORTADORA, N.REDESPACHO, "
+                        "N.NOME_REDESPACHO, N.TIPO_REDESPACHO FROM NOTA N LEFT JOIN MODALIDADE_FRETE M ON "
+                        "M.CADASTRO = N.MODALIDADE_FRETE WHERE N.EMPRESA = :E AND N.SERIE = :S AND N.NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), numeroNota);
+    q.open();
+    if (q.isEmpty())
+        return n;
+    n.achada = true;
+    n.serie = inteiro(q, "SERIE");
+    n.numero = inteiro(q, "NUMERO");
+    n.status = texto(q, "STATUS");
+    n.cliente = inteiro(q, "CLIENTE");
+    n.nomeCliente = texto(q, "NOME_CLIENTE");
+    n.cidadeCliente = texto(q, "CIDADE_CLIENTE");
+    n.estadoCliente = texto(q, "ESTADO_CLIENTE");
+    n.emissao = data(q, "EMISSAO");
+    n.total = numero(q, "TOTAL");
+    if (!q.field(QStringLiteral("MODALIDADE_FRETE")).isNull())
+        n.modalidadeFrete = inteiro(q, "MODALIDADE_FRETE");
+    n.descricaoModalidadeFrete = texto(q, "DESCRICAO_MODALIDADE");
+    n.transportadora = inteiro(q, "TRANSPORTADORA");
+    n.nomeTransportadora = texto(q, "NOME_TRANSPORTADORA");
+    n.redespacho = inteiro(q, "REDESPACHO");
+    n.nomeRedespacho = texto(q, "NOME_REDESPACHO");
+    n.tipoRedespacho = texto(q, "TIPO_REDESPACHO");
+    return n;
+}
+
+NotaCompra LerNotaCompra(db::Transaction& tr, int empresa, int numeroEntrada)
+{
+    NotaCompra n;
+    db::Query q(tr, QStringLiteral(
+                        "SELECT E.NUMERO, E.NOTA, E.SERIE, E.STATUS, E.FORNECEDOR, E.CNPJ_CPF_FORNECEDOR, "
+                        "CAST(E.EMISSAO AS DATE) EMISSAO, E.TOTAL, F.NOME, F.ENDERECO, F.BAIRRO, C.NOME NOME_CIDADE "
+                        "FROM ENTRADA E LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = "
+                        "E.FORNECEDOR LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE E.EMPRESA = :E AND "
+                        "E.NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numeroEntrada);
+    q.open();
+    if (q.isEmpty())
+        return n;
+    n.achada = true;
+    n.numero = inteiro(q, "NUMERO");
+    n.nota = inteiro(q, "NOTA");
+    n.serie = texto(q, "SERIE");
+    n.status = texto(q, "STATUS");
+    n.fornecedor = inteiro(q, "FORNECEDOR");
+    n.cnpjCpfFornecedor = texto(q, "CNPJ_CPF_FORNECEDOR");
+    n.nomeFornecedor = texto(q, "NOME");
+    n.enderecoFornecedor = texto(q, "ENDERECO");
+    n.bairroFornecedor = texto(q, "BAIRRO");
+    n.cidadeFornecedor = texto(q, "NOME_CIDADE");
+    n.emissao = data(q, "EMISSAO");
+    n.total = os::roundHalfAway(numero(q, "TOTAL"), 2);
+    return n;
+}
+
+bool NotaVendaValida(const QString& status)
+{
+    return status == QLatin1String("Faturada") || status == QLatin1String("NFE Autorizada");
+}
+
+bool NotaCompraValida(const QString& status) { return status == QStringLiteral("Lançada"); }
+
+QString MensagemStatusNotaVenda(const NotaVenda& n)
+{
+    return QStringLiteral("A Nota Fiscal do Cliente %1 se encontra %2. Verifique...").arg(n.nomeCliente, n.status);
+}
+
+QString MensagemStatusNotaCompra(const NotaCompra& n)
+{
+    return QStringLiteral("A Nota Fiscal do Fornecedor %1 se encontra %2. Verifique...").arg(n.nomeFornecedor, n.status);
+}
+
+int NumeroEntradaPorDocumento(db::Transaction& tr, int empresa, const QString& serie, int nota, const QString& cnpjCpf)
+{
+    if (serie.trimmed().isEmpty() || cnpjCpf.trimmed().isEmpty() || nota <= 0)
+        return -1;
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :E AND CNPJ_CPF_FORNECEDOR = :C "
+                                   "AND NOTA = :N AND SERIE = :S ORDER BY NUMERO"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), cnpjCpf.trimmed());
+    q.setInt(QStringLiteral("N"), nota);
+    q.setString(QStringLiteral("S"), serie.trimmed());
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+Duplicidade ReferenciaDuplicada(db::Transaction& tr, int empresa, int numeroEntrada, int seq,
+                                const QString& tipoReferencia, int serie, int numeroNota, int numeroCompra)
+{
+    const bool venda = tipoReferencia == Venda;
+    db::Query q(tr, venda ? QStringLiteral("SELECT FIRST 1 R.NUMERO, R.SEQ, E.NOTA, CAST(E.EMISSAO AS DATE) EMISSAO FROM "
+                                           "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN ENTRADA E ON E.EMPRESA = R.EMPRESA "
+                                           "AND E.NUMERO = R.NUMERO WHERE R.EMPRESA = :E AND R.SERIE_NOTA_FISCAL = :S "
+                                           "AND R.NUMERO_NOTA_FISCAL = :N ORDER BY R.NUMERO, R.SEQ")
+                          : QStringLiteral("SELECT FIRST 1 R.NUMERO, R.SEQ, E.NOTA, CAST(E.EMISSAO AS DATE) EMISSAO FROM "
+                                           "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN ENTRADA E ON E.EMPRESA = R.EMPRESA "
+                                           "AND E.NUMERO = R.NUMERO WHERE R.EMPRESA = :E AND "
+                                           "R.NUMERO_NOTA_FISCAL_COMPRA = :N ORDER BY R.NUMERO, R.SEQ"));
+    q.setInt(QStringLiteral("E"), empresa);
+    if (venda)
+        q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), venda ? numeroNota : numeroCompra);
+    q.open();
+    Duplicidade d;
+    if (q.isEmpty())
+        return d;
+    const int achadaNumero = inteiro(q, "NUMERO");
+    if (achadaNumero == numeroEntrada) {
+        if (inteiro(q, "SEQ") != seq)
+            d.tipo = Duplicidade::MesmaNota;
+        return d;
+    }
+    d.tipo = Duplicidade::OutraNota;
+    d.nota = inteiro(q, "NOTA");
+    d.emissao = data(q, "EMISSAO");
+    return d;
+}
+
+QString PerguntaReferenciaEmOutraNota(const Duplicidade& d)
+{
+    return QStringLiteral("A Nota Fiscal Referênciada já se Encontra Lançada na Nota Fiscal do Fornecedor Nº %1 emitida "
+                          "em %2.\r\n\r\nDesejas Abortar o Lançamento da Nota Fiscal Referênciada ?")
+        .arg(d.nota)
+        .arg(d.emissao.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+std::optional<int> ConhecimentoDaNotaVenda(db::Transaction& tr, int empresa, int serie, int numeroNota, int numeroEntrada)
+{
+    if (serie <= 0 || numeroNota <= 0)
+        return std::nullopt;
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :E AND SERIE_NOTA_FISCAL_SAIDA = "
+                                   ":S AND NUMERO_NOTA_FISCAL_SAIDA = :N AND NUMERO <> :NUMERO ORDER BY NUMERO"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), numeroNota);
+    q.setInt(QStringLiteral("NUMERO"), numeroEntrada);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
+QString PerguntaConhecimentoExistente(int numeroNota)
+{
+    return QStringLiteral("A Nota Fiscal de Venda Nº %1 já possuí um Conhecimento de Frete Lançado.\r\nDesejas Abortar o "
+                          "Lançamento do Conhecimento de Frete ?")
+        .arg(numeroNota);
+}
+
+QString MensagemModalidadeFrete(const QString& descricao)
+{
+    return QStringLiteral("O Indicador do Tipo do Frete \" %1 \" \r\nNão é de Responsabilidade de Lançamento da Empresa. "
+                          "A Importação será Abortada.")
+        .arg(descricao);
+}
+
+double ValorIcmsDocumento(double base, double aliquota) { return os::roundHalfAway(base / 100.0 * aliquota, 2); }
+
+} // namespace documentos_referenciados

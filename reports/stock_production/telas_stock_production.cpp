@@ -5,6 +5,13 @@
 #include "reports/stock_production/urel_mapa_estrutura_materia_prima.h"
 #include "reports/stock_production/urel_mapa_lote_producao.h"
 #include "reports/stock_production/urel_materia_prima_resumido.h"
+// Production maps: cut control, service orders, drawings by lot, follow-up by load.
+#include "reports/stock_production/urel_mapa_desenho_por_lote.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_detalhado.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_prestado_por_fornecedor.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_processo.h"
+#include "reports/stock_production/urel_mapa_producao_acompanhamento.h"
+#include "reports/stock_production/urel_mapa_producao_controle_corte.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -13,4 +20,13 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo>(
         QStringLiteral("Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo"));
     RegistrarFormulario<Tfrmrel_mapa_lote_producao>(QStringLiteral("Tfrmrel_mapa_lote_producao"));
+
+    // Production maps: cut control, service orders, drawings by lot, follow-up by load.
+    RegistrarFormulario<Tfrmrel_mapa_producao_controle_corte>(QStringLiteral("Tfrmrel_mapa_producao_controle_corte"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_prestado_por_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_ordem_servico_prestado_por_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_detalhado>(QStringLiteral("Tfrmrel_mapa_ordem_servico_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_processo>(QStringLiteral("Tfrmrel_mapa_ordem_servico_processo"));
+    RegistrarFormulario<Tfrmrel_mapa_desenho_por_lote>(QStringLiteral("Tfrmrel_mapa_desenho_por_lote"));
+    RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
 }

@@ -799,14 +799,13 @@ TEST_P(ProducaoFaccao, AfterAnF10SaveANumberTypedWithEnterOpensThatOrder)
     QApplication::setActiveWindow(t.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
     ASSERT_EQ(t->edtCadastro->text().trimmed(), "2") << "a new order proposed";
-    t->edtnumero_ordem_producao->setText(QStringLiteral("OP-DOIS"));
-    // The print the F10 save runs closes whatever it shows.
-    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    // The F10 save prints: an order without items has nothing to print.
+    d.answerOk();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QApplication::processEvents();
-    EXPECT_EQ(ler("SELECT NUMERO_ORDEM_PRODUCAO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 2",
-                  {{"E", EmpresaAtual}}),
-              "OP-DOIS");
+    EXPECT_EQ(d.lastText(), "Ordem de Produção a imprimir não informado ou inexistente. Verifique...");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}),
+              "1");
     QApplication::setActiveWindow(t.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
     ASSERT_EQ(QApplication::focusWidget(), t->edtCadastro) << "a new order, on its number";

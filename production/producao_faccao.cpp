@@ -243,10 +243,11 @@ DeclaracaoMovimento DeclaracaoItensOrdemFaccao(bool porReferencia)
                       QStringLiteral("LOTE"),    QStringLiteral("QUANTIDADE"), QStringLiteral("GRADE_PRODUTO")};
     for (int n = 0; n < TamanhosGrade; ++n)
         m.colunasItens << ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n);
-    m.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("QUANTIDADE")};
+    m.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("QUANTIDADE"), QStringLiteral("LOTE")};
     m.selectItens = QStringLiteral(
         "SELECT I.EMPRESA, I.NUMERO, I.SEQ, I.PRODUTO, I.REFERENCIA, P.DESCRICAO DESCRICAO_PRODUTO, "
-        "P.UNIDADE UNIDADE_PRODUTO, I.COR, C.DESCRICAO DESCRICAO_COR, I.LOTE, I.QUANTIDADE, I.QUANTIDADE_BAIXADA, "
+        "P.UNIDADE UNIDADE_PRODUTO, I.COR, C.DESCRICAO DESCRICAO_COR, I.LOTE, I.LOTE LAST_LOTE, I.QUANTIDADE, "
+        "I.QUANTIDADE_BAIXADA, "
         "I.QUANTIDADE LAST_QUANTIDADE, I.GRADE_PRODUTO, I.PRODUTO LAST_PRODUTO, I.PRODUTO PRODUTO_GRADE, %1, %2 "
         "FROM IT_ORDEM_PRODUCAO I LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
         "LEFT JOIN CORES C ON C.EMPRESA = I.EMPRESA AND C.CADASTRO = I.COR "
@@ -265,6 +266,11 @@ DeclaracaoMovimento DeclaracaoItensOrdemFaccao(bool porReferencia)
     m.prefixoReferenciaLog = QStringLiteral("Nr. Ordem Produção ");
     m.sobeAoCabecalho = false;
     return m;
+}
+
+bool LoteGuardadoItemFaccao(int lote, int loteGuardado, int produto, int produtoGuardado)
+{
+    return lote > 0 && lote == loteGuardado && produto == produtoGuardado;
 }
 
 bool TrocaProdutoSemGrade(bool novo, int produto, int produtoGuardado, int produtoDaGrade)
@@ -296,7 +302,10 @@ RegrasItemMovimento RegrasItemOrdemFaccao()
             return QStringLiteral("Cor do Produto não informado. Verifique...");
         if (!LerGradeTamanhos(tr, item.empresa, p.grade))
             return MensagemSemGrade(item.textoDe(QStringLiteral("REFERENCIA")), p.descricao);
-        if (const int lote = item.inteiroDe(QStringLiteral("LOTE")); lote > 0) {
+        const int lote = item.inteiroDe(QStringLiteral("LOTE"));
+        const bool guardado = !item.novo && LoteGuardadoItemFaccao(lote, item.inteiroAnterior(QStringLiteral("LOTE")),
+                                                                   produto, item.inteiroAnterior(QStringLiteral("PRODUTO")));
+        if (lote > 0 && !guardado) {
             const RegraLoteItem l = LerLoteDigitadoItem(tr, item.empresa, produto, QString::number(lote));
             if (!l.mensagem.isEmpty())
                 return l.mensagem;

@@ -100,6 +100,10 @@ DeclaracaoMovimento DeclaracaoItensOrdemFaccao(bool porReferencia);
 RegrasItemMovimento RegrasItemOrdemFaccao();
 inline const QString MensagemTrocaProdutoFaccao =
     QStringLiteral("Para alterar um Produto na Ordem de Produção é Necessário Informar a Grade. Verifique...");
+// The batch a stored row was read with, for the same product: kept as it is
+// (an order opened for a manufacturing batch carries that batch, which need
+// not be a registered production batch).
+bool LoteGuardadoItemFaccao(int lote, int loteGuardado, int produto, int produtoGuardado);
 // A stored row whose product was replaced keeps the old product's sizes
 // unless the sizes were typed again for the new one.
 bool TrocaProdutoSemGrade(bool novo, int produto, int produtoGuardado, int produtoDaGrade);

@@ -165,6 +165,11 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
     RxDBGrid1->aoSairColuna = [this](const QString& campo) {
         if (campo != QLatin1String("LOTE"))
             return true;
+        const auto& d = RxDBGrid1->dados;
+        const auto valor = [&d](const char* c) { return inteiroCampo(d.field(QString::fromLatin1(c))); };
+        if (d.isActive() && !d.isEmpty() &&
+            LoteGuardadoItemFaccao(valor("LOTE"), valor("LAST_LOTE"), valor("PRODUTO"), valor("LAST_PRODUTO")))
+            return true;
         trquery1->ensureActive();
         return pedidovenda::SairColunaLoteItem(*RxDBGrid1, *trquery1, EmpresaAtual);
     };

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -120,6 +121,10 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (key->isAutoRepeat())
             return false;
         if (const KeyAction* a = actionFor(focus, key->key(), key->modifiers()); a && a->onRelease) {
+            // A release whose press went to another window (a dialog that
+            // closed on that press) does not act here.
+            if (std::exchange(releaseArmedKey_, 0) != key->key())
+                return true;
             const auto run = a->run;
             run();
             return true;
@@ -136,6 +141,8 @@ bool KeyFilter::keyPress(QWidget* focus, int key, Qt::KeyboardModifiers modifier
         if (!a->onRelease) {
             const auto run = a->run;
             run();
+        } else {
+            releaseArmedKey_ = key;
         }
         return true; // a release action takes its press too
     }

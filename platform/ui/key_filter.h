@@ -58,6 +58,7 @@ private:
     std::vector<QPointer<QWidget>> arrowsLeave_;
     bool enterAsTab_ = true, arrows_ = true, escape_ = true;
     int enterCount_ = 0;
+    int releaseArmedKey_ = 0; // the release action key last pressed here
 };
 
 // True for multi-line text editors and for controls inside a grid.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <random>
 #include <QPushButton>
@@ -366,6 +367,34 @@ TEST_P(ProducaoFaccao, BatchOpeningByItsKindOfBatch)
     tr.rollback();
 }
 
+TEST_P(ProducaoFaccao, ABatchOpeningThatFailsHalfwayLeavesNothing)
+{
+    pedido(1, 15);
+    itemPedido(1, 1, 10, tamanhos({2}), 15, 2);
+    itemPedido(1, 2, 11, tamanhos({0, 3}), 15, 3);
+    itemPedido(1, 3, 10, tamanhos({1}), 15, 1);
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_abertura_ordem_producao_por_lote_fabricacao"),
+                    QStringLiteral("frmmov_ordem_producao")});
+    testsupport::ScriptedDialogs d;
+    auto a = std::make_unique<Tfrmmov_abertura_ordem_producao_por_lote_fabricacao>();
+    a->show();
+    a->edtlote_fabricacao->setText(QStringLiteral("15"));
+    a->btnfiltrarClick();
+    ASSERT_EQ(a->lista().pedidos.size(), 1u);
+    // The header and the first item are written; the second item is refused.
+    executar(QStringLiteral("CREATE OR ALTER TRIGGER TESTE_FALHA_ABERTURA_LOTE FOR IT_ORDEM_PRODUCAO BEFORE INSERT "
+                            "AS BEGIN IF (NEW.EMPRESA = %1 AND NEW.SEQ = 2) THEN NEW.NUMERO = 1 / 0; END")
+                 .arg(EmpresaAtual));
+    d.answer(ui::Button::Yes);
+    EXPECT_ANY_THROW(a->btngerarClick());
+    a->close();
+    executar("DROP TRIGGER TESTE_FALHA_ABERTURA_LOTE");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(a->ordemGerada(), 0);
+}
+
 TEST_P(ProducaoFaccao, WriteOffAndReversalMoveThePiecesToInvoice)
 {
     pedido(1, 15);
@@ -640,6 +669,55 @@ TEST_P(ProducaoFaccao, OrderScreenKeepsItemAndOrderTotalsAsSums)
     t->close();
 }
 
+TEST_P(ProducaoFaccao, AnOrderOpenedForABatchKeepsItsBatchWhenSavedOnTheScreen)
+{
+    // Batch 15 is a manufacturing batch: no production batch of that number exists.
+    pedido(1, 15);
+    itemPedido(1, 1, 10, tamanhos({2, 2}), 15, 4);
+    int ordem = 0;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ordem = AbrirOrdemProducaoLote(tr, EmpresaAtual, true, 15, 15, {1}, Hoje);
+        tr.commit();
+    }
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_producao")});
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_faccao>();
+    t->show();
+    t->carregar(ordem);
+    auto& linha = t->RxDBGrid1->dados;
+    ASSERT_FALSE(linha.isEmpty());
+    linha.first();
+    const auto lote = [&] {
+        return ler("SELECT LOTE FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1",
+                   {{"E", EmpresaAtual}, {"N", ordem}});
+    };
+    // New sizes typed in the dialog, then the row left through the batch column.
+    d.onDialog([](QDialog& janela) {
+        auto& g = dynamic_cast<Tfrmmov_ordem_producao_faccao_grade_produto&>(janela);
+        g.show();
+        g.edtquantidade_tamanho_grade[0]->setText(QStringLiteral("3"));
+        g.btngravarClick();
+        return g.result();
+    });
+    t->informarGrade();
+    EXPECT_TRUE(t->RxDBGrid1->aoSairColuna(QStringLiteral("LOTE")));
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(lote(), "15");
+    EXPECT_DOUBLE_EQ(numero("SELECT QUANTIDADE FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N",
+                            {{"N", ordem}}),
+                     5);
+    EXPECT_EQ(linha.field("LOTE").asInt(), 15);
+    // A batch typed over it is checked as any typed batch: one that does not
+    // exist is not kept.
+    linha.edit();
+    linha.field("LOTE").setText(QStringLiteral("77"));
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(lote(), "<null>");
+    t->close();
+}
+
 TEST_P(ProducaoFaccao, WriteOffScreenWritesOffThroughItsDialog)
 {
     pedido(1, 15);
@@ -682,6 +760,62 @@ TEST_P(ProducaoFaccao, WriteOffScreenWritesOffThroughItsDialog)
     b->btnbaixarClick();
     EXPECT_EQ(d.lastText(), "Ordem de Produção não selecionada. Verifique...");
     b->close();
+}
+
+TEST_P(ProducaoFaccao, WriteOffScreenAnswersItsButtonsAltKeys)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_producao_faccao_baixa")});
+    testsupport::ScriptedDialogs d;
+    auto b = std::make_unique<Tfrmmov_ordem_producao_faccao_baixa>();
+    b->show();
+    QApplication::setActiveWindow(b.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b.get()));
+    // An empty list: both buttons say so, whichever key pressed them.
+    for (const Qt::Key tecla : {Qt::Key_B, Qt::Key_E}) {
+        SCOPED_TRACE(tecla);
+        d.answerOk();
+        const size_t antes = d.shown().size();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b.get(), tecla, Qt::AltModifier);
+        // A button's accelerator clicks it a moment later.
+        for (int i = 0; i < 50 && d.shown().size() == antes; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(d.shown().size(), antes + 1);
+        EXPECT_EQ(d.lastText(), "Ordem de Produção não selecionada. Verifique...");
+    }
+    b->close();
+}
+
+TEST_P(ProducaoFaccao, AfterAnF10SaveANumberTypedWithEnterOpensThatOrder)
+{
+    ordemComItem(1, 1, tamanhos({4, 2}));
+    executar("UPDATE ORDEM_PRODUCAO SET NUMERO_ORDEM_PRODUCAO = 'OP-UM', QUANTIDADE = 6 WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_producao")});
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_faccao>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    ASSERT_EQ(t->edtCadastro->text().trimmed(), "2") << "a new order proposed";
+    // The F10 save prints: an order without items has nothing to print.
+    d.answerOk();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), "Ordem de Produção a imprimir não informado ou inexistente. Verifique...");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}),
+              "1");
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    ASSERT_EQ(QApplication::focusWidget(), t->edtCadastro) << "a new order, on its number";
+    t->edtCadastro->selectAll();
+    QTest::keyClicks(t->edtCadastro, QStringLiteral("1"));
+    QTest::keyClick(t->edtCadastro, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t->numeroDocumento(), 1);
+    EXPECT_EQ(t->edtnumero_ordem_producao->text(), "OP-UM");
+    t->close();
 }
 
 TEST_P(ProducaoFaccao, BatchOpeningScreenOpensTheOrderAndAsksBeforeASecondOne)

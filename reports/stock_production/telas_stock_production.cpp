@@ -12,6 +12,13 @@
 #include "reports/stock_production/urel_mapa_producao_horas_mensais_por_maquina_resumido.h"
 #include "reports/stock_production/urel_mapa_producao_horas_mensais_trabalhadas_por_funcionario.h"
 #include "reports/stock_production/urel_mapa_producao_horas_mensais_trabalhadas_por_maquina.h"
+// Production maps: cut control, service orders, drawings by lot, follow-up by load.
+#include "reports/stock_production/urel_mapa_desenho_por_lote.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_detalhado.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_prestado_por_fornecedor.h"
+#include "reports/stock_production/urel_mapa_ordem_servico_processo.h"
+#include "reports/stock_production/urel_mapa_producao_acompanhamento.h"
+#include "reports/stock_production/urel_mapa_producao_controle_corte.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -33,4 +40,12 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_maquina_por_centro_custo>(QStringLiteral("Tfrmrel_mapa_maquina_por_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_funcionario_por_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_funcionario_por_centro_custo"));
+    // Production maps: cut control, service orders, drawings by lot, follow-up by load.
+    RegistrarFormulario<Tfrmrel_mapa_producao_controle_corte>(QStringLiteral("Tfrmrel_mapa_producao_controle_corte"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_prestado_por_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_ordem_servico_prestado_por_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_detalhado>(QStringLiteral("Tfrmrel_mapa_ordem_servico_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_ordem_servico_processo>(QStringLiteral("Tfrmrel_mapa_ordem_servico_processo"));
+    RegistrarFormulario<Tfrmrel_mapa_desenho_por_lote>(QStringLiteral("Tfrmrel_mapa_desenho_por_lote"));
+    RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
 }

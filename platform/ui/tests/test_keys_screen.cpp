@@ -183,6 +183,15 @@ TEST_F(Keys, SaveByF10RunsOnReleaseAfterTheFieldWasLeft)
     screen->gravar->click();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1], ui::Trigger::Button);
+
+    // The release of an F10 pressed in a dialog that closed on its press
+    // reaches this window alone: it does not save here.
+    nome->setFocus();
+    QTest::keyRelease(nome, Qt::Key_F10);
+    EXPECT_EQ(runs.size(), 2u);
+    QTest::keyPress(nome, Qt::Key_F10);
+    QTest::keyRelease(nome, Qt::Key_F10);
+    EXPECT_EQ(runs.size(), 3u);
 }
 
 TEST(ScreenAccess, RefusedScreenClosesItselfAndDoesNotStart)

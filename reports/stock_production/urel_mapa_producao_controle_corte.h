@@ -1,0 +1,20 @@
+#pragma once
+// The cut control of a period: per reference, colour and size the sales-order
+// balance, the stock, the cuts, each process's service orders and what is
+// still to cut, generated into a grid and printed in landscape.
+#include "frames/relatorio_base_gerar.h"
+
+class Tfrmrel_mapa_producao_controle_corte : public TRelatorioGerarBase {
+    Q_OBJECT
+public:
+    explicit Tfrmrel_mapa_producao_controle_corte(QWidget* pai = nullptr);
+
+    PeriodoRelatorio periodo;
+
+protected:
+    QString montarTitulo() override;
+    void gerarTabela(EscopoProgresso& progresso) override;
+
+private:
+    void montarLayout(LayoutRelatorio& lr);
+};

@@ -118,6 +118,10 @@ Tfrmmov_carta_correcao_cte::Tfrmmov_carta_correcao_cte(std::shared_ptr<Estado> e
     edttotal->setMaximumWidth(120);
     auto* lbtotal = new QLabel(QStringLiteral("R$ Total"), this);
     lbtotal->setBuddy(edttotal);
+    // The number keeps to the left with its button, the total to the right.
+    linhaPai()->setStretchFactor(edtnumero, 0);
+    edtnumero->setMaximumWidth(150);
+    linhaPai()->addStretch(1);
     linhaPai()->addWidget(lbtotal);
     linhaPai()->addWidget(edttotal);
 

@@ -417,6 +417,7 @@ void TfrmCadastroBase::selecionarCodigo()
 
 void TfrmCadastroBase::limpar()
 {
+    aoLimpar();
     if (temPai()) {
         limparComPai();
         return;
@@ -1178,7 +1179,8 @@ std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& re
         const int c = (QStringLiteral("0") + t).toInt(&ok);
         if (!ok)
             return std::nullopt;
-        if (const auto linha = BuscarCadastro(trgeral(), referencia.cadastro, c))
+        if (const auto linha = &referencia == campoPai_ ? lerPai(c, false)
+                                                        : BuscarCadastro(trgeral(), referencia.cadastro, c))
             nome = linha->nome;
     }
     if (nome && referencia.descricaoEmUmaLinha)
@@ -1284,6 +1286,7 @@ void TfrmCadastroBase::montarPai(QVBoxLayout* raiz)
     r->coluna = decl_.colunaPai;
     r->rotulo = decl_.rotuloPai;
     auto* linha = new QHBoxLayout;
+    linhaPai_ = linha;
     auto* rotulo = new QLabel(decl_.rotuloPai, this);
     edtpai = new ui::DataCodeEdit(this);
     edtpai->setObjectName(QStringLiteral("edt") + decl_.colunaPai.toLower());
@@ -1305,6 +1308,13 @@ void TfrmCadastroBase::montarPai(QVBoxLayout* raiz)
     raiz->addLayout(linha);
     // The parent is checked before every other field.
     exigirTexto(edtpai->codeEdit(), decl_.exigenciaPai, decl_.colunaPai);
+}
+
+std::optional<LinhaCadastro> TfrmCadastroBase::lerPai(int pai, bool escolhido)
+{
+    if (decl_.lerPai)
+        return decl_.lerPai(pai, escolhido);
+    return BuscarCadastro(trgeral(), decl_.cadastroPai, pai);
 }
 
 int TfrmCadastroBase::paiDigitado() const
@@ -1335,7 +1345,7 @@ void TfrmCadastroBase::saiuPai()
     const int digitado = paiDigitado();
     std::optional<LinhaCadastro> linha;
     if (digitado >= 1)
-        linha = BuscarCadastro(trgeral(), decl_.cadastroPai, digitado);
+        linha = lerPai(digitado, true);
     const QVariant pai = linha ? QVariant(linha->codigo) : QVariant();
     const bool novo = query1->state() == db::DatasetState::Insert;
     if (!novo && linha && linha->codigo == pai_.toInt()) {

@@ -146,6 +146,12 @@ struct DeclaracaoCadastro {
     bool limparCarregaUltimo = false;
     // Told when a code typed has no row (empty: nothing is told).
     QString mensagemCodigoInexistente;
+    // The parent read by the screen instead of from cadastroPai's table:
+    // rows numbered within a parent that is itself keyed by the scope (the
+    // letters of a CT-e of the series shown), or a parent the screen's own
+    // rule may refuse. `escolhido` when the user left the parent's field: a
+    // refusal is told there and answers none.
+    std::function<std::optional<LinhaCadastro>(int pai, bool escolhido)> lerPai;
     // Told when the save meets the row (or a row its save writes) held by
     // another station: the save's writes are undone and the row stays as
     // typed. Empty: the error goes on to the shared handling.
@@ -331,6 +337,9 @@ public:
     void definirColunasGravadas(const QStringList& campos);
     // The row of the code field, where a screen puts a field before the code.
     QHBoxLayout* linhaCodigo() const { return linhaCodigo_; }
+    // The row of the parent's field (declared colunaPai), for a field of the
+    // screen's scope put before it.
+    QHBoxLayout* linhaPai() const { return linhaPai_; }
 
     // The description of a reference field's code (empty when none).
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
@@ -361,6 +370,9 @@ protected:
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
     virtual void prepararTela() {}                      // own parts shown or hidden, before the screen is sized
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
+    // "&Limpar" is about to start a new row (F5, when shown, after a save or
+    // a delete): what the screen keeps beside the row starts over too.
+    virtual void aoLimpar() {}
     // The reference text of the history row.
     virtual QString referenciaLog(const QVariant& codigo) const;
     // TextoPesquisa of the own lookup when the declaration passes a text
@@ -428,6 +440,7 @@ private:
     QFormLayout* form_ = nullptr;
     QFormLayout* destino_ = nullptr;
     QHBoxLayout* linhaCodigo_ = nullptr;
+    QHBoxLayout* linhaPai_ = nullptr;
     QList<Exigencia> exigencias_;
     QList<QPointer<QWidget>> obrigatorios_;
     void marcarRotulosObrigatorios();
@@ -448,6 +461,7 @@ private:
     bool temPai() const { return !decl_.colunaPai.isEmpty(); }
     bool mascarado() const { return !inteiro() && !decl_.mascaraCodigo.isEmpty(); }
     void montarPai(QVBoxLayout* raiz);
+    std::optional<LinhaCadastro> lerPai(int pai, bool escolhido);
     void limparComPai();
     void entrouCodigoComPai();
     void pesquisarComPai();

@@ -1,6 +1,8 @@
 #include "transport/cadastros_transporte.h"
 #include "transport/atualizacao_cte.h"
 #include "transport/ucad_campos_carta_correcao_cte.h"
+#include "transport/ucons_carta_correcao_cte.h"
+#include "transport/umov_carta_correcao_cte.h"
 #include "transport/umov_manifesto_documento_fiscal.h"
 #include "transport/ucons_conhecimento_transporte.h"
 #include "transport/umov_conhecimento_transporte.h"
@@ -89,4 +91,7 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmmov_manifesto_documento_fiscal>(QStringLiteral("Tfrmmov_manifesto_documento_fiscal"));
     RegistrarFormulario<Tfrmcad_campos_carta_correcao_cte>(QStringLiteral("Tfrmcad_campos_carta_correcao_cte"));
     RegistrarFormulario<Tfrmcons_campos_carta_correcao_cte>(QStringLiteral("Tfrmcons_campos_carta_correcao_cte"));
+    // Correction letters of the CT-e and their lookup.
+    RegistrarFormulario<Tfrmmov_carta_correcao_cte>(QStringLiteral("Tfrmmov_carta_correcao_cte"));
+    RegistrarFormulario<Tfrmcons_carta_correcao_cte>(QStringLiteral("Tfrmcons_carta_correcao_cte"));
 }

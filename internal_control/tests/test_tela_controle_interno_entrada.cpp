@@ -168,7 +168,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     EXPECT_EQ(doc("STATUS"), QStringLiteral("Pendente"));
     EXPECT_EQ(t->pgcnota_fiscal->currentWidget(), t->tsitens);
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 60);
-    EXPECT_EQ(doc("CAST(TOTAL_PRODUTO_LANCADO AS NUMERIC(15,2))"), QStringLiteral("125.00"));
+    EXPECT_DOUBLE_EQ(doc("TOTAL_PRODUTO_LANCADO").toDouble(), 125);
     EXPECT_EQ(t->editorItens->edtmateria_prima_item->text(), QStringLiteral("801"));
     EXPECT_EQ(t->editorItens->seqAtual(), 1);
 

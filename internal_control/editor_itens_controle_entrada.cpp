@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "internal_control/fechamento_controle_interno_entrada.h"
 #include "internal_control/itens_controle_interno_entrada.h"
 #include "internal_control/regras_controle_interno_entrada.h"
 #include "platform/db/query.h"
@@ -185,6 +186,21 @@ EditorItensControleEntrada::EditorItensControleEntrada(db::Database banco, Ligac
     edtvalor_cofins_item->setEnabled(false);
 }
 
+bool GravarAvisandoRecusa(const std::function<void()>& passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const fechamento_entrada_ci::ErroFechamentoEntrada& e) {
+        MensagemAtencao(e.mensagem());
+    } catch (const itens_entrada_ci::ErroControleEntrada& e) {
+        MensagemAtencao(e.mensagem());
+    } catch (const ErroRegistroEmUso& e) {
+        MensagemAtencao(e.mensagem());
+    }
+    return false;
+}
+
 // ---- small helpers ------------------------------------------------------------
 
 double EditorItensControleEntrada::num(QLineEdit* e) const
@@ -249,7 +265,7 @@ bool EditorItensControleEntrada::cabecalhoAlteravel(bool conferirStatus)
             lig_.limparDocumento();
         return false;
     }
-    if (conferirStatus && c.status == QLatin1String("Lançada")) {
+    if (conferirStatus && c.status == QStringLiteral("Lançada")) {
         MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
         carregar(seq_);
         if (lig_.focarNumero)
@@ -446,17 +462,12 @@ bool EditorItensControleEntrada::btngravar_itemClick()
     e.insert(QStringLiteral("ITEM_CONFERIDO"), QStringLiteral("2"));
     int seq = 0;
     db::Transaction gravacao(banco_, ParametrosEditorEntrada());
-    try {
-        const auto estado = itens_entrada_ci::GravarLinhaEntrada(gravacao, EmpresaAtual, lig_.numero(), e,
-                                                                 itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
-        seq = estado.depois.value(QStringLiteral("SEQ")).toInt();
-    } catch (const itens_entrada_ci::ErroControleEntrada& erro) {
-        MensagemAtencao(erro.mensagem());
+    if (!GravarAvisandoRecusa([&] {
+            const auto estado = itens_entrada_ci::GravarLinhaEntrada(
+                gravacao, EmpresaAtual, lig_.numero(), e, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+            seq = estado.depois.value(QStringLiteral("SEQ")).toInt();
+        }))
         return false;
-    } catch (const ErroRegistroEmUso& erro) {
-        MensagemAtencao(erro.mensagem());
-        return false;
-    }
     if (lig_.aposAlterar)
         lig_.aposAlterar(seq);
     // On through the list; after the last line, a new one or the close.
@@ -485,16 +496,11 @@ void EditorItensControleEntrada::btnexcluir_itemClick()
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
         return;
     db::Transaction tr(banco_, ParametrosEditorEntrada());
-    try {
-        itens_entrada_ci::ExcluirLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq_,
-                                              itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
-    } catch (const itens_entrada_ci::ErroControleEntrada& erro) {
-        MensagemAtencao(erro.mensagem());
+    if (!GravarAvisandoRecusa([&] {
+            itens_entrada_ci::ExcluirLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq_,
+                                                  itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+        }))
         return;
-    } catch (const ErroRegistroEmUso& erro) {
-        MensagemAtencao(erro.mensagem());
-        return;
-    }
     seq_ = 0;
     if (lig_.aposAlterar)
         lig_.aposAlterar(0);

@@ -16,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Runs one writing step of the entry document; a refusal of its rules or a
+// row held by another station is told and answers false.
+bool GravarAvisandoRecusa(const std::function<void()>& passo);
+
 class EditorItensControleEntrada : public QWidget {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/campos_entrada.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
@@ -330,21 +331,9 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, masked and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString d = ExtrairDigitos(t);
-        QString formatado;
+        // Leaving the document ("Limpar", "Sair"): no refusal holds the user.
         const QWidget* foco = QApplication::focusWidget();
-        const bool saindo = foco == btnlimpar || foco == btnSair;
-        if (d.size() == 11) {
-            formatado = FormatarCpf(d);
-            if (!ValidarDigitoCpf(formatado) && !saindo)
-                ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-        } else if (d.size() == 14) {
-            formatado = FormatarCnpj(d);
-            if (!ValidarDigitoCnpj(formatado) && !saindo)
-                ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-        } else if (!d.isEmpty() && !saindo) {
-            ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-        }
+        const QString formatado = CnpjCpfFornecedorDigitado(t, foco == btnlimpar || foco == btnSair);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CNPJ_CPF = :C "
                                               "AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -445,6 +434,14 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         conta.filtro.tipo = QStringLiteral("Despesa");
         edtplano_contas = adicionarPlanoContas(conta);
         edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
+        // After a cost centre with an expense account, the digits typed follow the centre's.
+        query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [this](db::Field, const QString& t) -> QVariant {
+            if (ExtrairDigitos(t).isEmpty())
+                return QVariant();
+            if (PrefixoPlanoContasCentroCusto.isEmpty())
+                return t;
+            return detalhes_entrada::FormatarPlanoContas(ExtrairDigitos(PrefixoPlanoContasCentroCusto) + ExtrairDigitos(t));
+        });
     }
     juntarNaLinha(edtcentro_custo, edtplano_contas);
     {
@@ -524,31 +521,8 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         return vencimento.isValid() && vencimento < Hoje && !SenhaPrevencaoInformada && PossuiItemPedidoCompra();
     };
     const QString vencimentoPassado = QStringLiteral("A Data de Vencimento não pode ser Menor do que a Data Atual.");
-    d.setTextSetter(QStringLiteral("DIAS"), [this, vencidoSemSenha, vencimentoPassado](db::Field, const QString& t) -> QVariant {
-        auto& linha = dbvencimentos->dados;
-        const db::Field emissao = linha.field(QStringLiteral("EMISSAO"));
-        const auto v = detalhes_entrada::DiasDigitados(emissao.isNull() ? QDate() : emissao.asDate(), t);
-        db::Field vencimento = linha.field(QStringLiteral("VENCIMENTO"));
-        if (v.vencimento.isValid())
-            vencimento.setDate(v.vencimento);
-        else
-            vencimento.setNull();
-        if (!v.dias)
-            return {};
-        if (vencidoSemSenha(v.vencimento) && !PedirSenha(vencimentoPassado))
-            vencimento.setNull();
-        return *v.dias;
-    });
-    d.setTextSetter(QStringLiteral("VENCIMENTO"), [this](db::Field, const QString& t) -> QVariant {
-        auto& linha = dbvencimentos->dados;
-        const db::Field emissao = linha.field(QStringLiteral("EMISSAO"));
-        const auto v = detalhes_entrada::VencimentoDigitado(emissao.isNull() ? QDate() : emissao.asDate(), t);
-        if (!v.mensagem.isEmpty())
-            MensagemAtencao(v.mensagem);
-        if (!v.vencimento.isValid())
-            return {};
-        linha.field(QStringLiteral("DIAS")).setInt(*v.dias);
-        return v.vencimento;
+    RegrasDiasVencimentoEntrada(d, [this, vencidoSemSenha, vencimentoPassado](const QDate& vencimento) {
+        return vencidoSemSenha(vencimento) && !PedirSenha(vencimentoPassado);
     });
     d.setTextSetter(QStringLiteral("DOCUMENTO"), [](db::Field, const QString& t) -> QVariant {
         return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toUpper());
@@ -1036,19 +1010,12 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         return false;
     }
     QList<fechamento_entrada_ci::RegistroLogEntrada> logs;
-    try {
-        logs = fechamento_entrada_ci::ExcluirControleEntrada(tr, numeroDocumento,
-                                                            itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
-    } catch (const fechamento_entrada_ci::ErroFechamentoEntrada& e) {
-        MensagemAtencao(e.mensagem());
+    db::Transaction exclusao(trquery1->database(), ParametrosTelaEntrada());
+    if (!GravarAvisandoRecusa([&] {
+            logs = fechamento_entrada_ci::ExcluirControleEntrada(
+                exclusao, numeroDocumento, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+        }))
         return false;
-    } catch (const itens_entrada_ci::ErroControleEntrada& e) {
-        MensagemAtencao(e.mensagem());
-        return false;
-    } catch (const ErroRegistroEmUso& e) {
-        MensagemAtencao(e.mensagem());
-        return false;
-    }
     // After the commit: the history rows.
     for (const auto& l : logs)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
@@ -1162,17 +1129,7 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     if (redigitarNumero) {
         digitado = redigitarNumero();
     } else {
-        edtnota->setVisible(false);
-        if (QLabel* r = RotuloDoCampo(edtnota))
-            r->setVisible(false);
-        ModoPesquisa = QStringLiteral("s");
-        TextoPesquisa.clear();
-        RotuloPesquisa = QStringLiteral("Redigite o Número da Nota Fiscal");
-        digitado = MostrarConsulta() ? std::optional<QString>(TextoPesquisa) : std::optional<QString>(QString());
-        TituloTelaAtiva = windowTitle();
-        edtnota->setVisible(true);
-        if (QLabel* r = RotuloDoCampo(edtnota))
-            r->setVisible(true);
+        digitado = RedigitarNumeroNotaFiscal(edtnota, windowTitle());
     }
     if (!regras_entrada_ci::NumeroRedigitadoConfere(digitado.value_or(QString()), nota)) {
         MensagemAtencao(QStringLiteral("O Número da Nota Fiscal difere do Digitado Anteriormente. Verifique..."));
@@ -1183,18 +1140,8 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     opcoes.informaDocumento = ParsisEmpresaAtual().ativo(parsis::Coluna::INFORMA_DOCUMEN_ENTRADA_VENCTO);
     opcoes.postagens = itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual();
     db::Transaction fechamento(trquery1->database(), ParametrosTelaEntrada());
-    try {
-        fechamento_entrada_ci::FecharControleEntrada(fechamento, numeroDocumento, opcoes);
-    } catch (const fechamento_entrada_ci::ErroFechamentoEntrada& e) {
-        MensagemAtencao(e.mensagem());
+    if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::FecharControleEntrada(fechamento, numeroDocumento, opcoes); }))
         return;
-    } catch (const itens_entrada_ci::ErroControleEntrada& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    } catch (const ErroRegistroEmUso& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    }
     if (trquery1->isActive())
         trquery1->commitRetaining();
     if (ParsisEmpresaAtual().ativo(parsis::Coluna::UTILIZA_ORDEM_PAGAMENTO)
@@ -1227,12 +1174,8 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
     if (!Confirmar(QStringLiteral("Desejas Realmente Reabrir a Nota Fiscal de Compra ?")))
         return;
     db::Transaction reabertura(trquery1->database(), ParametrosTelaEntrada());
-    try {
-        fechamento_entrada_ci::ReabrirControleEntrada(reabertura, numeroDocumento);
-    } catch (const fechamento_entrada_ci::ErroFechamentoEntrada& e) {
-        MensagemAtencao(e.mensagem());
+    if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::ReabrirControleEntrada(reabertura, numeroDocumento); }))
         return;
-    }
     if (trquery1->isActive())
         trquery1->commitRetaining();
     carregar(numeroDocumento);
@@ -1269,16 +1212,11 @@ void Tfrmmov_controle_interno_entrada::ImportarPedidosCompraPendentes()
         return;
     db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
     importacao_entrada_ci::ResultadoImportacao r;
-    try {
-        r = importacao_entrada_ci::ImportarPedidosCompraEntrada(tr, numeroDocumento, *escolhas,
-                                                                importacao_entrada_ci::ContextoImportacao::daEmpresaAtual());
-    } catch (const itens_entrada_ci::ErroControleEntrada& e) {
-        MensagemAtencao(e.mensagem());
+    if (!GravarAvisandoRecusa([&] {
+            r = importacao_entrada_ci::ImportarPedidosCompraEntrada(
+                tr, numeroDocumento, *escolhas, importacao_entrada_ci::ContextoImportacao::daEmpresaAtual());
+        }))
         return;
-    } catch (const ErroRegistroEmUso& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    }
     if (!r.recusados.isEmpty())
         MensagemAtencao(r.recusados.join(QLatin1Char('\r')));
     carregar(numeroDocumento);

@@ -14,6 +14,7 @@
 #include "services/lancamento_estoque.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/campos_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
@@ -449,19 +450,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString d = ExtrairDigitos(t);
-        QString formatado;
-        if (d.size() == 11) {
-            formatado = FormatarCpf(d);
-            if (!ValidarDigitoCpf(formatado))
-                ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-        } else if (d.size() == 14) {
-            formatado = FormatarCnpj(d);
-            if (!ValidarDigitoCnpj(formatado))
-                ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-        } else if (!d.isEmpty()) {
-            ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-        }
+        const QString formatado = CnpjCpfFornecedorDigitado(t, false);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
                                               ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);

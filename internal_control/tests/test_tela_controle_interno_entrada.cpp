@@ -301,6 +301,26 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     EXPECT_EQ(d.lastText(), QStringLiteral("Percentual Informado Inválido. Verifique..."));
 }
 
+TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
+{
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO, CODIGO_PLANO_CONTA_DESPESA) VALUES (:E, 5, "
+             "'FABRICA', '02.01.01.01')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
+    auto t = abrir();
+    // Without a centre the account is taken as typed.
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("5"));
+    EXPECT_EQ(t->PrefixoPlanoContasCentroCusto, QStringLiteral("02.01.01.01"));
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
+    // An unknown centre empties the prefix.
+    digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
+    EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
+}
+
 TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
 {
     auto t = abrir();

@@ -862,7 +862,8 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
         MensagemAtencao(decl_.mensagemCodigoEmUso.arg(mostrado.toString(), gravado.toString()));
     emit registroGravado(gravado);
     aposGravar(gravado);
-    if (decl_.novoRegistroSomentePeloBotao && origem != ui::Trigger::Button && origem != ui::Trigger::Key)
+    if (decl_.registroFicaAposGravar
+        || (decl_.novoRegistroSomentePeloBotao && origem != ui::Trigger::Button && origem != ui::Trigger::Key))
         carregar(gravado);
     else
         limpar();

@@ -85,6 +85,9 @@ struct DeclaracaoCadastro {
     // A save not started by the "&Gravar" button or F10 (entering a detail
     // grid, the button's accelerator) keeps the saved row on the screen.
     bool novoRegistroSomentePeloBotao = false;
+    // Every save, the button's too, keeps the saved row on the screen (a
+    // document whose details are typed after its header).
+    bool registroFicaAposGravar = false;
     // Caption of the button that starts a new row (F5).
     QString legendaLimpar = QStringLiteral("&Limpar");
     // The three stepping buttons act only while the code field has the focus.

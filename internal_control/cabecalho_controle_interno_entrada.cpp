@@ -47,7 +47,7 @@ void conferirAlteravel(db::Transaction& tr, int numero)
         throw ErroCabecalhoEntrada(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(s));
 }
 
-void datarParcelas(db::Transaction& tr, int numero, bool usaRecebimento)
+void datarParcelasNaTransacao(db::Transaction& tr, int numero, bool usaRecebimento)
 {
     db::Query q(tr, QStringLiteral(
                         "UPDATE IT_CONTROLE_INTERNO_ENTRADA_VEN V SET V.EMISSAO = (SELECT CASE WHEN :R = 1 AND "
@@ -186,7 +186,7 @@ int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNu
             c.insert("STATUS", QStringLiteral("Pendente"));
         GravarMapaTabela(tr, Tabela, {QStringLiteral("EMPRESA"), QStringLiteral("NUMERO")}, c, insere,
                          {QStringLiteral("NOME_FORNECEDOR")});
-        datarParcelas(tr, numero, usaRecebimento);
+        datarParcelasNaTransacao(tr, numero, usaRecebimento);
         gravado = numero;
     };
     if (modo != ModoNumero::Escolhido) {
@@ -277,6 +277,11 @@ int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada&
         q.execute();
     });
     return seq;
+}
+
+void DatarParcelasEntrada(db::Transaction& tr, int numero, bool usaRecebimento)
+{
+    datarParcelasNaTransacao(tr, numero, usaRecebimento);
 }
 
 void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq)

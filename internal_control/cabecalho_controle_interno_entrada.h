@@ -77,6 +77,9 @@ enum class ModoNumero { Existente = 0, Provisorio = 1, Escolhido = 2 };
 // again from the header (usaRecebimento: USA_RECEBIMENTO_TITULO_PAGAR "2").
 // Answers the number stored; commits.
 int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& cabecalho, ModoNumero modo, bool usaRecebimento);
+// The instalments' issue and due dates again from the header, inside the
+// caller's transaction (the screen's header save runs it in its own step).
+void DatarParcelasEntrada(db::Transaction& tr, int numero, bool usaRecebimento);
 
 // ---- instalments ----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "internal_control/ucons_controle_interno.h"
 #include "internal_control/ucons_controle_interno_entrada.h"
+#include "internal_control/umov_controle_interno_entrada.h"
 #include "internal_control/ucons_historico_cliente_controle_interno.h"
 #include "internal_control/ucons_historico_cliente_controle_interno_vencimentos.h"
 #include "internal_control/umov_controle_interno.h"
@@ -21,4 +22,5 @@ void RegistrarTelasInternalControl()
 
     // The entry documents.
     RegistrarFormulario<Tfrmcons_controle_interno_entrada>(QStringLiteral("Tfrmcons_controle_interno_entrada"));
+    RegistrarFormulario<Tfrmmov_controle_interno_entrada>(QStringLiteral("Tfrmmov_controle_interno_entrada"));
 }

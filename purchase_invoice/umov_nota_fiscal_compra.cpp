@@ -14,6 +14,7 @@
 #include "services/lancamento_estoque.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/campos_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
@@ -325,26 +326,6 @@ int Tfrmmov_nota_fiscal_compra::PesquisarFornecedor(const QString& texto)
     return r.escolheu() && r.codigo > 0 ? r.codigo : 0;
 }
 
-QString Tfrmmov_nota_fiscal_compra::CnpjCpfDigitado(const QString& texto, bool conferirDigitos)
-{
-    const QString d = ExtrairDigitos(texto);
-    if (d.size() == 11) {
-        const QString cpf = FormatarCpf(d);
-        if (conferirDigitos && !ValidarDigitoCpf(cpf))
-            ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
-        return cpf;
-    }
-    if (d.size() == 14) {
-        const QString cnpj = FormatarCnpj(d);
-        if (conferirDigitos && !ValidarDigitoCnpj(cnpj))
-            ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
-        return cnpj;
-    }
-    if (!d.isEmpty() && conferirDigitos)
-        ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
-    return {};
-}
-
 void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
 {
     if (!Editavel)
@@ -467,7 +448,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString formatado = CnpjCpfDigitado(t, true);
+        const QString formatado = CnpjCpfFornecedorDigitado(t, false);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
                                               ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);

@@ -157,7 +157,6 @@ public:
     int PesquisarFornecedor(const QString& texto);
     // A CNPJ (14 digits) or CPF (11) typed, formatted; with conferirDigitos a
     // wrong length or check digit is refused with its message. Empty: none.
-    QString CnpjCpfDigitado(const QString& texto, bool conferirDigitos);
     // Shows the fields and tabs of the kind chosen (and of the transported
     // invoice's kind on a freight bill).
     void AplicarTipoNota();

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/campos_entrada.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "services/globais.h"
@@ -119,34 +120,8 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
         return vencimento.isValid() && vencimento < Hoje && !SenhaAdministradorInformada && ItensComPedido();
     };
     const QString vencimentoPassado = QStringLiteral("A Data de Vencimento não pode ser Menor do que a Data Atual.");
-    d.setTextSetter(QStringLiteral("DIAS"), [this, vencidoSemSenha, vencimentoPassado](db::Field, const QString& texto) -> QVariant {
-        auto& linha = dbvencimentos->dados;
-        const db::Field emissao = linha.field(QStringLiteral("EMISSAO"));
-        const auto v = detalhes_entrada::DiasDigitados(emissao.isNull() ? QDate() : emissao.asDate(), texto);
-        db::Field vencimento = linha.field(QStringLiteral("VENCIMENTO"));
-        if (!v.dias) {
-            if (v.vencimento.isValid())
-                vencimento.setDate(v.vencimento);
-            else
-                vencimento.setNull();
-            return {};
-        }
-        if (v.vencimento.isValid())
-            vencimento.setDate(v.vencimento);
-        if (vencidoSemSenha(v.vencimento) && !PedirSenhaAdministrador(vencimentoPassado))
-            vencimento.setNull();
-        return *v.dias;
-    });
-    d.setTextSetter(QStringLiteral("VENCIMENTO"), [this](db::Field, const QString& texto) -> QVariant {
-        auto& linha = dbvencimentos->dados;
-        const db::Field emissao = linha.field(QStringLiteral("EMISSAO"));
-        const auto v = detalhes_entrada::VencimentoDigitado(emissao.isNull() ? QDate() : emissao.asDate(), texto);
-        if (!v.mensagem.isEmpty())
-            MensagemAtencao(v.mensagem);
-        if (!v.vencimento.isValid())
-            return {};
-        linha.field(QStringLiteral("DIAS")).setInt(*v.dias);
-        return v.vencimento;
+    RegrasDiasVencimentoEntrada(d, [this, vencidoSemSenha, vencimentoPassado](const QDate& vencimento) {
+        return vencidoSemSenha(vencimento) && !PedirSenhaAdministrador(vencimentoPassado);
     });
     d.beforePost = [this, vencidoSemSenha, vencimentoPassado](db::RecordSet& r) {
         const auto data = [&r](const char* c) {

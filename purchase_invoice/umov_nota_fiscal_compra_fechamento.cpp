@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "purchase_invoice/arquivo_xml_compra.h"
+#include "purchase_invoice/campos_entrada.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -47,18 +48,7 @@ fechamento_compra::Interacao Tfrmmov_nota_fiscal_compra::interacaoFechamento()
         if (redigitarNumero)
             return redigitarNumero();
         // The number is typed again without being seen.
-        edtnota->setVisible(false);
-        if (QLabel* r = RotuloDoCampo(edtnota))
-            r->setVisible(false);
-        ModoPesquisa = QStringLiteral("s");
-        TextoPesquisa.clear();
-        RotuloPesquisa = QStringLiteral("Redigite o Número da Nota Fiscal");
-        const bool ok = MostrarConsulta();
-        TituloTelaAtiva = windowTitle();
-        edtnota->setVisible(true);
-        if (QLabel* r = RotuloDoCampo(edtnota))
-            r->setVisible(true);
-        return ok ? std::optional<QString>(TextoPesquisa) : std::nullopt;
+        return RedigitarNumeroNotaFiscal(edtnota, windowTitle());
     };
     return ui;
 }

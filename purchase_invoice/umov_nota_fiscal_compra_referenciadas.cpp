@@ -4,6 +4,8 @@
 // bills worked out from their base and rate.
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 
+#include "purchase_invoice/campos_entrada.h"
+
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
@@ -259,7 +261,7 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
                               // Leaving through "Limpar" or "Sair" checks nothing.
                               QWidget* foco = QApplication::focusWidget();
                               const bool saindo = foco && (foco == btnlimpar || foco == btnSair);
-                              const QString achado = aplicarCnpj(CnpjCpfDigitado(t, !saindo));
+                              const QString achado = aplicarCnpj(CnpjCpfFornecedorDigitado(t, saindo));
                               return achado.isEmpty() ? QVariant() : QVariant(achado);
                           });
     for (ui::DataLineEdit* e : {edtserie_nota_fiscal_entrada, edtnumero_nota_fiscal_entrada})

@@ -1,0 +1,398 @@
+// The entry internal control screen: the road from a purchase order through
+// F12, the item's confirmation, a due date typed on its grid, "Fechar", a
+// payment, "Reabrir" and the deletion that gives stock, costs and cash back;
+// the header's duplicate document and refusals; the item editor's rules.
+#include "internal_control/editor_itens_controle_entrada.h"
+#include "internal_control/telas_internal_control.h"
+#include "internal_control/umov_controle_interno_entrada.h"
+
+#include "frames/grade_detalhe.h"
+#include "payables/baixa_pagar.h"
+#include "purchase_invoice/custo_compra_entrada.h"
+#include "services/lancamento_conta.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTela(2026, 3, 10);
+constexpr int FornecedorTela = 62;
+constexpr int MaterialTela = 801;
+constexpr int CaixaTela = 1;
+constexpr int DinheiroTela = 1;
+const QString CnpjTela = QStringLiteral("11.222.333/0001-81");
+const QString CompraTela = QStringLiteral("1.102");
+
+class TelaControleEntrada : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasInternalControl();
+        concederAcesso({QStringLiteral("frmmov_controle_interno_entrada")});
+        DefinirRelogioEstacao([] { return QDateTime(HojeTela, QTime(9, 30)); });
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, CIDADE, CNPJ_CPF) VALUES (:E, 62, 'ACME', "
+                 "'1', :C, '11.222.333/0001-81')",
+                 {{"E", EmpresaAtual}, {"C", 90000 + EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
+                 "GERA_FATURAMENTO_OPERACIONAL, GERA_DUPLICATA, GERA_CREDITO_DEBITO_PIS, MOVIMENTA_ESTOQUE) VALUES "
+                 "(:E, '1.102', 'COMPRA', '2', '2', '2', '2', '2')",
+                 e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '2.102', 'COMPRA FORA')", e);
+        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)", e);
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CONTROLA_ESTOQUE, SALDO, "
+                 "TIPO_MATERIA_PRIMA, INATIVO, COMPRA_QUANTIDADE, COMPRA_PRECO, COMPRA_ENTRADA, COMPRA_TIPO_ENTRADA, "
+                 "COMPRA_ULTIMO_CUSTO, COMPRA_CUSTO_MEDIO) VALUES (:E, 801, 'CHAPA', 'UN', '2', 50, '2', '1', 5, 9, 3, "
+                 "'NF', 9.5, 9.25)",
+                 e);
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_MATERIA_PRIMA, INATIVO) VALUES "
+                 "(:E, 1, 'DIVERSOS', 'UN', '2', '1')",
+                 e);
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+                 "(:E, '02.01.01.01.001', 'COMPRAS', 'Analítico', 'Despesa')",
+                 e);
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', "
+                 "'Conta Corrente', 0)",
+                 e);
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+                 "'Financeiro')",
+                 e);
+        Parsis& p = ParsisEmpresaAtual();
+        p.definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Controle Interno"));
+        p.definir(parsis::Coluna::ESTADO, QStringLiteral("PR"));
+        p.definir(parsis::Coluna::ALIQUOTA_PIS, 1.65);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        LancarContaCorrente(tr, CaixaTela, "Abertura", "", "receita", "", "01/03/2026", 1000, 0);
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    std::unique_ptr<Tfrmmov_controle_interno_entrada> abrir()
+    {
+        auto t = std::make_unique<Tfrmmov_controle_interno_entrada>();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        return t;
+    }
+    static void preencher(Tfrmmov_controle_interno_entrada& t,
+                          std::initializer_list<std::pair<const char*, QVariant>> valores)
+    {
+        if (!t.query1->isEditing())
+            t.query1->edit();
+        for (const auto& [col, v] : valores)
+            t.query1->field(QString::fromLatin1(col)).setValue(v);
+        t.dsquery->reload();
+    }
+    static void digitarESair(QLineEdit* campo, const QString& texto)
+    {
+        FocarNaPagina(campo);
+        telasteste::digitar(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // A header ready to save: the supplier typed by its CNPJ, the rest set.
+    void cabecalho(Tfrmmov_controle_interno_entrada& t, int nota, double total)
+    {
+        digitarESair(t.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+        preencher(t, {{"NOTA", nota},
+                      {"SERIE", QStringLiteral("1")},
+                      {"EMISSAO", QDate(2026, 3, 5)},
+                      {"RECEBIMENTO", QDate(2026, 3, 6)},
+                      {"TOTAL_PRODUTO", total},
+                      {"TOTAL", total},
+                      {"PLANO_CONTAS", QStringLiteral("02.01.01.01.001")}});
+    }
+    QString doc(const char* coluna, int numero = 1)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N")
+                       .arg(QLatin1String(coluna)),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    QMap<QString, QString> material()
+    {
+        QMap<QString, QString> m;
+        for (const QString& c : custo_entrada::ColunasProduto() + QStringList{QStringLiteral("SALDO")})
+            m.insert(c, ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(c),
+                            {{"E", EmpresaAtual}, {"P", MaterialTela}}));
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
+{
+    const auto antes = material();
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, VALOR_FRETE, DIAS_01) "
+             "VALUES (:E, 20, 62, 'Pendente', 0, 30)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "NATUREZA_OPERACAO, STATUS, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, A_FATURAR) "
+             "VALUES (:E, 20, 1, 801, 'CHAPA', 'UN', '1.102', 'Pendente', 10, 10, 0, 12.5, 10)",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    ScriptedDialogs d;
+    t->solicitarSenha = [] { return true; };
+    cabecalho(*t, 123, 125);
+    EXPECT_EQ(t->lbnome_fornecedor->text(), QStringLiteral("ACME"));
+    EXPECT_EQ(t->query1->field("CNPJ_CPF_FORNECEDOR").asString(), CnpjTela);
+
+    // F12: the header is saved first, then the order item chosen comes in.
+    QList<int> fornecedorDoPicker;
+    t->escolherPedidos = [&](int fornecedor) -> std::optional<QList<pedidos_entrada::EscolhaPedido>> {
+        fornecedorDoPicker << fornecedor;
+        return QList<pedidos_entrada::EscolhaPedido>{{20, 1, 10}};
+    };
+    telasteste::tecla(t->edtcnpj_cpf_fornecedor, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(fornecedorDoPicker, QList<int>{FornecedorTela});
+    EXPECT_EQ(doc("STATUS"), QStringLiteral("Pendente"));
+    EXPECT_EQ(t->pgcnota_fiscal->currentWidget(), t->tsitens);
+    EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(doc("TOTAL_PRODUTO_LANCADO").toDouble(), 125);
+    EXPECT_EQ(t->editorItens->edtmateria_prima_item->text(), QStringLiteral("801"));
+    EXPECT_EQ(t->editorItens->seqAtual(), 1);
+
+    // The imported line confirmed with the item's "Gravar"; no new item.
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(t->editorItens->btngravar_itemClick());
+    EXPECT_EQ(ler("SELECT ITEM_CONFERIDO FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2"));
+
+    // One due date typed on its grid: the days from the entry's issue date.
+    t->pgcnota_fiscal->setCurrentWidget(t->tsvencimentos);
+    auto& v = t->dbvencimentos->dados;
+    v.append();
+    v.field("DIAS").setText(QStringLiteral("30"));
+    v.field("VALOR").setDouble(125);
+    v.post();
+    EXPECT_EQ(ler("SELECT CAST(VENCIMENTO AS DATE) || ' ' || DOCUMENTO FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE "
+                  "EMPRESA = :E AND NUMERO = 1 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2026-04-04 CE"));
+
+    // "Fechar": the question, the number typed again, one "CE" title.
+    t->redigitarNumero = [] { return std::optional<QString>(QStringLiteral("00123")); };
+    d.answer(ui::Button::Yes);
+    t->btnfecharClick();
+    EXPECT_EQ(doc("STATUS"), QStringLiteral("Lançada"));
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || REFERENCIA) FROM PAGAR WHERE "
+                  "EMPRESA = :E AND DOCUMENTO = 'CE' AND FORNECEDOR = 62 AND NUMERO = 123",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1:125.00:CE 123"));
+
+    // A closed document cannot be saved.
+    t->carregar(1);
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
+
+    // A payment, then "Reabrir" keeps the title ("Aberto").
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ItemPagar i;
+        i.data = HojeTela;
+        i.hora = QStringLiteral("10:00");
+        i.valor = 50;
+        i.conta = CaixaTela;
+        i.formaPagamento = DinheiroTela;
+        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorTela, 123, QStringLiteral("1"), 1}, i,
+                           {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
+    t->carregar(1);
+    d.answer(ui::Button::Yes);
+    t->btnreabrirClick();
+    EXPECT_EQ(doc("STATUS"), QStringLiteral("Aberto"));
+    EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Aberto"));
+    d.answerOk();
+    t->btnreabrirClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal com Status \"Aberto\". Impossível Reabrir a Referida Nota Fiscal."));
+
+    // The deletion with the stronger question reverses the payment, stock and costs.
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(doc("COUNT(*)"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 1000);
+    EXPECT_EQ(material(), antes);
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE_FATURADA AS INTEGER) || ' ' || STATUS FROM IT_PEDIDO_COMPRA WHERE "
+                  "EMPRESA = :E AND NUMERO = 20 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0 Pendente"));
+    EXPECT_EQ(t->ModoCadastro, 1);
+}
+
+TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    // Nothing typed: the first required field, nothing stored.
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Número da Nota Fiscal não informado. Preencha o campo para poder salvar o "
+                                           "registro..."));
+    EXPECT_EQ(doc("COUNT(*)"), QStringLiteral("0"));
+    // Wrong check digits and a wrong count are refused as typed.
+    struct Caso {
+        const char* digitado;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{"11222333000182", "C.N.P.J.  inválido.  Verifique..."},
+                          Caso{"12345678901", "C.P.F.  inválido.  Verifique..."},
+                          Caso{"123456789012", "C.N.P.J.  ou  C.P.F.  inválido. Verifique..."}}) {
+        d.answerOk();
+        digitarESair(t->edtcnpj_cpf_fornecedor, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem)) << c.digitado;
+        EXPECT_TRUE(t->query1->field("FORNECEDOR").isNull()) << c.digitado;
+    }
+    t->limpar();
+    cabecalho(*t, 123, 100);
+    t->gravar(ui::Trigger::Button);
+    QApplication::processEvents();
+    EXPECT_EQ(doc("NOTA"), QStringLiteral("123"));
+    // A second document of the same supplier, number and series shows the first.
+    t->limpar();
+    digitarESair(t->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    preencher(*t, {{"SERIE", QStringLiteral("1")}});
+    d.answerOk();
+    digitarESair(t->edtnota, QStringLiteral("123"));
+    QApplication::processEvents();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("A Referida Nota Fiscal já se encontra Lançada no Sistema.")));
+    EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(t->ModoCadastro, 0);
+    // An issue date after today is refused; the entry date before the issue too.
+    d.answerOk();
+    digitarESair(t->edtemissao, QStringLiteral("11032026"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Data da Emissão da Nota Fiscal não pode ser Maior que a Data Atual do "
+                                           "Lançamento. Verifique..."));
+    t->desfazerAlteracoes();
+    d.answerOk();
+    digitarESair(t->edtrecebimento, QStringLiteral("04032026"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Data da Entrada da Nota Fiscal não pode ser Menor que a Data da Emissão. "
+                                           "Verifique..."));
+    EXPECT_EQ(t->query1->field("RECEBIMENTO").asDate(), QDate(2026, 3, 6));
+    t->desfazerAlteracoes();
+    t->ExibirPercentualCreditoIcms(QStringLiteral("Exibe"));
+    d.answerOk();
+    digitarESair(t->edtperc_aprov_credito_icms, QStringLiteral("100,01"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Percentual Informado Inválido. Verifique..."));
+}
+
+TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
+{
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO, CODIGO_PLANO_CONTA_DESPESA) VALUES (:E, 5, "
+             "'FABRICA', '02.01.01.01')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
+    auto t = abrir();
+    // Without a centre the account is taken as typed.
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("5"));
+    EXPECT_EQ(t->PrefixoPlanoContasCentroCusto, QStringLiteral("02.01.01.01"));
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
+    // An unknown centre empties the prefix.
+    digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
+    EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
+}
+
+TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalho(*t, 77, 7);
+    t->gravar(ui::Trigger::Button);
+    QApplication::processEvents();
+    ASSERT_EQ(doc("NOTA"), QStringLiteral("77"));
+    auto* e = t->editorItens;
+    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    e->btnnovo_itemClick();
+    EXPECT_EQ(e->edtplano_contas_item->text(), QStringLiteral("02.01.01.01.001"));
+    // Material 1 is never an entry's item.
+    d.answerOk();
+    e->edtmateria_prima_item->setText(QStringLiteral("1"));
+    EXPECT_FALSE(e->saiuMaterial());
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("não pode ser Utilizado no Lançamento da Nota Fiscal.")));
+    EXPECT_TRUE(e->edtmateria_prima_item->text().isEmpty());
+    e->edtmateria_prima_item->setText(QStringLiteral("801"));
+    EXPECT_TRUE(e->saiuMaterial());
+    EXPECT_EQ(e->edtunidade_item->text(), QStringLiteral("UN"));
+    // 3 × 2.5 − 0.5 and PIS at 1.65 %.
+    e->edtquantidade_item->setText(QStringLiteral("3"));
+    e->edtvalor_item->setText(QStringLiteral("2,5"));
+    e->edtvalor_desconto_item->setText(QStringLiteral("0,5"));
+    e->saiuDesconto();
+    EXPECT_EQ(e->edttotal_item->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(e->edtvalor_pis_item->text(), QStringLiteral("0,12"));
+    // A supplier in the company's state takes natures starting with 1 only.
+    d.answerOk();
+    e->edtnatureza_operacao_item->setText(QStringLiteral("2.102"));
+    EXPECT_FALSE(e->saiuNatureza());
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("somente é Utilizada para Fornecedores que Residem Fora do Estado de")))
+        << d.lastText().toStdString();
+    EXPECT_TRUE(e->edtnatureza_operacao_item->text().isEmpty());
+    // A line without a nature is not stored.
+    d.answerOk();
+    EXPECT_FALSE(e->btngravar_itemClick());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique..."));
+    e->edtnatureza_operacao_item->setText(CompraTela);
+    EXPECT_TRUE(e->saiuNatureza());
+    EXPECT_TRUE(e->edtvalor_pis_item->isEnabled());
+    EXPECT_FALSE(e->edtvalor_cofins_item->isEnabled());
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(e->btngravar_itemClick());
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS NUMERIC(15,4)) || ' ' || CAST(TOTAL AS NUMERIC(15,2)) || ' ' || "
+                  "CAST(VALOR_PIS AS NUMERIC(15,2)) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("3.0000 7.00 0.12"));
+    EXPECT_EQ(t->lbtotal_produto_lancado->text(), QStringLiteral("Total dos Produtos ==>  7,00"));
+    // Deleting the line gives the stock back.
+    d.answer(ui::Button::Yes);
+    e->btnexcluir_itemClick();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
+}
+
+TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
+{
+    for (const auto& [numero, status] : {std::pair{4, "Pendente"}, {2, "Aberto"}, {3, "Lançada"}})
+        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, :S)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", QString::fromUtf8(status)}});
+    ScriptedDialogs d;
+    d.answerOk();
+    auto t = abrir();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O Sistema Detectou que Existem 2 Notas Fiscais com o Status")));
+    EXPECT_TRUE(d.lastText().endsWith(QStringLiteral("2, 4"))) << d.lastText().toStdString();
+    // A new document takes the next number, provisionally.
+    EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Pendente"));
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

@@ -85,6 +85,7 @@ void TRelatorioGerarBase::mostrarTabela()
     modelo_->setColumns(colunas_);
     modelo_->setupView(dbgrid);
     delete anterior;
+    aposMostrarTabela();
 }
 
 void TRelatorioGerarBase::concluirGerar()

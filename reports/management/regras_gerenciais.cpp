@@ -290,3 +290,15 @@ PontoEquilibrio CalcularPontoEquilibrio(double faturamento, double materiaPrima,
     p.percentualLucro = p.faturamento == 0 ? 0 : Centavos(100 / p.faturamento * p.lucro);
     return p;
 }
+
+double OrcamentoPeriodo(const std::array<double, 12>& previsto, double totalPrevisto, bool rateia, int mesInicial,
+                        int mesFinal)
+{
+    double soma = 0;
+    for (int mes = std::max(1, mesInicial); mes <= std::min(12, mesFinal); ++mes) {
+        const double valor = rateia ? totalPrevisto / 12 : previsto[size_t(mes - 1)];
+        if (valor > 0)
+            soma = SomarCentavos(soma, valor);
+    }
+    return soma;
+}

@@ -89,7 +89,7 @@ ResultadoCaminhada CaminharSintetico(std::vector<DiaPrevisao>& dias, const Param
 struct LinhaAnalitica {
     QDate vencimento;
     QString documento;
-    std::optional<int> numero;
+    QString numero;  // document or cheque number, as text
     std::optional<int> seq;
     QString nome;
     double pagar = 0;
@@ -160,3 +160,12 @@ inline constexpr int PassosMaximosEquilibrio = 100000;
 // false), nor past PassosMaximosEquilibrio.
 PontoEquilibrio CalcularPontoEquilibrio(double faturamento, double materiaPrima, double custoVariavel,
                                         double custoFixo);
+
+// --- fixed-cost budget of a period ---------------------------------------------------
+
+// What one budget line of a year adds for the months of the period that the
+// year takes (mesInicial .. mesFinal): one twelfth of the yearly total per
+// month when the expense is spread ("2"), else each month's own amount;
+// amounts of 0 or below add nothing; the sum rounded at every addition.
+double OrcamentoPeriodo(const std::array<double, 12>& previsto, double totalPrevisto, bool rateia, int mesInicial,
+                        int mesFinal);

@@ -285,3 +285,28 @@ TEST(RegrasGerenciais, BreakEvenSearch)
     EXPECT_DOUBLE_EQ(p.custoFixo, 300);
     EXPECT_DOUBLE_EQ(p.lucro, 0);
 }
+
+TEST(RegrasGerenciais, FixedCostBudgetOfAPeriod)
+{
+    std::array<double, 12> previsto{};
+    for (int m = 0; m < 12; ++m)
+        previsto[size_t(m)] = 100 * (m + 1);
+    previsto[1] = -50;
+    // 15/11 of one year to 10/02 two years on: November and December, the
+    // middle year whole, January and February.
+    const QDate inicial(2024, 11, 15), final(2026, 2, 10);
+    const struct {
+        int ano;
+        bool rateia;
+        double esperado;
+    } casos[] = {{2024, false, 1100 + 1200}, {2025, false, 7800 - 200}, {2026, false, 100},
+                 {2024, true, 2 * 100}, {2025, true, 12 * 100}, {2026, true, 2 * 100}};
+    for (const auto& c : casos) {
+        const FaixaOrcamento f = FaixaOrcamentoAno(c.ano, inicial, final);
+        EXPECT_DOUBLE_EQ(OrcamentoPeriodo(previsto, 1200, c.rateia, f.mesInicial, f.mesFinal), c.esperado)
+            << c.ano << c.rateia;
+    }
+    // A twelfth of 1000, the sum rounded at every month.
+    EXPECT_DOUBLE_EQ(OrcamentoPeriodo(previsto, 1000, true, 1, 3), 249.99);
+    EXPECT_DOUBLE_EQ(OrcamentoPeriodo(previsto, 1000, true, 1, 1), 83.33);
+}

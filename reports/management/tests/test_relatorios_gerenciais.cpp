@@ -303,4 +303,301 @@ TEST_P(RelatoriosGerenciais, BreakEvenFromInvoicesAndFixedCosts)
     EXPECT_TRUE(r.pontoEquilibrio.at(0)->text().isEmpty());
 }
 
+TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
+{
+    const QVariant e = EmpresaAtual;
+    // 1500 in the account, less an issued cheque due before the reference
+    // date and a received cheque still held: 1000 to start from. An account
+    // kept out of the forecast adds nothing; one with the flag empty counts.
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("BANCO UM")},
+                                      {"SALDO", 1500}, {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 2}, {"DESCRICAO", QStringLiteral("FORA")},
+                                      {"SALDO", 9999}, {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 3}, {"DESCRICAO", QStringLiteral("CAIXA")}, {"SALDO", 0}});
+    inserir(QStringLiteral("CHEQUE_EMITIDO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CONTA", 1}, {"FORNECEDOR", 1},
+                                               {"NUMERO_CHEQUE", 15}, {"VENCIMENTO", dt(2024, 5, 5)},
+                                               {"VALOR", 200}, {"STATUS", QStringLiteral("Pendente")}});
+    inserir(QStringLiteral("CHEQUE_RECEBIDO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CONTA_CORRENTE", 1}, {"CLIENTE", 1},
+                                                {"NUMERO_CHEQUE", QStringLiteral("900")}, {"VENCIMENTO", dt(2024, 5, 1)},
+                                                {"VALOR", 300}, {"STATUS", QStringLiteral("Pendente")}});
+    inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 9}, {"DESCRICAO", QStringLiteral("FORA")},
+                                                {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
+    receber(QStringLiteral("NF"), 1, 1, dt(2024, 4, 1), dt(2024, 5, 10), 200, 200);
+    receber(QStringLiteral("NF"), 2, 1, dt(2024, 4, 1), dt(2024, 5, 15), 400, 400);
+    receber(QStringLiteral("NF"), 3, 1, dt(2024, 4, 1), dt(2024, 5, 11), 777, 777, 9);  // kept out by its situation
+    receber(QStringLiteral("NF"), 4, 1, dt(2024, 4, 1), dt(2024, 5, 1), 50, 50);        // overdue
+    pagar(10, 1, dt(2024, 4, 1), dt(2024, 5, 10), 500, 500);
+    pagar(11, 1, dt(2024, 4, 1), dt(2024, 5, 12), 900, 900);
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_previsao_fluxo_caixa r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    EXPECT_TRUE(r.cbfiltrar_empresa->isChecked());
+    EXPECT_EQ(r.edtempresa->valor(), EmpresaAtual);
+    EXPECT_TRUE(r.cbsintetico->isChecked());
+    r.edtdata_referencia->definir(QDate(2024, 5, 10));
+    r.btngerar->click();
+    const QStringList sintetico{QStringLiteral("VENCIMENTO"), QStringLiteral("TOTAL_PAGAR"),
+                                QStringLiteral("TOTAL_RECEBER"), QStringLiteral("SALDO")};
+    EXPECT_EQ(linhas(*r.tbtemp, sintetico), (QStringList{QStringLiteral("10/05/2024|500,00|200,00|700,00")}));
+    EXPECT_EQ(r.edtsaldo_disponivel->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(r.edttotal_pagar->text(), QStringLiteral("500,00"));
+    EXPECT_EQ(r.edttotal_receber->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(r.edtsaldo->text(), QStringLiteral("700,00"));
+    EXPECT_EQ(r.lblquantidade_dias_saldo_positivo->text(), QStringLiteral("Saldo Positivo durante 0 Dias"));
+    EXPECT_FALSE(r.lblquantidade_dias_saldo_positivo->isHidden());
+    // The printed accounts block shows the same starting balance.
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_sintetico")));
+    EXPECT_TRUE(t.contains(QStringLiteral("SALDO INICIAL..: 1.000,00"))) << t.join(' ').toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Mapa da Previsão do Fluxo de Caixa de 10/05/2024")));
+    EXPECT_FALSE(t.join(' ').contains(QStringLiteral("FORA")));
+
+    // Analytic: the day on which the balance turns negative stays whole.
+    r.cbanalitico->setChecked(true);
+    EXPECT_FALSE(r.cbsintetico->isChecked());
+    EXPECT_EQ(r.tbtemp->isActive() ? r.tbtemp->recordCount() : 0, 0);
+    EXPECT_TRUE(r.edtsaldo_disponivel->text().isEmpty());
+    r.btngerar->click();
+    const QStringList analitico{QStringLiteral("VENCIMENTO"), QStringLiteral("TIPO"), QStringLiteral("DOCUMENTO"),
+                                QStringLiteral("NUMERO"),     QStringLiteral("NOME"), QStringLiteral("TOTAL_PAGAR"),
+                                QStringLiteral("TOTAL_RECEBER"), QStringLiteral("SALDO")};
+    EXPECT_EQ(linhas(*r.tbtemp, analitico),
+              (QStringList{QStringLiteral("10/05/2024|A|NF|1|CLIENTE UM||200,00|"),
+                           QStringLiteral("10/05/2024|C|NF|10|FORNECEDOR UM|500,00||"),
+                           QStringLiteral("10/05/2024|H|||T.O.T.A.L.  D.O.  D.I.A ==>|500,00|200,00|700,00"),
+                           QStringLiteral("10/05/2024|I||||||"),
+                           QStringLiteral("12/05/2024|C|NF|11|FORNECEDOR UM|900,00||"),
+                           QStringLiteral("12/05/2024|H|||T.O.T.A.L.  D.O.  D.I.A ==>|900,00|0,00|-200,00")}));
+    EXPECT_EQ(r.edttotal_pagar->text(), QStringLiteral("1.400,00"));
+    EXPECT_EQ(r.edttotal_receber->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(r.edtsaldo->text(), QStringLiteral("-200,00"));
+    EXPECT_EQ(r.lblquantidade_dias_saldo_positivo->text(), QStringLiteral("Saldo Positivo durante 0 Dias"));
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_analitico")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1.400,00")));
+
+    // Orders, cheques and budget from an earlier reference date, no cut.
+    inserir(QStringLiteral("PEDIDO_VENDA"), {{"EMPRESA", e}, {"NUMERO", 50}, {"CLIENTE", 1}, {"TOTAL", 1000},
+                                             {"PREVISAO_ENTREGA", dt(2024, 3, 10)}, {"STATUS", QStringLiteral("Pendente")},
+                                             {"DIAS_01", 30}, {"DIAS_02", 60}, {"DIAS_03", 90}, {"DIAS_04", 0}});
+    inserir(QStringLiteral("IT_PEDIDO_VENDA"), {{"EMPRESA", e}, {"NUMERO", 50}, {"SEQ", 1}, {"PRODUTO", 1},
+                                                {"QUANTIDADE", 10}, {"VALOR", 100}});
+    // Shipped before the reference date, its instalment still counts; the
+    // empty invoiced quantity reads 0.
+    inserir(QStringLiteral("PEDIDO_COMPRA"), {{"EMPRESA", e}, {"NUMERO", 60}, {"FORNECEDOR", 1},
+                                              {"DATA_EMBARQUE", dt(2024, 3, 1)}, {"DIAS_01", 20}});
+    inserir(QStringLiteral("IT_PEDIDO_COMPRA"), {{"EMPRESA", e}, {"NUMERO", 60}, {"SEQ", 1}, {"QUANTIDADE_CONSUMO", 10},
+                                                 {"VALOR", 10}, {"STATUS", QStringLiteral("Pendente")}});
+    gasto(1, QStringLiteral("ALUGUEL"), QStringLiteral("Custo Fixo"), 31);
+    inserir(QStringLiteral("PLANO_CONTAS"), {{"EMPRESA", e}, {"CADASTRO", QStringLiteral("02.01.01.01.001")},
+                                             {"DESCRICAO", QStringLiteral("ALUGUEL")}, {"GASTO_FIXO_MENSAL", 1}});
+    orcamento(1, 2024, 1, 4, 500);
+    orcamento(2, 2025, 1, 5, 600);
+    pagar(20, 1, dt(2024, 4, 1), dt(2024, 4, 5), 320, 0, QStringLiteral("02.01.01.01.001"));
+    r.cbsintetico->setChecked(true);
+    r.cbpedidos_venda_pendentes->setChecked(true);
+    r.cbpedidos_compra_pendentes->setChecked(true);
+    r.cbmostrar_saldo_positivo->setChecked(false);
+    r.edtdata_referencia->definir(QDate(2024, 3, 10));
+    r.btngerar->click();
+    const QStringList dias = linhas(*r.tbtemp, sintetico);
+    for (const QString& esperado :
+         {QStringLiteral("21/03/2024|100,00|0,00|"), QStringLiteral("09/04/2024|0,00|333,33|"),
+          QStringLiteral("30/04/2024|180,00|0,00|"), QStringLiteral("09/05/2024|0,00|333,33|"),
+          QStringLiteral("08/06/2024|0,00|333,33|"), QStringLiteral("31/05/2025|600,00|0,00|")})
+        EXPECT_TRUE(std::any_of(dias.begin(), dias.end(), [&](const QString& d) { return d.startsWith(esperado); }))
+            << esperado.toStdString() << "\n"
+            << dias.join('\n').toStdString();
+    EXPECT_FALSE(r.lblquantidade_dias_saldo_positivo->isVisible());
+    // Every source and the balance read by grouped statements, whatever the rows.
+    const int consultas = r.consultas;
+    for (int i = 0; i < 20; ++i)
+        receber(QStringLiteral("NF"), 100 + i, 1, dt(2024, 4, 1), dt(2024, 6, 1 + i), 10, 10);
+    r.btngerar->click();
+    EXPECT_EQ(r.consultas, consultas);
+
+    // With 30 days the budget stops at the window's end.
+    r.edtquantidade_dias->setText(QStringLiteral("30"));
+    r.btngerar->click();
+    EXPECT_EQ(r.tbtemp->recordCount() > 0, true);
+    for (const QString& d : linhas(*r.tbtemp, sintetico))
+        EXPECT_FALSE(d.startsWith(QStringLiteral("30/04/2024"))) << d.toStdString();
+}
+
+TEST_P(RelatoriosGerenciais, GeneralPositionOfAMonth)
+{
+    const QVariant e = EmpresaAtual;
+    for (const auto& [codigo, nome] : {std::pair{1, "GRUPO A"}, {2, "GRUPO B"}})
+        inserir(QStringLiteral("GRUPO_PRODUTO"), {{"EMPRESA", e}, {"CADASTRO", codigo}, {"DESCRICAO", QString::fromLatin1(nome)}});
+    produto(1, QStringLiteral("CADEIRA"), 1);
+    produto(2, QStringLiteral("MESA"), 2);
+    produto(10, QStringLiteral("MALHA"), {}, QStringLiteral("001.01"));
+    inserir(QStringLiteral("ESTRUTURA_MATERIA_PRIMA"), {{"EMPRESA", e}, {"CADASTRO", QStringLiteral("001  .")},
+                                                        {"DESCRICAO", QStringLiteral("TECIDOS")}, {"INATIVO", QStringLiteral("1")}});
+    // March: an invoice of 1000 and an internal control of 500.
+    nota(30, QStringLiteral("5102"), QStringLiteral("Faturada"), dt(2024, 3, 5), 1000);
+    itemNota(30, 1, 1, 6, 600, 0);
+    itemNota(30, 2, 2, 4, 400, 0);
+    inserir(QStringLiteral("CONTROLE_INTERNO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CLIENTE", 1}, {"EMISSAO", dt(2024, 3, 6)},
+                                                 {"TOTAL_PRODUTO", 500}});
+    inserir(QStringLiteral("IT_CONTROLE_INTERNO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 1}, {"TOTAL", 500}});
+    receber(QStringLiteral("NF"), 30, 1, dt(2024, 3, 5), dt(2024, 4, 4), 1000, 1000);
+    receber(QStringLiteral("CI"), 1, 1, dt(2024, 3, 6), dt(2024, 5, 5), 500, 500);
+    // Open sales orders: April's counted whole (nothing invoiced yet), one
+    // without a date in March with 2 of 5 invoiced, February's nowhere.
+    const auto pedidoVenda = [&](int numero, QVariant previsao, int produto, double qtd, QVariant faturada) {
+        inserir(QStringLiteral("PEDIDO_VENDA"), {{"EMPRESA", e}, {"NUMERO", numero}, {"CLIENTE", 1},
+                                                 {"NATUREZA_OPERACAO", QStringLiteral("5102")}, {"PREVISAO_ENTREGA", previsao},
+                                                 {"STATUS", QStringLiteral("Pendente")}});
+        inserir(QStringLiteral("IT_PEDIDO_VENDA"), {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"PRODUTO", produto},
+                                                    {"QUANTIDADE", qtd}, {"VALOR", 20}, {"QUANTIDADE_FATURADA", faturada}});
+    };
+    pedidoVenda(1, dt(2024, 4, 20), 1, 5, QVariant());
+    pedidoVenda(2, QVariant(), 2, 5, 2);
+    pedidoVenda(3, dt(2024, 2, 20), 1, 5, QVariant());
+    // Purchases: 1000 + IPI 100 of one structure.
+    inserir(QStringLiteral("ENTRADA"), {{"EMPRESA", e}, {"NUMERO", 5}, {"FORNECEDOR", 1}, {"SERIE", QStringLiteral("1")},
+                                        {"NOTA", 88}, {"NATUREZA", QStringLiteral("1102")}, {"RECEBIMENTO", dt(2024, 3, 7)},
+                                        {"TOTAL", 1100}});
+    inserir(QStringLiteral("IT_ENTRADA"), {{"EMPRESA", e}, {"NUMERO", 5}, {"SEQ", 1}, {"MATERIA_PRIMA", 10},
+                                           {"TOTAL", 1000}, {"VALOR_IPI", 100}});
+    const auto pedidoCompra = [&](int numero, const QDateTime& embarque, double quantidade, std::vector<int> dias) {
+        QVariantMap p{{"EMPRESA", e}, {"NUMERO", numero}, {"FORNECEDOR", 1}, {"DATA_EMBARQUE", embarque},
+                      {"NATUREZA_OPERACAO", QStringLiteral("1102")}};
+        for (size_t i = 0; i < dias.size(); ++i)
+            p.insert(QStringLiteral("DIAS_0%1").arg(i + 1), dias[i]);
+        inserir(QStringLiteral("PEDIDO_COMPRA"), p);
+        inserir(QStringLiteral("IT_PEDIDO_COMPRA"), {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"MATERIA_PRIMA", 10},
+                                                     {"QUANTIDADE_CONSUMO", quantidade}, {"VALOR", 10},
+                                                     {"STATUS", QStringLiteral("Pendente")}});
+    };
+    pedidoCompra(7, dt(2024, 3, 20), 90, {30, 60, 90, 0});
+    pedidoCompra(8, dt(2024, 1, 10), 5, {});
+    // Receivables: one due yesterday; February's title paid a quarter.
+    receber(QStringLiteral("NF"), 40, 1, dt(2024, 3, 1), dt(2024, 3, 14), 70, 70);
+    receber(QStringLiteral("NF"), 41, 1, dt(2024, 1, 1), dt(2024, 2, 10), 200, 150);
+    inserir(QStringLiteral("IT_RECEBER"), {{"EMPRESA", e}, {"DOCUMENTO", QStringLiteral("NF")}, {"CLIENTE", 1},
+                                           {"NUMERO", 41}, {"SERIE", 1}, {"SEQ", 1}, {"ITEM", 1}, {"VALOR", 50}});
+    // Payables of the supplier type: overdue 40, 100 this month, and a
+    // budget of 1000 for April of which 400 already has titles.
+    pagar(50, 1, dt(2024, 2, 1), dt(2024, 3, 1), 40, 40);
+    pagar(51, 1, dt(2024, 3, 1), dt(2024, 3, 20), 100, 100);
+    gasto(1, QStringLiteral("ALUGUEL"), QStringLiteral("Custo Fixo"), 31);
+    inserir(QStringLiteral("PLANO_CONTAS"), {{"EMPRESA", e}, {"CADASTRO", QStringLiteral("02.01.01.01.001")},
+                                             {"DESCRICAO", QStringLiteral("ALUGUEL")}, {"GASTO_FIXO_MENSAL", 1}});
+    orcamento(1, 2024, 1, 4, 1000);
+    pagar(52, 1, dt(2024, 4, 1), dt(2024, 4, 10), 400, 0, QStringLiteral("02.01.01.01.001"));
+    // 2000 in the bank less a pending cheque of 300.
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("BANCO UM")},
+                                      {"AGENCIA", QStringLiteral("0001")}, {"NUMERO_CONTA", QStringLiteral("123")},
+                                      {"SALDO", 2000}});
+    inserir(QStringLiteral("CHEQUE_EMITIDO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CONTA", 1}, {"VENCIMENTO", dt(2024, 2, 1)},
+                                               {"VALOR", 300}, {"STATUS", QStringLiteral("Pendente")}});
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_posicao_geral r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    EXPECT_EQ(r.cbano->currentText(), QStringLiteral("2024"));
+    EXPECT_EQ(r.cbano->itemText(r.cbano->count() - 1), QStringLiteral("2025"));
+    EXPECT_EQ(r.cbmes->currentText(), QStringLiteral("Março"));
+    // Nothing generated yet: printing warns.
+    dialogos.answerOk();
+    r.Imprimir();
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    r.btngerar->click();
+
+    const QStringList venda{QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("TOTAL"),
+                            QStringLiteral("PERCENTUAL_SOBRE_TOTAL"), QStringLiteral("TOTAL_PEDIDO_01"),
+                            QStringLiteral("TOTAL_PEDIDO_02"), QStringLiteral("TOTAL_PEDIDO_03")};
+    // 1100 and 400 of 1500; the orders: 5 × 20 in April, 3 × 20 in March.
+    EXPECT_EQ(linhas(*r.tbtemp, venda), (QStringList{QStringLiteral("1|GRUPO A|1.100,00|73,33||100,00|"),
+                                                     QStringLiteral("2|GRUPO B|400,00|26,67|60,00||")}));
+    EXPECT_EQ(r.edttotal_venda->text(), n2(1000 + 500));
+    EXPECT_EQ(r.edtpercentual_venda->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(r.edttotal_pedido_venda[0]->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(r.edttotal_pedido_venda[1]->text(), QStringLiteral("100,00"));
+    // (30 × 1000 + 60 × 500) / 1500.
+    EXPECT_EQ(r.edtprazo_medio_venda->text(), QStringLiteral("40,00"));
+    EXPECT_EQ(r.titulosMeses, (QStringList{QStringLiteral("03/2024"), QStringLiteral("04/2024"), QStringLiteral("05/2024")}));
+    EXPECT_EQ(r.dbgrid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("04/2024"));
+
+    EXPECT_EQ(linhas(*r.tbcompra, {QStringLiteral("ESTRUTURA"), QStringLiteral("DESCRICAO_ESTRUTURA"),
+                                   QStringLiteral("TOTAL"), QStringLiteral("PERCENTUAL_SOBRE_TOTAL"),
+                                   QStringLiteral("TOTAL_PEDIDO_01")}),
+              (QStringList{QStringLiteral("001|TECIDOS|1.100,00|100,00|900,00")}));
+    EXPECT_EQ(r.edttotal_pedido_compra_atrazado->text(), QStringLiteral("50,00"));
+    // 900 in three: 19/04 and 19/05 inside the window, 18/06 outside.
+    EXPECT_EQ(r.edttotal_previsao_pedido_compra[0]->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(r.edttotal_previsao_pedido_compra[1]->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(r.edttotal_previsao_pedido_compra[2]->text(), QStringLiteral("300,00"));
+
+    // Receivables by month.
+    EXPECT_EQ(r.lbltotal_a_vencer_contas_receber[0]->text(), QStringLiteral("04/2024"));
+    EXPECT_EQ(r.edttotal_a_vencer_contas_receber[0]->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(r.lbltotal_a_vencer_contas_receber[1]->text(), QStringLiteral("05/2024"));
+    EXPECT_EQ(r.edttotal_a_vencer_contas_receber[1]->text(), QStringLiteral("500,00"));
+    EXPECT_EQ(r.lbltotal_a_vencer_contas_receber[2]->text(), QStringLiteral("Mês"));
+    EXPECT_TRUE(r.edttotal_a_vencer_contas_receber[2]->text().isEmpty());
+    EXPECT_EQ(r.lbltotal_vencido_contas_receber[0]->text(), QStringLiteral("03/2024"));
+    EXPECT_EQ(r.edttotal_vencido_contas_receber[0]->text(), QStringLiteral("70,00"));
+    EXPECT_EQ(r.edttotal_vencido_contas_receber[1]->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(r.lblpercentual_inadiplencia_contas_receber[0]->text(), QStringLiteral("02/2024"));
+    EXPECT_EQ(r.edtpercentual_inadiplencia_contas_receber[0]->text(), QStringLiteral("75,00"));
+
+    // Payables: 40 overdue, 100 this month, 1000 − 400 of April's budget.
+    EXPECT_EQ(linhas(*r.tbcontas_pagar, {QStringLiteral("TIPO_FORNECEDOR"), QStringLiteral("DESCRICAO_TIPO_FORNECEDOR"),
+                                         QStringLiteral("TOTAL_VENCIDO"), QStringLiteral("TOTAL_A_VENCER_01"),
+                                         QStringLiteral("TOTAL_A_VENCER_02"), QStringLiteral("TOTAL_A_VENCER_03"),
+                                         QStringLiteral("TOTAL")}),
+              (QStringList{QStringLiteral("3|SERVICOS|40,00|100,00|600,00||740,00")}));
+    EXPECT_EQ(r.edttotal_a_vencer_contas_pagar->text(), QStringLiteral("740,00"));
+
+    // Balances and the forecast: 1700 available; 20/03 −100, 04/04 +1000,
+    // 30/04 −600 (day 31 of April), 05/05 +500; one day per month.
+    EXPECT_EQ(linhas(*r.tbconta, {QStringLiteral("DESCRICAO"), QStringLiteral("SALDO")}),
+              (QStringList{QStringLiteral("BANCO UM|1.700,00")}));
+    EXPECT_EQ(r.edtsaldo_disponivel->text(), QStringLiteral("1.700,00"));
+    EXPECT_EQ(linhas(*r.tbprevisao_fluxo_caixa, {QStringLiteral("VENCIMENTO"), QStringLiteral("SALDO")}),
+              (QStringList{QStringLiteral("20/03/2024|1.600,00"), QStringLiteral("30/04/2024|2.000,00"),
+                           QStringLiteral("05/05/2024|2.500,00")}));
+    EXPECT_EQ(r.edtdias->text(), QStringLiteral("51"));
+
+    // Fifteen groups print all fifteen; both layouts previewed in turn.
+    for (int g = 3; g <= 15; ++g) {
+        inserir(QStringLiteral("GRUPO_PRODUTO"), {{"EMPRESA", e}, {"CADASTRO", g}, {"DESCRICAO", QStringLiteral("GRUPO %1").arg(g, 2, 10, QLatin1Char('0'))}});
+        produto(100 + g, QStringLiteral("P%1").arg(g), g);
+        inserir(QStringLiteral("IT_CONTROLE_INTERNO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1 + g}, {"PRODUTO", 100 + g},
+                                                        {"TOTAL", 10.0 * g}});
+    }
+    const int consultas = r.consultas;
+    r.btngerar->click();
+    EXPECT_EQ(r.tbtemp->recordCount(), 15);
+    EXPECT_EQ(r.consultas, consultas);
+    dialogos.onDialog(relatoriosteste::destinoVideo());
+    QList<QStringList> paginas;
+    visualizarEmSequencia(paginas, 2);
+    r.btnImprimir->click();
+    ASSERT_EQ(paginas.size(), 2);
+    for (int g = 3; g <= 15; ++g)
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("GRUPO %1").arg(g, 2, 10, QLatin1Char('0')))) << g;
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Mapa da Posição Geral do Mês de Março de 2024")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Prazo Médio de Venda ==>")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("75,00")));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("BANCO UM")));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Saldo Positivo Durante 51 Dias")));
+}
+
+TEST_P(RelatoriosGerenciais, GeneralPositionYearsUpToTheNextYear)
+{
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 7, 1), QTime(9, 0)); });
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_posicao_geral r;
+    r.show();
+    EXPECT_EQ(r.cbano->itemText(0), QStringLiteral("2000"));
+    EXPECT_EQ(r.cbano->itemText(r.cbano->count() - 1), QStringLiteral("2027"));
+    EXPECT_EQ(r.cbano->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(r.cbmes->currentText(), QStringLiteral("Julho"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(RelatoriosGerenciais);

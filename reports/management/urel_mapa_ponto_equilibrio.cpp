@@ -187,14 +187,7 @@ Tfrmrel_mapa_ponto_equilibrio::Tfrmrel_mapa_ponto_equilibrio(QWidget* pai)
     definirTextoNoDestino(false);
 
     concluirGerar();
-    // F10 prints here; "&Gerar" has no key.
-    teclas()->removeActions(Qt::Key_F10);
-    teclas()->addAction({Qt::Key_F10, Qt::NoModifier,
-                         [this] {
-                             btnImprimir->setFocus();
-                             executarAcao([this] { Imprimir(); });
-                         },
-                         true, nullptr});
+    definirF10Imprime();
 
     // Rates, their totals and the two positions under the products.
     const auto editavel = [this](const QString& nome) {

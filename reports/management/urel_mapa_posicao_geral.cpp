@@ -139,6 +139,7 @@ Tfrmrel_mapa_posicao_geral::Tfrmrel_mapa_posicao_geral(QWidget* pai)
     imprimirEmSequencia({QStringLiteral("qr_01"), QStringLiteral("qr_02")});
     definirTextoNoDestino(false);
     concluirGerar();
+    definirF10Imprime();
 
     // --- the three tabs ---
     auto* principal = static_cast<QVBoxLayout*>(layout());

@@ -100,7 +100,11 @@ Tfrmrel_mapa_previsao_fluxo_caixa::Tfrmrel_mapa_previsao_fluxo_caixa(QWidget* pa
     montarLayout(false);
     montarLayout(true);
     definirTextoNoDestino(false);
+    // The defaults are there from the start: the company box ticked shows
+    // its fields before the screen takes its size.
+    definirPadroesNaCriacao(true);
     concluirGerar();
+    definirF10Imprime();
 
     edtsaldo_disponivel = ValorSomenteLeitura(this, QStringLiteral("edtsaldo_disponivel"), 110);
     edttotal_pagar = ValorSomenteLeitura(this, QStringLiteral("edttotal_pagar"), 110);

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using relatoriosteste::RelatorioTeste;
@@ -373,8 +375,22 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     EXPECT_EQ(r.edttotal_receber->text(), QStringLiteral("200,00"));
     EXPECT_EQ(r.edtsaldo->text(), QStringLiteral("-200,00"));
     EXPECT_EQ(r.lblquantidade_dias_saldo_positivo->text(), QStringLiteral("Saldo Positivo durante 0 Dias"));
-    t = textos(r.layoutRelatorio(QStringLiteral("qr_analitico")));
-    EXPECT_TRUE(t.contains(QStringLiteral("1.400,00")));
+    // F10 prints; the PDF read back.
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("previsao.pdf"));
+    dialogos.onDialog(relatoriosteste::destinoVideo());
+    QList<QStringList> paginas;
+    visualizarEmSequencia(paginas, 1);
+    r.edtquantidade_dias->setFocus();
+    QTest::keyClick(r.edtquantidade_dias, Qt::Key_F10);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("T.O.T.A.L.  D.O.  D.I.A ==>")));
+    ASSERT_TRUE(r.layoutRelatorio(QStringLiteral("qr_analitico"))->relatorio.savePdf(pdf));
+    const QString lido = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(lido.contains(QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L\\s+G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+1\\.400,00\\s+200,00"))))
+        << lido.toStdString();
+    EXPECT_TRUE(lido.contains(QStringLiteral("SALDO INICIAL..: 1.000,00")));
+    EXPECT_TRUE(lido.contains(QStringLiteral("FORNECEDOR UM")));
 
     // Orders, cheques and budget from an earlier reference date, no cut.
     inserir(QStringLiteral("PEDIDO_VENDA"), {{"EMPRESA", e}, {"NUMERO", 50}, {"CLIENTE", 1}, {"TOTAL", 1000},

@@ -1240,9 +1240,33 @@ void TRelatorioBase::Imprimir()
     TituloTelaAtiva = windowTitle();
     if (DestinoImpressao == 0)
         return;
-    escolhido_ = escolherLayout();
-    if (escolhido_)
-        saida(*escolhido_);
+    const QList<LayoutRelatorio*> escolhidos = escolherLayouts();
+    for (LayoutRelatorio* l : escolhidos) {
+        // In a sequence, a layout without rows prints no page.
+        if (escolhidos.size() > 1 && !l->relatorio.layout().printIfEmpty && l->registros.registros() &&
+            l->registros.registros()->recordCount() == 0)
+            continue;
+        escolhido_ = l;
+        saida(*l);
+    }
+}
+
+QList<LayoutRelatorio*> TRelatorioBase::escolherLayouts()
+{
+    if (!sequencia_.isEmpty()) {
+        QList<LayoutRelatorio*> r;
+        for (const QString& nome : sequencia_)
+            if (LayoutRelatorio* l = layoutRelatorio(nome))
+                r << l;
+        return r;
+    }
+    LayoutRelatorio* l = escolherLayout();
+    return l ? QList<LayoutRelatorio*>{l} : QList<LayoutRelatorio*>{};
+}
+
+void TRelatorioBase::imprimirEmSequencia(const QStringList& nomes)
+{
+    sequencia_ = nomes;
 }
 
 int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai)

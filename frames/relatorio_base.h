@@ -375,6 +375,11 @@ protected:
     // The layout for the destination answer: the text layout when text
     // printing was chosen and the screen has one, else the first graphic one.
     virtual LayoutRelatorio* escolherLayout();
+    // The layouts one destination answer outputs, one after the other (a
+    // preview waited for before the next; the printer set-up asked for each).
+    // By default the sequence of imprimirEmSequencia, else escolherLayout's.
+    virtual QList<LayoutRelatorio*> escolherLayouts();
+    void imprimirEmSequencia(const QStringList& nomes);
     // Destination 4: saves the layout as PDF and hands it to the e-mail.
     virtual void enviarPorEmail(LayoutRelatorio& layout);
     // After the defaults were restored.
@@ -490,6 +495,7 @@ private:
     void ligarFontes(db::RecordSet* padrao);
     std::map<QString, std::unique_ptr<db::MemoryTable>> tabelasTrabalho_;
     LayoutRelatorio* escolhido_ = nullptr;
+    QStringList sequencia_;
     bool deTbtemp_ = false;
     bool textoNoDestino_ = true;
     bool emailNoDestino_ = false;

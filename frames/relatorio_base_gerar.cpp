@@ -68,6 +68,18 @@ TRelatorioGerarBase::TRelatorioGerarBase(const QString& nomeFormulario, const QS
     definirTextoNoDestino(false);
 }
 
+void TRelatorioGerarBase::definirF10Imprime()
+{
+    ui::KeyFilter* k = teclas();
+    k->removeActions(Qt::Key_F10);
+    k->addAction({Qt::Key_F10, Qt::NoModifier,
+                  [this] {
+                      btnImprimir->setFocus();
+                      executarAcao([this] { Imprimir(); });
+                  },
+                  true, nullptr});
+}
+
 void TRelatorioGerarBase::definirColunasGrade(const QList<ui::ColumnSpec>& colunas)
 {
     colunas_ = colunas;
@@ -85,6 +97,7 @@ void TRelatorioGerarBase::mostrarTabela()
     modelo_->setColumns(colunas_);
     modelo_->setupView(dbgrid);
     delete anterior;
+    aposMostrarTabela();
 }
 
 void TRelatorioGerarBase::concluirGerar()

@@ -49,6 +49,10 @@ protected:
     // end of the constructor instead of concluirMontagem.
     void concluirGerar();
 
+    // F10 prints what the last "&Gerar" left ("&Gerar" then has no key).
+    void definirF10Imprime();
+    // The grid's new model over tbtemp is in place (row colours and the like).
+    virtual void aposMostrarTabela() {}
     // Printing reads tbtemp as the last "&Gerar" left it.
     bool prepararParaImprimir() override;
 

@@ -5,6 +5,10 @@
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
+#include "reports/management/urel_mapa_ponto_equilibrio.h"
+#include "reports/management/urel_mapa_posicao_geral.h"
+#include "reports/management/urel_mapa_prazo_medio_compra_venda.h"
+#include "reports/management/urel_mapa_previsao_fluxo_caixa.h"
 
 void RegistrarTelasManagement()
 {
@@ -15,4 +19,10 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_balancete_financeiro_mensal_detalhado>(
         QStringLiteral("Tfrmrel_mapa_balancete_financeiro_mensal_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_resultado>(QStringLiteral("Tfrmrel_mapa_demonstrativo_resultado"));
+
+    RegistrarFormulario<Tfrmrel_mapa_prazo_medio_compra_venda>(
+        QStringLiteral("Tfrmrel_mapa_prazo_medio_compra_venda"));
+    RegistrarFormulario<Tfrmrel_mapa_ponto_equilibrio>(QStringLiteral("Tfrmrel_mapa_ponto_equilibrio"));
+    RegistrarFormulario<Tfrmrel_mapa_previsao_fluxo_caixa>(QStringLiteral("Tfrmrel_mapa_previsao_fluxo_caixa"));
+    RegistrarFormulario<Tfrmrel_mapa_posicao_geral>(QStringLiteral("Tfrmrel_mapa_posicao_geral"));
 }

@@ -7,6 +7,9 @@
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orcamentocompra {
 
 const std::array<QString, 12> MesesColuna = {
@@ -39,6 +42,55 @@ std::optional<Estrutura> LerGrupo(db::Transaction& tr, int empresa, const QStrin
     return Estrutura{q.field(0).asString(), compras::Texto(q, "DESCRICAO")};
 }
 
+namespace {
+
+// The months of each material read, found by its code: codes up to a
+// million through a table of slots, any other through a hash.
+class MesesPorMaterial {
+public:
+    Meses& operator[](int material)
+    {
+        if (material < 0 || material >= LimiteTabela) {
+            const auto it = outros_.find(material);
+            if (it != outros_.end())
+                return meses_[static_cast<size_t>(it.value())];
+            outros_.insert(material, novo());
+            return meses_.back();
+        }
+        if (static_cast<size_t>(material) >= slots_.size())
+            slots_.resize(std::max(slots_.size() * 2, static_cast<size_t>(material) + 1), -1);
+        int& slot = slots_[static_cast<size_t>(material)];
+        if (slot < 0)
+            slot = novo();
+        return meses_[static_cast<size_t>(slot)];
+    }
+    const Meses* find(int material) const
+    {
+        int slot = -1;
+        if (material >= 0 && material < LimiteTabela) {
+            if (static_cast<size_t>(material) < slots_.size())
+                slot = slots_[static_cast<size_t>(material)];
+        } else {
+            slot = outros_.value(material, -1);
+        }
+        return slot < 0 ? nullptr : &meses_[static_cast<size_t>(slot)];
+    }
+    bool empty() const { return meses_.empty(); }
+
+private:
+    static constexpr int LimiteTabela = 1 << 20;
+    int novo()
+    {
+        meses_.push_back(Meses{});
+        return static_cast<int>(meses_.size() - 1);
+    }
+    std::vector<int> slots_;
+    QHash<int, int> outros_;
+    std::vector<Meses> meses_;
+};
+
+} // namespace
+
 QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
 {
     // The year's invoices of natures that count drive the read (by receipt
@@ -46,10 +98,12 @@ QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
     // material and month here rather than by the engine, whose sort of every
     // item of the year cost several times the read itself. "+ 0" keeps the
     // engine from reading every item of the company by the material index.
-    QHash<int, Meses> porMaterial;
+    // The engine hands each item's columns as stored: adding total and IPI
+    // is left to this side, where it costs far less per row.
+    MesesPorMaterial porMaterial;
     {
         db::Query q(tr, QStringLiteral(
-                            "SELECT I.MATERIA_PRIMA, E.MES, COALESCE(I.TOTAL, 0) + COALESCE(I.VALOR_IPI, 0) "
+                            "SELECT I.MATERIA_PRIMA, E.MES, I.TOTAL, I.VALOR_IPI "
                             "FROM (SELECT E.EMPRESA, E.NUMERO, EXTRACT(MONTH FROM E.RECEBIMENTO) AS MES FROM ENTRADA E "
                             "JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = E.EMPRESA AND NA.CADASTRO = E.NATUREZA "
                             "WHERE E.EMPRESA = :EMPRESA AND E.RECEBIMENTO >= :INICIO AND E.RECEBIMENTO < :FIM "
@@ -59,23 +113,28 @@ QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
         q.setDateTime(QStringLiteral("INICIO"), QDateTime(QDate(ano, 1, 1), QTime()));
         q.setDateTime(QStringLiteral("FIM"), QDateTime(QDate(ano + 1, 1, 1), QTime()));
         for (q.openForward(); !q.eof(); q.fetchNext()) {
+            const db::Field material = q.field(0);
             const int mes = q.field(1).asInt();
-            if (!q.field(0).isNull() && mes >= 1 && mes <= 12)
-                porMaterial[q.field(0).asInt()][mes - 1] += q.field(2).asDouble();
+            if (material.isNull() || mes < 1 || mes > 12)
+                continue;
+            // A missing total or IPI adds nothing.
+            const db::Field total = q.field(2), ipi = q.field(3);
+            const double valor = (total.isNull() ? 0.0 : total.asDouble()) + (ipi.isNull() ? 0.0 : ipi.asDouble());
+            porMaterial[material.asInt()][mes - 1] += valor;
         }
     }
     QHash<QString, Meses> somas;
-    if (!porMaterial.isEmpty()) {
+    if (!porMaterial.empty()) {
         db::Query q(tr, QStringLiteral("SELECT CADASTRO, SUBSTRING(ESTRUTURA FROM 1 FOR 3) FROM PRODUTO "
                                        "WHERE EMPRESA = :EMPRESA AND ESTRUTURA IS NOT NULL"));
         q.setInt(QStringLiteral("EMPRESA"), empresa);
         for (q.openForward(); !q.eof(); q.fetchNext()) {
-            const auto material = porMaterial.constFind(q.field(0).asInt());
-            if (material == porMaterial.constEnd())
+            const Meses* material = porMaterial.find(q.field(0).asInt());
+            if (!material)
                 continue;
             Meses& grupo = somas[q.field(1).asString()];
             for (int m = 0; m < 12; ++m)
-                grupo[m] += material.value()[m];
+                grupo[m] += (*material)[m];
         }
     }
     QHash<QString, Meses> r;

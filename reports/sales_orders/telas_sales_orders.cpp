@@ -14,6 +14,13 @@
 #include "reports/sales_orders/urel_pedido_venda.h"
 #include "reports/sales_orders/urel_pedido_venda_detalhado.h"
 #include "reports/sales_orders/urel_pedido_venda_programacao.h"
+#include "reports/sales_orders/urel_mapa_cliente.h"
+#include "reports/sales_orders/urel_mapa_cliente_por_cidade.h"
+#include "reports/sales_orders/urel_mapa_cliente_sem_movimentacao.h"
+#include "reports/sales_orders/urel_mapa_orcamento.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_lote.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_previsao_faturamento.h"
+#include "reports/sales_orders/urel_mapa_representante_venda.h"
 
 void RegistrarTelasSalesOrders()
 {
@@ -33,4 +40,14 @@ void RegistrarTelasSalesOrders()
     RegistrarFormulario<Tfrmrel_mapa_controle_interno_diario>(QStringLiteral("Tfrmrel_mapa_controle_interno_diario"));
     RegistrarFormulario<Tfrmrel_mapa_controle_interno_resumido>(QStringLiteral("Tfrmrel_mapa_controle_interno_resumido"));
     RegistrarFormulario<Tfrmrel_mapa_controle_interno_detalhado>(QStringLiteral("Tfrmrel_mapa_controle_interno_detalhado"));
+    // Customer and representative listings.
+    RegistrarFormulario<Tfrmrel_mapa_representante_venda>(QStringLiteral("Tfrmrel_mapa_representante_venda"));
+    RegistrarFormulario<Tfrmrel_mapa_cliente>(QStringLiteral("Tfrmrel_mapa_cliente"));
+    RegistrarFormulario<Tfrmrel_mapa_cliente_por_cidade>(QStringLiteral("Tfrmrel_mapa_cliente_por_cidade"));
+    RegistrarFormulario<Tfrmrel_mapa_cliente_sem_movimentacao>(
+        QStringLiteral("Tfrmrel_mapa_cliente_sem_movimentacao"));
+    RegistrarFormulario<Tfrmrel_mapa_orcamento>(QStringLiteral("Tfrmrel_mapa_orcamento"));
+    RegistrarFormulario<Tfrmrel_mapa_pedido_venda_previsao_faturamento>(
+        QStringLiteral("Tfrmrel_mapa_pedido_venda_previsao_faturamento"));
+    RegistrarFormulario<Tfrmrel_mapa_pedido_venda_lote>(QStringLiteral("Tfrmrel_mapa_pedido_venda_lote"));
 }

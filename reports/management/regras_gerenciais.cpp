@@ -128,7 +128,8 @@ ResultadoCaminhada CaminharAnalitico(std::vector<LinhaAnalitica>& linhas, const 
     std::optional<QDate> u;
     bool detalhes = false;
 
-    const auto fecharDia = [&](const QDate& proximo) {
+    // The day total of d: its amounts and the balance after it.
+    const auto totalDia = [&] {
         LinhaAnalitica h;
         h.vencimento = d;
         h.nome = TextoTotalDia;
@@ -137,13 +138,16 @@ ResultadoCaminhada CaminharAnalitico(std::vector<LinhaAnalitica>& linhas, const 
         h.saldo = Centavos(q);
         h.tipo = QStringLiteral("H");
         saida.push_back(h);
+        r.totalPagar += dp;
+        r.totalReceber += dr;
+    };
+    const auto fecharDia = [&](const QDate& proximo) {
+        totalDia();
         LinhaAnalitica branca;
         branca.vencimento = d;
         branca.tipo = QStringLiteral("I");
         saida.push_back(branca);
         u = d;
-        r.totalPagar += dp;
-        r.totalReceber += dr;
         dp = dr = 0;
         d = proximo;
     };
@@ -175,18 +179,8 @@ ResultadoCaminhada CaminharAnalitico(std::vector<LinhaAnalitica>& linhas, const 
         if (p.corte)
             break;
     }
-    if (detalhes) {
-        LinhaAnalitica h;
-        h.vencimento = d;
-        h.nome = TextoTotalDia;
-        h.pagar = Centavos(dp);
-        h.receber = Centavos(dr);
-        h.saldo = Centavos(q);
-        h.tipo = QStringLiteral("H");
-        saida.push_back(h);
-        r.totalPagar += dp;
-        r.totalReceber += dr;
-    }
+    if (detalhes)
+        totalDia();
     linhas = std::move(saida);
     r.saldo = q;
     if (p.quantidadeDias < 1 && p.corte) {

@@ -353,7 +353,7 @@ TEST_P(MapasProducao, FollowUpTakesTheLoadsFromStock)
     ASSERT_TRUE(preparar(r));
     const QStringList resumo = impressos(r.layoutRelatorio(QStringLiteral("qr_resumido")));
     // 10 - 12 = -2 (cubage -1); product 2: 5 - 1 = 4, no shortfall.
-    EXPECT_EQ(aposLegenda(resumo, QStringLiteral("CHAPAS"), 3).value(0), (QStringList{"-2,000", "-1,000", "0.00"}));
+    EXPECT_EQ(aposLegenda(resumo, QStringLiteral("CHAPA"), 3).value(0), (QStringList{"-2,000", "-1,000", "0.00"}));
 }
 
 TEST_P(MapasProducao, CutControlGeneratedAndPrinted)

@@ -56,6 +56,16 @@ Tfrmrel_mapa_pedido_venda_previsao_faturamento::Tfrmrel_mapa_pedido_venda_previs
         cadastros::instrucaoCobranca(), {QStringLiteral("Inst. Inicial"), QStringLiteral("Inst. Final")},
         {QStringLiteral("Descrição da Instrução de Cobrança Inicial"),
          QStringLiteral("Descrição da Instrução de Cobrança Final")});
+    // The lot and the dates take turns in their rows: the screen keeps its size.
+    for (QWidget* w : {static_cast<QWidget*>(edtlote_fabricacao), RotuloDe(edtlote_fabricacao),
+                       static_cast<QWidget*>(periodo.inicial->edit), static_cast<QWidget*>(periodo.inicial->rotulo),
+                       static_cast<QWidget*>(periodo.final->edit), static_cast<QWidget*>(periodo.final->rotulo)}) {
+        if (!w)
+            continue;
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+    }
     for (QRadioButton* b : rgfiltro.opcoes)
         connect(b, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado)

@@ -308,6 +308,7 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
              {{"E", EmpresaAtual}});
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
     auto t = abrir();
+    ScriptedDialogs d;
     // Without a centre the account is taken as typed.
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
@@ -316,8 +317,10 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
-    // An unknown centre empties the prefix.
+    // An unknown centre is told and empties the prefix.
+    d.answerOk();
     digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
+    EXPECT_FALSE(d.lastText().isEmpty());
     EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
 }
 

@@ -89,7 +89,9 @@ protected:
     {
         RelatorioTeste::SetUp();
         RegistrarTelasSalesOrders();
-        int codigo = 38301;
+        // Screen codes of their own: the representatives' reports of this
+        // executable take 38301 on.
+        int codigo = 38401;
         for (const char* f : {"frmrel_mapa_representante_venda", "frmrel_mapa_cliente", "frmrel_mapa_cliente_por_cidade",
                               "frmrel_mapa_cliente_sem_movimentacao", "frmrel_mapa_orcamento",
                               "frmrel_mapa_pedido_venda_previsao_faturamento", "frmrel_mapa_pedido_venda_lote"})

@@ -29,6 +29,7 @@
 #include "reports/management/telas_management.h"
 #include "reports/sales_orders/telas_sales_orders.h"
 #include "reports/sales_analysis/telas_sales_analysis.h"
+#include "reports/purchasing/telas_reports_purchasing.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -83,6 +84,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasSalesOrders();
     RegistrarTelasManagement();
     RegistrarTelasSalesAnalysis();
+    RegistrarTelasReportsPurchasing();
 }
 
 void DefinirTelasProtegidasPrograma()

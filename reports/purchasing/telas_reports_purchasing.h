@@ -1,0 +1,3 @@
+#pragma once
+// Registers the purchasing report screens.
+void RegistrarTelasReportsPurchasing();

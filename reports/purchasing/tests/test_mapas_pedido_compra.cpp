@@ -1,0 +1,120 @@
+// The purchase-order maps: which orders each lists for its choices and the
+// values and totals it prints, against figures the test computes from its
+// own rows.
+#include "reports/purchasing/telas_reports_purchasing.h"
+#include "reports/purchasing/urel_mapa_pedido_compra_resumido.h"
+#include "reports/purchasing/tests/compras_teste.h"
+
+#include "platform/report/format.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using relatoriosteste::textos;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+QString mil(double v) { return report::formatNumber(v, QStringLiteral(",0.000")); }
+
+class MapasPedidoCompra : public comprasteste::RelatorioCompras {
+protected:
+    void SetUp() override
+    {
+        RelatorioCompras::SetUp();
+        RegistrarTelasReportsPurchasing();
+        permitir(QStringLiteral("frmrel_mapa_pedido_compra_resumido"), 39101);
+    }
+};
+
+} // namespace
+
+TEST_P(MapasPedidoCompra, SummarizedMapByChoice)
+{
+    fornecedor(1, QStringLiteral("ZETA TECIDOS"));
+    fornecedor(2, QStringLiteral("ALFA LINHAS"));
+    // The last hour of the final day is still in the period.
+    pedido(1, 1, QDateTime(QDate(2024, 3, 31), QTime(23, 30)));
+    pedido(2, 2, QDateTime(QDate(2024, 3, 5), QTime(8, 0)));   // no items
+    pedido(3, 1, QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+    pedido(4, 1, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));   // after the period
+    item({1, 1, 10, "Pendente", 10, 4, 2.5, 0});   // 15 still pending, 10 invoiced
+    item({1, 2, 11, "Faturado", 5, 5, 3, 0});      // 15 invoiced
+    item({3, 1, 10, "Faturado", 2, 2, 10, 0});     // 20 invoiced
+    item({4, 1, 10, "Pendente", 1, 0, 99, 0});
+
+    ScriptedDialogs d;
+    Tfrmrel_mapa_pedido_compra_resumido r;
+    r.show();
+    EXPECT_EQ(r.periodo.inicial->texto(), "01/03/2024");
+    EXPECT_EQ(r.periodo.final->texto(), "31/03/2024");
+    EXPECT_EQ(r.fornecedor.inicial->valor(), 1);
+    EXPECT_EQ(r.fornecedor.final->valor(), 2);
+    EXPECT_EQ(r.fornecedor.final->nome->text(), "ALFA LINHAS");
+    EXPECT_EQ(r.rgexibir.indice(), 1);
+
+    const struct {
+        int exibir;
+        QStringList pedidos, pendente, faturado;
+        const char* titulo;
+        QStringList impressos, ausentes;
+    } casos[] = {
+        // Every order, the one without items too, with empty values where nothing counts.
+        {0, {"2", "1", "3"}, {"", "15", ""}, {"", "25", "20"}, "Mapa dos Pedidos de Compra Resumido (Todos) de ",
+         {mil(15), mil(25), mil(20), mil(45)}, {}},
+        // One pending item is enough; the invoiced column prints blank, its totals too.
+        {1, {"1"}, {"15"}, {"25"}, "Mapa dos Pedidos de Compra Resumido (Pendentes) de ", {mil(15)}, {mil(25)}},
+        // Only the invoiced items count as invoiced; the pending column is blank.
+        {2, {"1", "3"}, {"15", ""}, {"15", "20"}, "Mapa dos Pedidos de Compra Resumido (Faturados) de ",
+         {mil(20), mil(35)}, {mil(25)}},
+    };
+    for (const auto& c : casos) {
+        r.rgexibir.escolher(c.exibir);
+        EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), c.pedidos) << c.exibir;
+        EXPECT_EQ(coluna(r, QStringLiteral("TOTAL_PENDENTE")), c.pendente) << c.exibir;
+        EXPECT_EQ(coluna(r, QStringLiteral("TOTAL_FATURADO")), c.faturado) << c.exibir;
+        EXPECT_EQ(TituloRelatorio, QString::fromUtf8(c.titulo) + "01/03/2024 à 31/03/2024");
+        for (const char* nome : {"qr_windows", "qr_dos"}) {
+            const QStringList t = textos(r.layoutRelatorio(QString::fromLatin1(nome)));
+            EXPECT_TRUE(t.contains("1 - ZETA TECIDOS")) << nome;
+            EXPECT_TRUE(t.contains("T.O.T.A.L    G.E.R.A.L...:")) << nome;
+            for (const QString& s : c.impressos)
+                EXPECT_TRUE(t.contains(s)) << nome << " " << c.exibir << " " << s.toStdString();
+            for (const QString& s : c.ausentes)
+                EXPECT_FALSE(t.contains(s)) << nome << " " << c.exibir << " " << s.toStdString();
+        }
+    }
+    // Under "Abertos" the invoiced column and its totals print nothing at all.
+    r.rgexibir.escolher(1);
+    coluna(r, QStringLiteral("P_NUMERO"));
+    const QStringList abertos = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_EQ(abertos.count(mil(15)), 3) << "line, supplier and general totals";
+
+    // By code instead of name: supplier 1 first; grouping stays by supplier.
+    r.rgexibir.escolher(0);
+    r.cbordem->setChecked(false);
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), (QStringList{"1", "3", "2"}));
+    // "&Limpar" keeps the choice.
+    r.Limpar();
+    EXPECT_EQ(r.rgexibir.indice(), 0);
+    EXPECT_TRUE(r.cbordem->isChecked());
+
+    // Validation in order; nothing found gives the warning.
+    r.fornecedor.final->definir(QString(), QString());
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), "Fornecedor Final não informado. Verifique...");
+    r.periodo.inicial->edit->setText(QStringLiteral("31/02/2024"));
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), "Data do Embarque Inicial não Informada ou Inválido. Verifique...");
+    r.Limpar();
+    r.periodo.inicial->definir(QDate(2023, 1, 1));
+    r.periodo.final->definir(QDate(2023, 1, 31));
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<nada>"});
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+KELMARIS_ON_BOTH_ENGINES(MapasPedidoCompra);

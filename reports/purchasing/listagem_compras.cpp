@@ -17,11 +17,6 @@ void MontarListagemCompras(LayoutRelatorio& lr, const std::vector<ColunaCompras>
         return t ? QRectF(c.xt, y, c.lt, 1) : QRectF(px(c.x), y, px(c.largura), linha);
     };
     const auto numero = [](const ColunaCompras& c) { return c.mascara.startsWith(QLatin1Char(',')); };
-    const auto quando = [](const ColunaCompras& c) -> report::Condition {
-        if (!c.impressa)
-            return {};
-        return [f = c.impressa](const report::Context&) { return f(); };
-    };
     l.columnHeader.height = t ? 2 : linha + px(3);
     for (const ColunaCompras& c : colunas) {
         const Qt::Alignment a = numero(c) ? Qt::AlignRight : Qt::AlignLeft;
@@ -30,7 +25,7 @@ void MontarListagemCompras(LayoutRelatorio& lr, const std::vector<ColunaCompras>
             e.setBold();
         auto& d = c.valor ? l.detail.addComputed(caixa(c), c.valor, c.mascara, a)
                           : l.detail.addField(caixa(c), c.campo, c.mascara, a);
-        d.setPrintWhen(quando(c));
+        d.setPrintWhen(c.impressa);
     }
     if (t)
         MontarRegraRelatorio(l, l.columnHeader, 1, true);
@@ -48,7 +43,7 @@ void MontarListagemCompras(LayoutRelatorio& lr, const std::vector<ColunaCompras>
                 continue;
             auto& s = c.valor ? b.addTotal(caixa(c, y), report::TotalKind::Sum, c.valor, c.mascara)
                               : b.addTotal(caixa(c, y), report::TotalKind::Sum, c.campo, c.mascara);
-            s.setPrintWhen(quando(c));
+            s.setPrintWhen(c.impressa);
             if (t)
                 s.setBold();
         }

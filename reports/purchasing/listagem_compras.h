@@ -16,7 +16,7 @@ struct ColunaCompras {
     bool totalizada = false;
     report::ValueFunction valor = {};
     // False: the column prints blank in its lines and in its totals.
-    std::function<bool()> impressa = {};
+    report::Condition impressa = {};
 };
 
 struct GrupoCompras {

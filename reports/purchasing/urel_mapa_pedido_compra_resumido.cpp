@@ -16,8 +16,8 @@ std::vector<ColunaCompras> colunas(const GrupoOpcoesRelatorio& exibir)
 {
     const QString data = QStringLiteral("dd/mm/yyyy"), quantidade = QStringLiteral(",0.000");
     // The value a choice does not ask for prints blank, lines and totals alike.
-    std::function<bool()> pendente = [exibir] { return exibir.indice() != Faturados; };
-    std::function<bool()> faturado = [exibir] { return exibir.indice() != Abertos; };
+    report::Condition pendente = [exibir](const report::Context&) { return exibir.indice() != Faturados; };
+    report::Condition faturado = [exibir](const report::Context&) { return exibir.indice() != Abertos; };
     return {{QStringLiteral("Nr. Pedido"), QStringLiteral("P_NUMERO"), 0, 60, 0, 10},
             {QStringLiteral("Emissão"), QStringLiteral("P_EMISSAO"), 65, 65, 11, 10, data},
             {QStringLiteral("Embarque"), QStringLiteral("P_DATA_EMBARQUE"), 135, 65, 22, 10, data},

@@ -2,6 +2,7 @@
 // values and totals it prints, against figures the test computes from its
 // own rows.
 #include "reports/purchasing/telas_reports_purchasing.h"
+#include "reports/purchasing/urel_mapa_pedido_compra_estrutura_materia_prima.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_resumido.h"
 #include "reports/purchasing/tests/compras_teste.h"
 
@@ -25,6 +26,7 @@ protected:
         RelatorioCompras::SetUp();
         RegistrarTelasReportsPurchasing();
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_resumido"), 39101);
+        permitir(QStringLiteral("frmrel_mapa_pedido_compra_estrutura_materia_prima"), 39103);
     }
 };
 
@@ -114,6 +116,68 @@ TEST_P(MapasPedidoCompra, SummarizedMapByChoice)
     r.periodo.final->definir(QDate(2023, 1, 31));
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<nada>"});
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(MapasPedidoCompra, OrdersByStructureTotalsMatchTheItems)
+{
+    estrutura(QStringLiteral("01.  .  .   "), QStringLiteral("BASE"));
+    estrutura(QStringLiteral("01.01.  .   "), QStringLiteral("FIOS"), QStringLiteral("Analítico"));
+    estrutura(QStringLiteral("02.  .  .   "), QStringLiteral("TECIDOS"));
+    material(10, QStringLiteral("LINHA"), QStringLiteral("01.01.  .   "));
+    material(11, QStringLiteral("MALHA"), QStringLiteral("02.  .  .   "));
+    material(12, QStringLiteral("BOTAO"), QStringLiteral("01.01.  .   "));
+    material(13, QStringLiteral("SODA"), QStringLiteral("03.  .  .   "));  // no register row
+    fornecedor(1, QStringLiteral("ZETA"));
+    pedido(1, 1, QDateTime(QDate(2024, 3, 2), QTime(10, 0)));
+    pedido(2, 1, QDateTime(QDate(2024, 3, 31), QTime(18, 0)));
+    pedido(3, 1, QDateTime(QDate(2024, 2, 29), QTime(18, 0)));  // before the period
+    const Item itens[] = {{1, 1, 10, "Pendente", 10, 4, 2.5, 1.5}, {1, 2, 11, "Faturado", 5, 5, 3, 0},
+                          {2, 1, 10, "Faturado", 2, 2, 10, 2},      {2, 2, 12, "Cancelado", 1, 0, 7, 0.25},
+                          {2, 3, 13, "Pendente", 4, 0, 1, 0},       {3, 1, 10, "Pendente", 50, 0, 1, 0}};
+    // The expected sums per structure, from the rows above.
+    QHash<QString, std::array<double, 3>> porEstrutura;
+    const QHash<int, QString> estruturaDe{{10, "01.01"}, {11, "02"}, {12, "01.01"}, {13, "03"}};
+    for (const Item& i : itens) {
+        item(i);
+        if (i.numero == 3)
+            continue;
+        auto& s = porEstrutura[estruturaDe[i.material]];
+        s[0] += i.consumo;
+        s[1] += i.faturada;
+        s[2] += i.consumo * i.valor + i.ipi;
+    }
+    ScriptedDialogs d;
+    Tfrmrel_mapa_pedido_compra_estrutura_materia_prima r;
+    r.show();
+    EXPECT_EQ(r.estrutura.inicial->texto(), "01.  .  .   ");
+    EXPECT_EQ(r.estrutura.final->texto(), "02.  .  .   ");
+    // By description: FIOS before TECIDOS; "03" lies beyond the final bound.
+    EXPECT_EQ(coluna(r, QStringLiteral("M_CADASTRO")), (QStringList{"12", "10", "11"}));
+    EXPECT_EQ(TituloRelatorio, "Mapa dos Pedidos de Compra pela Estrutura dos Materiais de 01/03/2024 à 31/03/2024");
+    for (const char* nome : {"qr_windows", "qr_dos"}) {
+        const QStringList t = textos(r.layoutRelatorio(QString::fromLatin1(nome)));
+        const auto fios = porEstrutura.value("01.01"), tecidos = porEstrutura.value("02");
+        for (const auto& s : {fios, tecidos}) {
+            EXPECT_TRUE(t.contains(mil(s[0]))) << nome << " " << mil(s[0]).toStdString();
+            EXPECT_TRUE(t.contains(mil(s[1]))) << nome << " " << mil(s[1]).toStdString();
+            EXPECT_TRUE(t.contains(report::formatNumber(s[2], ",0.00"))) << nome;
+        }
+        EXPECT_TRUE(t.contains(mil(fios[0] + tecidos[0]))) << nome;
+        EXPECT_TRUE(t.contains(report::formatNumber(fios[2] + tecidos[2], ",0.00"))) << nome;
+        EXPECT_TRUE(t.contains("01.01.  .    - FIOS")) << nome;
+        EXPECT_TRUE(t.contains("T.O.T.A.L    S.U.B.G.R.U.P.O...:")) << nome;
+    }
+    // A structure without register row prints an empty description; unordered,
+    // the rows still come structure by structure.
+    r.estrutura.final->definir(QStringLiteral("03.  .  .   "), QString());
+    r.cbordem->setChecked(false);
+    EXPECT_EQ(coluna(r, QStringLiteral("M_CADASTRO")), (QStringList{"10", "12", "11", "13"}));
+    EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_windows"))).contains("03.  .  .    - "));
+    // An emptied final bound is the blank mask: nothing lies below it.
+    r.estrutura.final->definir(QString(), QString());
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("M_CADASTRO")), QStringList{"<nada>"});
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
 }
 

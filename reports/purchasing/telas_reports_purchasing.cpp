@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "reports/purchasing/urel_mapa_compra_por_estrutura_materia_prima.h"
 #include "reports/purchasing/urel_mapa_demonstrativo_compra_mensal_por_grupo.h"
+#include "reports/purchasing/urel_mapa_pedido_compra_detalhado.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_estrutura_materia_prima.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_resumido.h"
 #include "reports/purchasing/urel_mapa_resumo_compras.h"
@@ -10,6 +11,7 @@
 void RegistrarTelasReportsPurchasing()
 {
     RegistrarFormulario<Tfrmrel_mapa_pedido_compra_resumido>(QStringLiteral("Tfrmrel_mapa_pedido_compra_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_pedido_compra_detalhado>(QStringLiteral("Tfrmrel_mapa_pedido_compra_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_pedido_compra_estrutura_materia_prima>(
         QStringLiteral("Tfrmrel_mapa_pedido_compra_estrutura_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_compra_por_estrutura_materia_prima>(

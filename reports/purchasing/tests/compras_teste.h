@@ -2,12 +2,16 @@
 // Fixture of the purchasing report tests: orders, invoices, materials and
 // structures of a company of the test's own, inserted row by row.
 #include "frames/relatorio_base.h"
+#include "platform/report/format.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QDate>
 
 namespace comprasteste {
+
+inline QString mil(double v) { return report::formatNumber(v, QStringLiteral(",0.000")); }
+inline QString reais(double v) { return report::formatNumber(v, QStringLiteral(",0.00")); }
 
 class RelatorioCompras : public relatoriosteste::RelatorioTeste {
 protected:

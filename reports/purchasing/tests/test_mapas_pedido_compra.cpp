@@ -1,7 +1,9 @@
 // The purchase-order maps: which orders each lists for its choices and the
 // values and totals it prints, against figures the test computes from its
 // own rows.
+#include "reports/purchasing/resumo_compras.h"
 #include "reports/purchasing/telas_reports_purchasing.h"
+#include "reports/purchasing/urel_mapa_pedido_compra_detalhado.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_estrutura_materia_prima.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_resumido.h"
 #include "reports/purchasing/tests/compras_teste.h"
@@ -12,12 +14,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using comprasteste::mil;
+using comprasteste::reais;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
 namespace {
 
-QString mil(double v) { return report::formatNumber(v, QStringLiteral(",0.000")); }
 
 class MapasPedidoCompra : public comprasteste::RelatorioCompras {
 protected:
@@ -27,6 +30,7 @@ protected:
         RegistrarTelasReportsPurchasing();
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_resumido"), 39101);
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_estrutura_materia_prima"), 39103);
+        permitir(QStringLiteral("frmrel_mapa_pedido_compra_detalhado"), 39102);
     }
 };
 
@@ -179,6 +183,144 @@ TEST_P(MapasPedidoCompra, OrdersByStructureTotalsMatchTheItems)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("M_CADASTRO")), QStringList{"<nada>"});
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(MapasPedidoCompra, DetailedMapTotalsByOrderSupplierAndReport)
+{
+    estrutura(QStringLiteral("01.  .  .   "), QStringLiteral("BASE"));
+    estrutura(QStringLiteral("01.01.  .   "), QStringLiteral("FIOS"), QStringLiteral("Analítico"));
+    estrutura(QStringLiteral("02.  .  .   "), QStringLiteral("TECIDOS"));
+    material(10, QStringLiteral("LINHA"), QStringLiteral("01.01.  .   "));
+    material(11, QStringLiteral("MALHA"), QStringLiteral("02.  .  .   "));
+    material(12, QStringLiteral("BOTAO"), QStringLiteral("01.02.  .   "));
+    fornecedor(1, QStringLiteral("ZETA"));
+    fornecedor(2, QStringLiteral("ALFA"));
+    pedido(1, 1, QDateTime(QDate(2024, 4, 10), QTime(9, 0)), QDate(2024, 3, 1));
+    pedido(2, 2, QDateTime(QDate(2024, 3, 31), QTime(22, 0)), QDate(2024, 3, 5));
+    pedido(3, 1, QDateTime(QDate(2024, 2, 2), QTime(9, 0)), QDate(2024, 2, 1));  // no items
+    const Item itens[] = {{1, 1, 10, "Pendente", 10, 4, 2.5, 0}, {1, 2, 11, "Faturado", 5, 5, 3, 0},
+                          {2, 1, 12, "Pendente", 3, 0, 10, 0}};
+    for (const Item& i : itens)
+        item(i);
+    const int outra = testsupport::novaEmpresa();
+    inserir(QStringLiteral("PARSIS"), {{"EMPRESA", outra}, {"INSTITUICAO", QStringLiteral("Outra")}});
+    pedido(1, 1, QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QDate(2024, 3, 1), QStringLiteral("1101"), outra);
+    item({1, 1, 10, "Pendente", 1, 0, 123.45, 0}, outra);
+
+    // The totals the map must print: per order, per supplier and in all,
+    // from the items the filters keep.
+    const auto esperados = [&](const std::function<bool(const Item&)>& fica) {
+        std::map<int, std::pair<double, double>> pedidos, fornecedores;
+        double pendente = 0, faturado = 0;
+        for (const Item& i : itens) {
+            if (!fica(i))
+                continue;
+            const double p = ValorPendenteItemPedido(QString::fromLatin1(i.status), i.consumo, i.faturada, i.valor);
+            const double f = ValorFaturadoItemPedido(i.faturada, i.valor);
+            pedidos[i.numero].first += p;
+            pedidos[i.numero].second += f;
+            fornecedores[i.numero == 2 ? 2 : 1].first += p;
+            fornecedores[i.numero == 2 ? 2 : 1].second += f;
+            pendente += p;
+            faturado += f;
+        }
+        QStringList r;
+        for (const auto& m : {pedidos, fornecedores})
+            for (const auto& [k, v] : m)
+                r << reais(v.first) << reais(v.second);
+        return r << reais(pendente) << reais(faturado);
+    };
+    const auto linhas = [&](Tfrmrel_mapa_pedido_compra_detalhado& r) {
+        QStringList l;
+        if (!r.PrepararRelatorio())
+            return l;
+        for (r.query1->first(); !r.query1->eof(); r.query1->next())
+            l << r.query1->field(QStringLiteral("P_NUMERO")).asString() + QLatin1Char(':') +
+                     r.query1->field(QStringLiteral("I_MATERIA_PRIMA")).asString();
+        return l;
+    };
+
+    ScriptedDialogs d;
+    Tfrmrel_mapa_pedido_compra_detalhado r;
+    r.show();
+    EXPECT_TRUE(r.cbabertos->isChecked());
+    EXPECT_TRUE(r.cbalfabetica->isChecked());
+    EXPECT_FALSE(r.edtempresa->edit->isVisibleTo(&r));
+
+    // No option: the pending items of every company; the status line alone.
+    const QStringList todas = linhas(r);
+    EXPECT_TRUE(todas.contains("1:10") && todas.contains("2:12"));
+    EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("rl"))).contains(reais(123.45)));
+    EXPECT_EQ(FiltroRelatorio1, "Status ==>\r");
+    EXPECT_EQ(FiltroRelatorio3, "Pedidos Pendentes\r");
+    EXPECT_EQ(TituloRelatorio, "Relatório dos Pedidos de Compra ( em Aberto ) por Fornecedor");
+
+    r.cbempresa->setChecked(true);
+    EXPECT_TRUE(r.edtempresa->edit->isVisibleTo(&r));
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), "Empresa não Informado. Preencha o Campo para Continuar...");
+    r.edtempresa->buscar(EmpresaAtual);
+
+    const struct {
+        QCheckBox* listar;
+        const char* estrutura;
+        QStringList linhas;
+        std::function<bool(const Item&)> fica;
+    } casos[] = {
+        // By supplier name: ALFA's order first; the order without items has one empty line.
+        {r.cbtodos, nullptr, {"2:12", "1:10", "1:11", "3:"}, [](const Item&) { return true; }},
+        {r.cbabertos, nullptr, {"2:12", "1:10"}, [](const Item& i) { return QString::fromLatin1(i.status) == "Pendente"; }},
+        {r.cbfaturados, nullptr, {"1:11"}, [](const Item& i) { return QString::fromLatin1(i.status) == "Faturado"; }},
+        // A synthetic structure: every code below it; an analytic one: itself.
+        {r.cbtodos, "01.  .  .   ", {"2:12", "1:10"}, [](const Item& i) { return i.material != 11; }},
+        {r.cbtodos, "01.01.  .   ", {"1:10"}, [](const Item& i) { return i.material == 10; }},
+    };
+    for (const auto& c : casos) {
+        c.listar->setChecked(true);
+        r.cbestrutura->setChecked(c.estrutura != nullptr);
+        if (c.estrutura)
+            r.edtestrutura->buscarTexto(QString::fromLatin1(c.estrutura));
+        EXPECT_EQ(linhas(r), c.linhas) << c.listar->text().toStdString() << " " << (c.estrutura ? c.estrutura : "");
+        // Printed twice, the same totals both times.
+        const QStringList esperado = esperados(c.fica);
+        for (int vez = 0; vez < 2; ++vez) {
+            const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+            for (const QString& valor : esperado)
+                EXPECT_TRUE(t.contains(valor)) << valor.toStdString() << " " << c.listar->text().toStdString();
+            EXPECT_EQ(t.count("T.O.T.A.L.  G.E.R.A.L. ==>"), 1);
+        }
+    }
+    // An invoiced item: "0,00" pending and its whole invoiced value.
+    r.cbestrutura->setChecked(false);
+    r.cbfaturados->setChecked(true);
+    linhas(r);
+    const QStringList faturados = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    EXPECT_TRUE(faturados.contains("0,00"));
+    EXPECT_TRUE(faturados.contains("15,00"));
+
+    // By shipping date: the title names it, the filter line still reads "Emissão".
+    r.cbtodos->setChecked(true);
+    r.cbdata->setChecked(true);
+    EXPECT_EQ(r.periodo.inicial->texto(), "01/03/2024");
+    r.cbfiltro->setCurrentIndex(1);
+    EXPECT_EQ(linhas(r), QStringList{"2:12"});
+    EXPECT_EQ(TituloRelatorio, "Relatório dos Pedidos de Compra ( Todos ) por Fornecedor com Previsão de Embarque "
+                               "entre 01/03/2024 à 31/03/2024");
+    EXPECT_TRUE(FiltroRelatorio1.contains("Emissão ==>"));
+    r.cbfiltro->setCurrentIndex(0);
+    EXPECT_EQ(linhas(r), (QStringList{"2:12", "1:10", "1:11"}));
+    // By supplier: one supplier's orders; numeric order puts code 1 first.
+    r.cbdata->setChecked(false);
+    r.cbnumerica->setChecked(true);
+    EXPECT_EQ(linhas(r), (QStringList{"1:10", "1:11", "3:", "2:12"}));
+    r.cbfornecedor->setChecked(true);
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), "Fornecedor não Informado. Preencha o Campo para Continuar...");
+    r.edtfornecedor->buscar(2);
+    EXPECT_EQ(linhas(r), QStringList{"2:12"});
+    EXPECT_TRUE(FiltroRelatorio3.contains(" - ALFA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapasPedidoCompra);

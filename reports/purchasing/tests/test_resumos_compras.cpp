@@ -14,12 +14,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+using comprasteste::mil;
+using comprasteste::reais;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
 namespace {
 
-QString reais(double v) { return report::formatNumber(v, QStringLiteral(",0.00")); }
 
 class ResumosCompras : public comprasteste::RelatorioCompras {
 protected:

@@ -1,0 +1,34 @@
+// The indexes the purchasing reports read through reach a database made
+// with the earlier layout by the recorded upgrade.
+#include "maintenance/atualizacao_esquema.h"
+#include "tests/support/modelo_banco.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheOrderIndexes)
+{
+    db::Database anterior = testsupport::earlierLayoutCopy(
+        QStringLiteral("compras_indices_%1.fdb").arg(QCoreApplication::applicationPid()));
+    const auto segmentos = [&](const char* indice) {
+        return testsupport::firstValue(
+            anterior, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                     "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = '%1' ORDER BY RDB$FIELD_POSITION)")
+                          .arg(QLatin1String(indice)));
+    };
+    ASSERT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "<null>");
+    ASSERT_EQ(segmentos("IDXSTATUS_IT_PEDIDO_COMPRA"), "<null>");
+    {
+        QTemporaryDir log;
+        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
+                                 QStringLiteral("ESTACAO_TESTE"), 1);
+        motor.Executar();
+    }
+    EXPECT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "EMPRESA,DATA_EMBARQUE,NUMERO");
+    EXPECT_EQ(segmentos("IDXSTATUS_IT_PEDIDO_COMPRA"), "EMPRESA,STATUS");
+    EXPECT_EQ(segmentos("IDXEMISSAO_PEDIDO_COMPRA"), "EMPRESA,EMISSAO,NUMERO");
+    EXPECT_EQ(segmentos("IDXMATERIA_PRIMA_IT_ENTRADA"), "EMPRESA,MATERIA_PRIMA");
+    anterior.drop();
+}

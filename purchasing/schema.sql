@@ -135,9 +135,8 @@ CREATE TABLE IT_PEDIDO_COMPRA (
     CONSTRAINT PK_IT_PEDIDO_COMPRA PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
 CREATE INDEX IDXMATERIA_IT_PEDIDO_COMPRA ON IT_PEDIDO_COMPRA (EMPRESA, MATERIA_PRIMA);
--- The purchasing reports read orders by shipping date and open items by status.
+-- The purchasing reports read orders by shipping date.
 CREATE INDEX IDXDATA_EMBARQUE_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, DATA_EMBARQUE, NUMERO);
-CREATE INDEX IDXSTATUS_IT_PEDIDO_COMPRA ON IT_PEDIDO_COMPRA (EMPRESA, STATUS);
 
 SET TERM ^ ;
 -- The order's pending value follows every change of its lines.

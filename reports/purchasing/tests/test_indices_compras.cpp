@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheOrderIndexes)
+TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheShippingDateIndex)
 {
     db::Database anterior = testsupport::earlierLayoutCopy(
         QStringLiteral("compras_indices_%1.fdb").arg(QCoreApplication::applicationPid()));
@@ -19,7 +19,6 @@ TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheOrderIndexes)
                           .arg(QLatin1String(indice)));
     };
     ASSERT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "<null>");
-    ASSERT_EQ(segmentos("IDXSTATUS_IT_PEDIDO_COMPRA"), "<null>");
     {
         QTemporaryDir log;
         AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
@@ -27,7 +26,6 @@ TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheOrderIndexes)
         motor.Executar();
     }
     EXPECT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "EMPRESA,DATA_EMBARQUE,NUMERO");
-    EXPECT_EQ(segmentos("IDXSTATUS_IT_PEDIDO_COMPRA"), "EMPRESA,STATUS");
     EXPECT_EQ(segmentos("IDXEMISSAO_PEDIDO_COMPRA"), "EMPRESA,EMISSAO,NUMERO");
     EXPECT_EQ(segmentos("IDXMATERIA_PRIMA_IT_ENTRADA"), "EMPRESA,MATERIA_PRIMA");
     anterior.drop();

@@ -11,6 +11,8 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
 
+#include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
+
 void RegistrarTelasSalesAnalysis()
 {
     RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda"));
@@ -33,4 +35,7 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_nota_fiscal_venda_ipi_por_natureza_operacao"));
     RegistrarFormulario<Tfrmrel_nota_fiscal_venda_valor_frete>(QStringLiteral("Tfrmrel_nota_fiscal_venda_valor_frete"));
     RegistrarFormulario<Tfrmrel_nota_fiscal_venda_bonificacao>(QStringLiteral("Tfrmrel_nota_fiscal_venda_bonificacao"));
+
+    // Billing reports.
+    RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento>(QStringLiteral("Tfrmrel_mapa_resumo_faturamento"));
 }

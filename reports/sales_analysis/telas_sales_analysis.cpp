@@ -11,7 +11,9 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
 
+#include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
+#include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -38,4 +40,7 @@ void RegistrarTelasSalesAnalysis()
 
     // Billing reports.
     RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento>(QStringLiteral("Tfrmrel_mapa_resumo_faturamento"));
+    RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_resumo_faturamento_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor>(QStringLiteral("Tfrmrel_mapa_faturamento_vendedor"));
 }

@@ -14,6 +14,7 @@
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
+#include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -43,4 +44,6 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento_detalhado>(
         QStringLiteral("Tfrmrel_mapa_resumo_faturamento_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor>(QStringLiteral("Tfrmrel_mapa_faturamento_vendedor"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_venda_representante_resumido"));
 }

@@ -96,7 +96,16 @@ protected:
         }
     }
 
-    // A company and a date of the screen's fields.
+    // The documents of every other company of the test database go: company 0 then lists these two only.
+    void somenteEstasEmpresas()
+    {
+        for (const char* t : {"IT_NOTA", "IT_NOTA_SERVICO", "IT_NOTA_REFERENCIADA", "NOTA", "IT_PEDIDO_VENDA",
+                              "PEDIDO_VENDA", "IT_CONTROLE_INTERNO", "CONTROLE_INTERNO"})
+            executar(QStringLiteral("DELETE FROM %1 WHERE EMPRESA NOT IN (:E, :O)").arg(QString::fromLatin1(t)),
+                     {{"E", EmpresaAtual}, {"O", outra}});
+    }
+
+    // Types a code into a field and leaves it.
     static void digitar(CampoCodigoRelatorio* campo, const QString& texto)
     {
         campo->edit->setText(texto);

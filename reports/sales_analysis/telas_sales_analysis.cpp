@@ -11,6 +11,7 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
 
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_representante.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
@@ -44,6 +45,10 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento_detalhado>(
         QStringLiteral("Tfrmrel_mapa_resumo_faturamento_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor>(QStringLiteral("Tfrmrel_mapa_faturamento_vendedor"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_venda_representante_resumido>(
         QStringLiteral("Tfrmrel_mapa_venda_representante_resumido"));
 }

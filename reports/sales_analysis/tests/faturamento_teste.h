@@ -96,6 +96,34 @@ protected:
         }
     }
 
+    // Natures 5101, 6101 (sales) and 5949 (another operation) pay commission; 5% on every item,
+    // a discount share on one item, 10% abatement on instruction 1, terms on invoice 1/1.
+    void prepararComissao()
+    {
+        semear();
+        somenteEstasEmpresas();
+        for (int e : {EmpresaAtual, outra}) {
+            executar(QStringLiteral("UPDATE NATUREZA_OPERACAO SET GERA_COMISSAO = '2' WHERE EMPRESA = :E AND "
+                                    "CADASTRO IN ('5101', '6101', '5949')"),
+                     {{"E", e}});
+            executar(QStringLiteral("UPDATE INSTRUCAO_COBRANCA SET PERCENTUAL_COMISSAO_DESCONTO = 10 WHERE EMPRESA = :E "
+                                    "AND CADASTRO = 1"),
+                     {{"E", e}});
+            executar(QStringLiteral("UPDATE IT_NOTA SET PERCENTUAL_COMISSAO = 5 WHERE EMPRESA = :E"), {{"E", e}});
+            for (int rep : {1, 2})
+                executar(QStringLiteral("UPDATE REPRESENTANTE_VENDA SET EMAIL = :M WHERE EMPRESA = :E AND CADASTRO = :R"),
+                         {{"M", rep == 2 ? QString() : QStringLiteral("Rep%1.Empresa%2@Exemplo.com").arg(rep).arg(e)},
+                          {"E", e},
+                          {"R", rep}});
+        }
+        executar(QStringLiteral("UPDATE IT_NOTA SET VALOR_DESCONTO_RATEADO = 8 WHERE EMPRESA = :E AND SERIE = 1 AND "
+                                "NUMERO = 1 AND SEQ = 2"),
+                 {{"E", EmpresaAtual}});
+        executar(QStringLiteral("UPDATE NOTA SET DIAS_01 = 30, DIAS_02 = 0, DIAS_03 = 60 WHERE EMPRESA = :E AND "
+                                "SERIE = 1 AND NUMERO = 1"),
+                 {{"E", EmpresaAtual}});
+    }
+
     // The documents of every other company of the test database go: company 0 then lists these two only.
     void somenteEstasEmpresas()
     {

@@ -16,6 +16,7 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 #include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
+#include "reports/sales_analysis/urel_venda_representante_por_estado_grupo_subgrupo.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -51,4 +52,6 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_venda_representante_resumido>(
         QStringLiteral("Tfrmrel_mapa_venda_representante_resumido"));
+    RegistrarFormulario<Tfrmrel_venda_representante_por_estado_grupo_subgrupo>(
+        QStringLiteral("Tfrmrel_venda_representante_por_estado_grupo_subgrupo"));
 }

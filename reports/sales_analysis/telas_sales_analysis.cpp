@@ -13,6 +13,7 @@
 
 #include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_representante.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_vendedor_grupo_subgrupo_produto.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 #include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
@@ -46,6 +47,8 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento_detalhado>(
         QStringLiteral("Tfrmrel_mapa_resumo_faturamento_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor>(QStringLiteral("Tfrmrel_mapa_faturamento_vendedor"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto>(
+        QStringLiteral("Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido>(
         QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado>(

@@ -80,7 +80,8 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
                                               faturamento_grupo_produto::produto(), QStringLiteral("Produto Inicial"));
     produtos.final = adicionarCodigoMantido(QStringLiteral("produto_final"), QStringLiteral("descricao_produto_final"),
                                             faturamento_grupo_produto::produto(), QStringLiteral("Produto Final"));
-    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
+    QList<QWidget*> direita;
+    direita << adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_representante =
         adicionarCaixa(QStringLiteral("cbagrupar_representante"), QStringLiteral("Representante"), true);
     cbagrupar_grupo = adicionarCaixa(QStringLiteral("cbagrupar_grupo"), QStringLiteral("Grupo"), true);
@@ -89,10 +90,12 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
         cbagrupar_subgrupo->setChecked(marcado);
         cbagrupar_subgrupo->setEnabled(marcado);
     });
-    adicionarSecao(QStringLiteral("gbordem"), QStringLiteral(" Ordem "));
+    direita << cbagrupar_representante << cbagrupar_grupo << cbagrupar_subgrupo
+            << adicionarSecao(QStringLiteral("gbordem"), QStringLiteral(" Ordem "));
     cbordem_numerica = adicionarCaixa(QStringLiteral("cbordem_numerica"), QStringLiteral("Numérica"), true);
     cbordem_alfabetica = adicionarCaixa(QStringLiteral("cbordem_alfabetica"), QStringLiteral("Alfabética"), false);
     excluirMutuamente({cbordem_numerica, cbordem_alfabetica}, false);
+    direita << cbordem_numerica << cbordem_alfabetica;
 
     // Group, subgroup and product filters exclude one another as the boxes say.
     connect(cbfiltrar_grupo, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -197,7 +200,10 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
         l.groups.at(size_t(i)).header.printWhen = ligado;
         l.groups.at(size_t(i)).footer.printWhen = ligado;
     }
+    definirPadroesNaCriacao(true);
     concluirMontagem();
+    colunaDireita(direita);
+    adjustSize();
 }
 
 void Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::mostrarFiltros()

@@ -11,6 +11,14 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_nota_fiscal_venda_lista.h"
 
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_representante.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_vendedor_grupo_subgrupo_produto.h"
+#include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
+#include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
+#include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
+#include "reports/sales_analysis/urel_venda_representante_por_estado_grupo_subgrupo.h"
+
 void RegistrarTelasSalesAnalysis()
 {
     RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda"));
@@ -33,4 +41,20 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_nota_fiscal_venda_ipi_por_natureza_operacao"));
     RegistrarFormulario<Tfrmrel_nota_fiscal_venda_valor_frete>(QStringLiteral("Tfrmrel_nota_fiscal_venda_valor_frete"));
     RegistrarFormulario<Tfrmrel_nota_fiscal_venda_bonificacao>(QStringLiteral("Tfrmrel_nota_fiscal_venda_bonificacao"));
+
+    // Billing reports.
+    RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento>(QStringLiteral("Tfrmrel_mapa_resumo_faturamento"));
+    RegistrarFormulario<Tfrmrel_mapa_resumo_faturamento_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_resumo_faturamento_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor>(QStringLiteral("Tfrmrel_mapa_faturamento_vendedor"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto>(
+        QStringLiteral("Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_representante_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_venda_representante_resumido"));
+    RegistrarFormulario<Tfrmrel_venda_representante_por_estado_grupo_subgrupo>(
+        QStringLiteral("Tfrmrel_venda_representante_por_estado_grupo_subgrupo"));
 }

@@ -1,0 +1,86 @@
+#include "reports/sales_analysis/regras_faturamento.h"
+
+#include "sales/pendencia_item_pedido.h"
+
+#include <cmath>
+
+namespace regras_faturamento {
+double arredondar(double v, int casas)
+{
+    const double f = std::pow(10.0, casas);
+    return std::round(v * f) / f;
+}
+} // namespace regras_faturamento
+
+using regras_faturamento::arredondar;
+
+MesPeriodo MesDaData(const QDate& data)
+{
+    return {QStringLiteral("%1/%2").arg(data.year(), 4, 10, QLatin1Char('0')).arg(data.month(), 2, 10, QLatin1Char('0')),
+            QStringLiteral("%1/%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year(), 4, 10, QLatin1Char('0'))};
+}
+
+QList<MesPeriodo> MesesPeriodo(const QDate& inicial, const QDate& final)
+{
+    QList<MesPeriodo> meses;
+    if (!inicial.isValid() || !final.isValid())
+        return meses;
+    QDate mes(inicial.year(), inicial.month(), 1);
+    const QDate ultimo(final.year(), final.month(), 1);
+    for (; mes <= ultimo; mes = mes.addMonths(1))
+        meses << MesDaData(mes);
+    return meses;
+}
+
+PendenciaFaturamento PendenciaItemPedido(std::optional<double> quantidade, std::optional<double> faturada,
+                                         std::optional<double> valorUnitario, std::optional<double> descontoIcms)
+{
+    const double pendente = QuantidadePendenteItem(quantidade.value_or(0), faturada);
+    return {pendente, pendente * valorUnitario.value_or(0) - pendente * descontoIcms.value_or(0)};
+}
+
+double TotalFaturadoItem(std::optional<double> total, std::optional<double> substituicao, std::optional<double> ipi,
+                         std::optional<double> frete, std::optional<double> desconto)
+{
+    return total.value_or(0) + substituicao.value_or(0) + ipi.value_or(0) + frete.value_or(0) - desconto.value_or(0);
+}
+
+ComissaoNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento)
+{
+    ComissaoNota c;
+    c.abatimento = arredondar(abatimento.value_or(0), 2);
+    c.base = arredondar(totalLiquido, 2);
+    c.comissao = comissaoItens;
+    if (c.abatimento > 0) {
+        c.base = arredondar(c.base - c.abatimento / 100.0 * c.base, 2);
+        c.comissao -= c.comissao * c.abatimento / 100.0;
+    }
+    if (c.base != 0) {
+        c.taxa = arredondar(c.comissao / c.base * 100.0, 2);
+        c.valor = arredondar(c.base / 100.0 * c.taxa, 2);
+    }
+    return c;
+}
+
+void MesesAno::somar(int mes, double valor)
+{
+    if (mes < 1 || mes > 12)
+        return;
+    auto& m = meses[static_cast<size_t>(mes - 1)];
+    m = arredondar(m.value_or(0) + valor, 2);
+}
+
+double MesesAno::total() const
+{
+    double t = 0;
+    for (const auto& m : meses)
+        t += m.value_or(0);
+    return arredondar(t, 2);
+}
+
+const std::array<const char*, 12>& CamposMeses()
+{
+    static const std::array<const char*, 12> campos{"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
+                                                    "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+    return campos;
+}

@@ -1,0 +1,56 @@
+#include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
+
+#include <QLineEdit>
+
+Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detalhado(QWidget* pai)
+    : TRelatorioNotasBase(QStringLiteral("frmrel_mapa_resumo_faturamento_detalhado"),
+                          QStringLiteral("Mapa do Resumo de Faturamento Detalhado..."), pai)
+{
+    edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
+    periodo = adicionarPeriodo();
+    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
+    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    definirTextoNoDestino(false);
+
+    LayoutRelatorio& lr = adicionarLayout(QStringLiteral("qr_windows"));
+    ListagemNotas d;
+    d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 80, Qt::AlignRight}
+              << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 100, 80, Qt::AlignHCenter,
+                             QStringLiteral("dd/mm/yyyy")}
+              << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 200, 120, Qt::AlignRight,
+                             QStringLiteral(",0.00")};
+    QuebraNotas cliente;
+    cliente.nome = QStringLiteral("cliente");
+    // With every company, two companies' customers of one code stay apart.
+    cliente.chaves = {QStringLiteral("EMPRESA"), QStringLiteral("CLIENTE")};
+    cliente.cabecalho = [](const report::Context& c) {
+        return QStringLiteral("Cliente: ") + c.text(QStringLiteral("CLIENTE")) + QStringLiteral(" - ") +
+               c.text(QStringLiteral("NOME_CLIENTE"));
+    };
+    cliente.somas = {QStringLiteral("TOTAL")};
+    d.quebras << cliente;
+    d.somas = {QStringLiteral("TOTAL")};
+    MontarListagemNotas(lr, d);
+    concluirMontagem();
+}
+
+QString Tfrmrel_mapa_resumo_faturamento_detalhado::montarTitulo()
+{
+    return QStringLiteral("Relatório do Resumo de Faturamento Detalhado");
+}
+
+void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql)
+{
+    sql << QStringLiteral("SELECT N.EMPRESA, N.CLIENTE, CL.NOME NOME_CLIENTE, N.EMISSAO, N.TOTAL, N.SERIE, N.NUMERO")
+        << QStringLiteral("FROM NOTA N")
+        << QStringLiteral("LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = N.EMPRESA AND CL.CADASTRO = N.CLIENTE")
+        << QStringLiteral("LEFT OUTER JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = N.EMPRESA "
+                          "AND NA.CADASTRO = N.NATUREZA_OPERACAO")
+        << QStringLiteral("WHERE (N.EMPRESA = :EMPRESA OR :EMPRESA = 0) AND ") +
+               CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
+        << QStringLiteral("  AND ") + CondicaoSqlFaturamentoVenda()
+        // Invoices of two series with one number are two lines.
+        << QStringLiteral("ORDER BY N.CLIENTE, N.EMPRESA, N.EMISSAO, N.TOTAL, N.SERIE, N.NUMERO");
+    sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
+    BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
+}

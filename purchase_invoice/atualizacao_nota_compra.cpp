@@ -25,8 +25,22 @@ PassoAtualizacao PassoDevolucaoPedidoVendaEntrada()
             [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("ENTRADA")); }, {}};
 }
 
+PassoAtualizacao PassoConsultaRegistroEntrada()
+{
+    return {QStringLiteral("consulta_registro_entrada"),
+            QStringLiteral("Índices da consulta de registros de entrada"),
+            [](AtualizacaoEsquema& a) {
+                a.CompletarTabela(QStringLiteral("REGISTRO_ENTRADA"));
+                a.CompletarTabela(QStringLiteral("IT_REGISTRO_ENTRADA"));
+                a.CriarIndice(QStringLiteral("IDXFORNECEDOR_REGISTRO_ENTRADA"), QStringLiteral("REGISTRO_ENTRADA"),
+                              QStringLiteral("EMPRESA, FORNECEDOR"), false);
+            },
+            {}};
+}
+
 void RegistrarAtualizacaoPurchaseInvoice()
 {
     RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
     RegistrarPassoAtualizacao(PassoDevolucaoPedidoVendaEntrada());
+    RegistrarPassoAtualizacao(PassoConsultaRegistroEntrada());
 }

@@ -7,4 +7,6 @@
 PassoAtualizacao PassoNomeFornecedorEntrada();
 // The mark of a return whose sales orders closing already changed.
 PassoAtualizacao PassoDevolucaoPedidoVendaEntrada();
+// The entry register's lookup indexes, with any column an older register lacks.
+PassoAtualizacao PassoConsultaRegistroEntrada();
 void RegistrarAtualizacaoPurchaseInvoice();

@@ -5,6 +5,8 @@
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
+// Freight-bill conferral and the entry register.
+#include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 
 void RegistrarTelasPurchaseInvoice()
 {
@@ -13,4 +15,7 @@ void RegistrarTelasPurchaseInvoice()
     RegistrarFormulario<Tfrmcons_nota_fiscal_compra>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_compra_conferencia>(
         QStringLiteral("Tfrmmov_nota_fiscal_compra_conferencia"));
+    // Freight-bill conferral and the entry register.
+    RegistrarFormulario<Tfrmmov_conhecimento_frete_conferencia>(
+        QStringLiteral("Tfrmmov_conhecimento_frete_conferencia"));
 }

@@ -383,6 +383,10 @@ TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
               "1");
     // The mark of a return whose sales orders were changed, empty on the old rows.
     EXPECT_EQ(valor("SELECT COALESCE(DEVOLUCAO_PEDIDO_VENDA, '-') FROM ENTRADA WHERE EMPRESA = 1 AND NUMERO = 1"), "-");
+    // The entry register's lookup by supplier.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXFORNECEDOR_REGISTRO_ENTRADA' "
+                    "AND RDB$RELATION_NAME = 'REGISTRO_ENTRADA'"),
+              "1");
     // A renamed supplier reaches its entries from now on.
     sql("UPDATE FORNECEDOR SET NOME = 'NOVO LTDA' WHERE EMPRESA = 1 AND CADASTRO = 5");
     EXPECT_EQ(valor("SELECT NOME_FORNECEDOR FROM ENTRADA WHERE EMPRESA = 1 AND NUMERO = 1"), "NOVO LTDA");

@@ -1,0 +1,325 @@
+#include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
+
+#include "frames/formularios.h"
+#include "parties/cnpj_cpf.h"
+#include "payables/baixa_pagar.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/table_model.h"
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tela_conferencia_frete {
+
+QDate lerData(const QLineEdit* campo)
+{
+    return QDate::fromString(campo->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace tela_conferencia_frete
+
+using namespace tela_conferencia_frete;
+
+Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_conhecimento_frete_conferencia"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_conhecimento_frete_conferencia"));
+    setWindowTitle(QStringLiteral("Conferência do Conhecimento de Fretes..."));
+    TituloTelaAtiva = windowTitle();
+    tbtemp.addField(QStringLiteral("NUMERO_CONHECIMENTO_FRETE"), db::FieldType::Integer);
+    tbtemp.addField(QStringLiteral("CNPJ_CPF_TRANSPORTADORA"), db::FieldType::VarChar, 18);
+    tbtemp.addField(QStringLiteral("EMISSAO"), db::FieldType::Date);
+    tbtemp.addField(QStringLiteral("ALIQUOTA_ICMS"), db::FieldType::Double);
+    tbtemp.addField(QStringLiteral("BASE_ICMS"), db::FieldType::Double);
+    tbtemp.addField(QStringLiteral("VALOR_ICMS"), db::FieldType::Double);
+    tbtemp.addField(QStringLiteral("VALOR_FRETE"), db::FieldType::Double);
+    tbtemp.open();
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* cabecalho = new QFormLayout();
+    const auto campo = [&](const QString& rotulo, const QString& nome, bool somenteLeitura = false) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(nome);
+        e->setReadOnly(somenteLeitura);
+        if (somenteLeitura)
+            e->setFocusPolicy(Qt::NoFocus);
+        cabecalho->addRow(rotulo, e);
+        e->installEventFilter(this);
+        return e;
+    };
+    edtcnpj_cpf = campo(QStringLiteral("CNPJ/CPF"), QStringLiteral("edtcnpj_cpf"));
+    edtnome = campo(QStringLiteral("Razão Social / Nome da Transportadora"), QStringLiteral("edtnome"), true);
+    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtemissao->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    edtvencimento->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtdocumento = campo(QStringLiteral("Nº Documento"), QStringLiteral("edtdocumento"));
+    edtnumero_conhecimento = campo(QStringLiteral("Nº Conhec. Frete"), QStringLiteral("edtnumero_conhecimento"));
+    edtnumero_conhecimento->setValidator(nullptr);
+    raiz->addLayout(cabecalho);
+
+    dbconhecimento = new QTableView(this);
+    dbconhecimento->setObjectName(QStringLiteral("dbconhecimento"));
+    modelo_ = new ui::DataTableModel(tbtemp, dbconhecimento);
+    const QString valor = QStringLiteral(",0.00");
+    modelo_->setColumns({{QStringLiteral("NUMERO_CONHECIMENTO_FRETE"), QStringLiteral("Nº Conhec. Frete"), 110},
+                         {QStringLiteral("CNPJ_CPF_TRANSPORTADORA"), QStringLiteral("CNPJ Transportadora"), 150},
+                         {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},
+                         {QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("Icms"), 70, {}, valor},
+                         {QStringLiteral("BASE_ICMS"), QStringLiteral("Base Icms"), 100, {}, valor},
+                         {QStringLiteral("VALOR_ICMS"), QStringLiteral("Valor Icms"), 100, {}, valor},
+                         {QStringLiteral("VALOR_FRETE"), QStringLiteral("Valor Frete"), 110, {}, valor}});
+    modelo_->setupView(dbconhecimento);
+    dbconhecimento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbconhecimento->installEventFilter(this);
+    raiz->addWidget(dbconhecimento, 1);
+
+    auto* rodape = new QFormLayout();
+    const auto rodapeCampo = [&](const QString& rotulo, const QString& nome, bool somenteLeitura) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(nome);
+        e->setReadOnly(somenteLeitura);
+        if (somenteLeitura)
+            e->setFocusPolicy(Qt::NoFocus);
+        rodape->addRow(rotulo, e);
+        e->installEventFilter(this);
+        return e;
+    };
+    edtdesconto = rodapeCampo(QStringLiteral("Valor Desconto"), QStringLiteral("edtdesconto"), false);
+    edttotal = rodapeCampo(QStringLiteral("Total"), QStringLiteral("edttotal"), true);
+    edtliquido = rodapeCampo(QStringLiteral("Líquido"), QStringLiteral("edtliquido"), true);
+    raiz->addLayout(rodape);
+
+    auto* botoes = new QHBoxLayout();
+    const auto botao = [&](const QString& texto, const QString& nome) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    botoes->addStretch(1);
+    btnGravar = botao(QStringLiteral("&Gravar"), QStringLiteral("btnGravar"));
+    btnLimpar = botao(QStringLiteral("&Limpar"), QStringLiteral("btnLimpar"));
+    btnSair = botao(QStringLiteral("&Sair"), QStringLiteral("btnSair"));
+    raiz->addLayout(botoes);
+    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(true); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] {
+        QWidget* foco = focusWidget();
+        sairTransportadora(foco == btnLimpar || foco == btnSair);
+    });
+    connect(edtdesconto, &QLineEdit::editingFinished, this, [this] { recalcular(); });
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(true); }, btnGravar, Qt::Key_F10,
+                                             false, true});
+    // Enter on the bill number lists the bill; on an empty number it moves to the discount.
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        declareAction(QStringLiteral("incluir%1").arg(tecla),
+                      {[this](ui::Trigger) { numeroDigitado(); }, nullptr, tecla, false, false, edtnumero_conhecimento});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirConhecimento(); }, nullptr, Qt::Key_Delete,
+                                              true, false, dbconhecimento});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5});
+    resize(900, 600);
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::screenShown()
+{
+    AbrirParametrosEmpresa();
+    btnLimparClick();
+}
+
+bool Tfrmmov_conhecimento_frete_conferencia::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusIn) {
+        if (auto* e = qobject_cast<QLineEdit*>(objeto)) {
+            if (e == edtemissao && !lerData(edtemissao).isValid())
+                edtemissao->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
+            e->selectAll();
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::numeroDigitado()
+{
+    const QString texto = edtnumero_conhecimento->text().trimmed();
+    if (texto.isEmpty()) {
+        edtdesconto->setFocus();
+        return;
+    }
+    // The header must be valid before bills are listed.
+    if (!btnGravarClick(false))
+        return;
+    if (incluirConhecimento((QStringLiteral("0") + texto).toInt()))
+        edtnumero_conhecimento->clear();
+    edtnumero_conhecimento->setFocus();
+    edtnumero_conhecimento->selectAll();
+}
+
+bool Tfrmmov_conhecimento_frete_conferencia::sairTransportadora(bool saindoParaSairOuLimpar)
+{
+    const SaidaCnpjCpf s = SairCnpjCpf(edtcnpj_cpf->text(), saindoParaSairOuLimpar);
+    if (s.texto)
+        edtcnpj_cpf->setText(*s.texto);
+    if (s.acao != AcaoSaidaCnpjCpf::Seguir) {
+        MensagemAtencao(s.mensagem);
+        if (s.acao == AcaoSaidaCnpjCpf::Esvaziar)
+            edtcnpj_cpf->clear();
+        edtcnpj_cpf->setFocus();
+        edtcnpj_cpf->selectAll();
+        return false;
+    }
+    transportadora_ = 0;
+    edtnome->clear();
+    if (edtcnpj_cpf->text().trimmed().isEmpty())
+        return true;
+    db::Transaction tr(dm->Interbase);
+    const auto parte = BuscarCnpjCpf(tr, QStringLiteral("FORNECEDOR"), EmpresaAtual, edtcnpj_cpf->text());
+    tr.commit();
+    if (parte) {
+        transportadora_ = parte->codigo;
+        edtnome->setText(parte->nome);
+    } else {
+        edtcnpj_cpf->clear();
+    }
+    return true;
+}
+
+bool Tfrmmov_conhecimento_frete_conferencia::incluirConhecimento(int numero)
+{
+    for (const auto& l : linhas_)
+        if (l.numero == numero && conferencia_frete::RaizCnpj(l.cnpjCpf) == conferencia_frete::RaizCnpj(edtcnpj_cpf->text())) {
+            MensagemAtencao(QStringLiteral("O Nº Conhecimento Frete %1 já foi informado. Verifique...").arg(numero));
+            return false;
+        }
+    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                       QStringLiteral("nowait")});
+    const conferencia_frete::ConhecimentoLido lido = conferencia_frete::LerConhecimentoFrete(tr, numero, edtcnpj_cpf->text());
+    tr.commit();
+    if (!lido.encontrado) {
+        MensagemAtencao(lido.mensagem);
+        return false;
+    }
+    linhas_ << lido.linha;
+    lidos_ << lido;
+    preencherLista();
+    return true;
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::excluirConhecimento()
+{
+    const int linha = dbconhecimento->currentIndex().row();
+    if (linha < 0 || linha >= linhas_.size())
+        return;
+    if (!Confirmar(QStringLiteral("Confirma a exclusão do Item da Conferência de Conhecimento de Frete ?")))
+        return;
+    linhas_.removeAt(linha);
+    lidos_.removeAt(linha);
+    preencherLista();
+    dbconhecimento->setFocus();
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::preencherLista()
+{
+    tbtemp.emptyTable();
+    for (const auto& l : lidos_)
+        tbtemp.appendRecord({l.linha.numero, l.linha.cnpjCpf, l.emissao, l.aliquotaIcms, l.baseIcms, l.valorIcms,
+                             l.linha.valorFrete});
+    if (!lidos_.isEmpty())
+        dbconhecimento->selectRow(lidos_.size() - 1);
+    recalcular();
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::recalcular()
+{
+    const double desconto = os::parseNumber(QStringLiteral("0") + edtdesconto->text().trimmed());
+    edttotal->setText(linhas_.isEmpty() ? QString() : os::formatNumber(conferencia_frete::TotalConferencia(linhas_), 2, false));
+    const QString liquido = conferencia_frete::LiquidoConferencia(linhas_, desconto);
+    edtliquido->setText(liquido.isEmpty() ? QString() : os::formatNumber(liquido.toDouble(), 2, false));
+}
+
+bool Tfrmmov_conhecimento_frete_conferencia::btnGravarClick(bool porGravar)
+{
+    const auto focar = [](QLineEdit* e) {
+        e->setFocus();
+        e->selectAll();
+        return false;
+    };
+    std::optional<ParteCnpjCpf> parte;
+    if (!edtcnpj_cpf->text().trimmed().isEmpty()) {
+        db::Transaction leitura(dm->Interbase);
+        parte = BuscarCnpjCpf(leitura, QStringLiteral("FORNECEDOR"), EmpresaAtual, edtcnpj_cpf->text());
+        leitura.commit();
+    }
+    if (!parte) {
+        MensagemAtencao(QStringLiteral("CNPJ/CPF da Transportadora não Informado ou Inexistente. Verifique..."));
+        return focar(edtcnpj_cpf);
+    }
+    transportadora_ = parte->codigo;
+    const QDate emissao = lerData(edtemissao), vencimento = lerData(edtvencimento);
+    if (!emissao.isValid()) {
+        MensagemAtencao(QStringLiteral("Data de Emissão não Informado ou Inválido. Verifique..."));
+        return focar(edtemissao);
+    }
+    if (!vencimento.isValid()) {
+        MensagemAtencao(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."));
+        return focar(edtvencimento);
+    }
+    if (CampoTextoObrigatorio(edtdocumento->text(), QStringLiteral("Nº Documento")))
+        return focar(edtdocumento);
+    if (!porGravar)
+        return true;
+    recalcular();
+    const double desconto = os::parseNumber(QStringLiteral("0") + edtdesconto->text().trimmed());
+    if (linhas_.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Nenhum Conhecimento de Frete informado. Verifique..."));
+        return focar(edtnumero_conhecimento);
+    }
+    if (desconto >= conferencia_frete::TotalConferencia(linhas_)) {
+        MensagemAtencao(
+            QStringLiteral("O Valor do Desconto encontra-se Maior que o Valor Total dos Conhecimentos. Verifique..."));
+        return focar(edtdesconto);
+    }
+    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                       QStringLiteral("nowait")});
+    try {
+        conferencia_frete::GravarConferenciaFrete(
+            tr, {transportadora_, emissao, vencimento, edtdocumento->text().trimmed(), desconto}, linhas_);
+        tr.commit();
+    } catch (const ErroPagar& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
+    } catch (const std::exception& e) {
+        tr.rollback();
+        TraduzirErroBanco(e);
+        return false;
+    }
+    btnLimparClick();
+    return true;
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::btnLimparClick()
+{
+    linhas_.clear();
+    lidos_.clear();
+    tbtemp.emptyTable();
+    transportadora_ = 0;
+    for (QLineEdit* e : {edtcnpj_cpf, edtnome, edtemissao, edtvencimento, edtdocumento, edtnumero_conhecimento,
+                         edtdesconto, edttotal, edtliquido})
+        e->clear();
+    edtcnpj_cpf->setFocus();
+}

@@ -162,22 +162,9 @@ int main(int argc, char** argv)
         return detalhado[qual]->query1->recordCount();
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] :
-         {std::pair<const char*, std::function<int(int)>>{"cut control", linhasCorte},
-          std::pair<const char*, std::function<int(int)>>{"detailed service orders", linhasDetalhado}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-24s statements per run: %lld (%d lines) and %lld (%d lines)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1] && linhas[0] > 0 && linhas[1] > 0;
-    }
+    const std::vector<benchsupport::AcaoEmpresas> acoes = {{"cut control", linhasCorte},
+                                                           {"detailed service orders", linhasDetalhado}};
+    const bool mesmas = benchsupport::CompararComandos(acoes);
     EmpresaAtual = gEmpresa[1];
     const QStringList nomesCorte{QStringLiteral("sales orders"), QStringLiteral("stock"),
                                  QStringLiteral("production orders"), QStringLiteral("service orders")};
@@ -191,16 +178,7 @@ int main(int argc, char** argv)
         std::printf("\ndetailed service orders:\n%s\n", qPrintable(q.plan()));
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"cut control", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasCorte(qual);
-                     }});
-    casos.push_back({"detailed service orders", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasDetalhado(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
+    const bool dentro = benchsupport::CompararAcoes(acoes, gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         corte[qual].reset();
         detalhado[qual].reset();

@@ -1,5 +1,6 @@
 #include "reports/stock_production/urel_mapa_entrada_estoque_produto.h"
 
+#include "frames/colunas_relatorio.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_filtros.h"
 #include "reports/stock_production/mapas_ordem_servico.h"
@@ -129,26 +130,13 @@ void Tfrmrel_mapa_entrada_estoque_produto::montarLayout(LayoutRelatorio& lr)
     MontarCabecalhoPadrao(l);
     MontarFaixaFiltros(l);
     const double linha = px(14);
-    const struct {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Data", "EMISSAO", 0, 70, Qt::AlignLeft, "dd/mm/yyyy"},
-                   {"Produto", "PRODUTO", 75, 55, Qt::AlignRight, ""},
-                   {"Descrição do produto", "DESCRICAO_PRODUTO", 140, 380, Qt::AlignLeft, ""},
-                   {"UN", "UNIDADE_PRODUTO", 525, 30, Qt::AlignLeft, ""},
-                   {"Qtde", "QUANTIDADE", 560, 90, Qt::AlignRight, ",0.000"}};
-    l.columnHeader.height = linha + px(3);
-    l.detail.height = linha;
-    for (const auto& c : colunas) {
-        l.columnHeader.addLabel({px(c.x), 0, px(c.largura), linha}, QString::fromUtf8(c.titulo), c.alinhamento)
-            .setBold();
-        l.detail.addField({px(c.x), 0, px(c.largura), linha}, QString::fromLatin1(c.campo),
-                          QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    l.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(l,
+                           {{"Data", "EMISSAO", 0, 70, false, "dd/mm/yyyy"},
+                            {"Produto", "PRODUTO", 75, 55, false, "", Qt::AlignRight},
+                            {"Descrição do produto", "DESCRICAO_PRODUTO", 140, 380, false},
+                            {"UN", "UNIDADE_PRODUTO", 525, 30, false},
+                            {"Qtde", "QUANTIDADE", 560, 90, true, ",0.000"}},
+                           linha);
     l.summary.height = linha + px(6);
     l.summary.addLine(px(1));
     l.summary.addLabel({px(380), px(4), px(175), linha}, QStringLiteral("TOTAL GERAL ==>"), Qt::AlignRight).setBold();

@@ -130,23 +130,10 @@ int main(int argc, char** argv)
         return gerar(*lote[qual]);
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] :
-         {std::pair<const char*, std::function<int(int)>>{"machine hours map", linhasMapa},
-          std::pair<const char*, std::function<int(int)>>{"machine hours summary", linhasResumo},
-          std::pair<const char*, std::function<int(int)>>{"lot labour cost", linhasLote}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-22s statements per run: %lld (%d lines) and %lld (%d lines)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
-    }
+    const std::vector<benchsupport::AcaoEmpresas> acoes = {{"machine hours map", linhasMapa},
+                                                           {"machine hours summary", linhasResumo},
+                                                           {"lot labour cost", linhasLote}};
+    const bool mesmas = benchsupport::CompararComandos(acoes);
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"machine hours map", mapa[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"machine hours summary", resumo[1].get()},
@@ -155,20 +142,7 @@ int main(int argc, char** argv)
         std::printf("\n%s:\n%s\n", nome, qPrintable(q.plan()));
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"machine hours map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasMapa(qual);
-                     }});
-    casos.push_back({"machine hours summary", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasResumo(qual);
-                     }});
-    casos.push_back({"lot labour cost", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasLote(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
+    const bool dentro = benchsupport::CompararAcoes(acoes, gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         mapa[qual].reset();
         resumo[qual].reset();

@@ -115,4 +115,35 @@ bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, 
     return acima == 0;
 }
 
+bool CompararComandos(const std::vector<AcaoEmpresas>& acoes)
+{
+    bool mesmas = true;
+    for (const AcaoEmpresas& a : acoes) {
+        qint64 enviadas[2];
+        int linhas[2];
+        for (int qual = 0; qual < 2; ++qual) {
+            const qint64 antes = db::Query::executedStatements();
+            linhas[qual] = a.rodar(qual);
+            enviadas[qual] = db::Query::executedStatements() - antes;
+        }
+        std::printf("%-24s statements per run: %lld (%d lines) and %lld (%d lines)%s\n", a.nome,
+                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
+                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        mesmas = mesmas && enviadas[0] == enviadas[1] && linhas[0] > 0 && linhas[1] > 0;
+    }
+    return mesmas;
+}
+
+bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[2], const char* pequena,
+                   const char* grande, int rodadas, double limite)
+{
+    std::vector<CasoEmpresas> casos;
+    for (const AcaoEmpresas& a : acoes)
+        casos.push_back({a.nome, [a, r0 = repeticoes[0], r1 = repeticoes[1]](int qual) {
+                             for (int r = 0; r < (qual ? r1 : r0); ++r)
+                                 a.rodar(qual);
+                         }});
+    return CompararCasos(casos, pequena, grande, 1, rodadas, limite);
+}
+
 } // namespace benchsupport

@@ -47,4 +47,21 @@ struct CasoEmpresas {
 bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, const char* grande, int vezes,
                    int rodadas = 15, double limite = 1.5);
 
+// One screen action that answers how many lines it gave, run in the small
+// (0) or the large company (1).
+struct AcaoEmpresas {
+    const char* nome;
+    std::function<int(int qual)> rodar;
+};
+
+// Each action once in both companies: prints the statements it sent and the
+// lines it gave at both sizes; false when an action sent a different number
+// of statements at the two sizes or gave no line.
+bool CompararComandos(const std::vector<AcaoEmpresas>& acoes);
+
+// CompararCasos over the actions, each run `repeticoes[qual]` times per
+// measure, so both companies handle as many rows.
+bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[2], const char* pequena,
+                   const char* grande, int rodadas, double limite);
+
 } // namespace benchsupport

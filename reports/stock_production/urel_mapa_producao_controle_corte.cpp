@@ -77,6 +77,48 @@ QString Tfrmrel_mapa_producao_controle_corte::montarTitulo()
            QStringLiteral(" à ") + periodo.final->texto();
 }
 
+QStringList Tfrmrel_mapa_producao_controle_corte::consultas()
+{
+    QStringList rotulos;
+    for (int n = 0; n < TamanhosCorte; ++n)
+        rotulos << QStringLiteral("GP.") + campo("TAMANHO_", n);
+    return {
+        QStringLiteral("SELECT I.REFERENCIA, I.COR, C.DESCRICAO DESCRICAO_COR, PR.GRADE_PRODUTO GRADE, %1, %2 "
+                       "FROM PEDIDO_VENDA P "
+                       "LEFT JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+                       "LEFT JOIN PRODUTO PR ON PR.EMPRESA = P.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                       "LEFT JOIN GRADE_PRODUTO GP ON GP.EMPRESA = P.EMPRESA AND GP.CADASTRO = PR.GRADE_PRODUTO "
+                       "LEFT JOIN CORES C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = I.COR "
+                       "WHERE P.EMPRESA = :EMPRESA AND P.EMISSAO >= :INICIO AND P.EMISSAO < :FIM "
+                       "GROUP BY I.REFERENCIA, I.COR, C.DESCRICAO, PR.GRADE_PRODUTO, %1")
+            .arg(rotulos.join(QStringLiteral(", ")),
+                 somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_A_FATURAR_GRADE_", "SALDO_")),
+        // The stock of the references sold, by colour and size label: the
+        // references first, then their products and bar codes by index.
+        QStringLiteral("SELECT PR.REFERENCIA, PC.COR, PC.TAMANHO, SUM(PC.SALDO) SALDO "
+                       "FROM (SELECT DISTINCT I.REFERENCIA FROM PEDIDO_VENDA P "
+                       "JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+                       "WHERE P.EMPRESA = :EMPRESA AND P.EMISSAO >= :INICIO AND P.EMISSAO < :FIM) V "
+                       "JOIN PRODUTO PR ON PR.EMPRESA = :EMPRESA AND PR.REFERENCIA = V.REFERENCIA "
+                       "JOIN PRODUTO_CODIGO_BARRA PC ON PC.EMPRESA = PR.EMPRESA AND PC.PRODUTO = PR.CADASTRO "
+                       "GROUP BY PR.REFERENCIA, PC.COR, PC.TAMANHO"),
+        QStringLiteral("SELECT I.REFERENCIA, I.COR, PR.GRADE_PRODUTO GRADE, %1, %2 "
+                       "FROM ORDEM_PRODUCAO O "
+                       "JOIN IT_ORDEM_PRODUCAO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
+                       "LEFT JOIN PRODUTO PR ON PR.EMPRESA = O.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                       "WHERE O.EMPRESA = :EMPRESA AND O.EMISSAO >= :INICIO AND O.EMISSAO < :FIM "
+                       "GROUP BY I.REFERENCIA, I.COR, PR.GRADE_PRODUTO")
+            .arg(somas("I.QUANTIDADE_TAMANHO_GRADE_", nullptr, "QUANTIDADE_"),
+                 somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_BAIXADA_GRADE_", "SALDO_")),
+        QStringLiteral("SELECT O.PROCESSO_PRODUCAO, I.REFERENCIA, I.COR, PR.GRADE_PRODUTO GRADE, %1 "
+                       "FROM ORDEM_SERVICO O "
+                       "JOIN IT_ORDEM_SERVICO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
+                       "LEFT JOIN PRODUTO PR ON PR.EMPRESA = O.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                       "WHERE O.EMPRESA = :EMPRESA AND O.EMISSAO >= :INICIO AND O.EMISSAO < :FIM "
+                       "GROUP BY O.PROCESSO_PRODUCAO, I.REFERENCIA, I.COR, PR.GRADE_PRODUTO")
+            .arg(somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_BAIXADA_GRADE_", "SALDO_"))};
+}
+
 void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progresso)
 {
     progresso.texto(QStringLiteral("Filtrando os Dados. Aguarde..."));
@@ -90,21 +132,9 @@ void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progress
     };
     DadosCorte dados;
     trgeral->ensureActive();
+    const QStringList sql = consultas();
     {
-        QStringList rotulos;
-        for (int n = 0; n < TamanhosCorte; ++n)
-            rotulos << QStringLiteral("GP.") + campo("TAMANHO_", n);
-        db::Query q(*trgeral,
-                    QStringLiteral("SELECT I.REFERENCIA, I.COR, C.DESCRICAO DESCRICAO_COR, PR.GRADE_PRODUTO GRADE, %1, %2 "
-                                   "FROM PEDIDO_VENDA P "
-                                   "LEFT JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
-                                   "LEFT JOIN PRODUTO PR ON PR.EMPRESA = P.EMPRESA AND PR.CADASTRO = I.PRODUTO "
-                                   "LEFT JOIN GRADE_PRODUTO GP ON GP.EMPRESA = P.EMPRESA AND GP.CADASTRO = PR.GRADE_PRODUTO "
-                                   "LEFT JOIN CORES C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = I.COR "
-                                   "WHERE P.EMPRESA = :EMPRESA AND P.EMISSAO >= :INICIO AND P.EMISSAO < :FIM "
-                                   "GROUP BY I.REFERENCIA, I.COR, C.DESCRICAO, PR.GRADE_PRODUTO, %1")
-                        .arg(rotulos.join(QStringLiteral(", ")),
-                             somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_A_FATURAR_GRADE_", "SALDO_")));
+        db::Query q(*trgeral, sql[0]);
         abrir(q);
         for (q.first(); !q.eof(); q.next()) {
             VendaCorte v;
@@ -117,31 +147,14 @@ void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progress
         }
     }
     if (!dados.vendas.empty()) {
-        // The stock of the references sold, by colour and size label.
-        db::Query e(*trgeral,
-                    QStringLiteral("SELECT PR.REFERENCIA, PC.COR, PC.TAMANHO, SUM(PC.SALDO) SALDO "
-                                   "FROM PRODUTO_CODIGO_BARRA PC "
-                                   "JOIN PRODUTO PR ON PR.EMPRESA = PC.EMPRESA AND PR.CADASTRO = PC.PRODUTO "
-                                   "WHERE PR.EMPRESA = :EMPRESA AND PR.REFERENCIA IN (SELECT I.REFERENCIA "
-                                   "FROM PEDIDO_VENDA P JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND "
-                                   "I.NUMERO = P.NUMERO WHERE P.EMPRESA = :EMPRESA AND P.EMISSAO >= :INICIO AND "
-                                   "P.EMISSAO < :FIM) "
-                                   "GROUP BY PR.REFERENCIA, PC.COR, PC.TAMANHO"));
+        db::Query e(*trgeral, sql[1]);
         abrir(e);
         for (e.first(); !e.eof(); e.next())
             dados.estoque[{e.field(QStringLiteral("REFERENCIA")).asString(), inteiro(e, "COR"),
                            e.field(QStringLiteral("TAMANHO")).asString()}] +=
                 e.field(QStringLiteral("SALDO")).isNull() ? 0.0 : e.field(QStringLiteral("SALDO")).asDouble();
 
-        db::Query p(*trgeral,
-                    QStringLiteral("SELECT I.REFERENCIA, I.COR, PR.GRADE_PRODUTO GRADE, %1, %2 "
-                                   "FROM ORDEM_PRODUCAO O "
-                                   "JOIN IT_ORDEM_PRODUCAO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
-                                   "LEFT JOIN PRODUTO PR ON PR.EMPRESA = O.EMPRESA AND PR.CADASTRO = I.PRODUTO "
-                                   "WHERE O.EMPRESA = :EMPRESA AND O.EMISSAO >= :INICIO AND O.EMISSAO < :FIM "
-                                   "GROUP BY I.REFERENCIA, I.COR, PR.GRADE_PRODUTO")
-                        .arg(somas("I.QUANTIDADE_TAMANHO_GRADE_", nullptr, "QUANTIDADE_"),
-                             somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_BAIXADA_GRADE_", "SALDO_")));
+        db::Query p(*trgeral, sql[2]);
         abrir(p);
         for (p.first(); !p.eof(); p.next())
             dados.producao[chave(p)] = {valores(p, "QUANTIDADE_"), valores(p, "SALDO_")};
@@ -153,14 +166,7 @@ void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progress
         for (pr.first(); !pr.eof(); pr.next())
             dados.processos.push_back({pr.field(0).asInt(), pr.field(1).asString()});
 
-        db::Query s(*trgeral,
-                    QStringLiteral("SELECT O.PROCESSO_PRODUCAO, I.REFERENCIA, I.COR, PR.GRADE_PRODUTO GRADE, %1 "
-                                   "FROM ORDEM_SERVICO O "
-                                   "JOIN IT_ORDEM_SERVICO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
-                                   "LEFT JOIN PRODUTO PR ON PR.EMPRESA = O.EMPRESA AND PR.CADASTRO = I.PRODUTO "
-                                   "WHERE O.EMPRESA = :EMPRESA AND O.EMISSAO >= :INICIO AND O.EMISSAO < :FIM "
-                                   "GROUP BY O.PROCESSO_PRODUCAO, I.REFERENCIA, I.COR, PR.GRADE_PRODUTO")
-                        .arg(somas("I.QUANTIDADE_TAMANHO_GRADE_", "I.QUANTIDADE_BAIXADA_GRADE_", "SALDO_")));
+        db::Query s(*trgeral, sql[3]);
         abrir(s);
         for (s.first(); !s.eof(); s.next())
             dados.servico[{inteiro(s, "PROCESSO_PRODUCAO"), chave(s)}] = valores(s, "SALDO_");

@@ -10,6 +10,10 @@ public:
     explicit Tfrmrel_mapa_producao_controle_corte(QWidget* pai = nullptr);
 
     PeriodoRelatorio periodo;
+    // The statements of a generation, with :EMPRESA, :INICIO and :FIM: the
+    // sales-order balances, the stock of the references sold, the
+    // production orders and the service orders of every process.
+    static QStringList consultas();
 
 protected:
     QString montarTitulo() override;

@@ -1,8 +1,9 @@
 // The machines' hours map end to end: machines and daily control records
 // stored by their own screens, the map opened from its menu item, generated,
-// previewed and its PDF read back; and the indexes the hours maps read
+// previewed and its PDF read back; and the indexes the production maps read
 // through, brought to a database of the earlier layout by the upgrade.
 #include "reports/stock_production/telas_stock_production.h"
+#include "reports/stock_production/urel_mapa_producao_controle_corte.h"
 #include "reports/stock_production/urel_mapa_producao_horas_mensais_trabalhadas_por_maquina.h"
 
 #include "frames/formularios.h"
@@ -14,6 +15,7 @@
 #include "production/umov_controle_producao_diaria.h"
 #include "tests/support/modelo_banco.h"
 #include "tests/support/relatorios_teste.h"
+#include "reports/stock_production/tests/integracao_mapas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 using relatoriosteste::RelatorioTeste;
+namespace im = integracaomapas;
 
 namespace {
 
@@ -54,39 +57,14 @@ protected:
     }
 };
 
-std::vector<db::Script> esquemaAnteriorHoras()
-{
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR")
-                     + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> s;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            s.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    return s;
-}
-
-QString valorHoras(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.open();
-    return q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString().trimmed();
-}
-
-QString segmentos(const char* indice)
-{
-    return QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS "
-                          "WHERE RDB$INDEX_NAME = '%1' ORDER BY RDB$FIELD_POSITION)")
-        .arg(QLatin1String(indice));
-}
-
 } // namespace
 
-TEST_P(HorasProducaoIntegracao, HoursIndexesReachAnEarlierLayoutThroughTheUpgrade)
+// One upgrade run for every index the production maps read through: the
+// hours maps' and the orders' issue dates, the production orders' status and
+// load, the product stock entries' dates.
+TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughTheUpgrade)
 {
-    const std::vector<db::Script> scripts = esquemaAnteriorHoras();
+    const std::vector<db::Script> scripts = im::esquemaAnterior();
     ASSERT_FALSE(scripts.empty());
     static int contador = 0;
     db::Database anterior = testsupport::modelCopy(
@@ -95,17 +73,42 @@ TEST_P(HorasProducaoIntegracao, HoursIndexesReachAnEarlierLayoutThroughTheUpgrad
         [&](const QString& caminho) {
             db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach();
         });
-    ASSERT_EQ(valorHoras(anterior, segmentos("IDXEMISSAO_CONTROLE_PROD_DIARIA")), QString());
-    ASSERT_EQ(valorHoras(anterior, segmentos("IDXCENTRO_CUSTO_MAQUINA")), QString());
+    const struct {
+        const char* indice;
+        const char* colunas;
+    } indices[] = {{"IDXEMISSAO_CONTROLE_PROD_DIARIA", "EMPRESA,EMISSAO"},
+                   {"IDXLOTE_CONTROLE_PROD_DIARIA", "EMPRESA,LOTE"},
+                   {"IDXCENTRO_CUSTO_MAQUINA", "EMPRESA,CENTRO_CUSTO"},
+                   {"IDXEMISSAO_ORDEM_PRODUCAO", "EMPRESA,EMISSAO"},
+                   {"IDXSTATUS_CARGA_ORDEM_PRODUCAO", "EMPRESA,STATUS,NUMERO_CARGA"},
+                   {"IDXEMISSAO_ORDEM_SERVICO", "EMPRESA,EMISSAO"},
+                   {"IDXEMISSAO_ENTRADA_ESTOQUE_PROD", "EMPRESA,EMISSAO"}};
+    for (const char* i : {"IDXEMISSAO_CONTROLE_PROD_DIARIA", "IDXCENTRO_CUSTO_MAQUINA", "IDXEMISSAO_ORDEM_PRODUCAO",
+                          "IDXSTATUS_CARGA_ORDEM_PRODUCAO", "IDXEMISSAO_ENTRADA_ESTOQUE_PROD"})
+        ASSERT_EQ(im::valor(anterior, im::segmentos(i)), QString()) << i;
     {
         QTemporaryDir pasta;
         AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(pasta.path(), QDateTime::currentDateTime()),
                                  QStringLiteral("ESTACAO_TESTE"), 1);
         motor.Executar();
     }
-    EXPECT_EQ(valorHoras(anterior, segmentos("IDXEMISSAO_CONTROLE_PROD_DIARIA")), "EMPRESA,EMISSAO");
-    EXPECT_EQ(valorHoras(anterior, segmentos("IDXLOTE_CONTROLE_PROD_DIARIA")), "EMPRESA,LOTE");
-    EXPECT_EQ(valorHoras(anterior, segmentos("IDXCENTRO_CUSTO_MAQUINA")), "EMPRESA,CENTRO_CUSTO");
+    for (const auto& i : indices)
+        EXPECT_EQ(im::valor(anterior, im::segmentos(i.indice)), i.colunas) << i.indice;
+    // The cut control reads each kind of order of the period through its issue date.
+    const QStringList sql = Tfrmrel_mapa_producao_controle_corte::consultas();
+    db::Transaction tr(anterior);
+    const struct {
+        int consulta;
+        const char* indice;
+    } planos[] = {{0, "IDXEMISSAO_PEDIDO_VENDA"},
+                  {1, "IDXEMISSAO_PEDIDO_VENDA"},
+                  {2, "IDXEMISSAO_ORDEM_PRODUCAO"},
+                  {3, "IDXEMISSAO_ORDEM_SERVICO"}};
+    for (const auto& p : planos) {
+        db::Query q(tr, sql[p.consulta]);
+        EXPECT_TRUE(q.plan().contains(QLatin1String(p.indice))) << q.plan().toStdString();
+    }
+    tr.commit();
     anterior.drop();
 }
 
@@ -137,7 +140,7 @@ TEST_P(HorasProducaoIntegracao, MachineHoursFromTheirScreensToThePdf)
         t.gravar(ui::Trigger::Button);
         t.close();
     }
-    ASSERT_EQ(valorHoras(banco, QStringLiteral("SELECT LIST(CADASTRO || ':' || HORA_DISPONIVEL_SEGUNDA || ':' || "
+    ASSERT_EQ(im::valor(banco, QStringLiteral("SELECT LIST(CADASTRO || ':' || HORA_DISPONIVEL_SEGUNDA || ':' || "
                                                "HORA_DISPONIVEL_SABADO || ':' || HORA_DISPONIVEL_DOMINGO) FROM (SELECT "
                                                "* FROM MAQUINA WHERE EMPRESA = %1 ORDER BY CADASTRO)")
                                     .arg(EmpresaAtual)),
@@ -157,14 +160,14 @@ TEST_P(HorasProducaoIntegracao, MachineHoursFromTheirScreensToThePdf)
         t.close();
     }
     QList<int> numeros;
-    for (const QString& n : valorHoras(banco, QStringLiteral("SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM "
+    for (const QString& n : im::valor(banco, QStringLiteral("SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM "
                                                              "CONTROLE_PRODUCAO_DIARIA WHERE EMPRESA = %1 ORDER BY "
                                                              "NUMERO)")
                                                   .arg(EmpresaAtual))
                                .split(QLatin1Char(',')))
         numeros << n.toInt();
     ASSERT_EQ(numeros.size(), 3);
-    ASSERT_EQ(valorHoras(banco, QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM CONTROLE_PRODUCAO_DIARIA WHERE "
+    ASSERT_EQ(im::valor(banco, QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM CONTROLE_PRODUCAO_DIARIA WHERE "
                                                "EMPRESA = %1 AND EMISSAO = '2024-03-15'")
                                     .arg(EmpresaAtual)),
               "3");
@@ -208,24 +211,8 @@ TEST_P(HorasProducaoIntegracao, MachineHoursFromTheirScreensToThePdf)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("horas_maquinas.pdf"));
     bool salvo = false;
-    std::function<void(int)> aoVisualizar = [&](int tentativas) {
-        QTimer::singleShot(5, [&, tentativas] {
-            auto* previa = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
-            if (!previa) {
-                if (tentativas > 0)
-                    aoVisualizar(tentativas - 1);
-                else
-                    ADD_FAILURE() << "no preview appeared";
-                return;
-            }
-            QString erro;
-            salvo = report::saveDocument(previa->document(), pdf, {}, &erro);
-            EXPECT_TRUE(salvo) << erro.toStdString();
-            previa->close();
-        });
-    };
     d.onDialog(relatoriosteste::destinoVideo());
-    aoVisualizar(2000);
+    im::salvarPrevia(pdf, salvo);
     tela->btnImprimir->click();
     ASSERT_TRUE(salvo);
     // The screen stays for another request.

@@ -130,23 +130,7 @@ int main(int argc, char** argv)
         return gerar(*lote[qual]);
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] :
-         {std::pair<const char*, std::function<int(int)>>{"machine hours map", linhasMapa},
-          std::pair<const char*, std::function<int(int)>>{"machine hours summary", linhasResumo},
-          std::pair<const char*, std::function<int(int)>>{"lot labour cost", linhasLote}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-22s statements per run: %lld (%d lines) and %lld (%d lines)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
-    }
+    bool mesmas = benchsupport::MesmasSentencas({{"machine hours map", linhasMapa}, {"machine hours summary", linhasResumo}, {"lot labour cost", linhasLote}}, "lines");
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"machine hours map", mapa[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"machine hours summary", resumo[1].get()},

@@ -115,4 +115,26 @@ bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, 
     return acima == 0;
 }
 
+bool MesmasSentencas(const std::vector<CasoContado>& casos, const char* unidade)
+{
+    int largura = 0;
+    for (const CasoContado& c : casos)
+        largura = std::max(largura, static_cast<int>(c.nome.size()));
+    bool mesmas = true;
+    for (const CasoContado& c : casos) {
+        qint64 enviadas[2];
+        int produzido[2];
+        for (int qual = 0; qual < 2; ++qual) {
+            const qint64 antes = db::Query::executedStatements();
+            produzido[qual] = c.rodar(qual);
+            enviadas[qual] = db::Query::executedStatements() - antes;
+        }
+        std::printf("%-*s statements per run: %lld (%d %s) and %lld (%d %s)%s\n", largura, c.nome.c_str(),
+                    static_cast<long long>(enviadas[0]), produzido[0], unidade, static_cast<long long>(enviadas[1]),
+                    produzido[1], unidade, enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        mesmas = mesmas && enviadas[0] == enviadas[1];
+    }
+    return mesmas;
+}
+
 } // namespace benchsupport

@@ -47,4 +47,17 @@ struct CasoEmpresas {
 bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, const char* grande, int vezes,
                    int rodadas = 15, double limite = 1.5);
 
+// One report (or one action) run once in each company, answering how much it
+// produced there (rows, lines or pages).
+struct CasoContado {
+    std::string nome;
+    std::function<int(int qual)> rodar;
+};
+
+// Runs each case once in the small (0) and the large company (1), counting the
+// statements it sends; prints both counts with what it produced (`unidade`:
+// "rows", "pages"...). False when a case sends a different number of
+// statements at the two sizes.
+bool MesmasSentencas(const std::vector<CasoContado>& casos, const char* unidade);
+
 } // namespace benchsupport

@@ -46,6 +46,16 @@ bool teclaDePesquisa(const QString& t)
 
 const QString kTextoVinculado = QStringLiteral("CAST(:PESQUISA AS VARCHAR(255))");
 
+// The columns of chaveLinha, blanks around the commas left out.
+QStringList colunasDaLinha(const QString& lista)
+{
+    QStringList colunas;
+    for (const QString& c : lista.split(QLatin1Char(',')))
+        if (!c.trimmed().isEmpty())
+            colunas << c.trimmed();
+    return colunas;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- JanelaConsulta
@@ -66,8 +76,7 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
     for (const OrdemConsulta& o : decl_.ordens)
         campos << o.coluna;
     campos << decl_.camposExtras;
-    if (!decl_.chaveLinha.isEmpty())
-        campos << decl_.chaveLinha.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    campos << colunasDaLinha(decl_.chaveLinha);
     if (decl_.temInativo)
         campos << QStringLiteral("INATIVO");
     for (const QString& c : campos)
@@ -199,7 +208,7 @@ QStringList JanelaConsulta::colunasChaveComposta() const
     QStringList colunas{colunaOrdem()};
     if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
         colunas << decl_.ordens.at(ordem_).desempate;
-    colunas << decl_.chaveGrupo << decl_.chave << decl_.chaveLinha.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    colunas << decl_.chaveGrupo << decl_.chave << colunasDaLinha(decl_.chaveLinha);
     colunas.removeAll(QString());
     colunas.removeDuplicates();
     return colunas;

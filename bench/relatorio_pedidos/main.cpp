@@ -140,21 +140,7 @@ int main(int argc, char** argv)
         return rodar(*detalhados[qual], QStringLiteral("qr_grupo_subgrupo_pedido"));
     };
 
-    bool bom = true;
-    for (const auto& [nome, medir] : {std::pair<const char*, std::function<size_t(int)>>{"pending orders", pendente},
-                                      std::pair<const char*, std::function<size_t(int)>>{"detailed orders", detalhado}}) {
-        qint64 enviadas[2];
-        size_t paginas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            paginas[qual] = medir(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-16s statements per run: %lld (%zu pages) and %lld (%zu pages)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), paginas[0], static_cast<long long>(enviadas[1]), paginas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        bom = bom && enviadas[0] == enviadas[1];
-    }
+    bool bom = benchsupport::CompararComandos({{"pending orders", pendente}, {"detailed orders", detalhado}}, "pages");
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"pending orders", pendentes[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()}}) {

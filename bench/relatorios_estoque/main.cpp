@@ -180,21 +180,7 @@ int main(int argc, char** argv)
     };
 
     // Statements per run at both sizes, and the plans.
-    bool mesmas = true;
-    for (const auto& [nome, rodar] : {std::pair<const char*, std::function<int(int)>>{"size-grid map", linhasGrade},
-                                      std::pair<const char*, std::function<int(int)>>{"raw-material list", linhasLista}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-20s statements per run: %lld (%d rows) and %lld (%d rows)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
-    }
+    bool mesmas = benchsupport::CompararComandos({{"size-grid map", linhasGrade}, {"raw-material list", linhasLista}}, "rows");
     {
         EmpresaAtual = gEmpresaGrade[1];
         std::printf("\nsize-grid map, products and colours:\n%s\n", qPrintable(grade[1]->query1->plan()));

@@ -156,21 +156,7 @@ int main(int argc, char** argv)
         return posicao[qual]->tbprevisao_fluxo_caixa->recordCount() + posicao[qual]->tbtemp->recordCount();
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] : {std::pair<const char*, std::function<int(int)>>{"forecast", fluxo},
-                                      std::pair<const char*, std::function<int(int)>>{"position", geral}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-10s statements per run: %lld (%d rows) and %lld (%d rows)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
-    }
+    bool mesmas = benchsupport::CompararComandos({{"forecast", fluxo}, {"position", geral}}, "rows");
 
     std::vector<benchsupport::CasoEmpresas> casos;
     casos.push_back({"forecast", [&](int qual) {

@@ -134,21 +134,7 @@ int main(int argc, char** argv)
         return static_cast<int>(documento->pages.size());
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] : {std::pair<const char*, std::function<int(int)>>{"daily map", porDia},
-                                      std::pair<const char*, std::function<int(int)>>{"chart levels", porNivel}}) {
-        qint64 enviadas[2];
-        int paginas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            paginas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
-        }
-        std::printf("%-13s statements per run: %lld (%d pages) and %lld (%d pages)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), paginas[0], static_cast<long long>(enviadas[1]), paginas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
-    }
+    bool mesmas = benchsupport::CompararComandos({{"daily map", porDia}, {"chart levels", porNivel}}, "pages");
     EmpresaAtual = gEmpresa[1];
     std::printf("\ndaily map:\n%s\n", qPrintable(diario[1]->query1->plan()));
     std::printf("chart levels:\n%s\n\n", qPrintable(niveis[1]->query1->plan()));

@@ -115,7 +115,7 @@ bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, 
     return acima == 0;
 }
 
-bool CompararComandos(const std::vector<AcaoEmpresas>& acoes)
+bool CompararComandos(const std::vector<AcaoEmpresas>& acoes, const char* unidade)
 {
     bool mesmas = true;
     for (const AcaoEmpresas& a : acoes) {
@@ -126,9 +126,9 @@ bool CompararComandos(const std::vector<AcaoEmpresas>& acoes)
             linhas[qual] = a.rodar(qual);
             enviadas[qual] = db::Query::executedStatements() - antes;
         }
-        std::printf("%-24s statements per run: %lld (%d lines) and %lld (%d lines)%s\n", a.nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        std::printf("%-24s statements per run: %lld (%d %s) and %lld (%d %s)%s\n", a.nome,
+                    static_cast<long long>(enviadas[0]), linhas[0], unidade, static_cast<long long>(enviadas[1]),
+                    linhas[1], unidade, enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
         mesmas = mesmas && enviadas[0] == enviadas[1] && linhas[0] > 0 && linhas[1] > 0;
     }
     return mesmas;

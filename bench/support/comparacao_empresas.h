@@ -54,10 +54,10 @@ struct AcaoEmpresas {
     std::function<int(int qual)> rodar;
 };
 
-// Each action once in both companies: prints the statements it sent and the
-// lines it gave at both sizes; false when an action sent a different number
-// of statements at the two sizes or gave no line.
-bool CompararComandos(const std::vector<AcaoEmpresas>& acoes);
+// Each action once in both companies: prints the statements it sent and what
+// it gave at both sizes (`unidade`: "lines", "rows", "pages"...); false when an
+// action sent a different number of statements at the two sizes or gave nothing.
+bool CompararComandos(const std::vector<AcaoEmpresas>& acoes, const char* unidade = "lines");
 
 // CompararCasos over the actions, each run `repeticoes[qual]` times per
 // measure, so both companies handle as many rows.

@@ -211,6 +211,31 @@ TEST_P(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
     }
 }
 
+// Several rows per code tell themselves apart by chaveLinha's columns,
+// however the list is spaced: each spelling slides through every row once.
+TEST_P(ConsultaBaseTest, RowKeyColumnsListAndSlideWhateverTheSpacing)
+{
+    for (const char* chaveLinha : {"GRUPO,DESCRICAO", "GRUPO, DESCRICAO", " GRUPO , DESCRICAO ,"}) {
+        SCOPED_TRACE(chaveLinha);
+        DeclaracaoConsulta d = declaracao(4);
+        d.chaveLinha = QString::fromLatin1(chaveLinha);
+        JanelaConsulta j(banco, d);
+        j.definirListarInativos(true);
+        j.listar("");
+        ASSERT_EQ(j.rowCount(), 4);
+        std::vector<int> vistos = codigos(j);
+        for (;;) {
+            j.setCurrentRow(j.rowCount() - 1);
+            if (!j.descer())
+                break;
+            for (int i = 1; i < j.rowCount(); ++i)
+                vistos.push_back(j.codigo(i));
+        }
+        EXPECT_EQ(vistos.size(), 13u);
+        EXPECT_EQ(std::set<int>(vistos.begin(), vistos.end()).size(), 13u);
+    }
+}
+
 TEST_P(ConsultaBaseTest, DescendingLookupListsFromTheTopAndSlidesBothWays)
 {
     struct Caso {

@@ -22,6 +22,7 @@
 #include "reports/sales_orders/urel_mapa_pedido_venda_previsao_faturamento.h"
 #include "reports/sales_orders/urel_mapa_representante_venda.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_por_representante.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_detalhado_representante.h"
 
 void RegistrarTelasSalesOrders()
 {
@@ -54,4 +55,6 @@ void RegistrarTelasSalesOrders()
     // Orders by representative: the three blocks, and the detailed listing.
     RegistrarFormulario<Tfrmrel_mapa_pedido_venda_por_representante>(
         QStringLiteral("Tfrmrel_mapa_pedido_venda_por_representante"));
+    RegistrarFormulario<Tfrmrel_mapa_pedido_venda_detalhado_representante>(
+        QStringLiteral("Tfrmrel_mapa_pedido_venda_detalhado_representante"));
 }

@@ -107,6 +107,8 @@ Tfrmrel_mapa_pedido_venda_detalhado_representante::Tfrmrel_mapa_pedido_venda_det
     btnImprimir->setObjectName(QStringLiteral("btnfiltrar"));
     btnlimpar->setText(QStringLiteral("Limpar"));
     btnSair->setText(QStringLiteral("Sair"));
+    // The defaults tick "Empresa" and "Status": the screen takes its size with them shown.
+    definirPadroesNaCriacao(true);
     concluirMontagem();
     colunaDireita({agrupar, cbagrupar_cliente, cbagrupar_carga});
 }

@@ -951,6 +951,14 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
             if (q.hasParam(QStringLiteral("LAST_VALOR_DESCONTO")))
                 q.setDouble(QStringLiteral("LAST_VALOR_DESCONTO"), trabalho.lastValorDesconto);
             q.execute();
+            // The quote is followed up by its customer's representative (the
+            // quotes report lists and filters by it); none without a registered customer.
+            db::Query rep(tr, QStringLiteral("UPDATE ORCAMENTO O SET O.REPRESENTANTE = (SELECT C.VENDEDOR FROM "
+                                             "CLIENTE C WHERE C.EMPRESA = O.EMPRESA AND C.CADASTRO = O.CLIENTE) "
+                                             "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :NUMERO"));
+            rep.setInt(QStringLiteral("EMPRESA"), empresa);
+            rep.setInt(QStringLiteral("NUMERO"), numero);
+            rep.execute();
             tr.commit();
         } catch (const db::Error& e) {
             tr.rollback();

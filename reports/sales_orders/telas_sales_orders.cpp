@@ -21,6 +21,8 @@
 #include "reports/sales_orders/urel_mapa_pedido_venda_lote.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_previsao_faturamento.h"
 #include "reports/sales_orders/urel_mapa_representante_venda.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_por_representante.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_detalhado_representante.h"
 
 void RegistrarTelasSalesOrders()
 {
@@ -50,4 +52,9 @@ void RegistrarTelasSalesOrders()
     RegistrarFormulario<Tfrmrel_mapa_pedido_venda_previsao_faturamento>(
         QStringLiteral("Tfrmrel_mapa_pedido_venda_previsao_faturamento"));
     RegistrarFormulario<Tfrmrel_mapa_pedido_venda_lote>(QStringLiteral("Tfrmrel_mapa_pedido_venda_lote"));
+    // Orders by representative: the three blocks, and the detailed listing.
+    RegistrarFormulario<Tfrmrel_mapa_pedido_venda_por_representante>(
+        QStringLiteral("Tfrmrel_mapa_pedido_venda_por_representante"));
+    RegistrarFormulario<Tfrmrel_mapa_pedido_venda_detalhado_representante>(
+        QStringLiteral("Tfrmrel_mapa_pedido_venda_detalhado_representante"));
 }

@@ -5,10 +5,12 @@
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
+#include "reports/management/urel_mapa_despesas_centro_custo.h"
 #include "reports/management/urel_mapa_ponto_equilibrio.h"
 #include "reports/management/urel_mapa_posicao_geral.h"
 #include "reports/management/urel_mapa_prazo_medio_compra_venda.h"
 #include "reports/management/urel_mapa_previsao_fluxo_caixa.h"
+#include "reports/management/urel_mapa_receitas_centro_custo.h"
 
 void RegistrarTelasManagement()
 {
@@ -25,4 +27,7 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_ponto_equilibrio>(QStringLiteral("Tfrmrel_mapa_ponto_equilibrio"));
     RegistrarFormulario<Tfrmrel_mapa_previsao_fluxo_caixa>(QStringLiteral("Tfrmrel_mapa_previsao_fluxo_caixa"));
     RegistrarFormulario<Tfrmrel_mapa_posicao_geral>(QStringLiteral("Tfrmrel_mapa_posicao_geral"));
+
+    RegistrarFormulario<Tfrmrel_mapa_despesas_centro_custo>(QStringLiteral("Tfrmrel_mapa_despesas_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_receitas_centro_custo>(QStringLiteral("Tfrmrel_mapa_receitas_centro_custo"));
 }

@@ -2,10 +2,12 @@
 
 #include "frames/formularios.h"
 #include "reports/management/urel_mapa_balancete_financeiro_detalhado.h"
+#include "reports/management/urel_mapa_centro_custo.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
 #include "reports/management/urel_mapa_despesas_centro_custo.h"
+#include "reports/management/urel_mapa_plano_contas.h"
 #include "reports/management/urel_mapa_ponto_equilibrio.h"
 #include "reports/management/urel_mapa_posicao_geral.h"
 #include "reports/management/urel_mapa_prazo_medio_compra_venda.h"
@@ -30,4 +32,6 @@ void RegistrarTelasManagement()
 
     RegistrarFormulario<Tfrmrel_mapa_despesas_centro_custo>(QStringLiteral("Tfrmrel_mapa_despesas_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_receitas_centro_custo>(QStringLiteral("Tfrmrel_mapa_receitas_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_plano_contas>(QStringLiteral("Tfrmrel_mapa_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_centro_custo>(QStringLiteral("Tfrmrel_mapa_centro_custo"));
 }

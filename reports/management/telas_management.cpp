@@ -6,6 +6,7 @@
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
+#include "reports/management/urel_mapa_demonstrativo_resultado_centro_custo.h"
 #include "reports/management/urel_mapa_despesas_centro_custo.h"
 #include "reports/management/urel_mapa_plano_contas.h"
 #include "reports/management/urel_mapa_ponto_equilibrio.h"
@@ -34,4 +35,6 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_receitas_centro_custo>(QStringLiteral("Tfrmrel_mapa_receitas_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_plano_contas>(QStringLiteral("Tfrmrel_mapa_plano_contas"));
     RegistrarFormulario<Tfrmrel_mapa_centro_custo>(QStringLiteral("Tfrmrel_mapa_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_resultado_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_resultado_centro_custo"));
 }

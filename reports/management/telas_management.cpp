@@ -5,6 +5,7 @@
 #include "reports/management/urel_mapa_centro_custo.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal.h"
 #include "reports/management/urel_mapa_balancete_financeiro_mensal_detalhado.h"
+#include "reports/management/urel_mapa_demonstrativo_fluxo_caixa.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado_centro_custo.h"
 #include "reports/management/urel_mapa_despesas_centro_custo.h"
@@ -37,4 +38,5 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_centro_custo>(QStringLiteral("Tfrmrel_mapa_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_resultado_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_demonstrativo_resultado_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_fluxo_caixa>(QStringLiteral("Tfrmrel_mapa_demonstrativo_fluxo_caixa"));
 }

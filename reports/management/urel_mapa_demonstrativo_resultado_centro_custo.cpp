@@ -105,7 +105,10 @@ Tfrmrel_mapa_demonstrativo_resultado_centro_custo::Tfrmrel_mapa_demonstrativo_re
     l.summary.height = px(4);
     l.summary.addLine(px(1));
     MontarRodapePadrao(l);
+    // The boxes' defaults show and hide fields: set before the screen takes its size.
+    definirPadroesNaCriacao(true);
     concluirMontagem();
+    adjustSize();
 }
 
 QString Tfrmrel_mapa_demonstrativo_resultado_centro_custo::montarTitulo()

@@ -9,6 +9,7 @@
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado_centro_custo.h"
 #include "reports/management/urel_mapa_despesas_centro_custo.h"
+#include "reports/management/urel_mapa_despesas_plano_contas_por_nivel.h"
 #include "reports/management/urel_mapa_plano_contas.h"
 #include "reports/management/urel_mapa_ponto_equilibrio.h"
 #include "reports/management/urel_mapa_posicao_geral.h"
@@ -39,4 +40,6 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_resultado_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_demonstrativo_resultado_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_fluxo_caixa>(QStringLiteral("Tfrmrel_mapa_demonstrativo_fluxo_caixa"));
+    RegistrarFormulario<Tfrmrel_mapa_despesas_plano_contas_por_nivel>(
+        QStringLiteral("Tfrmrel_mapa_despesas_plano_contas_por_nivel"));
 }

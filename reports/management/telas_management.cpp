@@ -9,6 +9,7 @@
 #include "reports/management/urel_mapa_demonstrativo_resultado.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado_centro_custo.h"
 #include "reports/management/urel_mapa_despesas_centro_custo.h"
+#include "reports/management/urel_mapa_despesas_centro_custo_trimestral.h"
 #include "reports/management/urel_mapa_despesas_plano_contas_por_nivel.h"
 #include "reports/management/urel_mapa_plano_contas.h"
 #include "reports/management/urel_mapa_ponto_equilibrio.h"
@@ -42,4 +43,6 @@ void RegistrarTelasManagement()
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_fluxo_caixa>(QStringLiteral("Tfrmrel_mapa_demonstrativo_fluxo_caixa"));
     RegistrarFormulario<Tfrmrel_mapa_despesas_plano_contas_por_nivel>(
         QStringLiteral("Tfrmrel_mapa_despesas_plano_contas_por_nivel"));
+    RegistrarFormulario<Tfrmrel_mapa_despesas_centro_custo_trimestral>(
+        QStringLiteral("Tfrmrel_mapa_despesas_centro_custo_trimestral"));
 }

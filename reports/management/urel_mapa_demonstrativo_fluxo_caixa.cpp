@@ -133,7 +133,8 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::lerTotais(bool receber, std::map<QS
     if (base == 2 && !cblistar_titulos_contabeis->isChecked())
         sql << QStringLiteral("AND COALESCE(FP.TIPO_BAIXA, '') <> 'Contábil'");
     if (edtempresa->valor() > 0) {
-        sql << QStringLiteral("AND %1.EMPRESA = :EMPRESA").arg(t);
+        // The settlements' own company, so that their date index serves.
+        sql << QStringLiteral("AND %1.EMPRESA = :EMPRESA").arg(base == 2 ? QStringLiteral("I") : t);
         sql.parametro(QStringLiteral("EMPRESA"), edtempresa->valor());
     }
     sql << QStringLiteral("GROUP BY %1.PLANO_CONTAS").arg(t);

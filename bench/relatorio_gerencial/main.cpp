@@ -116,6 +116,8 @@ int main(int argc, char** argv)
         resultado[qual]->periodo.final->definir(QDate(2024, 12, 31));
         fluxo[qual] = std::make_unique<Tfrmrel_mapa_demonstrativo_fluxo_caixa>();
         fluxo[qual]->edtempresa->buscar(gEmpresa[qual]);
+        fluxo[qual]->cbano->setCurrentIndex(fluxo[qual]->cbano->findText(QStringLiteral("2024")));
+        fluxo[qual]->cbmes->setCurrentIndex(5);
         fluxo[qual]->cbfiltro->setCurrentIndex(2);
     }
     const auto demonstrativo = [&](int qual) {

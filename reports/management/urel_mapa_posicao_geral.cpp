@@ -3,6 +3,7 @@
 #include "frames/relatorio_filtros.h"
 #include "platform/os/numbers.h"
 #include "platform/report/format.h"
+#include "platform/ui/key_filter.h"
 #include "reports/management/regras_balancete.h"
 #include "reports/management/regras_gerenciais.h"
 #include "reports/management/tela_gerencial.h"

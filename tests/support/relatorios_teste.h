@@ -67,6 +67,24 @@ inline void aoVisualizar(QStringList& textos)
     });
 }
 
+// The next report preview saves its document as PDF at `pdf` (as the
+// preview's own "save" does) and is closed; `salvo` tells whether it was.
+inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo)
+{
+    telasteste::aoAbrirModal(
+        [pdf, &salvo](QWidget* janela) {
+            if (auto* p = qobject_cast<report::PreviewDialog*>(janela)) {
+                QString erro;
+                salvo = report::saveDocument(p->document(), pdf, {}, &erro);
+                EXPECT_TRUE(salvo) << erro.toStdString();
+            } else {
+                ADD_FAILURE() << "a window other than the preview: " << janela->metaObject()->className();
+            }
+            janela->close();
+        },
+        2000);
+}
+
 // The texts of every page a layout generates from the rows it reads now.
 inline QStringList textos(LayoutRelatorio* l)
 {

@@ -19,6 +19,8 @@
 #include "reports/stock_production/urel_mapa_ordem_servico_processo.h"
 #include "reports/stock_production/urel_mapa_producao_acompanhamento.h"
 #include "reports/stock_production/urel_mapa_producao_controle_corte.h"
+// Stock at a reference date: conference inventory.
+#include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -48,4 +50,6 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_ordem_servico_processo>(QStringLiteral("Tfrmrel_mapa_ordem_servico_processo"));
     RegistrarFormulario<Tfrmrel_mapa_desenho_por_lote>(QStringLiteral("Tfrmrel_mapa_desenho_por_lote"));
     RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
+    // Stock at a reference date: conference inventory.
+    RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
 }

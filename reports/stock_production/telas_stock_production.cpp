@@ -19,8 +19,9 @@
 #include "reports/stock_production/urel_mapa_ordem_servico_processo.h"
 #include "reports/stock_production/urel_mapa_producao_acompanhamento.h"
 #include "reports/stock_production/urel_mapa_producao_controle_corte.h"
-// Stock at a reference date: conference inventory.
+// Stock at a reference date: conference inventory; reorder point.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
+#include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -50,6 +51,8 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_ordem_servico_processo>(QStringLiteral("Tfrmrel_mapa_ordem_servico_processo"));
     RegistrarFormulario<Tfrmrel_mapa_desenho_por_lote>(QStringLiteral("Tfrmrel_mapa_desenho_por_lote"));
     RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
-    // Stock at a reference date: conference inventory.
+    // Stock at a reference date: conference inventory; reorder point.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
+    RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(
+        QStringLiteral("Tfrmrel_mapa_materia_prima_ponto_reposicao"));
 }

@@ -110,6 +110,13 @@ protected:
                                                 {"QUANTIDADE", 1.0}});
     }
 
+    // Materials of this company stay out of the reports that list every company.
+    void TearDown() override
+    {
+        sql(QStringLiteral("DELETE FROM PRODUTO WHERE EMPRESA = %1").arg(EmpresaAtual));
+        RelatorioTeste::TearDown();
+    }
+
     void inserir(const char* tabela, const QVariantMap& valores)
     {
         RelatorioTeste::inserir(QString::fromLatin1(tabela), valores);

@@ -103,3 +103,10 @@ double CustoReposicaoMinimo(double custoMedio, double ultimoCusto)
         return os::roundHalfAway(custoMedio, 3);
     return ultimoCusto > 0 ? os::roundHalfAway(ultimoCusto, 3) : 0.0;
 }
+
+double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double precoCusto)
+{
+    if (ultimoCusto > 0)
+        return ultimoCusto;
+    return custoMedio > 0 ? custoMedio : precoCusto;
+}

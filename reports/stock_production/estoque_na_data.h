@@ -103,3 +103,9 @@ private:
 double SugestaoReposicaoMinimo(double minimo, double saldo, double pedidos);
 // The average cost when above 0, else the last cost when above 0, else 0.
 double CustoReposicaoMinimo(double custoMedio, double ultimoCusto);
+
+// ---- Stock balance of a period ---------------------------------------------
+
+// The unit value of the balance: the last cost when above 0, else the
+// average cost when above 0, else the standard cost.
+double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double precoCusto);

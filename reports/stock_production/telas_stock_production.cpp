@@ -19,9 +19,10 @@
 #include "reports/stock_production/urel_mapa_ordem_servico_processo.h"
 #include "reports/stock_production/urel_mapa_producao_acompanhamento.h"
 #include "reports/stock_production/urel_mapa_producao_controle_corte.h"
-// Stock at a reference date: conference inventory; reorder point.
+// Stock at a reference date: conference inventory; reorder point; summarized stock balance.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
+#include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -51,8 +52,10 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_ordem_servico_processo>(QStringLiteral("Tfrmrel_mapa_ordem_servico_processo"));
     RegistrarFormulario<Tfrmrel_mapa_desenho_por_lote>(QStringLiteral("Tfrmrel_mapa_desenho_por_lote"));
     RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
-    // Stock at a reference date: conference inventory; reorder point.
+    // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(
         QStringLiteral("Tfrmrel_mapa_materia_prima_ponto_reposicao"));
+    RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_resumido>(
+        QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_resumido"));
 }

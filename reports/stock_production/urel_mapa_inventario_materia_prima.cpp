@@ -60,7 +60,7 @@ double numero(const db::Field& f)
 
 } // namespace inventario_materia_prima
 
-using namespace inventario_materia_prima;
+using inventario_materia_prima::FonteMovimento;
 
 Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_inventario_materia_prima"),
@@ -450,7 +450,7 @@ void Tfrmrel_mapa_inventario_materia_prima::montarConsulta(SqlRelatorio& sql)
 void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque, const QDate& data)
 {
     const QStringList colunas = colunasItem().split(QStringLiteral(", "));
-    for (const FonteMovimento& f : fontes) {
+    for (const FonteMovimento& f : inventario_materia_prima::fontes) {
         EscopoProgresso progresso(QString::fromUtf8(f.legenda));
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT %1, %2 TIPO, SUM(COALESCE(I.QUANTIDADE, 0)) QUANTIDADE")
@@ -474,19 +474,19 @@ void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque
         for (q.first(); !q.eof(); q.next()) {
             LinhaEstoqueNaData l;
             l.cadastro = q.field(0).isNull() ? 0 : q.field(0).asInt();
-            l.descricao = texto(q.field(1));
-            l.unidade = texto(q.field(2));
-            l.tipoMaterial = texto(q.field(3));
-            l.tipoProduto = texto(q.field(4));
-            l.saldo = numero(q.field(5));
-            l.precos = {numero(q.field(6)), numero(q.field(7)), numero(q.field(8)), numero(q.field(9))};
-            l.localizacao = texto(q.field(10));
-            l.minima = numero(q.field(11));
-            l.classificacaoFiscal = texto(q.field(12));
-            l.grupo = texto(q.field(13));
-            l.descricaoGrupo = texto(q.field(14));
-            l.tipo = texto(q.field(15)).trimmed();  // a CASE gives the shorter kind padded
-            l.quantidade = numero(q.field(16));
+            l.descricao = inventario_materia_prima::texto(q.field(1));
+            l.unidade = inventario_materia_prima::texto(q.field(2));
+            l.tipoMaterial = inventario_materia_prima::texto(q.field(3));
+            l.tipoProduto = inventario_materia_prima::texto(q.field(4));
+            l.saldo = inventario_materia_prima::numero(q.field(5));
+            l.precos = {inventario_materia_prima::numero(q.field(6)), inventario_materia_prima::numero(q.field(7)), inventario_materia_prima::numero(q.field(8)), inventario_materia_prima::numero(q.field(9))};
+            l.localizacao = inventario_materia_prima::texto(q.field(10));
+            l.minima = inventario_materia_prima::numero(q.field(11));
+            l.classificacaoFiscal = inventario_materia_prima::texto(q.field(12));
+            l.grupo = inventario_materia_prima::texto(q.field(13));
+            l.descricaoGrupo = inventario_materia_prima::texto(q.field(14));
+            l.tipo = inventario_materia_prima::texto(q.field(15)).trimmed();  // a CASE gives the shorter kind padded
+            l.quantidade = inventario_materia_prima::numero(q.field(16));
             estoque.mesclar(l);
             progresso.avancar();
         }
@@ -507,17 +507,17 @@ bool Tfrmrel_mapa_inventario_materia_prima::carregarDados()
             LinhaEstoqueNaData l;
             db::Query& q = *query1;
             l.cadastro = q.field(0).isNull() ? 0 : q.field(0).asInt();
-            l.descricao = texto(q.field(1));
-            l.unidade = texto(q.field(2));
-            l.tipoMaterial = texto(q.field(3));
-            l.tipoProduto = texto(q.field(4));
-            l.saldo = numero(q.field(5));
-            l.precos = {numero(q.field(6)), numero(q.field(7)), numero(q.field(8)), numero(q.field(9))};
-            l.localizacao = texto(q.field(10));
-            l.minima = numero(q.field(11));
-            l.classificacaoFiscal = texto(q.field(12));
-            l.grupo = texto(q.field(13));
-            l.descricaoGrupo = texto(q.field(14));
+            l.descricao = inventario_materia_prima::texto(q.field(1));
+            l.unidade = inventario_materia_prima::texto(q.field(2));
+            l.tipoMaterial = inventario_materia_prima::texto(q.field(3));
+            l.tipoProduto = inventario_materia_prima::texto(q.field(4));
+            l.saldo = inventario_materia_prima::numero(q.field(5));
+            l.precos = {inventario_materia_prima::numero(q.field(6)), inventario_materia_prima::numero(q.field(7)), inventario_materia_prima::numero(q.field(8)), inventario_materia_prima::numero(q.field(9))};
+            l.localizacao = inventario_materia_prima::texto(q.field(10));
+            l.minima = inventario_materia_prima::numero(q.field(11));
+            l.classificacaoFiscal = inventario_materia_prima::texto(q.field(12));
+            l.grupo = inventario_materia_prima::texto(q.field(13));
+            l.descricaoGrupo = inventario_materia_prima::texto(q.field(14));
             estoque.mesclar(l);
             progresso.avancar();
         }

@@ -4,6 +4,7 @@
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "materials/regras_materia_prima.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/key_filter.h"
 #include "reports/stock_production/estoque_na_data.h"
 #include "services/globais.h"
 

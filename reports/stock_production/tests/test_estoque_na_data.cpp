@@ -121,3 +121,12 @@ TEST(EstoqueNaData, ReorderSuggestionAndCost)
     EXPECT_DOUBLE_EQ(CustoReposicaoMinimo(0, 0), 0);
     EXPECT_DOUBLE_EQ(CustoReposicaoMinimo(0, -3), 0);
 }
+
+TEST(EstoqueNaData, BalanceUnitValue)
+{
+    const struct {
+        double ultimo, medio, padrao, esperado;
+    } casos[] = {{3, 2, 1, 3}, {0, 2, 1, 2}, {0, 0, 1, 1}, {-1, 0, 0, 0}, {0, 0, 0, 0}};
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(CustoBalanceteEstoque(c.ultimo, c.medio, c.padrao), c.esperado) << c.ultimo << c.medio;
+}

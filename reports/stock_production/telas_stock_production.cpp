@@ -21,6 +21,10 @@
 #include "reports/stock_production/urel_mapa_producao_controle_corte.h"
 // Product stock entries.
 #include "reports/stock_production/urel_mapa_entrada_estoque_produto.h"
+// Stock at a reference date: conference inventory; reorder point; summarized stock balance.
+#include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
+#include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
+#include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -52,4 +56,10 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
     // Product stock entries.
     RegistrarFormulario<Tfrmrel_mapa_entrada_estoque_produto>(QStringLiteral("Tfrmrel_mapa_entrada_estoque_produto"));
+    // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
+    RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
+    RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(
+        QStringLiteral("Tfrmrel_mapa_materia_prima_ponto_reposicao"));
+    RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_resumido>(
+        QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_resumido"));
 }

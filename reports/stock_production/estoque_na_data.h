@@ -1,0 +1,111 @@
+#pragma once
+// Book stock at the end of a past day, rebuilt from today's balance and the
+// movements recorded after that day: entries undone, exits given back. Also
+// the unit value an item is counted at under a price basis, the balance-sign
+// filter of the listings and the purchase suggestion of the reorder map.
+// Pure: the screens read one summed row per item and kind from each movement
+// table and hand the rows here.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+enum class BasePrecoEstoque { CustoPadrao, CustoMedio, UltimoCusto, PrecoVenda };
+
+struct PrecosItemEstoque {
+    double precoCusto = 0;   // standard cost
+    double custoMedio = 0;   // average purchase cost
+    double ultimoCusto = 0;  // last purchase cost
+    double precoVenda = 0;
+};
+
+// The unit value of an item, three decimals: a product's positive standard
+// cost; otherwise the first positive price in the basis's order, the last
+// of the order whatever its value.
+double CustoItemEstoque(BasePrecoEstoque base, const PrecosItemEstoque& precos, bool produto);
+
+// The first instant that counts as "after" the day: the next day at 00:00, so
+// a movement at any hour of the day itself stays in the day's balance.
+QDateTime InicioAposDia(const QDate& dia);
+
+// An item with its balance, as the item query gives it, or one movement row:
+// the item's columns, the kind ("Entrada", "Saída"; empty for the item row)
+// and the summed quantity of that kind after the day.
+struct LinhaEstoqueNaData {
+    int cadastro = 0;
+    QString descricao;
+    QString unidade;
+    QString tipoMaterial;
+    QString tipoProduto;
+    double saldo = 0;
+    PrecosItemEstoque precos;
+    QString localizacao;
+    double minima = 0;
+    QString grupo;           // structure or account code
+    QString descricaoGrupo;
+    QString classificacaoFiscal;
+    QString tipo;
+    double quantidade = 0;
+};
+
+// One item of the result.
+struct ItemEstoqueNaData {
+    int cadastro = 0;
+    QString descricao;
+    QString unidade;
+    QString tipoMaterial;
+    QString tipoProduto;
+    double saldo = 0;        // three decimals
+    double precoCusto = 0;   // by the cost rule, three decimals
+    double total = 0;        // saldo × precoCusto
+    QString localizacao;
+    double minima = 0;       // two decimals
+    QString grupo;
+    QString descricaoGrupo;
+    QString classificacaoFiscal;
+};
+
+// The balance once a movement row is undone: an entry subtracted, an exit
+// added back, any other kind the row's own balance; three decimals.
+double SaldoDesfazendoMovimento(double saldo, const QString& tipo, double quantidade, double saldoDaLinha);
+
+// Which balance signs a listing keeps; none ticked keeps every item.
+struct SinaisSaldo {
+    bool positivo = false;
+    bool zerado = false;
+    bool negativo = false;
+    bool listado(double saldo) const;
+};
+
+class EstoqueNaData {
+public:
+    explicit EstoqueNaData(BasePrecoEstoque base) : base_(base) {}
+
+    // The item rows first, then each movement table's rows; rows of a code
+    // not above 0 are skipped, an item not yet seen is added from the row.
+    void mesclar(const LinhaEstoqueNaData& linha);
+    // Leaves only the items whose balance sign is kept.
+    void filtrar(const SinaisSaldo& sinais);
+    const std::vector<ItemEstoqueNaData>& itens() const { return itens_; }
+
+private:
+    BasePrecoEstoque base_;
+    std::vector<ItemEstoqueNaData> itens_;
+    std::unordered_map<int, std::size_t> posicao_;
+};
+
+// ---- Reorder point ---------------------------------------------------------
+
+// What is to be bought to reach the minimum: minimum − (balance + on order),
+// a negative balance counted as 0; three decimals.
+double SugestaoReposicaoMinimo(double minimo, double saldo, double pedidos);
+// The average cost when above 0, else the last cost when above 0, else 0.
+double CustoReposicaoMinimo(double custoMedio, double ultimoCusto);
+
+// ---- Stock balance of a period ---------------------------------------------
+
+// The unit value of the balance: the last cost when above 0, else the
+// average cost when above 0, else the standard cost.
+double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double precoCusto);

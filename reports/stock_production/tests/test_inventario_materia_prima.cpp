@@ -1,0 +1,292 @@
+// The conference inventory: the book stock at the end of a reference day
+// rebuilt from today's balance and the five movement sources, valued by the
+// price basis, grouped, with and without values; totals checked against the
+// test's own rows.
+#include "reports/stock_production/telas_stock_production.h"
+#include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
+
+#include "platform/ui/dialogs.h"
+#include "tests/support/relatorios_teste.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <map>
+
+using relatoriosteste::RelatorioTeste;
+using relatoriosteste::textos;
+using testsupport::ScriptedDialogs;
+
+namespace inventario_teste {
+
+struct Material {
+    int codigo;
+    const char* descricao;
+    const char* estrutura;
+    const char* tipoProduto;
+    double saldo, precoCusto, custoMedio;
+};
+
+// Today's balances; the movements after the 10th bring them to `naData`.
+const Material materiais[] = {
+    {1, "LINHA", "01.  .  .   ", "1", 20, 0, 2.5},
+    {2, "BOTAO", "02.  .  .   ", "1", 5, 0, 0},
+    {3, "CAMISA", "01.  .  .   ", "2", 3, 4, 9},
+    {4, "ETIQUETA", "02.  .  .   ", "1", 0, 0, 1},
+};
+// 1: 20 − purchase 10 (received the 12th) + requisition 4 (the 11th); the
+//    pending purchase and the requisition at 15:00 of the 10th do not count.
+// 2: 5 + requisition 1 (the 11th at 00:00) − adjustment entry 2.
+// 3: 3 + sales invoice 2 − entry invoice 1; the pending invoice does not count.
+// 4: 0 + adjustment exit 3 − material entry 1.
+const std::map<int, double> naData{{1, 14}, {2, 4}, {3, 4}, {4, 2}};
+// Custo Médio: the product at its standard cost, BOTAO with every price 0.
+const std::map<int, double> custo{{1, 2.5}, {2, 0}, {3, 4}, {4, 1}};
+
+class Inventario : public RelatorioTeste {
+protected:
+    void SetUp() override
+    {
+        RelatorioTeste::SetUp();
+        RegistrarTelasStockProduction();
+        permitir(QStringLiteral("frmrel_mapa_inventario_materia_prima"), 38111);
+        const int e = EmpresaAtual;
+        for (const char* natureza : {"E1", "S1"})
+            inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", natureza}, {"DESCRICAO", natureza},
+                                          {"CONTROLA_ESTOQUE", "2"}});
+        inserir("ESTRUTURA_MATERIA_PRIMA", {{"EMPRESA", e}, {"CADASTRO", "01.  .  .   "}, {"DESCRICAO", "BASE"},
+                                            {"TIPO", "Analítico"}, {"INATIVO", "1"}});
+        inserir("ESTRUTURA_MATERIA_PRIMA", {{"EMPRESA", e}, {"CADASTRO", "02.  .  .   "}, {"DESCRICAO", "AVIAMENTOS"},
+                                            {"TIPO", "Analítico"}, {"INATIVO", "1"}});
+        for (const Material& m : materiais)
+            inserir("PRODUTO", {{"EMPRESA", e}, {"CADASTRO", m.codigo}, {"DESCRICAO", m.descricao},
+                                {"UNIDADE", "UN"}, {"ESTRUTURA", m.estrutura}, {"TIPO_PRODUTO", m.tipoProduto},
+                                {"TIPO_MATERIA_PRIMA", QString::fromLatin1(m.tipoProduto) == "2" ? "1" : "2"},
+                                {"SALDO", m.saldo}, {"PRECO_CUSTO", m.precoCusto}, {"COMPRA_CUSTO_MEDIO", m.custoMedio},
+                                {"COMPRA_ULTIMO_CUSTO", 0.0}, {"PRECO_VENDA", 0.0}, {"MINIMA", 1.0},
+                                {"CONTROLA_ESTOQUE", "2"}, {"INATIVO", "1"}, {"LOCALIZACAO", "A1"}});
+        const auto quando = [](int dia, int hora = 8) { return QDateTime(QDate(2024, 3, dia), QTime(hora, 0)); };
+        // Purchase invoices: by receipt date, only when launched.
+        const struct {
+            int numero;
+            const char* status;
+            double quantidade;
+        } entradas[] = {{1, "Lançada", 10}, {2, "Pendente", 100}};
+        for (const auto& n : entradas) {
+            inserir("ENTRADA", {{"EMPRESA", e}, {"NUMERO", n.numero}, {"STATUS", n.status}, {"NATUREZA", "E1"},
+                                {"EMISSAO", quando(9)}, {"RECEBIMENTO", quando(12)}});
+            inserir("IT_ENTRADA", {{"EMPRESA", e}, {"NUMERO", n.numero}, {"SEQ", 1}, {"MATERIA_PRIMA", 1},
+                                   {"QUANTIDADE", n.quantidade}});
+        }
+        const struct {
+            int numero;
+            QDateTime emissao;
+            int material;
+            double quantidade;
+        } requisicoes[] = {{1, quando(11), 1, 4}, {2, quando(10, 15), 1, 50}, {3, quando(11, 0), 2, 1}};
+        for (const auto& r : requisicoes) {
+            inserir("REQUISICAO_MATERIAL", {{"EMPRESA", e}, {"NUMERO", r.numero}, {"EMISSAO", r.emissao}});
+            inserir("IT_REQUISICAO_MATERIAL", {{"EMPRESA", e}, {"NUMERO", r.numero}, {"SEQ", 1},
+                                               {"MATERIA_PRIMA", r.material}, {"QUANTIDADE", r.quantidade}});
+        }
+        const struct {
+            int numero;
+            const char* status;
+            const char* entrada;
+            double quantidade;
+        } notas[] = {{1, "NFE Autorizada", "1", 2}, {2, "NFE Autorizada", "2", 1}, {3, "Pendente", "1", 7}};
+        for (const auto& n : notas) {
+            inserir("NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"STATUS", n.status},
+                             {"NOTA_ENTRADA", n.entrada}, {"NATUREZA_OPERACAO", "S1"}, {"EMISSAO", quando(12)}});
+            inserir("IT_NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"SEQ", 1}, {"PRODUTO", 3},
+                                {"QUANTIDADE", n.quantidade}});
+        }
+        inserir("ACERTO_ESTOQUE_MATERIA_PRIMA", {{"EMPRESA", e}, {"MATERIA_PRIMA", 2}, {"SEQ", 1},
+                                                 {"DATA", quando(13)}, {"TIPO", "Entrada"}, {"QUANTIDADE", 2.0}});
+        inserir("ACERTO_ESTOQUE_MATERIA_PRIMA", {{"EMPRESA", e}, {"MATERIA_PRIMA", 4}, {"SEQ", 1},
+                                                 {"DATA", quando(13)}, {"TIPO", "Saída"}, {"QUANTIDADE", 3.0}});
+        inserir("ENTRADA_ESTOQUE_MATERIAL", {{"EMPRESA", e}, {"NUMERO", 1}, {"EMISSAO", QDate(2024, 3, 14)}});
+        inserir("IT_ENTRADA_ESTOQUE_MATERIAL", {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"MATERIA_PRIMA", 4},
+                                                {"QUANTIDADE", 1.0}});
+    }
+
+    // Materials of this company stay out of the reports that list every company.
+    void TearDown() override
+    {
+        sql(QStringLiteral("DELETE FROM PRODUTO WHERE EMPRESA = %1").arg(EmpresaAtual));
+        RelatorioTeste::TearDown();
+    }
+
+    void inserir(const char* tabela, const QVariantMap& valores)
+    {
+        RelatorioTeste::inserir(QString::fromLatin1(tabela), valores);
+    }
+
+    // Code → balance of the rows the report prepared; empty when refused or empty.
+    std::map<int, double> saldos(Tfrmrel_mapa_inventario_materia_prima& r)
+    {
+        try {
+            if (!r.PrepararRelatorio())
+                return {};
+        } catch (const ui::SilentAbort&) {
+            return {};
+        }
+        std::map<int, double> s;
+        for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next())
+            s[r.tbtemp->field(QStringLiteral("CADASTRO")).asInt()] = r.tbtemp->field(QStringLiteral("SALDO")).asDouble();
+        return s;
+    }
+
+    static QString brl(double v)
+    {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    }
+};
+
+} // namespace inventario_teste
+
+using inventario_teste::Inventario;
+
+TEST_P(Inventario, BalanceAtTheEndOfAReferenceDay)
+{
+    using namespace inventario_teste;
+    ScriptedDialogs d;
+    Tfrmrel_mapa_inventario_materia_prima r;
+    r.show();
+    EXPECT_FALSE(r.edtdata->edit->isVisible());
+    r.cbsaldo_zerado->setChecked(true);
+    // Today's balance: no movement read.
+    EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 20}, {2, 5}, {3, 3}, {4, 0}}));
+    EXPECT_EQ(r.consultasMovimento(), 0);
+    EXPECT_EQ(FiltroRelatorio1, "Produtos\rMatéria Prima\r");
+
+    r.cbdata->setChecked(true);
+    EXPECT_TRUE(r.edtdata->edit->isVisible());
+    EXPECT_FALSE(r.edtdata->data().has_value());
+    d.answerOk();
+    EXPECT_TRUE(saldos(r).empty());
+    EXPECT_EQ(d.lastText(), "Data não Informada ou Inválida. Verifique...");
+
+    const struct {
+        QDate data;
+        std::map<int, double> esperado;
+        int consultas;
+    } casos[] = {{QDate(2024, 3, 10), naData, 5},
+                 {QDate(2024, 3, 15), {{1, 20}, {2, 5}, {3, 3}, {4, 0}}, 0},
+                 {QDate(2024, 3, 20), {{1, 20}, {2, 5}, {3, 3}, {4, 0}}, 5}};
+    for (const auto& c : casos) {
+        r.edtdata->definir(c.data);
+        EXPECT_EQ(saldos(r), c.esperado) << c.data.toString().toStdString();
+        EXPECT_EQ(r.consultasMovimento(), c.consultas);
+    }
+
+    // At the 10th, "Nenhum": rows at three decimals, totals at two, computed here.
+    r.edtdata->definir(QDate(2024, 3, 10));
+    saldos(r);
+    EXPECT_EQ(FiltroRelatorio1, "Data de Referência ==>\rProdutos\rMatéria Prima\r");
+    EXPECT_EQ(FiltroRelatorio3, "10/03/2024\r\r\r");
+    double saldo = 0, valor = 0;
+    for (const auto& [codigo, s] : naData) {
+        saldo += s;
+        valor += s * custo.at(codigo);
+    }
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr")));
+    for (const QString& esperado : {QStringLiteral("Mapa do Inventário de Conferência..."), QStringLiteral("R$ Custo"),
+                                    QStringLiteral("2,500"), QStringLiteral("35,000"), QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"),
+                                    brl(saldo), brl(valor)})
+        EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString();
+    EXPECT_LT(t.indexOf("BOTAO"), t.indexOf("LINHA"));  // alphabetical
+
+    // Grouped by structure, totals per structure; without values no money anywhere.
+    r.cbagrupar_estrutura->setChecked(true);
+    EXPECT_FALSE(r.cbnenhum->isChecked());
+    r.cbnao_listar_valores->setChecked(true);
+    saldos(r);
+    EXPECT_EQ(TituloRelatorio, "Mapa do Inventário de Conferência (Estrutura)...");
+    std::map<QString, std::pair<double, double>> porEstrutura;
+    for (const Material& m : materiais) {
+        auto& [s, v] = porEstrutura[QString::fromLatin1(m.estrutura)];
+        s += naData.at(m.codigo);
+        v += naData.at(m.codigo) * custo.at(m.codigo);
+    }
+    r.ajustarColunasValores();
+    LayoutRelatorio* l = r.layoutRelatorio(QStringLiteral("qr_estrutura"));
+    const QStringList semValores = textos(l);
+    EXPECT_TRUE(semValores.contains("01.  .  .    - BASE"));
+    EXPECT_TRUE(semValores.contains("T.O.T.A.L.  E.S.T.R.U.T.U.R.A. ==>"));
+    for (const auto& [estrutura, sv] : porEstrutura)
+        EXPECT_TRUE(semValores.contains(brl(sv.first))) << estrutura.toStdString();
+    EXPECT_FALSE(semValores.contains(brl(porEstrutura.at(QStringLiteral("01.  .  .   ")).second)));
+    EXPECT_FALSE(semValores.contains(QStringLiteral("R$ Custo")));
+    EXPECT_FALSE(semValores.contains(QStringLiteral("R$ Total")));
+    EXPECT_FALSE(semValores.contains(brl(valor)));
+    r.cbnao_listar_valores->setChecked(false);
+    r.ajustarColunasValores();
+    const QStringList comValores = textos(l);
+    for (const auto& [estrutura, sv] : porEstrutura)
+        EXPECT_TRUE(comValores.contains(brl(sv.second))) << estrutura.toStdString();
+}
+
+TEST_P(Inventario, GroupingsReadingTodaysBalanceAndTheirChecks)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_inventario_materia_prima r;
+    r.show();
+    r.cbdata->setChecked(true);
+    r.edtdata->definir(QDate(2024, 3, 10));
+    // Family, material group and the summarized structure print today's balance: no date offered.
+    r.cbagrupar_estrutura_resumido->setChecked(true);
+    EXPECT_FALSE(r.cbdata->isChecked());
+    EXPECT_FALSE(r.cbdata->isEnabled());
+    EXPECT_FALSE(r.cbnao_listar_valores->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    QStringList codigos;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        codigos << r.query1->field(QStringLiteral("CADASTRO")).asString();
+    // Positive balances only, by structure name: AVIAMENTOS before BASE.
+    EXPECT_EQ(codigos, (QStringList{"2", "3", "1"}));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_estrutura_resumido")));
+    EXPECT_TRUE(t.contains("Mapa do Inventário de Conferência (Resumido)..."));
+    EXPECT_TRUE(t.contains(QStringLiteral("28,00")));
+    r.cbnenhum->setChecked(true);
+    EXPECT_TRUE(r.cbdata->isEnabled());
+    EXPECT_TRUE(r.cbnao_listar_valores->isEnabled());
+
+    // Unticking both item kinds is not possible.
+    r.cbprodutos->setChecked(false);
+    r.cbmateria_prima->setChecked(false);
+    EXPECT_TRUE(r.cbprodutos->isChecked());
+
+    const struct {
+        QCheckBox* caixa;
+        const char* mensagem;
+    } casos[] = {
+        {r.cbestrutura, "Estrutura da Materia Prima Inicial não Informada. Preencha o Campo para Continuar..."},
+        {r.cbfamilia, "Família do Material não Informado. Preencha o Campo para Continuar..."},
+        {r.cbgrupo_material, "Grupo do Material não Informado. Preencha o Campo para Continuar..."},
+        {r.cbgrupo_produto, "Grupo do Produto não Informado. Preencha o Campo para Continuar..."},
+    };
+    for (const auto& c : casos) {
+        r.Limpar();
+        c.caixa->setChecked(true);
+        if (c.caixa == r.cbestrutura)
+            r.estrutura.inicial->definir(QStringLiteral("09"), QString());
+        d.answerOk();
+        EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+    }
+    // A structure range that exists filters by its codes.
+    r.Limpar();
+    r.cbestrutura->setChecked(true);
+    r.estrutura.inicial->buscarTexto(QStringLiteral("02.  .  .   "));
+    r.estrutura.final->buscarTexto(QStringLiteral("02.  .  .   "));
+    r.cbsaldo_zerado->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    QStringList filtrados;
+    for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next())
+        filtrados << r.tbtemp->field(QStringLiteral("DESCRICAO")).asString();
+    EXPECT_EQ(filtrados, (QStringList{"BOTAO", "ETIQUETA"}));
+    EXPECT_EQ(FiltroRelatorio1, "Estrutura da Materia Prima ==>\r\rProdutos\rMatéria Prima\r");
+}
+
+KELMARIS_ON_BOTH_ENGINES(Inventario);

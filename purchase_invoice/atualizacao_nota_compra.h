@@ -7,4 +7,6 @@
 PassoAtualizacao PassoNomeFornecedorEntrada();
 // The mark of a return whose sales orders closing already changed.
 PassoAtualizacao PassoDevolucaoPedidoVendaEntrada();
+// The supplier's own product code kept whole (the XML's cProd, up to 60).
+PassoAtualizacao PassoCodigoProdutoFornecedor();
 void RegistrarAtualizacaoPurchaseInvoice();

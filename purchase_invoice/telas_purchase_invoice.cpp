@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "purchase_invoice/atualizacao_nota_compra.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_configuracao_cfop_entrada.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
 
@@ -13,4 +14,5 @@ void RegistrarTelasPurchaseInvoice()
     RegistrarFormulario<Tfrmcons_nota_fiscal_compra>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_compra_conferencia>(
         QStringLiteral("Tfrmmov_nota_fiscal_compra_conferencia"));
+    RegistrarFormulario<Tfrmmov_configuracao_cfop_entrada>(QStringLiteral("Tfrmmov_configuracao_cfop_entrada"));
 }

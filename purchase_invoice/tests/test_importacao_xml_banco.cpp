@@ -6,6 +6,14 @@
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/tests/exemplo_documento_xml.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
@@ -75,6 +83,7 @@ protected:
                  {{"E", EmpresaAtual}, {"C", codigo}, {"CNPJ", cnpj}});
         return codigo;
     }
+    static std::string juntar(const QStringList& l) { return l.join(QStringLiteral(" ; ")).toStdString(); }
     BuscaProduto busca(OpcoesBuscaProduto o = {}) { return BuscaProduto(banco, EmpresaAtual, o); }
     QString codigos(const BuscaProduto& b)
     {
@@ -297,7 +306,6 @@ protected:
             return 77;
         };
     }
-    static std::string juntar(const QStringList& l) { return l.join(QStringLiteral(" ; ")).toStdString(); }
     int entradas() { return ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt(); }
 };
 
@@ -499,3 +507,70 @@ TEST_P(ImportacaoXmlCompraBanco, FreightBillCheckedAgainstItsPayerAndDueInThirty
 }
 
 KELMARIS_ON_BOTH_ENGINES(ImportacaoXmlCompraBanco);
+
+// ---- through the screen ------------------------------------------------------------
+
+class TelaImportacaoXml : public ImportacaoXmlBanco {
+protected:
+    void SetUp() override
+    {
+        ImportacaoXmlBanco::SetUp();
+        RegistrarTelasPurchaseInvoice();
+        concederAcesso({"frmmov_nota_fiscal_compra"});
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+                 "ELETRONICA') MATCHING (CADASTRO)");
+        // The supplier as its file describes it: no question about it.
+        fornecedor(50, CnpjEmitenteXml);
+    }
+};
+
+// A new entry of model 55 imports the chosen file: the first item by its
+// GTIN, the second related in the dialog; the entry shown is the stored
+// one, and "XML" writes the stored text back for the viewer.
+TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("nota.xml"));
+    const QByteArray bytes = exemplo_xml::nfe();
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    testsupport::ScriptedDialogs dialogos;
+    int relacionados = 0;
+    dialogos.onDialog([&](QDialog& d) {
+        ++relacionados;
+        EXPECT_EQ(d.windowTitle(), "Importando item: 2/2");
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Confirmar"))
+                b->click();
+        return d.result();
+    });
+    Tfrmmov_nota_fiscal_compra tela;
+    telasteste::mostrar(tela);
+    tela.edtmodelo_documento_fiscal->codeEdit()->setFocus();
+    telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    tela.escolherArquivoXml = [arquivo] { return arquivo; };
+    tela.btnimportar_xml->click();
+    QApplication::processEvents();
+    EXPECT_EQ(relacionados, 1);
+    EXPECT_EQ(tela.ArquivoXmlImportado, arquivo);
+    const QString numero = tela.edtnumero->text().trimmed();
+    EXPECT_EQ(juntar(linhas("SELECT NUMERO, FORNECEDOR, NOTA FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}})),
+              (numero + QStringLiteral("|50|1234")).toStdString());
+    EXPECT_EQ(juntar(linhas("SELECT MATERIA_PRIMA FROM IT_ENTRADA WHERE EMPRESA = :E ORDER BY SEQ", {{"E", EmpresaAtual}})),
+              "301 ; 302");
+    // A second import into the stored entry is refused.
+    dialogos.answerOk();
+    tela.btnimportar_xml->click();
+    EXPECT_EQ(dialogos.lastText(), "A Nota Fiscal já Possui o Arquivo XML do Fornecedor. A Importação será Abortada.");
+
+    const QString temporario = tela.GerarArquivoXmlTemporario();
+    QFile f(temporario);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes + "\r\n");
+    EXPECT_TRUE(temporario.endsWith(exemplo_xml::chaveNfe("11222333000181") + QStringLiteral("-nfe.xml")));
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaImportacaoXml);

@@ -38,9 +38,18 @@ PassoAtualizacao PassoConsultaRegistroEntrada()
             {}};
 }
 
+PassoAtualizacao PassoCodigoProdutoFornecedor()
+{
+    return {QStringLiteral("codigo_produto_fornecedor_60"),
+            QStringLiteral("Código do produto do fornecedor com 60 caracteres"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PRODUTO_GRADE_FORNECEDOR")); },
+            {}};
+}
+
 void RegistrarAtualizacaoPurchaseInvoice()
 {
     RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
     RegistrarPassoAtualizacao(PassoDevolucaoPedidoVendaEntrada());
     RegistrarPassoAtualizacao(PassoConsultaRegistroEntrada());
+    RegistrarPassoAtualizacao(PassoCodigoProdutoFornecedor());
 }

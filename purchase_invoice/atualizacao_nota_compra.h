@@ -9,4 +9,6 @@ PassoAtualizacao PassoNomeFornecedorEntrada();
 PassoAtualizacao PassoDevolucaoPedidoVendaEntrada();
 // The entry register's lookup indexes, with any column an older register lacks.
 PassoAtualizacao PassoConsultaRegistroEntrada();
+// The supplier's own product code kept whole (the XML's cProd, up to 60).
+PassoAtualizacao PassoCodigoProdutoFornecedor();
 void RegistrarAtualizacaoPurchaseInvoice();

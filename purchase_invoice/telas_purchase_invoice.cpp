@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "purchase_invoice/atualizacao_nota_compra.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_configuracao_cfop_entrada.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
 // Freight-bill conferral and the entry register.
@@ -18,4 +19,5 @@ void RegistrarTelasPurchaseInvoice()
     // Freight-bill conferral and the entry register.
     RegistrarFormulario<Tfrmmov_conhecimento_frete_conferencia>(
         QStringLiteral("Tfrmmov_conhecimento_frete_conferencia"));
+    RegistrarFormulario<Tfrmmov_configuracao_cfop_entrada>(QStringLiteral("Tfrmmov_configuracao_cfop_entrada"));
 }

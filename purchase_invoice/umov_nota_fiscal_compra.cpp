@@ -307,6 +307,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     };
     montar();
     montarBotoesFechamento();
+    montarBotoesXml();
     for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo, dbnota_fiscal_referenciada}) {
         g->destinoSaida = btnGravar;
         g->definirTeclas(keys());

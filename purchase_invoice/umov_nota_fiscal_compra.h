@@ -111,6 +111,21 @@ public:
     // The supplier XML file the import read (empty: none); closing copies it
     // into the company's XML folder.
     QString ArquivoXmlImportado;
+    // The supplier's NF-e or the carrier's CT-e read into a new entry: the
+    // file chosen, its questions answered, the entry stored whole and shown.
+    QPushButton* btnimportar_xml = nullptr;
+    void ImportarArquivoXml();
+    // The stored XML of the entry: in a read-only viewer ("XML") or handed
+    // to the NF-e companion ("DANF-e").
+    QPushButton* btnxml = nullptr;
+    QPushButton* btndanfe = nullptr;
+    void btnxmlClick();
+    void btndanfeClick();
+    // The stored text written to the user's temporary folder; empty (told)
+    // when the entry keeps none.
+    QString GerarArquivoXmlTemporario();
+    // The XML file to import (a test puts one in place of the file dialog).
+    std::function<QString()> escolherArquivoXml;
     ui::DataLineEdit* edtnumero_fatura_energia_eletrica = nullptr;
     ui::DataLineEdit* edtnumero_fatura_telefone = nullptr;
     QLabel* lbimportar_pedidos = nullptr;
@@ -212,6 +227,7 @@ private:
     fechamento_compra::Interacao interacaoFechamento();
     void irParaParada(const QString& aba, const QString& campo);
     void montarBotoesFechamento();
+    void montarBotoesXml();
     void importarPedidosDoFornecedor();
     void montarVencimentos(QWidget* pagina);
     void montarRateio(QWidget* pagina);

@@ -103,7 +103,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
          + e("vDesc", "20.00") + e("vII", "0.00") + e("vIPI", "12.50") + e("vIPIDevol", "0.00") + e("vPIS", "4.10")
          + e("vCOFINS", "19.00") + e("vOutro", "7.50") + e("vNF", "271.80") + QStringLiteral("</%1ICMSTot></%1total>").arg(p);
     x += QStringLiteral("<%1transp>").arg(p) + e("modFrete", "0") + QStringLiteral("<%1transporta>").arg(p)
-         + e("CNPJ", "44555666000172") + e("xNome", "Transportes Rapidos") + QStringLiteral("</%1transporta></%1transp>").arg(p);
+         + e("CNPJ", "44555666000181") + e("xNome", "Transportes Rapidos") + QStringLiteral("</%1transporta></%1transp>").arg(p);
     if (o.duplicatas > 0) {
         x += QStringLiteral("<%1cobr><%1fat>").arg(p) + e("nFat", "1234") + e("vOrig", "271.80") + e("vLiq", "271.80")
              + QStringLiteral("</%1fat>").arg(p);
@@ -135,7 +135,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
 // party, in toma4).
 inline QByteArray cte(const QString& versao, int toma)
 {
-    const QString chave = chaveNfe(QStringLiteral("44555666000172"), QStringLiteral("57"), 777);
+    const QString chave = chaveNfe(QStringLiteral("44555666000181"), QStringLiteral("57"), 777);
     const auto e = [](const QString& nome, const QString& valor) { return QStringLiteral("<%1>%2</%1>").arg(nome, valor); };
     const auto parte = [&](const QString& grupo, const QString& ender, const QString& cnpj, const QString& nome) {
         return QStringLiteral("<%1>").arg(grupo) + e("CNPJ", cnpj) + e("IE", "ISENTO") + e("xNome", nome)
@@ -158,7 +158,7 @@ inline QByteArray cte(const QString& versao, int toma)
     else
         x += QStringLiteral("<toma3>") + e("toma", QString::number(toma)) + QStringLiteral("</toma3>");
     x += QStringLiteral("</ide>");
-    x += QStringLiteral("<emit>") + e("CNPJ", "44555666000172") + e("IE", "254999888") + e("xNome", "Transportes Rapidos")
+    x += QStringLiteral("<emit>") + e("CNPJ", "44555666000181") + e("IE", "254999888") + e("xNome", "Transportes Rapidos")
          + QStringLiteral("<enderEmit>") + e("xLgr", "Rod BR 101") + e("nro", "KM 5") + e("xBairro", "Zona Industrial")
          + e("cMun", "4209102") + e("xMun", "Joinville") + e("CEP", "89201000") + e("UF", "SC") + e("fone", "4730001000")
          + QStringLiteral("</enderEmit>") + (versao == QLatin1String("4.00") ? e("CRT", "3") : QString())

@@ -67,7 +67,7 @@ TEST(DocumentoFiscalXml, NfeOfTheLayoutsAndFormsReadAlike)
         EXPECT_DOUBLE_EQ(d.valorDesconto, 20.0);
         EXPECT_DOUBLE_EQ(d.valorIpi, 12.5);
         EXPECT_DOUBLE_EQ(d.totalNotaFiscal, 271.8);
-        EXPECT_EQ(d.transportadoraCnpjCpf, "44555666000172");
+        EXPECT_EQ(d.transportadoraCnpjCpf, "44555666000181");
         EXPECT_EQ(d.modalidadeFrete, "0");
         ASSERT_EQ(d.vencimentos.size(), 3u);
         EXPECT_EQ(d.vencimentos[2].numero, "003");
@@ -171,7 +171,7 @@ TEST(DocumentoFiscalXml, CteOfBothLayoutsNamesThePayingParty)
             EXPECT_EQ(d.numero, 777);
             EXPECT_EQ(d.cidadeInicio, "4209102");
             EXPECT_EQ(d.cidadeFim, "4106902");
-            EXPECT_EQ(d.emitente.cnpjCpf, "44555666000172");
+            EXPECT_EQ(d.emitente.cnpjCpf, "44555666000181");
             EXPECT_EQ(d.emitente.fone, "4730001000");
             EXPECT_EQ(d.remetente.razaoSocial, "Remetente");
             EXPECT_DOUBLE_EQ(d.totalNotaFiscal, 350.0);

@@ -367,6 +367,13 @@ TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
         "CNPJ_CPF VARCHAR(18))");
     sql("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (1, 5, 'ANTIGO LTDA')");
     sql("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 1, 5)");
+    // Supplier codes of that layout, 25 characters wide.
+    sql("CREATE TABLE PRODUTO_GRADE_FORNECEDOR (EMPRESA INTEGER NOT NULL, PRODUTO INTEGER NOT NULL, SEQ INTEGER NOT "
+        "NULL, FORNECEDOR INTEGER, CODIGO_BARRA VARCHAR(25), DESCRICAO_FORNECEDOR VARCHAR(120), CONSTRAINT "
+        "PK_PRODUTO_GRADE_FORNECEDOR PRIMARY KEY (EMPRESA, PRODUTO, SEQ))");
+    sql("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 9, 'PRODUTO ANTIGO')");
+    sql("INSERT INTO PRODUTO_GRADE_FORNECEDOR (EMPRESA, PRODUTO, SEQ, FORNECEDOR, CODIGO_BARRA) VALUES (1, 9, 1, 5, "
+        "'COD-ANTIGO')");
     RegistrarAtualizacaoPurchaseInvoice();
     {
         QTemporaryDir log;
@@ -381,6 +388,18 @@ TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXCFOP_SAIDA_CONFIG_ENTRADA' "
                     "AND RDB$RELATION_NAME = 'CONFIG_CFOP_ENTRADA' AND RDB$UNIQUE_FLAG = 1"),
               "1");
+    // The supplier's code whole, and the product search over the old rows.
+    EXPECT_EQ(valor("SELECT F.RDB$FIELD_LENGTH / COALESCE(NULLIF(F.RDB$CHARACTER_LENGTH, 0), 1) * 0 + "
+                    "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                    "R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'PRODUTO_GRADE_FORNECEDOR' AND R.RDB$FIELD_NAME = "
+                    "'CODIGO_BARRA'"),
+              "60");
+    sql("INSERT INTO PRODUTO_GRADE_FORNECEDOR (EMPRESA, PRODUTO, SEQ, FORNECEDOR, CODIGO_BARRA) VALUES (1, 9, 2, 5, "
+        "'" + QString(60, QLatin1Char('9')) + "')");
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO) FROM PRO_BUSCA_PRODUTO(1, 0, '', '', '', 5, 'COD-ANTIGO', '')"), "9");
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO) FROM PRO_BUSCA_PRODUTO(1, 0, '', '', '', 5, '" + QString(60, QLatin1Char('9'))
+                    + "', '')"),
+              "9");
     // The mark of a return whose sales orders were changed, empty on the old rows.
     EXPECT_EQ(valor("SELECT COALESCE(DEVOLUCAO_PEDIDO_VENDA, '-') FROM ENTRADA WHERE EMPRESA = 1 AND NUMERO = 1"), "-");
     // The entry register's lookup by supplier.

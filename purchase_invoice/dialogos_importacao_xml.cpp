@@ -1,0 +1,241 @@
+#include "purchase_invoice/dialogos_importacao_xml.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "platform/ui/dialogs.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace dialogos_importacao_detalhe {
+
+QTableWidget* GradeProdutos(QWidget* pai, const std::vector<LinhaBuscaProduto>& linhas, bool estoque)
+{
+    QStringList titulos{QStringLiteral("Código Barra"), QStringLiteral("Cadastro"), QStringLiteral("Descrição do Produto"),
+                        QStringLiteral("U.M."), QStringLiteral("Referência")};
+    if (estoque)
+        titulos << QStringLiteral("Estoque");
+    auto* g = new QTableWidget(static_cast<int>(linhas.size()), static_cast<int>(titulos.size()), pai);
+    g->setHorizontalHeaderLabels(titulos);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int i = 0; i < static_cast<int>(linhas.size()); ++i) {
+        const LinhaBuscaProduto& l = linhas[static_cast<size_t>(i)];
+        const QStringList c{l.codigoBarra, QString::number(l.cadastro), l.descricao, l.unidade, l.referencia,
+                            QString::number(l.estoque, 'f', 3)};
+        for (int j = 0; j < g->columnCount(); ++j)
+            g->setItem(i, j, new QTableWidgetItem(c[j]));
+    }
+    g->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    if (g->rowCount() > 0)
+        g->selectRow(0);
+    return g;
+}
+
+QHBoxLayout* Botoes(QDialog& d, QPushButton*& confirmar, QPushButton*& cancelar)
+{
+    auto* b = new QHBoxLayout;
+    b->addStretch(1);
+    confirmar = new QPushButton(QStringLiteral("Confirmar"), &d);
+    cancelar = new QPushButton(QStringLiteral("Cancelar"), &d);
+    b->addWidget(confirmar);
+    b->addWidget(cancelar);
+    return b;
+}
+
+QLineEdit* SomenteLeitura(const QString& texto, QWidget* pai)
+{
+    auto* e = new QLineEdit(texto, pai);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace dialogos_importacao_detalhe
+
+using namespace dialogos_importacao_detalhe;
+
+std::optional<int> EscolherProdutoDuplicado(BuscaProduto& busca, QWidget* parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("frmcons_produto_selecionar_duplicado"));
+    const ItemDocumentoXml& item = busca.itemAtual.item;
+    QString titulo = QStringLiteral("Selecione um dos produtos da lista ou clique em cancelar");
+    if (!item.produto.isEmpty())
+        titulo = QStringLiteral("INF. ARQ. XML: ") + item.produto + QStringLiteral(" - ") + item.descricao +
+                 (!item.codigoBarra.isEmpty() && item.codigoBarra != item.produto
+                      ? QStringLiteral("[") + item.codigoBarra + QStringLiteral("]")
+                      : QString());
+    d.setWindowTitle(titulo);
+    auto* raiz = new QVBoxLayout(&d);
+    QTableWidget* g = GradeProdutos(&d, busca.linhas(), false);
+    raiz->addWidget(g, 1);
+    auto* aviso = new QLabel(QStringLiteral("ATENÇÃO!!! A pesquisa retornou mais de 1 registro. Verifique se o produto "
+                                            "desejado está na lista, senão clique em \"cancelar\" para consultar ou "
+                                            "cadastre um novo produto."),
+                             &d);
+    aviso->setWordWrap(true);
+    raiz->addWidget(aviso);
+    QPushButton *confirmar = nullptr, *cancelar = nullptr;
+    raiz->addLayout(Botoes(d, confirmar, cancelar));
+    QObject::connect(confirmar, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(g, &QTableWidget::cellDoubleClicked, &d, &QDialog::accept);
+    QObject::connect(cancelar, &QPushButton::clicked, &d, &QDialog::reject);
+    d.resize(760, 360);
+    g->setFocus();
+    if (ui::dialogService().execDialog(d) != QDialog::Accepted || g->currentRow() < 0)
+        return std::nullopt;
+    return g->currentRow();
+}
+
+bool CorrigirProdutosDuplicados(BuscaProduto& busca, QWidget* parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("frmmov_nota_fiscal_compra_produto_duplicado"));
+    d.setWindowTitle(QStringLiteral("Corrigir cadastros duplicados (Código de Barras)"));
+    const ItemDocumentoXml& item = busca.itemAtual.item;
+    auto* raiz = new QVBoxLayout(&d);
+    auto* xml = new QGroupBox(QStringLiteral("  INFORMAÇÕES DO ARQUIVO XML  "), &d);
+    auto* f = new QFormLayout(xml);
+    f->addRow(QStringLiteral("Código:"), SomenteLeitura(item.produto, xml));
+    f->addRow(QStringLiteral("Descrição:"), SomenteLeitura(item.descricao, xml));
+    f->addRow(QStringLiteral("Comercialização - Código de Barras:"), SomenteLeitura(item.codigoBarra, xml));
+    f->addRow(QStringLiteral("U.M.:"), SomenteLeitura(item.unidadeConsumo, xml));
+    f->addRow(QStringLiteral("Tributável - Código de Barras:"), SomenteLeitura(item.codigoBarraTributavel, xml));
+    f->addRow(QStringLiteral("U.M.:"), SomenteLeitura(item.unidadeTributavel, xml));
+    f->addRow(QStringLiteral("Fator de Conversão:"),
+              SomenteLeitura(item.quantidade > 0 ? QString::number(item.quantidadeTributavel / item.quantidade, 'g', 15)
+                                                 : QString(),
+                             xml));
+    raiz->addWidget(xml);
+    auto* caixa = new QGroupBox(QStringLiteral("  CADASTROS DUPLICADOS  "), &d);
+    auto* v = new QVBoxLayout(caixa);
+    QTableWidget* g = GradeProdutos(caixa, busca.linhas(), true);
+    v->addWidget(g);
+    raiz->addWidget(caixa, 1);
+    QPushButton *confirmar = nullptr, *cancelar = nullptr;
+    raiz->addLayout(Botoes(d, confirmar, cancelar));
+    // A product corrected in its register: the search runs again.
+    QObject::connect(g, &QTableWidget::cellDoubleClicked, &d, [&](int linha) {
+        MateriaPrimaAtual = busca.linhas()[static_cast<size_t>(linha)].cadastro;
+        AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
+        busca.repetirComCodigosBarra(item.codigoBarra, item.codigoBarraTributavel);
+        auto* nova = GradeProdutos(caixa, busca.linhas(), true);
+        v->replaceWidget(g, nova);
+        delete g;
+        g = nova;
+    });
+    QObject::connect(confirmar, &QPushButton::clicked, &d, [&] {
+        const auto& l = busca.linhas();
+        if (l.size() == 1 && item.codigoBarra != item.codigoBarraTributavel) {
+            MensagemAtencao(QStringLiteral("O código de barras de comercialização e tributável, são diferentes no "
+                                           "arquivo XML. É necessário cadastrar os 2 códigos de barras no cadastro do "
+                                           "produto."));
+            return;
+        }
+        for (const LinhaBuscaProduto& x : l)
+            if (x.cadastro != l.front().cadastro) {
+                MensagemAtencao(QStringLiteral("Os códigos de barras devem estar no mesmo cadastro. Ainda há produtos "
+                                               "diferentes, abra os cadastros para corrigir."));
+                return;
+            }
+        d.accept();
+    });
+    QObject::connect(cancelar, &QPushButton::clicked, &d, [&] {
+        if (Confirmar(QStringLiteral("Para continuar com a importação do arquivo XML, é necessário corrigir os cadastros "
+                                     "duplicados. Deseja realmente cancelar?")))
+            d.reject();
+    });
+    d.resize(760, 520);
+    return ui::dialogService().execDialog(d) == QDialog::Accepted;
+}
+
+bool RelacionarProdutoXml(BuscaProduto& busca, const QString& titulo, QWidget* parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("frmnota_fiscal_compra_relacionamento_xml"));
+    d.setWindowTitle(titulo);
+    const ItemXmlBusca item = busca.itemAtual;
+    auto* raiz = new QVBoxLayout(&d);
+    auto* xml = new QGroupBox(QStringLiteral("  INFORMAÇÕES DO ARQUIVO XML  "), &d);
+    auto* f = new QFormLayout(xml);
+    f->addRow(QStringLiteral("Fornecedor:"),
+              SomenteLeitura(QString::number(item.fornecedor) + QStringLiteral(" - ") + item.nomeFornecedor, xml));
+    f->addRow(QStringLiteral("Descrição do Produto:"), SomenteLeitura(item.item.descricao, xml));
+    f->addRow(QStringLiteral("Código do Produto:"), SomenteLeitura(item.item.produto, xml));
+    f->addRow(QStringLiteral("U.M.:"), SomenteLeitura(item.item.unidadeConsumo, xml));
+    f->addRow(QStringLiteral("Código de Barras:"), SomenteLeitura(item.item.codigoBarra, xml));
+    f->addRow(QStringLiteral("Classificação Fiscal:"), SomenteLeitura(item.item.ncm, xml));
+    f->addRow(QStringLiteral("CEST:"), SomenteLeitura(item.item.cest, xml));
+    raiz->addWidget(xml);
+    auto* rel = new QGroupBox(QStringLiteral("  INFORME O RELACIONAMENTO  "), &d);
+    auto* r = new QFormLayout(rel);
+    auto* pesquisa = new QLineEdit(rel);
+    auto* cadastro = SomenteLeitura(QString(), rel);
+    auto* descricao = SomenteLeitura(QString(), rel);
+    auto* unidade = SomenteLeitura(QString(), rel);
+    auto* inativo = new QLabel(QStringLiteral("INATIVO"), rel);
+    inativo->setStyleSheet(QStringLiteral("color: red"));
+    r->addRow(QStringLiteral("Código (pesquisa):"), pesquisa);
+    r->addRow(QStringLiteral("Cadastro:"), cadastro);
+    r->addRow(QStringLiteral("Descrição do Produto:"), descricao);
+    r->addRow(QStringLiteral("U.M.:"), unidade);
+    r->addRow(QString(), inativo);
+    raiz->addWidget(rel);
+    QPushButton *confirmar = nullptr, *cancelar = nullptr;
+    raiz->addLayout(Botoes(d, confirmar, cancelar));
+    const auto mostrar = [&] {
+        const ProdutoSelecionado& p = busca.produtoSelecionado;
+        cadastro->setText(p.codigo);
+        descricao->setText(p.descricao);
+        unidade->setText(p.unidade);
+        inativo->setVisible(!p.codigo.isEmpty() && p.inativo);
+    };
+    if (!busca.produtoSelecionado.codigo.isEmpty())
+        pesquisa->setText(item.item.produto);
+    mostrar();
+    QObject::connect(pesquisa, &QLineEdit::editingFinished, &d, [&] {
+        const QString t = pesquisa->text().trimmed();
+        if (t.isEmpty()) {
+            busca.produtoSelecionado.limpar();
+        } else if (!busca.texto(t)) {
+            MensagemAtencao(QStringLiteral("O código informado é inválido."));
+            pesquisa->setFocus();
+        }
+        mostrar();
+    });
+    QObject::connect(confirmar, &QPushButton::clicked, &d, [&] {
+        pesquisa->setFocus();
+        if (inativo->isVisible()) {
+            MensagemAtencao(QStringLiteral("Produto inativo... Clique em \"Editar\" e ative o produto para conseguir "
+                                           "relacioná-lo."));
+            return;
+        }
+        if (cadastro->text().isEmpty()) {
+            MensagemAtencao(QStringLiteral("Para confirmar, é necessário informar o produto que deseja relacionar."));
+            return;
+        }
+        busca.gravarRelacao(cadastro->text().toInt(), item.fornecedor, item.item.produto, item.item.descricao);
+        d.accept();
+    });
+    QObject::connect(cancelar, &QPushButton::clicked, &d, &QDialog::reject);
+    d.resize(640, 480);
+    if (pesquisa->text().isEmpty())
+        pesquisa->setFocus();
+    else
+        confirmar->setFocus();
+    const bool ok = ui::dialogService().execDialog(d) == QDialog::Accepted;
+    busca.itemAtual = item;
+    return ok;
+}

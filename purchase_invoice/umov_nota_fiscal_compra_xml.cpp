@@ -1,0 +1,183 @@
+// The purchase entry screen's supplier XML: the import into a new entry and
+// the stored file shown again.
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/file_dialogs.h"
+#include "purchase_invoice/dialogos_importacao_xml.h"
+#include "purchase_invoice/importacao_xml_compra.h"
+#include "purchase_invoice/regras_nota_compra.h"
+#include "services/funcoes_arquivo.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/programas_companheiros.h"
+#include "services/udm.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nota_compra_xml_detalhe {
+
+// The header columns typed on the new entry that the import keeps.
+const char* const ColunasCabecalhoDigitadas[] = {
+    "TIPO_NOTA_FISCAL", "MODELO_DOCUMENTO_FISCAL", "SITUACAO_DOCUMENTO_FISCAL", "RECEBIMENTO", "ENTRADA_OPERACIONAL",
+    "CENTRO_CUSTO",     "SITUACAO_TITULO",         "OBSERVACAO",                "SUBSERIE",    "NATUREZA"};
+
+const QString ImpossivelImportar =
+    QStringLiteral("\r\n\nImpossível Importar o Arquivo XML do Fornecedor. A Importação será Abortada.");
+
+} // namespace nota_compra_xml_detalhe
+
+using namespace nota_compra_xml_detalhe;
+
+void Tfrmmov_nota_fiscal_compra::montarBotoesXml()
+{
+    btnimportar_xml = adicionarBotao(QStringLiteral("Importar XML"), QStringLiteral("btnimportar_xml"), btnimprimir);
+    btnxml = adicionarBotao(QStringLiteral("XML"), QStringLiteral("btnxml"), btnimportar_xml);
+    btndanfe = adicionarBotao(QStringLiteral("DANF-e"), QStringLiteral("btndanfe"), btnxml);
+    connect(btnimportar_xml, &QPushButton::clicked, this, [this] { ImportarArquivoXml(); });
+    connect(btnxml, &QPushButton::clicked, this, [this] { btnxmlClick(); });
+    connect(btndanfe, &QPushButton::clicked, this, [this] { btndanfeClick(); });
+}
+
+void Tfrmmov_nota_fiscal_compra::ImportarArquivoXml()
+{
+    ArquivoXmlImportado.clear();
+    if (!texto("IDENTIFICACAO_XML").trimmed().isEmpty()) {
+        MensagemAtencao(QStringLiteral("A Nota Fiscal já Possui o Arquivo XML do Fornecedor. A Importação será Abortada."));
+        return;
+    }
+    if (registroExistente()) {
+        MensagemAtencao(QStringLiteral("O Sistema Identificou que a Nota Fiscal já se Encontra Lançada no Sistema.") +
+                        ImpossivelImportar);
+        return;
+    }
+    const QString modelo = texto("MODELO_DOCUMENTO_FISCAL").trimmed();
+    if (modelo != QLatin1String("55") && modelo != QLatin1String("57")) {
+        MensagemAtencao(QStringLiteral("Informe o Modelo 55 (NF-e) ou 57 (CT-e) para importar o arquivo XML."));
+        edtmodelo_documento_fiscal->setFocus();
+        return;
+    }
+    const QString arquivo = escolherArquivoXml ? escolherArquivoXml()
+                                               : ui::getOpenFileName(this, QStringLiteral("Arquivo XML"), QString(),
+                                                                     QStringLiteral("Arquivos XML (*.xml)"));
+    if (arquivo.isEmpty())
+        return;
+    // Phase 1: the whole file read and checked; nothing written.
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MensagemAtencao(QStringLiteral("Não foi possível abrir o arquivo XML: ") + arquivo);
+        return;
+    }
+    const QByteArray bytes = f.read(LimitesDocumentoXml::TamanhoArquivo + 1);
+    f.close();
+    const EmpresaImportacaoXml empresa = EmpresaImportacaoXml::daEmpresaAtual();
+    const LeituraImportacaoXml leitura = LerImportacaoXml(bytes, modelo, empresa);
+    if (!leitura.documento) {
+        MensagemAtencao(leitura.mensagem);
+        if (leitura.limpar)
+            limpar();
+        return;
+    }
+    // Phase 2: the questions.
+    BuscaProduto busca(dm->Interbase, EmpresaAtual, OpcoesBuscaProduto::daEmpresaAtual());
+    QString passo;
+    busca.escolher = [this](BuscaProduto& b) { return EscolherProdutoDuplicado(b, this); };
+    busca.corrigirDuplicados = [this](BuscaProduto& b) { return CorrigirProdutosDuplicados(b, this); };
+    busca.relacionar = [this, &passo](BuscaProduto& b) { return RelacionarProdutoXml(b, passo, this); };
+    RespostasImportacaoXml respostas;
+    respostas.notaDuplicada = [this](int fornecedor, int nota, const QString& serie) {
+        return VerificarNotaDuplicada(fornecedor, nota, serie);
+    };
+    respostas.progresso = [&passo](int n, int total) {
+        passo = QStringLiteral("Importando item: %1/%2").arg(n).arg(total);
+    };
+    bool limparTela = false;
+    const std::optional<ImportacaoXmlCompra> plano =
+        ResolverImportacaoXml(dm->Interbase, empresa, *leitura.documento, bytes, busca, respostas, limparTela);
+    TituloTelaAtiva = windowTitle();
+    if (!plano) {
+        if (limparTela)
+            limpar();
+        return;
+    }
+    // Phase 3: the entry written whole.
+    QVariantMap cabecalho;
+    for (const char* c : ColunasCabecalhoDigitadas) {
+        const db::Field campo = query1->field(QString::fromLatin1(c));
+        if (!campo.isNull())
+            cabecalho.insert(QString::fromLatin1(c), campo.value());
+    }
+    int numero = 0;
+    try {
+        numero = GravarImportacaoXml(dm->Interbase, EmpresaAtual, *plano, cabecalho,
+                                     ModoCadastro == 2 ? codigoDigitado() : 0);
+    } catch (const std::exception& e) {
+        MensagemAtencao(QStringLiteral("A Nota Fiscal do Arquivo XML não foi Gravada.\r\n\n") + QString::fromUtf8(e.what()));
+        return;
+    }
+    carregar(numero);
+    ArquivoXmlImportado = arquivo;
+}
+
+QString Tfrmmov_nota_fiscal_compra::GerarArquivoXmlTemporario()
+{
+    db::Query q(*trquery1, QStringLiteral("SELECT ARQUIVO_XML, IDENTIFICACAO_XML, MODELO_DOCUMENTO_FISCAL FROM ENTRADA "
+                                          "WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), codigoDigitado());
+    q.open();
+    const QString texto = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
+    const QString chave = q.isEmpty() ? QString() : ChaveAcesso::Caracteres(q.field(1).asString());
+    const QString modelo = q.isEmpty() ? QString() : q.field(2).asString().trimmed();
+    q.close();
+    if (texto.isEmpty() || !ChaveAcesso::NomeArquivoSeguro(chave)) {
+        MensagemAtencao(QStringLiteral("Não foi possível localizar o arquivo XML no banco de dados do sistema."));
+        return {};
+    }
+    // Each user's files in a folder of their own.
+    const QString pasta = QDir(ObterDiretorioTemporario()).filePath(QStringLiteral("xml_usuario_%1").arg(UsuarioAtual));
+    QDir().mkpath(pasta);
+    const QString caminho = QDir(pasta).filePath(chave + QLatin1Char('-') +
+                                                 (modelo == QLatin1String("57") ? QStringLiteral("cte")
+                                                                                : QStringLiteral("nfe")) +
+                                                 QStringLiteral(".xml"));
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8() + "\r\n") < 0) {
+        MensagemAtencao(QStringLiteral("Não foi possível gravar o arquivo ") + caminho);
+        return {};
+    }
+    return caminho;
+}
+
+void Tfrmmov_nota_fiscal_compra::btnxmlClick()
+{
+    const QString caminho = GerarArquivoXmlTemporario();
+    if (caminho.isEmpty())
+        return;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("frmvisualizar_xml"));
+    d.setWindowTitle(caminho);
+    auto* v = new QVBoxLayout(&d);
+    auto* texto = new QPlainTextEdit(QString::fromUtf8(f.readAll()), &d);
+    texto->setReadOnly(true);
+    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    v->addWidget(texto);
+    d.resize(900, 600);
+    ui::dialogService().execDialog(d);
+}
+
+void Tfrmmov_nota_fiscal_compra::btndanfeClick()
+{
+    const QString caminho = GerarArquivoXmlTemporario();
+    if (!caminho.isEmpty())
+        ExecutarProgramaParametros(QStringLiteral("NFe.exe"), QStringLiteral("Visualizar_NFE"), QString(), QString(),
+                                   QString(), QDir::toNativeSeparators(caminho));
+}

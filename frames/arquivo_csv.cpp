@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString CampoCsv(const QVariant& valor)
@@ -58,4 +59,13 @@ bool SalvarCsv(const QString& caminho, const QList<QVariantList>& linhas, QStrin
     if (!arquivo.commit())
         return falha();
     return true;
+}
+
+QString NomeArquivoCsv(const QString& escolhido)
+{
+    const QString sufixo = QFileInfo(escolhido).suffix();
+    if (sufixo == QLatin1String("csv"))
+        return escolhido;
+    const QString base = sufixo.isEmpty() ? escolhido : escolhido.left(escolhido.size() - sufixo.size() - 1);
+    return base + QStringLiteral(".csv");
 }

@@ -16,3 +16,6 @@ QByteArray LinhaCsv(const QVariantList& campos);
 // the target only when everything was written: a failed write leaves the old
 // file as it was. False with the reason in *erro.
 bool SalvarCsv(const QString& caminho, const QList<QVariantList>& linhas, QString* erro = nullptr);
+// The name a chosen file is written under: any other extension (or none)
+// becomes ".csv".
+QString NomeArquivoCsv(const QString& escolhido);

@@ -12,15 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString NomeArquivoCsv(const QString& escolhido)
-{
-    const QFileInfo f(escolhido);
-    if (f.suffix() == QLatin1String("csv"))
-        return escolhido;
-    const QString base = f.suffix().isEmpty() ? escolhido : escolhido.left(escolhido.size() - f.suffix().size() - 1);
-    return base + QStringLiteral(".csv");
-}
-
 Tfrmrel_mapa_despesas_centro_custo::Tfrmrel_mapa_despesas_centro_custo(QWidget* pai)
     : TRelatorioMapaCentroCusto(Lancamento::Despesa, QStringLiteral("frmrel_mapa_despesas_centro_custo"),
                                 QStringLiteral("Mapa das Despesas..."), pai)

@@ -1,6 +1,7 @@
 #pragma once
 // The expense postings issued in a period, by account (and cost centre),
 // and their detailed rows written to a CSV file for a spreadsheet.
+#include "frames/arquivo_csv.h"
 #include "reports/management/mapa_centro_custo.h"
 
 class QPushButton;
@@ -20,6 +21,3 @@ public:
     QList<QVariantList> LinhasCsv();
 };
 
-// The name the file is written under: any extension other than ".csv"
-// (compared as typed) is replaced by it.
-QString NomeArquivoCsv(const QString& escolhido);

@@ -29,16 +29,6 @@ CadastroCodigo produto()
 }
 } // namespace faturamento_grupo_produto
 
-QString NomeArquivoCsv(const QString& escolhido)
-{
-    const QFileInfo f(escolhido);
-    const QString sufixo = f.suffix();
-    if (sufixo == QLatin1String("csv"))
-        return escolhido;
-    const QString base = sufixo.isEmpty() ? escolhido : escolhido.left(escolhido.size() - sufixo.size() - 1);
-    return base + QStringLiteral(".csv");
-}
-
 Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto(
     QWidget* pai)
     : TRelatorioNotasBase(QStringLiteral("frmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto"),

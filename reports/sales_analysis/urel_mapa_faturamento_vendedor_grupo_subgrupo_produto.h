@@ -3,11 +3,8 @@
 // representative, product group and subgroup (each level can be switched
 // off), with quantity, volume, IPI, ICMS and total; printed or written to a
 // CSV file.
+#include "frames/arquivo_csv.h"
 #include "reports/sales_analysis/relatorio_faturamento.h"
-
-// The name a CSV file is written under: an extension other than exactly
-// ".csv" (none included) is replaced by ".csv".
-QString NomeArquivoCsv(const QString& escolhido);
 
 class Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto : public TRelatorioNotasBase {
     Q_OBJECT

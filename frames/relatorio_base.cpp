@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <utility>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -984,8 +985,24 @@ void TRelatorioBase::concluirMontagem()
     botoes->addWidget(btnlimpar);
     botoes->addWidget(btnSair);
     static_cast<QVBoxLayout*>(QDialog::layout())->addLayout(botoes);
+    linhaBotoes_ = botoes;
+    for (QPushButton* b : std::exchange(botoesExtras_, {}))
+        adicionarBotao(b);
     if (padroesNaCriacao_)
         restaurarPadroes();
+}
+
+void TRelatorioBase::adicionarBotao(QPushButton* botao)
+{
+    botao->setAutoDefault(false);
+    if (!linhaBotoes_) {
+        botoesExtras_.push_back(botao);
+        return;
+    }
+    QWidget* anterior = linhaBotoes_->itemAt(linhaBotoes_->count() - 1)->widget();
+    linhaBotoes_->addWidget(botao);
+    if (anterior)
+        setTabOrder(anterior, botao);
 }
 
 void TRelatorioBase::restaurarPadroes()

@@ -53,6 +53,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -464,6 +465,10 @@ protected:
     // Lays the controls out and, with padroesNaCriacao, fills the defaults.
     // Call at the end of the report's constructor.
     void concluirMontagem();
+    // A button of the report's own ("Gerar arquivo CSV") in the row of
+    // buttons, after "&Sair" and next in the tab order; before or after
+    // concluirMontagem.
+    void adicionarBotao(QPushButton* botao);
     // Restores every default and focuses the first filter.
     void restaurarPadroes();
     // Runs an action of the screen: a silent abort ends it quietly, other
@@ -485,6 +490,8 @@ private:
                                           const QString& rotuloDescricao);
 
     QGridLayout* grade_ = nullptr;
+    QHBoxLayout* linhaBotoes_ = nullptr;
+    std::vector<QPushButton*> botoesExtras_;
     int linha_ = 0;
     QWidget* primeiroFiltro_ = nullptr;
     ui::KeyFilter* teclas_ = nullptr;

@@ -19,12 +19,7 @@ Tfrmrel_mapa_despesas_centro_custo::Tfrmrel_mapa_despesas_centro_custo(QWidget* 
     concluirMontagem();
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    btngerar_arquivo_csv->setAutoDefault(false);
-    // After "&Sair" in the row of buttons.
-    auto* principal = static_cast<QVBoxLayout*>(layout());
-    if (auto* botoes = qobject_cast<QHBoxLayout*>(principal->itemAt(principal->count() - 1)->layout()))
-        botoes->addWidget(btngerar_arquivo_csv);
-    setTabOrder(btnSair, btngerar_arquivo_csv);
+    adicionarBotao(btngerar_arquivo_csv);
     connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
 }
 

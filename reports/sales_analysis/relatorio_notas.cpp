@@ -223,6 +223,26 @@ void TRelatorioNotasBase::adicionarEmpresaMarcada(const QString& texto)
     filtroCodigo(cbfiltrar_empresa, edtempresa);
 }
 
+QCheckBox* TRelatorioNotasBase::adicionarFiltroEmissao(PeriodoRelatorio& periodo, bool marcada, bool mensagensDaEmissao)
+{
+    QCheckBox* caixa =
+        adicionarCaixa(QStringLiteral("cbfiltrar_data_emissao"), QStringLiteral("Data da Emissão"), marcada);
+    periodo = adicionarPeriodo(QStringLiteral("Data Inicial"), QStringLiteral("Data Final"),
+                               QStringLiteral("edtdata_inicial_emissao"), QStringLiteral("edtdata_final_emissao"));
+    const QString emissao = mensagensDaEmissao ? QStringLiteral(" da Emissão") : QString();
+    periodo.inicial->mensagemInvalida =
+        QStringLiteral("Data Inicial") + emissao + QStringLiteral(" não Informado ou Inválido. Verifique...");
+    periodo.final->mensagemInvalida =
+        QStringLiteral("Data Final") + emissao + QStringLiteral(" não Informado ou Inválido. Verifique...");
+    // No period by default: the dates are typed by the user.
+    adicionarPadrao([&periodo] {
+        periodo.inicial->edit->clear();
+        periodo.final->edit->clear();
+    });
+    filtroDaCaixa(caixa, {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo});
+    return caixa;
+}
+
 void TRelatorioNotasBase::validarEmpresaMarcada()
 {
     if (cbfiltrar_empresa && cbfiltrar_empresa->isChecked())

@@ -101,6 +101,10 @@ protected:
     void adicionarEmpresaMarcada(const QString& texto = QStringLiteral("Empresa"));
     // The ticked company must exist.
     void validarEmpresaMarcada();
+    // The box "Data da Emissão" and its two dates, empty by default and shown
+    // with the box; a wrong date is named "Data Inicial da Emissão" with
+    // mensagensDaEmissao, "Data Inicial" without.
+    QCheckBox* adicionarFiltroEmissao(PeriodoRelatorio& periodo, bool marcada, bool mensagensDaEmissao);
     // Each ticked filter's code must name a registered row (its message otherwise).
     struct CodigoMarcado {
         QCheckBox* caixa;

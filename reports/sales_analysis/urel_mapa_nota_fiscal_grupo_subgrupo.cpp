@@ -12,18 +12,7 @@ Tfrmrel_mapa_nota_fiscal_grupo_subgrupo::Tfrmrel_mapa_nota_fiscal_grupo_subgrupo
                           QStringLiteral("Mapa das Notas Fiscais (Grupo / SubGrupo)"), pai)
 {
     adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
-    cbfiltrar_data_emissao =
-        adicionarCaixa(QStringLiteral("cbfiltrar_data_emissao"), QStringLiteral("Data da Emissão"), false);
-    periodo = adicionarPeriodo(QStringLiteral("Data Inicial"), QStringLiteral("Data Final"),
-                               QStringLiteral("edtdata_inicial_emissao"), QStringLiteral("edtdata_final_emissao"));
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
-    adicionarPadrao([this] {
-        periodo.inicial->edit->clear();
-        periodo.final->edit->clear();
-    });
-    filtroDaCaixa(cbfiltrar_data_emissao,
-                  {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo});
+    cbfiltrar_data_emissao = adicionarFiltroEmissao(periodo, false, false);
     cbfiltrar_cliente = adicionarCaixa(QStringLiteral("cbfiltrar_cliente"), QStringLiteral("Cliente"), false);
     CadastroCodigo cliente = cadastros::cliente();
     cliente.indiceAlternativo.clear();

@@ -73,20 +73,7 @@ Tfrmrel_nota_fiscal_venda_lista::Tfrmrel_nota_fiscal_venda_lista(ListaNotas list
       lista_(lista)
 {
     adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
-    cbfiltrar_data_emissao =
-        adicionarCaixa(QStringLiteral("cbfiltrar_data_emissao"), QStringLiteral("Data da Emissão"), false);
-    periodo = adicionarPeriodo(QStringLiteral("Data Inicial"), QStringLiteral("Data Final"),
-                               QStringLiteral("edtdata_inicial_emissao"), QStringLiteral("edtdata_final_emissao"));
-    periodo.inicial->mensagemInvalida =
-        QStringLiteral("Data Inicial da Emissão não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final da Emissão não Informado ou Inválido. Verifique...");
-    // No period by default: the dates are typed after ticking the box.
-    adicionarPadrao([this] {
-        periodo.inicial->edit->clear();
-        periodo.final->edit->clear();
-    });
-    filtroDaCaixa(cbfiltrar_data_emissao,
-                  {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo});
+    cbfiltrar_data_emissao = adicionarFiltroEmissao(periodo, false, true);
 
     cbfiltrar_estado = adicionarCaixa(QStringLiteral("cbfiltrar_estado"), QStringLiteral("Estado"), false);
     edtestado = adicionarCodigoTexto(QStringLiteral("estado"), QStringLiteral("nome_estado"), cadastros::aliquotaEstado(),

@@ -30,20 +30,7 @@ Tfrmrel_venda_representante_por_estado_grupo_subgrupo::Tfrmrel_venda_representan
                           QStringLiteral("Relatório da Venda dos Representantes por Estado\\Grupo\\Subgrupo"), pai)
 {
     adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
-    cbfiltrar_data_emissao =
-        adicionarCaixa(QStringLiteral("cbfiltrar_data_emissao"), QStringLiteral("Data da Emissão"), true);
-    periodo = adicionarPeriodo(QStringLiteral("Data Inicial"), QStringLiteral("Data Final"),
-                               QStringLiteral("edtdata_inicial_emissao"), QStringLiteral("edtdata_final_emissao"));
-    periodo.inicial->mensagemInvalida =
-        QStringLiteral("Data Inicial da Emissão não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final da Emissão não Informado ou Inválido. Verifique...");
-    // No period by default: the dates are typed by the user.
-    adicionarPadrao([this] {
-        periodo.inicial->edit->clear();
-        periodo.final->edit->clear();
-    });
-    filtroDaCaixa(cbfiltrar_data_emissao,
-                  {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo});
+    cbfiltrar_data_emissao = adicionarFiltroEmissao(periodo, true, true);
     cbfiltrar_estado = adicionarCaixa(QStringLiteral("cbfiltrar_estado"), QStringLiteral("Estado"), false);
     edtestado = adicionarCodigoTexto(QStringLiteral("estado"), QStringLiteral("nome_estado"), cadastros::aliquotaEstado(),
                                      QString(), 2, QStringLiteral("Estado"));

@@ -198,35 +198,12 @@ bool Tfrmrel_mapa_venda_representante_resumido::carregarDados()
 void Tfrmrel_mapa_venda_representante_resumido::EnviarPorRepresentante()
 {
     LayoutRelatorio* layout = layoutRelatorio(QStringLiteral("qr"));
-    std::stable_sort(representantes_.begin(), representantes_.end(),
-                     [](const RepresentanteRelatorio& a, const RepresentanteRelatorio& b) {
-                         return a.codigo != b.codigo ? a.codigo < b.codigo : a.empresa < b.empresa;
-                     });
-    QList<DestinatarioRelatorio> destinatarios;
-    for (const RepresentanteRelatorio& r : representantes_)
-        destinatarios.append({QVariant(QVariantList{r.empresa, r.codigo}), r.nome, r.email});
-    EnvioPorDestinatario envio;
-    envio.arquivo = QStringLiteral("Relatorio_Venda_Representante.pdf");
-    envio.assunto = QStringLiteral("Relatório das Vendas");
-    envio.corpo = QStringLiteral("Segue em Anexo o Relatório das Vendas do período de ") + periodo.inicial->texto() +
-                  QStringLiteral(" à ") + periodo.final->texto() + QStringLiteral(".\r\n\n\n\n");
-    envio.selecionar = [this](const DestinatarioRelatorio* d) {
-        if (!d) {
-            tbtemp->setFilter({});
-            return;
-        }
-        const QVariantList chave = d->chave.toList();
-        const int empresa = chave.value(0).toInt(), codigo = chave.value(1).toInt();
-        tbtemp->setFilter([=](const db::RowRef& linha) {
-            return linha.field(QStringLiteral("EMPRESA")).asInt() == empresa &&
-                   linha.field(QStringLiteral("REPRESENTANTE")).asInt() == codigo;
-        });
-    };
-    envio.semEmail = [](const DestinatarioRelatorio& d) {
-        MensagemAtencao(QStringLiteral("O Representante ") + d.nome +
-                        QStringLiteral(" não Possuí E-mail Cadastrado. Verifique..."));
-    };
-    EnviarRelatorioPorDestinatario(layout->relatorio, destinatarios, envio);
+    EnviarComissoesPorRepresentante(
+        layout->relatorio, *tbtemp, representantes_, QStringLiteral("Relatorio_Venda_Representante.pdf"),
+        QStringLiteral("EMPRESA"), QStringLiteral("REPRESENTANTE"),
+        QStringLiteral("Segue em Anexo o Relatório das Vendas do período de ") + periodo.inicial->texto() +
+            QStringLiteral(" à ") + periodo.final->texto() + QStringLiteral(".\r\n\n\n\n"),
+        QStringLiteral("Relatório das Vendas"));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 

@@ -55,7 +55,8 @@ void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int 
 
 int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
                                     QList<RepresentanteRelatorio> representantes, const QString& arquivo,
-                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo)
+                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo,
+                                    const QString& assunto)
 {
     std::stable_sort(representantes.begin(), representantes.end(),
                      [](const RepresentanteRelatorio& a, const RepresentanteRelatorio& b) {
@@ -66,7 +67,7 @@ int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& 
         destinatarios.append({QVariant(QVariantList{r.empresa, r.codigo}), r.nome, r.email});
     EnvioPorDestinatario envio;
     envio.arquivo = arquivo;
-    envio.assunto = QStringLiteral("Relatório das Comissões");
+    envio.assunto = assunto;
     envio.corpo = corpo;
     envio.selecionar = [&tbtemp, campoEmpresa, campoCodigo](const DestinatarioRelatorio* d) {
         if (!d) {

@@ -27,12 +27,13 @@ struct RepresentanteRelatorio {
 void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int codigo, const QString& nome,
                          const QString& email);
 
-// One message per representative in code order (then company), subject
-// "Relatório das Comissões", with a PDF of the layout over his rows only
-// (fields campoEmpresa and campoCodigo of tbtemp).
+// One message per representative in code order (then company), with a PDF
+// of the layout over his rows only (fields campoEmpresa and campoCodigo of
+// tbtemp); a representative without e-mail is told and skipped.
 int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
                                     QList<RepresentanteRelatorio> representantes, const QString& arquivo,
-                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo);
+                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo,
+                                    const QString& assunto = QStringLiteral("Relatório das Comissões"));
 
 // The representative range must be filled in ("Representante Inicial", "Representante Final").
 void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa);

@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 #include "platform/report/outputs.h"
 #include "platform/report/preview.h"
+#include "tests/support/relatorios_teste.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,27 +60,7 @@ inline QString segmentos(const char* indice)
 inline void salvarPrevia(const QString& pdf, bool& salvo)
 {
     salvo = false;
-    auto tentar = std::make_shared<std::function<void(int)>>();
-    *tentar = [pdf, &salvo, tentar](int tentativas) {
-        QTimer::singleShot(5, [pdf, &salvo, tentar, tentativas] {
-            auto* previa = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
-            if (!previa) {
-                if (tentativas > 0)
-                    (*tentar)(tentativas - 1);
-                else {
-                    ADD_FAILURE() << "no preview appeared";
-                    *tentar = nullptr;
-                }
-                return;
-            }
-            QString erro;
-            salvo = report::saveDocument(previa->document(), pdf, {}, &erro);
-            EXPECT_TRUE(salvo) << erro.toStdString();
-            previa->close();
-            *tentar = nullptr;
-        });
-    };
-    (*tentar)(2000);
+    relatoriosteste::salvarPdfAoVisualizar(pdf, salvo);
 }
 
 } // namespace integracaomapas

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 PastaXmlCompra PrepararPastaXmlCompra(const QString& pastaServidor, int empresa)
 {
@@ -18,10 +19,11 @@ PastaXmlCompra PrepararPastaXmlCompra(const QString& pastaServidor, int empresa)
 }
 
 CopiaXmlCompra CopiarArquivoXmlCompra(const QString& pastaServidor, int empresa, const QString& identificacaoXml,
-                                      bool guardaTextoXml, const QString& arquivoImportado, bool apagarOriginal)
+                                      const QByteArray& arquivoXml, const QString& arquivoImportado,
+                                      bool apagarOriginal)
 {
     CopiaXmlCompra c;
-    if (!guardaTextoXml || arquivoImportado.isEmpty() || !QFileInfo(arquivoImportado).isFile())
+    if (arquivoXml.isEmpty())
         return c;
     c.destino = ArquivoXmlNotaCompra(pastaServidor, empresa, identificacaoXml);
     if (c.destino.isEmpty())
@@ -31,21 +33,25 @@ CopiaXmlCompra CopiarArquivoXmlCompra(const QString& pastaServidor, int empresa,
         c.mensagem = QStringLiteral("O Sistema não Conseguiu criar o Diretório %1").arg(QDir::toNativeSeparators(pasta.falha));
         return c;
     }
-    // The file read may already be the entry's own file.
-    if (QFileInfo(arquivoImportado).canonicalFilePath() == QFileInfo(c.destino).canonicalFilePath()) {
-        c.copiado = true;
-        return c;
-    }
-    if (QFile::exists(c.destino))
-        QFile::remove(c.destino);
-    c.copiado = QFile::copy(arquivoImportado, c.destino);
+    // Written whole or not at all: a reader never finds half a file.
+    QSaveFile f(c.destino);
+    c.copiado = f.open(QIODevice::WriteOnly) && f.write(arquivoXml) == arquivoXml.size() && f.commit();
     if (!c.copiado) {
         c.mensagem = QStringLiteral("O Sistema não Conseguiu Copiar o Arquivo XML do Fornecedor para o Diretório %1. "
                                     "Verifique...")
                          .arg(QDir::toNativeSeparators(pasta.pasta));
         return c;
     }
-    if (apagarOriginal && QFile::exists(c.destino))
-        c.originalApagado = QFile::remove(arquivoImportado);
+    if (!apagarOriginal || arquivoImportado.isEmpty() || !QFileInfo(arquivoImportado).isFile())
+        return c;
+    // The file read may be the entry's own file; and a file that no longer
+    // holds what was stored is the user's, not ours to delete.
+    if (QFileInfo(arquivoImportado).canonicalFilePath() == QFileInfo(c.destino).canonicalFilePath())
+        return c;
+    QFile lido(arquivoImportado);
+    if (!lido.open(QIODevice::ReadOnly) || lido.size() != arquivoXml.size() || lido.readAll() != arquivoXml)
+        return c;
+    lido.close();
+    c.originalApagado = lido.remove();
     return c;
 }

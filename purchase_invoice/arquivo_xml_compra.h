@@ -1,7 +1,9 @@
 #pragma once
 // The supplier XML files of purchase entries: the company's folder below the
 // server folder ("Arquivo_XML_Compra/Empresa_" and the company in three
-// digits) and the copy of the file an import read, made when the entry closes.
+// digits) and the entry's file written there from the stored XML when the
+// entry closes.
+#include <QByteArray>
 #include <QString>
 
 struct PastaXmlCompra {
@@ -17,9 +19,12 @@ struct CopiaXmlCompra {
     bool originalApagado = false;
     QString mensagem;            // a failure to tell (empty: none)
 };
-// Copies `arquivoImportado`, overwriting, to the entry's file (its key and
-// ".xml") when the entry keeps the XML's text and that file exists; then,
-// with `apagarOriginal`, deletes the file read once its copy is there.
-// Nothing is done for a key that cannot name a file.
+// Writes the XML kept with the entry (`arquivoXml`, its bytes as stored) to
+// the entry's file (its key and ".xml"), overwriting, so that whichever
+// station closes the entry writes it; then, with `apagarOriginal`, deletes
+// the file this station read (`arquivoImportado`, empty when another station
+// imported it) only when it holds the very bytes written. Nothing is done
+// for an entry without XML or a key that cannot name a file.
 CopiaXmlCompra CopiarArquivoXmlCompra(const QString& pastaServidor, int empresa, const QString& identificacaoXml,
-                                      bool guardaTextoXml, const QString& arquivoImportado, bool apagarOriginal);
+                                      const QByteArray& arquivoXml, const QString& arquivoImportado,
+                                      bool apagarOriginal);

@@ -108,8 +108,9 @@ public:
     // The sales invoice of a freight bill against the other freight bills:
     // one found is offered instead (true: it is shown, the typing stops).
     bool VerificarConhecimentoNotaVenda(int serie, int numero);
-    // The supplier XML file the import read (empty: none); closing copies it
-    // into the company's XML folder.
+    // The supplier XML file the import read on this station (empty: none,
+    // or the screen was cleared since); closing deletes it, when the company
+    // asks so, once the stored XML written to its folder equals it.
     QString ArquivoXmlImportado;
     // The supplier's NF-e or the carrier's CT-e read into a new entry: the
     // file chosen, its questions answered, the entry stored whole and shown.
@@ -222,6 +223,7 @@ protected:
     void screenShown() override;
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
+    void aoLimpar() override;
 
 private:
     fechamento_compra::Interacao interacaoFechamento();

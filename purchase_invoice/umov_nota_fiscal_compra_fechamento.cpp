@@ -164,9 +164,8 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
 
 void Tfrmmov_nota_fiscal_compra::copiarArquivoXml(int numero)
 {
-    // The supplier's file, read by the import, kept in the company's folder.
-    db::Query q(*trquery1, QStringLiteral("SELECT IDENTIFICACAO_XML, CASE WHEN ARQUIVO_XML IS NULL OR CHAR_LENGTH("
-                                          "ARQUIVO_XML) = 0 THEN 0 ELSE 1 END FROM ENTRADA WHERE EMPRESA = :E AND "
+    // The supplier's file as the entry keeps it, into the company's folder.
+    db::Query q(*trquery1, QStringLiteral("SELECT IDENTIFICACAO_XML, ARQUIVO_XML FROM ENTRADA WHERE EMPRESA = :E AND "
                                           "NUMERO = :N"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("N"), numero);
@@ -174,10 +173,10 @@ void Tfrmmov_nota_fiscal_compra::copiarArquivoXml(int numero)
     if (q.isEmpty())
         return;
     const QString chave = q.field(0).isNull() ? QString() : q.field(0).asString();
-    const bool guardaTexto = q.field(1).asInt() == 1;
+    const QByteArray arquivoXml = q.field(1).isNull() ? QByteArray() : q.field(1).asString().toUtf8();
     q.close();
     const CopiaXmlCompra c =
-        CopiarArquivoXmlCompra(PastaServidor, EmpresaAtual, chave, guardaTexto, ArquivoXmlImportado,
+        CopiarArquivoXmlCompra(PastaServidor, EmpresaAtual, chave, arquivoXml, ArquivoXmlImportado,
                                ParsisEmpresaAtual().ativo(parsis::Coluna::APAGA_XML_IMPORT_NOTA_COMPRA));
     if (!c.mensagem.isEmpty())
         MensagemAtencao(c.mensagem);

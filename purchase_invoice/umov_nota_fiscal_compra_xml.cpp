@@ -2,6 +2,7 @@
 // the stored file shown again.
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 
+#include "frames/uprogresso.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialogs.h"
 #include "purchase_invoice/dialogos_importacao_xml.h"
@@ -29,6 +30,38 @@ const char* const ColunasCabecalhoDigitadas[] = {
 
 const QString ImpossivelImportar =
     QStringLiteral("\r\n\nImpossível Importar o Arquivo XML do Fornecedor. A Importação será Abortada.");
+
+// The shared progress window over the items: opened with the first item,
+// its text the item's step; closed at the end (the gauge shown full) or at
+// once when the import stops, whatever way it leaves.
+class ProgressoItensXml {
+public:
+    ProgressoItensXml() = default;
+    ProgressoItensXml(const ProgressoItensXml&) = delete;
+    ProgressoItensXml& operator=(const ProgressoItensXml&) = delete;
+    ~ProgressoItensXml() { fechar(false); }
+    void passo(int n, int total, const QString& texto)
+    {
+        if (!aberta_) {
+            AbrirBarraProgresso(total, QStringLiteral("Importando Itens"));
+            aberta_ = true;
+        }
+        AvancarBarraProgresso(n > 1 ? 1 : 0, texto);
+    }
+    void fechar(bool concluida)
+    {
+        if (!aberta_)
+            return;
+        aberta_ = false;
+        if (concluida)
+            FecharBarraProgresso();
+        else if (frmbarra_progresso)
+            frmbarra_progresso->fechar();
+    }
+
+private:
+    bool aberta_ = false;
+};
 
 } // namespace nota_compra_xml_detalhe
 
@@ -93,14 +126,18 @@ void Tfrmmov_nota_fiscal_compra::ImportarArquivoXml()
     respostas.notaDuplicada = [this](int fornecedor, int nota, const QString& serie) {
         return VerificarNotaDuplicada(fornecedor, nota, serie);
     };
-    respostas.progresso = [&passo](int n, int total) {
+    // The items are matched under the progress window, opened at the first.
+    ProgressoItensXml progresso;
+    respostas.progresso = [&passo, &progresso](int n, int total) {
         passo = QStringLiteral("Importando item: %1/%2").arg(n).arg(total);
+        progresso.passo(n, total, passo);
     };
     bool limparTela = false;
     const std::optional<ImportacaoXmlCompra> plano =
         ResolverImportacaoXml(dm->Interbase, empresa, *leitura.documento, bytes, busca, respostas, limparTela);
     TituloTelaAtiva = windowTitle();
     if (!plano) {
+        progresso.fechar(false);
         if (limparTela)
             limpar();
         return;
@@ -117,11 +154,18 @@ void Tfrmmov_nota_fiscal_compra::ImportarArquivoXml()
         numero = GravarImportacaoXml(dm->Interbase, EmpresaAtual, *plano, cabecalho,
                                      ModoCadastro == 2 ? codigoDigitado() : 0);
     } catch (const std::exception& e) {
+        progresso.fechar(false);
         MensagemAtencao(QStringLiteral("A Nota Fiscal do Arquivo XML não foi Gravada.\r\n\n") + QString::fromUtf8(e.what()));
         return;
     }
+    progresso.fechar(true);
     carregar(numero);
     ArquivoXmlImportado = arquivo;
+}
+
+void Tfrmmov_nota_fiscal_compra::aoLimpar()
+{
+    ArquivoXmlImportado.clear();
 }
 
 QString Tfrmmov_nota_fiscal_compra::GerarArquivoXmlTemporario()

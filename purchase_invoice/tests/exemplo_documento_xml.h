@@ -24,6 +24,9 @@ struct OpcoesNfe {
     QString dhEmi = QStringLiteral("2026-11-30T23:30:00-03:00");
     QString xProd = QStringLiteral("PARAFUSO &amp; PORCA <![CDATA[M8]]>");
     QString fone = QStringLiteral("4733334444");
+    // Totals and instalments summed from the items (no insurance), as an
+    // entry that is to be closed needs them; else the fixed totals above.
+    bool totaisDosItens = false;
 };
 
 inline QString chaveNfe(const QString& cnpj, const QString& modelo = QStringLiteral("55"), int numero = 1234)
@@ -75,7 +78,8 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
              + e("NCM", "73181500") + e("CEST", "0100100") + e("CFOP", "5101") + e("uCom", "UN")
              + e("qCom", "10.0000") + e("vUnCom", "2.5000000000") + e("vProd", "25.00")
              + e("cEANTrib", n == 1 ? QStringLiteral("7891234567895") : QStringLiteral("SEM GTIN")) + e("uTrib", "CX")
-             + e("qTrib", "1.0000") + e("vUnTrib", "25.0000000000") + e("vFrete", "1.50") + e("vSeg", "0.50")
+             + e("qTrib", "1.0000") + e("vUnTrib", "25.0000000000") + e("vFrete", "1.50")
+             + e("vSeg", o.totaisDosItens ? QStringLiteral("0.00") : QStringLiteral("0.50"))
              + e("vDesc", "2.00") + e("vOutro", "0.75") + e("indTot", "1") + e("xPed", "4512")
              + e("nItemPed", QString::number(n)) + QStringLiteral("</%1prod><%1imposto>").arg(p);
         if (o.csosn)
@@ -97,24 +101,36 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
              + e("pCOFINS", "7.60") + e("vCOFINS", "1.90") + QStringLiteral("</%1COFINSAliq></%1COFINS>").arg(p);
         x += QStringLiteral("</%1imposto></%1det>").arg(p);
     }
-    x += QStringLiteral("<%1total><%1ICMSTot>").arg(p) + e("vBC", "100.00") + e("vICMS", "17.00")
-         + e("vICMSDeson", "0.00") + e("vFCP", "0.00") + e("vBCST", "10.00") + e("vST", "1.80") + e("vFCPST", "0.00")
-         + e("vFCPSTRet", "0.00") + e("vProd", "250.00") + e("vFrete", "15.00") + e("vSeg", "5.00")
-         + e("vDesc", "20.00") + e("vII", "0.00") + e("vIPI", "12.50") + e("vIPIDevol", "0.00") + e("vPIS", "4.10")
-         + e("vCOFINS", "19.00") + e("vOutro", "7.50") + e("vNF", "271.80") + QStringLiteral("</%1ICMSTot></%1total>").arg(p);
+    // Fixed totals, or the items' sums (in cents: odd items carry ICMS).
+    const auto centavos = [](qint64 c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); };
+    const qint64 n = o.itens, comIcms = (o.itens + 1) / 2;
+    const qint64 vNF = o.totaisDosItens ? n * (2500 - 200 + 150 + 75 + 125) : 27180;
+    const auto total = [&](const char* fixo, qint64 somaItens) {
+        return o.totaisDosItens ? centavos(somaItens) : QString::fromLatin1(fixo);
+    };
+    x += QStringLiteral("<%1total><%1ICMSTot>").arg(p) + e("vBC", total("100.00", comIcms * 2500))
+         + e("vICMS", total("17.00", comIcms * 425)) + e("vICMSDeson", "0.00") + e("vFCP", "0.00")
+         + e("vBCST", total("10.00", 0)) + e("vST", total("1.80", 0)) + e("vFCPST", "0.00") + e("vFCPSTRet", "0.00")
+         + e("vProd", total("250.00", n * 2500)) + e("vFrete", total("15.00", n * 150)) + e("vSeg", total("5.00", 0))
+         + e("vDesc", total("20.00", n * 200)) + e("vII", "0.00") + e("vIPI", total("12.50", n * 125))
+         + e("vIPIDevol", "0.00") + e("vPIS", total("4.10", n * 41)) + e("vCOFINS", total("19.00", n * 190))
+         + e("vOutro", total("7.50", n * 75)) + e("vNF", centavos(vNF)) + QStringLiteral("</%1ICMSTot></%1total>").arg(p);
     x += QStringLiteral("<%1transp>").arg(p) + e("modFrete", "0") + QStringLiteral("<%1transporta>").arg(p)
          + e("CNPJ", "44555666000181") + e("xNome", "Transportes Rapidos") + QStringLiteral("</%1transporta></%1transp>").arg(p);
     if (o.duplicatas > 0) {
-        x += QStringLiteral("<%1cobr><%1fat>").arg(p) + e("nFat", "1234") + e("vOrig", "271.80") + e("vLiq", "271.80")
-             + QStringLiteral("</%1fat>").arg(p);
+        x += QStringLiteral("<%1cobr><%1fat>").arg(p) + e("nFat", "1234") + e("vOrig", centavos(vNF))
+             + e("vLiq", centavos(vNF)) + QStringLiteral("</%1fat>").arg(p);
+        // The first instalment takes what the division leaves over.
+        const qint64 parcela = vNF / o.duplicatas;
         for (int d = 1; d <= o.duplicatas; ++d)
             x += QStringLiteral("<%1dup>").arg(p) + e("nDup", QStringLiteral("%1").arg(d, 3, 10, QLatin1Char('0')))
-                 + e("dVenc", QDate(2026, 12, 5).addDays(5 * (d - 1)).toString(QStringLiteral("yyyy-MM-dd"))) + e("vDup", "90.60")
+                 + e("dVenc", QDate(2026, 12, 5).addDays(5 * (d - 1)).toString(QStringLiteral("yyyy-MM-dd")))
+                 + e("vDup", centavos(d == 1 ? vNF - parcela * (o.duplicatas - 1) : parcela))
                  + QStringLiteral("</%1dup>").arg(p);
         x += QStringLiteral("</%1cobr>").arg(p);
     }
     if (o.versao == QLatin1String("4.00"))
-        x += QStringLiteral("<%1pag><%1detPag>").arg(p) + e("indPag", "1") + e("tPag", "15") + e("vPag", "271.80")
+        x += QStringLiteral("<%1pag><%1detPag>").arg(p) + e("indPag", "1") + e("tPag", "15") + e("vPag", centavos(vNF))
              + QStringLiteral("</%1detPag></%1pag>").arg(p);
     x += QStringLiteral("<%1infAdic>").arg(p) + e("infCpl", "Pedido 4512") + QStringLiteral("</%1infAdic>").arg(p);
     x += QStringLiteral("</%1infNFe>").arg(p);

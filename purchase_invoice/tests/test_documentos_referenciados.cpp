@@ -167,7 +167,7 @@ TEST_P(DocumentosReferenciados, AnotherFreightBillOfTheSameSalesInvoice)
                              "Abortar o Lançamento do Conhecimento de Frete ?"));
 }
 
-TEST(ArquivoXmlCompra, CopiedIntoTheCompanyFolderAndTheOriginalDeletedWhenAsked)
+TEST(ArquivoXmlCompra, WrittenFromTheStoredBytesAndTheFileReadDeletedOnlyWhenEqual)
 {
     QTemporaryDir servidor, origem;
     ASSERT_TRUE(servidor.isValid() && origem.isValid());
@@ -178,34 +178,53 @@ TEST(ArquivoXmlCompra, CopiedIntoTheCompanyFolderAndTheOriginalDeletedWhenAsked)
         f.write(texto);
         return f.fileName();
     };
+    const auto conteudo = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
     const QString destino = servidor.filePath(QStringLiteral("Arquivo_XML_Compra/Empresa_007/") + chave + ".xml");
+    const QByteArray guardado("<?xml version=\"1.0\"?>\r\n<nfeProc>AÇÚCAR 1</nfeProc>\r\n");
 
-    // No text kept with the entry, or no file read: nothing copied.
-    const QString lido = escrever(QStringLiteral("nfe.xml"), "<nfeProc>1</nfeProc>");
-    EXPECT_FALSE(CopiarArquivoXmlCompra(servidor.path(), 7, chave, false, lido, true).copiado);
-    EXPECT_FALSE(CopiarArquivoXmlCompra(servidor.path(), 7, chave, true, origem.filePath("nada.xml"), true).copiado);
+    // No XML kept with the entry, or a key that cannot name a file: nothing.
+    const QString lido = escrever(QStringLiteral("nfe.xml"), guardado);
+    EXPECT_FALSE(CopiarArquivoXmlCompra(servidor.path(), 7, chave, QByteArray(), lido, true).copiado);
+    EXPECT_FALSE(CopiarArquivoXmlCompra(servidor.path(), 7, QStringLiteral("../../x"), guardado, lido, true).copiado);
     EXPECT_FALSE(QFile::exists(destino));
-    // A key that cannot name a file is left alone.
-    EXPECT_FALSE(CopiarArquivoXmlCompra(servidor.path(), 7, QStringLiteral("../../x"), true, lido, false).copiado);
+    EXPECT_TRUE(QFile::exists(lido));
 
-    // Copied, the folders made; the file read stays.
-    CopiaXmlCompra c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, true, lido, false);
+    // Another station imported it: the stored bytes are written all the same.
+    CopiaXmlCompra c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, guardado, QString(), true);
     EXPECT_TRUE(c.copiado);
     EXPECT_TRUE(c.mensagem.isEmpty());
     EXPECT_EQ(QFileInfo(c.destino).canonicalFilePath(), QFileInfo(destino).canonicalFilePath());
+    EXPECT_EQ(conteudo(destino), guardado);
+
+    // The file read was changed since the import: the copy is the stored
+    // one, the file stays.
+    const QString mudado = escrever(QStringLiteral("mudado.xml"), "<nfeProc>outro</nfeProc>");
+    c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, guardado, mudado, true);
+    EXPECT_TRUE(c.copiado);
+    EXPECT_FALSE(c.originalApagado);
+    EXPECT_TRUE(QFile::exists(mudado));
+    EXPECT_EQ(conteudo(destino), guardado);
+
+    // Equal, but the company keeps the files read; then deleted when asked.
+    c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, guardado, lido, false);
+    EXPECT_TRUE(c.copiado && !c.originalApagado);
     EXPECT_TRUE(QFile::exists(lido));
-    // Copied again over the older copy, the file read deleted.
-    const QString novo = escrever(QStringLiteral("nfe2.xml"), "<nfeProc>2</nfeProc>");
-    c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, true, novo, true);
+    c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, guardado, lido, true);
     EXPECT_TRUE(c.copiado && c.originalApagado);
-    EXPECT_FALSE(QFile::exists(novo));
-    QFile f(destino);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("<nfeProc>2</nfeProc>"));
+    EXPECT_FALSE(QFile::exists(lido));
+
+    // The file read is the entry's own file: rewritten, never deleted.
+    c = CopiarArquivoXmlCompra(servidor.path(), 7, chave, guardado, destino, true);
+    EXPECT_TRUE(c.copiado);
+    EXPECT_FALSE(c.originalApagado);
+    EXPECT_EQ(conteudo(destino), guardado);
 
     // A folder that cannot be made is told.
     const QString arquivoNoCaminho = escrever(QStringLiteral("servidor"), "x");
-    c = CopiarArquivoXmlCompra(arquivoNoCaminho, 7, chave, true, lido, false);
+    c = CopiarArquivoXmlCompra(arquivoNoCaminho, 7, chave, guardado, mudado, false);
     EXPECT_FALSE(c.copiado);
     EXPECT_TRUE(c.mensagem.startsWith(QStringLiteral("O Sistema não Conseguiu criar o Diretório "))) << qPrintable(c.mensagem);
 }

@@ -565,7 +565,12 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         }
     };
     modelo.aoSair = aplicarModelo;
-    modelo.aoEscolher = aplicarModelo;
+    modelo.aoEscolher = [this, aplicarModelo](const QVariant& codigo) {
+        aplicarModelo(codigo); // a refused model ends here
+        // A model chosen in the lookup offers the supplier's XML at once.
+        if (!codigo.isNull())
+            OferecerImportacaoXml(false);
+    };
     edtmodelo_documento_fiscal = adicionarReferencia(modelo);
     edtmodelo_documento_fiscal->setObjectName(QStringLiteral("edtmodelo_documento_fiscal"));
 

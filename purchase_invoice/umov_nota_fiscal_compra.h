@@ -114,8 +114,11 @@ public:
     QString ArquivoXmlImportado;
     // The supplier's NF-e or the carrier's CT-e read into a new entry: the
     // file chosen, its questions answered, the entry stored whole and shown.
-    QPushButton* btnimportar_xml = nullptr;
     void ImportarArquivoXml();
+    // The import offered for a model 55 or 57 while the entry can be closed:
+    // chosen in the model lookup, or (`pelaTecla`) by Enter in the model
+    // field of an entry without a key.
+    void OferecerImportacaoXml(bool pelaTecla);
     // The stored XML of the entry: in a read-only viewer ("XML") or handed
     // to the NF-e companion ("DANF-e").
     QPushButton* btnxml = nullptr;

@@ -69,12 +69,35 @@ using namespace nota_compra_xml_detalhe;
 
 void Tfrmmov_nota_fiscal_compra::montarBotoesXml()
 {
-    btnimportar_xml = adicionarBotao(QStringLiteral("Importar XML"), QStringLiteral("btnimportar_xml"), btnimprimir);
-    btnxml = adicionarBotao(QStringLiteral("XML"), QStringLiteral("btnxml"), btnimportar_xml);
+    btnxml = adicionarBotao(QStringLiteral("XML"), QStringLiteral("btnxml"), btnimprimir);
     btndanfe = adicionarBotao(QStringLiteral("DANF-e"), QStringLiteral("btndanfe"), btnxml);
-    connect(btnimportar_xml, &QPushButton::clicked, this, [this] { ImportarArquivoXml(); });
     connect(btnxml, &QPushButton::clicked, this, [this] { btnxmlClick(); });
     connect(btndanfe, &QPushButton::clicked, this, [this] { btndanfeClick(); });
+    // Enter in the model field leaves it as ever, then offers the import
+    // of a model 55 or 57 to an entry without a key.
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              keys().moveFocus(true);
+                              OferecerImportacaoXml(true);
+                          },
+                          false, edtmodelo_documento_fiscal});
+}
+
+void Tfrmmov_nota_fiscal_compra::OferecerImportacaoXml(bool pelaTecla)
+{
+    if (!btnfechar || !btnfechar->isEnabled())
+        return;
+    if (pelaTecla && !texto("IDENTIFICACAO_XML").trimmed().isEmpty())
+        return;
+    const QString modelo = texto("MODELO_DOCUMENTO_FISCAL").trimmed();
+    QString pergunta;
+    if (modelo == QLatin1String("55"))
+        pergunta = QStringLiteral("Desejas Importar o Arquivo XML do Fornecedor ?");
+    else if (modelo == QLatin1String("57"))
+        pergunta = QStringLiteral("Desejas Importar o Arquivo XML da Transportadora ?");
+    if (!pergunta.isEmpty() && Confirmar(pergunta))
+        ImportarArquivoXml();
 }
 
 void Tfrmmov_nota_fiscal_compra::ImportarArquivoXml()

@@ -2,6 +2,7 @@
 // product search over the stored bar codes and supplier codes, the matching
 // of the items with the questions scripted, and the entry written whole or
 // not at all.
+#include "frames/uprogresso.h"
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/regras_nota_compra.h"
@@ -539,9 +540,12 @@ TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
     }
     testsupport::ScriptedDialogs dialogos;
     int relacionados = 0;
+    QString progressoNoDialogo;
     dialogos.onDialog([&](QDialog& d) {
         ++relacionados;
         EXPECT_EQ(d.windowTitle(), "Importando item: 2/2");
+        if (frmbarra_progresso)
+            progressoNoDialogo = frmbarra_progresso->lbtexto->text();
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->text() == QLatin1String("Confirmar"))
                 b->click();
@@ -549,21 +553,30 @@ TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
     });
     Tfrmmov_nota_fiscal_compra tela;
     telasteste::mostrar(tela);
-    tela.edtmodelo_documento_fiscal->codeEdit()->setFocus();
-    telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
     tela.escolherArquivoXml = [arquivo] { return arquivo; };
-    tela.btnimportar_xml->click();
+    // Enter on model 55 offers the import; yes reads the file.
+    dialogos.answer(ui::Button::Yes);
+    telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
     QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), "Desejas Importar o Arquivo XML do Fornecedor ?");
     EXPECT_EQ(relacionados, 1);
+    // The items were matched under the progress window, closed at the end.
+    EXPECT_EQ(progressoNoDialogo, "Importando item: 2/2");
+    EXPECT_FALSE(frmbarra_progresso);
     EXPECT_EQ(tela.ArquivoXmlImportado, arquivo);
     const QString numero = tela.edtnumero->text().trimmed();
     EXPECT_EQ(juntar(linhas("SELECT NUMERO, FORNECEDOR, NOTA FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}})),
               (numero + QStringLiteral("|50|1234")).toStdString());
     EXPECT_EQ(juntar(linhas("SELECT MATERIA_PRIMA FROM IT_ENTRADA WHERE EMPRESA = :E ORDER BY SEQ", {{"E", EmpresaAtual}})),
               "301 ; 302");
+    // The stored entry has its key: Enter on the model offers nothing.
+    const size_t vistos = dialogos.shown().size();
+    telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), vistos) << qPrintable(dialogos.lastText());
     // A second import into the stored entry is refused.
     dialogos.answerOk();
-    tela.btnimportar_xml->click();
+    tela.ImportarArquivoXml();
     EXPECT_EQ(dialogos.lastText(), "A Nota Fiscal já Possui o Arquivo XML do Fornecedor. A Importação será Abortada.");
 
     const QString temporario = tela.GerarArquivoXmlTemporario();

@@ -173,6 +173,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     tecla(tela.edtserie, "1");
     tecla(tela.edtemissao, "05062024");
     tecla(tela.edtnatureza->codeEdit(), "1.102");
+    d.answer(ui::Button::No); // the XML import offered
     tecla(tela.edtmodelo_documento_fiscal->codeEdit(), "55");
     tecla(tela.edttotal_produto, "80");
     tecla(tela.edttotal, "80");
@@ -287,6 +288,7 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     tela.resize(1366, 768);
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    d.answer(ui::Button::No); // the XML import offered on the model
     for (const auto& [campo, texto] : {std::pair{tela.edtcnpj_cpf_fornecedor, "11222333000181"}, {tela.edtnota, "321"},
                                       {tela.edtserie, "1"}, {tela.edtemissao, "05062024"},
                                       {tela.edtnatureza->codeEdit(), "1.102"},

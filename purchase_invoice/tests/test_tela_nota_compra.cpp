@@ -118,12 +118,16 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     campo(tela->edtserie, QStringLiteral("1"));
     campo(tela->edtemissao, QStringLiteral("05062024"));
     campo(tela->edtnatureza->codeEdit(), QStringLiteral("1.102"));
+    // Enter on model 55 offers the supplier's XML; typed by hand instead.
+    d.answer(ui::Button::No);
     campo(tela->edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), "Desejas Importar o Arquivo XML do Fornecedor ?");
     campo(tela->edttotal_produto, QStringLiteral("400"));
     campo(tela->edttotal, QStringLiteral("400"));
     tela->gravar(ui::Trigger::Button);
     QApplication::processEvents();
-    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+    EXPECT_EQ(d.shown().size(), 2u) << qPrintable(d.lastText());
 
     const QVariantMap e{{"E", EmpresaAtual}};
     EXPECT_EQ(ler("SELECT NUMERO || '|' || FORNECEDOR || '|' || CNPJ_CPF_FORNECEDOR || '|' || NOTA || '|' || SERIE || "
@@ -321,6 +325,7 @@ TEST_P(TelaNotaCompra, FiscalBooksOperationalEntryKeyCaptionWithholdingAndOrders
 
     // The key field follows the model: hidden, the NF-e's, hidden again.
     EXPECT_FALSE(visivel(tela.edtidentificacao_xml));
+    d.answer(ui::Button::No); // the XML import offered
     campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
     EXPECT_TRUE(visivel(tela.edtidentificacao_xml));
     EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da NFe");
@@ -329,7 +334,9 @@ TEST_P(TelaNotaCompra, FiscalBooksOperationalEntryKeyCaptionWithholdingAndOrders
     // A freight bill: the CT-e's key, its own modality required, no operational box.
     tela.rgtipo_nota_fiscal->button(1)->click();
     QApplication::processEvents();
+    d.answer(ui::Button::No);
     campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("57"));
+    EXPECT_EQ(d.lastText(), "Desejas Importar o Arquivo XML da Transportadora ?");
     EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da CTe");
     EXPECT_TRUE(visivel(tela.edtidentificacao_xml));
     EXPECT_TRUE(visivel(tela.edtmodalidade_frete_conhecimento));

@@ -373,7 +373,7 @@ bool RelacionarProdutoXml(BuscaProduto& busca, const QString& titulo, QWidget* p
     };
     const auto confirmarRelacao = [&] {
         pesquisa->setFocus();
-        if (inativo->isVisible()) {
+        if (!inativo->isHidden()) {
             MensagemAtencao(QStringLiteral("Produto inativo... Clique em \"Editar\" e ative o produto para conseguir "
                                            "relacioná-lo."));
             return;

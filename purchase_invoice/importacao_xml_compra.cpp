@@ -153,7 +153,11 @@ DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d)
     f.numeroEndereco = p.numeroEndereco.toUpper();
     f.complemento = d.modelo == QLatin1String("55") ? p.complemento.toUpper() : QString();
     f.bairro = p.bairro.toUpper();
-    f.cep = p.cep.toUpper();
+    // The register keeps postal codes masked, as its field and the postal
+    // code table write them; the file has the digits.
+    const QString cep = Digitos(p.cep);
+    f.cep = cep.size() == 8 ? cep.left(2) + QLatin1Char('.') + cep.mid(2, 3) + QLatin1Char('-') + cep.mid(5)
+                            : p.cep.toUpper();
     f.fone = p.fone.toUpper();
     f.cidade = p.cidade.toInt();
     f.regime = d.modelo == QLatin1String("55") ? p.regimeTributario : 0;

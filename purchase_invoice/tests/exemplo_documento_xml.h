@@ -27,6 +27,8 @@ struct OpcoesNfe {
     // Totals and instalments summed from the items (no insurance), as an
     // entry that is to be closed needs them; else the fixed totals above.
     bool totaisDosItens = false;
+    int numero = 1234; // nNF
+    QString ieEmitente = QStringLiteral("254123456");
 };
 
 inline QString chaveNfe(const QString& cnpj, const QString& modelo = QStringLiteral("55"), int numero = 1234)
@@ -40,7 +42,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
     const auto e = [&](const QString& nome, const QString& valor) {
         return QStringLiteral("<%1%2>%3</%1%2>").arg(p, nome, valor);
     };
-    const QString chave = chaveNfe(o.cnpjEmitente, o.modelo);
+    const QString chave = chaveNfe(o.cnpjEmitente, o.modelo, o.numero);
     const QString ns = p.isEmpty() ? QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"")
                                    : QStringLiteral("xmlns:%1=\"http://www.portalfiscal.inf.br/nfe\"").arg(p.chopped(1));
     QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -52,7 +54,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
     x += QStringLiteral("<%1ide>").arg(p) + e("cUF", "42") + e("cNF", "12345678") + e("natOp", "VENDA");
     if (o.versao == QLatin1String("3.10"))
         x += e("indPag", "1");
-    x += e("mod", o.modelo) + e("serie", "1") + e("nNF", "1234") + e("dhEmi", o.dhEmi) + e("tpNF", "1")
+    x += e("mod", o.modelo) + e("serie", "1") + e("nNF", QString::number(o.numero)) + e("dhEmi", o.dhEmi) + e("tpNF", "1")
          + e("idDest", "1") + e("cMunFG", "4209102") + e("tpImp", "1") + e("tpEmis", "1") + e("cDV", chave.right(1))
          + e("tpAmb", "1") + e("finNFe", "1") + e("indFinal", "0") + e("indPres", "9") + e("procEmi", "0")
          + e("verProc", "1.0");
@@ -65,7 +67,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
          + e("nro", "100") + e("xCpl", "Galpao 2") + e("xBairro", "Centro") + e("cMun", "4209102")
          + e("xMun", "Joinville") + e("UF", "SC") + e("CEP", "89201000") + e("cPais", "1058") + e("xPais", "Brasil")
          + (o.fone.isEmpty() ? QString() : e("fone", o.fone)) + QStringLiteral("</%1enderEmit>").arg(p)
-         + e("IE", "254123456") + e("CRT", o.csosn ? "1" : "3") + QStringLiteral("</%1emit>").arg(p);
+         + e("IE", o.ieEmitente) + e("CRT", o.csosn ? "1" : "3") + QStringLiteral("</%1emit>").arg(p);
     // dest
     x += QStringLiteral("<%1dest>").arg(p) + e("CNPJ", "99888777000161") + e("xNome", "Industria Compradora SA")
          + QStringLiteral("<%1enderDest>").arg(p) + e("xLgr", "Av Brasil") + e("nro", "1") + e("xBairro", "Distrito")

@@ -80,7 +80,7 @@ protected:
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, INATIVO, CIDADE, ENDERECO, "
                  "NUMERO_ENDERECO, COMPLEMENTO, BAIRRO, CEP, IE_RG, FONE, REGIME_TRIBUTACAO) VALUES (:E, :C, "
                  "'FORNECEDORA DE PECAS LTDA', 'PECAS SUL', :CNPJ, '1', 4209102, 'RUA DAS INDUSTRIAS', '100', "
-                 "'GALPAO 2', 'CENTRO', '89201000', '254.123.456', '4733334444', 'Lucro Real ou Presumido')",
+                 "'GALPAO 2', 'CENTRO', '89.201-000', '254.123.456', '4733334444', 'Lucro Real ou Presumido')",
                  {{"E", EmpresaAtual}, {"C", codigo}, {"CNPJ", cnpj}});
         return codigo;
     }

@@ -19,7 +19,6 @@
 #include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -109,14 +108,6 @@ public:
     }
 };
 
-// The plan names each table by its alias in the statement or by its own name.
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(N|I|P|NOTA|IT_NOTA|PEDIDO_VENDA|IT_PEDIDO_VENDA) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,11 +171,11 @@ int main(int argc, char** argv)
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"billing summary", resumos[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"sales by rep.", vendas[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano),
-                    natural ? "\n  READS THE INVOICES OR THE ORDERS NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("P"),
+                                            QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+                                            QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA")}) &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -87,14 +86,6 @@ SET TERM ; ^
 )sql").arg(empresa).arg(quantidade);
 }
 
-// The plan names each table by its alias in the statement or by its own name.
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(C|R|P|I|RECEBER|IT_RECEBER|PAGAR|IT_PAGAR) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,12 +144,13 @@ int main(int argc, char** argv)
             std::printf("\n%s: NO STATEMENT READ THE TITLES\n", nome);
             bom = false;
         }
-        for (const QString& sql : comandos) {
-            const QString plano = db::Query(*resultado[1]->trgeral, sql).plan();
-            const bool natural = leNatural(plano);
-            std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE TITLES NATURALLY" : "");
-            bom = bom && !natural;
-        }
+        for (const QString& sql : comandos)
+            bom = benchsupport::PlanoPorIndice(nome, db::Query(*resultado[1]->trgeral, sql).plan(),
+                                               {QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("P"),
+                                                QStringLiteral("I"), QStringLiteral("RECEBER"),
+                                                QStringLiteral("IT_RECEBER"), QStringLiteral("PAGAR"),
+                                                QStringLiteral("IT_PAGAR")}) &&
+                  bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;

@@ -3,8 +3,11 @@
 // 200,000 titles (each settled once) against a company of 2,000 whose run is
 // repeated a hundred times: the ratio is the time per title, to stay within
 // 1.3 of the small company's (the large run at most 130 times a small one).
-// Also prints the statements each run sends at both sizes (the same count).
-// Exits with 1 when a ratio is above the target or the counts differ.
+// Also prints the statements each run sends at both sizes (the same count)
+// and the plans of those that read the titles, which must reach the
+// receivables, payables and their settlements through an index. Exits with
+// 1 when a ratio is above the target, the counts differ or a plan reads one
+// of those tables naturally.
 #include "reports/management/urel_mapa_demonstrativo_fluxo_caixa.h"
 #include "reports/management/urel_mapa_demonstrativo_resultado_centro_custo.h"
 #include "services/globais.h"
@@ -131,20 +134,23 @@ int main(int argc, char** argv)
         return fluxo[qual]->tbtemp->recordCount();
     };
 
-    bool mesmas = true;
-    for (const auto& [nome, rodar] : {std::pair<const char*, std::function<int(int)>>{"result", demonstrativo},
-                                      std::pair<const char*, std::function<int(int)>>{"cash flow", caixa}}) {
-        qint64 enviadas[2];
-        int linhas[2];
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 antes = db::Query::executedStatements();
-            linhas[qual] = rodar(qual);
-            enviadas[qual] = db::Query::executedStatements() - antes;
+    bool bom = benchsupport::CompararComandos({{"result", demonstrativo}, {"cash flow", caixa}}, "rows");
+    // Every statement that read the titles in the large company, planned as sent.
+    EmpresaAtual = gEmpresa[1];
+    for (const auto& [nome, comandos] :
+         {std::pair<const char*, QStringList>{"result", resultado[1]->comandosTitulos},
+          std::pair<const char*, QStringList>{"cash flow", fluxo[1]->comandosTitulos}}) {
+        if (comandos.isEmpty()) {
+            std::printf("\n%s: NO STATEMENT READ THE TITLES\n", nome);
+            bom = false;
         }
-        std::printf("%-10s statements per run: %lld (%d rows) and %lld (%d rows)%s\n", nome,
-                    static_cast<long long>(enviadas[0]), linhas[0], static_cast<long long>(enviadas[1]), linhas[1],
-                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
-        mesmas = mesmas && enviadas[0] == enviadas[1];
+        for (const QString& sql : comandos)
+            bom = benchsupport::PlanoPorIndice(nome, db::Query(*resultado[1]->trgeral, sql).plan(),
+                                               {QStringLiteral("C"), QStringLiteral("R"), QStringLiteral("P"),
+                                                QStringLiteral("I"), QStringLiteral("RECEBER"),
+                                                QStringLiteral("IT_RECEBER"), QStringLiteral("PAGAR"),
+                                                QStringLiteral("IT_PAGAR")}) &&
+                  bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;
@@ -163,5 +169,5 @@ int main(int argc, char** argv)
     }
     DefinirRelogioEstacao(nullptr);
     dm = nullptr;
-    return dentro && mesmas ? 0 : 1;
+    return dentro && bom ? 0 : 1;
 }

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -103,13 +102,6 @@ public:
     }
 };
 
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(N|I|NR|NFR|NOTA|IT_NOTA|IT_NOTA_REFERENCIADA) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,10 +159,11 @@ int main(int argc, char** argv)
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"issued invoices", emitidas[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"detailed map", detalhados[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE INVOICES NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("NR"),
+                                            QStringLiteral("NFR"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+                                            QStringLiteral("IT_NOTA_REFERENCIADA")}) &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;

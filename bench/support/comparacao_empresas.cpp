@@ -6,6 +6,8 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -144,6 +146,14 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
                                  a.rodar(qual);
                          }});
     return CompararCasos(casos, pequena, grande, 1, rodadas, limite);
+}
+
+bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas)
+{
+    const QRegularExpression natural(QStringLiteral("\\b(%1) NATURAL").arg(tabelas.join(QLatin1Char('|'))));
+    const bool lida = natural.match(plano).hasMatch();
+    std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), lida ? "\n  READS A TABLE NATURALLY" : "");
+    return !lida;
 }
 
 } // namespace benchsupport

@@ -64,4 +64,9 @@ bool CompararComandos(const std::vector<AcaoEmpresas>& acoes, const char* unidad
 bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[2], const char* pequena,
                    const char* grande, int rodadas, double limite);
 
+// The plan printed under `nome`; false (and said under it) when it reads
+// one of `tabelas` naturally, each named in the plan by its alias in the
+// statement or by its own name.
+bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas);
+
 } // namespace benchsupport

@@ -142,6 +142,7 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::lerTotais(bool receber, std::map<QS
     sql.aplicar(q);
     q.open();
     ++consultas;
+    comandosTitulos << q.sql();
     for (q.first(); !q.eof(); q.next()) {
         if (q.field(0).isNull())
             continue;
@@ -177,6 +178,7 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::gerarTabela(EscopoProgresso& progre
 {
     progresso.texto(QStringLiteral("Filtrando os Dados. Aguarde..."));
     consultas = 0;
+    comandosTitulos.clear();
     ano_ = cbano->currentText().toInt();
     mes_ = cbmes->currentIndex() + 1;
     tbtemp->addField(QStringLiteral("PLANO_CONTAS"), db::FieldType::VarChar, 20);

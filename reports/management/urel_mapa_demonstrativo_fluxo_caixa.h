@@ -23,6 +23,8 @@ public:
     const ResumoFluxoCaixa& resumo() const { return resumo_; }
     // Statements the last generation ran.
     int consultas = 0;
+    // The text of each statement of the last generation that read the titles.
+    QStringList comandosTitulos;
 
 protected:
     QString montarTitulo() override;

@@ -175,6 +175,7 @@ Tfrmrel_mapa_demonstrativo_resultado_centro_custo::lerSecao(bool receitas, std::
     sql.aplicar(q);
     q.open();
     ++consultas;
+    comandosTitulos << q.sql();
     std::map<QString, std::vector<LinhaTituloDemonstrativo>> r;
     for (q.first(); !q.eof(); q.next()) {
         LinhaTituloDemonstrativo t;
@@ -196,6 +197,7 @@ bool Tfrmrel_mapa_demonstrativo_resultado_centro_custo::carregarDados()
 {
     EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
     consultas = 1;
+    comandosTitulos.clear();
     std::vector<ContaDemonstrativo> grupos;
     for (query1->first(); !query1->eof(); query1->next()) {
         const QString codigo = query1->field(0).asString();

@@ -20,6 +20,8 @@ public:
     CampoCodigoRelatorio* edtcentro_custo = nullptr;
     // Statements the last statement ran (one per section, whatever the groups).
     int consultas = 0;
+    // The text of each statement of the last run that read the titles.
+    QStringList comandosTitulos;
 
 protected:
     QString montarTitulo() override;

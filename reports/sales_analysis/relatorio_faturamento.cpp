@@ -11,6 +11,13 @@ QString CondicaoSqlFaturamentoVenda()
     return CondicaoSqlNotaFaturada(true) + QStringLiteral(" AND COALESCE(N.STATUS_FATURAMENTO, '') <> 'Devolucao'");
 }
 
+QString CondicaoEmpresaFaturamento(const QString& coluna, int empresa)
+{
+    if (empresa == 0)
+        return QStringLiteral("(%1 = :EMPRESA OR :EMPRESA = 0)").arg(coluna);
+    return QStringLiteral("%1 = :EMPRESA").arg(coluna);
+}
+
 void DescreverEmpresaPeriodo(const CampoCodigoRelatorio* empresa, const PeriodoRelatorio& periodo)
 {
     const QString cr = QStringLiteral("\r");

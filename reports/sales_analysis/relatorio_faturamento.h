@@ -10,6 +10,10 @@
 // NATUREZA_OPERACAO NA.
 QString CondicaoSqlFaturamentoVenda();
 
+// The company condition over `coluna`: equality with :EMPRESA for one
+// company, so that the company's indexes serve; every company for 0.
+QString CondicaoEmpresaFaturamento(const QString& coluna, int empresa);
+
 // "Empresa ==>" code - name and "Periodo ==>" start à end in the three filter columns.
 void DescreverEmpresaPeriodo(const CampoCodigoRelatorio* empresa, const PeriodoRelatorio& periodo);
 

@@ -102,7 +102,8 @@ void Tfrmrel_mapa_resumo_faturamento::montarConsulta(SqlRelatorio& sql)
         << QStringLiteral("FROM NOTA N")
         << QStringLiteral("JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO")
         << QStringLiteral("JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = I.EMPRESA AND NA.CADASTRO = I.NATUREZA_OPERACAO")
-        << QStringLiteral("WHERE (N.EMPRESA = :EMPRESA OR :EMPRESA = 0) AND ") +
+        << QStringLiteral("WHERE ") + CondicaoEmpresaFaturamento(QStringLiteral("N.EMPRESA"), edtempresa_b->valor()) +
+               QStringLiteral(" AND ") +
                CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
         << QStringLiteral("  AND ") + CondicaoSqlFaturamentoVenda()
         << QStringLiteral("UNION ALL")
@@ -111,7 +112,8 @@ void Tfrmrel_mapa_resumo_faturamento::montarConsulta(SqlRelatorio& sql)
                           "COALESCE(I.DESCONTO_ICMS, 0), COALESCE(I.QUANTIDADE, 0)")
         << QStringLiteral("FROM PEDIDO_VENDA P")
         << QStringLiteral("JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO")
-        << QStringLiteral("WHERE (P.EMPRESA = :EMPRESA OR :EMPRESA = 0) AND ") +
+        << QStringLiteral("WHERE ") + CondicaoEmpresaFaturamento(QStringLiteral("P.EMPRESA"), edtempresa_b->valor()) +
+               QStringLiteral(" AND ") +
                CondicaoPeriodoNotas(QStringLiteral("P.EMISSAO"))
         << QStringLiteral("  AND COALESCE(P.STATUS, '') <> 'Cancelado'")
         << QStringLiteral("UNION ALL")
@@ -121,7 +123,7 @@ void Tfrmrel_mapa_resumo_faturamento::montarConsulta(SqlRelatorio& sql)
                QStringLiteral(" * COALESCE(I.DESCONTO_ICMS, 0), ") + pendente
         << QStringLiteral("FROM PEDIDO_VENDA P")
         << QStringLiteral("JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO")
-        << QStringLiteral("WHERE (P.EMPRESA = :EMPRESA OR :EMPRESA = 0)")
+        << QStringLiteral("WHERE ") + CondicaoEmpresaFaturamento(QStringLiteral("P.EMPRESA"), edtempresa_b->valor())
         << QStringLiteral("  AND COALESCE(P.STATUS, '') <> 'Cancelado' AND ") + NaoFaturado
         << QStringLiteral(") A")
         << QStringLiteral("LEFT OUTER JOIN PRODUTO PR ON PR.EMPRESA = A.EMPRESA AND PR.CADASTRO = A.PRODUTO")

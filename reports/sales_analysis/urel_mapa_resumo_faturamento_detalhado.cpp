@@ -46,7 +46,8 @@ void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql
         << QStringLiteral("LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = N.EMPRESA AND CL.CADASTRO = N.CLIENTE")
         << QStringLiteral("LEFT OUTER JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = N.EMPRESA "
                           "AND NA.CADASTRO = N.NATUREZA_OPERACAO")
-        << QStringLiteral("WHERE (N.EMPRESA = :EMPRESA OR :EMPRESA = 0) AND ") +
+        << QStringLiteral("WHERE ") + CondicaoEmpresaFaturamento(QStringLiteral("N.EMPRESA"), edtempresa_b->valor()) +
+               QStringLiteral(" AND ") +
                CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
         << QStringLiteral("  AND ") + CondicaoSqlFaturamentoVenda()
         // Invoices of two series with one number are two lines.

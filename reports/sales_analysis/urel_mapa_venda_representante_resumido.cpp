@@ -126,7 +126,7 @@ void Tfrmrel_mapa_venda_representante_resumido::montarConsulta(SqlRelatorio& sql
         << QStringLiteral("WHERE ") + CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
         << QStringLiteral("  AND N.REPRESENTANTE BETWEEN :REPRESENTANTE_INICIAL AND :REPRESENTANTE_FINAL")
         << QStringLiteral("  AND (N.STATUS = 'Faturada' OR N.STATUS = 'NFE Autorizada') AND NA.GERA_COMISSAO = '2'")
-        << QStringLiteral("  AND (N.EMPRESA = :EMPRESA OR :EMPRESA = 0)")
+        << QStringLiteral("  AND ") + CondicaoEmpresaFaturamento(QStringLiteral("N.EMPRESA"), edtempresa_b->valor())
         << QStringLiteral("GROUP BY ") + colunas
         << QStringLiteral("HAVING SUM(IIF(") + Operacional + QStringLiteral(", 1, 0)) > 0")
         << QStringLiteral("ORDER BY ") + colunas;

@@ -3,6 +3,8 @@
 // company of this range with its parameters and users, access to the screens
 // under test, and a fixed station clock.
 #include "frames/dialogos.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "frames/relatorio_base.h"
@@ -15,9 +17,12 @@
 #include "tests/support/test_database.h"
 #include "platform/report/preview.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,20 +74,24 @@ inline void aoVisualizar(QStringList& textos)
 
 // The next report preview saves its document as PDF at `pdf` (as the
 // preview's own "save" does) and is closed; `salvo` tells whether it was.
-inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo)
+// Other modal windows before it (the progress of the report's reading) are
+// let be; none within `tentativas` polls of 5 ms is a failure.
+inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo, int tentativas = 2000)
 {
-    telasteste::aoAbrirModal(
-        [pdf, &salvo](QWidget* janela) {
-            if (auto* p = qobject_cast<report::PreviewDialog*>(janela)) {
-                QString erro;
-                salvo = report::saveDocument(p->document(), pdf, {}, &erro);
-                EXPECT_TRUE(salvo) << erro.toStdString();
-            } else {
-                ADD_FAILURE() << "a window other than the preview: " << janela->metaObject()->className();
-            }
-            janela->close();
-        },
-        2000);
+    QTimer::singleShot(5, [pdf, &salvo, tentativas] {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela); p && p->isVisible()) {
+            QString erro;
+            salvo = report::saveDocument(p->document(), pdf, {}, &erro);
+            EXPECT_TRUE(salvo) << erro.toStdString();
+            p->close();
+        } else if (tentativas > 0) {
+            salvarPdfAoVisualizar(pdf, salvo, tentativas - 1);
+        } else {
+            ADD_FAILURE() << "no report preview appeared; on screen: "
+                          << (janela ? janela->metaObject()->className() : "nothing");
+        }
+    });
 }
 
 // The texts of every page a layout generates from the rows it reads now.
@@ -94,6 +103,26 @@ inline QStringList textos(LayoutRelatorio* l)
         for (const auto& item : pagina.items)
             r << item.text;
     return r;
+}
+
+// The main menu built on `janela`, its entry with that text triggered as
+// the user does; the screen of that class it opened, null when none.
+template <class Tela>
+Tela* abrirPeloMenu(QMainWindow& janela, const QString& texto)
+{
+    MontarMenuPrincipal(
+        &janela, nullptr, nullptr,
+        [](const EntradaMenu& e, QObject* remetente) { AbrirFormulario(ClasseFormularioEntrada(e), remetente, false); },
+        {});
+    for (QAction* a : janela.findChildren<QAction*>())
+        if (a->text() == texto) {
+            a->trigger();
+            break;
+        }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<Tela*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
 }
 
 class RelatorioTeste : public TesteComModulo {

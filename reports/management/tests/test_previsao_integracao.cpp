@@ -65,25 +65,6 @@ protected:
     }
 };
 
-// The menu entry with that text triggered; the screen it opened.
-template <class Tela>
-Tela* abrirPeloMenu(QMainWindow& janela, const QString& texto)
-{
-    MontarMenuPrincipal(
-        &janela, nullptr, nullptr,
-        [](const EntradaMenu& e, QObject* remetente) { AbrirFormulario(ClasseFormularioEntrada(e), remetente, false); },
-        {});
-    for (QAction* a : janela.findChildren<QAction*>())
-        if (a->text() == texto) {
-            a->trigger();
-            break;
-        }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<Tela*>(w); t && t->isVisible())
-            return t;
-    return nullptr;
-}
-
 } // namespace previsaointegracao
 
 using namespace previsaointegracao;
@@ -184,7 +165,7 @@ TEST_P(PrevisaoIntegracao, DocumentsStoredByTheirRulesReachThePrintedForecast)
 
     testsupport::ScriptedDialogs dialogos;
     QMainWindow janela;
-    QPointer<Tfrmrel_mapa_previsao_fluxo_caixa> tela = abrirPeloMenu<Tfrmrel_mapa_previsao_fluxo_caixa>(
+    QPointer<Tfrmrel_mapa_previsao_fluxo_caixa> tela = relatoriosteste::abrirPeloMenu<Tfrmrel_mapa_previsao_fluxo_caixa>(
         janela, QStringLiteral("4.4.3 - Mapa da Previsão do Fluxo de Caixa..."));
     ASSERT_FALSE(tela.isNull());
     EXPECT_EQ(*tela->edtdata_referencia->data(), hoje);

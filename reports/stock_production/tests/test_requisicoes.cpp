@@ -1,0 +1,390 @@
+// The requisition maps: the accounts a chosen account takes in, the unit
+// cost of a line, the lines by cost centre and account under each cost basis
+// and order, their printed totals and the CSV file, checked against figures
+// the test sums from its own requisitions.
+#include "reports/stock_production/custo_requisicao.h"
+#include "reports/stock_production/telas_stock_production.h"
+#include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
+
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "tests/support/relatorios_teste.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <map>
+#include <tuple>
+
+using relatoriosteste::RelatorioTeste;
+using testsupport::ScriptedDialogs;
+
+TEST(CustoRequisicao, AccountRangeOfEachLevel)
+{
+    const struct {
+        const char* codigo;
+        const char* tipo;
+        const char* inicial;
+        const char* final;
+    } casos[] = {
+        {"01.  .  .  .   ", "Sintético", "01.  .  .  .   ", "01.99.99.99.999"},
+        {"01.02.  .  .   ", "Sintético", "01.02.  .  .   ", "01.02.99.99.999"},
+        {"01.02.03.  .   ", "Sintético", "01.02.03.  .   ", "01.02.03.99.999"},
+        {"01.02.03.04.   ", "Sintético", "01.02.03.04.   ", "01.02.03.04.999"},
+        {"01.02.03.04.005", "Sintético", "01.02.03.04.005", "01.02.03.04.005"},
+        // An analytic account is only itself, whatever its level.
+        {"01.02.  .  .   ", "Analítico", "01.02.  .  .   ", "01.02.  .  .   "},
+        {"03.01.01.01.001", "Analítico", "03.01.01.01.001", "03.01.01.01.001"},
+    };
+    for (const auto& c : casos) {
+        const auto f = FaixaPlanoContasRequisicao(QString::fromUtf8(c.codigo), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(f.first, QString::fromUtf8(c.inicial)) << c.codigo << " " << c.tipo;
+        EXPECT_EQ(f.second, QString::fromUtf8(c.final)) << c.codigo << " " << c.tipo;
+    }
+}
+
+TEST(CustoRequisicao, UnitCostIsEmptyAtZeroQuantity)
+{
+    EXPECT_DOUBLE_EQ(CustoUnitarioRequisicao(24, 10).toDouble(), 2.4);
+    EXPECT_DOUBLE_EQ(CustoUnitarioRequisicao(-3, 2).toDouble(), -1.5);
+    EXPECT_TRUE(CustoUnitarioRequisicao(5, 0).isNull());
+    EXPECT_TRUE(CustoUnitarioRequisicao(0, 0).isNull());
+}
+
+namespace requisicoesteste {
+
+struct Item {
+    int numero;
+    QDate emissao;
+    int funcionario;     // the requisition's employee
+    int material;
+    const char* descricao;
+    double quantidade, ultimoCusto, preco;
+    int centro;
+    const char* conta;
+    int funcionarioItem;
+};
+
+struct Material {
+    int codigo;
+    const char* descricao;
+    const char* unidade;
+    QVariant precoCusto, compraPreco, precoVenda;
+};
+
+class MapaRequisicoes : public RelatorioTeste {
+protected:
+    void SetUp() override
+    {
+        RelatorioTeste::SetUp();
+        RegistrarTelasStockProduction();
+        permitir(QStringLiteral("frmrel_mapa_requisicao_centro_custo_plano_contas"), 39411);
+        inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 5}, {"DESCRICAO", "MANUTENÇÃO"}});
+        inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"DESCRICAO", "PRODUÇÃO"}});
+        const struct {
+            const char* codigo;
+            const char* descricao;
+            const char* tipo;
+        } contas[] = {{"01.  .  .  .   ", "DESPESAS", "Sintético"},
+                      {"01.02.03.04.005", "PECAS", "Analítico"},
+                      {"03.01.01.01.001", "ENERGIA", "Analítico"}};  // 10.01.01.01.001 is not on file
+        for (const auto& c : contas)
+            inserir("PLANO_CONTAS",
+                    {{"EMPRESA", EmpresaAtual}, {"CADASTRO", c.codigo}, {"DESCRICAO", c.descricao}, {"TIPO", c.tipo}});
+        inserir("FUNCIONARIO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 7}, {"NOME", "ANA"}});
+        inserir("FUNCIONARIO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 8}, {"NOME", "BETO"}});
+        for (const Material& m : materiais)
+            inserir("PRODUTO", {{"EMPRESA", EmpresaAtual},
+                                {"CADASTRO", m.codigo},
+                                {"DESCRICAO", m.descricao},
+                                {"UNIDADE", m.unidade},
+                                {"TIPO_MATERIA_PRIMA", "2"},
+                                {"PRECO_CUSTO", m.precoCusto},
+                                {"COMPRA_PRECO", m.compraPreco},
+                                {"PRECO_VENDA", m.precoVenda}});
+        std::map<int, int> seq;
+        for (const Item& i : itens) {
+            if (!seq.count(i.numero))
+                inserir("REQUISICAO_MATERIAL", {{"EMPRESA", EmpresaAtual},
+                                                {"NUMERO", i.numero},
+                                                {"EMISSAO", QDateTime(i.emissao, QTime(0, 0))},
+                                                {"FUNCIONARIO", i.funcionario}});
+            inserir("IT_REQUISICAO_MATERIAL", {{"EMPRESA", EmpresaAtual},
+                                               {"NUMERO", i.numero},
+                                               {"SEQ", ++seq[i.numero]},
+                                               {"MATERIA_PRIMA", i.material},
+                                               {"DESCRICAO", i.descricao},
+                                               {"QUANTIDADE", i.quantidade},
+                                               {"TOTAL_ULTIMO_CUSTO", i.ultimoCusto},
+                                               {"PRECO", i.preco},
+                                               {"CENTRO_CUSTO", i.centro},
+                                               {"PLANO_CONTAS", i.conta},
+                                               {"FUNCIONARIO", i.funcionarioItem ? QVariant(i.funcionarioItem) : QVariant()}});
+        }
+    }
+
+    const std::vector<Material> materiais = {
+        {1, "DIVERSOS", "UN", QVariant(), QVariant(), QVariant()},
+        {100, "PARAFUSO", "PC", 2.5, 3.0, 4.0},
+        {200, "OLEO", "LT", 10.0, 12.0, 15.0},
+    };
+    const std::vector<Item> itens = {
+        // Two requisitions that agree in every grouped value: one line.
+        {1, QDate(2024, 3, 5), 7, 100, "PARAFUSO", 4, 9, 2, 5, "01.02.03.04.005", 8},
+        {1, QDate(2024, 3, 5), 7, 1, "SERVICO; AVULSO", 2, 5, 2.5, 5, "03.01.01.01.001", 0},
+        {2, QDate(2024, 3, 5), 7, 100, "PARAFUSO", 6, 15, 2, 5, "01.02.03.04.005", 8},
+        {3, QDate(2024, 3, 20), 8, 200, "OLEO", 1.5, 16, 11, 5, "10.01.01.01.001", 7},
+        {3, QDate(2024, 3, 20), 8, 100, "PARAFUSO", 3, 7.5, 2, 2, "01.02.03.04.005", 7},
+        {4, QDate(2024, 4, 2), 7, 100, "PARAFUSO", 1, 2.5, 2, 5, "01.02.03.04.005", 8},
+    };
+
+    const Material& material(int codigo) const
+    {
+        for (const Material& m : materiais)
+            if (m.codigo == codigo)
+                return m;
+        throw std::logic_error("material");
+    }
+
+    struct Linha {
+        double quantidade = 0, ultimoCusto = 0;
+        Item item{};
+    };
+    // The lines of March at a cost basis, as (cost centre, account, cost,
+    // material) sorted: the items merged where every grouped value agrees.
+    std::vector<std::tuple<int, QString, double, int, double>> esperado(BaseCustoRequisicao base,
+                                                                        const QString& contaDe = QString(),
+                                                                        const QString& contaAte = QString()) const
+    {
+        std::map<std::tuple<int, QString, int, QString, QDate, int, int, double>, Linha> linhas;
+        for (const Item& i : itens) {
+            const QString conta = QString::fromLatin1(i.conta);
+            if (i.emissao.month() != 3 || (!contaDe.isEmpty() && (conta < contaDe || conta > contaAte)))
+                continue;
+            Linha& l = linhas[{i.centro, conta, i.material, QString::fromUtf8(i.descricao), i.emissao, i.funcionario,
+                               i.funcionarioItem, i.preco}];
+            l.quantidade += i.quantidade;
+            l.ultimoCusto += i.ultimoCusto;
+            l.item = i;
+        }
+        std::vector<std::tuple<int, QString, double, int, double>> r;
+        for (const auto& [chave, l] : linhas) {
+            const Material& m = material(l.item.material);
+            double custo = 0;
+            switch (base) {
+            case BaseCustoRequisicao::CustoAtual: custo = l.quantidade * m.precoCusto.toDouble(); break;
+            case BaseCustoRequisicao::UltimoCusto: custo = l.ultimoCusto; break;
+            case BaseCustoRequisicao::UltimaCompra: custo = l.quantidade * m.compraPreco.toDouble(); break;
+            case BaseCustoRequisicao::PrecoItem: custo = l.quantidade * l.item.preco; break;
+            }
+            r.emplace_back(l.item.centro, QString::fromLatin1(l.item.conta), custo,
+                           l.item.material == 1 ? 0 : l.item.material, l.quantidade);
+        }
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    static std::vector<std::tuple<int, QString, double, int, double>> obtido(
+        Tfrmrel_mapa_requisicao_centro_custo_plano_contas& r)
+    {
+        std::vector<std::tuple<int, QString, double, int, double>> l;
+        for (r.query1->first(); !r.query1->eof(); r.query1->next())
+            l.emplace_back(r.query1->field("I_CENTRO_CUSTO").asInt(), r.query1->field("I_PLANO_CONTAS").asString(),
+                           r.query1->field("I_TOTAL_CUSTO").asDouble(), r.query1->field("I_MATERIA_PRIMA").asInt(),
+                           r.query1->field("I_QUANTIDADE").asDouble());
+        return l;
+    }
+
+    // This company's requisitions of March.
+    void filtrarMarco(Tfrmrel_mapa_requisicao_centro_custo_plano_contas& r)
+    {
+        r.Limpar();
+        r.cbempresa->setChecked(true);
+        r.edtempresa->buscar(EmpresaAtual);
+        r.cbemissao->setChecked(true);
+    }
+};
+
+} // namespace requisicoesteste
+
+using requisicoesteste::MapaRequisicoes;
+
+TEST_P(MapaRequisicoes, LinesUnderEachCostBasisInAccountOrder)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_centro_custo_plano_contas r;
+    r.show();
+    EXPECT_TRUE(r.cbordem_alfabetica->isChecked());
+    EXPECT_TRUE(r.cbagrupar_nenhum->isChecked());
+    const struct {
+        QCheckBox* caixa;
+        BaseCustoRequisicao base;
+    } bases[] = {{r.cbcusto_atual, BaseCustoRequisicao::CustoAtual},
+                 {r.cbultimo_custo, BaseCustoRequisicao::UltimoCusto},
+                 {r.cbultima_compra, BaseCustoRequisicao::UltimaCompra},
+                 {nullptr, BaseCustoRequisicao::PrecoItem}};
+    for (const auto& b : bases) {
+        SCOPED_TRACE(int(b.base));
+        filtrarMarco(r);
+        r.cbultima_compra->setChecked(false);
+        if (b.caixa)
+            b.caixa->setChecked(true);
+        EXPECT_EQ(r.baseCusto(), b.base);
+        // Accounts 01, 03 and 10 of one cost centre come in their code order.
+        r.cbordem_crescente->setChecked(true);
+        EXPECT_FALSE(r.cbordem_alfabetica->isChecked());
+        ASSERT_TRUE(r.PrepararRelatorio());
+        EXPECT_EQ(obtido(r), esperado(b.base));
+    }
+    // Within an account the costs from the highest down; accounts stay whole.
+    filtrarMarco(r);
+    r.cbordem_decrescente->setChecked(true);
+    r.cbplano_contas->setChecked(true);
+    r.edtplano_contas->buscarTexto(QStringLiteral("01.  .  .  .   "));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    auto linhas = esperado(BaseCustoRequisicao::PrecoItem, QStringLiteral("01.  .  .  .   "),
+                           QStringLiteral("01.99.99.99.999"));
+    ASSERT_EQ(linhas.size(), 2u) << "a summary account takes in the accounts below it";
+    EXPECT_EQ(obtido(r), linhas) << "one line per cost centre here";
+    // An analytic account is only itself.
+    r.edtplano_contas->buscarTexto(QStringLiteral("03.01.01.01.001"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(obtido(r), esperado(BaseCustoRequisicao::PrecoItem, QStringLiteral("03.01.01.01.001"),
+                                  QStringLiteral("03.01.01.01.001")));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+TEST_P(MapaRequisicoes, PrintedTotalsPerCostCentreAccountAndEmployee)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_centro_custo_plano_contas r;
+    r.show();
+    filtrarMarco(r);
+    r.cbultimo_custo->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    // The test's own sums: per cost centre, per account, per employee, all.
+    std::map<QString, std::pair<double, double>> porCentro, porConta, porFuncionario;
+    double quantidade = 0, custo = 0;
+    const std::map<int, QString> centros{{5, "MANUTENÇÃO"}, {2, "PRODUÇÃO"}};
+    const std::map<QString, QString> contas{{"01.02.03.04.005", "PECAS"}, {"03.01.01.01.001", "ENERGIA"},
+                                            {"10.01.01.01.001", ""}};
+    for (const auto& i : itens)
+        if (i.emissao.month() == 3) {
+            for (auto* m : {&porCentro[centros.at(i.centro)], &porConta[contas.at(i.conta)],
+                            &porFuncionario[i.funcionario == 7 ? "ANA" : "BETO"]}) {
+                m->first += i.quantidade;
+                m->second += i.ultimoCusto;
+            }
+            quantidade += i.quantidade;
+            custo += i.ultimoCusto;
+        }
+    const auto confere = [](const QStringList& t, const QString& rotulo, const std::pair<double, double>& soma) {
+        const auto k = t.indexOf(rotulo);
+        ASSERT_GE(k, 0) << rotulo.toStdString() << "\n" << t.join('|').toStdString();
+        EXPECT_EQ(t.value(k + 1), os::formatNumber(soma.first, 2)) << rotulo.toStdString();
+        EXPECT_EQ(t.value(k + 2), os::formatNumber(soma.second, 2)) << rotulo.toStdString();
+    };
+    QStringList t = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr")));
+    for (const auto& [nome, soma] : porCentro)
+        confere(t, nome + " ==>", soma);
+    // Each account closes within its cost centre; PECAS twice (both centres).
+    confere(t, "ENERGIA ==>", porConta["ENERGIA"]);
+    EXPECT_EQ(t.count("PECAS ==>"), 2);
+    confere(t, "TOTAL  GERAL ==>", {quantidade, custo});
+    EXPECT_TRUE(t.contains("4")) << "four lines";
+
+    r.cbagrupar_funcionario->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    t = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("rlfuncionario")));
+    for (const auto& [nome, soma] : porFuncionario)
+        confere(t, nome + " ==>", soma);
+    confere(t, "TOTAL  GERAL ==>", {quantidade, custo});
+    // Unticking the only grouping ticks it again.
+    r.cbagrupar_funcionario->setChecked(false);
+    EXPECT_TRUE(r.cbagrupar_nenhum->isChecked());
+}
+
+TEST_P(MapaRequisicoes, TickedFiltersNeedTheirCodes)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_centro_custo_plano_contas r;
+    r.show();
+    const struct {
+        QCheckBox* caixa;
+        QLineEdit* campo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {r.cbempresa, r.edtempresa->edit, "", "Empresa não Informado. Preencha o Campo para Continuar..."},
+        {r.cbcentro_custo, r.edtcentro_custo->edit, "77",
+         "Centro de Custo não Informado. Preencha o Campo para Continuar..."},
+        {r.cbplano_contas, r.edtplano_contas->edit, "", "Plano de Contas não Informado. Preencha o Campo para Continuar..."},
+        {r.cbfuncionario, r.edtfuncionario->edit, "9", "Funcionário não Informado. Preencha o Campo para Continuar..."},
+        {r.cbemissao, r.periodo.inicial->edit, "31/02/2024", "Data Inicial não Informado ou Inválido. Verifique..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        r.Limpar();
+        c.caixa->setChecked(true);
+        c.campo->setText(QString::fromUtf8(c.texto));
+        d.answerOk();
+        EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+    }
+}
+
+TEST_P(MapaRequisicoes, CsvFileByteForByte)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_centro_custo_plano_contas r;
+    r.show();
+    QTemporaryDir pasta;
+    const QByteArray linhas =
+        "20/03/2024;2;PRODU\xC7\xC3O;01.02.03.04.005;PECAS;100;PARAFUSO;PC;3;7,50;8;BETO;\r\n"
+        "05/03/2024;5;MANUTEN\xC7\xC3O;01.02.03.04.005;PECAS;100;PARAFUSO;PC;10;25,00;7;ANA;\r\n"
+        "05/03/2024;5;MANUTEN\xC7\xC3O;03.01.01.01.001;ENERGIA;;\"SERVICO; AVULSO\";UN;2;0,00;7;ANA;\r\n"
+        "20/03/2024;5;MANUTEN\xC7\xC3O;10.01.01.01.001;;200;OLEO;LT;1,5;15,00;8;BETO;\r\n";
+    const QByteArray cabecalho =
+        "Emiss\xE3o;Centro Custo;Desc. Centro Custo;Plano Contas;Desc. Plano Contas;Produto;Descri\xE7\xE3o Produto;"
+        "Unid.;Quantidade;Total Custo";
+    const QByteArray fim = ";Funcion\xE1rio;Nome do Funcion\xE1rio;\r\n";
+    const struct {
+        const char* escolhido;
+        const char* gravado;
+        bool custoAtual;
+    } casos[] = {{"rel", "rel.csv", true}, {"rel.CSV", "rel.csv", true}, {"x.txt", "x.csv", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escolhido);
+        filtrarMarco(r);
+        r.cbordem_crescente->setChecked(true);
+        r.cbcusto_atual->setChecked(c.custoAtual);
+        r.cbultima_compra->setChecked(!c.custoAtual);
+        d.answerOk();
+        const QString caminho = r.GerarArquivoCsv(pasta.filePath(QString::fromLatin1(c.escolhido)));
+        EXPECT_EQ(caminho, pasta.filePath(QString::fromLatin1(c.gravado)));
+        EXPECT_EQ(d.lastText(), QStringLiteral("Arquivo gerado com sucesso em:\r") + QDir::toNativeSeparators(caminho));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray lido = f.readAll();
+        if (c.custoAtual) {
+            EXPECT_EQ(lido, cabecalho + " Atual" + fim + linhas);
+        } else {
+            // The last purchase price: 3 x 3, 10 x 3, nothing, 1,5 x 12.
+            EXPECT_TRUE(lido.startsWith(cabecalho + fim)) << lido.toStdString();
+            EXPECT_TRUE(lido.contains(";PC;3;9,00;8;BETO;\r\n")) << lido.toStdString();
+            EXPECT_TRUE(lido.contains(";LT;1,5;18,00;8;BETO;\r\n")) << lido.toStdString();
+        }
+    }
+    // A file that cannot be written: the error, and no message of success.
+    QDir(pasta.path()).mkdir(QStringLiteral("pasta.csv"));
+    filtrarMarco(r);
+    d.answerOk();
+    EXPECT_TRUE(r.GerarArquivoCsv(pasta.filePath(QStringLiteral("pasta.csv"))).isEmpty());
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("pasta.csv"))) << d.lastText().toStdString();
+    EXPECT_FALSE(d.lastText().startsWith(QStringLiteral("Arquivo gerado"))) << d.lastText().toStdString();
+}
+
+KELMARIS_ON_BOTH_ENGINES(MapaRequisicoes);

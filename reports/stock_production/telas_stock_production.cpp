@@ -23,6 +23,7 @@
 #include "reports/stock_production/urel_mapa_entrada_estoque_produto.h"
 // Material requisition maps.
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
+#include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
 // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
@@ -61,6 +62,7 @@ void RegistrarTelasStockProduction()
     // Material requisition maps.
     RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo_plano_contas>(
         QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo>(QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo"));
     // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(

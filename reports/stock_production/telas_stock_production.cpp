@@ -24,6 +24,7 @@
 // Material requisition maps.
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
+#include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
 // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
@@ -63,6 +64,8 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo_plano_contas>(
         QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo_plano_contas"));
     RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo>(QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_estrutura_materia_prima>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_estrutura_materia_prima"));
     // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(

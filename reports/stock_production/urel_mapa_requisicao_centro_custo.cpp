@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 
+#include <memory>
+
 namespace requisicao_centro_custo {
 
 // The cost per unit of a line, empty where its quantity is zero.
@@ -30,9 +32,12 @@ Tfrmrel_mapa_requisicao_centro_custo::Tfrmrel_mapa_requisicao_centro_custo(QWidg
         QStringLiteral("centro_custo"), QStringLiteral("descricao_centro_custo"), cadastros::centroCusto(),
         {QStringLiteral("Centro Custo Inicial"), QStringLiteral("Centro Custo Final")},
         {QStringLiteral("Descrição do Centro de Custo Inicial"), QStringLiteral("Descrição do Centro de Custo Final")});
-    // Not reset by "&Limpar".
+    // Not reset by "&Limpar": its state is kept across the box's own default.
+    auto agrupar = std::make_shared<bool>(false);
+    adicionarPadrao([this, agrupar] { *agrupar = cbagrupar_centro && cbagrupar_centro->isChecked(); });
     cbagrupar_centro = adicionarCaixa(QStringLiteral("cbagrupar_centro"), QStringLiteral("Agrupar pelo Centro de Custo"),
                                       false);
+    adicionarPadrao([this, agrupar] { cbagrupar_centro->setChecked(*agrupar); });
     cbordenar_descricao =
         adicionarCaixa(QStringLiteral("cbordenar_descricao"), QStringLiteral("Ordenar pela Descrição"), true);
     definirTextoNoDestino(false);

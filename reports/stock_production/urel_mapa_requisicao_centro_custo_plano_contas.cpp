@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <memory>
+
 namespace requisicao_plano_contas {
 
 CadastroCodigo equipamento()
@@ -97,8 +99,12 @@ Tfrmrel_mapa_requisicao_centro_custo_plano_contas::Tfrmrel_mapa_requisicao_centr
                                    QStringLiteral("Utilizar o custo atual do cadastro do produto"), false);
     cbultimo_custo =
         adicionarCaixa(QStringLiteral("cbultimo_custo"), QStringLiteral("Utilizar o ultimo custo do produto"), false);
+    // The last purchase price keeps its state on "Limpar".
+    auto ultimaCompra = std::make_shared<bool>(false);
+    adicionarPadrao([this, ultimaCompra] { *ultimaCompra = cbultima_compra && cbultima_compra->isChecked(); });
     cbultima_compra = adicionarCaixa(QStringLiteral("cbultima_compra"),
                                      QStringLiteral("Utilizar o preço da última compra"), false);
+    adicionarPadrao([this, ultimaCompra] { cbultima_compra->setChecked(*ultimaCompra); });
     excluirMutuamente({cbcusto_atual, cbultimo_custo, cbultima_compra}, false);
     adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_nenhum = adicionarCaixa(QStringLiteral("cbagrupar_nenhum"), QStringLiteral("Nenhum"), true);
@@ -214,6 +220,7 @@ void Tfrmrel_mapa_requisicao_centro_custo_plano_contas::validarFiltros()
 void Tfrmrel_mapa_requisicao_centro_custo_plano_contas::montarConsulta(SqlRelatorio& sql)
 {
     const bool porFuncionario = cbagrupar_funcionario->isChecked();
+    usaEquipamento_ = ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_REQUISICAO"));
     sql << QStringLiteral("SELECT I.CENTRO_CUSTO I_CENTRO_CUSTO, C.DESCRICAO C_DESCRICAO, "
                           "CAST(I.PLANO_CONTAS AS VARCHAR(20)) I_PLANO_CONTAS, PC.DESCRICAO PC_DESCRICAO,")
         << QStringLiteral("CASE WHEN I.MATERIA_PRIMA = 1 THEN NULL ELSE I.MATERIA_PRIMA END I_MATERIA_PRIMA, "
@@ -327,13 +334,18 @@ QList<QVariantList> Tfrmrel_mapa_requisicao_centro_custo_plano_contas::LinhasCsv
     return linhas;
 }
 
+bool Tfrmrel_mapa_requisicao_centro_custo_plano_contas::GravarArquivoCsv(const QString& caminho, QString* erro)
+{
+    return SalvarCsv(caminho, LinhasCsv(), erro);
+}
+
 QString Tfrmrel_mapa_requisicao_centro_custo_plano_contas::GerarArquivoCsv(const QString& escolhido)
 {
     if (!PrepararRelatorio())
         return QString();
     const QString caminho = NomeArquivoCsv(escolhido);
     QString erro;
-    if (!SalvarCsv(caminho, LinhasCsv(), &erro)) {
+    if (!GravarArquivoCsv(caminho, &erro)) {
         MensagemAtencao(erro);
         return QString();
     }
@@ -354,12 +366,8 @@ void Tfrmrel_mapa_requisicao_centro_custo_plano_contas::montarLayout(LayoutRelat
     const double linha = px(13);
     // The equipment columns print only where requisitions name equipment;
     // elsewhere the description takes their room.
-    const auto comEquipamento = [](const report::Context&) {
-        return ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_REQUISICAO"));
-    };
-    const auto semEquipamento = [](const report::Context&) {
-        return !ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_REQUISICAO"));
-    };
+    const auto comEquipamento = [this](const report::Context&) { return usaEquipamento_; };
+    const auto semEquipamento = [this](const report::Context&) { return !usaEquipamento_; };
     const struct Coluna {
         const char* titulo;
         const char* campo;

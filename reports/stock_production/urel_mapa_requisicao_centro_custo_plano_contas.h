@@ -40,6 +40,8 @@ public:
     // chosen (its extension made ".csv"); the path written, empty when
     // nothing was written (no rows, a refused filter or a failed write).
     QString GerarArquivoCsv(const QString& escolhido);
+    // Writes the rows of query1 to the file; false with the reason in *erro.
+    bool GravarArquivoCsv(const QString& caminho, QString* erro);
     // The header and the lines of the file for the rows of query1.
     QList<QVariantList> LinhasCsv();
 
@@ -52,4 +54,5 @@ protected:
 private:
     void montarLayout(LayoutRelatorio& lr, bool porFuncionario);
     QPair<QString, QString> faixaConta_;
+    bool usaEquipamento_ = false;  // read at each run
 };

@@ -4,7 +4,9 @@
 // the test sums from its own requisitions.
 #include "reports/stock_production/custo_requisicao.h"
 #include "reports/stock_production/telas_stock_production.h"
+#include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
+#include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
 
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -82,6 +84,8 @@ protected:
         RelatorioTeste::SetUp();
         RegistrarTelasStockProduction();
         permitir(QStringLiteral("frmrel_mapa_requisicao_centro_custo_plano_contas"), 39411);
+        permitir(QStringLiteral("frmrel_mapa_requisicao_centro_custo"), 39412);
+        permitir(QStringLiteral("frmrel_mapa_requisicao_estrutura_materia_prima"), 39413);
         inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 5}, {"DESCRICAO", "MANUTENÇÃO"}});
         inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"DESCRICAO", "PRODUÇÃO"}});
         const struct {
@@ -198,6 +202,21 @@ protected:
         return l;
     }
 
+    // Structures for the materials (code 1 has none).
+    void estruturas()
+    {
+        inserir("ESTRUTURA_MATERIA_PRIMA",
+                {{"EMPRESA", EmpresaAtual}, {"CADASTRO", "01.01.01.001"}, {"DESCRICAO", "FIXACAO"}, {"INATIVO", "1"}});
+        inserir("ESTRUTURA_MATERIA_PRIMA", {{"EMPRESA", EmpresaAtual},
+                                            {"CADASTRO", "02.01.01.001"},
+                                            {"DESCRICAO", "LUBRIFICANTES"},
+                                            {"INATIVO", "1"}});
+        executar("UPDATE PRODUTO SET ESTRUTURA = '01.01.01.001' WHERE EMPRESA = :E AND CADASTRO = 100",
+                 {{"E", EmpresaAtual}});
+        executar("UPDATE PRODUTO SET ESTRUTURA = '02.01.01.001' WHERE EMPRESA = :E AND CADASTRO = 200",
+                 {{"E", EmpresaAtual}});
+    }
+
     // This company's requisitions of March.
     void filtrarMarco(Tfrmrel_mapa_requisicao_centro_custo_plano_contas& r)
     {
@@ -210,6 +229,7 @@ protected:
 
 } // namespace requisicoesteste
 
+using requisicoesteste::Item;
 using requisicoesteste::MapaRequisicoes;
 
 TEST_P(MapaRequisicoes, LinesUnderEachCostBasisInAccountOrder)
@@ -254,6 +274,10 @@ TEST_P(MapaRequisicoes, LinesUnderEachCostBasisInAccountOrder)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(obtido(r), esperado(BaseCustoRequisicao::PrecoItem, QStringLiteral("03.01.01.01.001"),
                                   QStringLiteral("03.01.01.01.001")));
+    // "Limpar" keeps the last purchase price.
+    r.cbultima_compra->setChecked(true);
+    r.Limpar();
+    EXPECT_TRUE(r.cbultima_compra->isChecked());
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
@@ -385,6 +409,171 @@ TEST_P(MapaRequisicoes, CsvFileByteForByte)
     EXPECT_TRUE(r.GerarArquivoCsv(pasta.filePath(QStringLiteral("pasta.csv"))).isEmpty());
     EXPECT_TRUE(d.lastText().contains(QStringLiteral("pasta.csv"))) << d.lastText().toStdString();
     EXPECT_FALSE(d.lastText().startsWith(QStringLiteral("Arquivo gerado"))) << d.lastText().toStdString();
+}
+
+TEST_P(MapaRequisicoes, ByCostCentreInItsThreeLayouts)
+{
+    // A requisition with two items of one material and an item of no quantity.
+    estruturas();
+    std::vector<Item> todos = itens;
+    const std::vector<Item> novos = {{5, QDate(2024, 3, 10), 7, 200, "OLEO", 2, 20, 0, 5, "", 0},
+                                     {5, QDate(2024, 3, 10), 7, 200, "OLEO", 3, 36, 0, 5, "", 0},
+                                     {5, QDate(2024, 3, 10), 7, 100, "PARAFUSO", 0, 0, 0, 5, "", 0}};
+    inserir("REQUISICAO_MATERIAL", {{"EMPRESA", EmpresaAtual}, {"NUMERO", 5},
+                                    {"EMISSAO", QDateTime(QDate(2024, 3, 10), QTime(16, 45))}, {"FUNCIONARIO", 7}});
+    int seq = 0;
+    for (const Item& i : novos) {
+        inserir("IT_REQUISICAO_MATERIAL", {{"EMPRESA", EmpresaAtual}, {"NUMERO", 5}, {"SEQ", ++seq},
+                                           {"MATERIA_PRIMA", i.material}, {"QUANTIDADE", i.quantidade},
+                                           {"TOTAL_ULTIMO_CUSTO", i.ultimoCusto}, {"CENTRO_CUSTO", i.centro}});
+        todos.push_back(i);
+    }
+    // The layout each choice prints.
+    struct Tela : Tfrmrel_mapa_requisicao_centro_custo {
+        using Tfrmrel_mapa_requisicao_centro_custo::escolherLayout;
+    };
+    ScriptedDialogs d;
+    Tela r;
+    r.show();
+    EXPECT_EQ(r.periodo.inicial->texto() + " " + r.periodo.final->texto(), "01/03/2024 31/03/2024");
+    EXPECT_EQ(r.centro_custo.inicial->valor(), 2);
+    EXPECT_EQ(r.centro_custo.final->valor(), 5);
+    EXPECT_EQ(r.materia_prima.inicial->valor(), 1);
+    EXPECT_EQ(r.materia_prima.final->valor(), 200);
+    const struct {
+        const char* layout;
+        bool agrupar, porEstrutura, ordenar;
+    } casos[] = {{"qr_windows_material", false, false, true},
+                 {"qr_windows_agrupado_centro", true, false, false},
+                 {"qr_windows", true, true, true},
+                 {"qr_windows", true, true, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.layout) + (c.ordenar ? " ordered" : ""));
+        r.Limpar();
+        r.cbagrupar_centro->setChecked(c.agrupar);
+        r.cbordenar_descricao->setChecked(c.ordenar);
+        r.rgfiltro.escolher(c.porEstrutura ? 0 : 1);
+        ASSERT_TRUE(r.PrepararRelatorio());
+        EXPECT_EQ(r.escolherLayout(), r.layoutRelatorio(QString::fromLatin1(c.layout)));
+        // The test's sums: per requisition, per cost centre, per structure, all.
+        std::map<QString, std::pair<double, double>> grupos;
+        std::pair<double, double> geral;
+        for (const Item& i : todos) {
+            if (i.emissao.month() != 3 || (c.porEstrutura && i.material == 1))
+                continue;
+            std::vector<QString> chaves;
+            if (!c.agrupar)
+                chaves.push_back(QStringLiteral("R%1").arg(i.numero));
+            else {
+                chaves.push_back(QStringLiteral("C%1").arg(i.centro));
+                if (c.porEstrutura)
+                    chaves.push_back(QStringLiteral("C%1E%2").arg(i.centro).arg(i.material));
+            }
+            for (const QString& k : chaves) {
+                grupos[k].first += i.quantidade;
+                grupos[k].second += i.ultimoCusto;
+            }
+            geral.first += i.quantidade;
+            geral.second += i.ultimoCusto;
+        }
+        const QStringList t = relatoriosteste::textos(r.layoutRelatorio(QString::fromLatin1(c.layout)));
+        // Every group total line, in the order printed, then the grand total.
+        QStringList totais, esperados;
+        for (int k = 0; k + 2 < t.size(); ++k)
+            if (t[k].startsWith(QStringLiteral("T.O.T.A.L")))
+                totais << t[k + 1] + "|" + t[k + 2];
+        for (const auto& [chave, soma] : grupos)
+            esperados << os::formatNumber(soma.first, 2) + "|" + os::formatNumber(soma.second, 2);
+        esperados << os::formatNumber(geral.first, 2) + "|" + os::formatNumber(geral.second, 2);
+        QStringList ordenados = totais.mid(0, totais.size() - 1);
+        ordenados.sort();
+        QStringList esperadosGrupos = esperados.mid(0, esperados.size() - 1);
+        esperadosGrupos.sort();
+        EXPECT_EQ(ordenados, esperadosGrupos) << t.join('|').toStdString();
+        EXPECT_EQ(totais.value(totais.size() - 1), esperados.last());
+        EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")), 1);
+        // Two items of one material in one requisition: one line at their
+        // weighted cost (56 / 5); apart, each at its own.
+        if (c.agrupar) {
+            EXPECT_TRUE(t.contains(QStringLiteral("11,20")));
+        } else {
+            EXPECT_TRUE(t.contains(QStringLiteral("10,00")));
+            EXPECT_TRUE(t.contains(QStringLiteral("12,00")));
+        }
+    }
+    // "&Limpar" keeps the grouping.
+    r.cbagrupar_centro->setChecked(true);
+    r.Limpar();
+    EXPECT_TRUE(r.cbagrupar_centro->isChecked());
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+TEST_P(MapaRequisicoes, ByStructureOrMaterialUnderEachStatus)
+{
+    estruturas();
+    const std::map<int, const char*> status{{1, "Pendente"}, {2, "Concluído"}, {3, "Cancelada"}};
+    for (const auto& [numero, texto] : status)
+        executar("UPDATE REQUISICAO_MATERIAL SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"S", QString::fromUtf8(texto)}, {"E", EmpresaAtual}, {"N", numero}});
+    const std::map<int, double> medio{{1, 0}, {100, 2.2}, {200, 11}};
+    for (const auto& [material, custo] : medio)
+        executar("UPDATE PRODUTO SET COMPRA_CUSTO_MEDIO = :C WHERE EMPRESA = :E AND CADASTRO = :M",
+                 {{"C", custo}, {"E", EmpresaAtual}, {"M", material}});
+    struct Tela : Tfrmrel_mapa_requisicao_estrutura_materia_prima {
+        using Tfrmrel_mapa_requisicao_estrutura_materia_prima::escolherLayout;
+    };
+    ScriptedDialogs d;
+    Tela r;
+    r.show();
+    EXPECT_EQ(r.rgstatus.indice(), 2);
+    for (int estado : {0, 1, 2})
+        for (bool porEstrutura : {true, false}) {
+            SCOPED_TRACE(std::to_string(estado) + (porEstrutura ? " structure" : " material"));
+            r.Limpar();
+            r.rgstatus.escolher(estado);
+            r.rgfiltro.escolher(porEstrutura ? 0 : 1);
+            r.cbordenar_descricao->setChecked(false);
+            ASSERT_TRUE(r.PrepararRelatorio());
+            EXPECT_EQ(r.escolherLayout(), r.layoutRelatorio(porEstrutura ? QStringLiteral("qr_windows")
+                                                                         : QStringLiteral("qr_windows_material")));
+            // One line per material of a requisition, by the group's code.
+            std::map<std::tuple<int, int, int>, std::pair<double, double>> linhas;
+            for (const Item& i : itens) {
+                const QString s = status.count(i.numero) ? QString::fromUtf8(status.at(i.numero)) : QString();
+                if (i.emissao.month() != 3 || (estado == 0 && s != "Pendente") || (estado == 1 && s != "Concluído")
+                    || (porEstrutura && i.material == 1))
+                    continue;
+                auto& l = linhas[{porEstrutura ? (i.material == 100 ? 1 : 2) : i.material, i.numero, i.material}];
+                l.first += i.quantidade;
+                l.second += i.quantidade * medio.at(i.material);
+            }
+            QStringList esperado, obtido;
+            for (const auto& [k, v] : linhas)
+                esperado << QStringLiteral("%1|%2|%3|%4").arg(std::get<1>(k)).arg(std::get<2>(k)).arg(v.first).arg(v.second);
+            for (r.query1->first(); !r.query1->eof(); r.query1->next())
+                obtido << QStringLiteral("%1|%2|%3|%4")
+                              .arg(r.query1->field("R_NUMERO").asInt())
+                              .arg(r.query1->field(porEstrutura ? "M_CADASTRO" : "I_MATERIA_PRIMA").asInt())
+                              .arg(r.query1->field("I_QUANTIDADE").asDouble())
+                              .arg(r.query1->field("VALOR_TOTAL").asDouble());
+            EXPECT_EQ(obtido, esperado);
+        }
+    // Listing the cost price: the column shows it, the value stays at the
+    // average cost (10 x 2,2 for material 100 of March).
+    r.Limpar();
+    EXPECT_EQ(r.rgstatus.indice(), 2) << "kept by Limpar";
+    r.rgstatus.escolher(0);
+    r.rgfiltro.escolher(1);
+    r.cblistar_preco_custo->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio, "Mapa das Requisições Pendentes de 01/03/2024 até 31/03/2024");
+    const QStringList t = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr_windows_material")));
+    EXPECT_TRUE(t.contains("Preço Custo")) << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains("2,500")) << t.join('|').toStdString();
+    EXPECT_TRUE(t.contains(os::formatNumber(4 * 2.2, 3))) << t.join('|').toStdString();
+    r.Limpar();
+    EXPECT_TRUE(r.cblistar_preco_custo->isChecked()) << "kept by Limpar";
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapaRequisicoes);

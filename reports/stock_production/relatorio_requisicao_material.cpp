@@ -6,9 +6,7 @@
 
 #include <QRadioButton>
 
-namespace requisicao_material {
-
-CadastroCodigo materiaPrima()
+CadastroCodigo MaterialRequisicao()
 {
     CadastroCodigo c;
     c.tabela = QStringLiteral("PRODUTO");
@@ -20,8 +18,6 @@ CadastroCodigo materiaPrima()
     c.classeCadastro = QStringLiteral("Tfrmcad_materia_prima");
     return c;
 }
-
-} // namespace requisicao_material
 
 TRelatorioRequisicaoMaterial::TRelatorioRequisicaoMaterial(const QString& nomeFormulario, const QString& titulo,
                                                            QWidget* pai)
@@ -45,7 +41,7 @@ void TRelatorioRequisicaoMaterial::adicionarFaixaMaterial()
          QStringLiteral("Descrição da Estrutura do Material Final")},
         QStringLiteral("0"), QStringLiteral("999999999"));
     materia_prima = adicionarFaixaCodigos(
-        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), requisicao_material::materiaPrima(),
+        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), MaterialRequisicao(),
         {QStringLiteral("Código Inicial"), QStringLiteral("Código Final")},
         {QStringLiteral("Descrição da Matéria-Prima Inicial"), QStringLiteral("Descrição da Matéria-Prima Final")});
     for (CampoCodigoRelatorio* c : {materia_prima.inicial, materia_prima.final})

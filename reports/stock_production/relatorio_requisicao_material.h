@@ -7,6 +7,9 @@
 
 class QCheckBox;
 
+// The materials a requisition names (PRODUTO rows, any item type).
+CadastroCodigo MaterialRequisicao();
+
 class TRelatorioRequisicaoMaterial : public TRelatorioBase {
     Q_OBJECT
 public:

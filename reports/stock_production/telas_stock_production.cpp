@@ -25,6 +25,7 @@
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
 #include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
+#include "reports/stock_production/urel_mapa_requisicao_materiais_cliente.h"
 // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
@@ -66,6 +67,8 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo>(QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_requisicao_estrutura_materia_prima>(
         QStringLiteral("Tfrmrel_mapa_requisicao_estrutura_materia_prima"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_materiais_cliente>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_materiais_cliente"));
     // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(

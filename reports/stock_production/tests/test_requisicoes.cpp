@@ -7,6 +7,7 @@
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
 #include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
 #include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
+#include "reports/stock_production/urel_mapa_requisicao_materiais_cliente.h"
 
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -86,6 +87,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_requisicao_centro_custo_plano_contas"), 39411);
         permitir(QStringLiteral("frmrel_mapa_requisicao_centro_custo"), 39412);
         permitir(QStringLiteral("frmrel_mapa_requisicao_estrutura_materia_prima"), 39413);
+        permitir(QStringLiteral("frmrel_mapa_requisicao_materiais_cliente"), 39414);
         inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 5}, {"DESCRICAO", "MANUTENÇÃO"}});
         inserir("CENTRO_CUSTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"DESCRICAO", "PRODUÇÃO"}});
         const struct {
@@ -230,6 +232,7 @@ protected:
 } // namespace requisicoesteste
 
 using requisicoesteste::Item;
+using requisicoesteste::Material;
 using requisicoesteste::MapaRequisicoes;
 
 TEST_P(MapaRequisicoes, LinesUnderEachCostBasisInAccountOrder)
@@ -574,6 +577,102 @@ TEST_P(MapaRequisicoes, ByStructureOrMaterialUnderEachStatus)
     r.Limpar();
     EXPECT_TRUE(r.cblistar_preco_custo->isChecked()) << "kept by Limpar";
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+TEST_P(MapaRequisicoes, ByCustomerWithAndWithoutCosts)
+{
+    inserir("CLIENTE", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 31}, {"NOME", "ZULMIRA"}});
+    inserir("CLIENTE", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 32}, {"NOME", "ANTONIO"}});
+    const struct {
+        int numero, cliente;
+        const char* status;
+        int material;
+        double quantidade, preco, total;
+    } itensCliente[] = {
+        // Equal item totals make one line; a different total its own.
+        {10, 31, "Pendente", 100, 2, 3, 6},
+        {10, 31, "Pendente", 100, 2, 3, 6},
+        {10, 31, "Pendente", 100, 1, 3, 3},
+        {11, 32, "Concluído", 200, 1.5, 12, 18},
+    };
+    int seq = 0;
+    for (const auto& i : itensCliente) {
+        if (seq == 0 || (i.numero == 11 && seq == 3))
+            inserir("REQUISICAO_MATERIAL_CLIENTE", {{"EMPRESA", EmpresaAtual}, {"NUMERO", i.numero},
+                                                    {"CLIENTE", i.cliente}, {"EMISSAO", QDate(2024, 3, 4)},
+                                                    {"STATUS", QString::fromUtf8(i.status)}});
+        inserir("IT_REQUISICAO_MATERIAL_CLIENTE",
+                {{"EMPRESA", EmpresaAtual}, {"NUMERO", i.numero}, {"SEQ", ++seq}, {"MATERIA_PRIMA", i.material},
+                 {"DESCRICAO", material(i.material).descricao}, {"QUANTIDADE", i.quantidade}, {"PRECO", i.preco},
+                 {"TOTAL", i.total}});
+    }
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_materiais_cliente r;
+    r.show();
+    const struct {
+        QCheckBox* caixa;
+        const char* preco;  // the material's price listed, none: no cost columns
+    } casos[] = {{nullptr, nullptr}, {r.cbpreco_custo, "PRECO_CUSTO"}, {r.cbultima_compra, "COMPRA_PRECO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.preco ? c.preco : "no costs");
+        r.Limpar();
+        r.cbpreco_custo->setChecked(false);
+        r.cbultima_compra->setChecked(false);
+        if (c.caixa)
+            c.caixa->setChecked(true);
+        r.cbempresa->setChecked(true);
+        r.edtempresa->buscar(EmpresaAtual);
+        ASSERT_TRUE(r.PrepararRelatorio());
+        EXPECT_EQ(r.query1->recordCount(), 3);
+        const QStringList t = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr")));
+        EXPECT_EQ(t.contains(QStringLiteral("Tot. Custo")), c.preco != nullptr);
+        // The customers in name order, each with the test's own sums.
+        std::map<QString, std::tuple<double, double, double>> somas;
+        for (const auto& i : itensCliente) {
+            const Material& m = material(i.material);
+            auto& x = somas[i.cliente == 31 ? "ZULMIRA" : "ANTONIO"];
+            std::get<0>(x) += i.quantidade;
+            std::get<1>(x) += i.total;
+            if (c.preco)
+                std::get<2>(x) +=
+                    i.quantidade * (QLatin1String(c.preco) == "PRECO_CUSTO" ? m.precoCusto : m.compraPreco).toDouble();
+        }
+        QStringList esperado, obtido;
+        std::tuple<double, double, double> geral;
+        for (const auto& [nome, x] : somas) {
+            QString linha = os::formatNumber(std::get<0>(x), 2) + "|" + os::formatNumber(std::get<1>(x), 2);
+            if (c.preco)
+                linha += "|" + os::formatNumber(std::get<2>(x), 2);
+            esperado << linha;
+            std::get<0>(geral) += std::get<0>(x);
+            std::get<1>(geral) += std::get<1>(x);
+            std::get<2>(geral) += std::get<2>(x);
+        }
+        esperado << os::formatNumber(std::get<0>(geral), 2) + "|" + os::formatNumber(std::get<1>(geral), 2)
+                        + (c.preco ? "|" + os::formatNumber(std::get<2>(geral), 2) : QString());
+        for (int k = 0; k < t.size(); ++k)
+            if (t[k] == "TOTAL CLIENTE ==>" || t[k] == "TOTAL  GERAL ==>")
+                obtido << t.mid(k + 1, c.preco ? 3 : 2).join('|');
+        EXPECT_EQ(obtido, esperado) << t.join('|').toStdString();
+        EXPECT_LT(t.indexOf("ANTONIO"), t.indexOf("ZULMIRA"));
+        EXPECT_TRUE(t.contains("Registros"));
+    }
+    // Only the pending requisitions.
+    r.Limpar();
+    r.cbempresa->setChecked(true);
+    r.edtempresa->buscar(EmpresaAtual);
+    r.cbstatus->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.query1->recordCount(), 2);
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        EXPECT_EQ(r.query1->field("R_CLIENTE").asInt(), 31) << "a completed requisition listed";
+    // A ticked filter needs its code.
+    r.Limpar();
+    r.cbcliente->setChecked(true);
+    r.edtcliente->edit->setText("99");
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "Cliente não Informado. Preencha o Campo para Continuar...");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapaRequisicoes);

@@ -9,7 +9,9 @@
 #include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
 #include "reports/stock_production/urel_mapa_requisicao_materiais_cliente.h"
 
+#include "platform/os/cp1252.h"
 #include "platform/os/numbers.h"
+#include "stock/itens_requisicao.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/relatorios_teste.h"
 
@@ -673,6 +675,85 @@ TEST_P(MapaRequisicoes, ByCustomerWithAndWithoutCosts)
     d.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "Cliente não Informado. Preencha o Campo para Continuar...");
+}
+
+// Items stored as the requisition screen stores them (their checks, their
+// cost, their stock exit), then the map by cost centre and account printed
+// and its file written and read back.
+TEST_P(MapaRequisicoes, StoredRequisitionsToTheirFile)
+{
+    const int empresa = EmpresaAtual;
+    const struct {
+        int numero;
+        int material;
+        double quantidade, ultimoCusto;
+        int centro;
+        const char* conta;
+    } itensNovos[] = {{20, 100, 3.0004, 2.35, 2, "03.01.01.01.001"},
+                      {20, 200, 2, 10.125, 2, "03.01.01.01.001"},
+                      {21, 100, 1.5, 2.35, 5, "01.02.03.04.005"}};
+    ParametrosRequisicao p;
+    p.centroCusto = p.planoContas = p.funcionario = true;
+    p.agora = [] { return QDateTime(QDate(2024, 3, 12), QTime(9, 0)); };
+    double totalEsperado = 0;
+    std::map<int, int> seq;
+    for (const auto& i : itensNovos) {
+        if (!seq.count(i.numero))
+            inserir("REQUISICAO_MATERIAL", {{"EMPRESA", empresa}, {"NUMERO", i.numero}, {"STATUS", "Pendente"},
+                                            {"EMISSAO", QDateTime(QDate(2024, 3, 12), QTime(0, 0))},
+                                            {"FUNCIONARIO", 8}});
+        ItemMovimento item;
+        item.empresa = empresa;
+        item.numero = i.numero;
+        item.seq = ++seq[i.numero];
+        item.valores = {{"MATERIA_PRIMA", i.material}, {"DESCRICAO", material(i.material).descricao},
+                        {"QUANTIDADE", i.quantidade}, {"ULTIMO_CUSTO", i.ultimoCusto},
+                        {"CENTRO_CUSTO", i.centro}, {"PLANO_CONTAS", i.conta}, {"FUNCIONARIO", 7}};
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ASSERT_EQ(GravarItemRequisicao(tr, item, p).situacao, SituacaoItemMovimento::Gravado);
+        tr.commit();
+        totalEsperado += os::roundHalfAway(os::roundHalfAway(i.quantidade, 3) * i.ultimoCusto, 3);
+    }
+    ScriptedDialogs d;
+    Tfrmrel_mapa_requisicao_centro_custo_plano_contas r;
+    r.show();
+    r.Limpar();
+    r.cbempresa->setChecked(true);
+    r.edtempresa->buscar(empresa);
+    r.cbemissao->setChecked(true);
+    r.periodo.inicial->edit->setText("12/03/2024");
+    r.periodo.final->edit->setText("12/03/2024");
+    r.cbultimo_custo->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList t = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr")));
+    const auto k = t.indexOf(QStringLiteral("TOTAL  GERAL ==>"));
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(t.value(k + 2), os::formatNumber(totalEsperado, 2));
+
+    QTemporaryDir pasta;
+    d.answerOk();
+    const QString caminho = r.GerarArquivoCsv(pasta.filePath(QStringLiteral("REQUISCAO_MATERIAIS.csv")));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = os::fromCp1252(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 4) << linhas.join('\n').toStdString();
+    double lido = 0;
+    for (const QString& l : linhas.mid(1)) {
+        const QStringList c = l.split(';');
+        ASSERT_EQ(c.size(), 13) << l.toStdString();
+        EXPECT_EQ(c[0], "12/03/2024");
+        EXPECT_EQ(c[10] + c[11], "8BETO") << "the requisition's employee";
+        lido += os::parseNumber(c[9]);
+    }
+    EXPECT_NEAR(lido, totalEsperado, 0.015);
+    // Every line of the file is one of the printed lines, in the same order.
+    QStringList contas;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        contas << r.query1->field("I_PLANO_CONTAS").asString();
+    QStringList contasCsv;
+    for (const QString& l : linhas.mid(1))
+        contasCsv << l.section(';', 3, 3);
+    EXPECT_EQ(contasCsv, contas);
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapaRequisicoes);

@@ -125,16 +125,20 @@ int main(int argc, char** argv)
     for (int qual = 0; qual < 2; ++qual) {
         EmpresaAtual = gEmpresa[qual];
         dm->AbrirParametrosEmpresa();
+        // The filters set by hand: "Limpar" would check the screen's access.
         contas[qual] = std::make_unique<Tfrmrel_mapa_requisicao_centro_custo_plano_contas>();
-        contas[qual]->Limpar();
         contas[qual]->cbempresa->setChecked(true);
         contas[qual]->edtempresa->buscar(gEmpresa[qual]);
         contas[qual]->cbemissao->setChecked(true);
         marco(contas[qual]->periodo);
         contas[qual]->cbultimo_custo->setChecked(true);
         centros[qual] = std::make_unique<Tfrmrel_mapa_requisicao_centro_custo>();
-        centros[qual]->Limpar();
         marco(centros[qual]->periodo);
+        centros[qual]->rgfiltro.escolher(0);
+        centros[qual]->estrutura.inicial->edit->setText(QStringLiteral("01.01.01.001"));
+        centros[qual]->estrutura.final->edit->setText(QStringLiteral("99.99.99.999"));
+        centros[qual]->centro_custo.inicial->edit->setText(QStringLiteral("1"));
+        centros[qual]->centro_custo.final->edit->setText(QStringLiteral("999999"));
         centros[qual]->cbagrupar_centro->setChecked(true);
     }
     const QString csv = dir.filePath(QStringLiteral("REQUISCAO_MATERIAIS.csv"));

@@ -58,6 +58,8 @@ void TRelatorioRequisicaoMaterial::adicionarFaixaMaterial()
         faixaMateriais();
         mostrarFaixa();
     });
+    // Laid out with the structure range only, as it shows.
+    mostrarFaixa();
 }
 
 bool TRelatorioRequisicaoMaterial::porEstrutura() const

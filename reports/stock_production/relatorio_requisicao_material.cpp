@@ -2,22 +2,10 @@
 
 #include "frames/relatorio_filtros.h"
 #include "materials/estrutura_materia_prima_codigo.h"
+#include "products/composicao_produto.h"
 #include "services/globais.h"
 
 #include <QRadioButton>
-
-CadastroCodigo MaterialRequisicao()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_materia_prima");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_materia_prima");
-    return c;
-}
 
 TRelatorioRequisicaoMaterial::TRelatorioRequisicaoMaterial(const QString& nomeFormulario, const QString& titulo,
                                                            QWidget* pai)
@@ -41,7 +29,7 @@ void TRelatorioRequisicaoMaterial::adicionarFaixaMaterial()
          QStringLiteral("Descrição da Estrutura do Material Final")},
         QStringLiteral("0"), QStringLiteral("999999999"));
     materia_prima = adicionarFaixaCodigos(
-        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), MaterialRequisicao(),
+        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), CadastroMaterialComposicao(),
         {QStringLiteral("Código Inicial"), QStringLiteral("Código Final")},
         {QStringLiteral("Descrição da Matéria-Prima Inicial"), QStringLiteral("Descrição da Matéria-Prima Final")});
     for (CampoCodigoRelatorio* c : {materia_prima.inicial, materia_prima.final})

@@ -7,9 +7,6 @@
 
 class QCheckBox;
 
-// The materials a requisition names (PRODUTO rows, any item type).
-CadastroCodigo MaterialRequisicao();
-
 class TRelatorioRequisicaoMaterial : public TRelatorioBase {
     Q_OBJECT
 public:

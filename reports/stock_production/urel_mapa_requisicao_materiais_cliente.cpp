@@ -1,7 +1,7 @@
 #include "reports/stock_production/urel_mapa_requisicao_materiais_cliente.h"
 
 #include "frames/relatorio_filtros.h"
-#include "reports/stock_production/relatorio_requisicao_material.h"
+#include "products/composicao_produto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +29,7 @@ Tfrmrel_mapa_requisicao_materiais_cliente::Tfrmrel_mapa_requisicao_materiais_cli
     edtcliente = adicionarCodigo(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), clientes,
                                  QStringLiteral("Cliente"), QStringLiteral("Nome do Cliente"));
     cbmaterial = adicionarCaixa(QStringLiteral("cbmaterial"), QStringLiteral("Material"), false);
-    CadastroCodigo materiais = MaterialRequisicao();
+    CadastroCodigo materiais = CadastroMaterialComposicao();
     materiais.textoPesquisaNome = false;
     edtmaterial = adicionarCodigo(QStringLiteral("material"), QStringLiteral("descricao_material"), materiais,
                                   QStringLiteral("Material"), QStringLiteral("Descrição do Material"));

@@ -360,7 +360,6 @@ QString Tfrmrel_mapa_requisicao_centro_custo_plano_contas::GerarArquivoCsv(const
 void Tfrmrel_mapa_requisicao_centro_custo_plano_contas::montarLayout(LayoutRelatorio& lr, bool porFuncionario)
 {
     using report::px;
-    lr.imprimeAposConfigurar = false;
     report::Layout& l = lr.relatorio.layout();
     l.page.orientation = QPageLayout::Landscape;
     l.font = report::defaultFont(7);

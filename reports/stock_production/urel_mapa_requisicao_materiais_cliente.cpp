@@ -141,7 +141,6 @@ void Tfrmrel_mapa_requisicao_materiais_cliente::montarConsulta(SqlRelatorio& sql
 void Tfrmrel_mapa_requisicao_materiais_cliente::montarLayout(LayoutRelatorio& lr)
 {
     using report::px;
-    lr.imprimeAposConfigurar = false;
     report::Layout& l = lr.relatorio.layout();
     l.page.orientation = QPageLayout::Landscape;
     l.font = report::defaultFont(7);

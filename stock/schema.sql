@@ -19,6 +19,8 @@ CREATE TABLE IT_REQUISICAO_MATERIAL (
     EQUIPAMENTO INTEGER,
     CONSTRAINT PK_IT_REQUISICAO_MATERIAL PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
+-- The requisition maps read a company's items by cost centre.
+CREATE INDEX IDXCENTRO_CUSTO_IT_REQ_MAT ON IT_REQUISICAO_MATERIAL (EMPRESA, CENTRO_CUSTO);
 
 -- What each requisition item wrote off on the lines of its production
 -- order: a later change or deletion gives back exactly this.

@@ -21,6 +21,11 @@
 #include "reports/stock_production/urel_mapa_producao_controle_corte.h"
 // Product stock entries.
 #include "reports/stock_production/urel_mapa_entrada_estoque_produto.h"
+// Material requisition maps.
+#include "reports/stock_production/urel_mapa_requisicao_centro_custo_plano_contas.h"
+#include "reports/stock_production/urel_mapa_requisicao_centro_custo.h"
+#include "reports/stock_production/urel_mapa_requisicao_estrutura_materia_prima.h"
+#include "reports/stock_production/urel_mapa_requisicao_materiais_cliente.h"
 // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
@@ -56,6 +61,14 @@ void RegistrarTelasStockProduction()
     RegistrarFormulario<Tfrmrel_mapa_producao_acompanhamento>(QStringLiteral("Tfrmrel_mapa_producao_acompanhamento"));
     // Product stock entries.
     RegistrarFormulario<Tfrmrel_mapa_entrada_estoque_produto>(QStringLiteral("Tfrmrel_mapa_entrada_estoque_produto"));
+    // Material requisition maps.
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_centro_custo>(QStringLiteral("Tfrmrel_mapa_requisicao_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_estrutura_materia_prima>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_estrutura_materia_prima"));
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_materiais_cliente>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_materiais_cliente"));
     // Stock at a reference date: conference inventory; reorder point; summarized stock balance.
     RegistrarFormulario<Tfrmrel_mapa_inventario_materia_prima>(QStringLiteral("Tfrmrel_mapa_inventario_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_materia_prima_ponto_reposicao>(

@@ -61,7 +61,8 @@ protected:
 
 // One upgrade run for every index the production maps read through: the
 // hours maps' and the orders' issue dates, the production orders' status and
-// load, the product stock entries' dates.
+// load, the product stock entries' dates, the requisition items' cost
+// centres.
 TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughTheUpgrade)
 {
     const std::vector<db::Script> scripts = im::esquemaAnterior();
@@ -82,9 +83,11 @@ TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughT
                    {"IDXEMISSAO_ORDEM_PRODUCAO", "EMPRESA,EMISSAO"},
                    {"IDXSTATUS_CARGA_ORDEM_PRODUCAO", "EMPRESA,STATUS,NUMERO_CARGA"},
                    {"IDXEMISSAO_ORDEM_SERVICO", "EMPRESA,EMISSAO"},
-                   {"IDXEMISSAO_ENTRADA_ESTOQUE_PROD", "EMPRESA,EMISSAO"}};
+                   {"IDXEMISSAO_ENTRADA_ESTOQUE_PROD", "EMPRESA,EMISSAO"},
+                   {"IDXCENTRO_CUSTO_IT_REQ_MAT", "EMPRESA,CENTRO_CUSTO"}};
     for (const char* i : {"IDXEMISSAO_CONTROLE_PROD_DIARIA", "IDXCENTRO_CUSTO_MAQUINA", "IDXEMISSAO_ORDEM_PRODUCAO",
-                          "IDXSTATUS_CARGA_ORDEM_PRODUCAO", "IDXEMISSAO_ENTRADA_ESTOQUE_PROD"})
+                          "IDXSTATUS_CARGA_ORDEM_PRODUCAO", "IDXEMISSAO_ENTRADA_ESTOQUE_PROD",
+                          "IDXCENTRO_CUSTO_IT_REQ_MAT"})
         ASSERT_EQ(im::valor(anterior, im::segmentos(i)), QString()) << i;
     {
         QTemporaryDir pasta;

@@ -19,12 +19,11 @@
 
 namespace curva_abc_venda {
 
-const QString Qtd = QStringLiteral(",0.000");
-const QString Valor = QStringLiteral(",0.00");
+const QString QtdCurva = QStringLiteral(",0.000");
+const QString ValorCurva = QStringLiteral(",0.00");
 
 } // namespace curva_abc_venda
 
-using namespace curva_abc_venda;
 
 TCurvaAbcVendaBase::TCurvaAbcVendaBase(const QString& nomeFormulario, const QString& titulo,
                                        DefinicaoCurvaAbc definicao, QWidget* pai)
@@ -204,7 +203,7 @@ void TCurvaAbcVendaBase::escreverResumo(const CurvaAbc& curva)
             continue;
         const ResumoClasseAbc& r = i < 3 ? curva.classes[i] : curva.geral;
         lblitem[i]->setText(QString::number(r.itens));
-        lblquantidade[i]->setText(report::formatNumber(r.quantidade, Qtd));
+        lblquantidade[i]->setText(report::formatNumber(r.quantidade, curva_abc_venda::QtdCurva));
         lbltotal[i]->setText(report::formatNumber(r.total, definicao_.mascaraTotalResumo));
     }
 }
@@ -216,13 +215,13 @@ void TCurvaAbcVendaBase::concluirCurva()
     for (const ColunaCurvaAbc& c : definicao_.colunas)
         if (!c.tituloGrade.isEmpty())
             grade << ui::ColumnSpec{c.campo, c.tituloGrade, c.larguraGrade};
-    grade << ui::ColumnSpec{QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 90, direita, Qtd};
+    grade << ui::ColumnSpec{QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 90, direita, curva_abc_venda::QtdCurva};
     if (definicao_.precoMedio)
-        grade << ui::ColumnSpec{QStringLiteral("PRECO_MEDIO"), QStringLiteral("Preço Médio"), 80, direita, Valor};
+        grade << ui::ColumnSpec{QStringLiteral("PRECO_MEDIO"), QStringLiteral("Preço Médio"), 80, direita, curva_abc_venda::ValorCurva};
     if (definicao_.totalNaGrade)
-        grade << ui::ColumnSpec{QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, Valor};
-    grade << ui::ColumnSpec{definicao_.campoPercentual, definicao_.tituloPercentual, 70, direita, Qtd}
-          << ui::ColumnSpec{QStringLiteral("PERCENTUAL_ACUMULADO"), QStringLiteral("% Acum."), 70, direita, Qtd};
+        grade << ui::ColumnSpec{QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, curva_abc_venda::ValorCurva};
+    grade << ui::ColumnSpec{definicao_.campoPercentual, definicao_.tituloPercentual, 70, direita, curva_abc_venda::QtdCurva}
+          << ui::ColumnSpec{QStringLiteral("PERCENTUAL_ACUMULADO"), QStringLiteral("% Acum."), 70, direita, curva_abc_venda::QtdCurva};
     definirColunasGrade(grade);
     dbgrid->setObjectName(definicao_.colunas.first().campo == QLatin1String("PRODUTO") ? QStringLiteral("dbproduto")
                                                                                          : QStringLiteral("dbcliente"));
@@ -297,9 +296,9 @@ void TCurvaAbcVendaBase::montarLayout(LayoutRelatorio& lr)
         if (!c.tituloImpresso.isEmpty())
             d.colunas << ColunaNotas{c.tituloImpresso, {}, c.campo, c.x, c.largura, c.alinhamento};
     // The graphic product layout prints shares with two decimals.
-    const QString perc = !texto && definicao_.precoMedio ? Valor : Qtd;
-    d.colunas << ColunaNotas{QStringLiteral("Quantidade"), {}, QStringLiteral("QUANTIDADE"), 380, 70, direita, Qtd}
-              << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 454, 80, direita, Valor}
+    const QString perc = !texto && definicao_.precoMedio ? curva_abc_venda::ValorCurva : curva_abc_venda::QtdCurva;
+    d.colunas << ColunaNotas{QStringLiteral("Quantidade"), {}, QStringLiteral("QUANTIDADE"), 380, 70, direita, curva_abc_venda::QtdCurva}
+              << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 454, 80, direita, curva_abc_venda::ValorCurva}
               << ColunaNotas{definicao_.tituloPercentual == QLatin1String("% Venda") ? QStringLiteral("% Perc.")
                                                                                     : definicao_.tituloPercentual,
                              {}, definicao_.campoPercentual, 538, 50, direita, perc}

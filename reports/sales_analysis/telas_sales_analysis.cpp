@@ -22,6 +22,7 @@
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente_produto.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
+#include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -68,4 +69,6 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_produto"));
     RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_cliente_produto>(
         QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_cliente_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_compra_venda_por_natureza_operacao>(
+        QStringLiteral("Tfrmrel_mapa_compra_venda_por_natureza_operacao"));
 }

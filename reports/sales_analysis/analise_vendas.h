@@ -1,0 +1,50 @@
+#pragma once
+// Pieces the sales analysis screens share beyond the generate-first frame:
+// the read-only grids of their own in-memory tables and the figures of the
+// purchases against sales by operation nature.
+#include "platform/db/memory_table.h"
+#include "platform/ui/table_model.h"
+
+#include <QList>
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace ui {
+class KeyFilter;
+}
+
+// A read-only grid over one of the screen's tables: whole rows, several
+// selectable; Ctrl+Delete deletes nothing, Enter stays in it and Up on its
+// first row goes to `acima`.
+QTableView* GradeLeituraAnalise(QWidget* tela, ui::KeyFilter* teclas, const QString& nome, QWidget* acima);
+// Shows the table in the grid with these columns (a new model each time:
+// the table is rebuilt by every generation).
+ui::DataTableModel* MostrarTabelaAnalise(QTableView* grade, db::RecordSet& tabela, const QList<ui::ColumnSpec>& colunas);
+
+// One operation nature's sums on one side (purchases or sales).
+struct NaturezaCompraVenda {
+    QString natureza;
+    QString descricao;
+    double total = 0;
+    double icms = 0;
+    double ipi = 0;
+    double percentual = 0;
+};
+
+struct LadoCompraVenda {
+    QList<NaturezaCompraVenda> naturezas;
+    double total = 0, icms = 0, ipi = 0, percentual = 0; // unrounded totals; percentual: the rows' sum
+    // Adds a nature's sums: to its row when the nature is listed (by its code), else as a new row; each row sum rounded to two decimals.
+    void somar(const QString& natureza, const QString& descricao, double total, double icms, double ipi);
+    // Each row's share of the side's total, with three decimals (0 on a zero total).
+    void percentuais();
+};
+
+struct SaldoCompraVenda {
+    double saldoIcms = 0, saldoIpi = 0;
+    double creditoIcms = 0, debitoIcms = 0, creditoIpi = 0, debitoIpi = 0; // percentages
+};
+// The balances are plain differences; a percentage over a zero total is 0.
+SaldoCompraVenda SaldosCompraVenda(const LadoCompraVenda& compras, const LadoCompraVenda& vendas);

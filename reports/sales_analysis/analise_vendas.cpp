@@ -80,3 +80,30 @@ SaldoCompraVenda SaldosCompraVenda(const LadoCompraVenda& compras, const LadoCom
     s.debitoIpi = perc(vendas.ipi, vendas.total);
     return s;
 }
+
+namespace analise_vendas {
+
+double dividir(double a, double b)
+{
+    return b == 0 ? 0 : a / b;
+}
+
+} // namespace analise_vendas
+
+void MargemProduto::somar(double q, double t, double c)
+{
+    using analise_vendas::dividir;
+    quantidade = os::roundHalfAway(quantidade + q, 3);
+    total = os::roundHalfAway(total + t, 2);
+    precoVenda = os::roundHalfAway(dividir(total, quantidade), 2);
+    totalCusto = os::roundHalfAway(totalCusto + c, 3);
+    custo = os::roundHalfAway(dividir(totalCusto, quantidade), 2);
+    totalLucro = os::roundHalfAway(total - totalCusto, 3);
+    mediaLucro = os::roundHalfAway(dividir(totalLucro, quantidade), 3);
+    percentualLucro = os::roundHalfAway(dividir(total - totalCusto, totalCusto) * 100.0, 3);
+}
+
+double TotaisMargem::percentualLucro() const
+{
+    return analise_vendas::dividir(lucro(), custo) * 100.0;
+}

@@ -48,3 +48,27 @@ struct SaldoCompraVenda {
 };
 // The balances are plain differences; a percentage over a zero total is 0.
 SaldoCompraVenda SaldosCompraVenda(const LadoCompraVenda& compras, const LadoCompraVenda& vendas);
+
+// A product's line of the contribution margin, summed row by row from the
+// invoice items read; every figure kept as it is shown (rounded) at each
+// step, a division by zero giving 0.
+struct MargemProduto {
+    double quantidade = 0;      // 3 decimals
+    double total = 0;           // 2
+    double precoVenda = 0;      // total / quantity, 2
+    double totalCusto = 0;      // 3
+    double custo = 0;           // cost / quantity, 2
+    double totalLucro = 0;      // total - cost, 3 (freight not deducted)
+    double mediaLucro = 0;      // profit / quantity, 3
+    double percentualLucro = 0; // mark-up on cost, 3
+    void somar(double quantidade, double total, double totalCusto);
+};
+
+// The margin's totals: the freight is deducted from the sales.
+struct TotaisMargem {
+    double quantidade = 0, bruta = 0, frete = 0, custo = 0;
+    double liquida() const { return bruta - frete; }
+    double lucro() const { return bruta - frete - custo; }
+    // Over the cost; 0 without cost.
+    double percentualLucro() const;
+};

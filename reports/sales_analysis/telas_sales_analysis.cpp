@@ -23,6 +23,7 @@
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente_produto.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
 #include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -71,4 +72,6 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_cliente_produto"));
     RegistrarFormulario<Tfrmrel_mapa_compra_venda_por_natureza_operacao>(
         QStringLiteral("Tfrmrel_mapa_compra_venda_por_natureza_operacao"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_margem_contribuicao>(
+        QStringLiteral("Tfrmrel_mapa_faturamento_margem_contribuicao"));
 }

@@ -329,10 +329,3 @@ void Tfrmrel_mapa_compra_venda_por_natureza_operacao::aposMostrarTabela()
     if (dbvenda->model()->rowCount() > 0)
         dbvenda->selectRow(0);
 }
-
-bool Tfrmrel_mapa_compra_venda_por_natureza_operacao::prepararParaImprimir()
-{
-    if (!TRelatorioGerarBase::prepararParaImprimir())
-        return false;
-    return true;
-}

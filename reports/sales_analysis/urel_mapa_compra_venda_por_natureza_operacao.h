@@ -28,7 +28,6 @@ protected:
     QString montarTitulo() override;
     void gerarTabela(EscopoProgresso& progresso) override;
     void aposMostrarTabela() override;
-    bool prepararParaImprimir() override;
 
 private:
     void lerLado(LadoCompraVenda& lado, const QString& sql, const QDate& inicial, const QDate& final);

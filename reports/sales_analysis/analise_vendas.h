@@ -6,6 +6,7 @@
 #include "platform/ui/table_model.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class QTableView;
@@ -72,3 +73,8 @@ struct TotaisMargem {
     // Over the cost; 0 without cost.
     double percentualLucro() const;
 };
+
+// The twelve months that end with the reference month, oldest first, as
+// (year, month): from the month after it of the year before (January of
+// the same year when the reference is December).
+QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano);

@@ -24,6 +24,7 @@
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
 #include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
+#include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -74,4 +75,6 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_compra_venda_por_natureza_operacao"));
     RegistrarFormulario<Tfrmrel_mapa_faturamento_margem_contribuicao>(
         QStringLiteral("Tfrmrel_mapa_faturamento_margem_contribuicao"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_mensal_produto_por_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_venda_mensal_produto_por_plano_contas"));
 }

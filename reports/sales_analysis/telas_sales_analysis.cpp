@@ -25,6 +25,7 @@
 #include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -77,4 +78,5 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_faturamento_margem_contribuicao"));
     RegistrarFormulario<Tfrmrel_mapa_venda_mensal_produto_por_plano_contas>(
         QStringLiteral("Tfrmrel_mapa_venda_mensal_produto_por_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_venda_por_produto"));
 }

@@ -122,3 +122,13 @@ QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano)
     }
     return r;
 }
+
+int MesesDoPeriodo(const QDate& inicial, const QDate& final)
+{
+    return final.month() - inicial.month() + 1;
+}
+
+double MediaMensal(double total, int meses)
+{
+    return meses <= 0 ? 0 : os::roundHalfAway(total / meses, 2);
+}

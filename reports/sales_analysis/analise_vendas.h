@@ -5,6 +5,7 @@
 #include "platform/db/memory_table.h"
 #include "platform/ui/table_model.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -78,3 +79,9 @@ struct TotaisMargem {
 // (year, month): from the month after it of the year before (January of
 // the same year when the reference is December).
 QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano);
+
+// The months a statement's average divides by: end month - start month + 1
+// (0 or less when the end month comes first).
+int MesesDoPeriodo(const QDate& inicial, const QDate& final);
+// The monthly average of a total over those months, with two decimals.
+double MediaMensal(double total, int meses);

@@ -26,6 +26,7 @@
 #include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
 #include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_por_referencia.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -79,4 +80,6 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_venda_mensal_produto_por_plano_contas>(
         QStringLiteral("Tfrmrel_mapa_venda_mensal_produto_por_plano_contas"));
     RegistrarFormulario<Tfrmrel_mapa_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_venda_por_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia"));
 }

@@ -132,3 +132,8 @@ double MediaMensal(double total, int meses)
 {
     return meses <= 0 ? 0 : os::roundHalfAway(total / meses, 2);
 }
+
+double PercentualDoTotalGeral(double valor, double geral)
+{
+    return geral == 0 ? 0 : os::roundHalfAway(100.0 - (geral - valor) / geral * 100.0, 2);
+}

@@ -85,3 +85,7 @@ QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano);
 int MesesDoPeriodo(const QDate& inicial, const QDate& final);
 // The monthly average of a total over those months, with two decimals.
 double MediaMensal(double total, int meses);
+
+// A state's figure as a share of the grand total: 100 - (G - T) / G x 100,
+// with two decimals; 0 on a zero grand total.
+double PercentualDoTotalGeral(double valor, double geral);

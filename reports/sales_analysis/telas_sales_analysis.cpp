@@ -27,6 +27,7 @@
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
 #include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
 #include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_por_referencia.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_estado.h"
 
 void RegistrarTelasSalesAnalysis()
 {
@@ -82,4 +83,5 @@ void RegistrarTelasSalesAnalysis()
     RegistrarFormulario<Tfrmrel_mapa_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_venda_por_produto"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia>(
         QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_por_estado>(QStringLiteral("Tfrmrel_mapa_venda_por_estado"));
 }

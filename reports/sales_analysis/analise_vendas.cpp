@@ -4,6 +4,7 @@
 #include "platform/ui/key_filter.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 QTableView* GradeLeituraAnalise(QWidget* tela, ui::KeyFilter* teclas, const QString& nome, QWidget* acima)
@@ -28,6 +29,19 @@ QTableView* GradeLeituraAnalise(QWidget* tela, ui::KeyFilter* teclas, const QStr
                        },
                        false, g});
     return g;
+}
+
+QLineEdit* CampoResultadoAnalise(QWidget* tela, const char* nome, bool negrito)
+{
+    auto* e = new QLineEdit(tela);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    QFont f = e->font();
+    f.setBold(negrito);
+    e->setFont(f);
+    return e;
 }
 
 ui::DataTableModel* MostrarTabelaAnalise(QTableView* grade, db::RecordSet& tabela, const QList<ui::ColumnSpec>& colunas)

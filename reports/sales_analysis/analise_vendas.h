@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -21,6 +22,9 @@ class KeyFilter;
 // selectable; Ctrl+Delete deletes nothing, Enter stays in it and Up on its
 // first row goes to `acima`.
 QTableView* GradeLeituraAnalise(QWidget* tela, ui::KeyFilter* teclas, const QString& nome, QWidget* acima);
+// A result figure of the screen: a read-only, right-aligned edit the focus
+// passes by, bold when asked.
+QLineEdit* CampoResultadoAnalise(QWidget* tela, const char* nome, bool negrito = true);
 // Shows the table in the grid with these columns (a new model each time:
 // the table is rebuilt by every generation).
 ui::DataTableModel* MostrarTabelaAnalise(QTableView* grade, db::RecordSet& tabela, const QList<ui::ColumnSpec>& colunas);

@@ -10,6 +10,7 @@
 #include "services/mensagens.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTimer>
 
 GradeGruposVenda::GradeGruposVenda(QWidget* tela, ui::KeyFilter* teclas, db::Transaction& transacao, bool comTotaliza,
@@ -67,8 +68,6 @@ GradeGruposVenda::GradeGruposVenda(QWidget* tela, ui::KeyFilter* teclas, db::Tra
                            TituloTelaAtiva = titulo;
                        },
                        false, this});
-    teclas->addAction({Qt::Key_Delete, Qt::NoModifier, [this] { excluirLinha(currentIndex().row()); }, true, this});
-    teclas->addAction({Qt::Key_Delete, Qt::ControlModifier, [this] { excluirLinha(currentIndex().row()); }, true, this});
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         teclas->addAction({tecla, Qt::NoModifier,
                            [this] {
@@ -98,6 +97,17 @@ GradeGruposVenda::GradeGruposVenda(QWidget* tela, ui::KeyFilter* teclas, db::Tra
                        },
                        false, this});
     garantirLinhaVazia();
+}
+
+void GradeGruposVenda::keyReleaseEvent(QKeyEvent* evento)
+{
+    // Delete, with or without Ctrl, removes the row; while a cell is typed in it edits the text.
+    if (evento->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        excluirLinha(currentIndex().row());
+        evento->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(evento);
 }
 
 QString GradeGruposVenda::Totaliza(const QString& texto)

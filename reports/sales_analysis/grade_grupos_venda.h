@@ -49,6 +49,9 @@ public:
     // "S", "s", "Sim" in any case: "Sim"; anything else "Não".
     static QString Totaliza(const QString& texto);
 
+protected:
+    void keyReleaseEvent(QKeyEvent* evento) override;
+
 private:
     void garantirLinhaVazia();
     void lookup();

@@ -3,6 +3,7 @@
 #include "frames/relatorio_filtros.h"
 #include "platform/os/numbers.h"
 #include "platform/report/format.h"
+#include "reports/sales_analysis/analise_vendas.h"
 #include "reports/sales_analysis/relatorio_notas.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -52,17 +53,7 @@ Tfrmrel_mapa_compra_venda_por_natureza_operacao::Tfrmrel_mapa_compra_venda_por_n
 
     dbcompra = GradeLeituraAnalise(this, teclas(), QStringLiteral("dbcompra"), periodo.final->edit);
     dbvenda = GradeLeituraAnalise(this, teclas(), QStringLiteral("dbvenda"), periodo.final->edit);
-    const auto edit = [this](const char* nome) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        return e;
-    };
+    const auto edit = [this](const char* nome) { return CampoResultadoAnalise(this, nome, true); };
     edttotal_compras = edit("edttotal_compras");
     edttotal_percentual_compras = edit("edttotal_percentual_compras");
     edttotal_credito_icms = edit("edttotal_credito_icms");

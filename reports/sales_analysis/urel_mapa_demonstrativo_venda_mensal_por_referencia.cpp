@@ -64,10 +64,8 @@ Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia::Tfrmrel_mapa_demonstrati
     d.colunas << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 904, 66, Qt::AlignRight, m}
               << ColunaNotas{QStringLiteral("Média"), {}, QStringLiteral("MEDIA_MENSAL"), 974, 60, Qt::AlignRight, m};
     MontarListagemNotas(lr, d);
-    // Total rows bold; a rule under each value row.
+    // A rule under each value row.
     report::Band& b = lr.relatorio.layout().detail;
-    for (size_t i = 0; i + 1 < b.elements.size(); ++i)
-        b.elements[i].printWhen = {};
     b.addLine(report::px(12)).printWhen = [](const report::Context& c) {
         const int s = c.value(QStringLiteral("SEQ")).toInt();
         return s == 2 || s == 4 || s == 6;

@@ -8,6 +8,7 @@
 #include "platform/report/format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/key_filter.h"
+#include "reports/sales_analysis/analise_vendas.h"
 #include "reports/sales_analysis/relatorio_notas.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -106,17 +107,7 @@ Tfrmrel_mapa_faturamento_margem_contribuicao::Tfrmrel_mapa_faturamento_margem_co
                          },
                          false, nullptr});
 
-    const auto edit = [this](const char* nome) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        return e;
-    };
+    const auto edit = [this](const char* nome) { return CampoResultadoAnalise(this, nome, true); };
     edtquantidade = edit("edtquantidade");
     edttotal_venda_bruta = edit("edttotal_venda_bruta");
     edttotal_venda_liquida = edit("edttotal_venda_liquida");
@@ -407,8 +398,8 @@ void Tfrmrel_mapa_faturamento_margem_contribuicao::PesquisarDescricao(const QStr
     ui::DataTableModel* m = modeloGrade();
     for (int i = 0; i < m->rowCount(); ++i)
         if (m->value(i, QStringLiteral("DESCRICAO")).toString().startsWith(texto, Qt::CaseInsensitive)) {
+            dbgrid->setCurrentIndex(m->index(i, 0));
             dbgrid->selectRow(i);
-            m->setCurrentRow(i);
             return;
         }
 }

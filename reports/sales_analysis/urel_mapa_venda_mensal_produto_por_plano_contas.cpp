@@ -43,6 +43,22 @@ bool algumMes(const report::Context& c)
 
 } // namespace venda_plano_contas
 
+void Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::itensDoPeriodo(SqlRelatorio& sql, const QDate& inicial,
+                                                                       const QDate& final) const
+{
+    sql << QStringLiteral("FROM CONTROLE_INTERNO C")
+        << QStringLiteral("JOIN IT_CONTROLE_INTERNO I ON (I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO)")
+        << QStringLiteral("JOIN PRODUTO PR ON (PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO)")
+        << QStringLiteral("LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = PR.EMPRESA AND PC.CADASTRO = PR.PLANO_CONTAS)")
+        << QStringLiteral("WHERE C.EMPRESA = :EMPRESA")
+        << QStringLiteral("  AND ") + CondicaoPeriodoNotas(QStringLiteral("C.EMISSAO"))
+        << QStringLiteral("  AND PR.PLANO_CONTAS BETWEEN :PLANO_CONTAS_INICIAL AND :PLANO_CONTAS_FINAL");
+    sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
+    BindPeriodoNotas(sql, inicial, final);
+    sql.parametro(QStringLiteral("PLANO_CONTAS_INICIAL"), inicial_);
+    sql.parametro(QStringLiteral("PLANO_CONTAS_FINAL"), final_);
+}
+
 Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::Tfrmrel_mapa_venda_mensal_produto_por_plano_contas(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_venda_mensal_produto_por_plano_contas"),
                      QStringLiteral("Mapa das Vendas Mensais dos Produtos"), pai)
@@ -105,9 +121,6 @@ Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::Tfrmrel_mapa_venda_mensal_pr
     g.footer.addTotal({report::px(504), 0, report::px(90), h}, report::TotalKind::Sum, QStringLiteral("QUANTIDADE"),
                       QStringLiteral(",0.000"))
         .setName(QStringLiteral("soma_quantidade_conta"));
-    g.footer.addTotal({report::px(786), 0, report::px(100), h}, report::TotalKind::Sum, QStringLiteral("TOTAL"),
-                      QStringLiteral(",0.000"))
-        .setName(QStringLiteral("soma_total_conta"));
     // The average price over the account's sums.
     g.footer.addComputed({report::px(692), 0, report::px(90), h},
                          [](const report::Context& c) {
@@ -115,6 +128,9 @@ Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::Tfrmrel_mapa_venda_mensal_pr
                              return q > 0 ? c.total(QStringLiteral("soma_total_conta")).toDouble() / q : 0.0;
                          },
                          QStringLiteral(",0.00"), Qt::AlignRight);
+    g.footer.addTotal({report::px(786), 0, report::px(100), h}, report::TotalKind::Sum, QStringLiteral("TOTAL"),
+                      QStringLiteral(",0.000"))
+        .setName(QStringLiteral("soma_total_conta"));
     // The window's months over the last row's values.
     auto& s = l.summary;
     const double y0 = s.height;
@@ -181,21 +197,10 @@ void Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::montarConsulta(SqlRelat
     const auto janela = JanelaDozeMeses(mes(), ano());
     sql << QStringLiteral("SELECT PR.PLANO_CONTAS PLANO_CONTAS, PC.DESCRICAO PC_DESCRICAO,")
         << QStringLiteral("EXTRACT(YEAR FROM C.EMISSAO) ANO, EXTRACT(MONTH FROM C.EMISSAO) MES,")
-        << QStringLiteral("SUM(I.TOTAL_UNITARIO) TOTAL")
-        << QStringLiteral("FROM CONTROLE_INTERNO C")
-        << QStringLiteral("JOIN IT_CONTROLE_INTERNO I ON (I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO)")
-        << QStringLiteral("JOIN PRODUTO PR ON (PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO)")
-        << QStringLiteral("LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = PR.EMPRESA AND PC.CADASTRO = PR.PLANO_CONTAS)")
-        << QStringLiteral("WHERE C.EMPRESA = :EMPRESA")
-        << QStringLiteral("  AND ") + CondicaoPeriodoNotas(QStringLiteral("C.EMISSAO"))
-        << QStringLiteral("  AND PR.PLANO_CONTAS BETWEEN :PLANO_CONTAS_INICIAL AND :PLANO_CONTAS_FINAL")
-        << QStringLiteral("GROUP BY 1, 2, 3, 4")
-        << QStringLiteral("ORDER BY 1, 2, 3, 4");
-    sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
-    BindPeriodoNotas(sql, QDate(janela.first().first, janela.first().second, 1),
-                     QDate(janela.last().first, janela.last().second, 1).addMonths(1).addDays(-1));
-    sql.parametro(QStringLiteral("PLANO_CONTAS_INICIAL"), inicial_);
-    sql.parametro(QStringLiteral("PLANO_CONTAS_FINAL"), final_);
+        << QStringLiteral("SUM(I.TOTAL_UNITARIO) TOTAL");
+    itensDoPeriodo(sql, QDate(janela.first().first, janela.first().second, 1),
+                   QDate(janela.last().first, janela.last().second, 1).addMonths(1).addDays(-1));
+    sql << QStringLiteral("GROUP BY 1, 2, 3, 4") << QStringLiteral("ORDER BY 1, 2, 3, 4");
 }
 
 bool Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::carregarDados()
@@ -279,21 +284,11 @@ bool Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::carregarDados()
     SqlRelatorio sql;
     sql << QStringLiteral("SELECT I.PRODUTO I_PRODUTO, PR.DESCRICAO PR_DESCRICAO, PR.UNIDADE PR_UNIDADE,")
         << QStringLiteral("PR.CUBAGEM PR_CUBAGEM, PR.PLANO_CONTAS PR_PLANO_CONTAS, PC.DESCRICAO PC_DESCRICAO,")
-        << QStringLiteral("SUM(I.QUANTIDADE) I_QUANTIDADE, SUM(I.TOTAL_UNITARIO) I_TOTAL")
-        << QStringLiteral("FROM CONTROLE_INTERNO C")
-        << QStringLiteral("JOIN IT_CONTROLE_INTERNO I ON (I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO)")
-        << QStringLiteral("JOIN PRODUTO PR ON (PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO)")
-        << QStringLiteral("LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = PR.EMPRESA AND PC.CADASTRO = PR.PLANO_CONTAS)")
-        << QStringLiteral("WHERE C.EMPRESA = :EMPRESA")
-        << QStringLiteral("  AND ") + CondicaoPeriodoNotas(QStringLiteral("C.EMISSAO"))
-        << QStringLiteral("  AND PR.PLANO_CONTAS BETWEEN :PLANO_CONTAS_INICIAL AND :PLANO_CONTAS_FINAL")
-        << QStringLiteral("GROUP BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO")
-        << QStringLiteral("ORDER BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO");
-    sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
+        << QStringLiteral("SUM(I.QUANTIDADE) I_QUANTIDADE, SUM(I.TOTAL_UNITARIO) I_TOTAL");
     const QDate primeiro(ano(), mes(), 1);
-    BindPeriodoNotas(sql, primeiro, primeiro.addMonths(1).addDays(-1));
-    sql.parametro(QStringLiteral("PLANO_CONTAS_INICIAL"), inicial_);
-    sql.parametro(QStringLiteral("PLANO_CONTAS_FINAL"), final_);
+    itensDoPeriodo(sql, primeiro, primeiro.addMonths(1).addDays(-1));
+    sql << QStringLiteral("GROUP BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO")
+        << QStringLiteral("ORDER BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO");
     db::Query produtos(*trgeral, QString());
     sql.aplicar(produtos);
     produtos.open();

@@ -27,6 +27,9 @@ protected:
     bool carregarDados() override;
 
 private:
+    // FROM the internal control items of the period with their product and
+    // account, inside the account range, with its parameters.
+    void itensDoPeriodo(SqlRelatorio& sql, const QDate& inicial, const QDate& final) const;
     int mes() const;
     int ano() const;
     QString inicial_, final_;

@@ -43,14 +43,7 @@ Tfrmrel_mapa_venda_por_estado::Tfrmrel_mapa_venda_por_estado(QWidget* pai)
     dbgrupo->acima = periodo.final->edit;
     dbgrupo->aposUltimo = btngerar;
     dbgrupo->setMaximumHeight(130);
-    const auto edit = [this](const char* nome) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-        return e;
-    };
+    const auto edit = [this](const char* nome) { return CampoResultadoAnalise(this, nome, false); };
     edttotal_outros = edit("edttotal_outros");
     edtpercentual_outros = edit("edtpercentual_outros");
     edttotal_geral = edit("edttotal_geral");

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the sales analysis screens share beyond the generate-first frame:
+// What the sales analysis screens share beyond the generate-first frame:
 // the read-only grids of their own in-memory tables and the figures of the
 // purchases against sales by operation nature.
 #include "platform/db/memory_table.h"

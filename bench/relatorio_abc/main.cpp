@@ -144,11 +144,10 @@ int main(int argc, char** argv)
     for (int qual = 0; qual < 2; ++qual) {
         EmpresaAtual = gEmpresa[qual];
         dm->AbrirParametrosEmpresa();
-        // The whole two years of one company.
+        // The whole two years of one company (the defaults set here: no screen is shown).
         clientes[qual] = std::make_unique<Tfrmrel_mapa_curva_abc_venda_por_cliente>();
-        clientes[qual]->Limpar();
         produtos[qual] = std::make_unique<Tfrmrel_mapa_curva_abc_venda_por_produto>();
-        produtos[qual]->Limpar();
+        produtos[qual]->rgexibir.escolher(0);
         for (TCurvaAbcVendaBase* c : {static_cast<TCurvaAbcVendaBase*>(clientes[qual].get()),
                                       static_cast<TCurvaAbcVendaBase*>(produtos[qual].get())}) {
             c->periodo.inicial->definir(QDate(2023, 1, 1));
@@ -156,7 +155,6 @@ int main(int argc, char** argv)
             c->edtempresa->buscar(gEmpresa[qual]);
         }
         contas[qual] = std::make_unique<Tfrmrel_mapa_venda_mensal_produto_por_plano_contas>();
-        contas[qual]->Limpar();
         contas[qual]->cbmes->setCurrentIndex(11);
         contas[qual]->edtano->setText(QStringLiteral("2024"));
         contas[qual]->edtplano_contas->buscarTexto(QStringLiteral("03.  .  .  .   "));

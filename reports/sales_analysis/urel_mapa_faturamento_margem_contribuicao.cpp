@@ -123,7 +123,6 @@ Tfrmrel_mapa_faturamento_margem_contribuicao::Tfrmrel_mapa_faturamento_margem_co
 
     // The printout, in the grid's order.
     LayoutRelatorio& lr = adicionarLayout(QStringLiteral("qr"));
-    lr.imprimeAposConfigurar = false;
     ListagemNotas d;
     d.paisagem = true;
     d.faixaFiltros = true;

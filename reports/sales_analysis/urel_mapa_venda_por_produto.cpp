@@ -115,7 +115,6 @@ Tfrmrel_mapa_venda_por_produto::Tfrmrel_mapa_venda_por_produto(QWidget* pai)
     {
         LayoutRelatorio& lr = adicionarLayout(QStringLiteral("rl"));
         lr.fonte = QStringLiteral("tbtemp");
-        lr.imprimeAposConfigurar = false;
         ListagemNotas d;
         d.faixaFiltros = true;
         d.colunas << ColunaNotas{QStringLiteral("Doc."), {}, QStringLiteral("DOCUMENTO"), 0, 24}
@@ -147,7 +146,6 @@ Tfrmrel_mapa_venda_por_produto::Tfrmrel_mapa_venda_por_produto(QWidget* pai)
     {
         LayoutRelatorio& lr = adicionarLayout(QStringLiteral("rl_resumido"));
         lr.fonte = QStringLiteral("tbtemp_resumido");
-        lr.imprimeAposConfigurar = false;
         ListagemNotas d;
         d.faixaFiltros = true;
         d.colunas << ColunaNotas{QStringLiteral("Produto"), {}, QStringLiteral("PRODUTO"), 0, 50, dir}

@@ -19,6 +19,16 @@
 #include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
 #include "reports/sales_analysis/urel_venda_representante_por_estado_grupo_subgrupo.h"
 
+#include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente.h"
+#include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente_produto.h"
+#include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
+#include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
+#include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_por_referencia.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_estado.h"
+
 void RegistrarTelasSalesAnalysis()
 {
     RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_venda>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_venda"));
@@ -57,4 +67,21 @@ void RegistrarTelasSalesAnalysis()
         QStringLiteral("Tfrmrel_mapa_venda_representante_resumido"));
     RegistrarFormulario<Tfrmrel_venda_representante_por_estado_grupo_subgrupo>(
         QStringLiteral("Tfrmrel_venda_representante_por_estado_grupo_subgrupo"));
+
+    // ABC curves and sales analysis.
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_cliente>(QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_cliente"));
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_estado>(QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_estado"));
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_venda_por_cliente_produto>(
+        QStringLiteral("Tfrmrel_mapa_curva_abc_venda_por_cliente_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_compra_venda_por_natureza_operacao>(
+        QStringLiteral("Tfrmrel_mapa_compra_venda_por_natureza_operacao"));
+    RegistrarFormulario<Tfrmrel_mapa_faturamento_margem_contribuicao>(
+        QStringLiteral("Tfrmrel_mapa_faturamento_margem_contribuicao"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_mensal_produto_por_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_venda_mensal_produto_por_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_por_produto>(QStringLiteral("Tfrmrel_mapa_venda_por_produto"));
+    RegistrarFormulario<Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia>(
+        QStringLiteral("Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia"));
+    RegistrarFormulario<Tfrmrel_mapa_venda_por_estado>(QStringLiteral("Tfrmrel_mapa_venda_por_estado"));
 }

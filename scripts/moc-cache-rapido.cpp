@@ -1,0 +1,588 @@
+// The answers of moc's cache (scripts/moc-cache) read without starting the
+// interpreter: the automatic moc step runs one process per class header, and
+// starting Python took most of a cached answer's processor time. Same key,
+// same entries, same checks as the script; anything else (a miss, a command
+// line the script would not cache, any trouble reading the cache) hands the
+// whole command to the script, which runs moc and keeps its answer.
+//
+//     moc-cache-rapido [--source DIR --build DIR --moc MOC --python PY --script SCRIPT --] <moc arguments>
+//
+// Without the options, the folders and programs the build compiled in are used
+// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT), so the build can name
+// this program as moc itself.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <openssl/evp.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef MC_SOURCE
+#define MC_SOURCE ""
+#define MC_BUILD ""
+#define MC_MOC ""
+#define MC_PYTHON ""
+#define MC_SCRIPT ""
+#endif
+
+namespace {
+
+struct Config {
+    std::string source = MC_SOURCE, build = MC_BUILD, moc = MC_MOC, python = MC_PYTHON, script = MC_SCRIPT;
+};
+
+[[noreturn]] void entregarAoScript(const Config& c, const std::vector<std::string>& args)
+{
+    std::vector<std::string> v;
+    if (!c.python.empty() && !c.script.empty())
+        v = {c.python, "-S", c.script, "--source", c.source, "--build", c.build, "--moc", c.moc, "--"};
+    else
+        v = {c.moc};
+    v.insert(v.end(), args.begin(), args.end());
+    std::vector<char*> p;
+    for (auto& s : v)
+        p.push_back(s.data());
+    p.push_back(nullptr);
+    execv(p[0], p.data());
+    std::perror(p[0]);
+    std::_Exit(127);
+}
+
+bool comeca(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool termina(const std::string& s, const std::string& p)
+{
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+std::string substituir(std::string t, const std::string& de, const std::string& para)
+{
+    if (de.empty())
+        return t;
+    std::string r;
+    size_t i = 0, j;
+    while ((j = t.find(de, i)) != std::string::npos) {
+        r.append(t, i, j - i);
+        r += para;
+        i = j + de.size();
+    }
+    r.append(t, i, std::string::npos);
+    return r;
+}
+
+std::string realpath_(const std::string& p)
+{
+    char buf[PATH_MAX];
+    if (::realpath(p.c_str(), buf))
+        return buf;
+    return p;  // as Python's: a path that does not exist stays as written
+}
+
+// os.path.normpath of an absolute path.
+std::string normpath(const std::string& p)
+{
+    std::vector<std::string> partes;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos)
+            j = p.size();
+        std::string s = p.substr(i, j - i);
+        if (s == "..") {
+            if (!partes.empty())
+                partes.pop_back();
+        } else if (!s.empty() && s != ".") {
+            partes.push_back(s);
+        }
+        i = j + 1;
+    }
+    std::string r;
+    for (auto& s : partes)
+        r += "/" + s;
+    return r.empty() ? "/" : r;
+}
+
+std::string dirname_(const std::string& p)
+{
+    size_t j = p.rfind('/');
+    if (j == std::string::npos)
+        return "";
+    std::string d = p.substr(0, j);
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
+    return d.empty() ? "/" : d;
+}
+
+// os.path.relpath for two absolute paths.
+std::optional<std::string> relpath(const std::string& alvo, const std::string& base)
+{
+    if (alvo.empty() || base.empty() || alvo[0] != '/' || base[0] != '/')
+        return std::nullopt;
+    auto partes = [](const std::string& p) {
+        std::vector<std::string> v;
+        size_t i = 1;
+        while (i < p.size()) {
+            size_t j = p.find('/', i);
+            if (j == std::string::npos)
+                j = p.size();
+            v.push_back(p.substr(i, j - i));
+            i = j + 1;
+        }
+        return v;
+    };
+    auto a = partes(normpath(alvo)), b = partes(normpath(base));
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    std::string r;
+    for (size_t k = n; k < b.size(); ++k)
+        r += r.empty() ? ".." : "/..";
+    for (size_t k = n; k < a.size(); ++k)
+        r += (r.empty() ? "" : "/") + a[k];
+    return r.empty() ? "." : r;
+}
+
+// A JSON string as Python's json.dumps writes it (ensure_ascii).
+bool jsonString(const std::string& s, std::string& out)
+{
+    static const char* hex = "0123456789abcdef";
+    auto u = [&](unsigned v) {
+        out += "\\u";
+        for (int k = 12; k >= 0; k -= 4)
+            out += hex[(v >> k) & 0xF];
+    };
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20)
+                    u(c);
+                else
+                    out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        int n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;  // not UTF-8: Python would have read it otherwise
+        unsigned v = c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) {
+            unsigned char d = s[i + k];
+            if ((d >> 6) != 2)
+                return false;
+            v = (v << 6) | (d & 0x3F);
+        }
+        if (v >= 0x10000) {
+            v -= 0x10000;
+            u(0xD800 + (v >> 10));
+            u(0xDC00 + (v & 0x3FF));
+        } else {
+            u(v);
+        }
+        i += n;
+    }
+    out += '"';
+    return true;
+}
+
+void utf8(unsigned v, std::string& out)
+{
+    if (v < 0x80) {
+        out += static_cast<char>(v);
+    } else if (v < 0x800) {
+        out += static_cast<char>(0xC0 | (v >> 6));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+    } else if (v < 0x10000) {
+        out += static_cast<char>(0xE0 | (v >> 12));
+        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (v >> 18));
+        out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+    }
+}
+
+// A reader of the entries the script writes: an object of "files" (pairs of
+// strings), "output" and "dep" (strings). Anything else fails the read.
+struct Leitor {
+    const std::string& t;
+    size_t i = 0;
+    void espacos()
+    {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\t' || t[i] == '\r'))
+            ++i;
+    }
+    bool ler(char c)
+    {
+        espacos();
+        if (i < t.size() && t[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
+    bool hex4(unsigned& v)
+    {
+        if (i + 4 > t.size())
+            return false;
+        v = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = t[i++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v |= c - 'A' + 10;
+            else
+                return false;
+        }
+        return true;
+    }
+    bool texto(std::string& out)
+    {
+        if (!ler('"'))
+            return false;
+        out.clear();
+        while (i < t.size()) {
+            char c = t[i++];
+            if (c == '"')
+                return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (i >= t.size())
+                return false;
+            char e = t[i++];
+            switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                unsigned v;
+                if (!hex4(v))
+                    return false;
+                if (v >= 0xD800 && v < 0xDC00) {
+                    unsigned w;
+                    if (i + 2 > t.size() || t[i] != '\\' || t[i + 1] != 'u')
+                        return false;
+                    i += 2;
+                    if (!hex4(w) || w < 0xDC00 || w >= 0xE000)
+                        return false;
+                    v = 0x10000 + ((v - 0xD800) << 10) + (w - 0xDC00);
+                }
+                utf8(v, out);
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+};
+
+struct Entrada {
+    std::vector<std::pair<std::string, std::string>> arquivos;
+    std::string saida, dep;
+};
+
+bool lerEntrada(const std::string& t, Entrada& e)
+{
+    Leitor l{t};
+    if (!l.ler('{'))
+        return false;
+    bool arquivos = false, saida = false, dep = false;
+    do {
+        std::string nome;
+        if (!l.texto(nome) || !l.ler(':'))
+            return false;
+        if (nome == "files") {
+            if (!l.ler('['))
+                return false;
+            if (!l.ler(']')) {
+                do {
+                    std::pair<std::string, std::string> par;
+                    if (!l.ler('[') || !l.texto(par.first) || !l.ler(',') || !l.texto(par.second) || !l.ler(']'))
+                        return false;
+                    e.arquivos.push_back(std::move(par));
+                } while (l.ler(','));
+                if (!l.ler(']'))
+                    return false;
+            }
+            arquivos = true;
+        } else if (nome == "output") {
+            if (!l.texto(e.saida))
+                return false;
+            saida = true;
+        } else if (nome == "dep") {
+            if (!l.texto(e.dep))
+                return false;
+            dep = true;
+        } else {
+            return false;
+        }
+    } while (l.ler(','));
+    return l.ler('}') && arquivos && saida && dep;
+}
+
+bool lerArquivo(const std::string& caminho, std::string& out)
+{
+    int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out.clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
+
+bool escreverAtomico(const std::string& caminho, const std::string& dados)
+{
+    const std::string tmp = caminho + "." + std::to_string(::getpid()) + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t feito = 0;
+    while (feito < dados.size()) {
+        ssize_t n = ::write(fd, dados.data() + feito, dados.size() - feito);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        feito += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 || ::rename(tmp.c_str(), caminho.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string sha256(const std::string& dados)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!EVP_Digest(dados.data(), dados.size(), md, &n, EVP_sha256(), nullptr))
+        return {};
+    static const char* hex = "0123456789abcdef";
+    std::string r;
+    for (unsigned k = 0; k < n; ++k) {
+        r += hex[md[k] >> 4];
+        r += hex[md[k] & 0xF];
+    }
+    return r;
+}
+
+// What says a file moc read is unchanged (as the script's signature()).
+std::optional<std::string> assinatura(const std::string& caminho)
+{
+    struct stat st;
+    if (::stat(caminho.c_str(), &st) != 0)
+        return std::nullopt;
+    if (comeca(caminho, "/usr/") || comeca(caminho, "/lib/") || comeca(caminho, "/opt/"))
+        return std::to_string(st.st_size) + ":"
+               + std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+    std::string conteudo;
+    if (!lerArquivo(caminho, conteudo))
+        return std::nullopt;
+    return sha256(conteudo);
+}
+
+std::string pastaCache()
+{
+    if (const char* d = std::getenv("KELMARIS_MOC_CACHE"); d && *d) {
+        std::string s = d;
+        std::string m = s;
+        for (auto& c : m)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return m == "off" ? std::string() : s;
+    }
+    if (const char* c = std::getenv("CCACHE_DIR"); c && *c)
+        return std::string(c) + "/kelmaris-moc";
+    std::string base;
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.cache";
+    else
+        return {};
+    return base + "/kelmaris-moc";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Config c;
+    std::vector<std::string> todos(argv + 1, argv + argc);
+    std::vector<std::string> args;
+    if (!todos.empty() && comeca(todos[0], "--") && todos[0] != "--") {
+        size_t k = 0;
+        for (; k < todos.size() && todos[k] != "--"; k += 2) {
+            if (k + 1 >= todos.size())
+                return 2;
+            const std::string& o = todos[k];
+            const std::string& v = todos[k + 1];
+            if (o == "--source")
+                c.source = v;
+            else if (o == "--build")
+                c.build = v;
+            else if (o == "--moc")
+                c.moc = v;
+            else if (o == "--python")
+                c.python = v;
+            else if (o == "--script")
+                c.script = v;
+            else
+                return 2;
+        }
+        if (k < todos.size())
+            args.assign(todos.begin() + static_cast<long>(k) + 1, todos.end());
+    } else {
+        args = todos;
+    }
+    if (c.moc.empty())
+        return 2;
+
+    // The command line as the script reads it.
+    std::string saida, cabecalho;
+    bool querDep = false;
+    for (size_t i = 0; i < args.size();) {
+        const std::string& a = args[i];
+        if (a == "-o" && i + 1 < args.size())
+            saida = args[i + 1];
+        else if (a == "--output-dep-file")
+            querDep = true;
+        else if (a == "--dep-file-path" || a == "--dep-file-rule-name" || a == "--output-json" || a == "--collect-json"
+                 || comeca(a, "@"))
+            entregarAoScript(c, args);
+        static const char* comValor[] = {"-o", "-I", "-F", "-D", "-U", "-M", "-p", "-f", "-b", "--include",
+                                         "--compiler-flavor", "--dep-file-path", "--dep-file-rule-name"};
+        bool valor = false;
+        for (const char* v : comValor)
+            if (a == v)
+                valor = true;
+        if (valor) {
+            i += 2;
+            continue;
+        }
+        if (!comeca(a, "-"))
+            cabecalho = a;
+        ++i;
+    }
+    const std::string raiz = pastaCache();
+    if (saida.empty() || cabecalho.empty() || raiz.empty())
+        entregarAoScript(c, args);
+
+    // Folders written as placeholders (the script's Folders).
+    std::vector<std::pair<std::string, std::string>> pares = {{realpath_(c.build), "@BUILD@"},
+                                                              {realpath_(c.source), "@SOURCE@"}};
+    for (const auto& [p, t] : std::vector<std::pair<std::string, std::string>>{{c.build, "@BUILD@"},
+                                                                               {c.source, "@SOURCE@"}}) {
+        bool ja = false;
+        for (const auto& q : pares)
+            if (q.first == p)
+                ja = true;
+        if (!ja)
+            pares.emplace_back(p, t);
+    }
+    auto esconder = [&](std::string t) {
+        for (const auto& [p, tok] : pares)
+            t = substituir(t, p, tok);
+        return t;
+    };
+    auto mostrar = [&](std::string t) {
+        for (size_t k = 0; k < 2; ++k)
+            t = substituir(t, pares[k].second, pares[k].first);
+        return t;
+    };
+
+    struct stat stMoc;
+    if (::stat(c.moc.c_str(), &stMoc) != 0)
+        entregarAoScript(c, args);
+    const auto rel = relpath(cabecalho, dirname_(saida));
+    if (!rel)
+        entregarAoScript(c, args);
+    std::string chave = "[";
+    bool ok = jsonString(realpath_(c.moc), chave);
+    chave += ", " + std::to_string(stMoc.st_size) + ", "
+             + std::to_string(static_cast<long long>(stMoc.st_mtim.tv_sec) * 1000000000LL + stMoc.st_mtim.tv_nsec)
+             + ", [";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            chave += ", ";
+        ok = ok && jsonString(args[i] == saida ? std::string("@OUT@") : esconder(args[i]), chave);
+    }
+    chave += "], ";
+    ok = ok && jsonString(*rel, chave);
+    chave += "]";
+    const std::string hash = sha256(chave);
+    if (!ok || hash.size() != 64)
+        entregarAoScript(c, args);
+
+    const std::string pasta = raiz + "/" + hash.substr(0, 2);
+    std::vector<std::string> candidatos;
+    if (DIR* d = ::opendir(pasta.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (comeca(n, hash) && termina(n, ".json"))
+                candidatos.push_back(pasta + "/" + n);
+        }
+        ::closedir(d);
+    }
+    for (const std::string& caminho : candidatos) {
+        std::string texto;
+        Entrada e;
+        if (!lerArquivo(caminho, texto) || !lerEntrada(texto, e))
+            continue;
+        bool igual = true;
+        for (const auto& [p, s] : e.arquivos) {
+            const auto a = assinatura(mostrar(p));
+            if (!a || *a != s) {
+                igual = false;
+                break;
+            }
+        }
+        if (!igual)
+            continue;
+        if (!escreverAtomico(saida, e.saida))
+            break;
+        if (querDep && !escreverAtomico(saida + ".d", mostrar(e.dep)))
+            break;
+        ::utime(caminho.c_str(), nullptr);
+        return 0;
+    }
+    entregarAoScript(c, args);
+}

@@ -389,7 +389,8 @@ TEST_P(TelaRegistroEntrada, PrintoutTotalsAndEmptyRegister)
         QStringList r;
         if (!impressao.encontrado())
             return r;
-        for (const auto& pagina : impressao.relatorio().generate()->pages)
+        const auto documento = impressao.relatorio().generate();
+        for (const auto& pagina : documento->pages)
             for (const auto& item : pagina.items)
                 if (!item.text.isEmpty())
                     r << item.text;

@@ -124,6 +124,12 @@ Tfrmmov_registro_entrada::Tfrmmov_registro_entrada(QWidget* parent)
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     edtnumero->setMaxLength(8);
     lbCadastro->setText(QStringLiteral("Número"));
+    // Passing through the number of a stored register reads it again: what
+    // was typed in its header and not saved is dropped.
+    connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
+        if (registroGravado() && codigoDigitado() == numeroRegistro())
+            desfazerAlteracoes();
+    });
     montarCabecalho();
     montarItens();
     btnvencimento = adicionarBotao(QStringLiteral("Vencto"), QStringLiteral("btnvencimento"), btnGravar);
@@ -134,6 +140,13 @@ Tfrmmov_registro_entrada::Tfrmmov_registro_entrada(QWidget* parent)
     declareAction(QStringLiteral("vencimento"), {[this](ui::Trigger t) { btnvencimentoClick(t); }, btnvencimento});
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger t) { btnimprimirClick(t); }, btnimprimir});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, nullptr});
+    // F1: the function keys' help.
+    declareAction(QStringLiteral("ajuda_teclas"), {[this](ui::Trigger) {
+                                                       RestaurarTelaAtiva restaurar{windowTitle()};
+                                                       AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr,
+                                                                       true);
+                                                   },
+                                                   nullptr, Qt::Key_F1});
     resize(1300, 700);
 }
 

@@ -369,6 +369,13 @@ TEST_P(TelaRegistroEntrada, TypedDriverAndAccountUnderTheCostCentre)
                   "EMPRESA = :E",
                   {{"E", EmpresaAtual}}),
               "8|PEDRO|03.01.02.00.001");
+    // Passing through the number of the stored register drops what was typed since.
+    telasteste::entrar(tela.edtticket_balanca, "999");
+    tela.edtnumero->setFocus();
+    tela.edtticket_balanca->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.edtticket_balanca->text(), "");
+    EXPECT_EQ(tela.edtnome_motorista->text(), "PEDRO");
     tela.close();
 }
 

@@ -764,15 +764,21 @@ void Tfrmmov_registro_entrada::vencimento(int numero)
     }
 }
 
+bool Tfrmmov_registro_entrada::gravarAntes(ui::Trigger origem)
+{
+    // Only the button (or its key) saves the register first.
+    if (origem != ui::Trigger::Button && origem != ui::Trigger::Key)
+        return true;
+    salvandoPorBotao_ = true;
+    const bool gravou = GravarAntesDaGrade(*this);
+    salvandoPorBotao_ = false;
+    return gravou;
+}
+
 void Tfrmmov_registro_entrada::btnvencimentoClick(ui::Trigger origem)
 {
-    if (origem == ui::Trigger::Button || origem == ui::Trigger::Key) {
-        salvandoPorBotao_ = true;
-        const bool gravou = GravarAntesDaGrade(*this);
-        salvandoPorBotao_ = false;
-        if (!gravou)
-            return;
-    }
+    if (!gravarAntes(origem))
+        return;
     if (!registroGravado())
         return;
     vencimento(numeroRegistro());
@@ -780,13 +786,8 @@ void Tfrmmov_registro_entrada::btnvencimentoClick(ui::Trigger origem)
 
 void Tfrmmov_registro_entrada::btnimprimirClick(ui::Trigger origem)
 {
-    if (origem == ui::Trigger::Button || origem == ui::Trigger::Key) {
-        salvandoPorBotao_ = true;
-        const bool gravou = GravarAntesDaGrade(*this);
-        salvandoPorBotao_ = false;
-        if (!gravou)
-            return;
-    }
+    if (!gravarAntes(origem))
+        return;
     const int n = registroGravado() ? numeroRegistro() : codigoDigitado();
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -826,10 +827,7 @@ void Tfrmmov_registro_entrada::btnExcluirClick()
         limpar();
         return;
     }
-    QList<RegistroLogPagar> logs;
-    if (OperarPagar([&](db::Transaction& tr) { logs = registro_entrada::ExcluirRegistroEntrada(tr, numero); }))
-        for (const RegistroLogPagar& l : logs)
-            GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    OperarPagarComHistorico([&](db::Transaction& tr) { return registro_entrada::ExcluirRegistroEntrada(tr, numero); });
     itensDe_ = -1;
     limpar();
 }

@@ -66,6 +66,8 @@ private:
     void montarCabecalho();
     // The titles prepared, those that exist refreshed, the payment condition opened.
     void vencimento(int numero);
+    // "Vencto" and "&Imprimir" pressed save the register first (false: not saved).
+    bool gravarAntes(ui::Trigger origem);
     void montarItens();
     void motoristaLido(const QVariant& codigo);
     void abrirPlacasMotorista(int motorista);

@@ -858,7 +858,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     ReferenciaLog = referenciaLog(gravado);
     if (decl_.registraHistorico)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
-    if (novo && gravado != mostrado)
+    if (novo && gravado != mostrado && !decl_.mensagemCodigoEmUso.isEmpty())
         MensagemAtencao(decl_.mensagemCodigoEmUso.arg(mostrado.toString(), gravado.toString()));
     emit registroGravado(gravado);
     aposGravar(gravado);
@@ -1203,7 +1203,8 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     const std::optional<QString> nome = lerReferencia(referencia, texto);
     if (!nome && !texto.isEmpty()) {
         // An unknown code is told, then cleared.
-        MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
+        if (referencia.avisaCodigoInexistente)
+            MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
         if (!query1->isEditing())
             query1->edit();
         query1->field(referencia.coluna).setNull();

@@ -132,7 +132,8 @@ struct DeclaracaoCadastro {
     // ModoPesquisa of the own lookup ("s": by number).
     QString modoPesquisa = QStringLiteral("n");
     // Told when a new row lost its code to another station and was stored
-    // under the next one (%1 the code shown, %2 the code stored).
+    // under the next one (%1 the code shown, %2 the code stored); empty:
+    // nothing is told.
     QString mensagemCodigoEmUso =
         QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.");
     // A key column between EMPRESA and the code whose value the screen keeps
@@ -212,6 +213,8 @@ struct CampoReferencia {
     bool descricaoEmUmaLinha = false;
     // False: leaving the field reads nothing (the screen's own rule does).
     bool validaAoSair = true;
+    // False: an unregistered code left in the field is cleared without a word.
+    bool avisaCodigoInexistente = true;
     // Asked when the lookup opens: false keeps it closed (told why there);
     // the filter handed to it when set, else `filtro`.
     std::function<bool()> antesPesquisar;

@@ -36,6 +36,16 @@ bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
     return false;
 }
 
+bool OperarPagarComHistorico(const std::function<QList<RegistroLogPagar>(db::Transaction&)>& operacao)
+{
+    QList<RegistroLogPagar> logs;
+    if (!OperarPagar([&](db::Transaction& tr) { logs = operacao(tr); }))
+        return false;
+    for (const RegistroLogPagar& l : logs)
+        GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    return true;
+}
+
 void RegistrarLogItensPagar(const QList<ItemBaixaDinheiroPagar>& itens, const QList<TituloPagar>& lidos)
 {
     for (const ItemBaixaDinheiroPagar& i : itens) {

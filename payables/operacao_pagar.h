@@ -4,6 +4,7 @@
 // callback then puts the focus on its field) and a database error is
 // translated; both answer false.
 #include "payables/baixa_pagar.h"
+#include "payables/exclusao_titulos_pagar.h"
 
 #include <functional>
 
@@ -13,6 +14,9 @@ class Transaction;
 
 bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
                  const std::function<void(const ErroPagar&)>& recusado = {});
+// The same for an operation that answers its history rows (a deletion with
+// its titles): they are written after the commit.
+bool OperarPagarComHistorico(const std::function<QList<RegistroLogPagar>(db::Transaction&)>& operacao);
 
 // The history rows of a run's items ("Inclusão"), after its commit, each
 // with the reference of its title among `lidos`.

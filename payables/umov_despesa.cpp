@@ -569,10 +569,7 @@ void Tfrmmov_despesa::excluirDespesa()
         limpar();
         return;
     }
-    QList<RegistroLogPagar> logs;
-    if (OperarPagar([&](db::Transaction& tr) { logs = ExcluirDespesa(tr, numero, par); }))
-        for (const RegistroLogPagar& l : logs)
-            GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirDespesa(tr, numero, par); });
     limpar();
 }
 

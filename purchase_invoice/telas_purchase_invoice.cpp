@@ -8,6 +8,8 @@
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
 // Freight-bill conferral and the entry register.
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
+#include "purchase_invoice/ucons_registro_entrada.h"
+#include "purchase_invoice/umov_registro_entrada.h"
 
 void RegistrarTelasPurchaseInvoice()
 {
@@ -19,5 +21,7 @@ void RegistrarTelasPurchaseInvoice()
     // Freight-bill conferral and the entry register.
     RegistrarFormulario<Tfrmmov_conhecimento_frete_conferencia>(
         QStringLiteral("Tfrmmov_conhecimento_frete_conferencia"));
+    RegistrarFormulario<Tfrmmov_registro_entrada>(QStringLiteral("Tfrmmov_registro_entrada"));
+    RegistrarFormulario<Tfrmcons_registro_entrada>(QStringLiteral("Tfrmcons_registro_entrada"));
     RegistrarFormulario<Tfrmmov_configuracao_cfop_entrada>(QStringLiteral("Tfrmmov_configuracao_cfop_entrada"));
 }

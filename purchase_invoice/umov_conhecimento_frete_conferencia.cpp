@@ -1,6 +1,8 @@
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "platform/db/query.h"
 #include "parties/cnpj_cpf.h"
 #include "payables/baixa_pagar.h"
 #include "platform/db/transaction.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tela_conferencia_frete {
@@ -59,7 +62,22 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
         e->installEventFilter(this);
         return e;
     };
-    edtcnpj_cpf = campo(QStringLiteral("CNPJ/CPF"), QStringLiteral("edtcnpj_cpf"));
+    {
+        // The lookup button beside the carrier's CNPJ/CPF.
+        auto* linha = new QWidget(this);
+        auto* l = new QHBoxLayout(linha);
+        l->setContentsMargins(0, 0, 0, 0);
+        edtcnpj_cpf = new QLineEdit(linha);
+        edtcnpj_cpf->setObjectName(QStringLiteral("edtcnpj_cpf"));
+        edtcnpj_cpf->installEventFilter(this);
+        btnconsulta_transportadora = new QToolButton(linha);
+        btnconsulta_transportadora->setObjectName(QStringLiteral("btnconsulta_transportadora"));
+        btnconsulta_transportadora->setText(QStringLiteral("..."));
+        btnconsulta_transportadora->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(edtcnpj_cpf, 1);
+        l->addWidget(btnconsulta_transportadora);
+        cabecalho->addRow(QStringLiteral("CNPJ/CPF"), linha);
+    }
     edtnome = campo(QStringLiteral("Razão Social / Nome da Transportadora"), QStringLiteral("edtnome"), true);
     edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
     edtemissao->setInputMask(QStringLiteral("99/99/9999;_"));
@@ -132,6 +150,13 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirConhecimento(); }, nullptr, Qt::Key_Delete,
                                               true, false, dbconhecimento});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5});
+    declareAction(QStringLiteral("pesquisar_transportadora"),
+                  {[this](ui::Trigger) { pesquisarTransportadora(); }, btnconsulta_transportadora, Qt::Key_F4, false,
+                   false, edtcnpj_cpf});
+    declareAction(QStringLiteral("cadastro_fornecedor"),
+                  {[this](ui::Trigger) { abrirCadastroFornecedor(); }, nullptr, Qt::Key_F3, false, false, edtcnpj_cpf});
+    declareAction(QStringLiteral("historico_cliente"),
+                  {[this](ui::Trigger) { abrirHistoricoCliente(); }, nullptr, Qt::Key_F2});
     resize(900, 600);
 }
 
@@ -196,6 +221,52 @@ bool Tfrmmov_conhecimento_frete_conferencia::sairTransportadora(bool saindoParaS
         edtcnpj_cpf->clear();
     }
     return true;
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::pesquisarTransportadora()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.texto = edtnome->text();
+    p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
+    p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    IndicePesquisaAlternativo.clear();
+    if (!r.escolheu())
+        return;
+    // The supplier chosen is named by its CNPJ/CPF, as one typed.
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT CNPJ_CPF FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :C"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("C", r.codigo);
+    q.open();
+    const QString cnpjCpf = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString().trimmed();
+    tr.commit();
+    if (cnpjCpf.isEmpty())
+        return;
+    edtcnpj_cpf->setText(cnpjCpf);
+    sairTransportadora();
+    edtcnpj_cpf->setFocus();
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::abrirCadastroFornecedor()
+{
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_fornecedor"), nullptr, true);
+    }
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_conhecimento_frete_conferencia"));
+}
+
+void Tfrmmov_conhecimento_frete_conferencia::abrirHistoricoCliente()
+{
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
 }
 
 bool Tfrmmov_conhecimento_frete_conferencia::incluirConhecimento(int numero)

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTableView;
 namespace ui {
 class DataTableModel;
@@ -19,6 +20,7 @@ public:
     explicit Tfrmmov_conhecimento_frete_conferencia(QWidget* parent = nullptr);
 
     QLineEdit* edtcnpj_cpf = nullptr;
+    QToolButton* btnconsulta_transportadora = nullptr; // the supplier lookup (F4)
     QLineEdit* edtnome = nullptr;
     QLineEdit* edtemissao = nullptr;
     QLineEdit* edtvencimento = nullptr;
@@ -35,6 +37,11 @@ public:
 
     // Leaving the carrier field: masked, checked and looked up (false: the focus stays).
     bool sairTransportadora(bool saindoParaSairOuLimpar = false);
+    // The supplier lookup: the carrier chosen is looked up by its CNPJ/CPF.
+    void pesquisarTransportadora();
+    // F3: the supplier register; F2: the customer history.
+    void abrirCadastroFornecedor();
+    void abrirHistoricoCliente();
     // The bill typed is read and listed (false: told why; nothing listed).
     bool incluirConhecimento(int numero);
     // Enter on the bill number.

@@ -412,12 +412,8 @@ void Tfrmmov_ebct::excluirEbct()
                      : Confirmar(QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou "
                                                 "Integralmente.\rConfirma a exclusão permanente do EBCT com os Títulos "
                                                 "e seus Pagamentos ?"));
-    if (confirmou) {
-        QList<RegistroLogPagar> logs;
-        if (OperarPagar([&](db::Transaction& tr) { logs = ExcluirRemessaEbct(tr, numero); }))
-            for (const RegistroLogPagar& l : logs)
-                GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
-    }
+    if (confirmou)
+        OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirRemessaEbct(tr, numero); });
     limpar();
 }
 

@@ -5,6 +5,9 @@
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 #include "payables/titulos_pagar.h"
+#include "frames/consulta_base.h"
+#include "parties/telas_parties.h"
+#include "tests/support/telas_teste.h"
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -117,6 +120,87 @@ TEST_P(TelaConferenciaFrete, CarrierInvoiceConferredByKeyboard)
               (QStringList{"501|Conferido", "502|Conferido", "503|Pendente"}));
     EXPECT_TRUE(tela.linhas().isEmpty());
     EXPECT_EQ(tela.edtcnpj_cpf->text(), "");
+}
+
+TEST_P(TelaConferenciaFrete, CarrierChosenInItsLookupAndBillsTitlesBecomeFFTitles)
+{
+    RegistrarTelasParties();
+    concederAcesso({QStringLiteral("frmcons_fornecedor"), QStringLiteral("frmcad_fornecedor"),
+                    QStringLiteral("frmcons_historico_cliente")});
+    // Each bill has its own open title; two accounts.
+    executar("UPDATE ENTRADA SET PLANO_CONTAS = '03.02.00.00.001' WHERE EMPRESA = :E AND NOTA = 502", {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco);
+        for (const auto& [nota, valor, conta] : {std::tuple{501, 60.0, "03.01.00.00.001"},
+                                                 std::tuple{502, 40.0, "03.02.00.00.001"},
+                                                 std::tuple{503, 15.0, "03.01.00.00.001"}}) {
+            TituloPagarNovo t;
+            t.empresa = EmpresaAtual;
+            t.chave = {QStringLiteral("NF"), 50, nota, QStringLiteral("1"), 1};
+            t.emissao = QDate(2024, 6, 1);
+            t.vencimento = QDate(2024, 7, 1);
+            t.valor = valor;
+            t.planoContas = QString::fromLatin1(conta);
+            InserirTituloPagar(tr, t);
+        }
+        tr.commit();
+    }
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_frete_conferencia tela;
+    telasteste::mostrar(tela);
+    ASSERT_TRUE(tela.accessGranted());
+    QApplication::processEvents();
+
+    // F3 opens the supplier register and F2 the customer history, both modal.
+    QStringList abertas;
+    const auto fecharAnotando = [&abertas](QWidget* janela) {
+        abertas << janela->metaObject()->className();
+        janela->close();
+    };
+    tela.edtcnpj_cpf->setFocus();
+    telasteste::aoAbrirModal(fecharAnotando);
+    QTest::keyClick(tela.edtcnpj_cpf, Qt::Key_F3);
+    telasteste::aoAbrirModal(fecharAnotando);
+    QTest::keyClick(tela.edtcnpj_cpf, Qt::Key_F2);
+    // The history starts with its own customer lookup.
+    EXPECT_EQ(abertas, (QStringList{"Tfrmcad_fornecedor", "Tfrmcons_cliente"}));
+    EXPECT_EQ(TituloTelaAtiva, tela.windowTitle());
+
+    // The lookup button: the supplier chosen is named by its CNPJ.
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* consulta = qobject_cast<TfrmConsultaBase*>(janela);
+        ASSERT_NE(consulta, nullptr);
+        consulta->grade->setCurrentIndex(consulta->modelo().index(0, 0));
+        consulta->escolher();
+    });
+    QTest::mouseClick(tela.btnconsulta_transportadora, Qt::LeftButton);
+    EXPECT_EQ(tela.edtcnpj_cpf->text(), "11.222.333/0001-81");
+    EXPECT_EQ(tela.edtnome->text(), "TRANSPORTES");
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+
+    digitar(tela.edtemissao, "10062024");
+    digitar(tela.edtvencimento, "10072024");
+    digitar(tela.edtdocumento, "FAT-12");
+    for (const char* nota : {"501", "502", "503"}) {
+        digitar(tela.edtnumero_conhecimento, nota);
+        QTest::keyClick(tela.edtnumero_conhecimento, Qt::Key_Return);
+    }
+    ASSERT_EQ(tela.linhas().size(), 3);
+    digitar(tela.edtdesconto, "11,5");
+    tela.edtnumero_conhecimento->setFocus();
+    EXPECT_EQ(tela.edtliquido->text(), "103,50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    // 75 and 40 less 10 % each; the bills' own titles gone.
+    EXPECT_EQ(linhas("SELECT DOCUMENTO, NUMERO, SEQ, CAST(VALOR AS NUMERIC(15,2)), PLANO_CONTAS, REFERENCIA FROM PAGAR "
+                     "WHERE EMPRESA = :E ORDER BY DOCUMENTO, SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"FF|1|1|67.5|03.01.00.00.001|FF 1 - FAT-12", "FF|1|2|36|03.02.00.00.001|FF 1 - FAT-12"}));
+    EXPECT_EQ(linhas("SELECT NOTA, STATUS_CONHECIMENTO_FRETE, NUMERO_CONHECIMENTO_FRETE FROM ENTRADA WHERE EMPRESA = :E "
+                     "ORDER BY NOTA",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"501|Conferido|1", "502|Conferido|1", "503|Conferido|1"}));
+    tela.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaConferenciaFrete);

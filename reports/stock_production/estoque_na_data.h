@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -109,3 +110,51 @@ double CustoReposicaoMinimo(double custoMedio, double ultimoCusto);
 // The unit value of the balance: the last cost when above 0, else the
 // average cost when above 0, else the standard cost.
 double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double precoCusto);
+
+// ---- Stock card of a material ----------------------------------------------
+
+// One movement of the material dated on or after the first day of the card,
+// in the order the sources are read: stock entries, purchase items,
+// adjustment entries, requisitions, adjustment exits.
+struct MovimentoFichaEstoque {
+    QDate data;
+    bool entrada = true;
+    double quantidade = 0;
+    int numero = 0;  // stock entry or purchase invoice of an entry; 0 otherwise
+};
+
+// A purchase item of the material received on or after the first day, with
+// the average cost the material had just before it was posted.
+struct CompraFichaEstoque {
+    QDate recebimento;
+    int numero = 0;
+    double custoMedioAnterior = 0;
+};
+
+struct LinhaFichaEstoque {
+    QDate data;
+    QString tipo;              // "Entrada", "Saída", empty on the opening line
+    double entrada = 0;
+    double saida = 0;
+    double estoqueFinal = 0;   // balance after the line
+    double custoMedio = 0;     // after an entry; the opening cost on the opening line
+    int numero = 0;
+};
+
+struct FichaEstoque {
+    std::vector<LinhaFichaEstoque> linhas;  // the opening line first
+    double totalEntradas = 0;
+    double totalSaidas = 0;
+    // The average cost after the last entry line; none without entries.
+    std::optional<double> custoFinal;
+};
+
+// The card from `inicio` to `fim`: the opening balance is today's balance
+// with every movement from `inicio` on undone; the lines of the period in
+// day order, entries before exits on a day, each with the running balance;
+// an entry's cost is the one recorded by the next purchase (received on or
+// after its day, of a higher number; the earliest, then the lowest number),
+// today's average cost when none follows.
+FichaEstoque MontarFichaEstoque(double saldoAtual, double custoMedioAtual, const QDate& inicio, const QDate& fim,
+                                const std::vector<MovimentoFichaEstoque>& movimentos,
+                                const std::vector<CompraFichaEstoque>& compras);

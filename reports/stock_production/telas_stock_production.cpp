@@ -25,6 +25,8 @@
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
+// Stock card of a material; product stock by group or structure.
+#include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_detalhado.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -62,4 +64,7 @@ void RegistrarTelasStockProduction()
         QStringLiteral("Tfrmrel_mapa_materia_prima_ponto_reposicao"));
     RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_resumido>(
         QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_resumido"));
+    // Stock card of a material; product stock by group or structure.
+    RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado"));
 }

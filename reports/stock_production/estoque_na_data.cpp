@@ -183,3 +183,36 @@ FichaEstoque MontarFichaEstoque(double saldoAtual, double custoMedioAtual, const
     ficha.totalSaidas = os::roundHalfAway(ficha.totalSaidas, 3);
     return ficha;
 }
+
+ProdutoEstoqueNaData* EstoqueProdutosNaData::achar(int cadastro)
+{
+    const auto achado = posicao_.find(cadastro);
+    return achado == posicao_.end() ? nullptr : &produtos_[achado->second];
+}
+
+void EstoqueProdutosNaData::somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo)
+{
+    if (ProdutoEstoqueNaData* p = achar(cadastro)) {
+        p->saldo = os::roundHalfAway(p->saldo + saldo, 3);
+        return;
+    }
+    posicao_.emplace(cadastro, produtos_.size());
+    produtos_.push_back({cadastro, colunas, os::roundHalfAway(saldo, 3)});
+}
+
+void EstoqueProdutosNaData::desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo,
+                                     double quantidade)
+{
+    if (ProdutoEstoqueNaData* p = achar(cadastro)) {
+        p->saldo = SaldoDesfazendoMovimento(p->saldo, tipo, quantidade, p->saldo);
+        return;
+    }
+    posicao_.emplace(cadastro, produtos_.size());
+    produtos_.push_back({cadastro, colunas, SaldoDesfazendoMovimento(saldoAtual, tipo, quantidade, saldoAtual)});
+}
+
+ValorProdutoEstoque ValorEstoqueProduto(double cubagem, double saldo, double preco)
+{
+    const double volume = cubagem * saldo;
+    return {volume, cubagem != 0 ? volume * preco : saldo * preco};
+}

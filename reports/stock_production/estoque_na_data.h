@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <unordered_map>
@@ -158,3 +159,37 @@ struct FichaEstoque {
 FichaEstoque MontarFichaEstoque(double saldoAtual, double custoMedioAtual, const QDate& inicio, const QDate& fim,
                                 const std::vector<MovimentoFichaEstoque>& movimentos,
                                 const std::vector<CompraFichaEstoque>& compras);
+
+// ---- Product stock at a date -----------------------------------------------
+
+// One product of the listing: its columns as the first row read gave them
+// and its balance at the date.
+struct ProdutoEstoqueNaData {
+    int cadastro = 0;
+    QVariantList colunas;
+    double saldo = 0;  // three decimals
+};
+
+class EstoqueProdutosNaData {
+public:
+    // A row of today's balances: a code read again (another company's
+    // product of the same code) adds its balance to the line.
+    void somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo);
+    // A document after the date: an issue or sale given back, an entry
+    // undone; a product not yet listed comes in with its balance at the date.
+    void desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo, double quantidade);
+    std::vector<ProdutoEstoqueNaData>& produtos() { return produtos_; }
+
+private:
+    ProdutoEstoqueNaData* achar(int cadastro);
+    std::vector<ProdutoEstoqueNaData> produtos_;
+    std::unordered_map<int, std::size_t> posicao_;
+};
+
+// Volume and value of a product line: volume = cubage × balance; value =
+// cubage × balance × price when the cubage is not 0, else balance × price.
+struct ValorProdutoEstoque {
+    double volume = 0;
+    double valor = 0;
+};
+ValorProdutoEstoque ValorEstoqueProduto(double cubagem, double saldo, double preco);

@@ -27,6 +27,7 @@
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
 // Stock card of a material; product stock by group or structure.
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_detalhado.h"
+#include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -67,4 +68,6 @@ void RegistrarTelasStockProduction()
     // Stock card of a material; product stock by group or structure.
     RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado>(
         QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo>(
+        QStringLiteral("Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo"));
 }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace inventario_materia_prima {
 
@@ -204,6 +205,53 @@ Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWi
                            QStringLiteral("T.O.T.A.L.  S.U.B.G.R.U.P.O. ==>")}},
                          false, QStringLiteral("Minimo"));
     concluirMontagem();
+    btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
+    btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
+    adicionarBotao(btngerar_arquivo_csv);
+    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+}
+
+QList<ColunaCsv> Tfrmrel_mapa_inventario_materia_prima::ColunasCsv() const
+{
+    QList<ColunaCsv> c;
+    const auto grupo = [&c](const char* campo, const char* titulo) {
+        c << ColunaCsv{QString::fromUtf8(titulo), QString::fromLatin1(campo)}
+          << ColunaCsv{QStringLiteral("Descrição ") + QString::fromUtf8(titulo), QStringLiteral("DESCRICAO_") + QString::fromLatin1(campo)};
+    };
+    if (cbagrupar_familia->isChecked()) {
+        grupo("FAMILIA_MATERIAL", "Família");
+        grupo("SUBFAMILIA_MATERIAL", "Subfamília");
+    } else if (cbagrupar_grupo->isChecked()) {
+        grupo("GRUPO_MATERIAL", "Grupo");
+        grupo("SUBGRUPO_MATERIAL", "Subgrupo");
+    } else if (cbagrupar_estrutura->isChecked() || cbagrupar_estrutura_resumido->isChecked()) {
+        grupo("ESTRUTURA", "Estrutura");
+    } else if (cbagrupar_plano_contas->isChecked()) {
+        grupo("PLANO_CONTAS", "Plano de Contas");
+    }
+    c << ColunaCsv{QStringLiteral("Código"), QStringLiteral("CADASTRO")}
+      << ColunaCsv{QStringLiteral("Descrição da Matéria - Prima"), QStringLiteral("DESCRICAO")}
+      << ColunaCsv{QStringLiteral("NCM"), QStringLiteral("CLASSIFICACAO_FISCAL")}
+      << ColunaCsv{QStringLiteral("UN"), QStringLiteral("UNIDADE")};
+    if (cbagrupar_estrutura_resumido->isChecked())
+        return c << ColunaCsv{QStringLiteral("Saldo Físico"), QStringLiteral("SALDO"), 2};
+    c << ColunaCsv{cbagrupar_plano_contas->isChecked() ? QStringLiteral("Minima") : QStringLiteral("Minimo"),
+                   QStringLiteral("MINIMA"), 2}
+      << ColunaCsv{QStringLiteral("Saldo Físico"), QStringLiteral("SALDO"), 2};
+    if (!cbnao_listar_valores->isChecked()) {
+        const int decimais = cbnenhum->isChecked() ? 3 : 2;
+        c << ColunaCsv{QStringLiteral("R$ Custo"), QStringLiteral("PRECO_CUSTO"), decimais}
+          << ColunaCsv{QStringLiteral("R$ Total"), QStringLiteral("TOTAL"), decimais};
+    }
+    return c << ColunaCsv{QStringLiteral("Prateleira"), QStringLiteral("LOCALIZACAO")};
+}
+
+void Tfrmrel_mapa_inventario_materia_prima::GerarArquivoCsv()
+{
+    if (!PrepararRelatorio())
+        return;
+    db::RecordSet& registros = leConsultaDireto() ? static_cast<db::RecordSet&>(*query1) : *tbtemp;
+    GravarCsvEscolhido(this, QStringLiteral("INVENTARIO_CONFERENCIA.csv"), LinhasCsvRegistros(registros, ColunasCsv()));
 }
 
 bool Tfrmrel_mapa_inventario_materia_prima::leConsultaDireto() const

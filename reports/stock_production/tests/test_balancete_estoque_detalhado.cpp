@@ -22,7 +22,7 @@ protected:
     {
         RelatorioTeste::SetUp();
         RegistrarTelasStockProduction();
-        permitir(QStringLiteral("frmrel_mapa_balancete_estoque_materia_prima_detalhado"), 38112);
+        permitir(QStringLiteral("frmrel_mapa_balancete_estoque_materia_prima_detalhado"), 38114);
         const int e = EmpresaAtual;
         inserir(QStringLiteral("PRODUTO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", "CHAPA"}, {"SALDO", 30.0},
                                             {"COMPRA_CUSTO_MEDIO", 2.2}, {"TIPO_MATERIA_PRIMA", "2"}});

@@ -495,11 +495,11 @@ void Tfrmrel_mapa_inventario_materia_prima::montarConsulta(SqlRelatorio& sql)
                              .arg(e, i));
 }
 
-void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque, const QDate& data)
+QList<SqlRelatorio> Tfrmrel_mapa_inventario_materia_prima::ConsultasMovimento(const QDate& data) const
 {
+    QList<SqlRelatorio> consultas;
     const QStringList colunas = colunasItem().split(QStringLiteral(", "));
     for (const FonteMovimento& f : inventario_materia_prima::fontes) {
-        EscopoProgresso progresso(QString::fromUtf8(f.legenda));
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT %1, %2 TIPO, SUM(COALESCE(I.QUANTIDADE, 0)) QUANTIDADE")
                    .arg(colunasItem(), QString::fromUtf8(f.tipo))
@@ -507,12 +507,26 @@ void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque
             << QStringLiteral("JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = ") + QString::fromLatin1(f.colunaItem);
         juntarDescricoes(sql);
         sql << QStringLiteral("WHERE I.EMPRESA = :EMPRESA AND %1 >= :APOS").arg(QString::fromLatin1(f.colunaData));
+        // The header's company too, so that its date index is read.
+        if (QString::fromLatin1(f.colunaData).startsWith(QLatin1String("E.")))
+            sql << QStringLiteral("AND E.EMPRESA = :EMPRESA");
         if (*f.condicoes)
             sql << QStringLiteral("AND ") + QString::fromUtf8(f.condicoes);
         condicoesItem(sql);
         sql << QStringLiteral("GROUP BY %1, %2").arg(colunas.join(QStringLiteral(", ")), QString::fromUtf8(f.tipo));
         sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
         sql.parametro(QStringLiteral("APOS"), InicioAposDia(data));
+        consultas << sql;
+    }
+    return consultas;
+}
+
+void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque, const QDate& data)
+{
+    const QList<SqlRelatorio> consultas = ConsultasMovimento(data);
+    for (qsizetype n = 0; n < consultas.size(); ++n) {
+        EscopoProgresso progresso(QString::fromUtf8(inventario_materia_prima::fontes[n].legenda));
+        const SqlRelatorio& sql = consultas[n];
         db::Query q(*trgeral);
         sql.aplicar(q);
         q.open();

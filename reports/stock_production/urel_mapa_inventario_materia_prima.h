@@ -59,6 +59,8 @@ public:
     // "Gerar arquivo CSV": the rows of the report, as they would print, in a file for the count.
     void GerarArquivoCsv();
 
+    // The statement of each movement source after the day, for the filters now.
+    QList<SqlRelatorio> ConsultasMovimento(const QDate& data) const;
     // How many movement queries the last run read (0 at today's balance).
     int consultasMovimento() const { return consultasMovimento_; }
     // "Não Listar Valores" ticked: the value columns give their span to the

@@ -2,6 +2,7 @@
 
 #include "frames/colunas_relatorio.h"
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/cadastro_materia_prima.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -32,19 +33,6 @@ const Fonte fontes[] = {
 // The purchase items, read once, give both their lines and the costs.
 constexpr int FonteCompras = 1;
 
-CadastroCodigo materiaPrima()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_materia_prima");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    c.textoPesquisaNome = false;
-    c.classeCadastro = QStringLiteral("Tfrmcad_materia_prima");
-    return c;
-}
 
 } // namespace balancete_detalhado
 
@@ -62,7 +50,7 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::Tfrmrel_mapa_balancete_e
     periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
     cbmaterial = adicionarCaixa(QStringLiteral("cbmaterial"), QStringLiteral("Material"), true);
     edtmateria_prima = adicionarCodigo(QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"),
-                                       balancete_detalhado::materiaPrima(), QStringLiteral("Material"),
+                                       CadastroMateriaPrimaRelatorio(false), QStringLiteral("Material"),
                                        QStringLiteral("Descrição do Material"));
     // The three options always apply: a click ticks the box again.
     for (QCheckBox* c : {cbempresa, cbdata, cbmaterial})

@@ -1,9 +1,14 @@
 #include "frames/arquivo_csv.h"
 
+#include "platform/db/record_set.h"
 #include "platform/os/cp1252.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/file_dialogs.h"
+#include "services/mensagens.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -68,4 +73,43 @@ QString NomeArquivoCsv(const QString& escolhido)
         return escolhido;
     const QString base = sufixo.isEmpty() ? escolhido : escolhido.left(escolhido.size() - sufixo.size() - 1);
     return base + QStringLiteral(".csv");
+}
+
+QList<QVariantList> LinhasCsvRegistros(db::RecordSet& registros, const QList<ColunaCsv>& colunas)
+{
+    QList<QVariantList> linhas;
+    QVariantList titulos;
+    for (const ColunaCsv& c : colunas)
+        titulos << c.titulo;
+    linhas << titulos;
+    for (registros.first(); !registros.eof(); registros.next()) {
+        QVariantList l;
+        for (const ColunaCsv& c : colunas) {
+            const db::Field f = registros.field(c.campo);
+            if (f.isNull())
+                l << QVariant();
+            else if (c.decimais >= 0)
+                l << os::formatNumber(f.asDouble(), c.decimais, false);
+            else
+                l << f.value();
+        }
+        linhas << l;
+    }
+    return linhas;
+}
+
+bool GravarCsvEscolhido(QWidget* pai, const QString& nomeProposto, const QList<QVariantList>& linhas)
+{
+    const QString escolhido =
+        ui::getSaveFileName(pai, QStringLiteral("Salvar arquivo CSV"), nomeProposto, QStringLiteral("CSV (*.csv)"));
+    if (escolhido.isEmpty())
+        return false;
+    const QString caminho = NomeArquivoCsv(escolhido);
+    QString erro;
+    if (!SalvarCsv(caminho, linhas, &erro)) {
+        MensagemAtencao(erro);
+        return false;
+    }
+    MensagemAtencao(QStringLiteral("Arquivo gerado com sucesso em:\n") + QDir::toNativeSeparators(caminho));
+    return true;
 }

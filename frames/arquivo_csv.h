@@ -19,3 +19,24 @@ bool SalvarCsv(const QString& caminho, const QList<QVariantList>& linhas, QStrin
 // The name a chosen file is written under: any other extension (or none)
 // becomes ".csv".
 QString NomeArquivoCsv(const QString& escolhido);
+
+// ---- A report's rows as a CSV file the user places ----
+class QWidget;
+namespace db {
+class RecordSet;
+}
+
+// One column of a report's CSV file: its title, the row's field and, for a
+// number, the decimals it is printed with (written without thousands
+// separators); -1: the value as stored.
+struct ColunaCsv {
+    QString titulo;
+    QString campo;
+    int decimais = -1;
+};
+// The title line and one line per row of the record set, from its first row.
+QList<QVariantList> LinhasCsvRegistros(db::RecordSet& registros, const QList<ColunaCsv>& colunas);
+// Asks where to save (the save dialog proposing `nomeProposto`), writes the
+// lines there (as ".csv") and tells where they went, or why they did not.
+// False when nothing was written.
+bool GravarCsvEscolhido(QWidget* pai, const QString& nomeProposto, const QList<QVariantList>& linhas);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace estoque_na_data {
 
@@ -109,4 +110,109 @@ double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double preco
     if (ultimoCusto > 0)
         return ultimoCusto;
     return custoMedio > 0 ? custoMedio : precoCusto;
+}
+
+namespace estoque_na_data {
+
+// The first purchase received on or after `dia` with a number above `numero`:
+// earliest receipt, then lowest number.
+const CompraFichaEstoque* compraSeguinte(const std::vector<CompraFichaEstoque>& compras, const QDate& dia, int numero)
+{
+    const CompraFichaEstoque* achada = nullptr;
+    for (const CompraFichaEstoque& c : compras) {
+        if (c.recebimento < dia || c.numero <= numero)
+            continue;
+        if (!achada || c.recebimento < achada->recebimento
+            || (c.recebimento == achada->recebimento && c.numero < achada->numero))
+            achada = &c;
+    }
+    return achada;
+}
+
+} // namespace estoque_na_data
+
+FichaEstoque MontarFichaEstoque(double saldoAtual, double custoMedioAtual, const QDate& inicio, const QDate& fim,
+                                const std::vector<MovimentoFichaEstoque>& movimentos,
+                                const std::vector<CompraFichaEstoque>& compras)
+{
+    FichaEstoque ficha;
+    double abertura = saldoAtual;
+    std::vector<const MovimentoFichaEstoque*> periodo;
+    for (const MovimentoFichaEstoque& m : movimentos) {
+        if (m.data < inicio)
+            continue;
+        abertura += m.entrada ? -m.quantidade : m.quantidade;
+        if (m.data <= fim)
+            periodo.push_back(&m);
+    }
+    abertura = os::roundHalfAway(abertura, 3);
+    std::stable_sort(periodo.begin(), periodo.end(), [](const MovimentoFichaEstoque* a, const MovimentoFichaEstoque* b) {
+        if (a->data != b->data)
+            return a->data < b->data;
+        return a->entrada && !b->entrada;
+    });
+    // The opening cost: the first purchase from the first day on, of any number.
+    const CompraFichaEstoque* primeira = estoque_na_data::compraSeguinte(compras, inicio, std::numeric_limits<int>::min());
+    LinhaFichaEstoque l0;
+    l0.data = inicio;
+    l0.estoqueFinal = abertura;
+    l0.custoMedio = primeira ? os::roundHalfAway(primeira->custoMedioAnterior, 3) : 0.0;
+    ficha.linhas.push_back(l0);
+    double saldo = abertura;
+    for (const MovimentoFichaEstoque* m : periodo) {
+        LinhaFichaEstoque l;
+        l.data = m->data;
+        l.numero = m->numero;
+        if (m->entrada) {
+            l.tipo = QStringLiteral("Entrada");
+            l.entrada = os::roundHalfAway(m->quantidade, 3);
+            const CompraFichaEstoque* seguinte = estoque_na_data::compraSeguinte(compras, m->data, m->numero);
+            l.custoMedio = os::roundHalfAway(seguinte ? seguinte->custoMedioAnterior : custoMedioAtual, 3);
+            ficha.totalEntradas += l.entrada;
+            ficha.custoFinal = l.custoMedio;
+        } else {
+            l.tipo = QStringLiteral("Saída");
+            l.saida = os::roundHalfAway(m->quantidade, 3);
+            ficha.totalSaidas += l.saida;
+        }
+        saldo = os::roundHalfAway(l.entrada + saldo - l.saida, 3);
+        l.estoqueFinal = saldo;
+        ficha.linhas.push_back(l);
+    }
+    ficha.totalEntradas = os::roundHalfAway(ficha.totalEntradas, 3);
+    ficha.totalSaidas = os::roundHalfAway(ficha.totalSaidas, 3);
+    return ficha;
+}
+
+ProdutoEstoqueNaData* EstoqueProdutosNaData::achar(int cadastro)
+{
+    const auto achado = posicao_.find(cadastro);
+    return achado == posicao_.end() ? nullptr : &produtos_[achado->second];
+}
+
+void EstoqueProdutosNaData::somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo)
+{
+    if (ProdutoEstoqueNaData* p = achar(cadastro)) {
+        p->saldo = os::roundHalfAway(p->saldo + saldo, 3);
+        return;
+    }
+    posicao_.emplace(cadastro, produtos_.size());
+    produtos_.push_back({cadastro, colunas, os::roundHalfAway(saldo, 3)});
+}
+
+void EstoqueProdutosNaData::desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo,
+                                     double quantidade)
+{
+    if (ProdutoEstoqueNaData* p = achar(cadastro)) {
+        p->saldo = SaldoDesfazendoMovimento(p->saldo, tipo, quantidade, p->saldo);
+        return;
+    }
+    posicao_.emplace(cadastro, produtos_.size());
+    produtos_.push_back({cadastro, colunas, SaldoDesfazendoMovimento(saldoAtual, tipo, quantidade, saldoAtual)});
+}
+
+ValorProdutoEstoque ValorEstoqueProduto(double cubagem, double saldo, double preco)
+{
+    const double volume = cubagem * saldo;
+    return {volume, cubagem != 0 ? volume * preco : saldo * preco};
 }

@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -109,3 +111,85 @@ double CustoReposicaoMinimo(double custoMedio, double ultimoCusto);
 // The unit value of the balance: the last cost when above 0, else the
 // average cost when above 0, else the standard cost.
 double CustoBalanceteEstoque(double ultimoCusto, double custoMedio, double precoCusto);
+
+// ---- Stock card of a material ----------------------------------------------
+
+// One movement of the material dated on or after the first day of the card,
+// in the order the sources are read: stock entries, purchase items,
+// adjustment entries, requisitions, adjustment exits.
+struct MovimentoFichaEstoque {
+    QDate data;
+    bool entrada = true;
+    double quantidade = 0;
+    int numero = 0;  // stock entry or purchase invoice of an entry; 0 otherwise
+};
+
+// A purchase item of the material received on or after the first day, with
+// the average cost the material had just before it was posted.
+struct CompraFichaEstoque {
+    QDate recebimento;
+    int numero = 0;
+    double custoMedioAnterior = 0;
+};
+
+struct LinhaFichaEstoque {
+    QDate data;
+    QString tipo;              // "Entrada", "Saída", empty on the opening line
+    double entrada = 0;
+    double saida = 0;
+    double estoqueFinal = 0;   // balance after the line
+    double custoMedio = 0;     // after an entry; the opening cost on the opening line
+    int numero = 0;
+};
+
+struct FichaEstoque {
+    std::vector<LinhaFichaEstoque> linhas;  // the opening line first
+    double totalEntradas = 0;
+    double totalSaidas = 0;
+    // The average cost after the last entry line; none without entries.
+    std::optional<double> custoFinal;
+};
+
+// The card from `inicio` to `fim`: the opening balance is today's balance
+// with every movement from `inicio` on undone; the lines of the period in
+// day order, entries before exits on a day, each with the running balance;
+// an entry's cost is the one recorded by the next purchase (received on or
+// after its day, of a higher number; the earliest, then the lowest number),
+// today's average cost when none follows.
+FichaEstoque MontarFichaEstoque(double saldoAtual, double custoMedioAtual, const QDate& inicio, const QDate& fim,
+                                const std::vector<MovimentoFichaEstoque>& movimentos,
+                                const std::vector<CompraFichaEstoque>& compras);
+
+// ---- Product stock at a date -----------------------------------------------
+
+// One product of the listing: its columns as the first row read gave them
+// and its balance at the date.
+struct ProdutoEstoqueNaData {
+    int cadastro = 0;
+    QVariantList colunas;
+    double saldo = 0;  // three decimals
+};
+
+class EstoqueProdutosNaData {
+public:
+    // A row of today's balances: a code read again (another company's
+    // product of the same code) adds its balance to the line.
+    void somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo);
+    // A document after the date: an issue or sale given back, an entry
+    // undone; a product not yet listed comes in with its balance at the date.
+    void desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo, double quantidade);
+    std::vector<ProdutoEstoqueNaData>& produtos() { return produtos_; }
+
+private:
+    ProdutoEstoqueNaData* achar(int cadastro);
+    std::vector<ProdutoEstoqueNaData> produtos_;
+    std::unordered_map<int, std::size_t> posicao_;
+};
+
+// Volume and value of a product line: volume = cubage × balance; value =
+// cubage × balance × price when the cubage is not 0, else balance × price.
+struct ValorProdutoEstoque {
+    double volume = 0;
+    double valor = 0;
+};
+ValorProdutoEstoque ValorEstoqueProduto(double cubagem, double saldo, double preco);

@@ -30,6 +30,9 @@
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
+// Stock card of a material; product stock by group or structure.
+#include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_detalhado.h"
+#include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -75,4 +78,9 @@ void RegistrarTelasStockProduction()
         QStringLiteral("Tfrmrel_mapa_materia_prima_ponto_reposicao"));
     RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_resumido>(
         QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_resumido"));
+    // Stock card of a material; product stock by group or structure.
+    RegistrarFormulario<Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo>(
+        QStringLiteral("Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo"));
 }

@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/cadastro_materia_prima.h"
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "platform/os/numbers.h"
 #include "reports/stock_production/estoque_na_data.h"
@@ -30,18 +31,6 @@ const Fonte fontes[] = {
      "E.EMISSAO", "'Saída'"},
 };
 
-CadastroCodigo materiaPrima()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_materia_prima");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_materia_prima");
-    return c;
-}
 
 struct Linha {
     QVariantList valores;
@@ -70,7 +59,7 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::Tfrmrel_mapa_balancete_es
          QStringLiteral("Descrição da Estrutura do Material Final")},
         QStringLiteral("0"), QStringLiteral("999999999"));
     materia_prima = adicionarFaixaCodigos(
-        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), balancete_resumido::materiaPrima(),
+        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), CadastroMateriaPrimaRelatorio(),
         {QStringLiteral("Código Inicial"), QStringLiteral("Código Final")},
         {QStringLiteral("Descrição da Matéria-Prima Inicial"), QStringLiteral("Descrição da Matéria-Prima Final")});
     cblistar_inativos = adicionarCaixa(QStringLiteral("cblistar_inativos"), QStringLiteral("Listar os Inativos"), false);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace inventario_materia_prima {
 
@@ -204,6 +205,53 @@ Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWi
                            QStringLiteral("T.O.T.A.L.  S.U.B.G.R.U.P.O. ==>")}},
                          false, QStringLiteral("Minimo"));
     concluirMontagem();
+    btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
+    btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
+    adicionarBotao(btngerar_arquivo_csv);
+    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+}
+
+QList<ColunaCsv> Tfrmrel_mapa_inventario_materia_prima::ColunasCsv() const
+{
+    QList<ColunaCsv> c;
+    const auto grupo = [&c](const char* campo, const char* titulo) {
+        c << ColunaCsv{QString::fromUtf8(titulo), QString::fromLatin1(campo)}
+          << ColunaCsv{QStringLiteral("Descrição ") + QString::fromUtf8(titulo), QStringLiteral("DESCRICAO_") + QString::fromLatin1(campo)};
+    };
+    if (cbagrupar_familia->isChecked()) {
+        grupo("FAMILIA_MATERIAL", "Família");
+        grupo("SUBFAMILIA_MATERIAL", "Subfamília");
+    } else if (cbagrupar_grupo->isChecked()) {
+        grupo("GRUPO_MATERIAL", "Grupo");
+        grupo("SUBGRUPO_MATERIAL", "Subgrupo");
+    } else if (cbagrupar_estrutura->isChecked() || cbagrupar_estrutura_resumido->isChecked()) {
+        grupo("ESTRUTURA", "Estrutura");
+    } else if (cbagrupar_plano_contas->isChecked()) {
+        grupo("PLANO_CONTAS", "Plano de Contas");
+    }
+    c << ColunaCsv{QStringLiteral("Código"), QStringLiteral("CADASTRO")}
+      << ColunaCsv{QStringLiteral("Descrição da Matéria - Prima"), QStringLiteral("DESCRICAO")}
+      << ColunaCsv{QStringLiteral("NCM"), QStringLiteral("CLASSIFICACAO_FISCAL")}
+      << ColunaCsv{QStringLiteral("UN"), QStringLiteral("UNIDADE")};
+    if (cbagrupar_estrutura_resumido->isChecked())
+        return c << ColunaCsv{QStringLiteral("Saldo Físico"), QStringLiteral("SALDO"), 2};
+    c << ColunaCsv{cbagrupar_plano_contas->isChecked() ? QStringLiteral("Minima") : QStringLiteral("Minimo"),
+                   QStringLiteral("MINIMA"), 2}
+      << ColunaCsv{QStringLiteral("Saldo Físico"), QStringLiteral("SALDO"), 2};
+    if (!cbnao_listar_valores->isChecked()) {
+        const int decimais = cbnenhum->isChecked() ? 3 : 2;
+        c << ColunaCsv{QStringLiteral("R$ Custo"), QStringLiteral("PRECO_CUSTO"), decimais}
+          << ColunaCsv{QStringLiteral("R$ Total"), QStringLiteral("TOTAL"), decimais};
+    }
+    return c << ColunaCsv{QStringLiteral("Prateleira"), QStringLiteral("LOCALIZACAO")};
+}
+
+void Tfrmrel_mapa_inventario_materia_prima::GerarArquivoCsv()
+{
+    if (!PrepararRelatorio())
+        return;
+    db::RecordSet& registros = leConsultaDireto() ? static_cast<db::RecordSet&>(*query1) : *tbtemp;
+    GravarCsvEscolhido(this, QStringLiteral("INVENTARIO_CONFERENCIA.csv"), LinhasCsvRegistros(registros, ColunasCsv()));
 }
 
 bool Tfrmrel_mapa_inventario_materia_prima::leConsultaDireto() const
@@ -447,11 +495,11 @@ void Tfrmrel_mapa_inventario_materia_prima::montarConsulta(SqlRelatorio& sql)
                              .arg(e, i));
 }
 
-void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque, const QDate& data)
+QList<SqlRelatorio> Tfrmrel_mapa_inventario_materia_prima::ConsultasMovimento(const QDate& data) const
 {
+    QList<SqlRelatorio> consultas;
     const QStringList colunas = colunasItem().split(QStringLiteral(", "));
     for (const FonteMovimento& f : inventario_materia_prima::fontes) {
-        EscopoProgresso progresso(QString::fromUtf8(f.legenda));
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT %1, %2 TIPO, SUM(COALESCE(I.QUANTIDADE, 0)) QUANTIDADE")
                    .arg(colunasItem(), QString::fromUtf8(f.tipo))
@@ -459,12 +507,26 @@ void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque
             << QStringLiteral("JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = ") + QString::fromLatin1(f.colunaItem);
         juntarDescricoes(sql);
         sql << QStringLiteral("WHERE I.EMPRESA = :EMPRESA AND %1 >= :APOS").arg(QString::fromLatin1(f.colunaData));
+        // The header's company too, so that its date index is read.
+        if (QString::fromLatin1(f.colunaData).startsWith(QLatin1String("E.")))
+            sql << QStringLiteral("AND E.EMPRESA = :EMPRESA");
         if (*f.condicoes)
             sql << QStringLiteral("AND ") + QString::fromUtf8(f.condicoes);
         condicoesItem(sql);
         sql << QStringLiteral("GROUP BY %1, %2").arg(colunas.join(QStringLiteral(", ")), QString::fromUtf8(f.tipo));
         sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
         sql.parametro(QStringLiteral("APOS"), InicioAposDia(data));
+        consultas << sql;
+    }
+    return consultas;
+}
+
+void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque, const QDate& data)
+{
+    const QList<SqlRelatorio> consultas = ConsultasMovimento(data);
+    for (qsizetype n = 0; n < consultas.size(); ++n) {
+        EscopoProgresso progresso(QString::fromUtf8(inventario_materia_prima::fontes[n].legenda));
+        const SqlRelatorio& sql = consultas[n];
         db::Query q(*trgeral);
         sql.aplicar(q);
         q.open();

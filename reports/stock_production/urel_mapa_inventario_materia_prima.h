@@ -3,10 +3,12 @@
 // stock, minimum, shelf and NCM and, unless values are left out, a unit value
 // and a stock value by a chosen price basis; the stock now or at the end of a
 // reference day. Six groupings, each its own layout.
+#include "frames/arquivo_csv.h"
 #include "frames/relatorio_base.h"
 #include "reports/stock_production/estoque_na_data.h"
 
 class QCheckBox;
+class QPushButton;
 
 class Tfrmrel_mapa_inventario_materia_prima : public TRelatorioBase {
     Q_OBJECT
@@ -51,6 +53,14 @@ public:
     QCheckBox* cbultimo_custo = nullptr;
     QCheckBox* cbpreco_venda = nullptr;
 
+    QPushButton* btngerar_arquivo_csv = nullptr;
+    // The printed columns of the chosen grouping, its group columns first.
+    QList<ColunaCsv> ColunasCsv() const;
+    // "Gerar arquivo CSV": the rows of the report, as they would print, in a file for the count.
+    void GerarArquivoCsv();
+
+    // The statement of each movement source after the day, for the filters now.
+    QList<SqlRelatorio> ConsultasMovimento(const QDate& data) const;
     // How many movement queries the last run read (0 at today's balance).
     int consultasMovimento() const { return consultasMovimento_; }
     // "Não Listar Valores" ticked: the value columns give their span to the

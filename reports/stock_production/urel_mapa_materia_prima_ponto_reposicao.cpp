@@ -1,5 +1,6 @@
 #include "reports/stock_production/urel_mapa_materia_prima_ponto_reposicao.h"
 
+#include "frames/arquivo_csv.h"
 #include "frames/relatorio_filtros.h"
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "materials/regras_materia_prima.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 Tfrmrel_mapa_materia_prima_ponto_reposicao::Tfrmrel_mapa_materia_prima_ponto_reposicao(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_materia_prima_ponto_reposicao"),
@@ -34,6 +36,29 @@ Tfrmrel_mapa_materia_prima_ponto_reposicao::Tfrmrel_mapa_materia_prima_ponto_rep
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     concluirMontagem();
     teclas()->removeActions(Qt::Key_F10);
+    btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
+    btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
+    adicionarBotao(btngerar_arquivo_csv);
+    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+}
+
+void Tfrmrel_mapa_materia_prima_ponto_reposicao::GerarArquivoCsv()
+{
+    if (!PrepararRelatorio())
+        return;
+    const QList<ColunaCsv> colunas = {
+        {QStringLiteral("Estrutura"), QStringLiteral("ESTRUTURA_MATERIAL")},
+        {QStringLiteral("Descrição da Estrutura"), QStringLiteral("DESCRICAO_ESTRUTURA_MATERIAL")},
+        {QStringLiteral("Código"), QStringLiteral("MATERIA_PRIMA")},
+        {QStringLiteral("Descrição do Material"), QStringLiteral("DESCRICAO_MATERIA_PRIMA")},
+        {QStringLiteral("UN"), QStringLiteral("UNIDADE_MATERIA_PRIMA")},
+        {QStringLiteral("Pedidos Compra"), QStringLiteral("QUANTIDADE_PEDIDO_COMPRA"), 3},
+        {QStringLiteral("Estoque Atual"), QStringLiteral("ESTOQUE_ATUAL"), 3},
+        {QStringLiteral("Estoque Mínimo"), QStringLiteral("ESTOQUE_MINIMO"), 3},
+        {QStringLiteral("Qtde Suj. Compra"), QStringLiteral("QUANTIDADE_SUJESTAO_COMPRA"), 3},
+        {QStringLiteral("Preço de Custo"), QStringLiteral("PRECO_CUSTO"), 3},
+        {QStringLiteral("Total Custo"), QStringLiteral("TOTAL"), 2}};
+    GravarCsvEscolhido(this, QStringLiteral("PONTO_REPOSICAO.csv"), LinhasCsvRegistros(*tbtemp, colunas));
 }
 
 QString Tfrmrel_mapa_materia_prima_ponto_reposicao::montarTitulo()

@@ -5,6 +5,7 @@
 #include "frames/relatorio_base.h"
 
 class QCheckBox;
+class QPushButton;
 
 class Tfrmrel_mapa_materia_prima_ponto_reposicao : public TRelatorioBase {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
     QCheckBox* cblistar_inativos = nullptr;
     QCheckBox* cbpedidos = nullptr;
     QCheckBox* cbpedidos_todas_empresas = nullptr;
+    QPushButton* btngerar_arquivo_csv = nullptr;
+    // "Gerar arquivo CSV": the listed materials with the printed columns, their structure first.
+    void GerarArquivoCsv();
 
 protected:
     QString montarTitulo() override;

@@ -130,3 +130,73 @@ TEST(EstoqueNaData, BalanceUnitValue)
     for (const auto& c : casos)
         EXPECT_DOUBLE_EQ(CustoBalanceteEstoque(c.ultimo, c.medio, c.padrao), c.esperado) << c.ultimo << c.medio;
 }
+
+// The stock card: opening from today's balance, the period's lines in day
+// order with entries first, the running balance and each entry's cost.
+TEST(FichaEstoque, OpeningLinesRunningBalanceAndCosts)
+{
+    const QDate d1(2024, 3, 1), d2(2024, 3, 10);
+    const auto dia = [](int d) { return QDate(2024, 3, d); };
+    // Recorded in source order: a stock entry, purchases 7 and 9, an entry
+    // adjustment, a requisition and an exit adjustment.
+    const std::vector<MovimentoFichaEstoque> movimentos = {
+        {dia(5), true, 3, 2},      // stock entry 2
+        {dia(5), true, 10, 7},     // purchase 7
+        {dia(12), true, 6, 9},     // purchase 9, after the period
+        {dia(2), true, 1, 0},      // entry adjustment
+        {dia(5), false, 4, 0},     // requisition: after the entries of its day
+        {dia(8), false, 2.5, 0},   // exit adjustment
+    };
+    const std::vector<CompraFichaEstoque> compras = {{dia(5), 7, 1.1}, {dia(12), 9, 1.25}};
+    const FichaEstoque f = MontarFichaEstoque(20, 1.4, d1, d2, movimentos, compras);
+    // Opening: 20 − (3 + 10 + 6 + 1) + (4 + 2.5) = 6.5
+    const struct {
+        QDate data;
+        const char* tipo;
+        double entrada, saida, saldo, custo;
+    } esperado[] = {{d1, "", 0, 0, 6.5, 1.1},          // the first purchase from D1 on
+                    {dia(2), "Entrada", 1, 0, 7.5, 1.1},  // next purchase: 7
+                    {dia(5), "Entrada", 3, 0, 10.5, 1.1}, // stock entry 2: next purchase 7
+                    {dia(5), "Entrada", 10, 0, 20.5, 1.25}, // purchase 7: next is 9
+                    {dia(5), "Saída", 0, 4, 16.5, 0},
+                    {dia(8), "Saída", 0, 2.5, 14, 0}};
+    ASSERT_EQ(f.linhas.size(), std::size(esperado));
+    for (std::size_t i = 0; i < f.linhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.linhas[i].data, esperado[i].data);
+        EXPECT_EQ(f.linhas[i].tipo, QString::fromUtf8(esperado[i].tipo));
+        EXPECT_DOUBLE_EQ(f.linhas[i].entrada, esperado[i].entrada);
+        EXPECT_DOUBLE_EQ(f.linhas[i].saida, esperado[i].saida);
+        EXPECT_DOUBLE_EQ(f.linhas[i].estoqueFinal, esperado[i].saldo);
+        EXPECT_DOUBLE_EQ(f.linhas[i].custoMedio, esperado[i].custo);
+    }
+    EXPECT_DOUBLE_EQ(f.totalEntradas, 14);
+    EXPECT_DOUBLE_EQ(f.totalSaidas, 6.5);
+    ASSERT_TRUE(f.custoFinal.has_value());
+    EXPECT_DOUBLE_EQ(*f.custoFinal, 1.25);
+
+    // The last purchase's entry has none after it: today's average cost.
+    const FichaEstoque ate12 = MontarFichaEstoque(20, 1.4, d1, dia(12), movimentos, compras);
+    EXPECT_DOUBLE_EQ(ate12.linhas.back().custoMedio, 1.4);
+    EXPECT_DOUBLE_EQ(*ate12.custoFinal, 1.4);
+    EXPECT_DOUBLE_EQ(ate12.linhas.back().estoqueFinal, 20);  // the period reaches today's balance
+}
+
+TEST(FichaEstoque, EdgesOfThePeriod)
+{
+    const auto dia = [](int d) { return QDate(2024, 3, d); };
+    // Nothing since D1: the opening line only, today's balance, no cost.
+    FichaEstoque f = MontarFichaEstoque(8, 2, dia(1), dia(10), {{dia(1).addDays(-1), true, 5, 3}}, {});
+    ASSERT_EQ(f.linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.linhas[0].estoqueFinal, 8);
+    EXPECT_DOUBLE_EQ(f.linhas[0].custoMedio, 0);
+    EXPECT_FALSE(f.custoFinal.has_value());
+    // An initial date after the final one: the opening line only, the movement undone.
+    f = MontarFichaEstoque(8, 2, dia(10), dia(1), {{dia(12), true, 5, 3}}, {{dia(12), 3, 1.5}});
+    ASSERT_EQ(f.linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.linhas[0].estoqueFinal, 3);
+    EXPECT_DOUBLE_EQ(f.linhas[0].custoMedio, 1.5);
+    // Two purchases received on the first day: the lower entry number gives the opening cost.
+    f = MontarFichaEstoque(0, 0, dia(1), dia(1), {}, {{dia(1), 12, 4}, {dia(1), 11, 3}, {dia(2), 1, 9}});
+    EXPECT_DOUBLE_EQ(f.linhas[0].custoMedio, 3);
+}

@@ -84,10 +84,17 @@ TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughT
                    {"IDXSTATUS_CARGA_ORDEM_PRODUCAO", "EMPRESA,STATUS,NUMERO_CARGA"},
                    {"IDXEMISSAO_ORDEM_SERVICO", "EMPRESA,EMISSAO"},
                    {"IDXEMISSAO_ENTRADA_ESTOQUE_PROD", "EMPRESA,EMISSAO"},
-                   {"IDXCENTRO_CUSTO_IT_REQ_MAT", "EMPRESA,CENTRO_CUSTO"}};
+                   {"IDXCENTRO_CUSTO_IT_REQ_MAT", "EMPRESA,CENTRO_CUSTO"},
+                   // Stock at a past date: the movement dates, the structures.
+                   {"IDXEMISSAO_BAIXA_ESTOQUE_PROD", "EMPRESA,EMISSAO"},
+                   {"IDXEMISSAO_ENTRADA_ESTOQUE_MAT", "EMPRESA,EMISSAO"},
+                   {"IDXDATA_ACERTO_ESTOQUE_MATERIA", "EMPRESA,DATA"},
+                   {"IDXESTRUTURA_PRODUTO", "EMPRESA,ESTRUTURA"},
+                   {"IDXESTRUTURA_PRODUTO_PRODUTO", "EMPRESA,ESTRUTURA_PRODUTO"}};
     for (const char* i : {"IDXEMISSAO_CONTROLE_PROD_DIARIA", "IDXCENTRO_CUSTO_MAQUINA", "IDXEMISSAO_ORDEM_PRODUCAO",
                           "IDXSTATUS_CARGA_ORDEM_PRODUCAO", "IDXEMISSAO_ENTRADA_ESTOQUE_PROD",
-                          "IDXCENTRO_CUSTO_IT_REQ_MAT"})
+                          "IDXCENTRO_CUSTO_IT_REQ_MAT", "IDXEMISSAO_BAIXA_ESTOQUE_PROD", "IDXEMISSAO_ENTRADA_ESTOQUE_MAT",
+                          "IDXDATA_ACERTO_ESTOQUE_MATERIA", "IDXESTRUTURA_PRODUTO", "IDXESTRUTURA_PRODUTO_PRODUTO"})
         ASSERT_EQ(im::valor(anterior, im::segmentos(i)), QString()) << i;
     {
         QTemporaryDir pasta;

@@ -8,7 +8,13 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/relatorios_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <map>
@@ -287,6 +293,58 @@ TEST_P(Inventario, GroupingsReadingTodaysBalanceAndTheirChecks)
         filtrados << r.tbtemp->field(QStringLiteral("DESCRICAO")).asString();
     EXPECT_EQ(filtrados, (QStringList{"BOTAO", "ETIQUETA"}));
     EXPECT_EQ(FiltroRelatorio1, "Estrutura da Materia Prima ==>\r\rProdutos\rMatéria Prima\r");
+}
+
+// The count file: the printed columns in order, the values as printed
+// (without thousands), Windows-1252 text, ";" after every field, CR LF.
+TEST_P(Inventario, CountFileHoldsThePrintedColumns)
+{
+    const QByteArray cabecalho = "C\xf3" "digo;Descri\xe7\xe3o da Mat\xe9ria - Prima;NCM;UN;Minimo;Saldo F\xedsico;";
+    const struct {
+        bool semValores;
+        QByteArray esperado;
+    } casos[] = {
+        {false, cabecalho + "R$ Custo;R$ Total;Prateleira;\r\n"
+                            "2;BOTAO;;UN;1,00;4,00;0,000;0,000;A1;\r\n"
+                            "3;CAMISA;;UN;1,00;4,00;4,000;16,000;A1;\r\n"
+                            "4;ETIQUETA;;UN;1,00;2,00;1,000;2,000;A1;\r\n"
+                            "1;LINHA;;UN;1,00;14,00;2,500;35,000;A1;\r\n"},
+        {true, cabecalho + "Prateleira;\r\n"
+                           "2;BOTAO;;UN;1,00;4,00;A1;\r\n"
+                           "3;CAMISA;;UN;1,00;4,00;A1;\r\n"
+                           "4;ETIQUETA;;UN;1,00;2,00;A1;\r\n"
+                           "1;LINHA;;UN;1,00;14,00;A1;\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.semValores);
+        ScriptedDialogs d;
+        Tfrmrel_mapa_inventario_materia_prima r;
+        r.show();
+        QApplication::setActiveWindow(&r);
+        r.cbdata->setChecked(true);
+        r.edtdata->definir(QDate(2024, 3, 10));
+        r.cbnao_listar_valores->setChecked(c.semValores);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("contagem"));
+        // The save dialog comes after the progress windows of the movements.
+        std::function<void(QWidget*)> salvar = [&salvar, arquivo](QWidget* janela) {
+            auto* dialogo = qobject_cast<QFileDialog*>(janela);
+            if (!dialogo) {
+                telasteste::aoAbrirModal(salvar);
+                return;
+            }
+            dialogo->selectFile(arquivo);
+            static_cast<QDialog*>(dialogo)->accept();
+        };
+        telasteste::aoAbrirModal(salvar);
+        d.answerOk();
+        r.btngerar_arquivo_csv->click();
+        const QString gravado = arquivo + QStringLiteral(".csv");
+        EXPECT_EQ(d.lastText(), QStringLiteral("Arquivo gerado com sucesso em:\n") + QDir::toNativeSeparators(gravado));
+        QFile f(gravado);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.esperado);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(Inventario);

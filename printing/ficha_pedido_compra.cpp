@@ -2,6 +2,10 @@
 #include "printing/ficha_pedido_compra.h"
 
 #include "frames/dialogos.h"
+#include "frames/uprogresso.h"
+#include "printing/documentos_financeiros.h"
+#include "printing/valores_ordens.h"
+#include "services/relogio.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -151,46 +155,76 @@ void montarFichaPedidoCompra(report::Layout& l)
     CarimbarCodigoTelaRelatorio(l);
 }
 
-// The text-mode document: the header's values, then each line's, then the totals.
-bool imprimirTextoPedidoCompra(FichaCadastro& ficha, int empresa, int numero)
+// The text-mode rows: one per line (one without lines), the header repeated.
+QList<QVariantMap> linhasTextoPedidoCompra(int empresa, int numero)
 {
-    LimparValoresImpressao();
-    int i = 1;
-    const auto valor = [&i](const QString& v) {
-        if (i <= MaximoValoresImpressao)
-            ValoresImpressao[static_cast<std::size_t>(i++)] = v;
-    };
-    const auto texto = [&ficha](const char* c) { return ficha.valor(QString::fromLatin1(c)).toString().trimmed(); };
-    valor(QString::number(numero));
-    valor(ficha.valor(QStringLiteral("EMISSAO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    valor(ficha.valor(QStringLiteral("DATA_EMBARQUE")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    for (const char* c : {"FORNECEDOR", "NOME", "ENDERECO", "CIDADE", "ESTADO", "CNPJ_CPF", "IE_RG", "FONE", "CONTATO",
-                          "NATUREZA_OPERACAO", "NOME_TRANSPORTADORA", "DESCRICAO_TIPO_FRETE", "VENCIMENTOS",
-                          "CONDICAO_PAGAMENTO"})
-        valor(texto(c));
-    // The lines read again on their own: the template repeats its block per line.
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
-    db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, QUANTIDADE_COMPRA, VALOR, "
-                                   "ALIQUOTA_IPI, TOTAL FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N "
-                                   "ORDER BY SEQ"));
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("N"), numero);
-    q.open();
-    int linhas = 0;
-    for (q.first(); !q.eof(); q.next(), ++linhas) {
-        valor(q.field(0).asString());
-        valor(q.field(1).asString().trimmed());
-        valor(q.field(2).asString().trimmed());
-        valor(os::formatNumber(q.field(3).asDouble(), 3));
-        valor(os::formatNumber(q.field(4).asDouble(), 4));
-        valor(os::formatNumber(q.field(5).asDouble(), 2));
-        valor(os::formatNumber(q.field(6).asDouble(), 2));
+    QStringList dias;
+    for (int n = 1; n <= 8; ++n)
+        dias << QStringLiteral("P.DIAS_%1 P_DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+    return LerLinhasDocumento(
+        QStringLiteral(
+            "SELECT P.NUMERO P_NUMERO, P.EMISSAO P_EMISSAO, P.NUMERO_PEDIDO P_NUMERO_PEDIDO, P.CONTATO P_CONTATO, "
+            "P.FORNECEDOR P_FORNECEDOR, P.DATA_EMBARQUE P_DATA_EMBARQUE, P.VALOR_IPI P_VALOR_IPI, "
+            "P.TOTAL_MATERIA_PRIMA P_TOTAL_MATERIA_PRIMA, P.TOTAL P_TOTAL, P.VALOR_DESPESA P_VALOR_DESPESA, "
+            "P.CONDICAO_PAGAMENTO, P.TRANSPORTADORA P_TRANSPORTADORA, P.TIPO_FRETE P_TIPO_FRETE, "
+            "P.OBSERVACAO P_OBSERVACAO, P.NATUREZA_OPERACAO P_NATUREZA_OPERACAO, P.ALIQUOTA_ICMS P_ALIQUOTA_ICMS, "
+            "P.REPRESENTANTE P_REPRESENTANTE, P.TAXA_FINANCEIRA P_TAXA_FINANCEIRA, "
+            "P.LOTES_APLICACAO P_LOTES_APLICACAO, %1, F.NOME NOME_FORNECEDOR, F.CNPJ_CPF CNPJ_CPF_FORNECEDOR, "
+            "F.FONE FONE_FORNECEDOR, F.IE_RG IE_RG_FORNECEDOR, F.FAX FAX_FORNECEDOR, "
+            "%2 ENDERECO_FORNECEDOR, %3 CIDADE_FORNECEDOR, I.SEQ I_SEQ, I.MATERIA_PRIMA I_MATERIA_PRIMA, "
+            "I.DESCRICAO DESCRICAO_MATERIA_PRIMA, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA I_QUANTIDADE_COMPRA, "
+            "I.QUANTIDADE_CONSUMO I_QUANTIDADE_CONSUMO, I.UNIDADE_CONSUMO, I.VALOR I_VALOR, I.TOTAL I_TOTAL, "
+            "I.ALIQUOTA_IPI M_IPI, I.VALOR_IPI I_VALOR_IPI, M.ESPESSURA_TECNICA M_ESPESSURA_TECNICA, "
+            "TR.NOME NOME_TRANSPORTADORA, TR.FONE FONE_TRANSPORTADORA, TF.DESCRICAO DESCRICAO_TIPO_FRETE, "
+            "NA.DESCRICAO DESCRICAO_NATUREZA_OPERACAO, RC.NOME NOME_REPRESENTANTE, RC.FONE FONE_REPRESENTANTE, "
+            "RC.FAX FAX_REPRESENTANTE, RC.CELULAR CELULAR_REPRESENTANTE "
+            "FROM PEDIDO_COMPRA P "
+            "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+            "LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR "
+            "LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
+            "LEFT JOIN TRANSPORTADORA TR ON TR.EMPRESA = P.EMPRESA AND TR.CADASTRO = P.TRANSPORTADORA "
+            "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
+            "LEFT JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = P.EMPRESA AND NA.CADASTRO = P.NATUREZA_OPERACAO "
+            "LEFT JOIN REPRESENTANTE_COMPRA RC ON RC.EMPRESA = P.EMPRESA AND RC.CADASTRO = P.REPRESENTANTE "
+            "LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
+            "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO ORDER BY I.NUMERO, I.SEQ")
+            .arg(dias.join(QStringLiteral(", ")), fichacadastro::juntar("F.ENDERECO", "F.BAIRRO"),
+                 QStringLiteral("TRIM(COALESCE(TRIM(F.CEP), '') || ' ' || COALESCE(TRIM(C.NOME), '') || ' ' || "
+                                "COALESCE(TRIM(C.ESTADO), ''))")),
+        {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+}
+
+// The text-mode document, in copies, all in one output.
+bool imprimirTextoPedidoCompra(int empresa, int numero)
+{
+    const QList<QVariantMap> linhas = linhasTextoPedidoCompra(empresa, numero);
+    const int itens = static_cast<int>(ItensPedidoCompra(linhas).size());
+    const int cabem = ItensCabemPedidoCompra(linhas);
+    if (cabem < itens) {
+        MensagemAtencao(QStringLiteral("O Pedido possui mais itens do que o formulário comporta (%1). "
+                                       "Imprima no modo gráfico.")
+                            .arg(cabem));
+        return false;
     }
-    tr.commit();
-    for (const char* c : {"TOTAL_MATERIA_PRIMA", "VALOR_IPI", "VALOR_FRETE", "VALOR_DESCONTO", "TOTAL"})
-        valor(os::formatNumber(ficha.valor(QString::fromLatin1(c)).toDouble(), 2));
-    return ImprimirModeloTexto(QDir(PastaServidor).filePath(QStringLiteral("docs/pedido_compra.kvp")),
-                               PortaImpressora1, linhas);
+    const int copias =
+        PerguntarQuantidadeCopias(QStringLiteral("Confirma Impressão do Pedido do Fornecedor ?"), QString(), 255);
+    if (copias <= 0)
+        return false;
+    const QStringList valores = ValoresPedidoCompra(LerEmitenteDocumento(), AgoraEstacao(), linhas);
+    AbrirBarraProgresso(0, QStringLiteral("Imprimindo Pedido do Fornecedor..."), true);
+    const auto fechar = [] {
+        if (frmbarra_progresso)
+            frmbarra_progresso->fechar();
+    };
+    ModoImpressaoTexto modo;
+    // Its item lines are fixed: every template line is written once.
+    modo.linhasRepetidas = 1;
+    modo.copias = copias;
+    const bool impresso =
+        ImprimirDocumentoTexto(CaminhoModeloServidor(QStringLiteral("docs/pedido_compra.kvp")), PortaImpressora1,
+                               [&valores] { DefinirValoresImpressao(valores); }, modo, fechar);
+    fechar();
+    return impresso;
 }
 
 } // namespace
@@ -211,7 +245,7 @@ void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
     if (DestinoImpressao == 0)
         return;
     if (ImpressaoDos == 2 && DestinoImpressao != 4) {
-        imprimirTextoPedidoCompra(ficha, empresa, numero);
+        imprimirTextoPedidoCompra(empresa, numero);
         return;
     }
     QStringList destinatarios;

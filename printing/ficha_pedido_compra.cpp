@@ -5,6 +5,7 @@
 #include "frames/uprogresso.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/valores_ordens.h"
+#include "services/parsis.h"
 #include "services/relogio.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -32,11 +33,8 @@ QString sqlFichaPedidoCompra()
         "C.NOME AS CIDADE, C.ESTADO, F.CNPJ_CPF, F.IE_RG, F.FONE, P.CONTATO, P.NATUREZA_OPERACAO, "
         "N.DESCRICAO AS DESCRICAO_NATUREZA, R.NOME AS NOME_REPRESENTANTE, T.NOME AS NOME_TRANSPORTADORA, "
         "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, P.CONDICAO_PAGAMENTO, P.LOTES_APLICACAO, "
-        "TRIM(COALESCE(P.DIAS_01, 0) || ' ' || COALESCE(P.DIAS_02, 0) || ' ' || COALESCE(P.DIAS_03, 0) || ' ' || "
-        "COALESCE(P.DIAS_04, 0) || ' ' || COALESCE(P.DIAS_05, 0) || ' ' || COALESCE(P.DIAS_06, 0) || ' ' || "
-        "COALESCE(P.DIAS_07, 0) || ' ' || COALESCE(P.DIAS_08, 0) || ' ' || COALESCE(P.DIAS_09, 0) || ' ' || "
-        "COALESCE(P.DIAS_10, 0)) AS VENCIMENTOS, "
-        "I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
+        "P.DIAS_01, P.DIAS_02, P.DIAS_03, P.DIAS_04, P.DIAS_05, P.DIAS_06, P.DIAS_07, P.DIAS_08, "
+        "I.SEQ, I.MATERIA_PRIMA, M.REFERENCIA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
         "I.ALIQUOTA_ICMS AS ICMS_ITEM, I.ALIQUOTA_IPI AS IPI_ITEM, I.TOTAL AS TOTAL_ITEM, "
         "P.TOTAL_MATERIA_PRIMA, P.BASE_ICMS, P.VALOR_ICMS, P.BASE_IPI, P.VALOR_IPI, P.BASE_ST, P.VALOR_ST, "
         "P.VALOR_FRETE, P.VALOR_DESPESA, P.VALOR_DESCONTO, P.VALOR_DESCONTO_MATERIA_PRIMA, P.PESO_BRUTO, "
@@ -49,6 +47,7 @@ QString sqlFichaPedidoCompra()
         "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = P.EMPRESA AND T.CADASTRO = P.TRANSPORTADORA "
         "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
         "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+        "LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
         "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.SEQ");
 }
 
@@ -96,13 +95,24 @@ void montarFichaPedidoCompra(report::Layout& l)
     par(h, 0, y, r, QStringLiteral("Transportadora:"), QStringLiteral("NOME_TRANSPORTADORA"), meio - r - 4);
     par(h, meio, y, 60, QStringLiteral("Tipo de Frete..:"), QStringLiteral("DESCRICAO_TIPO_FRETE"), largura - meio - 62);
     y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Vencimentos...:"), QStringLiteral("VENCIMENTOS"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("Cond. Pagto....:"), QStringLiteral("CONDICAO_PAGAMENTO"), largura - meio - 62);
+    h.addLabel({0, y, r, alturaTexto}, QStringLiteral("Cond. Pagto....:"));
+    h.addComputed({r + 2, y, largura - r - 2, alturaTexto}, [](const report::Context& c) {
+        QVariantMap p;
+        for (int n = 1; n <= 8; ++n) {
+            const QString coluna = QStringLiteral("DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+            p.insert(coluna, c.value(coluna));
+        }
+        p.insert(QStringLiteral("CONDICAO_PAGAMENTO"), c.value(QStringLiteral("CONDICAO_PAGAMENTO")));
+        return QVariant(CondicaoPagamentoPedidoCompra(p));
+    });
     y += alturaLinha;
     fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
     y += 18;
     const double colunas[] = {0, 25, 65, 275, 300, 360, 420, 455, 490};
-    const char* titulos[] = {"Seq", "Código", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
+    // The company chooses between the material's code and its reference.
+    const bool referencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA_MATERIAL"));
+    const char* titulos[] = {"Seq", referencia ? "Referência" : "Código", "Descrição", "Un.", "Quantidade", "Valor",
+                             "ICMS", "IPI", "Total"};
     for (int i = 0; i < 9; ++i)
         h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
                    QString::fromUtf8(titulos[i]))
@@ -112,7 +122,10 @@ void montarFichaPedidoCompra(report::Layout& l)
 
     report::Band& d = l.detail;
     d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
-    d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
+    if (referencia)
+        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("REFERENCIA"));
+    else
+        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
     d.addField({colunas[2], 0, 208, alturaTexto}, QStringLiteral("DESCRICAO"));
     d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
     d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),

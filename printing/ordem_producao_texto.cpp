@@ -8,10 +8,12 @@
 #include "services/impressao_texto.h"
 #include "services/mensagens.h"
 
+#include <algorithm>
+
 QList<QVariantMap> LinhasOrdemProducaoMadeira(int empresa, int numero)
 {
     return LerLinhasDocumento(
-        QStringLiteral("SELECT O.NUMERO_ORDEM_PRODUCAO O_NUMERO_ORDEM_PRODUCAO, I.PRODUTO I_PRODUTO, "
+        QStringLiteral("SELECT O.NUMERO_ORDEM_PRODUCAO O_NUMERO_ORDEM_PRODUCAO, I.SEQ I_SEQ, I.PRODUTO I_PRODUTO, "
                        "I.DESCRICAO_PRODUTO, I.UNIDADE_PRODUTO PR_UNIDADE, I.QUANTIDADE I_QUANTIDADE "
                        "FROM ORDEM_PRODUCAO O "
                        "LEFT JOIN IT_ORDEM_PRODUCAO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
@@ -24,33 +26,33 @@ bool ImprimirCopiasOrdemProducaoTexto(const QString& modelo, const std::function
                                       const std::function<QStringList(const QList<QVariantMap>&)>& valores,
                                       bool blocosGrade)
 {
+    // An order missing, or without items, is told once, before the copies.
+    const QList<QVariantMap> linhas = ler();
+    const bool comItens = std::any_of(linhas.begin(), linhas.end(),
+                                      [](const QVariantMap& l) { return !l.value(QStringLiteral("I_SEQ")).isNull(); });
+    if (!comItens) {
+        MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
+        return false;
+    }
     const int copias = PerguntarQuantidadeCopias(QStringLiteral("Confirma a Impressão da Ordem de Produção ?"));
+    if (copias <= 0)
+        return false;
+    const QStringList v = valores(linhas);
+    AbrirBarraProgresso(0, QStringLiteral("Imprimindo a Ordem de Produção..."), true);
     const auto fechar = [] {
         if (frmbarra_progresso)
             frmbarra_progresso->fechar();
     };
-    // Every copy goes to one output, opened at the first copy found.
-    ExecucaoImpressaoTexto execucao(CaminhoModeloServidor(modelo), PortaImpressora1);
-    execucao.blocosGrade = blocosGrade;
-    execucao.aoFalhar = fechar;
-    bool iniciada = false;
-    for (int copia = 0; copia < copias; ++copia) {
-        const QList<QVariantMap> linhas = ler();
-        if (linhas.isEmpty()) {
-            MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
-            continue;
-        }
-        const QStringList v = valores(linhas);
-        AbrirBarraProgresso(0, QStringLiteral("Imprimindo a Ordem de Produção..."), true);
-        // A missing template (or port) drops the copies left.
-        if (!iniciada && !execucao.iniciar())
-            return false;
-        iniciada = true;
-        if (!execucao.documento([&v] { DefinirValoresImpressao(v); }, static_cast<int>(linhas.size())))
-            return false;
-        fechar();
-    }
-    return iniciada && execucao.concluir();
+    // Every copy in one output, each from value 1; a missing template
+    // prints none.
+    ModoImpressaoTexto modo;
+    modo.linhasRepetidas = static_cast<int>(linhas.size());
+    modo.blocosGrade = blocosGrade;
+    modo.copias = copias;
+    const bool impresso = ImprimirDocumentoTexto(CaminhoModeloServidor(modelo), PortaImpressora1,
+                                                 [&v] { DefinirValoresImpressao(v); }, modo, fechar);
+    fechar();
+    return impresso;
 }
 
 bool ImprimirOrdemProducaoMadeiraTexto(int empresa, int numero)

@@ -11,14 +11,14 @@
 // ValoresOrdemProducaoMadeira reads them.
 QList<QVariantMap> LinhasOrdemProducaoMadeira(int empresa, int numero);
 
-// "Confirma a Impressão da Ordem de Produção ?" with the copies, then each
-// copy printed on the first printer port. False when nothing was printed
-// (no order: the hub's message, once per copy).
+// "Confirma a Impressão da Ordem de Produção ?" with the copies, then the
+// copies printed on the first printer port. False when nothing was printed
+// (no order or no item: the hub's message).
 bool ImprimirOrdemProducaoMadeiraTexto(int empresa, int numero);
 
-// The copies question, then per copy: the rows read (none: the warning, on
-// to the next copy), the values, the template run on the first printer
-// port; a missing template drops the copies left. True when a copy printed.
+// The rows read (an order missing or without items: the warning, nothing
+// asked), the copies question, then every copy in one run of the template
+// on the first printer port. True when printed.
 bool ImprimirCopiasOrdemProducaoTexto(const QString& modelo, const std::function<QList<QVariantMap>()>& ler,
                                       const std::function<QStringList(const QList<QVariantMap>&)>& valores,
                                       bool blocosGrade);

@@ -32,7 +32,7 @@ QList<QVariantMap> LinhasOrdemServico(int empresa, int numero)
             "%2 C_ENDERECO_BAIRRO, %3 C_CEP_CIDADE_ESTADO, "
             "F.NOME F_NOME, F.CNPJ_CPF F_CNPJ_CPF, F.IE_RG F_IE_RG, F.FONE F_FONE, F.FAX F_FAX, "
             "F.ENDERECO F_ENDERECO, F.NUMERO_ENDERECO F_NUMERO_ENDERECO, F.BAIRRO F_BAIRRO, F.CEP F_CEP, "
-            "CF.NOME F_CIDADE, COALESCE(F.ESTADO, CF.ESTADO) F_ESTADO, F.CONTATO_VENDA F_CONTATO_VENDA, "
+            "CF.NOME F_CIDADE, CF.ESTADO F_ESTADO, F.CONTATO_VENDA F_CONTATO_VENDA, "
             "%4 F_ENDERECO_BAIRRO, %5 F_CEP_CIDADE_ESTADO, "
             "I.SEQ I_SEQ, I.REFERENCIA I_REFERENCIA, I.QUANTIDADE I_QUANTIDADE, I.VALOR I_VALOR, %1, "
             "CO.DESCRICAO C_DESCRICAO, PP.DESCRICAO DESCRICAO_PROCESSO_PRODUCAO "
@@ -50,7 +50,7 @@ QList<QVariantMap> LinhasOrdemServico(int empresa, int numero)
                  juntar(juntar(QStringLiteral("C.CEP"), QStringLiteral("C.CIDADE")), QStringLiteral("C.ESTADO")),
                  juntar(QStringLiteral("F.ENDERECO"), QStringLiteral("F.BAIRRO")),
                  juntar(juntar(QStringLiteral("F.CEP"), QStringLiteral("CF.NOME")),
-                        QStringLiteral("COALESCE(F.ESTADO, CF.ESTADO)"))),
+                        QStringLiteral("CF.ESTADO"))),
         {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
 }
 

@@ -301,6 +301,22 @@ QStringList ValoresPedidoCompra(const EmitenteDocumento& e, const QDateTime& ago
     return v;
 }
 
+QString CondicaoPagamentoPedidoCompra(const QVariantMap& p)
+{
+    using namespace valoresordens;
+    QStringList dias;
+    for (int n = 1; n <= 8; ++n) {
+        const double d = numero(p, qPrintable(grade("DIAS_", n)));
+        if (d > 0)
+            dias << QString::number(std::llround(d));
+    }
+    QString t = dias.isEmpty() ? QString() : dias.join(QLatin1Char('/')) + QStringLiteral(" Dias");
+    const QString condicao = txt(p, "CONDICAO_PAGAMENTO");
+    if (!condicao.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral(" - ")) + condicao;
+    return t;
+}
+
 QStringList ValoresOrdemServico(const EmitenteDocumento& e, const QList<QVariantMap>& linhas)
 {
     using namespace valoresordens;

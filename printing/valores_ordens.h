@@ -43,6 +43,12 @@ int ItensCabemPedidoCompra(const QList<QVariantMap>& linhas);
 // The order's item rows (a row of an order without items has no SEQ).
 QList<QVariantMap> ItensPedidoCompra(const QList<QVariantMap>& linhas);
 
+// The purchase order layout's payment terms: the day terms above 0 joined
+// by "/" and ended by " Dias", then " - " and CONDICAO_PAGAMENTO when it is
+// given ("30/60 Dias - BOLETO", or only the condition). Columns DIAS_01 to
+// DIAS_08, CONDICAO_PAGAMENTO.
+QString CondicaoPagamentoPedidoCompra(const QVariantMap& pedido);
+
 // "ordem_servico.kvp": 17 header values, 34 per item (the grid's 15 size
 // names, reference, colour, 15 quantities, price, quantity), the totals
 // and up to four remark lines.

@@ -276,3 +276,19 @@ TEST(ValoresOrdensGrade, ServiceAndGarmentOrdersPerItem)
     EXPECT_EQ(f[11 + 32], "7,000");
     EXPECT_EQ(f[11 + 66], "07");
 }
+
+TEST(CondicaoPagamentoPedidoCompra, DayTermsThenTheCondition)
+{
+    struct Caso {
+        QVariantMap pedido;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {{{"DIAS_01", 30}, {"DIAS_02", 60}, {"CONDICAO_PAGAMENTO", "BOLETO"}}, "30/60 Dias - BOLETO"},
+        {{{"CONDICAO_PAGAMENTO", "BOLETO"}}, "BOLETO"},
+        {{{"DIAS_01", 0}, {"DIAS_02", 45}}, "45 Dias"},
+        {{}, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CondicaoPagamentoPedidoCompra(c.pedido), QString::fromLatin1(c.esperado));
+}

@@ -221,6 +221,15 @@ TEST_P(DocumentosOrdens, InternalControlGridShowsEveryInstalmentAndHidesForCards
         // Whole rows of five slots, never fewer than two.
         EXPECT_EQ(t.count(QStringLiteral("PARC.")), 5 * std::max(2, (c.parcelas + 4) / 5));
     }
+
+    // The delivery address only when the customer has one.
+    const auto temEntrega = [] {
+        FichaControleInterno ficha(EmpresaAtual, 31);
+        return textosPagina(ficha.relatorio()).contains(QStringLiteral("ENDEREÇO DE ENTREGA DO DESTINATÁRIO"));
+    };
+    EXPECT_FALSE(temEntrega());
+    sql("UPDATE CLIENTE SET ENDERECO_ENTREGA = 'RUA DA OBRA' WHERE EMPRESA = " + e());
+    EXPECT_TRUE(temEntrega());
 }
 
 TEST_P(DocumentosOrdens, AssemblyOrderWithoutPricesInTextAndLayout)

@@ -370,7 +370,7 @@ QStringList ValoresOrdemProducaoFaccao(const EmitenteDocumento& e, const QList<Q
         gradeItem(v, i);
         v << milharItem(i, "I_QUANTIDADE", 3);
     }
-    // ",00": whole pieces, at least two digits.
+    // ",00": whole units, at least two digits.
     v << CompletarZerosEsquerda(FormatarValorMilhar(numero(o, "O_QUANTIDADE"), 0), 2);
     v << DividirObservacao(TextoColuna(o, QStringLiteral("O_OBSERVACAO")), 60, 4);
     return v;

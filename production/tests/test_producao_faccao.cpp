@@ -947,7 +947,7 @@ TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
     EXPECT_TRUE(impresso.contains(QStringLiteral("10/05/2024"))) << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(QStringLiteral("MALHA"))) << impresso.toStdString();
     // The item: its grid's six labels, reference and colour, then the 15
-    // quantities as stored and the item's quantity; the pieces' total.
+    // quantities as stored and the item's quantity; the order's total.
     EXPECT_TRUE(impresso.contains(QStringLiteral("P M G GG XG XXG CAM10 AZUL 2 5 0 0 0 0 0 0 0 0 0 0 0 0 0 7,000 -- "
                                                  "TOTAL 07 FIM")))
         << impresso.toStdString();

@@ -228,10 +228,12 @@ bool Tfrmselecao_copias_imprimir::teclaDoDialogo(QKeyEvent* tecla)
     return false;
 }
 
-int PerguntarQuantidadeCopias(const QString& texto, const QString& rotuloCopias)
+int PerguntarQuantidadeCopias(const QString& texto, const QString& rotuloCopias, int maximo)
 {
     Tfrmselecao_copias_imprimir dialogo;
     dialogo.lbtexto->setText(texto);
+    if (maximo > 0)
+        dialogo.edtcopias->setMaximum(maximo);
     if (!rotuloCopias.isEmpty())
         dialogo.lbcopias->setText(rotuloCopias);
     dialogo.exec();

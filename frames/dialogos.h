@@ -83,7 +83,8 @@ private:
 
 // Asks the copies question modally; an empty label keeps "Cópias.:".
 // Returns QuantidadeCopias.
-int PerguntarQuantidadeCopias(const QString& texto, const QString& rotuloCopias = QString());
+// maximo > 0 caps the copies the dialog accepts.
+int PerguntarQuantidadeCopias(const QString& texto, const QString& rotuloCopias = QString(), int maximo = 0);
 
 // The table of function keys with the support telephone.
 class Tfrmajuda_tecla_funcao : public QDialog {

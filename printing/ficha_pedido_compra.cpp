@@ -2,6 +2,11 @@
 #include "printing/ficha_pedido_compra.h"
 
 #include "frames/dialogos.h"
+#include "frames/uprogresso.h"
+#include "printing/documentos_financeiros.h"
+#include "printing/valores_ordens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -28,11 +33,8 @@ QString sqlFichaPedidoCompra()
         "C.NOME AS CIDADE, C.ESTADO, F.CNPJ_CPF, F.IE_RG, F.FONE, P.CONTATO, P.NATUREZA_OPERACAO, "
         "N.DESCRICAO AS DESCRICAO_NATUREZA, R.NOME AS NOME_REPRESENTANTE, T.NOME AS NOME_TRANSPORTADORA, "
         "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, P.CONDICAO_PAGAMENTO, P.LOTES_APLICACAO, "
-        "TRIM(COALESCE(P.DIAS_01, 0) || ' ' || COALESCE(P.DIAS_02, 0) || ' ' || COALESCE(P.DIAS_03, 0) || ' ' || "
-        "COALESCE(P.DIAS_04, 0) || ' ' || COALESCE(P.DIAS_05, 0) || ' ' || COALESCE(P.DIAS_06, 0) || ' ' || "
-        "COALESCE(P.DIAS_07, 0) || ' ' || COALESCE(P.DIAS_08, 0) || ' ' || COALESCE(P.DIAS_09, 0) || ' ' || "
-        "COALESCE(P.DIAS_10, 0)) AS VENCIMENTOS, "
-        "I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
+        "P.DIAS_01, P.DIAS_02, P.DIAS_03, P.DIAS_04, P.DIAS_05, P.DIAS_06, P.DIAS_07, P.DIAS_08, "
+        "I.SEQ, I.MATERIA_PRIMA, M.REFERENCIA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
         "I.ALIQUOTA_ICMS AS ICMS_ITEM, I.ALIQUOTA_IPI AS IPI_ITEM, I.TOTAL AS TOTAL_ITEM, "
         "P.TOTAL_MATERIA_PRIMA, P.BASE_ICMS, P.VALOR_ICMS, P.BASE_IPI, P.VALOR_IPI, P.BASE_ST, P.VALOR_ST, "
         "P.VALOR_FRETE, P.VALOR_DESPESA, P.VALOR_DESCONTO, P.VALOR_DESCONTO_MATERIA_PRIMA, P.PESO_BRUTO, "
@@ -45,6 +47,7 @@ QString sqlFichaPedidoCompra()
         "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = P.EMPRESA AND T.CADASTRO = P.TRANSPORTADORA "
         "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
         "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+        "LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
         "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.SEQ");
 }
 
@@ -92,13 +95,24 @@ void montarFichaPedidoCompra(report::Layout& l)
     par(h, 0, y, r, QStringLiteral("Transportadora:"), QStringLiteral("NOME_TRANSPORTADORA"), meio - r - 4);
     par(h, meio, y, 60, QStringLiteral("Tipo de Frete..:"), QStringLiteral("DESCRICAO_TIPO_FRETE"), largura - meio - 62);
     y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Vencimentos...:"), QStringLiteral("VENCIMENTOS"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("Cond. Pagto....:"), QStringLiteral("CONDICAO_PAGAMENTO"), largura - meio - 62);
+    h.addLabel({0, y, r, alturaTexto}, QStringLiteral("Cond. Pagto....:"));
+    h.addComputed({r + 2, y, largura - r - 2, alturaTexto}, [](const report::Context& c) {
+        QVariantMap p;
+        for (int n = 1; n <= 8; ++n) {
+            const QString coluna = QStringLiteral("DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+            p.insert(coluna, c.value(coluna));
+        }
+        p.insert(QStringLiteral("CONDICAO_PAGAMENTO"), c.value(QStringLiteral("CONDICAO_PAGAMENTO")));
+        return QVariant(CondicaoPagamentoPedidoCompra(p));
+    });
     y += alturaLinha;
     fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
     y += 18;
     const double colunas[] = {0, 25, 65, 275, 300, 360, 420, 455, 490};
-    const char* titulos[] = {"Seq", "Código", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
+    // The company chooses between the material's code and its reference.
+    const bool referencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA_MATERIAL"));
+    const char* titulos[] = {"Seq", referencia ? "Referência" : "Código", "Descrição", "Un.", "Quantidade", "Valor",
+                             "ICMS", "IPI", "Total"};
     for (int i = 0; i < 9; ++i)
         h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
                    QString::fromUtf8(titulos[i]))
@@ -108,7 +122,10 @@ void montarFichaPedidoCompra(report::Layout& l)
 
     report::Band& d = l.detail;
     d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
-    d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
+    if (referencia)
+        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("REFERENCIA"));
+    else
+        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
     d.addField({colunas[2], 0, 208, alturaTexto}, QStringLiteral("DESCRICAO"));
     d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
     d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),
@@ -151,46 +168,76 @@ void montarFichaPedidoCompra(report::Layout& l)
     CarimbarCodigoTelaRelatorio(l);
 }
 
-// The text-mode document: the header's values, then each line's, then the totals.
-bool imprimirTextoPedidoCompra(FichaCadastro& ficha, int empresa, int numero)
+// The text-mode rows: one per line (one without lines), the header repeated.
+QList<QVariantMap> linhasTextoPedidoCompra(int empresa, int numero)
 {
-    LimparValoresImpressao();
-    int i = 1;
-    const auto valor = [&i](const QString& v) {
-        if (i <= MaximoValoresImpressao)
-            ValoresImpressao[static_cast<std::size_t>(i++)] = v;
-    };
-    const auto texto = [&ficha](const char* c) { return ficha.valor(QString::fromLatin1(c)).toString().trimmed(); };
-    valor(QString::number(numero));
-    valor(ficha.valor(QStringLiteral("EMISSAO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    valor(ficha.valor(QStringLiteral("DATA_EMBARQUE")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-    for (const char* c : {"FORNECEDOR", "NOME", "ENDERECO", "CIDADE", "ESTADO", "CNPJ_CPF", "IE_RG", "FONE", "CONTATO",
-                          "NATUREZA_OPERACAO", "NOME_TRANSPORTADORA", "DESCRICAO_TIPO_FRETE", "VENCIMENTOS",
-                          "CONDICAO_PAGAMENTO"})
-        valor(texto(c));
-    // The lines read again on their own: the template repeats its block per line.
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
-    db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, QUANTIDADE_COMPRA, VALOR, "
-                                   "ALIQUOTA_IPI, TOTAL FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N "
-                                   "ORDER BY SEQ"));
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("N"), numero);
-    q.open();
-    int linhas = 0;
-    for (q.first(); !q.eof(); q.next(), ++linhas) {
-        valor(q.field(0).asString());
-        valor(q.field(1).asString().trimmed());
-        valor(q.field(2).asString().trimmed());
-        valor(os::formatNumber(q.field(3).asDouble(), 3));
-        valor(os::formatNumber(q.field(4).asDouble(), 4));
-        valor(os::formatNumber(q.field(5).asDouble(), 2));
-        valor(os::formatNumber(q.field(6).asDouble(), 2));
+    QStringList dias;
+    for (int n = 1; n <= 8; ++n)
+        dias << QStringLiteral("P.DIAS_%1 P_DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+    return LerLinhasDocumento(
+        QStringLiteral(
+            "SELECT P.NUMERO P_NUMERO, P.EMISSAO P_EMISSAO, P.NUMERO_PEDIDO P_NUMERO_PEDIDO, P.CONTATO P_CONTATO, "
+            "P.FORNECEDOR P_FORNECEDOR, P.DATA_EMBARQUE P_DATA_EMBARQUE, P.VALOR_IPI P_VALOR_IPI, "
+            "P.TOTAL_MATERIA_PRIMA P_TOTAL_MATERIA_PRIMA, P.TOTAL P_TOTAL, P.VALOR_DESPESA P_VALOR_DESPESA, "
+            "P.CONDICAO_PAGAMENTO, P.TRANSPORTADORA P_TRANSPORTADORA, P.TIPO_FRETE P_TIPO_FRETE, "
+            "P.OBSERVACAO P_OBSERVACAO, P.NATUREZA_OPERACAO P_NATUREZA_OPERACAO, P.ALIQUOTA_ICMS P_ALIQUOTA_ICMS, "
+            "P.REPRESENTANTE P_REPRESENTANTE, P.TAXA_FINANCEIRA P_TAXA_FINANCEIRA, "
+            "P.LOTES_APLICACAO P_LOTES_APLICACAO, %1, F.NOME NOME_FORNECEDOR, F.CNPJ_CPF CNPJ_CPF_FORNECEDOR, "
+            "F.FONE FONE_FORNECEDOR, F.IE_RG IE_RG_FORNECEDOR, F.FAX FAX_FORNECEDOR, "
+            "%2 ENDERECO_FORNECEDOR, %3 CIDADE_FORNECEDOR, I.SEQ I_SEQ, I.MATERIA_PRIMA I_MATERIA_PRIMA, "
+            "I.DESCRICAO DESCRICAO_MATERIA_PRIMA, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA I_QUANTIDADE_COMPRA, "
+            "I.QUANTIDADE_CONSUMO I_QUANTIDADE_CONSUMO, I.UNIDADE_CONSUMO, I.VALOR I_VALOR, I.TOTAL I_TOTAL, "
+            "I.ALIQUOTA_IPI M_IPI, I.VALOR_IPI I_VALOR_IPI, M.ESPESSURA_TECNICA M_ESPESSURA_TECNICA, "
+            "TR.NOME NOME_TRANSPORTADORA, TR.FONE FONE_TRANSPORTADORA, TF.DESCRICAO DESCRICAO_TIPO_FRETE, "
+            "NA.DESCRICAO DESCRICAO_NATUREZA_OPERACAO, RC.NOME NOME_REPRESENTANTE, RC.FONE FONE_REPRESENTANTE, "
+            "RC.FAX FAX_REPRESENTANTE, RC.CELULAR CELULAR_REPRESENTANTE "
+            "FROM PEDIDO_COMPRA P "
+            "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+            "LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR "
+            "LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
+            "LEFT JOIN TRANSPORTADORA TR ON TR.EMPRESA = P.EMPRESA AND TR.CADASTRO = P.TRANSPORTADORA "
+            "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
+            "LEFT JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = P.EMPRESA AND NA.CADASTRO = P.NATUREZA_OPERACAO "
+            "LEFT JOIN REPRESENTANTE_COMPRA RC ON RC.EMPRESA = P.EMPRESA AND RC.CADASTRO = P.REPRESENTANTE "
+            "LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
+            "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO ORDER BY I.NUMERO, I.SEQ")
+            .arg(dias.join(QStringLiteral(", ")), fichacadastro::juntar("F.ENDERECO", "F.BAIRRO"),
+                 QStringLiteral("TRIM(COALESCE(TRIM(F.CEP), '') || ' ' || COALESCE(TRIM(C.NOME), '') || ' ' || "
+                                "COALESCE(TRIM(C.ESTADO), ''))")),
+        {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
+}
+
+// The text-mode document, in copies, all in one output.
+bool imprimirTextoPedidoCompra(int empresa, int numero)
+{
+    const QList<QVariantMap> linhas = linhasTextoPedidoCompra(empresa, numero);
+    const int itens = static_cast<int>(ItensPedidoCompra(linhas).size());
+    const int cabem = ItensCabemPedidoCompra(linhas);
+    if (cabem < itens) {
+        MensagemAtencao(QStringLiteral("O Pedido possui mais itens do que o formulário comporta (%1). "
+                                       "Imprima no modo gráfico.")
+                            .arg(cabem));
+        return false;
     }
-    tr.commit();
-    for (const char* c : {"TOTAL_MATERIA_PRIMA", "VALOR_IPI", "VALOR_FRETE", "VALOR_DESCONTO", "TOTAL"})
-        valor(os::formatNumber(ficha.valor(QString::fromLatin1(c)).toDouble(), 2));
-    return ImprimirModeloTexto(QDir(PastaServidor).filePath(QStringLiteral("docs/pedido_compra.kvp")),
-                               PortaImpressora1, linhas);
+    const int copias =
+        PerguntarQuantidadeCopias(QStringLiteral("Confirma Impressão do Pedido do Fornecedor ?"), QString(), 255);
+    if (copias <= 0)
+        return false;
+    const QStringList valores = ValoresPedidoCompra(LerEmitenteDocumento(), AgoraEstacao(), linhas);
+    AbrirBarraProgresso(0, QStringLiteral("Imprimindo Pedido do Fornecedor..."), true);
+    const auto fechar = [] {
+        if (frmbarra_progresso)
+            frmbarra_progresso->fechar();
+    };
+    ModoImpressaoTexto modo;
+    // Its item lines are fixed: every template line is written once.
+    modo.linhasRepetidas = 1;
+    modo.copias = copias;
+    const bool impresso =
+        ImprimirDocumentoTexto(CaminhoModeloServidor(QStringLiteral("docs/pedido_compra.kvp")), PortaImpressora1,
+                               [&valores] { DefinirValoresImpressao(valores); }, modo, fechar);
+    fechar();
+    return impresso;
 }
 
 } // namespace
@@ -211,7 +258,7 @@ void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
     if (DestinoImpressao == 0)
         return;
     if (ImpressaoDos == 2 && DestinoImpressao != 4) {
-        imprimirTextoPedidoCompra(ficha, empresa, numero);
+        imprimirTextoPedidoCompra(empresa, numero);
         return;
     }
     QStringList destinatarios;

@@ -111,6 +111,11 @@ void parDoc(report::Band& b, double x, double y, double wr, const QString& rotul
 
 } // namespace
 
+double BlocoEmpresaDocumento(report::Band& banda, double largura)
+{
+    return blocoEmpresa(banda, largura);
+}
+
 QString TextoRodapeSuporte()
 {
     const QList<QVariantMap> s =

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 namespace report {
+class Band;
 class Layout;
 }
 
@@ -21,6 +22,10 @@ class Layout;
 QString TextoRodapeSuporte();
 // The company's logo from its parameters' blob; a null image when none.
 QImage LogomarcaEmpresa(int empresa);
+// The company block of a document's title band (logo, name, address,
+// e-mail of the logged user, CNPJ, state registration, phones); answers the
+// y below it.
+double BlocoEmpresaDocumento(report::Band& banda, double largura);
 // The support-contact line at the foot of every page (none when empty).
 void MontarRodapeSuporte(report::Layout& layout);
 

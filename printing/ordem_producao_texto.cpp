@@ -1,62 +1,63 @@
 #include "printing/ordem_producao_texto.h"
 
 #include "frames/dialogos.h"
+#include "frames/uprogresso.h"
 #include "printing/documentos_financeiros.h"
-#include "printing/valores_documentos.h"
+#include "printing/valores_ordens.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
 #include "services/mensagens.h"
 
+#include <algorithm>
 
-QStringList ValoresOrdemProducaoMadeira(const QVariantMap& c, const QList<QVariantMap>& itens)
+QList<QVariantMap> LinhasOrdemProducaoMadeira(int empresa, int numero)
 {
-    QStringList v;
-    v << TextoColuna(c, QStringLiteral("NUMERO")) << DataColuna(c, QStringLiteral("EMISSAO"))
-      << TextoColuna(c, QStringLiteral("NUMERO_ORDEM_PRODUCAO")) << TextoColuna(c, QStringLiteral("NUMERO_CARGA"))
-      << DataColuna(c, QStringLiteral("PREVISAO_EMBARQUE")) << TextoColuna(c, QStringLiteral("DESTINO"))
-      << TextoColuna(c, QStringLiteral("REGIAO")) << TextoColuna(c, QStringLiteral("NOME_REGIAO"))
-      << TextoColuna(c, QStringLiteral("NOME_TRANSPORTADORA")) << TextoColuna(c, QStringLiteral("MOTORISTA"))
-      << TextoColuna(c, QStringLiteral("RESPONSAVEL"))
-      << TextoColuna(c, QStringLiteral("OBSERVACAO"));
-    double total = 0;
-    for (const QVariantMap& i : itens) {
-        const double quantidade = i.value(QStringLiteral("QUANTIDADE")).toDouble();
-        total += quantidade;
-        v << TextoColuna(i, QStringLiteral("SEQ")) << TextoColuna(i, QStringLiteral("PRODUTO"))
-          << TextoColuna(i, QStringLiteral("REFERENCIA")) << TextoColuna(i, QStringLiteral("DESCRICAO_PRODUTO"))
-          << TextoColuna(i, QStringLiteral("UNIDADE_PRODUTO")) << FormatarValorMilhar(quantidade, 3)
-          << TextoColuna(i, QStringLiteral("MEDIDA"))
-          << TextoColuna(i, QStringLiteral("PEDIDO_NUMERO")) << TextoColuna(i, QStringLiteral("EMBALADO"));
-    }
-    v << FormatarValorMilhar(total, 3);
-    return v;
+    return LerLinhasDocumento(
+        QStringLiteral("SELECT O.NUMERO_ORDEM_PRODUCAO O_NUMERO_ORDEM_PRODUCAO, I.SEQ I_SEQ, I.PRODUTO I_PRODUTO, "
+                       "I.DESCRICAO_PRODUTO, I.UNIDADE_PRODUTO PR_UNIDADE, I.QUANTIDADE I_QUANTIDADE "
+                       "FROM ORDEM_PRODUCAO O "
+                       "LEFT JOIN IT_ORDEM_PRODUCAO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
+                       "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                       "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :NUMERO ORDER BY I.SEQ"),
+        {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}});
 }
 
-bool ImprimirOrdemProducaoMadeiraTexto(int empresa, int numero)
+bool ImprimirCopiasOrdemProducaoTexto(const QString& modelo, const std::function<QList<QVariantMap>()>& ler,
+                                      const std::function<QStringList(const QList<QVariantMap>&)>& valores,
+                                      bool blocosGrade)
 {
-    const QVariantMap chave{{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero}};
-    const QList<QVariantMap> cabecalho = LerLinhasDocumento(
-        QStringLiteral("SELECT O.NUMERO, O.EMISSAO, O.NUMERO_ORDEM_PRODUCAO, O.NUMERO_CARGA, O.PREVISAO_EMBARQUE, "
-                       "O.DESTINO, O.REGIAO, R.NOME NOME_REGIAO, T.NOME NOME_TRANSPORTADORA, O.MOTORISTA, "
-                       "O.RESPONSAVEL, O.OBSERVACAO FROM ORDEM_PRODUCAO O "
-                       "LEFT JOIN REGIAO R ON R.EMPRESA = O.EMPRESA AND R.CADASTRO = O.REGIAO "
-                       "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = O.EMPRESA AND T.CADASTRO = O.TRANSPORTADORA "
-                       "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :NUMERO"),
-        chave);
-    const QList<QVariantMap> itens = LerLinhasDocumento(
-        QStringLiteral("SELECT SEQ, PRODUTO, REFERENCIA, DESCRICAO_PRODUTO, UNIDADE_PRODUTO, QUANTIDADE, MEDIDA, "
-                       "PEDIDO_NUMERO, EMBALADO FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :EMPRESA AND "
-                       "NUMERO = :NUMERO ORDER BY SEQ"),
-        chave);
-    if (cabecalho.isEmpty() || itens.isEmpty()) {
+    // An order missing, or without items, is told once, before the copies.
+    const QList<QVariantMap> linhas = ler();
+    const bool comItens = std::any_of(linhas.begin(), linhas.end(),
+                                      [](const QVariantMap& l) { return !l.value(QStringLiteral("I_SEQ")).isNull(); });
+    if (!comItens) {
         MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
         return false;
     }
     const int copias = PerguntarQuantidadeCopias(QStringLiteral("Confirma a Impressão da Ordem de Produção ?"));
     if (copias <= 0)
         return false;
-    const QStringList valores = ValoresOrdemProducaoMadeira(cabecalho.first(), itens);
-    return ImprimirDocumentoTexto(CaminhoModeloServidor(QStringLiteral("docs/ordem_producao_madereira.kvp")),
-                                  PortaImpressora1, [&valores] { DefinirValoresImpressao(valores); },
-                                  static_cast<int>(itens.size()), copias);
+    const QStringList v = valores(linhas);
+    AbrirBarraProgresso(0, QStringLiteral("Imprimindo a Ordem de Produção..."), true);
+    const auto fechar = [] {
+        if (frmbarra_progresso)
+            frmbarra_progresso->fechar();
+    };
+    // Every copy in one output, each from value 1; a missing template
+    // prints none.
+    ModoImpressaoTexto modo;
+    modo.linhasRepetidas = static_cast<int>(linhas.size());
+    modo.blocosGrade = blocosGrade;
+    modo.copias = copias;
+    const bool impresso = ImprimirDocumentoTexto(CaminhoModeloServidor(modelo), PortaImpressora1,
+                                                 [&v] { DefinirValoresImpressao(v); }, modo, fechar);
+    fechar();
+    return impresso;
+}
+
+bool ImprimirOrdemProducaoMadeiraTexto(int empresa, int numero)
+{
+    return ImprimirCopiasOrdemProducaoTexto(
+        QStringLiteral("docs/ordem_producao_madereira.kvp"), [=] { return LinhasOrdemProducaoMadeira(empresa, numero); },
+        [](const QList<QVariantMap>& l) { return ValoresOrdemProducaoMadeira(LerEmitenteDocumento(), l); }, false);
 }

@@ -1,23 +1,24 @@
 #pragma once
 // The timber production order on the text printer: the template
-// "docs/ordem_producao_madereira.kvp" filled from the order and its items.
+// "docs/ordem_producao_madereira.kvp" filled from the order and its items,
+// in item order.
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <QVariantMap>
 
-// The values in template order: 12 of the header (number, issue date, the
-// order's own number, load, shipping forecast, destination, region code and
-// name, carrier name, driver, loading responsible, remarks), 9 per item
-// (sequence, product, reference, description, unit, quantity, measure,
-// sales order, packed) and the total quantity.
-// Header columns: NUMERO, EMISSAO, NUMERO_ORDEM_PRODUCAO, NUMERO_CARGA,
-// PREVISAO_EMBARQUE, DESTINO, REGIAO, NOME_REGIAO, NOME_TRANSPORTADORA,
-// MOTORISTA, RESPONSAVEL, OBSERVACAO; items: SEQ, PRODUTO, REFERENCIA,
-// DESCRICAO_PRODUTO, UNIDADE_PRODUTO, QUANTIDADE, MEDIDA, PEDIDO_NUMERO,
-// EMBALADO.
-QStringList ValoresOrdemProducaoMadeira(const QVariantMap& cabecalho, const QList<QVariantMap>& itens);
+// The order's rows (one per item, one without items), named as
+// ValoresOrdemProducaoMadeira reads them.
+QList<QVariantMap> LinhasOrdemProducaoMadeira(int empresa, int numero);
 
 // "Confirma a Impressão da Ordem de Produção ?" with the copies, then the
-// order of the company printed on the first printer port. False when
-// nothing was printed (no order: the hub's message).
+// copies printed on the first printer port. False when nothing was printed
+// (no order or no item: the hub's message).
 bool ImprimirOrdemProducaoMadeiraTexto(int empresa, int numero);
+
+// The rows read (an order missing or without items: the warning, nothing
+// asked), the copies question, then every copy in one run of the template
+// on the first printer port. True when printed.
+bool ImprimirCopiasOrdemProducaoTexto(const QString& modelo, const std::function<QList<QVariantMap>()>& ler,
+                                      const std::function<QStringList(const QList<QVariantMap>&)>& valores,
+                                      bool blocosGrade);

@@ -9,6 +9,7 @@
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ordem_montagem.h"
 #include "printing/ordem_servico_texto.h"
 #include "printing/ordem_producao_faccao_texto.h"
 #include "printing/ordem_producao_texto.h"
@@ -153,7 +154,8 @@ bool Tfrmimprimir_dos::btnordem_montagemClick()
 {
     if (assumido("btnordem_montagem"))
         return true;
-    return naoDisponivel(QStringLiteral("Ordem Montagem"));
+    TituloHub t(windowTitle());
+    return ImprimirOrdemMontagem(dono());
 }
 
 bool Tfrmimprimir_dos::btncontrole_internoClick()
@@ -161,15 +163,7 @@ bool Tfrmimprimir_dos::btncontrole_internoClick()
     if (assumido("btncontrole_interno"))
         return true;
     TituloHub t(windowTitle());
-    AbrirParametrosEmpresa();
-    FichaControleInterno ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-        return false;
-    }
-    SaidaDocumentoImpressao(ficha, QStringLiteral("Controle_Interno_"),
-                            QStringLiteral("Controle Interno Nº ") + QString::number(NumeroDocumento), {}, dono());
-    return DestinoImpressao != 0;
+    return ImprimirControleInterno(dono());
 }
 
 bool Tfrmimprimir_dos::btnpedido_compraClick()
@@ -195,19 +189,19 @@ bool Tfrmimprimir_dos::btnordem_producaoClick()
 {
     if (assumido("btnordem_producao"))
         return true;
-    // A garment order on the text printer: its template.
-    if (ImpressaoDos == 2 && EmpresaOrdemProducaoFaccao())
-        return ImprimirOrdemProducaoFaccaoTexto(EmpresaAtual, NumeroDocumento);
-
     TituloHub t(windowTitle());
-    AbrirParametrosEmpresa();
-    // A timber order on the text printer: its template.
-    if (ImpressaoDos == 2 &&
-        ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDEM_PRODUCAO) != QStringLiteral("Facção"))
-        return ImprimirOrdemProducaoMadeiraTexto(EmpresaAtual, NumeroDocumento);
+    const bool faccao = EmpresaOrdemProducaoFaccao();
+    if (ImpressaoDos == 2)
+        return faccao ? ImprimirOrdemProducaoFaccaoTexto(EmpresaAtual, NumeroDocumento)
+                      : ImprimirOrdemProducaoMadeiraTexto(EmpresaAtual, NumeroDocumento);
+    // The per-customer hub hands production orders here: no hand-back.
+    if (faccao) {
+        MensagemAtencao(QStringLiteral("Ordem de Produção (Facção) disponível somente no modo texto."));
+        return false;
+    }
     FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
         return false;
     }
     SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),

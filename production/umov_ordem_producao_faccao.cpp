@@ -336,6 +336,8 @@ void Tfrmmov_ordem_producao_faccao::imprimir(int numero)
     ChaveDocumento chave;
     chave.numero = numero;
     DefinirChaveDocumento(chave);
+    // No destination is asked: the garment order prints on the text printer only.
+    ImpressaoDos = 2;
     {
         Tfrmimprimir_dos hub(this);
         hub.btnordem_producaoClick();

@@ -560,7 +560,8 @@ bool ExecucaoImpressaoTexto::iniciar()
     return true;
 }
 
-bool ExecucaoImpressaoTexto::documento(const std::function<void()>& preencher, int linhasRepetidas)
+bool ExecucaoImpressaoTexto::documento(const std::function<void()>& preencher, int linhasRepetidas,
+                                       int segundasRepetidas)
 {
     if (!aberta_)
         return false;
@@ -573,19 +574,32 @@ bool ExecucaoImpressaoTexto::documento(const std::function<void()>& preencher, i
         IndiceValorImpressao = 1;
         RepeticaoAtual = 0;
         DestinoImpressao = 0;
+        const auto escrever = [](const QString& linha) {
+            EscreverLinhaImpressora(ArquivoImpressora, linha);
+            ++DestinoImpressao;
+        };
+        const auto linhaModelo = [this](qsizetype i) { return i < linhas_.size() ? linhas_[i] : QString(); };
         // One position past the last line: every document ends with an empty line.
         const qsizetype posicoes = linhas_.size() + 1;
+        qsizetype consumidasAte = -1;
         for (qsizetype i = 0; i < posicoes; ++i) {
-            const QString linha = i < linhas_.size() ? linhas_[i] : QString();
-            if (RepeticaoAtual == 1) {
+            if (i <= consumidasAte)
+                continue;
+            const QString linha = linhaModelo(i);
+            if (RepeticaoAtual == 1 && blocosGrade) {
                 RepeticaoAtual = 0;
-                for (int item = 0; item < linhasRepetidas; ++item) {
-                    EscreverLinhaImpressora(ArquivoImpressora, linha);
-                    ++DestinoImpressao;
-                }
+                for (int item = 0; item < linhasRepetidas; ++item)
+                    for (const qsizetype j : {i, i + 2, i + 4})
+                        if (j < posicoes)
+                            escrever(linhaModelo(j));
+                consumidasAte = i + 5;
+            } else if (RepeticaoAtual == 1 || RepeticaoAtual == 2) {
+                const int vezes = RepeticaoAtual == 1 ? linhasRepetidas : segundasRepetidas;
+                RepeticaoAtual = 0;
+                for (int item = 0; item < vezes; ++item)
+                    escrever(linha);
             } else {
-                EscreverLinhaImpressora(ArquivoImpressora, linha);
-                ++DestinoImpressao;
+                escrever(linha);
             }
         }
         if (completarFolha)
@@ -617,18 +631,32 @@ bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
                             const std::function<void()>& preencher, int linhasRepetidas, int copias,
                             bool completarFolha, const std::function<void()>& aoFalhar)
 {
+    ModoImpressaoTexto modo;
+    modo.linhasRepetidas = linhasRepetidas;
+    modo.copias = copias;
+    modo.completarFolha = completarFolha;
+    return ImprimirDocumentoTexto(caminhoModelo, porta, preencher, modo, aoFalhar);
+}
+
+bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
+                            const std::function<void()>& preencher, const ModoImpressaoTexto& modo,
+                            const std::function<void()>& aoFalhar)
+{
+    const int copias = modo.copias;
+    const int linhasRepetidas = modo.linhasRepetidas;
     if (copias <= 0) {
         if (aoFalhar)
             aoFalhar();
         return false;
     }
     ExecucaoImpressaoTexto execucao(caminhoModelo, porta);
-    execucao.completarFolha = completarFolha;
+    execucao.completarFolha = modo.completarFolha;
+    execucao.blocosGrade = modo.blocosGrade;
     execucao.aoFalhar = aoFalhar;
     if (!execucao.iniciar())
         return false;
     for (int copia = 0; copia < copias; ++copia) {
-        if (!execucao.documento(preencher, linhasRepetidas))
+        if (!execucao.documento(preencher, linhasRepetidas, modo.segundasRepetidas))
             return false;
     }
     return execucao.concluir();

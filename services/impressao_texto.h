@@ -113,6 +113,10 @@ public:
 
     // Blank lines up to the half or whole sheet after each document.
     bool completarFolha = true;
+    // Grid blocks: after the first "<repete>", template lines j, j + 2 and
+    // j + 4 are written once per repeating row, and lines j + 1, j + 3 and
+    // j + 5 never.
+    bool blocosGrade = false;
     std::function<void()> aoFalhar;
 
     // Reads the template (missing: nothing is created) and opens the port.
@@ -121,8 +125,10 @@ public:
     // stores them (otherwise ValoresImpressao is used as it stands); from
     // value 1, every template position from the first line to one past the
     // last (that one an empty line) is written, the line after the first
-    // "<repete>" once per repeating row; DestinoImpressao counts the lines.
-    bool documento(const std::function<void()>& preencher, int linhasRepetidas = 0);
+    // "<repete>" once per repeating row, the line after the second once per
+    // row of the second block (segundasRepetidas); DestinoImpressao counts
+    // the lines.
+    bool documento(const std::function<void()>& preencher, int linhasRepetidas = 0, int segundasRepetidas = 0);
     // Closes the output and shows a ".TXT" port. False after an error.
     bool concluir();
 
@@ -142,6 +148,18 @@ private:
 bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
                             const std::function<void()>& preencher, int linhasRepetidas = 0, int copias = 1,
                             bool completarFolha = true, const std::function<void()>& aoFalhar = {});
+
+// The same press with a second repeated block or grid blocks.
+struct ModoImpressaoTexto {
+    int linhasRepetidas = 0;
+    int segundasRepetidas = 0;
+    bool blocosGrade = false;
+    int copias = 1;
+    bool completarFolha = true;
+};
+bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
+                            const std::function<void()>& preencher, const ModoImpressaoTexto& modo,
+                            const std::function<void()>& aoFalhar = {});
 
 // The document printer's protocol for a document already in
 // ValoresImpressao: one document, one copy (ImprimirDocumentoTexto).

@@ -166,25 +166,30 @@ TEST_P(DocumentosFinanceiros, ServiceOrderOnTheTextPrinterWithItsSizes)
     sql("INSERT INTO IT_ORDEM_SERVICO (EMPRESA, NUMERO, SEQ, PRODUTO, REFERENCIA, COR, GRADE_PRODUTO, "
         "QUANTIDADE_TAMANHO_GRADE_01, QUANTIDADE_TAMANHO_GRADE_02, QUANTIDADE, VALOR, TOTAL) VALUES (" + e +
         ", 12, 1, 100, 'REF100', 3, 1, 2, 3, 5, 1.5, 7.5)");
-    // Header, customer, supplier, process; one line per item; totals.
-    QByteArray item = "________ ______ __ ____ ";
-    for (int n = 1; n <= 15; ++n)
-        item += "___ ______ ";
-    item += "______ ______ ______\r\n";
-    modelo("docs/ordem_servico.kvp", "OS ____ __________ __________ ___ ________\r\n"
-                                     "___ ____________ ___ ___ ___ ___\r\n"
-                                     "___ ____________ ___ ___ ___ ___\r\n"
-                                     "___ ________\r\n"
-                                     "<repete>\r\n" + item +
+    // Number and company, the supplier; the item's grid block (sizes,
+    // reference and colour; quantities, price and quantity; a rule, each
+    // followed by a line never printed); totals and the remark.
+    QByteArray tamanhos, quantidades;
+    for (int n = 1; n <= 15; ++n) {
+        tamanhos += "_____ ";
+        quantidades += "___ ";
+    }
+    modelo("docs/ordem_servico.kvp", "OS ________ ____\r\n"
+                                     "_ _ _ _ _ _ _\r\n"
+                                     "____________________ _ _ _ _ _ _ _\r\n"
+                                     "<repete>\r\n" + tamanhos + "______ ____\r\nnunca\r\n" + quantidades +
+                                     "______ ______\r\nnunca\r\n--\r\nnunca\r\n"
                                      "Total ______ ______ ________\r\n");
     NumeroDocumento = 12;
+    ImpressaoDos = 2;
     EXPECT_TRUE(Tfrmimprimir_dos().btnordem_servicoClick());
     const QByteArray saida = lerArquivo(PortaImpressora1);
-    EXPECT_TRUE(saida.startsWith("OS 12   02/05/2024 20/05/2024     Pendente\r\n40  LOJA MODA")) << saida.constData();
-    EXPECT_TRUE(saida.contains("9   FACCAO SILVA")) << saida.constData();
-    EXPECT_TRUE(saida.contains("2   BORDADO")) << saida.constData();
-    EXPECT_TRUE(saida.contains("REF100   CAMISA PC AZUL P   2,000  M   3,000")) << saida.constData();
-    EXPECT_TRUE(saida.contains("Total 5,000  7,500  URGENTE")) << saida.constData();
+    EXPECT_TRUE(saida.startsWith("OS 00000012 ")) << saida.constData();
+    EXPECT_TRUE(saida.contains("9 - FACCAO SILVA")) << saida.constData();
+    EXPECT_TRUE(saida.contains("    P     M ")) << saida.constData();
+    EXPECT_TRUE(saida.contains("REF100 AZUL\r\n2   3   ")) << saida.constData();
+    EXPECT_TRUE(saida.contains("1,500  5,000 \r\n--\r\nTotal 7,500  5,000  URGENTE ")) << saida.constData();
+    EXPECT_FALSE(saida.contains("nunca")) << saida.constData();
 }
 
 TEST_P(DocumentosFinanceiros, StatementByEmailAskedSentAndCopiedToTheRepresentative)

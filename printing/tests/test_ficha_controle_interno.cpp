@@ -16,8 +16,9 @@ class FichaControleInternoTeste : public RelatorioTeste {};
 TEST_P(FichaControleInternoTeste, ODocumentoLidoDoSeuPdfEEnviadoPorEmail)
 {
     const QString e = QString::number(EmpresaAtual);
-    sql("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, CIDADE, ESTADO) VALUES (" + e +
-        ", 40, 'CONSTRUTORA ALFA', 'RUA DO PORTO', '12', 'ITAJAI', 'SC')");
+    sql("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, CIDADE, ESTADO, EMAIL, "
+        "EMAIL_DEPTO_COMPRAS) VALUES (" + e +
+        ", 40, 'CONSTRUTORA ALFA', 'RUA DO PORTO', '12', 'ITAJAI', 'SC', 'nfe@alfa.com.br', 'compras@alfa.com.br')");
     sql("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO, TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESCONTO, "
         "TOTAL) VALUES (" + e + ", 31, 40, '2026-03-02', 1300, 25, 5, 1320)");
     sql("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, LOTE, QUANTIDADE, VALOR, "
@@ -37,16 +38,21 @@ TEST_P(FichaControleInternoTeste, ODocumentoLidoDoSeuPdfEEnviadoPorEmail)
         ASSERT_TRUE(ficha.relatorio().savePdf(pdf, &erro)) << erro.toStdString();
     }
     const QString texto = relatoriosteste::textoPdf(pdf);
-    for (const char* esperado : {"CONTROLE INTERNO", "CONSTRUTORA ALFA", "RUA DO PORTO 12", "PORTA DE MADEIRA",
-                                 "BATENTE DE MADEIRA", "1.200,00", "1.300,00", "1.320,00", "1) 01/04/2026 R$ 660,00",
-                                 "2) 01/05/2026 R$ 660,00"})
+    // The instalments in their grid: number, "dd/mm/yy" and value.
+    for (const char* esperado : {"Controle Interno Nº", "CONSTRUTORA ALFA", "RUA DO PORTO", "PORTA DE MADEIRA",
+                                 "BATENTE DE MADEIRA", "1.200,00", "1.300,00", "1.320,00", "01/04/26", "01/05/26",
+                                 "660,00", "compras@alfa.com.br"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(FichaControleInterno(EmpresaAtual, 32).encontrado());
 
-    QStringList anexos;
-    DefinirEnvioEmailRelatorio([&anexos](const QString&, const QString&, const QStringList&, const QStringList& a) {
-        anexos = a;
-    });
+    QStringList anexos, destinatarios;
+    QString assunto;
+    DefinirEnvioEmailRelatorio(
+        [&](const QString& s, const QString&, const QStringList& d, const QStringList& a) {
+            assunto = s;
+            destinatarios = d;
+            anexos = a;
+        });
     NumeroDocumento = 31;
     DestinoImpressao = 4;
     {
@@ -57,6 +63,9 @@ TEST_P(FichaControleInternoTeste, ODocumentoLidoDoSeuPdfEEnviadoPorEmail)
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Controle_Interno_31.pdf"))) << anexos.first().toStdString();
     EXPECT_TRUE(QFile::exists(anexos.first()));
+    // The purchasing department's address before the invoice one.
+    EXPECT_EQ(destinatarios, QStringList{QStringLiteral("compras@alfa.com.br")});
+    EXPECT_EQ(assunto, QStringLiteral("Controle Interno Nº 000031"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichaControleInternoTeste);

@@ -84,7 +84,7 @@ TEST_P(OrdemProducaoTeste, ProductionButtonPrintsTheOrderOrSaysItIsMissing)
         hub.btnordem_producao->click();
     }
     EXPECT_EQ(dialogos.lastText(),
-              QString::fromUtf8("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
+              QString::fromUtf8("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrdemProducaoTeste);

@@ -903,15 +903,20 @@ TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
     QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
     PortaImpressora1 = pasta.filePath(QStringLiteral("lpt1.prn"));
     ImpressaoDos = 2;
-    // One header line, then one line per item: reference, colour, the 15
-    // labels, the 15 quantities and the item's quantity.
-    QByteArray linhaItem;
-    for (int c = 0; c < 33; ++c)
-        linhaItem += QByteArray(6, '_') + ' ';
+    // One header line, then the item's grid block: "<repete>" and six lines
+    // of which the first, third and fifth print per item (the 15 size names,
+    // reference and colour; the 15 quantities and the quantity; a rule).
+    const auto runs = [](int n, int largura) {
+        QByteArray l;
+        for (int c = 0; c < n; ++c)
+            l += QByteArray(largura, '_') + ' ';
+        return l;
+    };
     {
         QFile f(pasta.filePath(QStringLiteral("docs/ordem_producao_faccao.kvp")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("OP __________ ________________ _________ ______ _________\r\n<repete>\r\n" + linhaItem + "\r\nFIM\r\n");
+        f.write("OP " + runs(11, 12) + "\r\n<repete>\r\n" + runs(17, 6) + "\r\nxx\r\n" + runs(16, 6) +
+                "\r\nyy\r\n--\r\nzz\r\nTOTAL ____\r\nFIM\r\n");
     }
     ordemComItem(1, 1, tamanhos({2, 5}));
     executar("UPDATE ORDEM_PRODUCAO SET NUMERO_ORDEM_PRODUCAO = 'OP-77', TIPO_TECIDO = 'MALHA', QUANTIDADE = 7 "
@@ -938,10 +943,16 @@ TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
     QFile saida(PortaImpressora1);
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QString impresso = QString::fromLatin1(saida.readAll()).simplified();
-    EXPECT_TRUE(impresso.startsWith(QStringLiteral("OP OP-77 10/05/2024 MALHA"))) << impresso.toStdString();
-    // The item: its grid's six labels, then the quantities of those sizes only.
-    EXPECT_TRUE(impresso.contains(QStringLiteral("CAM10 AZUL P M G GG XG XXG 2 5 0 0 0 0 7,000 FIM")))
+    EXPECT_TRUE(impresso.startsWith(QStringLiteral("OP OP-77 "))) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("10/05/2024"))) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("MALHA"))) << impresso.toStdString();
+    // The item: its grid's six labels, reference and colour, then the 15
+    // quantities as stored and the item's quantity; the order's total.
+    EXPECT_TRUE(impresso.contains(QStringLiteral("P M G GG XG XXG CAM10 AZUL 2 5 0 0 0 0 0 0 0 0 0 0 0 0 0 7,000 -- "
+                                                 "TOTAL 07 FIM")))
         << impresso.toStdString();
+    for (const char* nunca : {"xx", "yy", "zz"})
+        EXPECT_FALSE(impresso.contains(QString::fromLatin1(nunca))) << impresso.toStdString();
     ImpressaoDos = 0;
     PortaImpressora1.clear();
     PastaServidor.clear();

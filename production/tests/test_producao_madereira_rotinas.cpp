@@ -14,6 +14,7 @@
 #include "frames/relatorio_base.h"
 #include "platform/report/datasource.h"
 #include "printing/ordem_producao_texto.h"
+#include "printing/valores_ordens.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "tests/support/scripted_dialogs.h"
@@ -430,15 +431,16 @@ TEST_P(RotinasMadeira, PrintDataSummaryMaterialsAndText)
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " in " << textos.join('|').toStdString();
     EXPECT_TRUE(textos.contains(QStringLiteral("22,000"))) << "Total => 4 + 15 + 3";
 
-    // The text template's values: 12 of the header, 9 per item, the total.
-    QVariantMap cab{{"NUMERO", 7}, {"EMISSAO", QDateTime(QDate(2024, 3, 5), QTime(10, 0))},
-                    {"NUMERO_ORDEM_PRODUCAO", "05/03"}};
-    const QList<QVariantMap> itens{{{"SEQ", 1}, {"PRODUTO", 1}, {"QUANTIDADE", 10.0}},
-                                   {{"SEQ", 2}, {"PRODUTO", 2}, {"QUANTIDADE", 1234.5}}};
-    const QStringList v = ValoresOrdemProducaoMadeira(cab, itens);
-    ASSERT_EQ(v.size(), 12 + 2 * 9 + 1);
-    EXPECT_EQ(v[1], "05/03/2024");
-    EXPECT_EQ(v[12 + 5], "10,000");
+    // The text template's values: 8 of the header, 4 per item, the total.
+    EmitenteDocumento emitente;
+    emitente.instituicao = QStringLiteral("MADEIREIRA");
+    const QList<QVariantMap> linhas{{{"O_NUMERO_ORDEM_PRODUCAO", "05/03"}, {"I_PRODUTO", 1}, {"I_QUANTIDADE", 10.0}},
+                                    {{"O_NUMERO_ORDEM_PRODUCAO", "05/03"}, {"I_PRODUTO", 2}, {"I_QUANTIDADE", 1234.5}}};
+    const QStringList v = ValoresOrdemProducaoMadeira(emitente, linhas);
+    ASSERT_EQ(v.size(), 8 + 2 * 4 + 1);
+    EXPECT_EQ(v[0], "MADEIREIRA");
+    EXPECT_EQ(v[7], "05/03");
+    EXPECT_EQ(v[8 + 3], "10,000");
     EXPECT_EQ(v.last(), "1.244,500");
 }
 

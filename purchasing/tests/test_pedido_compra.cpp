@@ -280,6 +280,8 @@ KELMARIS_ON_BOTH_ENGINES(PedidoCompraBanco);
 
 #include "printing/ficha_pedido_compra.h"
 #include "services/impressao_texto.h"
+#include "frames/dialogos.h"
+#include "tests/support/telas_teste.h"
 
 namespace {
 
@@ -295,23 +297,31 @@ TEST_P(PedidoCompraTexto, ModeloTextoComUmaLinhaPorMaterial)
     QDir(pasta.path()).mkpath(QStringLiteral("docs"));
     QFile modelo(pasta.filePath(QStringLiteral("docs/pedido_compra.kvp")));
     ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
-    QByteArray texto = "PEDIDO ______ ____________ ____________\r\n";
-    // The 14 supplier and term values, one run each.
-    for (int i = 0; i < 14; ++i)
+    // The form's fixed places: the header's 20 values, 25 item blocks of 11,
+    // then the totals from 296 on.
+    QByteArray texto = "EMPRESA ____\r\n____\r\nPEDIDO ______\r\n";
+    for (int i = 4; i <= 20; ++i)
         texto += "______________________________\r\n";
-    texto += "<repete>\r\n______ ______________________________ ___ __________ __________ ______ __________\r\n"
-             "TOTAL __________ __________ __________ __________ __________\r\n";
+    for (int item = 0; item < 25; ++item)
+        texto += "___ __________ ___ ______ ______________________________ __________ ___ __________ __________ "
+                 "______ __________\r\n";
+    texto += "TOTAL __________ __________ __________ __________\r\n";
     modelo.write(texto);
     modelo.close();
     PastaServidor = pasta.path();
     PortaImpressora1 = pasta.filePath(QStringLiteral("pedido.prn"));
     ImpressaoDos = 2;
     DestinoImpressao = 2;
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* copias = dynamic_cast<Tfrmselecao_copias_imprimir*>(janela);
+        ASSERT_NE(copias, nullptr);
+        copias->btnSim->click();
+    });
     ImprimirPedidoCompra(EmpresaAtual, 3, nullptr);
     QFile saida(PortaImpressora1);
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QString impresso = QString::fromLatin1(saida.readAll());
-    for (const char* esperado : {"PEDIDO 3", "PARAFUSO 6MM", "CHAPA 3MM", "40,12"})
+    for (const char* esperado : {"PEDIDO 3", "1 ", "PARAFUSO 6MM", "2 ", "CHAPA 3MM", "40,1234"})
         EXPECT_TRUE(impresso.contains(QString::fromLatin1(esperado))) << esperado << "\n" << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(QStringLiteral("D'\xC1GUA"))) << impresso.toStdString();
     ImpressaoDos = 0;

@@ -365,6 +365,47 @@ TEST_F(ImpressaoTexto, RunWritesEachPositionOnceAndOneEmptyLinePastTheLast)
     }
 }
 
+// The second "<repete>" repeats its line per row of the second block (the
+// titles after the items); grid blocks write the first, third and fifth of
+// the six lines after "<repete>" per row and never the others.
+TEST_F(ImpressaoTexto, SecondRepeatBlockAndGridBlocks)
+{
+    struct Caso {
+        const char* nome;
+        const char* modelo;
+        QStringList valores;
+        int repetidas;
+        int segundas;
+        bool grade;
+        QByteArray esperado;
+    };
+    const Caso casos[] = {
+        {"itens e depois titulos", "<repete>\r\nI ___\r\n<repete>\r\nT ___\r\nF ___\r\n",
+         {"a", "b", "t1", "t2", "f"}, 2, 2, false, "I a  \r\nI b  \r\nT t1 \r\nT t2 \r\nF f  \r\n\r\n"},
+        {"titulo unico vazio", "<repete>\r\nI ___\r\n<repete>\r\nT ___\r\nF ___\r\n", {"a", "", "f"}, 1, 1,
+         false, "I a  \r\nT    \r\nF f  \r\n\r\n"},
+        {"sem segundo bloco", "<repete>\r\nI ___\r\n<repete>\r\nT ___\r\nF ___\r\n", {"a", "f"}, 1, 0, false,
+         "I a  \r\nF f  \r\n\r\n"},
+        {"grade com dois itens", "H\r\n<repete>\r\nA ___\r\nx\r\nB ___\r\ny\r\nC\r\nz\r\nE ___\r\n",
+         {"1", "2", "3", "4", "9"}, 2, 0, true, "H\r\nA 1  \r\nB 2  \r\nC\r\nA 3  \r\nB 4  \r\nC\r\nE 9  \r\n\r\n"},
+        {"grade sem itens", "H\r\n<repete>\r\nA ___\r\nx\r\nB ___\r\ny\r\nC\r\nz\r\nE ___\r\n", {"9"}, 0,
+         0, true, "H\r\nE 9  \r\n\r\n"},
+    };
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.kvp"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(porta);
+        gravar(modelo, c.modelo);
+        ModoImpressaoTexto modo;
+        modo.linhasRepetidas = c.repetidas;
+        modo.segundasRepetidas = c.segundas;
+        modo.blocosGrade = c.grade;
+        modo.completarFolha = false;
+        ASSERT_TRUE(ImprimirDocumentoTexto(modelo, porta, [&] { DefinirValoresImpressao(c.valores); }, modo));
+        EXPECT_EQ(ler(porta), c.esperado);
+    }
+}
+
 TEST_F(ImpressaoTexto, RunAppendsEveryDocumentToOneOutputAndShowsItOnce)
 {
     const QString modelo = pasta.filePath(QStringLiteral("boleto.kvp"));

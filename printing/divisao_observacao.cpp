@@ -1,0 +1,31 @@
+#include "printing/divisao_observacao.h"
+
+QStringList DividirObservacao(const QString& texto, int largura, int maximoLinhas)
+{
+    QStringList linhas;
+    if (largura <= 0)
+        return linhas;
+    QString resto = texto;
+    while (!resto.isEmpty() && linhas.size() < maximoLinhas) {
+        const qsizetype quebra = resto.indexOf(QLatin1String("\r\n"));
+        if (quebra >= 0 && quebra < largura) {
+            linhas << resto.left(quebra);
+            resto = resto.mid(quebra + 2);
+        } else if (resto.size() <= largura) {
+            linhas << resto;
+            resto.clear();
+        } else {
+            linhas << resto.left(largura);
+            resto = resto.mid(largura);
+        }
+    }
+    return linhas;
+}
+
+QStringList LinhasObservacao(const QString& texto, int largura, int maximoLinhas)
+{
+    QStringList linhas = DividirObservacao(texto, largura, maximoLinhas);
+    while (linhas.size() < maximoLinhas)
+        linhas << QString();
+    return linhas;
+}

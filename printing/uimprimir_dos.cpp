@@ -5,6 +5,7 @@
 #include "printing/botoes_hub.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/ficha_cliente.h"
+#include "printing/ficha_cliente_preenchida.h"
 #include "printing/ficha_controle_interno.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
@@ -347,8 +348,9 @@ bool Tfrmimprimir_dos::btnficha_clienteClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, NumeroDocumento);
-    return imprimirFicha(ficha, true, dono());
+    // A customer not found prints the sheet without data.
+    FichaCliente ficha(EmpresaAtual, ClienteAtual);
+    return imprimirFicha(ficha, false, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_cliente_preenchidaClick()
@@ -357,8 +359,7 @@ bool Tfrmimprimir_dos::btnficha_cliente_preenchidaClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, ClienteAtual, true);
-    return imprimirFicha(ficha, true, dono());
+    return ImprimirFichaClientePreenchida(EmpresaAtual, ClienteAtual, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_representanteClick()
@@ -368,7 +369,7 @@ bool Tfrmimprimir_dos::btnficha_representanteClick()
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
     FichaRepresentante ficha(EmpresaAtual, NumeroDocumento);
-    return imprimirFicha(ficha, true, dono());
+    return imprimirFicha(ficha, false, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_fornecedorClick()

@@ -15,6 +15,7 @@
 #include "printing/ordem_producao_texto.h"
 #include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
+#include "printing/email_fornecedor.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_orcamento_compra_montagem.h"
 #include "printing/ficha_solicitacao_devolucao.h"
@@ -273,17 +274,26 @@ bool Tfrmimprimir_dos::btnorcamentoClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
+    CarregarUsuario();
     FichaOrcamento ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado()) {
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
         return false;
     }
-    // Without an address on the quote the mail program asks for one.
-    const QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
+    QStringList destinatarios;
+    if (DestinoImpressao == 4) {
+        const std::optional<QString> email = EmailDoCliente(ficha.valor(QStringLiteral("EMAIL")).toString(),
+                                                            ficha.valor(QStringLiteral("NOME_CLIENTE")).toString());
+        if (!email)
+            return false;
+        destinatarios << *email;
+    } else if (DestinoImpressao < 1 || DestinoImpressao > 3) {
+        return false;
+    }
     SaidaDocumentoImpressao(ficha, QStringLiteral("Orcamento_"),
                             QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
-                            email.isEmpty() ? QStringList() : QStringList{email}, dono());
-    return DestinoImpressao != 0;
+                            destinatarios, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnrequisicao_materialClick()

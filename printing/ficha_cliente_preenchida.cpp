@@ -127,12 +127,10 @@ DadosFichaPreenchida LerDadosFichaPreenchida(int empresa, int cliente, bool outr
     somar(QStringLiteral("SELECT C.VENCIMENTO, C.VALOR FROM CHEQUE_RECEBIDO C WHERE ") + escopo("C") +
           QStringLiteral(" AND COALESCE(C.STATUS, '') <> 'Baixado'"));
 
-    // The open titles, then the pending cheques, up to the form's rows.
-    {
-        db::Query q(tr, QStringLiteral("SELECT R.EMPRESA, R.DOCUMENTO, R.NUMERO, R.SEQ, R.EMISSAO, R.VENCIMENTO, "
-                                       "R.VALOR, R.SALDO, R.VALOR_RECEBIDO FROM RECEBER R WHERE ") +
-                            escopo("R") +
-                            QStringLiteral(" AND R.SALDO > 0 ORDER BY R.EMISSAO, R.VENCIMENTO, R.NUMERO, R.SEQ"));
+    // The open titles, then the pending cheques, up to the form's rows; both
+    // read as company, kind, number, instalment, dates, value, balance, paid.
+    const auto listar = [&](const QString& sql) {
+        db::Query q(tr, sql);
         c.ligar(q);
         q.open();
         for (q.first(); !q.eof() && d.itens.size() < LimiteItensFichaPreenchida; q.next()) {
@@ -149,30 +147,15 @@ DadosFichaPreenchida LerDadosFichaPreenchida(int empresa, int cliente, bool outr
             i.pagto = cortar(valor(q.field(8).asDouble()), 10);
             d.itens << i;
         }
-    }
-    {
-        db::Query q(tr, QStringLiteral("SELECT C.EMPRESA, C.NUMERO_CHEQUE, C.SEQ, C.EMISSAO, C.VENCIMENTO, C.VALOR, "
-                                       "C.TOTAL FROM CHEQUE_RECEBIDO C WHERE ") +
-                            escopo("C") +
-                            QStringLiteral(" AND C.STATUS = 'Pendente' AND C.DATA_BAIXA IS NULL ORDER BY C.EMISSAO, "
-                                           "C.VENCIMENTO, C.NUMERO_CHEQUE, C.SEQ"));
-        c.ligar(q);
-        q.open();
-        for (q.first(); !q.eof() && d.itens.size() < LimiteItensFichaPreenchida; q.next()) {
-            ItemAbertoFicha i;
-            i.empresa = cortar(q.field(0).asString(), 1);
-            i.doc = QStringLiteral("CH");
-            i.numero = cortar(q.field(1).asString(), 10);
-            i.parcela = cortar(q.field(2).asString(), 3);
-            i.emissao = data(q.field(3));
-            i.vencimento = data(q.field(4));
-            i.valor = cortar(valor(q.field(5).asDouble()), 10);
-            i.atraso = cortar(QString::number(diasAtraso(q.field(4), hoje)), 3);
-            i.saldo = cortar(valor(q.field(6).asDouble()), 10);
-            i.pagto = valor(0);
-            d.itens << i;
-        }
-    }
+    };
+    listar(QStringLiteral("SELECT R.EMPRESA, R.DOCUMENTO, R.NUMERO, R.SEQ, R.EMISSAO, R.VENCIMENTO, R.VALOR, R.SALDO, "
+                          "R.VALOR_RECEBIDO FROM RECEBER R WHERE ") +
+           escopo("R") + QStringLiteral(" AND R.SALDO > 0 ORDER BY R.EMISSAO, R.VENCIMENTO, R.NUMERO, R.SEQ"));
+    listar(QStringLiteral("SELECT C.EMPRESA, 'CH', C.NUMERO_CHEQUE, C.SEQ, C.EMISSAO, C.VENCIMENTO, C.VALOR, C.TOTAL, "
+                          "0 FROM CHEQUE_RECEBIDO C WHERE ") +
+           escopo("C") +
+           QStringLiteral(" AND C.STATUS = 'Pendente' AND C.DATA_BAIXA IS NULL ORDER BY C.EMISSAO, C.VENCIMENTO, "
+                          "C.NUMERO_CHEQUE, C.SEQ"));
     tr.commit();
     return d;
 }

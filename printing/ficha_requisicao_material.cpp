@@ -7,6 +7,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/udm.h"
 
 namespace ficharequisicao {
 

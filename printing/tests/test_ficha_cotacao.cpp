@@ -92,7 +92,7 @@ TEST_P(FichaCotacaoTeste, TheRequisitionCutsItsDescriptionsOnlyInTheTwoCopies)
 {
     const int e = EmpresaAtual;
     inserir("REQUISICAO_MATERIAL", {{"EMPRESA", e}, {"NUMERO", 4}, {"EMISSAO", "2024-03-02"}});
-    const QString longa = QStringLiteral("CHAPA GALVANIZADA DE ACO CARBONO ESPESSURA DOIS MILIMETROS ROLO 1200 MM");
+    const QString longa = QStringLiteral("CHAPA GALVANIZADA DE ACO CARBONO ESPESSURA DOIS MILIMETROS ROLO 120 MM");
     ASSERT_EQ(longa.size(), 70);
     inserir("IT_REQUISICAO_MATERIAL",
             {{"EMPRESA", e}, {"NUMERO", 4}, {"SEQ", 1}, {"MATERIA_PRIMA", 8}, {"DESCRICAO", longa}, {"QUANTIDADE", 2}});

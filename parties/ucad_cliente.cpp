@@ -1165,6 +1165,7 @@ void Tfrmcad_cliente::imprimir()
     if (codigo == 0)
         return;
     NumeroDocumento = codigo;
+    ClienteAtual = codigo;
     RestaurarTelaAtiva restaurar{windowTitle()};
     Tfrmimprimir_dos_cliente impressao(this);
     impressao.btnficha_clienteClick();

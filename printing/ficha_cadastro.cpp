@@ -42,7 +42,7 @@ QVariant FichaCadastro::valor(const QString& coluna) const
 }
 
 void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
-                             const QStringList& destinatarios, QWidget* dono)
+                             const QStringList& destinatarios, QWidget* dono, const QString& corpo)
 {
     report::Report& r = ficha.relatorio();
     r.setPaperCode(TipoPapel);
@@ -50,7 +50,7 @@ void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo
         const QString arquivo =
             CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
         if (r.savePdf(arquivo))
-            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
+            EnviarEmailRelatorio(assunto, corpo, destinatarios, {arquivo});
     } else {
         SaidaRelatorio(r, DestinoImpressao, dono);
     }

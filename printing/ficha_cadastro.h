@@ -36,7 +36,7 @@ class QWidget;
 // A hub document to DestinoImpressao: 1 to 3 as SaidaRelatorio outputs them,
 // 4 a PDF under "Temp" (prefix + NumeroDocumento) mailed with the subject given.
 void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
-                             const QStringList& destinatarios, QWidget* dono);
+                             const QStringList& destinatarios, QWidget* dono, const QString& corpo = QString());
 
 namespace fichacadastro {
 

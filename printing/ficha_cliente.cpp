@@ -2,87 +2,136 @@
 
 #include "frames/formularios.h"
 
-namespace {
+namespace fichacliente {
 
-// The open titles of the customer, one line each, due date first.
-const char* const sqlTitulosAbertosFicha =
-    ", (SELECT LIST(T.LINHA, ASCII_CHAR(10)) FROM (SELECT R.DOCUMENTO || ' ' || R.NUMERO || '-' || R.SEQ || "
-    "'   Vecto: ' || LPAD(EXTRACT(DAY FROM R.VENCIMENTO), 2, '0') || '/' || "
-    "LPAD(EXTRACT(MONTH FROM R.VENCIMENTO), 2, '0') || '/' || EXTRACT(YEAR FROM R.VENCIMENTO) || "
-    "'   Saldo: ' || REPLACE(CAST(CAST(R.SALDO AS NUMERIC(15, 2)) AS VARCHAR(20)), '.', ',') AS LINHA "
-    "FROM RECEBER R WHERE R.EMPRESA = C.EMPRESA AND R.CLIENTE = C.CADASTRO AND R.SALDO <> 0 "
-    "ORDER BY R.VENCIMENTO, R.DOCUMENTO, R.NUMERO, R.SEQ) T) AS TITULOS_ABERTOS";
-
-QString sqlFichaCliente(bool titulosAbertos)
+QString sqlFichaCliente()
 {
     return QStringLiteral(
-               "SELECT C.CADASTRO, C.NOME, C.FANTASIA, %1 AS ENDERECO, C.BAIRRO, C.CEP, C.CIDADE, C.ESTADO, "
-               "C.CNPJ_CPF, C.IE_RG, C.FONE, C.FONE_02, C.FAX, C.CELULAR, C.CONTATO, C.CONTATO_FINANCEIRO, C.EMAIL, "
-               "C.EMAIL_DEPTO_COMPRAS, C.EMAIL_DEPTO_FINANCEIRO, C.VENDEDOR, R.NOME AS NOME_VENDEDOR, "
-               "C.PLANO_CONTAS, C.NATUREZA, C.LIMITE_CREDITO, C.DATA_CADASTRO, C.OBSERVACAO %2 "
-               "FROM RDB$DATABASE "
-               "LEFT JOIN CLIENTE C ON C.EMPRESA = :EMPRESA AND C.CADASTRO = :CADASTRO "
-               "LEFT JOIN REPRESENTANTE_VENDA R ON R.EMPRESA = C.EMPRESA AND R.CADASTRO = C.VENDEDOR")
-        .arg(fichacadastro::juntar("C.ENDERECO", "C.NUMERO_ENDERECO"),
-             titulosAbertos ? QString::fromLatin1(sqlTitulosAbertosFicha) : QString());
+        "SELECT C.CADASTRO, C.CADASTRO AS C_CADASTRO, C.NOME AS C_NOME, C.FANTASIA AS C_FANTASIA, "
+        "C.ENDERECO AS C_ENDERECO, C.NUMERO_ENDERECO AS C_NUMERO_ENDERECO, C.BAIRRO AS C_BAIRRO, C.CEP AS C_CEP, "
+        "C.CIDADE AS C_CIDADE, C.ESTADO AS C_ESTADO, C.CNPJ_CPF AS C_CNPJ_CPF, C.IE_RG AS C_IE_RG, C.FONE AS C_FONE, "
+        "C.FAX AS C_FAX, C.REGIAO AS C_REGIAO, C.VENDEDOR AS C_VENDEDOR, C.TRANSPORTADORA AS C_TRANSPORTADORA, "
+        "C.RAMO_ATIVIDADE AS C_RAMO_ATIVIDADE, C.CONTATO AS C_CONTATO, C.CONTATO_FINANCEIRO AS C_CONTATO_FINANCEIRO, "
+        "C.PLANO_CONTAS AS C_PLANO_CONTAS, C.EMAIL AS C_EMAIL, C.OBSERVACAO AS C_OBSERVACAO, "
+        "C.DATA_CADASTRO AS C_DATA_CADASTRO, R.NOME AS R_NOME, RV.NOME AS RV_NOME, T.NOME AS T_NOME, "
+        "RA.DESCRICAO AS RA_DESCRICAO, MF.DESCRICAO AS TIPO_FRETE, PC.DESCRICAO AS PC_DESCRICAO "
+        "FROM RDB$DATABASE "
+        "LEFT JOIN CLIENTE C ON C.EMPRESA = :EMPRESA AND C.CADASTRO = :CADASTRO "
+        "LEFT JOIN REGIAO R ON R.EMPRESA = C.EMPRESA AND R.CADASTRO = C.REGIAO "
+        "LEFT JOIN REPRESENTANTE_VENDA RV ON RV.EMPRESA = C.EMPRESA AND RV.CADASTRO = C.VENDEDOR "
+        "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = C.EMPRESA AND T.CADASTRO = C.TRANSPORTADORA "
+        "LEFT JOIN RAMO_ATIVIDADE RA ON RA.EMPRESA = C.EMPRESA AND RA.CADASTRO = C.RAMO_ATIVIDADE "
+        "LEFT JOIN MODALIDADE_FRETE MF ON MF.CADASTRO = C.MODALIDADE_FRETE "
+        "LEFT JOIN PLANO_CONTAS PC ON PC.EMPRESA = C.EMPRESA AND PC.CADASTRO = C.PLANO_CONTAS");
 }
 
-void montarFichaCliente(report::Layout& l, bool titulosAbertos)
+void montarFichaCliente(report::Layout& l, bool dados)
 {
     using fichacadastro::alturaLinha;
     using fichacadastro::alturaTexto;
-    using fichacadastro::par;
     const double largura = l.width();
     const double meio = largura / 2 + 20;
+    const double r = 80;
     l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("FICHA DO CLIENTE"));
-
-    report::Band& d = l.detail;
-    double y = 4;
-    const double r = 72;
-    y = fichacadastro::identificacao(d, y, largura, QStringLiteral("CIDADE"));
-    par(d, 0, y, r, QStringLiteral("Fone.............:"), QStringLiteral("FONE"), 110);
-    par(d, meio, y, 40, QStringLiteral("Fone.....:"), QStringLiteral("FONE_02"), 120);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Fax...............:"), QStringLiteral("FAX"), 110);
-    par(d, meio, y, 40, QStringLiteral("Celular..:"), QStringLiteral("CELULAR"), 120);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Contato........:"), QStringLiteral("CONTATO"), meio - r - 4);
-    par(d, meio, y, 40, QStringLiteral("Financ...:"), QStringLiteral("CONTATO_FINANCEIRO"), largura - meio - 42);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Email NFe......:"), QStringLiteral("EMAIL"), largura - r - 4);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Email Compras:"), QStringLiteral("EMAIL_DEPTO_COMPRAS"), largura - r - 4);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Email Financ..:"), QStringLiteral("EMAIL_DEPTO_FINANCEIRO"), largura - r - 4);
-    y += alturaLinha + 6;
-    fichacadastro::titulo(d, y, QStringLiteral("DADOS DE VENDA"), largura);
+    l.printIfEmpty = true;
+    report::Band& d = l.title;
+    double y = fichacadastro::cabecalhoClienteTransportadora(d, largura, QStringLiteral("FICHA DO CLIENTE"), dados, true);
+    y += 6;
+    fichacadastro::titulo(d, y, QStringLiteral("DADOS GERAIS"), largura);
     y += 20;
-    par(d, 0, y, r, QStringLiteral("Representante:"), QStringLiteral("NOME_VENDEDOR"), meio - r - 4);
-    par(d, meio, y, 40, QStringLiteral("CFOP......:"), QStringLiteral("NATUREZA"), 120);
+    const auto par = [&](double x, double larguraRotulo, const char* rotulo, const char* campo, double larguraCampo) {
+        d.addLabel({x, y, larguraRotulo, alturaTexto}, QString::fromUtf8(rotulo));
+        if (dados)
+            d.addField({x + larguraRotulo + 2, y, larguraCampo, alturaTexto}, QString::fromLatin1(campo));
+    };
+    par(0, r, "Vendedor.........:", "RV_NOME", meio - r - 4);
+    par(meio, 70, "Região..............:", "R_NOME", largura - meio - 72);
     y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Plano Contas..:"), QStringLiteral("PLANO_CONTAS"), 110);
-    par(d, meio, y, 40, QStringLiteral("Limite....:"), QStringLiteral("LIMITE_CREDITO"), 120, QStringLiteral(",0.00"));
+    par(0, r, "Transportadora..:", "T_NOME", meio - r - 4);
+    par(meio, 70, "Tipo Frete.........:", "TIPO_FRETE", largura - meio - 72);
     y += alturaLinha;
-    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    d.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
-    if (titulosAbertos) {
-        y += alturaLinha + 6;
-        fichacadastro::titulo(d, y, QStringLiteral("TÍTULOS EM ABERTO"), largura);
-        y += 20;
-        d.addMemo({0, y, largura, alturaTexto}, QStringLiteral("TITULOS_ABERTOS"));
-    }
+    par(0, r, "Plano de Contas:", "PC_DESCRICAO", meio - r - 4);
+    par(meio, 70, "Ramo Atividade:", "RA_DESCRICAO", largura - meio - 72);
+    y += alturaLinha;
+    par(0, r, "Contato.............:", "C_CONTATO", meio - r - 4);
+    par(meio, 70, "Cont.Financeiro.:", "C_CONTATO_FINANCEIRO", largura - meio - 72);
+    y += alturaLinha;
+    par(0, r, "E-Mail..............:", "C_EMAIL", largura - r - 4);
+    y += alturaLinha;
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação......:"));
+    if (dados)
+        d.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("C_OBSERVACAO"));
     d.height = y + alturaLinha;
 
     MontarRodapePadrao(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichacliente
 
-FichaCliente::FichaCliente(int empresa, int cliente, bool titulosAbertos)
-    : FichaCadastro(sqlFichaCliente(titulosAbertos), empresa, cliente,
-                    titulosAbertos ? QStringLiteral("Ficha Preenchida") : QStringLiteral("Ficha do Cliente"))
+namespace fichacadastro {
+
+double cabecalhoClienteTransportadora(report::Band& d, double largura, const QString& titulo, bool dados,
+                                      bool dataCadastro)
 {
-    montarFichaCliente(relatorio().layout(), titulosAbertos);
+    const double meio = largura / 2 + 20;
+    const double r = 72;
+    const auto campo = [&](double x, double y, double w, const char* coluna, const QString& mascara = QString()) {
+        if (dados)
+            d.addField({x, y, w, alturaTexto}, QString::fromLatin1(coluna), mascara);
+    };
+    if (dataCadastro) {
+        d.addLabel({0, 0, r, alturaTexto}, QStringLiteral("Data Cadastro..:"));
+        campo(r + 2, 0, 80, "C_DATA_CADASTRO", QStringLiteral("dd/mm/yyyy"));
+    }
+    if (dados)
+        d.addComputed({largura - 120, 0, 120, alturaTexto},
+                      [](const report::Context& c) { return QVariant(QStringLiteral("Nº ") + c.text(QStringLiteral("C_CADASTRO"))); },
+                      QString(), Qt::AlignRight)
+            .setBold();
+    else
+        d.addLabel({largura - 120, 0, 120, alturaTexto}, QStringLiteral("Nº "), Qt::AlignRight).setBold();
+    d.addLabel({0, 14, largura, 18}, titulo, Qt::AlignHCenter).setBold().setPointSize(14);
+    d.addLine(34);
+    double y = 40;
+    const auto linha = [&](const char* rotulo, const char* coluna) {
+        d.addLabel({0, y, r, alturaTexto}, QString::fromUtf8(rotulo));
+        campo(r + 2, y, largura - r - 2, coluna);
+        y += alturaLinha;
+    };
+    linha("Razão Social.:", "C_NOME");
+    linha("Fantasia........:", "C_FANTASIA");
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Endereço......:"));
+    if (dados)
+        d.addComputed({r + 2, y, largura - r - 2, alturaTexto}, [](const report::Context& c) {
+            return QVariant(c.text(QStringLiteral("C_ENDERECO")) + QStringLiteral(", ") + c.text(QStringLiteral("C_NUMERO_ENDERECO")));
+        });
+    y += alturaLinha;
+    linha("Bairro...........:", "C_BAIRRO");
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("CEP.............:"));
+    campo(r + 2, y, 70, "C_CEP");
+    d.addLabel({160, y, 40, alturaTexto}, QStringLiteral("Cidade..:"));
+    campo(202, y, 190, "C_CIDADE");
+    d.addLabel({400, y, 40, alturaTexto}, QStringLiteral("Estado..:"));
+    campo(442, y, 30, "C_ESTADO");
+    y += alturaLinha;
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("CNPJ / CPF.:"));
+    campo(r + 2, y, 120, "C_CNPJ_CPF");
+    d.addLabel({meio, y, 40, alturaTexto}, QStringLiteral("IE / RG.:"));
+    campo(meio + 42, y, 120, "C_IE_RG");
+    y += alturaLinha;
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Fone.............:"));
+    campo(r + 2, y, 120, "C_FONE");
+    d.addLabel({meio, y, 40, alturaTexto}, QStringLiteral("Fax.......:"));
+    campo(meio + 42, y, 120, "C_FAX");
+    return y + alturaLinha;
+}
+
+} // namespace fichacadastro
+
+FichaCliente::FichaCliente(int empresa, int cliente)
+    : FichaCadastro(fichacliente::sqlFichaCliente(), empresa, cliente, QStringLiteral("Ficha do Cliente"))
+{
+    // A customer not found: the sheet without data, for filling in by hand.
+    fichacliente::montarFichaCliente(relatorio().layout(), encontrado());
 }

@@ -2,148 +2,143 @@
 #include "printing/ficha_cotacao.h"
 
 #include "frames/formularios.h"
-#include "frames/protocolo_pesquisa.h"
-#include "frames/uconsulta.h"
+#include "printing/blocos_documento_comercial.h"
+#include "printing/layouts_financeiros.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/report/preview.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 #include "services/udm.h"
 
-namespace {
+namespace fichacotacao {
+
+using namespace blocoscomerciais;
 
 QString sqlFichaCotacao()
 {
-    // One row per item under the supplier row; CADASTRO names the quotation.
+    // One row per material under the supplier row; CADASTRO names the quotation.
     return QStringLiteral(
-        "SELECT C.NUMERO AS CADASTRO, C.EMISSAO, C.VALIDADE, C.PRAZO_ENTREGA, C.FRETE, C.CONDICAO_PAGAMENTO, "
-        "C.OBSERVACAO, C.BASE_IPI, C.VALOR_IPI, C.TOTAL_MATERIA_PRIMA, C.TOTAL, P.INSTITUICAO, "
-        "S.FORNECEDOR, S.NOME_FORNECEDOR, S.FONE_FORNECEDOR, S.ENDERECO_FORNECEDOR, S.BAIRRO_FORNECEDOR, "
-        "S.CEP_FORNECEDOR, S.CIDADE_FORNECEDOR, S.ESTADO_FORNECEDOR, S.CNPJ_CPF_FORNECEDOR, S.IE_RG_FORNECEDOR, "
-        "S.CONTATO_FORNECEDOR, F.NUMERO_ENDERECO, F.COMPLEMENTO, F.FAX, F.EMAIL, "
-        "I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, "
-        "NULLIF(I.VALOR, 0) AS VALOR, NULLIF(I.TOTAL, 0) AS TOTAL_ITEM, NULLIF(I.IPI, 0) AS IPI "
+        "SELECT C.NUMERO AS CADASTRO, C.NUMERO, C.EMISSAO, C.PRAZO_ENTREGA, C.OBSERVACAO, C.BASE_IPI, C.VALOR_IPI, "
+        "C.TOTAL_MATERIA_PRIMA, C.TOTAL AS TOTAL_COTACAO, ICF.FORNECEDOR, ICF.NOME_FORNECEDOR, ICF.FONE_FORNECEDOR, "
+        "ICF.CNPJ_CPF_FORNECEDOR, ICF.IE_RG_FORNECEDOR, ICF.ENDERECO_FORNECEDOR, "
+        "F.NUMERO_ENDERECO AS NUMERO_ENDERECO_FORNECEDOR, F.COMPLEMENTO AS COMPLEMENTO_FORNECEDOR, "
+        "ICF.BAIRRO_FORNECEDOR, ICF.CEP_FORNECEDOR, ICF.CIDADE_FORNECEDOR, ICF.ESTADO_FORNECEDOR, "
+        "F.FAX AS FAX_FORNECEDOR, F.EMAIL AS EMAIL_FORNECEDOR, ICF.CONTATO_FORNECEDOR, I.MATERIA_PRIMA, "
+        "I.DESCRICAO AS DESCRICAO_MATERIA_PRIMA, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, "
+        "CASE WHEN I.VALOR > 0 THEN I.VALOR END AS VALOR, CASE WHEN I.TOTAL > 0 THEN I.TOTAL END AS TOTAL, "
+        "CASE WHEN I.IPI > 0 THEN I.IPI END AS PERCENTUAL_IPI "
         "FROM COTACAO C "
-        "JOIN IT_COTACAO_FORNECEDOR S ON S.EMPRESA = C.EMPRESA AND S.NUMERO = C.NUMERO AND S.SEQ = :SEQ "
+        "JOIN IT_COTACAO_FORNECEDOR ICF ON ICF.EMPRESA = C.EMPRESA AND ICF.NUMERO = C.NUMERO AND ICF.SEQ = :SEQ "
         "JOIN IT_COTACAO I ON I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO "
-        "LEFT JOIN FORNECEDOR F ON F.EMPRESA = C.EMPRESA AND F.CADASTRO = S.FORNECEDOR "
-        "LEFT JOIN PARSIS P ON P.EMPRESA = C.EMPRESA "
-        "WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO ORDER BY I.SEQ");
+        "LEFT JOIN FORNECEDOR F ON F.EMPRESA = ICF.EMPRESA AND F.CADASTRO = ICF.FORNECEDOR "
+        "WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO ORDER BY I.SEQ, I.NUMERO");
 }
 
-void montarFichaCotacao(report::Layout& l)
+void montar(report::Layout& l, bool precos)
 {
-    using fichacadastro::alturaLinha;
-    using fichacadastro::alturaTexto;
-    using fichacadastro::par;
-    const double largura = l.width();
-    const double meio = largura / 2 + 20;
-    const double r = 72;
-    l.font = report::defaultFont(8);
-    l.title.height = 36;
-    l.title.addLabel({0, 0, largura, 18}, QStringLiteral("Cotação Nº"), Qt::AlignHCenter).setBold().setPointSize(14);
-    l.title.addField({largura - 120, 20, 120, alturaTexto}, QStringLiteral("CADASTRO"), QString(), Qt::AlignRight)
-        .setBold();
-    l.title.addLine(34);
+    const double w = l.width();
+    l.font = report::defaultFont(7);
+    QString email = emailEmissor();
+    QString contato = nomeUsuario();
+    if (!precos)
+        email = ParsisEmpresaAtual().texto(parsis::Coluna::EMAIL);
 
-    report::Group g;
-    g.name = QStringLiteral("COTACAO");
-    g.keyFields = {QStringLiteral("CADASTRO")};
-    report::Band& h = g.header;
-    double y = 2;
-    fichacadastro::titulo(h, y, QStringLiteral("EMITENTE"), largura);
-    y += 18;
-    h.addField({0, y, largura, alturaTexto}, QStringLiteral("INSTITUICAO")).setBold();
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    par(h, meio, y, 60, QStringLiteral("Validade.......:"), QStringLiteral("VALIDADE"), largura - meio - 62);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Fornecedor"), largura);
-    y += 18;
-    par(h, 0, y, r, QStringLiteral("Fornecedor.....:"), QStringLiteral("FORNECEDOR"), 50);
-    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("NOME_FORNECEDOR"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO_FORNECEDOR"), meio - r - 60);
-    par(h, meio - 54, y, 20, QStringLiteral("Nº:"), QStringLiteral("NUMERO_ENDERECO"), 30);
-    par(h, meio, y, 60, QStringLiteral("Complemento:"), QStringLiteral("COMPLEMENTO"), largura - meio - 62);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Bairro.............:"), QStringLiteral("BAIRRO_FORNECEDOR"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("C.E.P...........:"), QStringLiteral("CEP_FORNECEDOR"), 80);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Cidade............:"), QStringLiteral("CIDADE_FORNECEDOR"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("U.F...............:"), QStringLiteral("ESTADO_FORNECEDOR"), 30);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("CNPJ / CPF.....:"), QStringLiteral("CNPJ_CPF_FORNECEDOR"), 110);
-    par(h, meio, y, 60, QStringLiteral("IE / RG..........:"), QStringLiteral("IE_RG_FORNECEDOR"), 120);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE_FORNECEDOR"), 110);
-    par(h, meio, y, 60, QStringLiteral("Fax...............:"), QStringLiteral("FAX"), 110);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Contato..........:"), QStringLiteral("CONTATO_FORNECEDOR"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("E-Mail...........:"), QStringLiteral("EMAIL"), largura - meio - 62);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
-    y += 18;
-    const double colunas[] = {0, 50, 290, 320, 385, 445, 505};
-    const char* titulos[] = {"Código", "Descrição", "Un.", "Quantidade", "Valor", "Total", "% IPI"};
-    for (int i = 0; i < 7; ++i)
-        h.addLabel({colunas[i], y, (i < 6 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
-                   QString::fromUtf8(titulos[i]))
+    report::Band& t = l.title;
+    double y = cabecalhoDocumento(t, w, QStringLiteral("Cotação Nº"), QStringLiteral("NUMERO"),
+                                  {{QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}},
+                                   {QStringLiteral("PRAZO DE ENTREGA"), {QStringLiteral("PRAZO_ENTREGA"), QString()}}},
+                                  precos);
+    y = emitente(t, y, w, email, contato);
+    y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
+    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"), [](const report::Context& c) {
+        return QVariant(c.text(QStringLiteral("FORNECEDOR")) + QStringLiteral(" - ") +
+                        c.text(QStringLiteral("NOME_FORNECEDOR")));
+    });
+    caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_FORNECEDOR"));
+    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_FORNECEDOR"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.4, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_FORNECEDOR"));
+    caixa(t, w * 0.4, y, w * 0.1, QStringLiteral("NÚMERO"), QStringLiteral("NUMERO_ENDERECO_FORNECEDOR"));
+    caixa(t, w * 0.5, y, w * 0.2, QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO_FORNECEDOR"));
+    caixa(t, w * 0.7, y, w * 0.3, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO_FORNECEDOR"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.15, QStringLiteral("CEP"), QStringLiteral("CEP_FORNECEDOR"));
+    caixa(t, w * 0.15, y, w * 0.35, QStringLiteral("CIDADE"), QStringLiteral("CIDADE_FORNECEDOR"));
+    caixa(t, w * 0.5, y, w * 0.06, QStringLiteral("UF"), QStringLiteral("ESTADO_FORNECEDOR"));
+    caixa(t, w * 0.56, y, w * 0.22, QStringLiteral("FONE"), QStringLiteral("FONE_FORNECEDOR"));
+    caixa(t, w * 0.78, y, w * 0.22, QStringLiteral("FAX"), QStringLiteral("FAX_FORNECEDOR"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.5, precos ? QStringLiteral("E-MAIL") : QStringLiteral("E-MAIL DO FORNECEDOR"),
+          QStringLiteral("EMAIL_FORNECEDOR"));
+    caixa(t, w * 0.5, y, w * 0.5, QStringLiteral("NOME DO CONTATO"), QStringLiteral("CONTATO_FORNECEDOR"));
+    y += alturaCaixa + 4;
+    y = secao(t, y, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
+    const std::vector<double> x = precos ? std::vector<double>{0, 50, 300, 360, 390, 450, 490}
+                                         : std::vector<double>{0, 60, 440, 500};
+    const std::vector<const char*> cab =
+        precos ? std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN", "VALOR", "% IPI", "TOTAL"}
+               : std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN"};
+    const auto largura = [&](size_t i) { return (i + 1 < x.size() ? x[i + 1] : w) - x[i] - 2; };
+    for (size_t i = 0; i < x.size(); ++i)
+        t.addLabel({x[i], y, largura(i), 10}, QString::fromUtf8(cab[i]), i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft)
             .setBold();
-    h.height = y + alturaLinha;
-    l.groups.push_back(g);
+    t.addLine(y + 11);
+    t.height = y + 13;
 
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
-    d.addField({colunas[1], 0, 238, alturaTexto}, QStringLiteral("DESCRICAO"));
-    d.addField({colunas[2], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
-    d.addField({colunas[3], 0, 63, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),
-               Qt::AlignRight);
-    d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.0000"), Qt::AlignRight);
-    d.addField({colunas[5], 0, 58, alturaTexto}, QStringLiteral("TOTAL_ITEM"), QStringLiteral(",0.00"), Qt::AlignRight);
-    d.addField({colunas[6], 0, largura - colunas[6], alturaTexto}, QStringLiteral("IPI"), QStringLiteral("0.00"),
-               Qt::AlignRight);
-    d.height = alturaLinha;
+    d.addField({x[0], 0, largura(0), 10}, QStringLiteral("MATERIA_PRIMA"));
+    d.addField({x[1], 0, largura(1), 10}, QStringLiteral("DESCRICAO_MATERIA_PRIMA"));
+    d.addField({x[2], 0, largura(2), 10}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"), Qt::AlignRight);
+    d.addField({x[3], 0, largura(3), 10}, QStringLiteral("UNIDADE_COMPRA"));
+    if (precos) {
+        d.addField({x[4], 0, largura(4), 10}, QStringLiteral("VALOR"), QStringLiteral(",0.00"), Qt::AlignRight);
+        d.addField({x[5], 0, largura(5), 10}, QStringLiteral("PERCENTUAL_IPI"), QStringLiteral(",0.00"), Qt::AlignRight);
+        d.addField({x[6], 0, largura(6), 10}, QStringLiteral("TOTAL"), QStringLiteral(",0.00"), Qt::AlignRight);
+    }
+    d.height = 11;
 
-    report::Band& f = l.groups.back().footer;
-    y = 2;
-    f.addLine(0);
-    const double terco = largura / 3;
-    par(f, 0, y, 60, QStringLiteral("Base IPI:"), QStringLiteral("BASE_IPI"), terco - 70, QStringLiteral(",0.00"));
-    par(f, terco, y, 60, QStringLiteral("Valor IPI:"), QStringLiteral("VALOR_IPI"), terco - 70, QStringLiteral(",0.00"));
-    y += alturaLinha;
-    par(f, 0, y, 60, QStringLiteral("R$ Produtos:"), QStringLiteral("TOTAL_MATERIA_PRIMA"), terco - 70,
-        QStringLiteral(",0.00"));
-    par(f, terco, y, 60, QStringLiteral("R$ Total:"), QStringLiteral("TOTAL"), terco - 70, QStringLiteral(",0.00"));
-    y += alturaLinha;
-    par(f, 0, y, r, QStringLiteral("Prazo de Entrega:"), QStringLiteral("PRAZO_ENTREGA"), meio - r - 4);
-    par(f, meio, y, 60, QStringLiteral("Frete..........:"), QStringLiteral("FRETE"), largura - meio - 62);
-    y += alturaLinha;
-    par(f, 0, y, r, QStringLiteral("Cond. Pagto....:"), QStringLiteral("CONDICAO_PAGAMENTO"), largura - r - 4);
-    y += alturaLinha;
-    f.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    f.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
-    f.height = y + alturaLinha;
+    report::Band& s = l.summary;
+    s.addLine(0);
+    y = secao(s, 2, QStringLiteral("TOTAIS"), w);
+    const char* totais[] = {"BASE IPI", "VALOR IPI", "TOTAL PRODUTO", "TOTAL COTAÇÃO"};
+    for (int i = 0; i < 4; ++i)
+        caixaTexto(s, i * w / 4, y, w / 4, QString::fromUtf8(totais[i]), QString());
+    y += alturaCaixa + 4;
+    y = secao(s, y, QStringLiteral("OBSERVAÇÕES DA COTAÇÃO"), w);
+    for (const char* linha :
+         {"Favor Informar:", "-->  Tributações (ICMS, IPI e Substituição Tributária) dos Itens da Cotação;",
+          "-->  Caso o Fornecedor seja do Simples Nacional, informar a Alíquota de Aproveitamento de ICMS;",
+          "-->  Prazo de Entrega;", "-->  Condições de Pagamento;", "-->  Frete."}) {
+        s.addLabel({0, y, w, 10}, QString::fromUtf8(linha));
+        y += 11;
+    }
+    s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO"));
+    s.addLine(y + 12);
+    s.height = y + 14;
 
-    MontarRodapePadrao(l);
+    MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichacotacao
 
-FichaCotacao::FichaCotacao(int empresa, int numero, int seq)
-    : FichaCadastro(sqlFichaCotacao(), {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), numero},
-                                        {QStringLiteral("SEQ"), seq}},
+FichaCotacao::FichaCotacao(int empresa, int numero, int seq, bool precos)
+    : FichaCadastro(fichacotacao::sqlFichaCotacao(), {{QStringLiteral("EMPRESA"), empresa},
+                                                     {QStringLiteral("NUMERO"), numero}, {QStringLiteral("SEQ"), seq}},
                     QStringLiteral("Cotação de Preços"))
 {
-    montarFichaCotacao(relatorio().layout());
+    fichacotacao::montar(relatorio().layout(), precos);
 }
 
-void ImprimirCotacao(int empresa, int numero, QWidget* dono)
+void ImprimirCotacao(int empresa, int numero, QWidget* dono, bool precos)
 {
     if (DestinoImpressao == 0)
         return;
+    AbrirParametrosEmpresa();
+    CarregarUsuario();
     QList<int> fornecedores;
     {
         db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
@@ -159,17 +154,21 @@ void ImprimirCotacao(int empresa, int numero, QWidget* dono)
     const int anterior = NumeroDocumento;
     NumeroDocumento = numero;
     for (const int seq : fornecedores) {
-        FichaCotacao ficha(empresa, numero, seq);
+        FichaCotacao ficha(empresa, numero, seq, precos);
+        // One supplier that cannot be served does not hold the others back.
         if (!ficha.encontrado()) {
             MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-            break;
+            continue;
         }
         QStringList destinatarios;
         if (DestinoImpressao == 4) {
-            const std::optional<QString> email = EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL")).toString(),
-                                                           ficha.valor(QStringLiteral("NOME_FORNECEDOR")).toString());
-            if (!email)
-                break;
+            const QString nome = ficha.valor(QStringLiteral("NOME_FORNECEDOR")).toString().trimmed();
+            const std::optional<QString> email =
+                EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL_FORNECEDOR")).toString(), nome);
+            if (!email) {
+                MensagemAtencao(QStringLiteral("A Cotação não foi enviada ao Fornecedor ") + nome + QLatin1Char('.'));
+                continue;
+            }
             destinatarios << *email;
         }
         SaidaDocumentoImpressao(ficha, QStringLiteral("Cotacao_"),

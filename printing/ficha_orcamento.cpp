@@ -1,146 +1,152 @@
 #include "printing/ficha_orcamento.h"
 
 #include "frames/formularios.h"
+#include "printing/blocos_documento_comercial.h"
+#include "printing/layouts_financeiros.h"
+#include "services/parsis.h"
 
-namespace {
+namespace fichaorcamento {
+
+using namespace blocoscomerciais;
 
 QString sqlFichaOrcamento()
 {
-    // One row per item (one without items), the header repeated on each;
-    // CADASTRO names the quote so that a missing one reads as not found.
+    // One row per item; CADASTRO names the quote so that a missing one reads
+    // as not found. With :NCM the item's NCM heads its detailing.
     return QStringLiteral(
-        "SELECT O.NUMERO AS CADASTRO, O.EMISSAO, O.STATUS, O.DATA_APROVACAO, O.NUMERO_PEDIDO, O.CLIENTE, "
-        "O.NOME_CLIENTE, O.ENDERECO_CLIENTE, O.BAIRRO_CLIENTE, O.CEP_CLIENTE, O.CIDADE_CLIENTE, O.ESTADO_CLIENTE, "
-        "O.CNPJ_CPF_CLIENTE, O.IE_RG_CLIENTE, O.FONE_CLIENTE, O.CONTATO, O.EMAIL, O.NATUREZA_OPERACAO, "
-        "N.DESCRICAO AS DESCRICAO_NATUREZA, I.SEQ, I.PRODUTO, I.DESCRICAO AS DESCRICAO_PRODUTO, I.UNIDADE, "
-        "I.QUANTIDADE, I.VALOR, I.TOTAL AS TOTAL_ITEM, I.ALIQUOTA_ICMS AS ICMS_ITEM, P.IPI AS IPI_ITEM, "
-        "CASE WHEN PS.USA_NCM_ITEM_PEDIDO_VENDA = '2' AND I.SEQ IS NOT NULL THEN 'NCM: ' || "
-        "COALESCE(I.CLASSIFICACAO_FISCAL, '') END AS NCM_ITEM, I.DETALHAMENTO, "
-        "O.TOTAL_PRODUTO, O.BASE_ICMS, O.VALOR_ICMS, O.BASE_IPI, O.VALOR_IPI, O.BASE_SUBSTITUICAO_TRIBUTARIA, "
-        "O.VALOR_SUBSTITUICAO_TRIBUTARIA, O.VALOR_DESCONTO, O.TOTAL, O.VALIDADE, O.PRAZO_ENTREGA, O.FRETE, "
-        "O.CONDICAO_PAGAMENTO, O.OBSERVACAO "
+        "SELECT O.NUMERO AS CADASTRO, O.NUMERO, O.EMISSAO, O.NUMERO_PEDIDO, O.CLIENTE, O.NOME_CLIENTE, "
+        "O.ENDERECO_CLIENTE, O.BAIRRO_CLIENTE, O.CNPJ_CPF_CLIENTE, O.IE_RG_CLIENTE, O.CEP_CLIENTE, O.CIDADE_CLIENTE, "
+        "O.ESTADO_CLIENTE, O.EMAIL, O.CONTATO, O.FONE_CLIENTE, O.CONDICAO_PAGAMENTO, O.PRAZO_ENTREGA, O.VALIDADE, "
+        "O.FRETE, O.OBSERVACAO, O.NATUREZA_OPERACAO, NA.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, I.PRODUTO, "
+        "I.DESCRICAO, I.UNIDADE, I.QUANTIDADE, I.VALOR, I.TOTAL AS TOTAL_ITEM, PR.IPI, I.ALIQUOTA_ICMS, O.BASE_ICMS, "
+        "O.VALOR_ICMS, O.DESCONTO_ICMS, O.BASE_IPI, O.VALOR_IPI, O.BASE_SUBSTITUICAO_TRIBUTARIA, "
+        "O.VALOR_SUBSTITUICAO_TRIBUTARIA, O.VALOR_DESCONTO, O.PESO_BRUTO, O.PESO_LIQUIDO, O.VOLUME, O.CUBAGEM, "
+        "O.TOTAL_PRODUTO, O.TOTAL AS TOTAL_ORCAMENTO, I.PERCENTUAL_ICMS_SUBSTITUICAO, O.EQUIPAMENTO, "
+        "I.PERCENTUAL_DESCONTO_01, I.PERCENTUAL_DESCONTO_02, I.CLASSIFICACAO_FISCAL, "
+        "CASE WHEN :NCM = 1 AND TRIM(COALESCE(I.CLASSIFICACAO_FISCAL, '')) <> '' THEN 'NCM: ' || "
+        "TRIM(I.CLASSIFICACAO_FISCAL) || CASE WHEN COALESCE(I.DETALHAMENTO, '') <> '' THEN ASCII_CHAR(13) || "
+        "ASCII_CHAR(10) || I.DETALHAMENTO ELSE '' END ELSE COALESCE(I.DETALHAMENTO, '') END AS DETALHAMENTO "
         "FROM ORCAMENTO O "
-        "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = O.EMPRESA AND N.CADASTRO = O.NATUREZA_OPERACAO "
-        "LEFT JOIN PARSIS PS ON PS.EMPRESA = O.EMPRESA "
+        "LEFT JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = O.EMPRESA AND NA.CADASTRO = O.NATUREZA_OPERACAO "
         "LEFT JOIN IT_ORCAMENTO I ON I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO "
-        "LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
+        "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
         "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :CADASTRO ORDER BY I.SEQ");
 }
 
-void montarFichaOrcamento(report::Layout& l)
+QVariant juntar(const report::Context& c, const char* a, const char* b)
 {
-    using fichacadastro::alturaLinha;
-    using fichacadastro::alturaTexto;
-    using fichacadastro::par;
-    const double largura = l.width();
-    const double meio = largura / 2 + 20;
-    const double r = 72;
-    l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("ORÇAMENTO DE VENDAS"));
+    return c.text(QString::fromLatin1(a)) + QStringLiteral(" - ") + c.text(QString::fromLatin1(b));
+}
 
-    report::Group g;
-    g.name = QStringLiteral("ORCAMENTO");
-    g.keyFields = {QStringLiteral("CADASTRO")};
-    report::Band& h = g.header;
-    double y = 2;
-    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    par(h, meio, y, 60, QStringLiteral("Status...........:"), QStringLiteral("STATUS"), 100);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Aprovação......:"), QStringLiteral("DATA_APROVACAO"), 80,
-        QStringLiteral("dd/mm/yyyy"));
-    par(h, meio, y, 60, QStringLiteral("Ordem Compra...:"), QStringLiteral("NUMERO_PEDIDO"), 100);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Cliente"), largura);
-    y += 18;
-    par(h, 0, y, r, QStringLiteral("Cliente...........:"), QStringLiteral("CLIENTE"), 50);
-    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("NOME_CLIENTE"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO_CLIENTE"), meio - r - 4);
-    par(h, meio, y, 40, QStringLiteral("Bairro....:"), QStringLiteral("BAIRRO_CLIENTE"), largura - meio - 42);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Cidade...........:"), QStringLiteral("CIDADE_CLIENTE"), meio - r - 4);
-    par(h, meio, y, 40, QStringLiteral("Estado...:"), QStringLiteral("ESTADO_CLIENTE"), 30);
-    par(h, meio + 80, y, 30, QStringLiteral("CEP..:"), QStringLiteral("CEP_CLIENTE"), 70);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("CNPJ / CPF.....:"), QStringLiteral("CNPJ_CPF_CLIENTE"), 110);
-    par(h, meio, y, 40, QStringLiteral("IE / RG...:"), QStringLiteral("IE_RG_CLIENTE"), 120);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE_CLIENTE"), 110);
-    par(h, meio, y, 40, QStringLiteral("Contato..:"), QStringLiteral("CONTATO"), largura - meio - 42);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("E-mail............:"), QStringLiteral("EMAIL"), meio - r - 4);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Natureza........:"), QStringLiteral("NATUREZA_OPERACAO"), 50);
-    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("DESCRICAO_NATUREZA"));
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Produtos"), largura);
-    y += 18;
-    const double colunas[] = {0, 30, 80, 310, 340, 400, 460, 490, 520};
-    const char* titulos[] = {"Seq", "Produto", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
-    for (int i = 0; i < 9; ++i)
-        h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
-                   QString::fromUtf8(titulos[i]))
+void montar(report::Layout& l, bool equipamento)
+{
+    const double w = l.width();
+    l.font = report::defaultFont(7);
+
+    report::Band& t = l.title;
+    double y = cabecalhoDocumento(t, w, QStringLiteral("Orçamento Nº"), QStringLiteral("NUMERO"),
+                                  {{QStringLiteral("ORDEM DE COMPRA"), {QStringLiteral("NUMERO_PEDIDO"), QString()}},
+                                   {QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}}});
+    y = emitente(t, y, w, emailEmissor(), nomeUsuario());
+    y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
+    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"),
+                   [](const report::Context& c) { return juntar(c, "CLIENTE", "NOME_CLIENTE"); });
+    caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_CLIENTE"));
+    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_CLIENTE"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.5, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_CLIENTE"));
+    caixa(t, w * 0.5, y, w * 0.35, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO_CLIENTE"));
+    caixa(t, w * 0.85, y, w * 0.15, QStringLiteral("CEP"), QStringLiteral("CEP_CLIENTE"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.4, QStringLiteral("CIDADE"), QStringLiteral("CIDADE_CLIENTE"));
+    caixa(t, w * 0.4, y, w * 0.06, QStringLiteral("UF"), QStringLiteral("ESTADO_CLIENTE"));
+    caixa(t, w * 0.46, y, w * 0.2, QStringLiteral("FONE"), QStringLiteral("FONE_CLIENTE"));
+    caixa(t, w * 0.66, y, w * 0.34, QStringLiteral("NOME DO CONTATO"), QStringLiteral("CONTATO"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w, QStringLiteral("E-MAIL"), QStringLiteral("EMAIL"));
+    t.height = y + alturaCaixa + 4;
+
+    // The commercial terms, once per quote; the equipment line only where
+    // the company uses it.
+    report::Group& g = l.addGroup(QStringLiteral("ORCAMENTO"), {QStringLiteral("CADASTRO")});
+    report::Band& inf = g.header;
+    y = secao(inf, 0, QStringLiteral("INFORMAÇÕES DO ORÇAMENTO"), w);
+    caixaCalculada(inf, 0, y, w * 0.6, QStringLiteral("CFOP"),
+                   [](const report::Context& c) { return juntar(c, "NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_OPERACAO"); });
+    caixa(inf, w * 0.6, y, w * 0.4, QStringLiteral("CONDIÇÕES DE PAGAMENTO"), QStringLiteral("CONDICAO_PAGAMENTO"));
+    y += alturaCaixa;
+    caixa(inf, 0, y, w / 3, QStringLiteral("PRAZO DE ENTREGA"), QStringLiteral("PRAZO_ENTREGA"));
+    caixa(inf, w / 3, y, w / 3, QStringLiteral("VALIDADE"), QStringLiteral("VALIDADE"));
+    caixa(inf, 2 * w / 3, y, w / 3, QStringLiteral("FRETE"), QStringLiteral("FRETE"));
+    y += alturaCaixa;
+    if (equipamento)
+        caixa(inf, 0, y, w, QStringLiteral("EQUIPAMENTO"), QStringLiteral("EQUIPAMENTO"));
+    inf.height = report::px(FichaOrcamento::alturaInformacoes(equipamento));
+
+    report::Group& gi = l.addGroup(QStringLiteral("ITENS"), {QStringLiteral("CADASTRO")});
+    report::Band& c = gi.header;
+    y = secao(c, 0, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
+    const double x[] = {0, 45, 235, 285, 305, 355, 385, 415, 445, 470, 495};
+    const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN", "VALOR", "% Desc",
+                         "% Desc", "% ICMS", "% IPI", "% ST", "TOTAL"};
+    const auto larg = [&](int i) { return (i < 10 ? x[i + 1] : w) - x[i] - 2; };
+    for (int i = 0; i < 11; ++i)
+        c.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), i == 1 || i == 3 || i == 0 ? Qt::AlignLeft : Qt::AlignRight)
             .setBold();
-    h.height = y + alturaLinha;
-    l.groups.push_back(g);
-
+    c.addLine(y + 11);
+    c.height = y + 13;
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
-    d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("PRODUTO"));
-    d.addField({colunas[2], 0, 228, alturaTexto}, QStringLiteral("DESCRICAO_PRODUTO"));
-    d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE"));
-    d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE"), QStringLiteral(",0.000"), Qt::AlignRight);
-    d.addField({colunas[5], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.00"), Qt::AlignRight);
-    d.addField({colunas[6], 0, 28, alturaTexto}, QStringLiteral("ICMS_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[7], 0, 28, alturaTexto}, QStringLiteral("IPI_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[8], 0, largura - colunas[8], alturaTexto}, QStringLiteral("TOTAL_ITEM"),
-               QStringLiteral(",0.00"), Qt::AlignRight);
-    d.addField({colunas[2], alturaTexto, 228, alturaTexto}, QStringLiteral("NCM_ITEM"));
-    d.addMemo({colunas[2], 2 * alturaTexto, largura - colunas[2], alturaTexto}, QStringLiteral("DETALHAMENTO"));
-    d.height = 2 * alturaTexto + alturaLinha;
+    const char* campos[] = {"PRODUTO", "DESCRICAO", "QUANTIDADE", "UNIDADE", "VALOR", "PERCENTUAL_DESCONTO_01",
+                            "PERCENTUAL_DESCONTO_02", "ALIQUOTA_ICMS", "IPI", "PERCENTUAL_ICMS_SUBSTITUICAO", "TOTAL_ITEM"};
+    const char* mascaras[] = {"", "", ",0.000", "", ",0.00", ",0.00", ",0.00", ",0.00", ",0.00", ",0.00", ",0.00"};
+    for (int i = 0; i < 11; ++i)
+        d.addField({x[i], 0, larg(i), 10}, QString::fromLatin1(campos[i]), QString::fromLatin1(mascaras[i]),
+                   i == 1 || i == 3 || i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    // The detailing under the description, only where the item has one.
+    d.addMemo({x[1], 10, w - x[1], 10}, QStringLiteral("DETALHAMENTO")).setPrintWhen([](const report::Context& c) {
+        return !c.text(QStringLiteral("DETALHAMENTO")).isEmpty();
+    });
+    d.height = 11;
 
-    report::Band& f = l.groups.back().footer;
-    y = 2;
-    f.addLine(0);
+    report::Band& s = l.summary;
+    s.addLine(0);
+    y = secao(s, 2, QStringLiteral("TOTAIS"), w);
     const struct {
         const char* rotulo;
         const char* campo;
+        const char* mascara;
     } totais[] = {
-        {"Total Produtos:", "TOTAL_PRODUTO"}, {"Base ICMS:", "BASE_ICMS"}, {"Valor ICMS:", "VALOR_ICMS"},
-        {"Base IPI:", "BASE_IPI"},            {"Valor IPI:", "VALOR_IPI"}, {"Base ST:", "BASE_SUBSTITUICAO_TRIBUTARIA"},
-        {"Valor ST:", "VALOR_SUBSTITUICAO_TRIBUTARIA"}, {"Desconto:", "VALOR_DESCONTO"},
-        {"Total do Orçamento:", "TOTAL"},
+        {"BASE ICMS", "BASE_ICMS", ",0.00"}, {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+        {"DESCONTO ICMS", "DESCONTO_ICMS", ",0.00"}, {"BASE IPI", "BASE_IPI", ",0.00"},
+        {"VALOR IPI", "VALOR_IPI", ",0.00"}, {"BASE SUBSTITUIÇÃO", "BASE_SUBSTITUICAO_TRIBUTARIA", ",0.00"},
+        {"VALOR SUBSTITUIÇÃO", "VALOR_SUBSTITUICAO_TRIBUTARIA", ",0.00"}, {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+        {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"}, {"VOLUME", "VOLUME", ",0.00000"},
+        {"CUBAGEM", "CUBAGEM", ",0.00000"}, {"VALOR DESCONTO", "VALOR_DESCONTO", ",0.00"},
+        {"TOTAL PRODUTO", "TOTAL_PRODUTO", ",0.00"}, {"TOTAL ORÇAMENTO", "TOTAL_ORCAMENTO", ",0.00"},
     };
+    // Seven boxes a row: taxes, then weights and money.
     int i = 0;
-    for (const auto& t : totais) {
-        const double x = (i % 3) * (largura / 3);
-        if (i > 0 && i % 3 == 0)
-            y += alturaLinha;
-        par(f, x, y, 80, QString::fromUtf8(t.rotulo), QString::fromLatin1(t.campo), largura / 3 - 90,
-            QStringLiteral(",0.00"));
+    for (const auto& tt : totais) {
+        caixa(s, (i % 7) * w / 7, y + (i / 7) * alturaCaixa, w / 7, QString::fromUtf8(tt.rotulo),
+              QString::fromLatin1(tt.campo), QString::fromLatin1(tt.mascara));
         ++i;
     }
-    y += alturaLinha;
-    fichacadastro::titulo(f, y, QStringLiteral("Condições"), largura);
-    y += 18;
-    par(f, 0, y, r, QStringLiteral("Validade.........:"), QStringLiteral("VALIDADE"), meio - r - 4);
-    par(f, meio, y, 60, QStringLiteral("Prazo Entrega:"), QStringLiteral("PRAZO_ENTREGA"), largura - meio - 62);
-    y += alturaLinha;
-    par(f, 0, y, r, QStringLiteral("Frete..............:"), QStringLiteral("FRETE"), meio - r - 4);
-    par(f, meio, y, 60, QStringLiteral("Pagamento......:"), QStringLiteral("CONDICAO_PAGAMENTO"), largura - meio - 62);
-    y += alturaLinha;
-    f.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    f.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
-    f.height = y + alturaLinha;
+    y += 2 * alturaCaixa + 4;
+    y = secao(s, y, QStringLiteral("OBSERVAÇÕES DO ORÇAMENTO"), w);
+    s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO"));
+    s.height = y + 12;
 
-    MontarRodapePadrao(l);
+    MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichaorcamento
 
 FichaOrcamento::FichaOrcamento(int empresa, int numero)
-    : FichaCadastro(sqlFichaOrcamento(), empresa, numero, QStringLiteral("Orçamento de Vendas"))
+    : FichaCadastro(fichaorcamento::sqlFichaOrcamento(),
+                    {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CADASTRO"), numero},
+                     {QStringLiteral("NCM"), ParametroAtivo(QStringLiteral("USA_NCM_ITEM_PEDIDO_VENDA")) ? 1 : 0}},
+                    QStringLiteral("Orçamento"))
 {
-    montarFichaOrcamento(relatorio().layout());
+    fichaorcamento::montar(relatorio().layout(), ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_ORCAMENTO")));
 }

@@ -1,6 +1,7 @@
 #include "printing/ficha_orcamento_compra_montagem.h"
 
 #include "frames/formularios.h"
+#include "printing/layouts_financeiros.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -68,6 +69,14 @@ void montarOrcamentoCompraMontagem(report::Layout& l)
     f.addMemo({r + 2, 4, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
     f.height = 4 + alturaLinha;
     MontarRodapePadrao(l);
+    // Its own credit line under the company's, as the other purchasing
+    // documents print it.
+    const QString credito = TextoRodapeSuporte();
+    if (!credito.isEmpty()) {
+        const double y = l.pageFooter.height;
+        l.pageFooter.addLabel({0, y, largura, 10}, credito, Qt::AlignRight).setPointSize(7);
+        l.pageFooter.height = y + 11;
+    }
     CarimbarCodigoTelaRelatorio(l);
 }
 

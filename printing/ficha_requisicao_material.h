@@ -1,18 +1,20 @@
 #pragma once
-// The material requisition of the print hub: its header (employee, sales
-// order with its customer, supplier, remarks) and its items with their
-// remarks, the quantities summed; on a half page (A5) when the items carry
-// no remarks and are at most 20, on a full page otherwise.
+// The material requisition of the print hub: the company, the employee, the
+// sales order with its customer, the supplier where the company uses it, the
+// materials with their quantities and total, the remark and the signatures;
+// on a full page, or as two copies on one sheet when the items carry no
+// detailing and are at most 20.
 #include "printing/ficha_cadastro.h"
 
-// The half page: item remarks off and at most 20 items.
+// The two copies: item detailing off and at most 20 items.
 bool RequisicaoMaterialMeiaPagina(bool detalhamento, int itens);
 
 class FichaRequisicaoMaterial : public FichaCadastro {
 public:
     // Reads at once; a requisition without items counts as not found.
-    // detalhamento: the company shows item remarks (USA_DETALHAMENTO_REQUISICAO).
-    FichaRequisicaoMaterial(int empresa, int numero, bool detalhamento);
+    // detalhamento: the company details items (USA_DETALHAMENTO_REQUISICAO);
+    // fornecedor: it prints the supplier line (USA_FORNECEDOR_REQUISICAO).
+    FichaRequisicaoMaterial(int empresa, int numero, bool detalhamento, bool fornecedor = false);
     int itens() const { return itens_; }
     bool meiaPagina() const { return meiaPagina_; }
 

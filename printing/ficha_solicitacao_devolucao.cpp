@@ -147,11 +147,15 @@ void ImprimirSolicitacaoDevolucao(int empresa, int numero, QWidget* dono)
     }
     QStringList destinatarios;
     if (DestinoImpressao == 4) {
-        const std::optional<QString> email = EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL")).toString(),
-                                                           ficha.valor(QStringLiteral("NOME")).toString());
-            if (!email)
-                return;
-            destinatarios << *email;
+        // This document asks in its own words.
+        const std::optional<QString> email = EmailDoDestinatario(
+            ficha.valor(QStringLiteral("EMAIL")).toString(),
+            QStringLiteral("O fornecedor ") + ficha.valor(QStringLiteral("NOME")).toString().trimmed() +
+                QStringLiteral(" não possui um e-mail cadastrado.\rDeseja informar um e-mail?"),
+            QStringLiteral("E-mail do fornecedor."));
+        if (!email)
+            return;
+        destinatarios << *email;
     }
     const int anterior = NumeroDocumento;
     NumeroDocumento = numero;

@@ -1,102 +1,138 @@
 #include "printing/ficha_solicitacao_ordem_compra.h"
 
 #include "frames/formularios.h"
+#include "printing/blocos_documento_comercial.h"
+#include "printing/layouts_financeiros.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 
-namespace {
+namespace fichasolicitacaoordem {
 
-// The n-th newest purchase value of the item's material (0 the newest).
-QString ultimaCompraSolicitacao(int n)
-{
-    return QStringLiteral("(SELECT FIRST 1 SKIP %1 IE.VALOR FROM IT_ENTRADA IE JOIN ENTRADA E "
-                          "ON E.EMPRESA = IE.EMPRESA AND E.NUMERO = IE.NUMERO WHERE IE.EMPRESA = I.EMPRESA "
-                          "AND IE.MATERIA_PRIMA = I.MATERIA_PRIMA ORDER BY E.RECEBIMENTO DESC, E.NUMERO DESC) AS COMPRA_%2")
-        .arg(n)
-        .arg(n + 1);
-}
+using namespace blocoscomerciais;
 
+// The three newest purchases of each material in one windowed read: value
+// and supplier of the n-th newest (1 the newest), empty where there is none.
 QString sqlSolicitacaoOrdemCompra(bool somentePendentes)
 {
-    return QStringLiteral("SELECT S.NUMERO AS CADASTRO, S.EMISSAO, S.FORNECEDOR, S.NOME_FORNECEDOR, S.ENDERECO_FORNECEDOR, "
-                          "S.FONE_FORNECEDOR, S.CONTATO_FORNECEDOR, P.INSTITUICAO, U.NOME_COMPLETO, "
-                          "I.MATERIA_PRIMA, I.DESCRICAO_MATERIA_PRIMA, I.UNIDADE_MATERIA_PRIMA, I.QUANTIDADE, "
-                          "I.STATUS_ORDEM_COMPRA, ") +
-           ultimaCompraSolicitacao(0) + QStringLiteral(", ") + ultimaCompraSolicitacao(1) + QStringLiteral(", ") + ultimaCompraSolicitacao(2) +
-           QStringLiteral(" FROM SOLICITACAO_ORDEM_COMPRA S "
-                          "JOIN IT_SOLICITACAO_ORDEM_COMPRA I ON I.EMPRESA = S.EMPRESA AND I.NUMERO = S.NUMERO "
-                          "LEFT JOIN PARSIS P ON P.EMPRESA = S.EMPRESA "
-                          "LEFT JOIN USUARIO_SISTEMA U ON U.CADASTRO = S.USUARIO_SISTEMA "
-                          "WHERE S.EMPRESA = :EMPRESA AND S.NUMERO = :CADASTRO ") +
+    QString compras;
+    for (int n = 1; n <= 3; ++n)
+        compras += QStringLiteral(", MAX(CASE WHEN UC.ORDEM = %1 THEN UC.VALOR END) AS VALOR_COMPRA_%1, "
+                                  "MAX(CASE WHEN UC.ORDEM = %1 THEN UC.NOME_FORNECEDOR END) AS FORNECEDOR_COMPRA_%1")
+                       .arg(n);
+    return QStringLiteral(
+               "WITH ULTIMAS AS (SELECT I.EMPRESA, I.MATERIA_PRIMA, I.VALOR, F.NOME AS NOME_FORNECEDOR, "
+               "ROW_NUMBER() OVER (PARTITION BY I.MATERIA_PRIMA ORDER BY E.RECEBIMENTO DESC, E.NUMERO DESC) AS ORDEM "
+               "FROM ENTRADA E JOIN IT_ENTRADA I ON I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO "
+               "LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = E.FORNECEDOR "
+               "WHERE I.EMPRESA = :EMPRESA AND I.MATERIA_PRIMA IN (SELECT X.MATERIA_PRIMA FROM "
+               "IT_SOLICITACAO_ORDEM_COMPRA X WHERE X.EMPRESA = :EMPRESA AND X.NUMERO = :CADASTRO)) "
+               "SELECT S.NUMERO AS CADASTRO, S.NUMERO, S.EMISSAO, S.FORNECEDOR, S.NOME_FORNECEDOR, "
+               "S.ENDERECO_FORNECEDOR, S.FONE_FORNECEDOR, S.CONTATO_FORNECEDOR, P.INSTITUICAO, P.CNPJ, P.IE, P.FONE, "
+               "P.FAX, P.ENDERECO, P.NUMERO AS NUMERO_EMPRESA, P.BAIRRO, P.CEP, P.CIDADE, P.ESTADO, "
+               "U.NOME_COMPLETO AS NOME_USUARIO_SISTEMA, I.SEQ, I.MATERIA_PRIMA, "
+               "I.DESCRICAO_MATERIA_PRIMA AS DESCRICAO_MATERIAL, I.UNIDADE_MATERIA_PRIMA AS UNIDADE, I.QUANTIDADE, "
+               "I.STATUS_ORDEM_COMPRA") +
+           compras +
+           QStringLiteral(
+               " FROM SOLICITACAO_ORDEM_COMPRA S "
+               "JOIN IT_SOLICITACAO_ORDEM_COMPRA I ON I.EMPRESA = S.EMPRESA AND I.NUMERO = S.NUMERO "
+               "LEFT JOIN PARSIS P ON P.EMPRESA = S.EMPRESA "
+               "LEFT JOIN USUARIO_SISTEMA U ON U.EMPRESA = S.EMPRESA AND U.CADASTRO = S.USUARIO_SISTEMA "
+               "LEFT JOIN ULTIMAS UC ON UC.MATERIA_PRIMA = I.MATERIA_PRIMA AND UC.ORDEM <= 3 "
+               "WHERE S.EMPRESA = :EMPRESA AND S.NUMERO = :CADASTRO ") +
            (somentePendentes ? QStringLiteral("AND I.STATUS_ORDEM_COMPRA = 'Pendente' ") : QString()) +
-           QStringLiteral("ORDER BY I.DESCRICAO_MATERIA_PRIMA, I.SEQ");
+           QStringLiteral(
+               "GROUP BY S.NUMERO, S.EMISSAO, S.FORNECEDOR, S.NOME_FORNECEDOR, S.ENDERECO_FORNECEDOR, "
+               "S.FONE_FORNECEDOR, S.CONTATO_FORNECEDOR, P.INSTITUICAO, P.CNPJ, P.IE, P.FONE, P.FAX, P.ENDERECO, "
+               "P.NUMERO, P.BAIRRO, P.CEP, P.CIDADE, P.ESTADO, U.NOME_COMPLETO, I.SEQ, I.MATERIA_PRIMA, "
+               "I.DESCRICAO_MATERIA_PRIMA, I.UNIDADE_MATERIA_PRIMA, I.QUANTIDADE, I.STATUS_ORDEM_COMPRA "
+               "ORDER BY I.DESCRICAO_MATERIA_PRIMA, I.SEQ");
 }
 
-void montarSolicitacaoOrdemCompra(report::Layout& l)
+bool comFornecedor(const report::Context& c)
 {
-    using fichacadastro::alturaLinha;
-    using fichacadastro::alturaTexto;
-    using fichacadastro::par;
-    const double largura = l.width();
-    const double r = 80;
-    l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("Solicitação da Ordem de Compra Nº"));
+    return c.value(QStringLiteral("FORNECEDOR")).toInt() > 0;
+}
 
-    report::Group g;
-    g.name = QStringLiteral("SOLICITACAO");
-    g.keyFields = {QStringLiteral("CADASTRO")};
-    report::Band& h = g.header;
-    double y = 2;
-    h.addField({0, y, largura, alturaTexto}, QStringLiteral("INSTITUICAO")).setBold();
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Fornecedor"), largura);
-    y += 18;
-    par(h, 0, y, r, QStringLiteral("Fornecedor.....:"), QStringLiteral("NOME_FORNECEDOR"), largura - r - 4);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO_FORNECEDOR"), largura - r - 4);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE_FORNECEDOR"), 110);
-    par(h, largura / 2, y, 60, QStringLiteral("Contato.....:"), QStringLiteral("CONTATO_FORNECEDOR"), largura / 2 - 64);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
-    y += 18;
-    const double colunas[] = {0, 45, 245, 270, 330, 385, 435, 485};
-    const char* titulos[] = {"Código", "Descrição", "UN", "Quantidade", "Status", "Última", "Penúltima", "Antepenúlt."};
-    for (int i = 0; i < 8; ++i)
-        h.addLabel({colunas[i], y, (i < 7 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
-                   QString::fromUtf8(titulos[i]), i == 3 || i > 4 ? Qt::AlignRight : Qt::AlignLeft)
+void montar(report::Layout& l)
+{
+    l.page.orientation = QPageLayout::Landscape;
+    const double w = l.width();
+    l.font = report::defaultFont(7);
+
+    // The head: 270 pixels with the supplier block, 190 without it.
+    report::Band& t = l.title;
+    t.addLabel({0, 14, 300, 18}, QStringLiteral("Solicitação da Ordem de Compra Nº")).setBold().setPointSize(14);
+    t.addField({305, 14, 100, 18}, QStringLiteral("NUMERO")).setBold().setPointSize(14);
+    t.addBox({w - 130, 0, 130, alturaCaixa}, 0.5);
+    t.addLabel({w - 128, 1, 120, 8}, QStringLiteral("PÁGINA")).setPointSize(5.5);
+    t.addSystemText({w - 128, 9, 120, 11}, QStringLiteral("{page}"));
+    caixa(t, w - 130, alturaCaixa, 130, QStringLiteral("DATA DA EMISSÃO"), QStringLiteral("EMISSAO"),
+          QStringLiteral("dd/mm/yyyy"));
+    double y = secao(t, 2 * alturaCaixa + 6, QStringLiteral("EMITENTE"), w);
+    caixa(t, 0, y, w * 0.4, QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("INSTITUICAO"));
+    caixa(t, w * 0.4, y, w * 0.15, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"));
+    caixa(t, w * 0.55, y, w * 0.15, QStringLiteral("INSCRIÇÃO ESTADUAL"), QStringLiteral("IE"));
+    caixa(t, w * 0.7, y, w * 0.15, QStringLiteral("FONE"), QStringLiteral("FONE"));
+    caixa(t, w * 0.85, y, w * 0.15, QStringLiteral("FAX"), QStringLiteral("FAX"));
+    y += alturaCaixa;
+    caixa(t, 0, y, w * 0.3, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO"));
+    caixa(t, w * 0.3, y, w * 0.07, QStringLiteral("NÚMERO"), QStringLiteral("NUMERO_EMPRESA"));
+    caixa(t, w * 0.37, y, w * 0.15, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"));
+    caixa(t, w * 0.52, y, w * 0.08, QStringLiteral("CEP"), QStringLiteral("CEP"));
+    caixa(t, w * 0.6, y, w * 0.15, QStringLiteral("CIDADE"), QStringLiteral("CIDADE"));
+    caixa(t, w * 0.75, y, w * 0.04, QStringLiteral("UF"), QStringLiteral("ESTADO"));
+    caixa(t, w * 0.79, y, w * 0.21, QStringLiteral("USUÁRIO"), QStringLiteral("NOME_USUARIO_SISTEMA"));
+    t.height = report::px(190);
+
+    // The supplier block, only for a request with a supplier.
+    report::Group& g = l.addGroup(QStringLiteral("FORNECEDOR"), {QStringLiteral("CADASTRO")});
+    report::Band& f = g.header;
+    f.printWhen = comFornecedor;
+    y = secao(f, 0, QStringLiteral("FORNECEDOR"), w);
+    caixa(f, 0, y, w * 0.35, QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("NOME_FORNECEDOR"));
+    caixa(f, w * 0.35, y, w * 0.35, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_FORNECEDOR"));
+    caixa(f, w * 0.7, y, w * 0.12, QStringLiteral("FONE"), QStringLiteral("FONE_FORNECEDOR"));
+    caixa(f, w * 0.82, y, w * 0.18, QStringLiteral("CONTATO"), QStringLiteral("CONTATO_FORNECEDOR"));
+    f.height = report::px(270 - 190);
+
+    const double x[] = {0, 45, 225, 245, 300, 350, 405, 510, 565, 670, 725};
+    const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DO MATERIAL", "UN", "QUANTIDADE", "STATUS", "VLR. ÚLTIMA",
+                         "NOME DO FORNECEDOR", "VLR. PENÚLT.", "NOME DO FORNECEDOR", "VLR. ANTEP.", "NOME DO FORNECEDOR"};
+    const auto larg = [&](int i) { return (i < 10 ? x[i + 1] : w) - x[i] - 2; };
+    const auto direita = [](int i) { return i == 3 || i == 5 || i == 7 || i == 9; };
+    // The list's heads under the supplier block, again atop each page.
+    report::Group& gi = l.addGroup(QStringLiteral("ITENS"), {QStringLiteral("CADASTRO")});
+    gi.repeatHeader = true;
+    report::Band& c = gi.header;
+    y = secao(c, 0, QStringLiteral("LISTA DOS MATERIAIS"), w);
+    for (int i = 0; i < 11; ++i)
+        c.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), direita(i) ? Qt::AlignRight : Qt::AlignLeft)
             .setBold();
-    h.height = y + alturaLinha;
-    l.groups.push_back(g);
+    c.addLine(y + 11);
+    c.height = y + 13;
 
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 43, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
-    d.addField({colunas[1], 0, 198, alturaTexto}, QStringLiteral("DESCRICAO_MATERIA_PRIMA"));
-    d.addField({colunas[2], 0, 23, alturaTexto}, QStringLiteral("UNIDADE_MATERIA_PRIMA"));
-    d.addField({colunas[3], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE"), QStringLiteral(",0.000"), Qt::AlignRight);
-    d.addField({colunas[4], 0, 53, alturaTexto}, QStringLiteral("STATUS_ORDEM_COMPRA"));
-    for (int i = 0; i < 3; ++i)
-        d.addField({colunas[5 + i], 0, (i < 2 ? colunas[6 + i] : largura) - colunas[5 + i] - 2, alturaTexto},
-                   QStringLiteral("COMPRA_%1").arg(i + 1), QStringLiteral(",0.0000"), Qt::AlignRight);
-    d.height = alturaLinha;
+    const char* campos[] = {"MATERIA_PRIMA", "DESCRICAO_MATERIAL", "UNIDADE", "QUANTIDADE", "STATUS_ORDEM_COMPRA",
+                            "VALOR_COMPRA_1", "FORNECEDOR_COMPRA_1", "VALOR_COMPRA_2", "FORNECEDOR_COMPRA_2",
+                            "VALOR_COMPRA_3", "FORNECEDOR_COMPRA_3"};
+    for (int i = 0; i < 11; ++i)
+        d.addField({x[i], 0, larg(i), 10}, QString::fromLatin1(campos[i]),
+                   i == 3 ? QStringLiteral(",0.000") : direita(i) ? QStringLiteral(",0.0000") : QString(),
+                   direita(i) ? Qt::AlignRight : Qt::AlignLeft);
+    d.height = 11;
 
-    report::Band& f = l.groups.back().footer;
-    f.addLine(0);
-    par(f, 0, 4, r, QStringLiteral("Usuário...........:"), QStringLiteral("NOME_COMPLETO"), largura - r - 4);
-    f.height = 4 + alturaLinha;
-    MontarRodapePadrao(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichasolicitacaoordem
 
 FichaSolicitacaoOrdemCompra::FichaSolicitacaoOrdemCompra(int empresa, int numero, bool somentePendentes)
-    : FichaCadastro(sqlSolicitacaoOrdemCompra(somentePendentes), empresa, numero, QStringLiteral("Solicitação da Ordem de Compra"))
+    : FichaCadastro(fichasolicitacaoordem::sqlSolicitacaoOrdemCompra(somentePendentes), empresa, numero,
+                    QStringLiteral("Solicitação da Ordem de Compra"))
 {
-    montarSolicitacaoOrdemCompra(relatorio().layout());
+    fichasolicitacaoordem::montar(relatorio().layout());
 }
 
 void ImprimirSolicitacaoOrdemCompra(int empresa, int numero, QWidget* dono)

@@ -1,50 +1,52 @@
 #include "printing/ficha_transportadora.h"
 
 #include "frames/formularios.h"
+#include "printing/ficha_cliente.h"
 
-namespace {
+namespace fichatransportadora {
 
 QString sqlFichaTransportadora()
 {
-    return QStringLiteral("SELECT T.CADASTRO, T.NOME, T.FANTASIA, %1 AS ENDERECO, T.BAIRRO, T.CEP, T.CIDADE, T.ESTADO, "
-                          "T.CNPJ_CPF, T.IE_RG, T.FONE, T.FAX, T.CONTATO, T.EMAIL, T.OBSERVACAO "
-                          "FROM RDB$DATABASE "
-                          "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = :EMPRESA AND T.CADASTRO = :CADASTRO")
-        .arg(fichacadastro::juntar("T.ENDERECO", "T.NUMERO_ENDERECO"));
+    // The parameter keeps the customer sheet's column names, so that both
+    // sheets share the address line.
+    return QStringLiteral(
+        "SELECT C.CADASTRO, C.CADASTRO AS C_CADASTRO, C.NOME AS C_NOME, C.FANTASIA AS C_FANTASIA, "
+        "C.ENDERECO AS C_ENDERECO, C.NUMERO_ENDERECO AS C_NUMERO_ENDERECO, C.BAIRRO AS C_BAIRRO, C.CEP AS C_CEP, "
+        "C.CIDADE AS C_CIDADE, C.ESTADO AS C_ESTADO, C.CNPJ_CPF AS C_CNPJ_CPF, C.IE_RG AS C_IE_RG, C.FONE AS C_FONE, "
+        "C.FAX AS C_FAX, C.CONTATO AS C_CONTATO, C.EMAIL AS C_EMAIL, C.OBSERVACAO AS C_OBSERVACAO "
+        "FROM RDB$DATABASE "
+        "LEFT JOIN TRANSPORTADORA C ON C.EMPRESA = :EMPRESA AND C.CADASTRO = :CADASTRO");
 }
 
 void montarFichaTransportadora(report::Layout& l)
 {
     using fichacadastro::alturaLinha;
     using fichacadastro::alturaTexto;
-    using fichacadastro::par;
     const double largura = l.width();
-    const double meio = largura / 2 + 20;
-    l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("FICHA DA TRANSPORTADORA"));
-
-    report::Band& d = l.detail;
-    double y = 4;
     const double r = 72;
-    y = fichacadastro::identificacao(d, y, largura, QStringLiteral("CIDADE"));
-    par(d, 0, y, r, QStringLiteral("Fone.............:"), QStringLiteral("FONE"), 110);
-    par(d, meio, y, 40, QStringLiteral("Fax.......:"), QStringLiteral("FAX"), 120);
+    l.font = report::defaultFont(8);
+    report::Band& d = l.detail;
+    double y = fichacadastro::cabecalhoClienteTransportadora(d, largura, QStringLiteral("FICHA DA TRANSPORTADORA"),
+                                                            true, false);
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Contato.........:"));
+    d.addField({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("C_CONTATO"));
     y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Contato........:"), QStringLiteral("CONTATO"), meio - r - 4);
-    par(d, meio, y, 40, QStringLiteral("Email....:"), QStringLiteral("EMAIL"), largura - meio - 42);
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("E-Mail..........:"));
+    d.addField({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("C_EMAIL"));
     y += alturaLinha;
-    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    d.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
+    d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação..:"));
+    d.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("C_OBSERVACAO"));
     d.height = y + alturaLinha;
 
     MontarRodapePadrao(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichatransportadora
 
 FichaTransportadora::FichaTransportadora(int empresa, int transportadora)
-    : FichaCadastro(sqlFichaTransportadora(), empresa, transportadora, QStringLiteral("Ficha da Transportadora"))
+    : FichaCadastro(fichatransportadora::sqlFichaTransportadora(), empresa, transportadora,
+                    QStringLiteral("Ficha da Transportadora"))
 {
-    montarFichaTransportadora(relatorio().layout());
+    fichatransportadora::montarFichaTransportadora(relatorio().layout());
 }

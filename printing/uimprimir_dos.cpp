@@ -5,6 +5,7 @@
 #include "printing/botoes_hub.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/ficha_cliente.h"
+#include "printing/ficha_cliente_preenchida.h"
 #include "printing/ficha_controle_interno.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
@@ -15,6 +16,7 @@
 #include "printing/ordem_producao_texto.h"
 #include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
+#include "printing/email_fornecedor.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_orcamento_compra_montagem.h"
 #include "printing/ficha_solicitacao_devolucao.h"
@@ -266,17 +268,26 @@ bool Tfrmimprimir_dos::btnorcamentoClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
+    CarregarUsuario();
     FichaOrcamento ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado()) {
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
         return false;
     }
-    // Without an address on the quote the mail program asks for one.
-    const QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
+    QStringList destinatarios;
+    if (DestinoImpressao == 4) {
+        const std::optional<QString> email = EmailDoCliente(ficha.valor(QStringLiteral("EMAIL")).toString(),
+                                                            ficha.valor(QStringLiteral("NOME_CLIENTE")).toString());
+        if (!email)
+            return false;
+        destinatarios << *email;
+    } else if (DestinoImpressao < 1 || DestinoImpressao > 3) {
+        return false;
+    }
     SaidaDocumentoImpressao(ficha, QStringLiteral("Orcamento_"),
                             QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
-                            email.isEmpty() ? QStringList() : QStringList{email}, dono());
-    return DestinoImpressao != 0;
+                            destinatarios, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnrequisicao_materialClick()
@@ -341,8 +352,9 @@ bool Tfrmimprimir_dos::btnficha_clienteClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, NumeroDocumento);
-    return imprimirFicha(ficha, true, dono());
+    // A customer not found prints the sheet without data.
+    FichaCliente ficha(EmpresaAtual, ClienteAtual);
+    return imprimirFicha(ficha, false, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_cliente_preenchidaClick()
@@ -351,8 +363,7 @@ bool Tfrmimprimir_dos::btnficha_cliente_preenchidaClick()
         return true;
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, ClienteAtual, true);
-    return imprimirFicha(ficha, true, dono());
+    return ImprimirFichaClientePreenchida(EmpresaAtual, ClienteAtual, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_representanteClick()
@@ -362,7 +373,7 @@ bool Tfrmimprimir_dos::btnficha_representanteClick()
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
     FichaRepresentante ficha(EmpresaAtual, NumeroDocumento);
-    return imprimirFicha(ficha, true, dono());
+    return imprimirFicha(ficha, false, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_fornecedorClick()

@@ -4,6 +4,7 @@
 #include "frames/relatorio_base.h"
 #include "printing/botoes_hub.h"
 #include "printing/documentos_financeiros.h"
+#include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/telas_etiquetas.h"
 #include "printing/valores_documentos.h"
@@ -119,18 +120,17 @@ bool Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
     if (assumidoCliente("btnpedido_venda"))
         return true;
     TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    FichaPedidoVenda ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado())
-        return false;
-    SaidaDocumentoImpressao(ficha, QStringLiteral("Pedido_Venda_"),
-                            QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), {}, dono());
-    return DestinoImpressao != 0;
+    return ImprimirPedidoVendaCliente(EmpresaAtual, NumeroDocumento, dono());
 }
 
 bool Tfrmimprimir_dos_cliente::btncotacaoClick()
 {
-    return repassar(&Tfrmimprimir_dos::btncotacaoClick);
+    if (assumidoCliente("btncotacao"))
+        return true;
+    // The request without prices, for the supplier to fill in.
+    TituloTelaAtiva = windowTitle();
+    ImprimirCotacao(EmpresaAtual, NumeroDocumento, dono(), false);
+    return DestinoImpressao != 0;
 }
 
 bool Tfrmimprimir_dos_cliente::btnboletoClick()

@@ -2,6 +2,7 @@
 // The page model: what the paginator produced, page by page, ready for any
 // output. Coordinates are points from the paper's top-left corner, or
 // character cells for a text-printer layout.
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -24,6 +25,7 @@ struct Item {
     float x = 0, y = 0, w = 0, h = 0;
     float penWidth = 0;
     int image = -1;       // index into Document::images
+    QRgb color = 0xff000000; // text colour
     QString text;
 
     QRectF rect() const { return QRectF(x, y, w, h); }

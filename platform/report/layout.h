@@ -2,6 +2,7 @@
 // Declaration of a banded report: page set-up, bands, groups and the
 // elements each band prints. Positions are in points (1/72 inch) inside the
 // band, or in character cells for a text-printer layout.
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -71,6 +72,8 @@ struct Element {
     // on the page: for 90 and 270 its width is the line's height and its
     // height the length the text may take. Turned text prints on one line.
     int rotation = 0;
+    // The colour of a text, chosen when the band prints; unset: black.
+    std::function<QColor(const Context&)> color;
 
     // The font the element prints with inside a band.
     QFont effectiveFont(const QFont& bandFont) const;
@@ -86,6 +89,7 @@ struct Element {
     Element& setStretch(bool on) { stretch = on; return *this; }
     Element& setName(const QString& n) { name = n; return *this; }
     Element& setPrintWhen(Condition c) { printWhen = std::move(c); return *this; }
+    Element& setColor(std::function<QColor(const Context&)> c) { color = std::move(c); return *this; }
     // 0, 90, 180 or 270; any other angle is taken to the nearest of them.
     Element& setRotation(int degrees);
 };

@@ -408,6 +408,8 @@ private:
             it.font = quint16(ei.font);
             it.alignment = quint16(e.alignment);
             it.rotation = qint16(e.rotation);
+            if (e.color)
+                it.color = e.color(m_ctx).rgba();
             switch (e.kind) {
             case ElementKind::Line: {
                 const double x2 = e.rect.right() < 0 ? bandWidth : e.rect.right();

@@ -88,7 +88,11 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double sca
                 drawTurnedText(painter, map(it), it);
                 break;
             }
+            if (it.color != 0xff000000)
+                painter.setPen(QColor::fromRgba(it.color));
             painter.drawText(map(it), int(it.alignment) | Qt::TextDontClip, it.text);
+            if (it.color != 0xff000000)
+                painter.setPen(Qt::black);
             break;
         }
         case Item::Line: {

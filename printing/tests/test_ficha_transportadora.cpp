@@ -38,7 +38,7 @@ TEST_P(FichaTransportadoraTeste, TheSheetReadFromItsPdf)
     }
     const QString texto = relatoriosteste::textoPdf(pdf);
     for (const char* esperado :
-         {"FICHA DA TRANSPORTADORA", "TRANSPORTES DO VALE LTDA", "TRANSVALE", "RUA DAS CARGAS 88", "ITOUPAVA",
+         {"FICHA DA TRANSPORTADORA", "TRANSPORTES DO VALE LTDA", "TRANSVALE", "RUA DAS CARGAS, 88", "ITOUPAVA",
           "89.066-000", "BLUMENAU", "SC", "11.222.333/0001-81", "251.040.852", "(047)33334-5555", "(047)33334-6666",
           "MARCOS", "coleta@transvale.com", "COLETA ATE AS 17H"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();

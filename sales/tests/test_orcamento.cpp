@@ -1345,7 +1345,7 @@ TEST_P(OrcamentoBanco, PrintMailsTheQuoteDocumentThroughTheCustomerPrintHub)
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Orcamento_%1.pdf").arg(numero)));
     const QString texto = relatoriosteste::textoPdf(anexos.first());
-    for (const char* esperado : {"ORÇAMENTO DE VENDAS", "JOSE DA OBRA", "MESA", "NCM: 94036000", "TAMPO DE VIDRO",
+    for (const char* esperado : {"Orçamento Nº", "JOSE DA OBRA", "MESA", "NCM: 94036000", "TAMPO DE VIDRO",
                                  "30/60 DIAS", "220,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero); // the quote stays on the screen

@@ -298,12 +298,17 @@ TEST_P(TelasRequisicao, RequisitionPrintsOnAHalfPageOnlyWithoutRemarksAndUpToTwe
         ASSERT_TRUE(f.encontrado());
         EXPECT_EQ(f.meiaPagina(), c.meia) << c.removidos << c.detalhamento;
         const auto documento = f.relatorio().generate();
-        EXPECT_EQ(documento->paper, c.meia ? QPageSize::A5 : QPageSize::A4);
+        // Two copies share one sheet; the full page sums to two decimals.
+        EXPECT_EQ(documento->paper, QPageSize::A4);
+        EXPECT_EQ(documento->pageCount(), 1);
         const QStringList t = textos(f);
-        for (const char* e : {"REQUISIÇÃO DE MATERIAIS", "15/03/2024", "ANA", "CONSTRUTORA", "ARAME 01"})
-            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e;
+        const QString todos = t.join(QLatin1Char('|'));
+        for (const char* e : {"Requisição de Materiais Nº", "15/03/2024", "ANA", "CONSTRUTORA", "ARAME 01"})
+            EXPECT_TRUE(todos.contains(QString::fromUtf8(e))) << e << todos.toStdString();
+        EXPECT_EQ(t.count(QStringLiteral("ARAME 01")), c.meia ? 2 : 1);
         EXPECT_EQ(t.contains(QStringLiteral("PARA A OBRA")), c.detalhamento);
-        EXPECT_TRUE(t.contains(c.removidos ? QStringLiteral("40,000") : QStringLiteral("42,000")));
+        EXPECT_TRUE(t.contains(c.meia ? QStringLiteral("40,000") : c.removidos ? QStringLiteral("40,00") : QStringLiteral("42,00")))
+            << todos.toStdString();
     }
     EXPECT_FALSE(FichaRequisicaoMaterial(EmpresaAtual, 10, false).encontrado());
 }

@@ -1,6 +1,7 @@
 #include "printing/ficha_controle_interno.h"
 
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "frames/uprogresso.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/emitente_documento.h"

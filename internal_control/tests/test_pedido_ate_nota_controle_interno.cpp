@@ -55,9 +55,10 @@ protected:
         executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) "
                  "VALUES (:E, '01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
                  e);
+        // The printed document is mailed to the purchasing address.
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, CIDADE, INATIVO, NATUREZA, VENDEDOR, "
-                 "INSTRUCAO_COBRANCA, PLANO_CONTAS) VALUES (:E, 11, 'LOJA AZUL', 'SC', 'JOINVILLE', '1', '5102', 7, 2, "
-                 "'01.01.01.01.001')",
+                 "INSTRUCAO_COBRANCA, PLANO_CONTAS, EMAIL_DEPTO_COMPRAS) VALUES (:E, 11, 'LOJA AZUL', 'SC', 'JOINVILLE', "
+                 "'1', '5102', 7, 2, '01.01.01.01.001', 'compras@lojaazul.com.br')",
                  e);
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, REFERENCIA, TIPO_PRODUTO, INATIVO, "
                  "CONTROLA_LOTE, PRECO_VENDA, PESO_BRUTO) VALUES (:E, 5, 'CAMISA POLO', 'UN', 'R1', '2', '1', '2', 10, 1)",

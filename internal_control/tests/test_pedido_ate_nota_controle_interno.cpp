@@ -171,11 +171,15 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
     // The document printed: the e-mail destination hands its PDF over.
     ASSERT_EQ(anexos.size(), 1);
     const QString texto = pdfteste::textoPdf(anexos.first());
-    for (const char* esperado : {"LOJA AZUL", "CAMISA POLO", "30,00", "49,51", "1) 01/04/2026 R$ 24,75",
-                                 "2) 01/05/2026 R$ 24,76"})
+    for (const char* esperado : {"LOJA AZUL", "CAMISA POLO", "30,00", "49,51", "compras@lojaazul.com.br"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
-    // Quantity, price and total apart on the item's line.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("CAMISA POLO.*\\s3,000\\s+10,000\\s+30,00\\n")).match(texto).hasMatch())
+    // The instalments side by side in the due-date grid.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n1\\s+01/04/26\\s+24,75\\s+2\\s+01/05/26\\s+24,76\\n"))
+                    .match(texto)
+                    .hasMatch())
+        << texto.toStdString();
+    // Quantity, price, total and order apart on the item's line.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("CAMISA POLO\\s+UN\\s+3,000\\s+10,00\\s+30,00\\s+70\\n")).match(texto).hasMatch())
         << texto.toStdString();
     QFile::remove(anexos.first());
 

@@ -122,21 +122,6 @@ double TotaisMargem::percentualLucro() const
     return analise_vendas::dividir(lucro(), custo) * 100.0;
 }
 
-QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano)
-{
-    QList<QPair<int, int>> r;
-    int m = mes == 12 ? 1 : mes + 1;
-    int a = mes == 12 ? ano : ano - 1;
-    for (int i = 0; i < 12; ++i) {
-        r.append({a, m});
-        if (++m > 12) {
-            m = 1;
-            ++a;
-        }
-    }
-    return r;
-}
-
 int MesesDoPeriodo(const QDate& inicial, const QDate& final)
 {
     return final.month() - inicial.month() + 1;

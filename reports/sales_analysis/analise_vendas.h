@@ -79,10 +79,6 @@ struct TotaisMargem {
     double percentualLucro() const;
 };
 
-// The twelve months that end with the reference month, oldest first, as
-// (year, month): from the month after it of the year before (January of
-// the same year when the reference is December).
-QList<QPair<int, int>> JanelaDozeMeses(int mes, int ano);
 
 // The months a statement's average divides by: end month - start month + 1
 // (0 or less when the end month comes first).

@@ -1,5 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
 
+#include "reports/management/regras_balancete.h"
+
 #include "frames/cadastros.h"
 #include "frames/relatorio_filtros.h"
 #include "platform/os/numbers.h"
@@ -161,8 +163,8 @@ QString Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::montarTitulo()
 {
     using namespace venda_plano_contas;
     const auto janela = JanelaDozeMeses(mes(), ano());
-    return QStringLiteral("Mapa das Vendas Mensais dos Produtos de ") + MesesTitulo[janela.first().second - 1] +
-           QStringLiteral(" de ") + QString::number(janela.first().first) + QStringLiteral(" à ") +
+    return QStringLiteral("Mapa das Vendas Mensais dos Produtos de ") + MesesTitulo[janela.front().mes - 1] +
+           QStringLiteral(" de ") + QString::number(janela.front().ano) + QStringLiteral(" à ") +
            MesesTitulo[mes() - 1] + QStringLiteral(" de ") + edtano->text().trimmed();
 }
 
@@ -198,8 +200,8 @@ void Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::montarConsulta(SqlRelat
     sql << QStringLiteral("SELECT PR.PLANO_CONTAS PLANO_CONTAS, PC.DESCRICAO PC_DESCRICAO,")
         << QStringLiteral("EXTRACT(YEAR FROM C.EMISSAO) ANO, EXTRACT(MONTH FROM C.EMISSAO) MES,")
         << QStringLiteral("SUM(I.TOTAL_UNITARIO) TOTAL");
-    itensDoPeriodo(sql, QDate(janela.first().first, janela.first().second, 1),
-                   QDate(janela.last().first, janela.last().second, 1).addMonths(1).addDays(-1));
+    itensDoPeriodo(sql, QDate(janela.front().ano, janela.front().mes, 1),
+                   QDate(janela.back().ano, janela.back().mes, 1).addMonths(1).addDays(-1));
     sql << QStringLiteral("GROUP BY 1, 2, 3, 4") << QStringLiteral("ORDER BY 1, 2, 3, 4");
 }
 
@@ -209,10 +211,10 @@ bool Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::carregarDados()
     EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
     const auto janela = JanelaDozeMeses(mes(), ano());
     for (int i = 0; i < 12; ++i)
-        qrlmes[size_t(i)] = Abreviados[janela[i].second - 1] + QLatin1Char('/') + QString::number(janela[i].first);
+        qrlmes[size_t(i)] = Abreviados[janela[i].mes - 1] + QLatin1Char('/') + QString::number(janela[i].ano);
     const auto posicao = [&](int a, int m) {
         for (int i = 0; i < 12; ++i)
-            if (janela[i].first == a && janela[i].second == m)
+            if (janela[i].ano == a && janela[i].mes == m)
                 return i;
         return -1;
     };

@@ -1,5 +1,6 @@
 // The rules of the sales analysis screens that need no database, as tables
 // of cases.
+#include "reports/management/regras_balancete.h"
 #include "reports/sales_analysis/analise_vendas.h"
 #include "reports/sales_analysis/grade_grupos_venda.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente_produto.h"
@@ -9,15 +10,15 @@
 
 TEST(AnaliseVendas, TwelveMonthWindowEndsWithTheReferenceMonth)
 {
+    // The sales map by account reads the window the monthly balance reads.
     const auto marco = JanelaDozeMeses(3, 2009);
-    ASSERT_EQ(marco.size(), 12);
-    EXPECT_EQ(marco.first(), (QPair<int, int>{2008, 4}));
-    EXPECT_EQ(marco[8], (QPair<int, int>{2008, 12}));
-    EXPECT_EQ(marco[9], (QPair<int, int>{2009, 1}));
-    EXPECT_EQ(marco.last(), (QPair<int, int>{2009, 3}));
+    EXPECT_EQ(marco.front(), (MesAno{4, 2008}));
+    EXPECT_EQ(marco[8], (MesAno{12, 2008}));
+    EXPECT_EQ(marco[9], (MesAno{1, 2009}));
+    EXPECT_EQ(marco.back(), (MesAno{3, 2009}));
     const auto dezembro = JanelaDozeMeses(12, 2009);
-    EXPECT_EQ(dezembro.first(), (QPair<int, int>{2009, 1}));
-    EXPECT_EQ(dezembro.last(), (QPair<int, int>{2009, 12}));
+    EXPECT_EQ(dezembro.front(), (MesAno{1, 2009}));
+    EXPECT_EQ(dezembro.back(), (MesAno{12, 2009}));
 }
 
 TEST(AnaliseVendas, MonthsOfThePeriodAndTheirAverage)

@@ -19,6 +19,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/sem_dialogos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,21 +91,6 @@ END^
 SET TERM ; ^
 )sql").arg(empresa).arg(itens);
 }
-
-// A message box would wait for a user who is not there: the run stops with its text.
-class SemDialogos : public ui::DialogService {
-public:
-    ui::Button message(const ui::MessageRequest& pedido) override
-    {
-        std::printf("unexpected message: %s\n", qPrintable(pedido.text));
-        std::exit(2);
-    }
-    int execDialog(QDialog&) override
-    {
-        std::printf("unexpected dialog\n");
-        std::exit(2);
-    }
-};
 
 bool leNatural(const QString& plano)
 {

@@ -46,6 +46,13 @@ db::Database modelCopy(Engine engine, const QString& key, const QString& fileNam
             QFile::remove(partial);
             try {
                 make(partial);
+                // The copies are thrown away: no synchronous writes, whatever
+                // the maker asked for. An upgrade run commits each of its
+                // several hundred statements, and with them every commit
+                // waits for the disk.
+                db::Database d;
+                d.attachSettingForcedWrites(partial, embeddedCredentials(), false);
+                d.detach();
             } catch (...) {
                 QFile::remove(partial);
                 throw;

@@ -1,8 +1,9 @@
 // The ABC curves of purchases: the rules (totals per code, regions of the
 // stored running share, the structure condition) as tables, the two screens
 // over a fixture of purchase invoices whose figures are summed here from the
-// fixture rows, the CSV file of the ranking byte for byte, and an invoice
-// stored through the entry's item rule down to the printed curve.
+// fixture rows, the CSV file of the ranking byte for byte, and invoices
+// stored through the entry's item rule and closed down to the printed curve.
+#include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "reports/purchasing/curva_abc_compra.h"
 #include "reports/purchasing/tests/compras_teste.h"
@@ -384,12 +385,16 @@ protected:
                  {"SERIE", QStringLiteral("1")}, {"EMISSAO", QDateTime(recebimento.addDays(-1), QTime(0, 0))},
                  {"RECEBIMENTO", QDateTime(recebimento, QTime(8, 0))}, {"NATUREZA", QStringLiteral("1.102")},
                  {"STATUS", QStringLiteral("Pendente")}, {"TIPO_NOTA_FISCAL", QStringLiteral("Compra")},
-                 {"ENTRADA_OPERACIONAL", QStringLiteral("2")}});
+                 {"ENTRADA_OPERACIONAL", QStringLiteral("2")}, {"CNPJ_CPF_FORNECEDOR", QStringLiteral("11.222.333/0001-81")},
+                 {"NOME_FORNECEDOR", QStringLiteral("FORNECEDOR")}, {"PLANO_CONTAS", QStringLiteral("30.10.20.00.001")},
+                 {"NOTA_FISCAL_CONFERIDA", QStringLiteral("1")}, {"VALOR_FRETE", 0.0},
+                 {"PERC_APROV_CREDITO_ICMS", 0.0}});
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         for (const QVariantMap& i : itens)
             itens_entrada::GravarItemEntrada(tr, EmpresaAtual, numero, i,
                                              itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
         tr.commit();
+        lancar(numero);
     }
     static QVariantMap itemNota(int material, double quantidade, double total, double ipi)
     {
@@ -398,15 +403,53 @@ protected:
                 {"VALOR_IPI", ipi}, {"VALOR_PIS", 0.0}, {"VALOR_COFINS", 0.0}, {"BASE_PIS", 0.0},
                 {"BASE_COFINS", 0.0}};
     }
+    // The entry checked and closed as the entry screen's closing does: items
+    // checked, header sums, one due date of the whole total, then the
+    // closing's checks and writes ("Lançada", the payable title).
+    void lancar(int numero)
+    {
+        const QVariantMap n{{"E", EmpresaAtual}, {"N", numero}};
+        executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", n);
+        executar("UPDATE ENTRADA E SET TOTAL_PRODUTO = (SELECT SUM(TOTAL) FROM IT_ENTRADA I WHERE I.EMPRESA = E.EMPRESA "
+                 "AND I.NUMERO = E.NUMERO), BASE_ICMS = (SELECT COALESCE(SUM(BASE_ICMS), 0) FROM IT_ENTRADA I WHERE "
+                 "I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO), VALOR_ICMS = (SELECT COALESCE(SUM(VALOR_ICMS), 0) "
+                 "FROM IT_ENTRADA I WHERE I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO), VALOR_IPI = (SELECT "
+                 "COALESCE(SUM(VALOR_IPI), 0) FROM IT_ENTRADA I WHERE I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO) "
+                 "WHERE EMPRESA = :E AND NUMERO = :N",
+                 n);
+        executar("UPDATE ENTRADA SET TOTAL = TOTAL_PRODUTO + VALOR_IPI WHERE EMPRESA = :E AND NUMERO = :N", n);
+        executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "
+                 "SELECT EMPRESA, NUMERO, 1, EMISSAO, DATEADD(30 DAY TO CAST(EMISSAO AS DATE)), 30, TOTAL, 'DP' "
+                 "FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                 n);
+        namespace fc = fechamento_compra;
+        fc::Interacao ui;
+        ui.avisar = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        ui.confirmar = [](const QString&) { return true; };
+        ui.senha = [] { return false; };
+        ui.redigitarNumero = [numero] { return std::optional<QString>(QString::number(1000 + numero)); };
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        auto c = fc::LerContexto(tr, EmpresaAtual, numero, fc::Parametros());
+        ASSERT_TRUE(c.has_value());
+        const std::optional<fc::Parada> parada = fc::Conferir(*c, ui);
+        ASSERT_FALSE(parada.has_value()) << parada->passo.toStdString() << " / " << parada->campo.toStdString();
+        c->hoje = QDate(2024, 3, 25);
+        fc::Gravar(tr, *c, ui, QTime(9, 0));
+        tr.commit();
+        EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", n), QStringLiteral("Lançada"));
+    }
 };
 
 
-TEST_P(CurvaAbcComprasIntegracao, InvoicesStoredThroughTheItemRuleReachThePrintedCurveAndItsFile)
+TEST_P(CurvaAbcComprasIntegracao, InvoicesStoredAndClosedReachThePrintedCurveAndItsFile)
 {
     inserir(QStringLiteral("NATUREZA_OPERACAO"),
             {{"EMPRESA", EmpresaAtual}, {"CADASTRO", QStringLiteral("1.102")}, {"DESCRICAO", QStringLiteral("COMPRA")},
              {"CONTROLA_ESTOQUE", QStringLiteral("2")}, {"GERA_FATURAMENTO_OPERACIONAL", QStringLiteral("2")},
-             {"INCIDE_ICMS", QStringLiteral("2")}});
+             {"INCIDE_ICMS", QStringLiteral("2")}, {"GERA_DUPLICATA", QStringLiteral("2")}});
+    inserir(QStringLiteral("PLANO_CONTAS"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", QStringLiteral("30.10.20.00.001")},
+                                             {"DESCRICAO", QStringLiteral("MATERIAIS")},
+                                             {"TIPO", QStringLiteral("Analítico")}});
     inserir(QStringLiteral("UNIDADE_MEDIDA"),
             {{"EMPRESA", EmpresaAtual}, {"CADASTRO", QStringLiteral("UN")}, {"FATOR_CONVERSAO", 0.0}});
     fornecedor(40, QStringLiteral("FIACAO NORTE"));

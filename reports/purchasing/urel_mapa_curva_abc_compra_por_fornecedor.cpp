@@ -15,7 +15,7 @@ MembroCurvaAbcCompra membro()
     d.colunas = {{QStringLiteral("FORNECEDOR"), db::FieldType::Integer, 0, true, QStringLiteral("Fornecedor"), 70,
                   QStringLiteral("Fornec."), 44, 50, Qt::AlignRight},
                  {QStringLiteral("NOME_FORNECEDOR"), db::FieldType::VarChar, 70, false,
-                  QStringLiteral("Razão Social / Nome do Fornecedor"), 330,
+                  QStringLiteral("Razão Social / Nome do Fornecedor"), 290,
                   QStringLiteral("Razão Social / Nome do Fornecedor"), 100, 276}};
     d.nomeGrade = QStringLiteral("dbfornecedor");
     return m;

@@ -14,7 +14,7 @@ MembroCurvaAbcCompra membro()
     d.colunas = {{QStringLiteral("MATERIAL"), db::FieldType::Integer, 0, true, QStringLiteral("Material"), 70,
                   QStringLiteral("Material"), 44, 50, Qt::AlignRight},
                  {QStringLiteral("DESCRICAO_MATERIAL"), db::FieldType::VarChar, 120, false,
-                  QStringLiteral("Descrição do Material"), 330, QStringLiteral("Descrição do Material"), 100, 276}};
+                  QStringLiteral("Descrição do Material"), 290, QStringLiteral("Descrição do Material"), 100, 276}};
     d.nomeGrade = QStringLiteral("dbmaterial");
     // Graphic layout only: the destination's text mode is off.
     d.layoutTexto = false;

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -90,13 +89,6 @@ BEGIN
 END^
 SET TERM ; ^
 )sql").arg(empresa).arg(itens);
-}
-
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(N|I|C|NOTA|IT_NOTA|CONTROLE_INTERNO|IT_CONTROLE_INTERNO) NATURAL"));
-    return natural.match(plano).hasMatch();
 }
 
 } // namespace
@@ -167,24 +159,27 @@ int main(int argc, char** argv)
     bool bom = benchsupport::CompararComandos(
         {{"customer curve", cliente}, {"product curve", produto}, {"monthly sales by account", conta}}, "lines");
     EmpresaAtual = gEmpresa[1];
-    const auto plano = [&](const char* nome, TRelatorioBase& tela) {
-        const QString p = tela.query1->plan();
-        const bool natural = leNatural(p);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(p), natural ? "\n  READS THE SALES NATURALLY" : "");
-        bom = bom && !natural;
+    // By alias or by name.
+    const QStringList vendasLidas{QStringLiteral("N"),       QStringLiteral("I"),
+                                  QStringLiteral("C"),       QStringLiteral("NOTA"),
+                                  QStringLiteral("IT_NOTA"), QStringLiteral("CONTROLE_INTERNO"),
+                                  QStringLiteral("IT_CONTROLE_INTERNO")};
+    const auto plano = [&](const char* nome, db::Query& consulta) {
+        bom = benchsupport::PlanoPorIndice(nome, consulta.plan(), vendasLidas) && bom;
     };
     cliente(1);
-    plano("customer curve", *clientes[1]);
+    plano("customer curve", *clientes[1]->query1);
     // Each source of the product curve on its own.
     produtos[1]->rgexibir.escolher(1);
     produto(1);
-    plano("product curve, invoices", *produtos[1]);
+    plano("product curve, invoices", *produtos[1]->query1);
     produtos[1]->rgexibir.escolher(2);
     produto(1);
-    plano("product curve, internal control", *produtos[1]);
+    plano("product curve, internal control", *produtos[1]->query1);
     produtos[1]->rgexibir.escolher(0);
     conta(1);
-    plano("monthly sales by account", *contas[1]);
+    plano("monthly sales by account", *contas[1]->query1);
+    plano("monthly sales by account, products of the month", *contas[1]->qrprodutos);
 
     std::vector<benchsupport::CasoEmpresas> casos;
     casos.push_back({"customer curve", [&](int qual) { cliente(qual); }});

@@ -7,6 +7,8 @@
 #include "reports/purchasing/urel_mapa_pedido_compra_estrutura_materia_prima.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_resumido.h"
 #include "reports/purchasing/urel_mapa_resumo_compras.h"
+#include "reports/purchasing/urel_mapa_curva_abc_compra_por_fornecedor.h"
+#include "reports/purchasing/urel_mapa_curva_abc_compra_por_materia_prima.h"
 
 void RegistrarTelasReportsPurchasing()
 {
@@ -19,4 +21,9 @@ void RegistrarTelasReportsPurchasing()
     RegistrarFormulario<Tfrmrel_mapa_resumo_compras>(QStringLiteral("Tfrmrel_mapa_resumo_compras"));
     RegistrarFormulario<Tfrmrel_mapa_demonstrativo_compra_mensal_por_grupo>(
         QStringLiteral("Tfrmrel_mapa_demonstrativo_compra_mensal_por_grupo"));
+    // ABC curves of purchases.
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_compra_por_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_curva_abc_compra_por_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_curva_abc_compra_por_materia_prima>(
+        QStringLiteral("Tfrmrel_mapa_curva_abc_compra_por_materia_prima"));
 }

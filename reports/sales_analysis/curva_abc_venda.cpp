@@ -139,19 +139,7 @@ void TCurvaAbcVendaBase::gerarTabela(EscopoProgresso& progresso)
     double denominador = 0;
     lerLinhas(linhas, denominador);
 
-    std::vector<LinhaCurvaAbc> entrada;
-    entrada.reserve(linhas.size());
-    for (const LinhaCurvaAbcVenda& l : linhas) {
-        LinhaCurvaAbc e;
-        for (qsizetype i = 0; i < definicao_.colunas.size(); ++i)
-            if (definicao_.colunas[i].chave)
-                e.chave << l.valores.value(i);
-        e.medida = definicao_.medidaQuantidade ? l.quantidade : l.total;
-        e.quantidade = l.quantidade;
-        e.total = l.total;
-        entrada.push_back(std::move(e));
-    }
-    const CurvaAbc curva = ClassificarCurvaAbc(entrada, denominador, definicao_.opcoes);
+    const CurvaAbc curva = classificar(linhas, denominador);
 
     tbtemp->addField(QStringLiteral("SEQ"), db::FieldType::Integer);
     for (const ColunaCurvaAbc& c : definicao_.colunas)
@@ -175,6 +163,31 @@ void TCurvaAbcVendaBase::gerarTabela(EscopoProgresso& progresso)
         tbtemp->appendRecord(v);
     }
     escreverResumo(curva);
+}
+
+CurvaAbc TCurvaAbcVendaBase::classificar(const std::vector<LinhaCurvaAbcVenda>& linhas, double denominador)
+{
+    std::vector<LinhaCurvaAbc> entrada;
+    entrada.reserve(linhas.size());
+    for (const LinhaCurvaAbcVenda& l : linhas) {
+        LinhaCurvaAbc e;
+        for (qsizetype i = 0; i < definicao_.colunas.size(); ++i)
+            if (definicao_.colunas[i].chave)
+                e.chave << l.valores.value(i);
+        e.medida = definicao_.medidaQuantidade ? l.quantidade : l.total;
+        e.quantidade = l.quantidade;
+        e.total = l.total;
+        entrada.push_back(std::move(e));
+    }
+    return ClassificarCurvaAbc(entrada, denominador, definicao_.opcoes);
+}
+
+QString TCurvaAbcVendaBase::linhaCabecalho()
+{
+    if (!definicao_.linhaRamo || !edtramo_atividade)
+        return {};
+    const QString ramo = edtramo_atividade->nome->text().trimmed();
+    return QStringLiteral("Ramo de Atividade ==> ") + (ramo.isEmpty() ? QStringLiteral("Todos") : ramo);
 }
 
 void TCurvaAbcVendaBase::aposMostrarTabela()
@@ -223,8 +236,9 @@ void TCurvaAbcVendaBase::concluirCurva()
     grade << ui::ColumnSpec{definicao_.campoPercentual, definicao_.tituloPercentual, 70, direita, curva_abc_venda::QtdCurva}
           << ui::ColumnSpec{QStringLiteral("PERCENTUAL_ACUMULADO"), QStringLiteral("% Acum."), 70, direita, curva_abc_venda::QtdCurva};
     definirColunasGrade(grade);
-    dbgrid->setObjectName(definicao_.colunas.first().campo == QLatin1String("PRODUTO") ? QStringLiteral("dbproduto")
-                                                                                         : QStringLiteral("dbcliente"));
+    dbgrid->setObjectName(!definicao_.nomeGrade.isEmpty()                               ? definicao_.nomeGrade
+                          : definicao_.colunas.first().campo == QLatin1String("PRODUTO") ? QStringLiteral("dbproduto")
+                                                                                          : QStringLiteral("dbcliente"));
     dbgrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     definirCampoAoSubir(periodo.final->edit);
 
@@ -268,8 +282,9 @@ void TCurvaAbcVendaBase::concluirCurva()
     adicionarPadrao([this] { zerarResumo(); });
 
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
-    montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true));
-    definirTextoNoDestino(true);
+    if (definicao_.layoutTexto)
+        montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true));
+    definirTextoNoDestino(definicao_.layoutTexto);
 
     concluirGerar();
     auto* principal = static_cast<QVBoxLayout*>(layout());
@@ -282,12 +297,9 @@ void TCurvaAbcVendaBase::montarLayout(LayoutRelatorio& lr)
     const bool texto = lr.texto;
     ListagemNotas d;
     d.endereco = true;
-    if (definicao_.linhaRamo && edtramo_atividade) {
+    if (!linhaCabecalho().isEmpty()) {
         d.linhasBloco = 1;
-        d.blocoColunas = [this](const report::Context&) {
-            const QString ramo = edtramo_atividade->nome->text().trimmed();
-            return QStringLiteral("Ramo de Atividade ==> ") + (ramo.isEmpty() ? QStringLiteral("Todos") : ramo);
-        };
+        d.blocoColunas = [this](const report::Context&) { return linhaCabecalho(); };
     }
     const Qt::Alignment direita = Qt::AlignRight;
     d.colunas << ColunaNotas{QStringLiteral("Posição"), {}, QStringLiteral("SEQ"), 0, 40, direita, {},

@@ -38,6 +38,8 @@ struct DefinicaoCurvaAbc {
     bool totalNaGrade = true;
     bool caixaGeral = true;      // the "Total das Regiões" box
     bool linhaRamo = true;       // "Ramo de Atividade ==>" printed
+    bool layoutTexto = true;     // qr_dos beside qr_windows
+    QString nomeGrade;           // the grid's name (dbcliente or dbproduto when empty)
     QString mascaraTotalResumo = QStringLiteral(",0.00");
     QString quantidadeInicial = QStringLiteral("0,00");
     QStringList titulosCaixas;   // A, B, C, all
@@ -80,6 +82,10 @@ protected:
 
     // The lines of the period and the denominator of their shares.
     virtual void lerLinhas(std::vector<LinhaCurvaAbcVenda>& linhas, double& denominador) = 0;
+    // The lines ranked and classified: by the definition's measure and options.
+    virtual CurvaAbc classificar(const std::vector<LinhaCurvaAbcVenda>& linhas, double denominador);
+    // The page header's line under the title (the line of business by default).
+    virtual QString linhaCabecalho();
     // The conditions of the filters that are filled (line of business,
     // group, subgroup, and the representatives when both ends are), with
     // `produto` the alias of the product and `nota` that of the invoice.

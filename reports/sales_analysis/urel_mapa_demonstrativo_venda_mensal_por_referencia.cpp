@@ -64,8 +64,21 @@ Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia::Tfrmrel_mapa_demonstrati
     d.colunas << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 904, 66, Qt::AlignRight, m}
               << ColunaNotas{QStringLiteral("Média"), {}, QStringLiteral("MEDIA_MENSAL"), 974, 60, Qt::AlignRight, m};
     MontarListagemNotas(lr, d);
-    // A rule under each value row.
     report::Band& b = lr.relatorio.layout().detail;
+    // Total rows (groups and grand total) print bold but for their average:
+    // each printed cell gets a bold twin, one of the two printing per row.
+    const auto linhaTotal = [](const report::Context& c) { return c.value(QStringLiteral("SEQ")).toInt() >= 3; };
+    const size_t celulas = b.elements.size();
+    for (size_t i = 0; i < celulas; ++i) {
+        report::Element& e = b.elements[i];
+        if (e.kind != report::ElementKind::Field || e.field == QLatin1String("MEDIA_MENSAL"))
+            continue;
+        report::Element negrito = e;
+        negrito.setBold().setPrintWhen(linhaTotal);
+        e.setPrintWhen([linhaTotal](const report::Context& c) { return !linhaTotal(c); });
+        b.elements.push_back(std::move(negrito));
+    }
+    // A rule under each value row.
     b.addLine(report::px(12)).printWhen = [](const report::Context& c) {
         const int s = c.value(QStringLiteral("SEQ")).toInt();
         return s == 2 || s == 4 || s == 6;

@@ -291,7 +291,8 @@ bool Tfrmrel_mapa_venda_mensal_produto_por_plano_contas::carregarDados()
     itensDoPeriodo(sql, primeiro, primeiro.addMonths(1).addDays(-1));
     sql << QStringLiteral("GROUP BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO")
         << QStringLiteral("ORDER BY I.PRODUTO, PR.DESCRICAO, PR.UNIDADE, PR.CUBAGEM, PR.PLANO_CONTAS, PC.DESCRICAO");
-    db::Query produtos(*trgeral, QString());
+    qrprodutos = std::make_unique<db::Query>(*trgeral, QString());
+    db::Query& produtos = *qrprodutos;
     sql.aplicar(produtos);
     produtos.open();
 

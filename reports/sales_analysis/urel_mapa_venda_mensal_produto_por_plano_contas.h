@@ -5,6 +5,7 @@
 #include "frames/relatorio_base.h"
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -19,6 +20,8 @@ public:
     CampoCodigoRelatorio* edtplano_contas = nullptr;
     // "Jan/2009" ... of the window, printed over the last row's months.
     std::array<QString, 12> qrlmes;
+    // The products of the reference month, as the last run read them.
+    std::unique_ptr<db::Query> qrprodutos;
 
 protected:
     QString montarTitulo() override;

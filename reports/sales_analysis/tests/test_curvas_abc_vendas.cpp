@@ -6,6 +6,8 @@
 #include "reports/sales_analysis/urel_mapa_compra_venda_por_natureza_operacao.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_cliente.h"
 #include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
+#include "reports/sales_analysis/grade_grupos_venda.h"
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_por_referencia.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
 
@@ -28,7 +30,8 @@ protected:
         for (const char* f : {"frmrel_mapa_curva_abc_venda_por_cliente", "frmrel_mapa_curva_abc_venda_por_produto",
                               "frmrel_mapa_compra_venda_por_natureza_operacao",
                               "frmrel_mapa_venda_mensal_produto_por_plano_contas",
-                              "frmrel_mapa_faturamento_margem_contribuicao"})
+                              "frmrel_mapa_faturamento_margem_contribuicao",
+                              "frmrel_mapa_demonstrativo_venda_mensal_por_referencia"})
             permitir(QString::fromLatin1(f), codigo++);
         semear();
         somenteEstasEmpresas();
@@ -300,3 +303,44 @@ TEST_P(CurvasAbcVendas, MarginDeductsTheFreightOfTheBilledInvoicesFromTheTotals)
 }
 
 KELMARIS_ON_BOTH_ENGINES(CurvasAbcVendas);
+
+// The statement by reference prints its total rows (group and grand total)
+// bold, their average excepted, and the rows of each reference regular.
+TEST_P(CurvasAbcVendas, ReferenceStatementPrintsItsTotalRowsBold)
+{
+    // The group's shirts under one registered reference.
+    inserir("REFERENCIA", {{"EMPRESA", EmpresaAtual}, {"REFERENCIA", "R-POLO"}, {"DESCRICAO", "LINHA POLO"}});
+    executar(QStringLiteral("UPDATE PRODUTO SET REFERENCIA = 'R-POLO' WHERE EMPRESA = :E AND GRUPO = 1"),
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2024, 1, 1));
+    r.periodo.final->definir(QDate(2024, 12, 31));
+    ASSERT_TRUE(r.dbgrupo->definirGrupo(0, 1));
+    r.Gerar();
+    QHash<int, QStringList> descricoes; // SEQ -> descriptions
+    QStringList medias;
+    for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next()) {
+        const int seq = r.tbtemp->field(QStringLiteral("SEQ")).asInt();
+        const QString descricao = r.tbtemp->field(QStringLiteral("DESCRICAO_REFERENCIA")).asString();
+        if (!descricao.isEmpty())
+            descricoes[seq] << descricao;
+    }
+    ASSERT_FALSE(descricoes.value(1).isEmpty());
+    ASSERT_FALSE(descricoes.value(5).isEmpty());
+
+    const auto documento = r.layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.generate();
+    const auto negrito = [&](const QString& texto) -> std::optional<bool> {
+        for (const auto& pagina : documento->pages)
+            for (const auto& item : pagina.items)
+                if (item.type == report::Item::Text && item.text == texto)
+                    return documento->fonts.at(item.font).bold();
+        return std::nullopt;
+    };
+    for (const QString& t : descricoes.value(1))
+        EXPECT_EQ(negrito(t), std::optional<bool>(false)) << t.toStdString();
+    for (const int seq : {3, 5})
+        for (const QString& t : descricoes.value(seq))
+            EXPECT_EQ(negrito(t), std::optional<bool>(true)) << t.toStdString();
+}

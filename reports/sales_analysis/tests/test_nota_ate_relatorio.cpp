@@ -5,11 +5,13 @@
 // which listed it while billed, no longer does.
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
+#include "reports/sales_analysis/urel_mapa_curva_abc_venda_por_produto.h"
 
 #include "invoice/grade_itens_nota.h"
 #include "invoice/impressao_nota.h"
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
+#include "internal_control/itens_controle_interno.h"
 #include "platform/report/format.h"
 #include "tests/support/relatorios_teste.h"
 
@@ -25,6 +27,7 @@ protected:
         RelatorioTeste::SetUp();
         permitir(QStringLiteral("frmrel_mapa_nota_fiscal_venda"), 29201);
         permitir(QStringLiteral("frmrel_mapa_nota_fiscal_venda_imposto"), 29202);
+        permitir(QStringLiteral("frmrel_mapa_curva_abc_venda_por_produto"), 29203);
         const QVariantMap e{{"E", EmpresaAtual}};
         executar("UPDATE PARSIS SET NOTA_SERIE = 1, ESTADO = 'SC', UTILIZA_NFE = '1' WHERE EMPRESA = :E", e);
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_FATURAMENTO_OPERACIONAL) VALUES "
@@ -119,6 +122,62 @@ TEST_P(NotaAteRelatorio, CancelledInvoicePrintsZerosAndLeavesTheTaxesReport)
     d.answerOk();
     EXPECT_FALSE(impostos.PrepararRelatorio());
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+// A product sold on a billed invoice and on an internal control document,
+// each stored by its own item rule: the product curve ranks it once with
+// the sum of both, and so does its printed page.
+TEST_P(NotaAteRelatorio, ProductCurveRanksTheBilledInvoiceAndTheInternalControlSaleAsOneLine)
+{
+    testsupport::ScriptedDialogs d;
+    const int numero = emitirNota(3);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, QStringLiteral("Pendente")));
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(ler("SELECT SUM(TOTAL - COALESCE(VALOR_DESCONTO_RATEADO, 0)) FROM IT_NOTA "
+                         "WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}})
+                         .toDouble(),
+                     300);
+
+    executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO, VALOR_FRETE, VALOR_DESCONTO) "
+             "VALUES (:E, 1, 8, :D, 0, 0)",
+             {{"E", EmpresaAtual}, {"D", QDateTime(QDate(2024, 3, 6), QTime(9, 0))}});
+    ItemControleInterno item;
+    item.empresa = EmpresaAtual;
+    item.numero = 1;
+    item.produto = 10;
+    item.descricao = QStringLiteral("CAMISETA AVULSA");
+    item.quantidade = 2;
+    item.valor = 62.5;
+    const ResultadoItemControleInterno gravado = GravarItemControleInterno(banco, item, ParametrosItemControleInterno());
+    ASSERT_TRUE(gravado.gravado) << gravado.mensagem.toStdString();
+    EXPECT_DOUBLE_EQ(
+        ler("SELECT TOTAL FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}).toDouble(), 125);
+
+    Tfrmrel_mapa_curva_abc_venda_por_produto curva;
+    curva.show();
+    curva.periodo.inicial->definir(QDate(2024, 3, 1));
+    curva.periodo.final->definir(QDate(2024, 3, 31));
+    curva.edtempresa->buscar(EmpresaAtual);
+    curva.Gerar();
+    ASSERT_EQ(curva.tbtemp->recordCount(), 1);
+    curva.tbtemp->first();
+    EXPECT_EQ(curva.tbtemp->field(QStringLiteral("PRODUTO")).asInt(), 10);
+    EXPECT_DOUBLE_EQ(curva.tbtemp->field(QStringLiteral("QUANTIDADE")).asDouble(), 5);
+    EXPECT_DOUBLE_EQ(curva.tbtemp->field(QStringLiteral("TOTAL")).asDouble(), 425);
+    EXPECT_EQ(curva.tbtemp->field(QStringLiteral("REGIAO")).asString(), QStringLiteral("C"));
+
+    QTemporaryDir pasta;
+    QString erro;
+    ASSERT_TRUE(curva.layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.savePdf(pasta.filePath("curva.pdf"), &erro))
+        << erro.toStdString();
+    const QString texto = relatoriosteste::textoPdf(pasta.filePath("curva.pdf"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("425,00"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("5,000"))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("CAMISETA")), 1) << texto.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(NotaAteRelatorio);

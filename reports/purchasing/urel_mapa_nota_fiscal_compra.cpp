@@ -192,6 +192,8 @@ void Tfrmrel_mapa_nota_fiscal_compra::montarConsulta(SqlRelatorio& sql)
 
 void Tfrmrel_mapa_nota_fiscal_compra::montarLayout(LayoutRelatorio& lr)
 {
+    // The printer after set-up is not offered here: nothing is printed.
+    lr.imprimeAposConfigurar = false;
     using report::px;
     report::Layout& l = lr.relatorio.layout();
     l.font = report::defaultFont(7);

@@ -101,6 +101,8 @@ LayoutRelatorio* Tfrmrel_nota_fiscal_compra_por_centro_custo::escolherLayout()
 
 void Tfrmrel_nota_fiscal_compra_por_centro_custo::montarLayout(LayoutRelatorio& lr, Agrupamento agrupamento)
 {
+    // The printer after set-up is not offered here: nothing is printed.
+    lr.imprimeAposConfigurar = false;
     using report::px;
     report::Layout& l = lr.relatorio.layout();
     l.font = report::defaultFont(7);

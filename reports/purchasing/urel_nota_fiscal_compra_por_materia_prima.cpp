@@ -131,6 +131,8 @@ bool Tfrmrel_nota_fiscal_compra_por_materia_prima::carregarDados()
 
 void Tfrmrel_nota_fiscal_compra_por_materia_prima::montarLayout(LayoutRelatorio& lr)
 {
+    // The printer after set-up is not offered here: nothing is printed.
+    lr.imprimeAposConfigurar = false;
     using report::px;
     report::Layout& l = lr.relatorio.layout();
     l.font = report::defaultFont(7);

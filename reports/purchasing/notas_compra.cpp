@@ -40,21 +40,44 @@ QMap<int, QString> DiasPagamentoNotasCompra(db::Transaction& tr, int empresa, co
     QMap<int, QString> r;
     if (numeros.isEmpty())
         return r;
-    // One statement over the span of the invoices listed, whatever their
-    // number; instalments of invoices not listed are passed over here.
-    const QSet<int> listadas(numeros.cbegin(), numeros.cend());
-    const auto [menor, maior] = std::minmax_element(numeros.cbegin(), numeros.cend());
-    db::Query q(tr, QStringLiteral("SELECT NUMERO, DIAS FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND "
-                                   "NUMERO BETWEEN :INICIAL AND :FINAL ORDER BY NUMERO, SEQ"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("INICIAL"), *menor);
-    q.setInt(QStringLiteral("FINAL"), *maior);
-    q.open();
+    QList<int> listadas = numeros;
+    std::sort(listadas.begin(), listadas.end());
+    listadas.erase(std::unique(listadas.begin(), listadas.end()), listadas.end());
+    const QSet<int> conjunto(listadas.cbegin(), listadas.cend());
     QMap<int, QList<int>> dias;
-    for (; !q.eof(); q.next()) {
-        const int numero = q.field(0).asInt();
-        if (listadas.contains(numero))
-            dias[numero] << q.field(1).asInt();
+    const auto ler = [&](db::Query& q) {
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const int numero = q.field(0).asInt();
+            if (conjunto.contains(numero))
+                dias[numero] << q.field(1).asInt();
+        }
+    };
+    // Invoices close together (a period, the usual case): one statement over
+    // their span. Few invoices far apart: their numbers in lists, so that the
+    // instalments of the invoices between them are not read.
+    const qint64 vao = qint64(listadas.last()) - listadas.first() + 1;
+    if (vao <= 4 * qint64(listadas.size()) + 1000) {
+        db::Query q(tr, QStringLiteral("SELECT NUMERO, DIAS FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND "
+                                       "NUMERO BETWEEN :INICIAL AND :FINAL ORDER BY NUMERO, SEQ"));
+        q.setInt(QStringLiteral("INICIAL"), listadas.first());
+        q.setInt(QStringLiteral("FINAL"), listadas.last());
+        ler(q);
+    } else {
+        constexpr qsizetype lote = 500;
+        for (qsizetype i = 0; i < listadas.size(); i += lote) {
+            const QList<int> parte = listadas.mid(i, lote);
+            QStringList nomes;
+            for (qsizetype j = 0; j < parte.size(); ++j)
+                nomes << QStringLiteral(":N%1").arg(j);
+            db::Query q(tr, QStringLiteral("SELECT NUMERO, DIAS FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA "
+                                           "AND NUMERO IN (%1) ORDER BY NUMERO, SEQ")
+                                .arg(nomes.join(QLatin1Char(','))));
+            for (qsizetype j = 0; j < parte.size(); ++j)
+                q.setInt(QStringLiteral("N%1").arg(j), parte[j]);
+            ler(q);
+        }
     }
     for (auto it = dias.cbegin(); it != dias.cend(); ++it)
         r.insert(it.key(), JuntarDiasPagamento(it.value()));

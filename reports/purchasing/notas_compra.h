@@ -23,8 +23,10 @@ QString DescricaoNotaCompraSemMercadoria(const QString& tipoNota, const QString&
 // Days of the instalments in their order, joined with "/" ("30/60/90");
 // none: empty.
 QString JuntarDiasPagamento(const QList<int>& dias);
-// The payment days of every invoice of `numeros`, read in one statement; an
-// invoice without instalments is left out.
+// The payment days of every invoice of `numeros`, read at once (one
+// statement over invoices numbered close together, lists of numbers for
+// invoices far apart), never per printed line; an invoice without
+// instalments is left out.
 QMap<int, QString> DiasPagamentoNotasCompra(db::Transaction& tr, int empresa, const QList<int>& numeros);
 
 // The nine characters of the mask "##.##.###" as typed (blanks where nothing

@@ -496,4 +496,25 @@ TEST_P(MapasNotaCompra, ByCostCentreListsAnInvoiceUnderEachCentre)
     EXPECT_EQ(d.lastText(), "Centro de Custo não Informado. Preencha o Campo para Continuar...");
 }
 
+// The payment days of the invoices listed, whether numbered close together
+// or far apart; invoices not listed are left out.
+TEST_P(MapasNotaCompra, PaymentDaysOfTheInvoicesListedOnly)
+{
+    for (const auto& [numero, seq, dias] : {std::tuple{1, 2, 60}, std::tuple{1, 1, 30}, std::tuple{5000, 1, 45},
+                                            std::tuple{9000, 1, 15}, std::tuple{3, 1, 10}})
+        vencimento(numero, seq, dias);
+    db::Transaction tr(banco);
+    const struct {
+        QList<int> listadas;
+        QMap<int, QString> esperado;
+    } casos[] = {
+        {{9000, 1, 1}, {{1, "30/60"}, {9000, "15"}}},   // far apart
+        {{1, 2}, {{1, "30/60"}}},                         // close together, 3 not listed
+        {{}, {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DiasPagamentoNotasCompra(tr, EmpresaAtual, c.listadas), c.esperado) << c.listadas.size();
+    tr.commit();
+}
+
 KELMARIS_ON_BOTH_ENGINES(MapasNotaCompra);

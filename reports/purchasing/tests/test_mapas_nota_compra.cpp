@@ -63,9 +63,9 @@ TEST(RegrasNotasCompra, InvoicesWithoutGoodsAndPaymentDays)
     EXPECT_EQ(JuntarDiasPagamento({}), "");
 }
 
-namespace {
+namespace mapas_nota_compra_teste {
 
-struct Nota {
+struct NotaMapa {
     int numero;
     const char* tipo;
     const char* natureza;
@@ -76,7 +76,7 @@ struct Nota {
     int segmentacao = 1;
 };
 
-struct ItemNota {
+struct ItemNotaMapa {
     int numero, seq, material;
     const char* natureza;
     double quantidade, total, ipi, icms;
@@ -97,7 +97,7 @@ protected:
         permitir(QStringLiteral("frmrel_nota_fiscal_compra_por_centro_custo"), 39115);
     }
 
-    void nota(const Nota& n, int empresa = 0)
+    void nota(const NotaMapa& n, int empresa = 0)
     {
         const QDateTime quando(n.data, QTime(15, 40));
         inserir(QStringLiteral("ENTRADA"),
@@ -110,7 +110,7 @@ protected:
                  {"OBSERVACAO", QStringLiteral("OBS NOTA %1").arg(n.numero)},
                  {"PLANO_CONTAS", n.numero % 2 ? QVariant(QStringLiteral("30.10.00.00.001")) : QVariant()}});
     }
-    void item(const ItemNota& i, int empresa = 0)
+    void item(const ItemNotaMapa& i, int empresa = 0)
     {
         inserir(QStringLiteral("IT_ENTRADA"),
                 {{"EMPRESA", empresa ? empresa : EmpresaAtual}, {"NUMERO", i.numero}, {"SEQ", i.seq},
@@ -139,7 +139,11 @@ protected:
     }
 };
 
-} // namespace
+} // namespace mapas_nota_compra_teste
+
+using mapas_nota_compra_teste::ItemNotaMapa;
+using mapas_nota_compra_teste::MapasNotaCompra;
+using mapas_nota_compra_teste::NotaMapa;
 
 // By body or by item natures: the value under "Compras" or "Outras" by the
 // nature's billing flag, IPI and ICMS beside it, and the totals of each.
@@ -151,23 +155,23 @@ TEST_P(MapasNotaCompra, InvoicesMapSplitsPurchasesAndOtherEntries)
     natureza(QStringLiteral("1949"), QStringLiteral("1"));
     const int outra = EmpresaAtual + 1;
     natureza(QStringLiteral("1101"), QStringLiteral("2"), outra);
-    const Nota notas[] = {
+    const NotaMapa notas[] = {
         {1, "Compra", "1101", QDate(2024, 3, 2), 110.5, 5.5, 12},   // items of two natures
         {2, "Compra", "9999", QDate(2024, 3, 5), 50, 0, 6, 2},      // nature not registered
         {3, "Compra", "1949", QDate(2024, 3, 9), 20, 1, 2, 1, "Pendente", 2},
         {4, "Compra", "1101", QDate(2024, 3, 12), 33.33, 0, 0},     // no items
     };
-    for (const Nota& n : notas)
+    for (const NotaMapa& n : notas)
         nota(n);
     nota({9, "Compra", "1101", QDate(2024, 3, 3), 70, 0, 0}, outra);
-    const ItemNota itens[] = {
+    const ItemNotaMapa itens[] = {
         {1, 1, 10, "1101", 2, 60, 3, 7, 0, 1, 2, 0.5, 1},  // 60 + 3 + 1 + 2 + 0.5 - 1
         {1, 2, 11, "1101", 1, 10, 0.5, 1},
         {1, 3, 12, "1949", 4, 35, 2, 4},
         {2, 1, 10, "1949", 1, 50, 0, 6},
         {3, 1, 10, "1949", 1, 19, 1, 2},
     };
-    for (const ItemNota& i : itens)
+    for (const ItemNotaMapa& i : itens)
         item(i);
 
     ScriptedDialogs d;
@@ -185,7 +189,7 @@ TEST_P(MapasNotaCompra, InvoicesMapSplitsPurchasesAndOtherEntries)
     r.cbempresa->setChecked(true);
     r.edtempresa->buscar(EmpresaAtual);
     double compras = 0, outras = 0, ipi = 0, icms = 0;
-    for (const Nota& n : notas) {
+    for (const NotaMapa& n : notas) {
         (QString::fromLatin1(n.natureza) == "1101" ? compras : outras) += n.total;
         ipi += n.ipi;
         icms += n.icms;
@@ -203,7 +207,7 @@ TEST_P(MapasNotaCompra, InvoicesMapSplitsPurchasesAndOtherEntries)
     r.cbcfop_itens->setChecked(true);
     EXPECT_FALSE(r.cbcfop_corpo->isChecked());
     compras = outras = ipi = icms = 0;
-    for (const ItemNota& i : itens) {
+    for (const ItemNotaMapa& i : itens) {
         const double valor = i.total + i.ipi + i.substituicao + i.frete + i.despesa - i.desconto;
         (QString::fromLatin1(i.natureza) == "1101" ? compras : outras) += valor;
         ipi += i.ipi;
@@ -333,7 +337,7 @@ TEST_P(MapasNotaCompra, ByNatureTotalsEachNatureWithinATextRange)
     natureza(QStringLiteral("3"), QStringLiteral("2"));
     inserir(QStringLiteral("PLANO_CONTAS"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", QStringLiteral("30.10.00.00.001")},
                                              {"DESCRICAO", QStringLiteral("COMPRAS DE FIOS")}});
-    const Nota notas[] = {
+    const NotaMapa notas[] = {
         {1, "Compra", "1", QDate(2024, 3, 2), 10.25, 0, 0},
         {2, "Compra", "10.1", QDate(2024, 3, 3), 20.5, 0, 0},
         {3, "Compra", "10.1", QDate(2024, 3, 4), 30, 0, 0, 1, "Pendente", 2},
@@ -341,7 +345,7 @@ TEST_P(MapasNotaCompra, ByNatureTotalsEachNatureWithinATextRange)
         {5, "Compra", "3", QDate(2024, 3, 6), 50, 0, 0},      // past the range
         {6, "Compra", "2", QDate(2024, 3, 7), 60, 0, 0},
     };
-    for (const Nota& n : notas)
+    for (const NotaMapa& n : notas)
         nota(n);
     ScriptedDialogs d;
     Tfrmrel_mapa_nota_fiscal_compra_por_natureza_operacao r;

@@ -17,7 +17,7 @@ using comprasteste::reais;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
-namespace {
+namespace notas_compra_integracao_teste {
 
 class NotasCompraIntegracao : public comprasteste::RelatorioCompras {
 protected:
@@ -30,7 +30,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace notas_compra_integracao_teste
+
+using notas_compra_integracao_teste::NotasCompraIntegracao;
 
 TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
 {

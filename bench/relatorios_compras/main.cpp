@@ -1,6 +1,7 @@
 // The purchase summary and the monthly purchases by group over 200,000
 // purchase-invoice items and 200,000 order items, and the detailed order map
-// over 200,000 order items, each against a company of 2,000 whose run is
+// over 200,000 order items, the purchase invoices by material over 200,000
+// invoice items with their payment days, each against a company of 2,000 whose run is
 // repeated a hundred times, so both sides handle as many rows: the ratio is
 // the time per row, which should stay within 1.3 of the small company's.
 // Also prints the statements each run sends at both sizes (the same count:
@@ -10,6 +11,7 @@
 #include "reports/purchasing/urel_mapa_demonstrativo_compra_mensal_por_grupo.h"
 #include "reports/purchasing/urel_mapa_pedido_compra_detalhado.h"
 #include "reports/purchasing/urel_mapa_resumo_compras.h"
+#include "reports/purchasing/urel_nota_fiscal_compra_por_materia_prima.h"
 #include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -72,6 +74,12 @@ BEGIN
     D = DATEADD(MOD(:I * 7, 365) DAY TO DATE '2023-01-01');
     INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, FORNECEDOR, EMISSAO, RECEBIMENTO, NATUREZA, STATUS)
     VALUES (%1, :I, :I, 1, :D, :D + 0.5, IIF(MOD(:I, 10) = 0, '1949', '1101'), 'Lançada');
+    -- Three instalments, none on every tenth invoice.
+    IF (MOD(:I, 10) > 0) THEN BEGIN
+      INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, VALOR) VALUES (%1, :I, 1, 30, 35);
+      INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, VALOR) VALUES (%1, :I, 2, 60, 35);
+      INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, VALOR) VALUES (%1, :I, 3, 90, 35);
+    END
     INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, DATA_EMBARQUE, NATUREZA_OPERACAO, STATUS, CONTATO)
     VALUES (%1, :I, 1, :D, :D + 0.5, IIF(MOD(:I, 10) = 0, '1949', '1101'), 'Pendente', 'CONTATO');
     J = 1;
@@ -108,7 +116,7 @@ int main(int argc, char** argv)
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"),
                                                        QStringLiteral("PEDIDO_COMPRA"), QStringLiteral("IT_PEDIDO_COMPRA"),
-                                                       QStringLiteral("PRODUTO")});
+                                                       QStringLiteral("PRODUTO"), QStringLiteral("IT_ENTRADA_VENCIMENTO")});
     Tdm modulo(banco);
     dm = &modulo;
 
@@ -116,6 +124,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Tfrmrel_mapa_resumo_compras> resumo[2];
     std::unique_ptr<Tfrmrel_mapa_demonstrativo_compra_mensal_por_grupo> mensal[2];
     std::unique_ptr<Tfrmrel_mapa_pedido_compra_detalhado> detalhado[2];
+    std::unique_ptr<Tfrmrel_nota_fiscal_compra_por_materia_prima> porMaterial[2];
     for (int qual = 0; qual < 2; ++qual) {
         EmpresaAtual = gEmpresa[qual];
         resumo[qual] = std::make_unique<Tfrmrel_mapa_resumo_compras>();
@@ -133,6 +142,11 @@ int main(int argc, char** argv)
         detalhado[qual]->cbfiltro->setCurrentIndex(1);
         detalhado[qual]->periodo.inicial->definir(QDate(2023, 1, 1));
         detalhado[qual]->periodo.final->definir(QDate(2023, 12, 31));
+        // Every invoice received in 2023: read through the receipt-date index.
+        porMaterial[qual] = std::make_unique<Tfrmrel_nota_fiscal_compra_por_materia_prima>();
+        porMaterial[qual]->cbrecebimento->setChecked(true);
+        porMaterial[qual]->periodo.inicial->definir(QDate(2023, 1, 1));
+        porMaterial[qual]->periodo.final->definir(QDate(2023, 12, 31));
     }
 
     const auto linhasResumo = [&](int qual) {
@@ -153,12 +167,20 @@ int main(int argc, char** argv)
         return detalhado[qual]->query1->recordCount();
     };
 
+    const auto linhasPorMaterial = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        if (!porMaterial[qual]->PrepararRelatorio())
+            std::abort();
+        return porMaterial[qual]->query1->recordCount();
+    };
+
     // Statements per run at both sizes, and the plans.
     bool mesmas = true;
     for (const auto& [nome, rodar] :
          {std::pair<const char*, std::function<int(int)>>{"purchase summary", linhasResumo},
           std::pair<const char*, std::function<int(int)>>{"monthly purchases", linhasMensal},
-          std::pair<const char*, std::function<int(int)>>{"detailed order map", linhasDetalhado}}) {
+          std::pair<const char*, std::function<int(int)>>{"detailed order map", linhasDetalhado},
+          std::pair<const char*, std::function<int(int)>>{"invoices by material", linhasPorMaterial}}) {
         qint64 enviadas[2];
         int linhas[2];
         for (int qual = 0; qual < 2; ++qual) {
@@ -196,6 +218,7 @@ int main(int argc, char** argv)
                              "P.DATA_EMBARQUE >= :DATA_INICIAL AND P.DATA_EMBARQUE < :DATA_FINAL "
                              "GROUP BY SUBSTRING(M.ESTRUTURA FROM 1 FOR 2)"));
         std::printf("detailed order map:\n%s\n", qPrintable(detalhado[1]->query1->plan()));
+        std::printf("invoices by material:\n%s\n", qPrintable(porMaterial[1]->query1->plan()));
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;
@@ -211,11 +234,16 @@ int main(int argc, char** argv)
                          for (int r = 0; r < gRepeticoes[qual]; ++r)
                              linhasDetalhado(qual);
                      }});
+    casos.push_back({"invoices by material", [&](int qual) {
+                         for (int r = 0; r < gRepeticoes[qual]; ++r)
+                             linhasPorMaterial(qual);
+                     }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         resumo[qual].reset();
         mensal[qual].reset();
         detalhado[qual].reset();
+        porMaterial[qual].reset();
     }
     dm = nullptr;
     return dentro && mesmas ? 0 : 1;

@@ -9,6 +9,11 @@
 #include "reports/purchasing/urel_mapa_resumo_compras.h"
 #include "reports/purchasing/urel_mapa_curva_abc_compra_por_fornecedor.h"
 #include "reports/purchasing/urel_mapa_curva_abc_compra_por_materia_prima.h"
+#include "reports/purchasing/urel_mapa_nota_fiscal_compra.h"
+#include "reports/purchasing/urel_mapa_nota_fiscal_compra_por_fornecedor.h"
+#include "reports/purchasing/urel_mapa_nota_fiscal_compra_por_natureza_operacao.h"
+#include "reports/purchasing/urel_nota_fiscal_compra_por_centro_custo.h"
+#include "reports/purchasing/urel_nota_fiscal_compra_por_materia_prima.h"
 
 void RegistrarTelasReportsPurchasing()
 {
@@ -26,4 +31,14 @@ void RegistrarTelasReportsPurchasing()
         QStringLiteral("Tfrmrel_mapa_curva_abc_compra_por_fornecedor"));
     RegistrarFormulario<Tfrmrel_mapa_curva_abc_compra_por_materia_prima>(
         QStringLiteral("Tfrmrel_mapa_curva_abc_compra_por_materia_prima"));
+    // The purchase-invoice maps.
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_compra>(QStringLiteral("Tfrmrel_mapa_nota_fiscal_compra"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_nota_fiscal_compra_por_natureza_operacao>(
+        QStringLiteral("Tfrmrel_mapa_nota_fiscal_compra_por_natureza_operacao"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_compra_por_materia_prima>(
+        QStringLiteral("Tfrmrel_nota_fiscal_compra_por_materia_prima"));
+    RegistrarFormulario<Tfrmrel_nota_fiscal_compra_por_centro_custo>(
+        QStringLiteral("Tfrmrel_nota_fiscal_compra_por_centro_custo"));
 }

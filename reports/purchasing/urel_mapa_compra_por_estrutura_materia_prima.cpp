@@ -3,6 +3,7 @@
 #include "frames/relatorio_filtros.h"
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "reports/purchasing/listagem_compras.h"
+#include "reports/purchasing/notas_compra.h"
 #include "reports/purchasing/resumo_compras.h"
 #include "services/globais.h"
 #include "platform/os/numbers.h"
@@ -34,16 +35,8 @@ Tfrmrel_mapa_compra_por_estrutura_materia_prima::Tfrmrel_mapa_compra_por_estrutu
                                      cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                      TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),
                                      QStringLiteral("Descrição da Estrutura do Material"));
-    CadastroCodigo materiais;
-    materiais.tabela = QStringLiteral("PRODUTO");
-    materiais.colunaCodigo = QStringLiteral("CADASTRO");
-    materiais.colunaNome = QStringLiteral("DESCRICAO");
-    materiais.classeConsulta = QStringLiteral("Tfrmcons_materia_prima");
-    materiais.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    materiais.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    materiais.classeCadastro = QStringLiteral("Tfrmcad_materia_prima");
     materia_prima = adicionarFaixaCodigos(
-        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), materiais,
+        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), CadastroMaterialCompras(),
         {QStringLiteral("Matéria-Prima Inicial"), QStringLiteral("Matéria-Prima Final")},
         {QStringLiteral("Descrição da Matéria-Prima Inicial"), QStringLiteral("Descrição da Matéria-Prima Final")});
     for (CampoCodigoRelatorio* c : {materia_prima.inicial, materia_prima.final})

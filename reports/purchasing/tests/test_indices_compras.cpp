@@ -19,6 +19,15 @@ TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheShippingDateIndex)
                           .arg(QLatin1String(indice)));
     };
     ASSERT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "<null>");
+    // The purchase-invoice maps' indexes and freight type column.
+    const auto colunaFrete = [&] {
+        return testsupport::firstValue(anterior, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                                                "RDB$RELATION_NAME = 'ENTRADA' AND "
+                                                                "RDB$FIELD_NAME = 'TIPO_FRETE'"));
+    };
+    ASSERT_EQ(segmentos("IDXFORNECEDOR_EMISSAO_ENTRADA"), "<null>");
+    ASSERT_EQ(segmentos("IDXCENTRO_CUSTO_IT_ENTRADA"), "<null>");
+    ASSERT_EQ(colunaFrete(), "0");
     {
         QTemporaryDir log;
         AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
@@ -28,5 +37,9 @@ TEST(IndicesRelatoriosCompras, EarlierLayoutGetsTheShippingDateIndex)
     EXPECT_EQ(segmentos("IDXDATA_EMBARQUE_PEDIDO_COMPRA"), "EMPRESA,DATA_EMBARQUE,NUMERO");
     EXPECT_EQ(segmentos("IDXEMISSAO_PEDIDO_COMPRA"), "EMPRESA,EMISSAO,NUMERO");
     EXPECT_EQ(segmentos("IDXMATERIA_PRIMA_IT_ENTRADA"), "EMPRESA,MATERIA_PRIMA");
+    EXPECT_EQ(segmentos("IDXEMISSAO_ENTRADA"), "EMPRESA,EMISSAO,NUMERO");
+    EXPECT_EQ(segmentos("IDXFORNECEDOR_EMISSAO_ENTRADA"), "EMPRESA,FORNECEDOR,EMISSAO");
+    EXPECT_EQ(segmentos("IDXCENTRO_CUSTO_IT_ENTRADA"), "EMPRESA,CENTRO_CUSTO");
+    EXPECT_EQ(colunaFrete(), "1");
     anterior.drop();
 }

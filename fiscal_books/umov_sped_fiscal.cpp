@@ -1,6 +1,7 @@
 #include "fiscal_books/umov_sped_fiscal.h"
 
 #include "fiscal_books/compactacao_fiscal.h"
+#include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -41,16 +42,6 @@ QLineEdit* campoDataSped(QWidget* pai, const char* nome)
 QDate dataSped(const QLineEdit* campo)
 {
     return QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
-}
-
-// The first problems of the pre-check, one per line.
-QString listaProblemasSped(const QStringList& problemas)
-{
-    constexpr int kMaximo = 25;
-    QString t = problemas.mid(0, kMaximo).join(QLatin1Char('\r'));
-    if (problemas.size() > kMaximo)
-        t += QStringLiteral("\r... e mais %1 ocorrência(s).").arg(problemas.size() - kMaximo);
-    return t;
 }
 
 } // namespace
@@ -323,7 +314,7 @@ bool Tfrmmov_sped_fiscal::gerar()
     }
     if (!verificacao.problemas.isEmpty()) {
         MensagemAtencao(QStringLiteral("O SPED FISCAL não foi gerado. Corrija os dados abaixo e gere novamente:\r\r") +
-                        listaProblemasSped(verificacao.problemas));
+                        ListaProblemasArquivoFiscal(verificacao.problemas));
         return false;
     }
 

@@ -100,6 +100,9 @@ const LeiauteFixo& LeiauteSintegra();
 // document, a record 75 for every product, and the totals of record 90
 // (every pair, "99" and the count of 90 records). Rule ids start with "SIN-".
 std::vector<Achado> ValidarSintegra(const QByteArray& conteudo);
+// One field of a SINTEGRA line by its layout name ("VALOR_TOTAL"), as it
+// stands in the line; raises std::runtime_error for a name the record lacks.
+QString CampoSintegra(const QString& linha, const QString& nome);
 
 // "linha 12 C190 VL_OPR [SOMA-C190]: ..." one line per finding.
 QString DescreverAchados(const std::vector<Achado>& achados);

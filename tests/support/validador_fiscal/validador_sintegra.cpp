@@ -314,6 +314,16 @@ const LeiauteFixo& LeiauteSintegra()
     return l;
 }
 
+QString CampoSintegra(const QString& linha, const QString& nome)
+{
+    const auto it = LeiauteSintegra().registros.find(linha.left(2));
+    if (it != LeiauteSintegra().registros.end())
+        for (const CampoFixo& c : it->second)
+            if (c.nome == nome)
+                return linha.mid(c.inicio - 1, c.tamanho);
+    throw std::runtime_error(("campo " + nome + " fora do registro " + linha.left(2)).toStdString());
+}
+
 std::vector<Achado> ValidarSintegra(const QByteArray& conteudo)
 {
     return sintegra_validacao::Validacao(conteudo).executar();

@@ -421,8 +421,10 @@ private:
             l.gravar(r51, kLargura);
         for (const LinhaFixa& l : linhas.r54)
             l.gravar(r54, kLargura);
-        for (const Item& it : d.itens)
-            produtos_.insert(it.produto);
+        // Record 75 describes the products of the records 54 written.
+        if (!linhas.r54.empty())
+            for (const Item& it : d.itens)
+                produtos_.insert(it.produto);
     }
 
     void montar(const Documento& d, Linhas& linhas)

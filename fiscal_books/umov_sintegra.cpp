@@ -210,12 +210,13 @@ void Tfrmmov_sintegra::btngerarClick()
     }
 
     emExecucao_ = true;
-    AbrirBarraProgresso(0, QStringLiteral("SINTEGRA de ") + edtdata_inicial->text() + QStringLiteral(" à ") +
-                               edtdata_final->text());
+    const QString titulo = QStringLiteral("SINTEGRA de ") + edtdata_inicial->text() + QStringLiteral(" à ") +
+                           edtdata_final->text();
+    AbrirBarraProgresso(0, titulo);
     QString erro;
     try {
-        arquivoGerado_ = GerarArquivoSintegra(dm->Interbase, o, [](const QString& etapa) {
-                             AvancarBarraProgresso(0, etapa);
+        arquivoGerado_ = GerarArquivoSintegra(dm->Interbase, o, [&titulo](const QString& etapa) {
+                             AvancarBarraProgresso(0, titulo + QStringLiteral(" - ") + etapa);
                              return true;
                          }).arquivo;
     } catch (const DadosInvalidosSintegra& e) {

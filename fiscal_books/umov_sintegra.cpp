@@ -1,10 +1,9 @@
 #include "fiscal_books/umov_sintegra.h"
 
+#include "fiscal_books/campos_tela_fiscal.h"
 #include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/sintegra.h"
 #include "frames/calendario_data.h"
-#include "frames/formularios.h"
-#include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -21,26 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace tela_sintegra {
-
-QLineEdit* campoData(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    e->setMaximumWidth(95);
-    return e;
-}
-
-QDate data(const QLineEdit* campo)
-{
-    return QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
-}
-
-} // namespace tela_sintegra
 
 Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_sintegra"), parent)
@@ -51,8 +32,8 @@ Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
 
     auto* raiz = new QVBoxLayout(this);
     auto* datas = new QGridLayout;
-    edtdata_inicial = tela_sintegra::campoData(this, "edtdata_inicial");
-    edtdata_final = tela_sintegra::campoData(this, "edtdata_final");
+    edtdata_inicial = CampoDataFiscal(this, "edtdata_inicial");
+    edtdata_final = CampoDataFiscal(this, "edtdata_final");
     datas->addWidget(new QLabel(QStringLiteral("Data Inicial"), this), 0, 0);
     datas->addWidget(new QLabel(QStringLiteral("Data Final"), this), 0, 1);
     datas->addWidget(edtdata_inicial, 1, 0);
@@ -65,30 +46,12 @@ Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
     raiz->addWidget(cbgerar_cte);
 
     auto* inventario = new QHBoxLayout;
-    cblistar_inventario = new QCheckBox(QStringLiteral("Listar o Inventário Físico dos Produtos"), this);
-    cblistar_inventario->setObjectName(QStringLiteral("cblistar_inventario"));
-    lblnumero_inventario = new QLabel(QStringLiteral("N° Inventário"), this);
-    lblnumero_inventario->setObjectName(QStringLiteral("lblnumero_inventario"));
-    edtnumero_inventario = new QLineEdit(this);
-    edtnumero_inventario->setObjectName(QStringLiteral("edtnumero_inventario"));
-    // Digits only; the editing keys stay with the field.
-    edtnumero_inventario->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), edtnumero_inventario));
-    edtnumero_inventario->setMaximumWidth(90);
-    btnProcurar = new QPushButton(QStringLiteral("..."), this);
-    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
-    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
-    btnProcurar->setFocusPolicy(Qt::NoFocus);
-    btnProcurar->setMaximumWidth(30);
-    inventario->addWidget(cblistar_inventario);
-    inventario->addWidget(lblnumero_inventario);
-    inventario->addWidget(edtnumero_inventario);
-    inventario->addWidget(btnProcurar);
-    inventario->addStretch();
+    inventario_.montar(this, inventario);
+    cblistar_inventario = inventario_.caixa;
+    lblnumero_inventario = inventario_.rotulo;
+    edtnumero_inventario = inventario_.numero;
+    btnProcurar = inventario_.procurar;
     raiz->addLayout(inventario);
-    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
-                       static_cast<QWidget*>(btnProcurar)})
-        w->setVisible(false);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -139,27 +102,12 @@ void Tfrmmov_sintegra::btnlimparClick()
 
 void Tfrmmov_sintegra::cblistar_inventarioClick()
 {
-    const bool marcado = cblistar_inventario->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
-                       static_cast<QWidget*>(btnProcurar)})
-        w->setVisible(marcado);
-    if (marcado)
-        edtnumero_inventario->setFocus();
+    inventario_.acompanharCaixa();
 }
 
 void Tfrmmov_sintegra::btnProcurarClick()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.texto = edtnumero_inventario->text();
-    const RespostaPesquisa r =
-        Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_inventario"), nullptr, true); });
-    TituloTelaAtiva = windowTitle();
-    if (r.codigo > 0) {
-        edtnumero_inventario->setText(QString::number(r.codigo));
-        edtnumero_inventario->setFocus();
-        edtnumero_inventario->selectAll();
-    }
+    inventario_.pesquisar(this);
 }
 
 void Tfrmmov_sintegra::btngerarClick()
@@ -170,8 +118,8 @@ void Tfrmmov_sintegra::btngerarClick()
     arquivoGerado_.clear();
     OpcoesSintegra o;
     o.empresa = EmpresaAtual;
-    o.inicial = tela_sintegra::data(edtdata_inicial);
-    o.final_ = tela_sintegra::data(edtdata_final);
+    o.inicial = DataCampoFiscal(edtdata_inicial);
+    o.final_ = DataCampoFiscal(edtdata_final);
     if (!o.inicial.isValid()) {
         MensagemAtencao(QStringLiteral("Data Inicial não Informada ou Inválida. Verifique..."));
         edtdata_inicial->setFocus();
@@ -183,14 +131,9 @@ void Tfrmmov_sintegra::btngerarClick()
         return;
     }
     if (cblistar_inventario->isChecked()) {
-        bool ok = false;
-        const int numero = edtnumero_inventario->text().trimmed().toInt(&ok);
-        if (!ok || numero < 1) {
-            MensagemAtencao(QStringLiteral("Número do Inventário Inválido. Verifique..."));
-            edtnumero_inventario->setFocus();
+        o.numeroInventario = inventario_.numeroValido();
+        if (o.numeroInventario == 0)
             return;
-        }
-        o.numeroInventario = numero;
     }
     o.somenteCte = cbgerar_cte->isChecked();
     if (o.somenteCte)

@@ -1,6 +1,7 @@
 #pragma once
 // "S I N T E G R A": the SINTEGRA file of a period, whole or of the transport
 // bills only, with the physical inventory when one is chosen.
+#include "fiscal_books/campos_tela_fiscal.h"
 #include "platform/ui/screen.h"
 
 class QCheckBox;
@@ -35,6 +36,7 @@ protected:
     void screenShown() override;
 
 private:
+    CamposInventarioFiscal inventario_;
     bool emExecucao_ = false;
     QString arquivoGerado_;
 };

@@ -121,6 +121,7 @@ void medir(const char* motor, const db::Database& banco, const QString& pasta)
     o.inicial = QDate(2024, 3, 1);
     o.final_ = QDate(2024, 3, 31);
     o.pasta = pasta;
+    laco(banco, pasta); // warms the engine's cache, so neither side pays the first read
     const double base = laco(banco, pasta);
     const auto t0 = std::chrono::steady_clock::now();
     const ResultadoSintegra r = GerarArquivoSintegra(banco, o);

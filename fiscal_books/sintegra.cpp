@@ -16,6 +16,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace sintegra_arquivo {
@@ -42,15 +43,47 @@ QString texto(const db::Query& q, const char* campo)
     return q.field(QString::fromLatin1(campo)).asString();
 }
 
+// Fields by a name resolved once per query: the writer reads every field of
+// every row.
+class Colunas {
+public:
+    explicit Colunas(const db::Query& q) : q_(q) {}
+    db::Field operator()(const char* nome)
+    {
+        auto it = indices_.find(nome);
+        if (it == indices_.end()) {
+            const int i = q_.fieldIndex(QString::fromLatin1(nome));
+            if (i < 0)
+                return q_.field(QString::fromLatin1(nome)); // raises, naming the field
+            it = indices_.emplace(nome, i).first;
+        }
+        return q_.field(it->second);
+    }
+    QString texto(const char* nome) { return (*this)(nome).asString(); }
+    double numero(const char* nome)
+    {
+        const db::Field f = (*this)(nome);
+        return f.isNull() ? 0.0 : f.asDouble();
+    }
+
+private:
+    const db::Query& q_;
+    std::unordered_map<const char*, int> indices_;
+};
+
 QString data(const QDate& d)
 {
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
+QString dataCampo(const db::Field& f)
+{
+    return f.isNull() ? QStringLiteral("00000000") : data(f.asDateTime().date());
+}
+
 QString dataCampo(const db::Query& q, const char* campo)
 {
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? QStringLiteral("00000000") : data(f.asDateTime().date());
+    return dataCampo(q.field(QString::fromLatin1(campo)));
 }
 
 // The IE of a party: its digits, or "ISENTO" when it has none.
@@ -267,54 +300,55 @@ private:
         for (int i = 0; i < kStatusNotas.size(); ++i)
             q.setString(QStringLiteral("S%1").arg(i), kStatusNotas[i]);
         q.openForward();
+        Colunas c(q);
         int lidas = 0;
         while (!q.eof()) {
             if (++lidas % 1000 == 0)
                 avancar(QStringLiteral("Notas fiscais: %1").arg(lidas));
             Documento d;
-            const int serie = q.field(QStringLiteral("SERIE")).asInt();
-            const int numeroNota = q.field(QStringLiteral("NUMERO")).asInt();
+            const int serie = c("SERIE").asInt();
+            const int numeroNota = c("NUMERO").asInt();
             d.descricao = QStringLiteral("Nota fiscal %1/%2").arg(serie).arg(numeroNota);
-            d.cnpj = SomenteDigitosSped(texto(q, "CNPJ_CPF_CLIENTE"));
-            d.ie = inscricao(texto(q, "IE_RG_CLIENTE"));
-            d.uf = texto(q, "ESTADO_CLIENTE").trimmed();
+            d.cnpj = SomenteDigitosSped(c.texto("CNPJ_CPF_CLIENTE"));
+            d.ie = inscricao(c.texto("IE_RG_CLIENTE"));
+            d.uf = c.texto("ESTADO_CLIENTE").trimmed();
             d.modelo = modeloNotas_;
             d.serie = QString::number(serie);
             d.numero = QString::number(numeroNota);
-            d.cfop = cfop(texto(q, "NATUREZA_NOTA"));
+            d.cfop = cfop(c.texto("NATUREZA_NOTA"));
             d.emitente = QStringLiteral("P");
-            d.situacao = situacaoNota(texto(q, "STATUS"));
-            d.data = dataCampo(q, "EMISSAO");
-            d.total = numero(q, "TOTAL_NOTA");
-            d.produtos = numero(q, "TOTAL_PRODUTO");
-            d.base = numero(q, "BASE_NOTA");
-            d.icms = numero(q, "ICMS_NOTA");
-            d.aliquota = numero(q, "ALIQUOTA_NOTA");
-            d.descontoIcms = numero(q, "DESCONTO_ICMS_NOTA");
-            d.ipi = numero(q, "IPI_NOTA");
-            d.frete = numero(q, "VALOR_FRETE");
-            d.seguro = numero(q, "VALOR_SEGURO");
-            d.despesa = numero(q, "VALOR_DESPESA");
-            for (; !q.eof() && q.field(QStringLiteral("SERIE")).asInt() == serie &&
-                   q.field(QStringLiteral("NUMERO")).asInt() == numeroNota;
+            d.situacao = situacaoNota(c.texto("STATUS"));
+            d.data = dataCampo(c("EMISSAO"));
+            d.total = c.numero("TOTAL_NOTA");
+            d.produtos = c.numero("TOTAL_PRODUTO");
+            d.base = c.numero("BASE_NOTA");
+            d.icms = c.numero("ICMS_NOTA");
+            d.aliquota = c.numero("ALIQUOTA_NOTA");
+            d.descontoIcms = c.numero("DESCONTO_ICMS_NOTA");
+            d.ipi = c.numero("IPI_NOTA");
+            d.frete = c.numero("VALOR_FRETE");
+            d.seguro = c.numero("VALOR_SEGURO");
+            d.despesa = c.numero("VALOR_DESPESA");
+            for (; !q.eof() && c("SERIE").asInt() == serie &&
+                   c("NUMERO").asInt() == numeroNota;
                  q.fetchNext()) {
-                if (q.field(QStringLiteral("SEQ")).isNull())
+                if (c("SEQ").isNull())
                     continue;
                 Item it;
-                it.seq = q.field(QStringLiteral("SEQ")).asInt();
-                it.produto = texto(q, "PRODUTO").trimmed();
-                it.cst = SomenteDigitosSped(texto(q, "TRIBUTO")).left(3);
-                it.cfop = cfop(texto(q, "NATUREZA_OPERACAO"));
-                it.aliquota = numero(q, "ALIQUOTA_ICMS");
-                it.quantidade = numero(q, "QUANTIDADE");
-                it.total = numero(q, "TOTAL");
-                it.base = numero(q, "BASE_ICMS");
-                it.icms = numero(q, "VALOR_ICMS");
-                it.ipi = numero(q, "VALOR_IPI");
-                it.descontoIcms = numero(q, "DESCONTO_ICMS");
-                it.valorDocumento = it.total + numero(q, "VALOR_SUBSTITUICAO_TRIBUTARIA") + it.ipi +
-                                    numero(q, "VALOR_FRETE_RATEADO") + numero(q, "VALOR_SEGURO_RATEADO") +
-                                    numero(q, "VALOR_DESPESA_RATEADO") - numero(q, "VALOR_DESCONTO_RATEADO") -
+                it.seq = c("SEQ").asInt();
+                it.produto = c.texto("PRODUTO").trimmed();
+                it.cst = SomenteDigitosSped(c.texto("TRIBUTO")).left(3);
+                it.cfop = cfop(c.texto("NATUREZA_OPERACAO"));
+                it.aliquota = c.numero("ALIQUOTA_ICMS");
+                it.quantidade = c.numero("QUANTIDADE");
+                it.total = c.numero("TOTAL");
+                it.base = c.numero("BASE_ICMS");
+                it.icms = c.numero("VALOR_ICMS");
+                it.ipi = c.numero("VALOR_IPI");
+                it.descontoIcms = c.numero("DESCONTO_ICMS");
+                it.valorDocumento = it.total + c.numero("VALOR_SUBSTITUICAO_TRIBUTARIA") + it.ipi +
+                                    c.numero("VALOR_FRETE_RATEADO") + c.numero("VALOR_SEGURO_RATEADO") +
+                                    c.numero("VALOR_DESPESA_RATEADO") - c.numero("VALOR_DESCONTO_RATEADO") -
                                     it.descontoIcms;
                 d.itens.push_back(it);
             }

@@ -85,21 +85,48 @@ long picoMemoriaKb()
     return 0;
 }
 
-// The rows the file reads for its records 50, 51 and 54, each item one record 54.
+// The rows the file reads for its records 50, 51 and 54: each invoice one
+// record 50 and one record 51 from its header, each item one record 54.
 double laco(const db::Database& banco, const QString& pasta)
 {
     const auto t0 = std::chrono::steady_clock::now();
     db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
     db::Query q(tr, QStringLiteral(
                         "SELECT N.SERIE, N.NUMERO, N.CNPJ_CPF_CLIENTE, I.SEQ, I.PRODUTO, I.TRIBUTO, I.NATUREZA_OPERACAO, "
-                        "I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_IPI, I.ALIQUOTA_ICMS FROM NOTA N LEFT JOIN IT_NOTA I "
+                        "I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_IPI, I.ALIQUOTA_ICMS, N.IE_RG_CLIENTE, N.EMISSAO, "
+                        "N.ESTADO_CLIENTE, N.TOTAL TOTAL_NOTA, N.BASE_ICMS BASE_NOTA, N.VALOR_ICMS, N.VALOR_IPI IPI_NOTA, "
+                        "N.ALIQUOTA_ICMS ALIQUOTA_NOTA FROM NOTA N LEFT JOIN IT_NOTA I "
                         "ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
                         "WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= '2024-03-01' AND N.EMISSAO < '2024-04-01' "
                         "ORDER BY N.SERIE, N.NUMERO, I.SEQ"));
     q.setInt("EMPRESA", kEmpresa);
     q.openForward();
     ArquivoFiscal a(QDir(pasta).filePath(QStringLiteral("laco.txt")));
+    int anterior = 0;
     for (; !q.eof(); q.fetchNext()) {
+        if (q.field(1).asInt() != anterior) {
+            anterior = q.field(1).asInt();
+            const QString cnpj = SomenteDigitosSped(q.field(2).asString());
+            QString ie = SomenteDigitosSped(q.field(12).asString());
+            if (ie.isEmpty())
+                ie = QStringLiteral("ISENTO");
+            const QString data = q.field(13).asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+            LinhaFixa c(QStringLiteral("50"));
+            c.digitos(cnpj, 14, "CNPJ").codigo(ie, 14, "IE").fixo(data).codigo(q.field(14).asString(), 2, "UF");
+            c.fixo(QStringLiteral("55")).codigo(q.field(0).asString(), 3, "Série").digitos(q.field(1).asString(), 6, "Número");
+            c.digitos(SomenteDigitosSped(q.field(6).asString()).left(4), 4, "CFOP").fixo(QStringLiteral("P"));
+            c.valor(q.field(15).asDouble(), 2, 13, "Total").valor(q.field(16).asDouble(), 2, 13, "Base");
+            c.valor(q.field(17).asDouble(), 2, 13, "ICMS").valor(0, 2, 13, "Isenta").valor(0, 2, 13, "Outras");
+            c.valor(q.field(19).asDouble(), 2, 4, "Alíquota").fixo(QStringLiteral("N"));
+            c.gravar(a, 126);
+            LinhaFixa v(QStringLiteral("51"));
+            v.digitos(cnpj, 14, "CNPJ").codigo(ie, 14, "IE").fixo(data).codigo(q.field(14).asString(), 2, "UF");
+            v.codigo(q.field(0).asString(), 3, "Série").digitos(q.field(1).asString(), 6, "Número");
+            v.digitos(SomenteDigitosSped(q.field(6).asString()).left(4), 4, "CFOP");
+            v.valor(q.field(15).asDouble(), 2, 13, "Total").valor(q.field(18).asDouble(), 2, 13, "IPI");
+            v.valor(0, 2, 13, "Isenta").valor(q.field(15).asDouble(), 2, 13, "Outras").brancos(20).fixo(QStringLiteral("N"));
+            v.gravar(a, 126);
+        }
         LinhaFixa l(QStringLiteral("54"));
         l.digitos(SomenteDigitosSped(q.field(2).asString()), 14, "CNPJ").fixo(QStringLiteral("55"));
         l.codigo(q.field(0).asString(), 3, "Série").digitos(q.field(1).asString(), 6, "Número");

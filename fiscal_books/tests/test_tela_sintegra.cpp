@@ -10,6 +10,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -81,6 +82,29 @@ TEST_P(TelaSintegra, GeraPeloTecladoEFecha)
     const auto achados = validador::ValidarSintegra(b);
     EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
     EXPECT_TRUE(b.contains("\r\n50") && b.contains("\r\n54") && b.contains("\r\n70")) << b.constData();
+}
+
+// F4 on a date opens the calendar on the typed day; the day chosen there replaces it.
+TEST_P(TelaSintegra, CalendarioNaTeclaF4)
+{
+    testsupport::ScriptedDialogs dialogos;
+    QDate mostrada;
+    dialogos.onDialog([&mostrada](QDialog& d) {
+        auto* calendario = d.findChild<QCalendarWidget*>(QStringLiteral("calendario"));
+        if (!calendario)
+            return static_cast<int>(QDialog::Rejected);
+        mostrada = calendario->selectedDate();
+        calendario->setSelectedDate(QDate(2024, 2, 10));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Tfrmmov_sintegra tela;
+    abrir(tela);
+    tela.edtdata_final->setFocus();
+    QTest::keyClick(tela.edtdata_final, Qt::Key_F4);
+    EXPECT_EQ(mostrada, QDate(2024, 3, 31));
+    EXPECT_EQ(tela.edtdata_final->text(), QStringLiteral("10/02/2024"));
+    EXPECT_EQ(tela.edtdata_inicial->text(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtdata_final);
 }
 
 TEST_P(TelaSintegra, DatasENumeroDoInventarioRecusados)

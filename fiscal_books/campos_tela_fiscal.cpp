@@ -6,11 +6,13 @@
 #include "services/mensagens.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 QLineEdit* CampoDataFiscal(QWidget* tela, const char* nome)
 {
@@ -24,6 +26,19 @@ QLineEdit* CampoDataFiscal(QWidget* tela, const char* nome)
 QDate DataCampoFiscal(const QLineEdit* campo)
 {
     return QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void MontarPeriodoFiscal(QWidget* tela, QVBoxLayout* raiz, QLineEdit*& inicial, QLineEdit*& final_)
+{
+    auto* datas = new QGridLayout;
+    inicial = CampoDataFiscal(tela, "edtdata_inicial");
+    final_ = CampoDataFiscal(tela, "edtdata_final");
+    datas->addWidget(new QLabel(QStringLiteral("Data Inicial"), tela), 0, 0);
+    datas->addWidget(new QLabel(QStringLiteral("Data Final"), tela), 0, 1);
+    datas->addWidget(inicial, 1, 0);
+    datas->addWidget(final_, 1, 1);
+    datas->setColumnStretch(2, 1);
+    raiz->addLayout(datas);
 }
 
 void CamposInventarioFiscal::montar(QWidget* tela, QHBoxLayout* linha)

@@ -8,12 +8,15 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // A dd/mm/yyyy date field.
 QLineEdit* CampoDataFiscal(QWidget* tela, const char* nome);
 // The field's date; invalid when its text is not one.
 QDate DataCampoFiscal(const QLineEdit* campo);
+// "Data Inicial" and "Data Final" side by side, added to `raiz`.
+void MontarPeriodoFiscal(QWidget* tela, QVBoxLayout* raiz, QLineEdit*& inicial, QLineEdit*& final_);
 
 // "Listar o Inventário Físico dos Produtos" with the number and its lookup
 // button, added to `linha`; the number and the button start hidden.

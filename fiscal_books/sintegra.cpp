@@ -1,6 +1,7 @@
 #include "fiscal_books/sintegra.h"
 
 #include "fiscal_books/arquivo_fiscal.h"
+#include "fiscal_books/colunas_fiscais.h"
 #include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/leitor_entradas.h"
 #include "platform/db/query.h"
@@ -16,7 +17,6 @@
 
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 namespace sintegra_arquivo {
@@ -42,34 +42,6 @@ QString texto(const db::Query& q, const char* campo)
 {
     return q.field(QString::fromLatin1(campo)).asString();
 }
-
-// Fields by a name resolved once per query: the writer reads every field of
-// every row.
-class Colunas {
-public:
-    explicit Colunas(const db::Query& q) : q_(q) {}
-    db::Field operator()(const char* nome)
-    {
-        auto it = indices_.find(nome);
-        if (it == indices_.end()) {
-            const int i = q_.fieldIndex(QString::fromLatin1(nome));
-            if (i < 0)
-                return q_.field(QString::fromLatin1(nome)); // raises, naming the field
-            it = indices_.emplace(nome, i).first;
-        }
-        return q_.field(it->second);
-    }
-    QString texto(const char* nome) { return (*this)(nome).asString(); }
-    double numero(const char* nome)
-    {
-        const db::Field f = (*this)(nome);
-        return f.isNull() ? 0.0 : f.asDouble();
-    }
-
-private:
-    const db::Query& q_;
-    std::unordered_map<const char*, int> indices_;
-};
 
 QString data(const QDate& d)
 {
@@ -300,7 +272,7 @@ private:
         for (int i = 0; i < kStatusNotas.size(); ++i)
             q.setString(QStringLiteral("S%1").arg(i), kStatusNotas[i]);
         q.openForward();
-        Colunas c(q);
+        ColunasFiscais c(q);
         int lidas = 0;
         while (!q.eof()) {
             if (++lidas % 1000 == 0)

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_sintegra"), parent)
 {
@@ -31,15 +30,7 @@ Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
     AbrirParametrosEmpresa();
 
     auto* raiz = new QVBoxLayout(this);
-    auto* datas = new QGridLayout;
-    edtdata_inicial = CampoDataFiscal(this, "edtdata_inicial");
-    edtdata_final = CampoDataFiscal(this, "edtdata_final");
-    datas->addWidget(new QLabel(QStringLiteral("Data Inicial"), this), 0, 0);
-    datas->addWidget(new QLabel(QStringLiteral("Data Final"), this), 0, 1);
-    datas->addWidget(edtdata_inicial, 1, 0);
-    datas->addWidget(edtdata_final, 1, 1);
-    datas->setColumnStretch(2, 1);
-    raiz->addLayout(datas);
+    MontarPeriodoFiscal(this, raiz, edtdata_inicial, edtdata_final);
 
     cbgerar_cte = new QCheckBox(QStringLiteral("Gerar Somente CTe"), this);
     cbgerar_cte->setObjectName(QStringLiteral("cbgerar_cte"));

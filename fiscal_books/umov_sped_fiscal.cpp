@@ -29,7 +29,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-
 Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_sped_fiscal"), parent)
 {
@@ -38,15 +37,7 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     AbrirParametrosEmpresa();
 
     auto* raiz = new QVBoxLayout(this);
-    auto* datas = new QGridLayout;
-    edtdata_inicial = CampoDataFiscal(this, "edtdata_inicial");
-    edtdata_final = CampoDataFiscal(this, "edtdata_final");
-    datas->addWidget(new QLabel(QStringLiteral("Data Inicial"), this), 0, 0);
-    datas->addWidget(new QLabel(QStringLiteral("Data Final"), this), 0, 1);
-    datas->addWidget(edtdata_inicial, 1, 0);
-    datas->addWidget(edtdata_final, 1, 1);
-    datas->setColumnStretch(2, 1);
-    raiz->addLayout(datas);
+    MontarPeriodoFiscal(this, raiz, edtdata_inicial, edtdata_final);
 
     rgfinalidade_arquivo = new QGroupBox(QStringLiteral(" Finalidade do Arquivo "), this);
     rgfinalidade_arquivo->setObjectName(QStringLiteral("rgfinalidade_arquivo"));

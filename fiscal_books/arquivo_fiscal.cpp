@@ -117,8 +117,10 @@ LinhaSped& LinhaSped::vazios(int n)
     return *this;
 }
 
-CampoFixoExcedido::CampoFixoExcedido(const QString& c, const QString& v, int l)
-    : std::runtime_error(QStringLiteral("%1 \"%2\" não cabe em %3 posições").arg(c, v).arg(l).toStdString())
+CampoFixoExcedido::CampoFixoExcedido(const QString& c, const QString& v, int l, bool numerico)
+    : std::runtime_error((numerico ? QStringLiteral("%1 \"%2\" não cabe em %3 posições").arg(c, v).arg(l)
+                                   : QStringLiteral("%1 \"%2\" não é numérico").arg(c, v))
+                             .toStdString())
     , campo(c)
     , valor(v)
     , largura(l)
@@ -155,6 +157,9 @@ LinhaFixa& LinhaFixa::numero(qint64 v, int largura, const char* campo)
 
 LinhaFixa& LinhaFixa::digitos(const QString& v, int largura, const char* campo)
 {
+    for (const QChar c : v)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw CampoFixoExcedido(QString::fromUtf8(campo), v, largura, false);
     if (v.size() > largura)
         throw CampoFixoExcedido(QString::fromUtf8(campo), v, largura);
     texto_ += v.rightJustified(largura, QLatin1Char('0'));

@@ -77,7 +77,8 @@ private:
 // a document number): the record would be wrong.
 class CampoFixoExcedido : public std::runtime_error {
 public:
-    CampoFixoExcedido(const QString& campo, const QString& valor, int largura);
+    // `numerico` false: a numeric field given other characters.
+    CampoFixoExcedido(const QString& campo, const QString& valor, int largura, bool numerico = true);
     QString campo, valor;
     int largura;
 };
@@ -95,7 +96,7 @@ public:
     LinhaFixa& codigo(const QString& v, int largura, const char* campo);
     // A whole number that must fit.
     LinhaFixa& numero(qint64 v, int largura, const char* campo);
-    // A digit string that must fit (CNPJ, counts), zero-filled.
+    // A digit string that must fit (CNPJ, counts, codes), zero-filled.
     LinhaFixa& digitos(const QString& v, int largura, const char* campo);
     // An amount times 10^decimais, rounded half away from zero; negative
     // amounts and amounts that do not fit raise.

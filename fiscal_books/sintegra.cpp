@@ -311,6 +311,8 @@ private:
                 it.produto = c.texto("PRODUTO").trimmed();
                 it.cst = SomenteDigitosSped(c.texto("TRIBUTO")).left(3);
                 it.cfop = cfop(c.texto("NATUREZA_OPERACAO"));
+                if (it.cfop.isEmpty())
+                    it.cfop = d.cfop; // an item without its own nature takes the invoice's
                 it.aliquota = c.numero("ALIQUOTA_ICMS");
                 it.quantidade = c.numero("QUANTIDADE");
                 it.total = c.numero("TOTAL");
@@ -374,6 +376,8 @@ private:
                 }
                 it.cst = SomenteDigitosSped(texto(q, "TRIBUTO_ICMS")).left(3);
                 it.cfop = cfop(texto(q, "NATUREZA_OPERACAO"));
+                if (it.cfop.isEmpty())
+                    it.cfop = d.cfop;
                 it.aliquota = numero(q, "ICMS");
                 it.quantidade = numero(q, "QUANTIDADE");
                 it.total = numero(q, "TOTAL");

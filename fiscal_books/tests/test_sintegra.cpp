@@ -400,6 +400,11 @@ TEST_P(Sintegra, ValoresQueNaoCabemRecusados)
     executar(QStringLiteral("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, DESCRICAO, UNIDADE, QUANTIDADE, TOTAL, "
                             "NATUREZA_OPERACAO, ICMS) VALUES (:E, 123456789, 1, 'Serviço avulso', 'SV', 1, 10, '1101', 0)"),
              {{"E", EmpresaAtual}});
+    // A model the layout has no numeric code for.
+    executar(QStringLiteral("INSERT INTO ENTRADA (EMPRESA, NUMERO, CNPJ_CPF_FORNECEDOR, RECEBIMENTO, SERIE, NOTA, STATUS, "
+                            "TIPO_NOTA_FISCAL, MODELO_DOCUMENTO_FISCAL, TOTAL, TOTAL_PRODUTO, NATUREZA) VALUES (:E, 2, "
+                            "'11.444.777/0001-61', :REC, '1', '78', 'Lançada', 'Compra', '1B', 10, 10, '1101')"),
+             {{"E", EmpresaAtual}, {"REC", QDateTime(QDate(2024, 3, 5), QTime(14, 0))}});
     try {
         GerarArquivoSintegra(banco, opcoes());
         FAIL() << "gerou";
@@ -410,7 +415,8 @@ TEST_P(Sintegra, ValoresQueNaoCabemRecusados)
         EXPECT_TRUE(t.contains(QStringLiteral("Entrada 123456789 (nota 77): Código do produto \"DESP123456789-1\" não cabe em "
                                               "14 posições")))
             << t.toStdString();
-        EXPECT_EQ(e.problemas.size(), 3);
+        EXPECT_TRUE(t.contains(QStringLiteral("Entrada 2 (nota 78): Modelo \"1B\" não é numérico"))) << t.toStdString();
+        EXPECT_EQ(e.problemas.size(), 4);
     }
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

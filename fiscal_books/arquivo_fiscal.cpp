@@ -2,6 +2,7 @@
 
 #include "fiscal_books/funcoes_sped.h"
 #include "platform/os/cp1252.h"
+#include "platform/os/numbers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,4 +115,88 @@ LinhaSped& LinhaSped::vazios(int n)
     for (int i = 0; i < n; ++i)
         texto_ += QLatin1Char('|');
     return *this;
+}
+
+CampoFixoExcedido::CampoFixoExcedido(const QString& c, const QString& v, int l, bool numerico)
+    : std::runtime_error((numerico ? QStringLiteral("%1 \"%2\" não cabe em %3 posições").arg(c, v).arg(l)
+                                   : QStringLiteral("%1 \"%2\" não é numérico").arg(c, v))
+                             .toStdString())
+    , campo(c)
+    , valor(v)
+    , largura(l)
+{
+}
+
+LinhaFixa::LinhaFixa(const QString& registro)
+    : registro_(registro)
+    , texto_(registro)
+{
+    texto_.reserve(128);
+}
+
+LinhaFixa& LinhaFixa::texto(const QString& v, int largura)
+{
+    texto_ += v.left(largura).leftJustified(largura, QLatin1Char(' '));
+    return *this;
+}
+
+LinhaFixa& LinhaFixa::codigo(const QString& v, int largura, const char* campo)
+{
+    if (v.size() > largura)
+        throw CampoFixoExcedido(QString::fromUtf8(campo), v, largura);
+    texto_ += v.leftJustified(largura, QLatin1Char(' '));
+    return *this;
+}
+
+LinhaFixa& LinhaFixa::numero(qint64 v, int largura, const char* campo)
+{
+    if (v < 0)
+        throw CampoFixoExcedido(QString::fromUtf8(campo), QString::number(v), largura);
+    return digitos(QString::number(v), largura, campo);
+}
+
+LinhaFixa& LinhaFixa::digitos(const QString& v, int largura, const char* campo)
+{
+    for (const QChar c : v)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw CampoFixoExcedido(QString::fromUtf8(campo), v, largura, false);
+    if (v.size() > largura)
+        throw CampoFixoExcedido(QString::fromUtf8(campo), v, largura);
+    texto_ += v.rightJustified(largura, QLatin1Char('0'));
+    return *this;
+}
+
+LinhaFixa& LinhaFixa::valor(double v, int decimais, int largura, const char* campo)
+{
+    double escala = 1;
+    for (int i = 0; i < decimais; ++i)
+        escala *= 10;
+    // Rounded at the field's decimals first, so 1.005 gives 101 cents.
+    const qint64 inteiro = qRound64(os::roundHalfAway(v, decimais) * escala);
+    if (inteiro < 0)
+        throw CampoFixoExcedido(QString::fromUtf8(campo), NumeroSped(v, decimais), largura);
+    const QString t = QString::number(inteiro);
+    if (t.size() > largura)
+        throw CampoFixoExcedido(QString::fromUtf8(campo), NumeroSped(v, decimais), largura);
+    texto_ += t.rightJustified(largura, QLatin1Char('0'));
+    return *this;
+}
+
+LinhaFixa& LinhaFixa::brancos(int n)
+{
+    texto_ += QString(n, QLatin1Char(' '));
+    return *this;
+}
+
+LinhaFixa& LinhaFixa::fixo(const QString& v)
+{
+    texto_ += v;
+    return *this;
+}
+
+void LinhaFixa::gravar(ArquivoFiscal& arquivo, int larguraLinha) const
+{
+    if (texto_.size() != larguraLinha)
+        throw std::logic_error(QStringLiteral("registro %1 com %2 posições").arg(registro_).arg(texto_.size()).toStdString());
+    arquivo.escreverLinha(registro_, texto_);
 }

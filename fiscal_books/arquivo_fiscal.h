@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 class QTemporaryFile;
 
@@ -66,6 +67,47 @@ public:
     const QString& texto() const { return texto_; }
     // Writes the line into the file, which counts it.
     void gravar(ArquivoFiscal& arquivo) const { arquivo.escreverLinha(registro_, texto_); }
+
+private:
+    QString registro_;
+    QString texto_;
+};
+
+// A value that does not fit its fixed-width field and may not be cut (a code,
+// a document number): the record would be wrong.
+class CampoFixoExcedido : public std::runtime_error {
+public:
+    // `numerico` false: a numeric field given other characters.
+    CampoFixoExcedido(const QString& campo, const QString& valor, int largura, bool numerico = true);
+    QString campo, valor;
+    int largura;
+};
+
+// One record of a fixed-width file: each field at its width, texts
+// blank-filled on the right, numbers zero-filled on the left. Texts marked
+// as cut lose their tail; everything else that does not fit raises
+// CampoFixoExcedido, so no line ever grows past its width.
+class LinhaFixa {
+public:
+    explicit LinhaFixa(const QString& registro);
+    // Text cut to the width.
+    LinhaFixa& texto(const QString& v, int largura);
+    // Text that must fit (codes, units, series).
+    LinhaFixa& codigo(const QString& v, int largura, const char* campo);
+    // A whole number that must fit.
+    LinhaFixa& numero(qint64 v, int largura, const char* campo);
+    // A digit string that must fit (CNPJ, counts, codes), zero-filled.
+    LinhaFixa& digitos(const QString& v, int largura, const char* campo);
+    // An amount times 10^decimais, rounded half away from zero; negative
+    // amounts and amounts that do not fit raise.
+    LinhaFixa& valor(double v, int decimais, int largura, const char* campo);
+    LinhaFixa& brancos(int n);
+    // A constant of the layout, written as it stands.
+    LinhaFixa& fixo(const QString& v);
+    const QString& registro() const { return registro_; }
+    const QString& textoLinha() const { return texto_; }
+    // Writes the line; a line of another width is a program fault.
+    void gravar(ArquivoFiscal& arquivo, int larguraLinha) const;
 
 private:
     QString registro_;

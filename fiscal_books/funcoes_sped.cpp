@@ -133,3 +133,12 @@ QString NumeroSped(double valor, int decimais)
     }
     return os::formatNumber(valor, decimais, false);
 }
+
+QString ListaProblemasArquivoFiscal(const QStringList& problemas)
+{
+    constexpr int kMaximo = 25;
+    QString t = problemas.mid(0, kMaximo).join(QLatin1Char('\r'));
+    if (problemas.size() > kMaximo)
+        t += QStringLiteral("\r... e mais %1 ocorrência(s).").arg(problemas.size() - kMaximo);
+    return t;
+}

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Trimmed, accents and "ç" replaced, Windows-1252-only signs (curly quotes,
 // dashes, ellipsis, euro...) folded to ASCII, control characters, line breaks
@@ -28,6 +29,9 @@ QString DataSped(const QDateTime& momento);
 QString InscricaoEstadualSped(const QString& cnpj, const QString& inscricao, int inicio, int tamanho);
 // A number with the field's decimals: "1234,50", "-0,01", never "-0,00".
 QString NumeroSped(double valor, int decimais = 2);
+
+// The first problems that stop a fiscal file, one per line, for a message.
+QString ListaProblemasArquivoFiscal(const QStringList& problemas);
 
 // The same helpers under the names the FCI writer uses.
 inline QString FormatarTextoSped(const QString& t, int i, int n) { return TextoSped(t, i, n); }

@@ -59,8 +59,10 @@ struct LeitorEntradasFiscais::Cursor {
 LeitorEntradasFiscais::LeitorEntradasFiscais(db::Transaction& tr, const FiltroEntradasFiscais& f, int secoes)
 {
     cabecalho_ = std::make_unique<db::Query>(
-        tr, QStringLiteral("SELECT E.*, F.PARTICIPANTE_SPED_FISCAL, M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO "
+        tr, QStringLiteral("SELECT E.*, F.PARTICIPANTE_SPED_FISCAL, M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO, "
+                           "F.IE_RG IE_RG_FORNECEDOR, CF.ESTADO ESTADO_FORNECEDOR "
                            "FROM ENTRADA E LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = E.FORNECEDOR "
+                           "LEFT JOIN CIDADE CF ON CF.CADASTRO = F.CIDADE "
                            "LEFT JOIN MODALIDADE_FRETE M ON M.CADASTRO = E.MODALIDADE_FRETE "
                            "LEFT JOIN INDICADOR_FORMA_PAGAMENTO P ON P.CADASTRO = E.INDICADOR_FORMA_PAGAMENTO "
                            "WHERE %1 ORDER BY E.NUMERO")

@@ -42,7 +42,8 @@ public:
     // The next entry; false after the last.
     bool proxima();
     // The current entry's header: ENTRADA's columns, the supplier's
-    // PARTICIPANTE_SPED_FISCAL, INDICADOR_TIPO_FRETE and INDICADOR_TIPO_PAGAMENTO.
+    // PARTICIPANTE_SPED_FISCAL, INDICADOR_TIPO_FRETE and INDICADOR_TIPO_PAGAMENTO,
+    // the supplier's IE_RG_FORNECEDOR and (by its city) ESTADO_FORNECEDOR.
     const db::Query& entrada() const;
     int numero() const { return numero_; }
     // The rows of the current entry in that section, in SEQ order (the

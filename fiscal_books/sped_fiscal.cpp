@@ -1,6 +1,7 @@
 #include "fiscal_books/sped_fiscal.h"
 
 #include "fiscal_books/arquivo_fiscal.h"
+#include "fiscal_books/colunas_fiscais.h"
 #include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/leitor_entradas.h"
 #include "fiscal_books/leiautes_sped.h"
@@ -59,27 +60,7 @@ bool marcado(const db::Query& q, const char* campo)
     return q.field(QString::fromLatin1(campo)).asString().trimmed() == QLatin1String("2");
 }
 
-// Field access by a name resolved once per query: the writer reads every
-// field of every row.
-class Campos {
-public:
-    explicit Campos(const db::Query& q) : q_(q) {}
-    db::Field operator()(const char* nome)
-    {
-        auto it = indices_.find(nome);
-        if (it == indices_.end()) {
-            const int i = q_.fieldIndex(QString::fromLatin1(nome));
-            if (i < 0)
-                return q_.field(QString::fromLatin1(nome)); // raises, naming the field
-            it = indices_.emplace(nome, i).first;
-        }
-        return q_.field(it->second);
-    }
-
-private:
-    const db::Query& q_;
-    std::unordered_map<const char*, int> indices_;
-};
+using Campos = ColunasFiscais;
 
 QString texto(Campos& c, const char* campo)
 {

@@ -4,6 +4,7 @@
 #include "fiscal_books/ucad_parte_acerto_sped_fiscal.h"
 #include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
 #include "fiscal_books/umov_sped_fiscal.h"
+#include "fiscal_books/umov_sintegra.h"
 #include "frames/formularios.h"
 
 void RegistrarTelasFiscalBooks()
@@ -18,4 +19,6 @@ void RegistrarTelasFiscalBooks()
         QStringLiteral("Tfrmcons_materia_prima_acerto_sped_fiscal"));
     RegistrarFormulario<Tfrmcons_cliente_acerto_sped_fiscal>(QStringLiteral("Tfrmcons_cliente_acerto_sped_fiscal"));
     RegistrarFormulario<Tfrmcons_fornecedor_acerto_sped_fiscal>(QStringLiteral("Tfrmcons_fornecedor_acerto_sped_fiscal"));
+    // SINTEGRA file.
+    RegistrarFormulario<Tfrmmov_sintegra>(QStringLiteral("Tfrmmov_sintegra"));
 }

@@ -1,6 +1,8 @@
 #include "fiscal_books/umov_sped_fiscal.h"
 
+#include "fiscal_books/campos_tela_fiscal.h"
 #include "fiscal_books/compactacao_fiscal.h"
+#include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -27,34 +29,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* campoDataSped(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    e->setMaximumWidth(95);
-    return e;
-}
-
-QDate dataSped(const QLineEdit* campo)
-{
-    return QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
-}
-
-// The first problems of the pre-check, one per line.
-QString listaProblemasSped(const QStringList& problemas)
-{
-    constexpr int kMaximo = 25;
-    QString t = problemas.mid(0, kMaximo).join(QLatin1Char('\r'));
-    if (problemas.size() > kMaximo)
-        t += QStringLiteral("\r... e mais %1 ocorrência(s).").arg(problemas.size() - kMaximo);
-    return t;
-}
-
-} // namespace
-
 Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_sped_fiscal"), parent)
 {
@@ -63,15 +37,7 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     AbrirParametrosEmpresa();
 
     auto* raiz = new QVBoxLayout(this);
-    auto* datas = new QGridLayout;
-    edtdata_inicial = campoDataSped(this, "edtdata_inicial");
-    edtdata_final = campoDataSped(this, "edtdata_final");
-    datas->addWidget(new QLabel(QStringLiteral("Data Inicial"), this), 0, 0);
-    datas->addWidget(new QLabel(QStringLiteral("Data Final"), this), 0, 1);
-    datas->addWidget(edtdata_inicial, 1, 0);
-    datas->addWidget(edtdata_final, 1, 1);
-    datas->setColumnStretch(2, 1);
-    raiz->addLayout(datas);
+    MontarPeriodoFiscal(this, raiz, edtdata_inicial, edtdata_final);
 
     rgfinalidade_arquivo = new QGroupBox(QStringLiteral(" Finalidade do Arquivo "), this);
     rgfinalidade_arquivo->setObjectName(QStringLiteral("rgfinalidade_arquivo"));
@@ -93,24 +59,11 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     raiz->addWidget(cbcompactar);
 
     auto* inventario = new QHBoxLayout;
-    cblistar_inventario = new QCheckBox(QStringLiteral("Listar o Inventário Físico dos Produtos"), this);
-    cblistar_inventario->setObjectName(QStringLiteral("cblistar_inventario"));
-    lblnumero_inventario = new QLabel(QStringLiteral("N° Inventário"), this);
-    lblnumero_inventario->setObjectName(QStringLiteral("lblnumero_inventario"));
-    edtnumero_inventario = new QLineEdit(this);
-    edtnumero_inventario->setObjectName(QStringLiteral("edtnumero_inventario"));
-    edtnumero_inventario->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), edtnumero_inventario));
-    edtnumero_inventario->setMaximumWidth(90);
-    btnProcurar = new QPushButton(QStringLiteral("..."), this);
-    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
-    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
-    btnProcurar->setFocusPolicy(Qt::NoFocus);
-    btnProcurar->setMaximumWidth(30);
-    inventario->addWidget(cblistar_inventario);
-    inventario->addWidget(lblnumero_inventario);
-    inventario->addWidget(edtnumero_inventario);
-    inventario->addWidget(btnProcurar);
-    inventario->addStretch();
+    inventario_.montar(this, inventario);
+    cblistar_inventario = inventario_.caixa;
+    lblnumero_inventario = inventario_.rotulo;
+    edtnumero_inventario = inventario_.numero;
+    btnProcurar = inventario_.procurar;
     raiz->addLayout(inventario);
     rgmotivo_inventario = new QGroupBox(QStringLiteral(" Motivo Inventário "), this);
     rgmotivo_inventario->setObjectName(QStringLiteral("rgmotivo_inventario"));
@@ -145,10 +98,6 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
             cbordenar_por_tipo_item->setChecked(false);
     });
     cbordenar_por_tipo_item->setEnabled(false);
-    // The inventory's number stays hidden until its box is ticked: the screen is sized without it.
-    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
-                       static_cast<QWidget*>(btnProcurar)})
-        w->setVisible(false);
     rgmotivo_inventario->setEnabled(false);
 
     auto* progresso = new QHBoxLayout;
@@ -234,28 +183,13 @@ void Tfrmmov_sped_fiscal::btnlimparClick()
 
 void Tfrmmov_sped_fiscal::cblistar_inventarioClick()
 {
-    const bool marcado = cblistar_inventario->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(lblnumero_inventario), static_cast<QWidget*>(edtnumero_inventario),
-                       static_cast<QWidget*>(btnProcurar)})
-        w->setVisible(marcado);
-    rgmotivo_inventario->setEnabled(marcado);
-    if (marcado)
-        edtnumero_inventario->setFocus();
+    rgmotivo_inventario->setEnabled(cblistar_inventario->isChecked());
+    inventario_.acompanharCaixa();
 }
 
 void Tfrmmov_sped_fiscal::btnProcurarClick()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.texto = edtnumero_inventario->text();
-    const RespostaPesquisa r =
-        Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_inventario"), nullptr, true); });
-    TituloTelaAtiva = windowTitle();
-    if (r.codigo > 0) {
-        edtnumero_inventario->setText(QString::number(r.codigo));
-        edtnumero_inventario->setFocus();
-        edtnumero_inventario->selectAll();
-    }
+    inventario_.pesquisar(this);
 }
 
 void Tfrmmov_sped_fiscal::btngerarClick()
@@ -272,8 +206,8 @@ bool Tfrmmov_sped_fiscal::gerar()
 {
     OpcoesSpedFiscal o;
     o.empresa = EmpresaAtual;
-    o.inicial = dataSped(edtdata_inicial);
-    o.final_ = dataSped(edtdata_final);
+    o.inicial = DataCampoFiscal(edtdata_inicial);
+    o.final_ = DataCampoFiscal(edtdata_final);
     if (!o.inicial.isValid()) {
         MensagemAtencao(QStringLiteral("Data Inicial não Informada ou Inválido. Verifique..."));
         edtdata_inicial->setFocus();
@@ -292,13 +226,9 @@ bool Tfrmmov_sped_fiscal::gerar()
         return false;
     }
     if (cblistar_inventario->isChecked()) {
-        bool ok = false;
-        const int numero = edtnumero_inventario->text().trimmed().toInt(&ok);
-        if (!ok || numero < 1) {
-            MensagemAtencao(QStringLiteral("Número do Inventário Inválido. Verifique..."));
-            edtnumero_inventario->setFocus();
+        const int numero = inventario_.numeroValido();
+        if (numero == 0)
             return false;
-        }
         o.listarInventario = true;
         o.numeroInventario = numero;
         o.motivoInventario = motivos->checkedId() + 1;
@@ -323,7 +253,7 @@ bool Tfrmmov_sped_fiscal::gerar()
     }
     if (!verificacao.problemas.isEmpty()) {
         MensagemAtencao(QStringLiteral("O SPED FISCAL não foi gerado. Corrija os dados abaixo e gere novamente:\r\r") +
-                        listaProblemasSped(verificacao.problemas));
+                        ListaProblemasArquivoFiscal(verificacao.problemas));
         return false;
     }
 

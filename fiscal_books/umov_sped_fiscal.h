@@ -2,6 +2,7 @@
 // "Geração do SPED FISCAL": the month's EFD ICMS/IPI file of the company's own
 // invoices, checked before it is written, optionally packed and handed to
 // the mail program for the accountant.
+#include "fiscal_books/campos_tela_fiscal.h"
 #include "platform/ui/screen.h"
 
 class QButtonGroup;
@@ -51,6 +52,7 @@ protected:
 
 private:
     bool gerar();
+    CamposInventarioFiscal inventario_;
     void enviarEmail();
     bool emExecucao_ = false;
     bool cancelado_ = false;

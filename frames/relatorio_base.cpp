@@ -1,5 +1,7 @@
 #include "frames/relatorio_base.h"
 
+#include "frames/calendario_data.h"
+
 #include "frames/dialogos.h"
 #include "services/email.h"
 #include "services/erros.h"
@@ -444,23 +446,26 @@ private:
 // A calendar for the date fields (F4).
 void escolherDataNoCalendario(CampoDataRelatorio& campo)
 {
-    QDialog dialogo(campo.edit->window());
-    dialogo.setWindowTitle(campo.rotulo->text());
+    EscolherDataCalendario(campo.edit, campo.rotulo->text());
+}
+
+} // namespace
+
+void EscolherDataCalendario(QLineEdit* edit, const QString& titulo)
+{
+    QDialog dialogo(edit->window());
+    dialogo.setWindowTitle(titulo);
     auto* calendario = new QCalendarWidget(&dialogo);
     calendario->setObjectName(QStringLiteral("calendario"));
-    if (auto d = campo.data())
-        calendario->setSelectedDate(*d);
-    else
-        calendario->setSelectedDate(HojeEstacao());
+    const QDate digitada = QDate::fromString(edit->text(), QStringLiteral("dd/MM/yyyy"));
+    calendario->setSelectedDate(digitada.isValid() ? digitada : HojeEstacao());
     auto* layout = new QVBoxLayout(&dialogo);
     layout->addWidget(calendario);
     QObject::connect(calendario, &QCalendarWidget::activated, &dialogo, &QDialog::accept);
     if (ui::dialogService().execDialog(dialogo) == QDialog::Accepted)
-        campo.definir(calendario->selectedDate());
-    campo.edit->setFocus();
+        edit->setText(calendario->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+    edit->setFocus();
 }
-
-} // namespace
 
 void DefinirEnvioEmailRelatorio(EnvioEmailRelatorio envio)
 {

@@ -1,7 +1,9 @@
 // A month's SPED Fiscal file from end to end: a purchase typed on the entry
 // screen and saved by its save, its item stored by the item save, the entry
 // posted; a physical inventory; the month generated and checked by the
-// layout validator, the entry and the inventory found in blocks C and H.
+// layout validator, the entry and the inventory found in blocks C and H,
+// and as a SINTEGRA file checked by its own validator.
+#include "fiscal_books/sintegra.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "fiscal_books/tests/fixture_sped.h"
 #include "purchase_invoice/itens_entrada.h"
@@ -15,6 +17,7 @@
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -138,6 +141,36 @@ TEST_P(SpedPonta, EntryFromItsScreenAndInventoryReachTheValidatedMonth)
     EXPECT_TRUE(b.contains("|0150|2001|FORNECEDORA SUL LTDA|1058|11444777000161|"));
     EXPECT_TRUE(b.contains("|H005|31032024|20,00|01|\r\n|H010|10|UN|10,000|1,250000|12,50|0||||12,50|\r\n"
                            "|H010|20|UN|3,000|2,500000|7,50|0||||7,50|\r\n"));
+
+    // The same month as a SINTEGRA file: the entry as a third party's
+    // document of its supplier, its item and the inventory.
+    OpcoesSintegra s;
+    s.empresa = EmpresaAtual;
+    s.inicial = o.inicial;
+    s.final_ = o.final_;
+    s.pasta = pasta.path();
+    s.numeroInventario = 4;
+    QFile fs(GerarArquivoSintegra(banco, s).arquivo);
+    ASSERT_TRUE(fs.open(QIODevice::ReadOnly));
+    const QByteArray sintegra = fs.readAll();
+    const auto achadosSintegra = validador::ValidarSintegra(sintegra);
+    EXPECT_TRUE(achadosSintegra.empty()) << validador::DescreverAchados(achadosSintegra).toStdString();
+    QStringList r50, r54, r74;
+    for (const QByteArray& l : sintegra.split('\n')) {
+        const QString t = QString::fromLatin1(l.trimmed());
+        (t.startsWith(QLatin1String("50")) ? r50 : t.startsWith(QLatin1String("54")) ? r54 : r74) << t;
+    }
+    r74 = r74.filter(QRegularExpression(QStringLiteral("^74")));
+    ASSERT_EQ(r50.size(), 1);
+    EXPECT_EQ(validador::CampoSintegra(r50[0], QStringLiteral("EMITENTE")), QStringLiteral("T"));
+    EXPECT_EQ(validador::CampoSintegra(r50[0], QStringLiteral("CNPJ")), QStringLiteral("11444777000161"));
+    EXPECT_EQ(validador::CampoSintegra(r50[0], QStringLiteral("NUMERO")), QStringLiteral("000321"));
+    EXPECT_EQ(validador::CampoSintegra(r50[0], QStringLiteral("MODELO")), QStringLiteral("01"));
+    EXPECT_EQ(validador::CampoSintegra(r50[0], QStringLiteral("VALOR_TOTAL")), QStringLiteral("0000000020000"));
+    ASSERT_EQ(r54.size(), 1);
+    EXPECT_EQ(validador::CampoSintegra(r54[0], QStringLiteral("CODIGO_PRODUTO")).trimmed(), QStringLiteral("10"));
+    EXPECT_EQ(validador::CampoSintegra(r54[0], QStringLiteral("QUANTIDADE")), QStringLiteral("00000004000"));
+    EXPECT_EQ(r74.size(), 2);
 }
 
 } // namespace

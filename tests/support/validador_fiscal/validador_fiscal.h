@@ -76,6 +76,34 @@ bool CnpjValido(const QString& digitos);
 bool CpfValido(const QString& digitos);
 bool ChaveNfeValida(const QString& chave);
 
+// The SINTEGRA file (Convênio ICMS 57/95, sintegra_conv57.tsv): fixed-width
+// records of 126 positions.
+struct CampoFixo {
+    int numero = 0;
+    QString nome;
+    int inicio = 0;   // 1-based
+    int tamanho = 0;
+    QChar formato;    // 'N', 'X' or 'D'
+    int decimais = -1;
+    QStringList dominio;
+};
+struct LeiauteFixo {
+    std::map<QString, std::vector<CampoFixo>> registros;
+    QStringList ordem; // record types in the order the file must hold them
+};
+// Reads a fixed-width layout TSV; raises std::runtime_error naming the line
+// on a malformed row or on fields that leave gaps or overlap.
+LeiauteFixo LerLeiauteFixo(const QString& textoTsv, int largura);
+const LeiauteFixo& LeiauteSintegra();
+// Width, line ends, known records, field formats and domains, record order,
+// the company records, dates inside the declared period, items under their
+// document, a record 75 for every product, and the totals of record 90
+// (every pair, "99" and the count of 90 records). Rule ids start with "SIN-".
+std::vector<Achado> ValidarSintegra(const QByteArray& conteudo);
+// One field of a SINTEGRA line by its layout name ("VALOR_TOTAL"), as it
+// stands in the line; raises std::runtime_error for a name the record lacks.
+QString CampoSintegra(const QString& linha, const QString& nome);
+
 // "linha 12 C190 VL_OPR [SOMA-C190]: ..." one line per finding.
 QString DescreverAchados(const std::vector<Achado>& achados);
 

@@ -374,7 +374,11 @@ TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
                         {"STATUS", "Pendente"}, {"TIPO_NOTA_FISCAL", "Compra"}, {"BASE_ICMS", 0.0},
                         {"VALOR_ICMS", 0.0}, {"VALOR_IPI", 0.0}, {"TOTAL_PRODUTO", 25.0}, {"TOTAL", 25.0},
                         {"NOTA_FISCAL_CONFERIDA", "2"}, {"MODELO_DOCUMENTO_FISCAL", "01"}, {"VALOR_FRETE", 0.0}});
-    const itens_entrada::ParametrosItemEntrada parItens;
+    // Purchases bill by the invoice: the entry's items post the stock.
+    sql(QStringLiteral("UPDATE PARSIS SET FATURAMENTO_OPERACIONAL_ENTRADA = 'Nota Fiscal' WHERE EMPRESA = %1").arg(e));
+    dm->AbrirParametrosEmpresa();
+    const auto parItens = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
+    ASSERT_TRUE(parItens.faturamentoOperacionalNota);
     {
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         itens_entrada::GravarItemEntrada(tr, e, 10,
@@ -408,6 +412,9 @@ TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
         tr.commit();
     }
     EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", e}}), "Lançada");
+    EXPECT_EQ(ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", e}}),
+              "30")
+        << "closing keeps the stock the item posted";
     {
         inserir("REQUISICAO_MATERIAL", {{"EMPRESA", e}, {"NUMERO", 30}, {"STATUS", "Pendente"}, {"EMISSAO", agora}});
         ParametrosRequisicao p;

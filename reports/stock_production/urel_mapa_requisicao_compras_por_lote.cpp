@@ -113,7 +113,9 @@ GradeLotesRequisicao::GradeLotesRequisicao(QWidget* tela, ui::KeyFilter* teclas,
     colunas[1].readOnly = colunas[2].readOnly = true;
     modelo_->setColumns(colunas);
     modelo_->setupView(this);
-    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Typing on a lot cell starts its editor with the key typed.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(modelo_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& de) {
@@ -139,11 +141,9 @@ GradeLotesRequisicao::GradeLotesRequisicao(QWidget* tela, ui::KeyFilter* teclas,
         teclas->addAction({tecla, Qt::NoModifier,
                            [this] {
                                const QModelIndex i = currentIndex();
-                               if (state() == QAbstractItemView::EditingState) {
-                                   if (QWidget* editor = QApplication::focusWidget(); editor && editor != this) {
-                                       commitData(editor);
-                                       closeEditor(editor, QAbstractItemDelegate::NoHint);
-                                   }
+                               if (QWidget* editor = editorAberto()) {
+                                   commitData(editor);
+                                   closeEditor(editor, QAbstractItemDelegate::NoHint);
                                }
                                const int linha = qMax(0, i.row());
                                const int digitado = modelo_->value(linha, QStringLiteral("lote")).toInt();
@@ -190,6 +190,21 @@ void GradeLotesRequisicao::currentChanged(const QModelIndex& atual, const QModel
         const int linha = atual.row();
         QTimer::singleShot(0, this, [this, linha] { irParaLote(linha + 1); });
     }
+}
+
+QWidget* GradeLotesRequisicao::editorAberto() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    // The cell's editor: the viewport's child the window's focus is in, or
+    // the one shown.
+    for (QWidget* w = window()->focusWidget(); w; w = w->parentWidget())
+        if (w->parentWidget() == viewport())
+            return w;
+    for (QObject* o : viewport()->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 void GradeLotesRequisicao::irParaLote(int linha)
@@ -256,9 +271,8 @@ void GradeLotesRequisicao::pesquisar()
 {
     if (currentIndex().column() > 0)
         return;
-    if (state() == QAbstractItemView::EditingState)
-        if (QWidget* editor = QApplication::focusWidget(); editor && editor != this)
-            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (QWidget* editor = editorAberto())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     const int linha = qMax(0, currentIndex().row());
     IndicePesquisaNome = QStringLiteral("IDXREFERENCIA_LOTE");
     IndicePesquisaAlternativo.clear();

@@ -42,6 +42,7 @@ protected:
 private:
     void garantirLinhaVazia();
     void irParaLote(int linha);
+    QWidget* editorAberto() const;
     db::Transaction& tr_;
     db::MemoryTable& tb_;
     ui::DataTableModel* modelo_ = nullptr;

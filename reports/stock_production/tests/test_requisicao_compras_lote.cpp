@@ -145,13 +145,12 @@ TEST_P(RequisicaoComprasLote, LotGridByKeyboard)
 {
     ScriptedDialogs d;
     Tfrmrel_mapa_requisicao_compras_por_lote r;
-    r.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
-    QApplication::setActiveWindow(&r);
+    telasteste::mostrar(r);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
     GradeLotesRequisicao* g = r.dbgrid;
     EXPECT_TRUE(g->hasFocus());
+    // A lot typed on the current cell (the first key opens its editor), then Enter.
     const auto digitarLote = [&](const char* texto) {
-        // The first key opens the cell's editor, the others go into it.
         for (const char* c = texto; *c; ++c)
             QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -192,6 +191,11 @@ TEST_P(RequisicaoComprasLote, LotGridByKeyboard)
     QApplication::processEvents();
     EXPECT_EQ(g->currentIndex().row(), 1);
     EXPECT_EQ(g->currentIndex().column(), 0);
+    // Down walks the lot column to the empty row and stays there.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(g->modelo()->rowCount(), 3) << "lot 1 twice and the empty row";
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_TRUE(r.btnImprimir->hasFocus());
 

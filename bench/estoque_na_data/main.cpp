@@ -5,8 +5,8 @@
 // product entries and sales invoices, 200,000 document items). The small
 // company (100 items) is run a hundred times, so both sides handle as many
 // rows: the ratio is the time per row, which should stay within 1.3. Also
-// prints the statements of each run at both sizes (one per source, the same
-// count) and the plans, each of which must read its movement table through
+// prints the statements of each run at both sizes (one per source besides
+// the report's own, the same count) and the plans, each of which must read its movement table through
 // a date index. Exits with 1 when a ratio is above the target, the counts
 // differ or a plan reads a movement table without its date index.
 #include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"

@@ -5,8 +5,8 @@
 // product entries and sales invoices, 200,000 document items). The small
 // company (100 items) is run a hundred times, so both sides handle as many
 // rows: the ratio is the time per row, which should stay within 1.3. Also
-// prints the statements of each run at both sizes (one per source, the same
-// count) and the plans, each of which must read its movement table through
+// prints the statements of each run at both sizes (one per source besides
+// the report's own, the same count) and the plans, each of which must read its movement table through
 // a date index. Exits with 1 when a ratio is above the target, the counts
 // differ or a plan reads a movement table without its date index.
 #include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/sem_dialogos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,25 @@ SET TERM ; ^
         .arg(linhas / 5);
 }
 
+// The two screens check the user's access when they restore their defaults:
+// user 1 may open both in both companies.
+QString acesso()
+{
+    QString s = QStringLiteral(
+        "INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (38000, 'RELATORIOS');\n"
+        "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) VALUES (38111, 'INVENTARIO', "
+        "'frmrel_mapa_inventario_materia_prima', 38000);\n"
+        "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) VALUES (38131, 'ESTOQUE PRODUTO', "
+        "'frmrel_mapa_estoque_produto_por_grupo_subgrupo', 38000);\n");
+    for (const int empresa : gEmpresa)
+        for (const int tela : {38111, 38131})
+            s += QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES "
+                                "(%1, 1, 38000, %2, '2');\n")
+                     .arg(empresa)
+                     .arg(tela);
+    return s;
+}
+
 // Each statement's plan must name the date index of its movement table.
 bool PlanosPorData(db::Transaction& tr, const char* titulo, const QList<SqlRelatorio>& consultas,
                    const QStringList& indices)
@@ -126,13 +146,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A message box would wait for ever offscreen: the run stops with its text.
+    SemDialogos semDialogos;
+    ui::setDialogService(&semDialogos);
+    UsuarioAtual = 1;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 movement rows and document items in %s ...\n", qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(
         dir, QStringLiteral("bench_estoque_na_data.fdb"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}});
+         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])},
+         {QStringLiteral("acesso"), acesso()}});
     db::Database banco;
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     benchsupport::AtualizarEstatisticasIndices(

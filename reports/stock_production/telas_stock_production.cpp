@@ -33,6 +33,8 @@
 // Stock card of a material; product stock by group or structure.
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_detalhado.h"
 #include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
+// Purchase requisition of production lots.
+#include "reports/stock_production/urel_mapa_requisicao_compras_por_lote.h"
 
 void RegistrarTelasStockProduction()
 {
@@ -83,4 +85,7 @@ void RegistrarTelasStockProduction()
         QStringLiteral("Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado"));
     RegistrarFormulario<Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo>(
         QStringLiteral("Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo"));
+    // Purchase requisition of production lots.
+    RegistrarFormulario<Tfrmrel_mapa_requisicao_compras_por_lote>(
+        QStringLiteral("Tfrmrel_mapa_requisicao_compras_por_lote"));
 }

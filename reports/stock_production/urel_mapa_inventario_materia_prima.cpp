@@ -504,7 +504,10 @@ QList<SqlRelatorio> Tfrmrel_mapa_inventario_materia_prima::ConsultasMovimento(co
         sql << QStringLiteral("SELECT %1, %2 TIPO, SUM(COALESCE(I.QUANTIDADE, 0)) QUANTIDADE")
                    .arg(colunasItem(), QString::fromUtf8(f.tipo))
             << QStringLiteral("FROM ") + QString::fromUtf8(f.tabelas)
-            << QStringLiteral("JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = ") + QString::fromLatin1(f.colunaItem);
+            // "+ 0": the movements are not reached material by material
+            // but read through their date index, the material found by its key.
+            << QStringLiteral("JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = ") + QString::fromLatin1(f.colunaItem)
+                   + QStringLiteral(" + 0");
         juntarDescricoes(sql);
         sql << QStringLiteral("WHERE I.EMPRESA = :EMPRESA AND %1 >= :APOS").arg(QString::fromLatin1(f.colunaData));
         // The header's company too, so that its date index is read.

@@ -6,6 +6,9 @@
 #include "reports/stock_production/urel_mapa_inventario_materia_prima.h"
 
 #include "platform/ui/dialogs.h"
+#include "purchase_invoice/fechamento_nota_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "stock/itens_requisicao.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QApplication>
@@ -344,6 +347,104 @@ TEST_P(Inventario, CountFileHoldsThePrintedColumns)
         QFile f(gravado);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.esperado);
+    }
+}
+
+// A purchase entry and a requisition stored as their screens store them (the
+// entry's item posts the stock, the closing launches the entry, the
+// requisition's item takes its stock out): the inventory at the end of
+// yesterday shows the balance before both, today's the balance after.
+TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
+{
+    const int e = EmpresaAtual;
+    const QDateTime agora = AgoraEstacao();
+    inserir("PRODUTO", {{"EMPRESA", e}, {"CADASTRO", 100}, {"DESCRICAO", "FIO"}, {"UNIDADE", "UN"},
+                        {"ESTRUTURA", "01.  .  .   "}, {"TIPO_PRODUTO", "1"}, {"TIPO_MATERIA_PRIMA", "2"},
+                        {"SALDO", 20.0}, {"PRECO_CUSTO", 0.0}, {"COMPRA_CUSTO_MEDIO", 2.0}, {"COMPRA_ULTIMO_CUSTO", 2.0},
+                        {"PRECO_VENDA", 0.0}, {"MINIMA", 0.0}, {"CONTROLA_ESTOQUE", "2"}, {"INATIVO", "1"}});
+    inserir("FORNECEDOR", {{"EMPRESA", e}, {"CADASTRO", 40}, {"NOME", "FORNECEDOR UM"},
+                           {"CNPJ_CPF", "11.222.333/0001-81"}, {"INATIVO", "1"}});
+    // A purchase under a nature that controls stock and makes no titles.
+    inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "1.101"}, {"DESCRICAO", "COMPRA"},
+                                  {"CONTROLA_ESTOQUE", "2"}, {"GERA_DUPLICATA", "1"}, {"TIPO_OPERACAO_MERCADORIA", "1"},
+                                  {"DEVOLUCAO", "1"}});
+    inserir("ENTRADA", {{"EMPRESA", e}, {"NUMERO", 10}, {"FORNECEDOR", 40}, {"CNPJ_CPF_FORNECEDOR", "11.222.333/0001-81"},
+                        {"NOME_FORNECEDOR", "FORNECEDOR UM"}, {"NOTA", 555}, {"SERIE", "1"},
+                        {"EMISSAO", agora.addDays(-1)}, {"RECEBIMENTO", agora}, {"NATUREZA", "1.101"},
+                        {"STATUS", "Pendente"}, {"TIPO_NOTA_FISCAL", "Compra"}, {"BASE_ICMS", 0.0},
+                        {"VALOR_ICMS", 0.0}, {"VALOR_IPI", 0.0}, {"TOTAL_PRODUTO", 25.0}, {"TOTAL", 25.0},
+                        {"NOTA_FISCAL_CONFERIDA", "2"}, {"MODELO_DOCUMENTO_FISCAL", "01"}, {"VALOR_FRETE", 0.0}});
+    // Purchases bill by the invoice: the entry's items post the stock.
+    sql(QStringLiteral("UPDATE PARSIS SET FATURAMENTO_OPERACIONAL_ENTRADA = 'Nota Fiscal' WHERE EMPRESA = %1").arg(e));
+    dm->AbrirParametrosEmpresa();
+    const auto parItens = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
+    ASSERT_TRUE(parItens.faturamentoOperacionalNota);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        itens_entrada::GravarItemEntrada(tr, e, 10,
+                                         {{"MATERIA_PRIMA", 100}, {"DESCRICAO", "FIO"}, {"UNIDADE", "UN"},
+                                          {"QUANTIDADE_COMPRA", 10.0}, {"TOTAL", 25.0}, {"DESCONTO", 0.0},
+                                          {"NATUREZA_OPERACAO", "1.101"}, {"ITEM_CONFERIDO", "2"}},
+                                         parItens);
+        tr.commit();
+    }
+    EXPECT_EQ(ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", e}}),
+              "30");
+    {
+        namespace fc = fechamento_compra;
+        QStringList avisos;
+        fc::Interacao ui;
+        ui.avisar = [&avisos](const QString& m) { avisos << m; };
+        // "Deseja fechar o lançamento da Nota Fiscal?": yes.
+        ui.confirmar = [&avisos](const QString& m) {
+            avisos << m;
+            return true;
+        };
+        ui.senha = [] { return false; };
+        ui.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("555")); };
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        auto c = fc::LerContexto(tr, e, 10, fc::Parametros{});
+        ASSERT_TRUE(c.has_value());
+        const auto parada = fc::Conferir(*c, ui);
+        ASSERT_FALSE(parada.has_value()) << parada->passo.toStdString() << ": " << avisos.join('|').toStdString();
+        c->hoje = agora.date();
+        fc::Gravar(tr, *c, ui, agora.time());
+        tr.commit();
+    }
+    EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", e}}), "Lançada");
+    EXPECT_EQ(ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", e}}),
+              "30")
+        << "closing keeps the stock the item posted";
+    {
+        inserir("REQUISICAO_MATERIAL", {{"EMPRESA", e}, {"NUMERO", 30}, {"STATUS", "Pendente"}, {"EMISSAO", agora}});
+        ParametrosRequisicao p;
+        p.agora = [agora] { return agora; };
+        ItemMovimento item;
+        item.empresa = e;
+        item.numero = 30;
+        item.seq = 1;
+        item.valores = {{"MATERIA_PRIMA", 100}, {"DESCRICAO", "FIO"}, {"QUANTIDADE", 4.0}};
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ASSERT_EQ(GravarItemRequisicao(tr, item, p).situacao, SituacaoItemMovimento::Gravado);
+        tr.commit();
+    }
+    EXPECT_EQ(ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", e}}),
+              "26");
+
+    ScriptedDialogs d;
+    Tfrmrel_mapa_inventario_materia_prima r;
+    r.show();
+    r.cbsaldo_zerado->setChecked(true);
+    r.cbdata->setChecked(true);
+    const struct {
+        QDate dia;
+        double saldo;
+    } casos[] = {{agora.date().addDays(-1), 20}, {agora.date(), 26}};
+    for (const auto& c : casos) {
+        r.edtdata->definir(c.dia);
+        const auto s = saldos(r);
+        ASSERT_TRUE(s.count(100)) << c.dia.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(s.at(100), c.saldo) << c.dia.toString(Qt::ISODate).toStdString();
     }
 }
 

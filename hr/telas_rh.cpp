@@ -7,6 +7,8 @@
 #include "hr/ucons_funcionario.h"
 #include "hr/ucons_horario_trabalho.h"
 #include "hr/urel_mapa_funcionario.h"
+// Time sheets and meals.
+#include "hr/umov_controle_alimentacao.h"
 
 void RegistrarTelasRH()
 {
@@ -22,4 +24,6 @@ void RegistrarTelasRH()
     RegistrarFormulario<Tfrmcad_funcionario>(QStringLiteral("Tfrmcad_funcionario"));
     RegistrarFormulario<Tfrmcons_funcionario>(QStringLiteral("Tfrmcons_funcionario"));
     RegistrarFormulario<Tfrmrel_mapa_funcionario>(QStringLiteral("Tfrmrel_mapa_funcionario"));
+    // Time sheets and meals.
+    RegistrarFormulario<Tfrmmov_controle_alimentacao>(QStringLiteral("Tfrmmov_controle_alimentacao"));
 }

@@ -1,6 +1,7 @@
 #include "hr/folha_ponto.h"
 
 #include "hr/horas.h"
+#include "platform/db/query.h"
 #include "services/parsis.h"
 
 namespace folhaponto {
@@ -200,4 +201,20 @@ QString AvisoDiaFolhaPonto(const QDate& dia, const QDate& inicial, const QDate& 
         return QStringLiteral("O dia %1 já foi lançado nesta Folha Ponto. Verifique...")
             .arg(dia.toString(QStringLiteral("dd/MM/yyyy")));
     return {};
+}
+
+std::optional<LinhaHorarioTrabalho> LerHorarioFuncionario(db::Transaction& tr, int empresa, int funcionario)
+{
+    db::Query q(tr, QStringLiteral("SELECT H.* FROM FUNCIONARIO F JOIN HORARIO_TRABALHO H ON H.EMPRESA = F.EMPRESA "
+                                   "AND H.CADASTRO = F.HORARIO WHERE F.EMPRESA = :EMPRESA AND F.CADASTRO = :CADASTRO "
+                                   "AND F.HORARIO > 0"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("CADASTRO"), funcionario);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    LinhaHorarioTrabalho h;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        h.insert(q.field(i).name(), q.field(i).isNull() ? QString() : q.field(i).asString());
+    return h;
 }

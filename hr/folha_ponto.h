@@ -87,3 +87,10 @@ QString AvisoDiaFolhaPonto(const QDate& dia, const QDate& inicial, const QDate& 
 inline const QString MotivoAtestado = QStringLiteral("ATESTADO");
 inline const QString MotivoFalta = QStringLiteral("FALTA");
 inline const QString MotivoFeriado = QStringLiteral("FERIADO");
+
+namespace db {
+class Transaction;
+}
+// The schedule of the employee of the company (FUNCIONARIO.HORARIO);
+// nothing when he has none or it is not on file.
+std::optional<LinhaHorarioTrabalho> LerHorarioFuncionario(db::Transaction& tr, int empresa, int funcionario);

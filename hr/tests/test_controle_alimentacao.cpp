@@ -9,8 +9,6 @@
 
 using testsupport::ScriptedDialogs;
 
-namespace {
-
 class ControleAlimentacao : public TelasRH {
 protected:
     void SetUp() override
@@ -43,8 +41,6 @@ protected:
                       {{"E", EmpresaAtual}});
     }
 };
-
-} // namespace
 
 TEST_P(ControleAlimentacao, LinesTypedByKeyboardTakeTheEmployeesCentreAndTheCompanyShare)
 {

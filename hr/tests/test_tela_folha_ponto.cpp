@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +82,17 @@ protected:
 namespace {
 
 const QString naoInformado = QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
+
+// HN, HF, HE, HE 100% and DSR of the whole sheet as printed; empty when the
+// total line is not there.
+QStringList totaisImpressos(const QString& texto)
+{
+    static const QRegularExpression total(QStringLiteral("T\\.O\\.T\\.A\\.L\\. G\\.E\\.R\\.A\\.L\\.\\.\\.\\.:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
+    const QRegularExpressionMatch m = total.match(texto);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)};
+}
 
 } // namespace
 
@@ -242,12 +256,7 @@ TEST_P(TelaFolhaPonto, PrintedTwiceWithTheSameTotals)
     EXPECT_TRUE(texto.contains("1 - ANA COSTA"));
     EXPECT_TRUE(texto.contains("01/03/2024 - 31/03/2024"));
     // HN, HF, HE, HE 100%, DSR of the whole sheet.
-    static const QRegularExpression total(
-        QStringLiteral("T\\.O\\.T\\.A\\.L\\. G\\.E\\.R\\.A\\.L\\.\\.\\.\\.:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
-    const QRegularExpressionMatch m = total.match(texto);
-    ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
-    EXPECT_EQ((QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)}),
-              (QStringList{"12:00", "08:15", "04:20", "04:00", "14:40"}));
+    EXPECT_EQ(totaisImpressos(texto), (QStringList{"12:00", "08:15", "04:20", "04:00", "14:40"}));
     EXPECT_TRUE(texto.contains("Responsável"));
     // The sheet's own save ran first and logged a change, once per print.
     EXPECT_EQ(historico(), (QStringList{"Alteração|Nr. Folha Ponto 4", "Alteração|Nr. Folha Ponto 4"}));
@@ -259,6 +268,71 @@ TEST_P(TelaFolhaPonto, PrintedTwiceWithTheSameTotals)
     d.answerOk();
     t->imprimir(ui::Trigger::Program);
     EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidas no relatório. Verifique...");
+    t->close();
+}
+
+// From the menu, by keyboard: the employee and period typed, a week of days
+// taken as the schedule proposes them with Enter, F10 saves and prints the
+// sheet (saved as PDF from the preview) and a new sheet follows.
+TEST_P(TelaFolhaPonto, AWeekTypedByKeyboardFromTheMenuSavedAndPrintedByF10)
+{
+    ScriptedDialogs d;
+    QMainWindow janela;
+    QPointer<Tfrmmov_folha_ponto> t =
+        relatoriosteste::abrirPeloMenu<Tfrmmov_folha_ponto>(janela, QStringLiteral("7.3.1 - Lançamento da Folha Ponto..."));
+    ASSERT_FALSE(t.isNull());
+    QApplication::setActiveWindow(t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+    const auto tecla = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    const auto teclar = [](const char* texto) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texto)); };
+    EXPECT_EQ(t->edtCadastro->text(), "1");
+
+    t->edtfuncionario->codeEdit()->setFocus();
+    teclar("1");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(t->edtfuncionario->descriptionEdit()->text(), "ANA COSTA");
+    t->edtperiodo_inicial->setFocus();
+    t->edtperiodo_inicial->selectAll();
+    teclar("01032024");
+    tecla(Qt::Key_Return);
+    t->edtperiodo_final->setFocus();
+    t->edtperiodo_final->selectAll();
+    teclar("07032024");
+    tecla(Qt::Key_Return);
+    t->dbitens->setFocus();
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM FOLHA_PONTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    // Seven days: Enter from the date through the reason stores each one.
+    for (int dia = 0; dia < 7; ++dia)
+        for (int i = 0; i < 6; ++i)
+            tecla(Qt::Key_Return);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_FOLHA_PONTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "7");
+    EXPECT_EQ(ler("SELECT LIST(DIA_SEMANA, ',') FROM (SELECT DIA_SEMANA FROM IT_FOLHA_PONTO WHERE EMPRESA = :E "
+                  "ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              "Sex,Sab,Dom,Seg,Ter,Qua,Qui");
+    // Tuesday was an absence.
+    auto& g = t->dbitens->dados;
+    ASSERT_TRUE(g.locate(QStringLiteral("SEQ"), 5));
+    g.edit();
+    g.field("MOTIVO").setText("FALTA");
+    ASSERT_TRUE(t->gravarItem());
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("semana.pdf"));
+    bool salvo = false;
+    d.answer(ui::Button::Yes); // "Confirma a impressão da Folha Ponto?"
+    d.onDialog(relatoriosteste::destinoVideo());
+    relatoriosteste::salvarPdfAoVisualizar(pdf, salvo);
+    t->dbitens->setFocus();
+    tecla(Qt::Key_F10);
+    ASSERT_TRUE(salvo) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown().front().text, "Confirma a impressão da Folha Ponto?");
+    const QString texto = pdfteste::textoPdf(pdf);
+    // HN 8 + 4 + 8 + 8 + 8, the absent day missing, Sunday's rest.
+    EXPECT_EQ(totaisImpressos(texto), (QStringList{"36:00", "08:00", "00:00", "00:00", "07:20"}));
+    EXPECT_TRUE(texto.contains("01/03/2024 - 07/03/2024"));
+    EXPECT_EQ(t->edtCadastro->text(), "2");
+    EXPECT_EQ(historico(), (QStringList{"Inclusão|Nr. Folha Ponto 1", "Alteração|Nr. Folha Ponto 1"}));
     t->close();
 }
 

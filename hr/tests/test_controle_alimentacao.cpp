@@ -58,7 +58,7 @@ TEST_P(ControleAlimentacao, LinesTypedByKeyboardTakeTheEmployeesCentreAndTheComp
     // Entering the grid stores the record first.
     t->dbitens->setFocus();
     EXPECT_EQ(linhas("SELECT NUMERO, DATA FROM CONTROLE_ALIMENTACAO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
-              QStringList{"1|15/03/2024 00:00:00"});
+              QStringList{"1|15/03/2024"});
     EXPECT_EQ(historico(), QStringList{"Inclusão|Nr. Controle Alimentação 1"});
     auto& dados = t->dbitens->dados;
     EXPECT_EQ(dados.field("PERCENTUAL_PAGO_FUNCIONARIO").asDouble(), 20.0);

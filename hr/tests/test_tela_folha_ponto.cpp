@@ -107,7 +107,7 @@ TEST_P(TelaFolhaPonto, DaysProposedFromThePeriodAndTheScheduleAbsencesAndReasons
     ASSERT_TRUE(GravarAntesDaGrade(*t));
     EXPECT_EQ(linhas("SELECT NUMERO, FUNCIONARIO, PERIODO_INICIAL, PERIODO_FINAL FROM FOLHA_PONTO WHERE EMPRESA = :E",
                      {{"E", EmpresaAtual}}),
-              QStringList{"1|1|01/03/2024 00:00:00|31/03/2024 00:00:00"});
+              QStringList{"1|1|01/03/2024|31/03/2024"});
     EXPECT_EQ(historico(), QStringList{"Inclusão|Nr. Folha Ponto 1"});
 
     // Friday, Saturday and Sunday: each its own times from the schedule.
@@ -123,11 +123,11 @@ TEST_P(TelaFolhaPonto, DaysProposedFromThePeriodAndTheScheduleAbsencesAndReasons
     novoDia(*t, {{"MOTIVO", "FALTA"}});
     ASSERT_TRUE(t->gravarItem());
     EXPECT_EQ(dias(), (QStringList{
-                          "1|01/03/2024 00:00:00|Sex|08:00|12:00|13:00|17:00|",
-                          "2|02/03/2024 00:00:00|Sab|08:00|12:00|00:00|00:00|",
-                          "3|03/03/2024 00:00:00|Dom|00:00|00:00|00:00|00:00|",
-                          "4|04/03/2024 00:00:00|Seg|07:30||||",
-                          "5|05/03/2024 00:00:00|Ter|00:00|00:00|00:00|00:00|FALTA",
+                          "1|01/03/2024|Sex|08:00|12:00|13:00|17:00|",
+                          "2|02/03/2024|Sab|08:00|12:00|00:00|00:00|",
+                          "3|03/03/2024|Dom|00:00|00:00|00:00|00:00|",
+                          "4|04/03/2024|Seg|07:30||||",
+                          "5|05/03/2024|Ter|00:00|00:00|00:00|00:00|FALTA",
                       }));
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 
@@ -144,7 +144,7 @@ TEST_P(TelaFolhaPonto, DaysProposedFromThePeriodAndTheScheduleAbsencesAndReasons
     EXPECT_EQ(g.field("MOTIVO").asString(), "");
     EXPECT_EQ(g.field("DIA_SEMANA").asString(), "Qua");
     ASSERT_TRUE(t->gravarItem());
-    EXPECT_EQ(dias().value(4), "5|06/03/2024 00:00:00|Qua|00:00|00:00|00:00|00:00|");
+    EXPECT_EQ(dias().value(4), "5|06/03/2024|Qua|00:00|00:00|00:00|00:00|");
 
     // A wrong time is told and changes nothing; a day outside the period
     // or entered twice is told and kept.
@@ -188,7 +188,7 @@ TEST_P(TelaFolhaPonto, EmployeeRequiredTodayWithoutAPeriodAndDeletionTakesTheDay
     g.field("ENTRADA_01").setText(" 8:00");
     g.field("SAIDA_01").setText("12:00");
     ASSERT_TRUE(t->gravarItem());
-    EXPECT_EQ(dias(), QStringList{"1|15/03/2024 00:00:00|Sex|08:00|12:00|||"});
+    EXPECT_EQ(dias(), QStringList{"1|15/03/2024|Sex|08:00|12:00|||"});
     // An employee with a sheet stays.
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_FOLHA_PONTO WHERE EMPRESA = :E AND MOTIVO IS NULL", {{"E", EmpresaAtual}}),
               "0");
@@ -402,7 +402,7 @@ TEST_P(TelaFolhaPonto, TwoStationsTypingSheetsKeepTheirDaysUnderTheirOwnHeader)
     EXPECT_EQ(linhas("SELECT FP.NUMERO, FP.FUNCIONARIO, I.DIA FROM FOLHA_PONTO FP JOIN IT_FOLHA_PONTO I ON "
                      "I.EMPRESA = FP.EMPRESA AND I.NUMERO = FP.NUMERO WHERE FP.EMPRESA = :E ORDER BY FP.NUMERO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|2|01/04/2024 00:00:00", "2|1|01/03/2024 00:00:00"}));
+              (QStringList{"1|2|01/04/2024", "2|1|01/03/2024"}));
     a->close();
     estacao.agir([&] { b->close(); });
 }

@@ -7,6 +7,10 @@
 #include "hr/ucons_funcionario.h"
 #include "hr/ucons_horario_trabalho.h"
 #include "hr/urel_mapa_funcionario.h"
+// Time sheets and meals.
+#include "hr/ucons_folha_ponto.h"
+#include "hr/umov_controle_alimentacao.h"
+#include "hr/umov_folha_ponto.h"
 
 void RegistrarTelasRH()
 {
@@ -22,4 +26,8 @@ void RegistrarTelasRH()
     RegistrarFormulario<Tfrmcad_funcionario>(QStringLiteral("Tfrmcad_funcionario"));
     RegistrarFormulario<Tfrmcons_funcionario>(QStringLiteral("Tfrmcons_funcionario"));
     RegistrarFormulario<Tfrmrel_mapa_funcionario>(QStringLiteral("Tfrmrel_mapa_funcionario"));
+    // Time sheets and meals.
+    RegistrarFormulario<Tfrmmov_folha_ponto>(QStringLiteral("Tfrmmov_folha_ponto"));
+    RegistrarFormulario<Tfrmcons_folha_ponto>(QStringLiteral("Tfrmcons_folha_ponto"));
+    RegistrarFormulario<Tfrmmov_controle_alimentacao>(QStringLiteral("Tfrmmov_controle_alimentacao"));
 }

@@ -296,6 +296,7 @@ void Tfrmcad_solicitacao_emprego::montarPaginas()
     coluna->setContentsMargins(0, 0, 0, 0);
     imgfoto = new ui::DataImage(quadro);
     imgfoto->setObjectName(QStringLiteral("imgfoto"));
+    imgfoto->bind(dsquery, QStringLiteral("FOTO"));
     imgfoto->setFixedSize(120, 140);
     imgfoto->setFrameShape(QFrame::Box);
     imgfoto->setAlignment(Qt::AlignCenter);
@@ -607,11 +608,13 @@ bool Tfrmcad_solicitacao_emprego::verificarCampos()
 
 void Tfrmcad_solicitacao_emprego::antesGravar()
 {
+    // The age as of today goes with every save.
     const QDate nascimento = solicitacaoemprego::data(*query1, QStringLiteral("DATA_NASCIMENTO"));
-    if (nascimento.isValid())
-        query1->field(QStringLiteral("IDADE")).setInt(CalcularAnosEntreDatas(HojeEstacao(), nascimento));
-    else
-        query1->field(QStringLiteral("IDADE")).setNull();
+    const QVariant idade = nascimento.isValid() ? QVariant(CalcularAnosEntreDatas(HojeEstacao(), nascimento)) : QVariant();
+    const db::Field atual = query1->field(QStringLiteral("IDADE"));
+    if (atual.isNull() == idade.isNull() && (idade.isNull() || atual.asInt() == idade.toInt()))
+        return;
+    definir(QStringLiteral("IDADE"), idade);
 }
 
 void Tfrmcad_solicitacao_emprego::excluirDetalhes(db::Transaction& tr)
@@ -630,15 +633,11 @@ void Tfrmcad_solicitacao_emprego::mostrarFoto()
 {
     if (!imgfoto)
         return;
-    QByteArray bytes;
-    if (query1->isActive() && !query1->field(QStringLiteral("FOTO")).isNull())
-        bytes = query1->field(QStringLiteral("FOTO")).value().toByteArray();
-    // Shown from the bytes stored; nothing is written to a file.
-    imgfoto->setImageData(bytes);
-    if (!imgfoto->hasPicture()) {
-        imgfoto->clear();
+    // Shown from the bytes stored; nothing is written to a file. Bytes that
+    // are no picture leave the box empty.
+    imgfoto->load();
+    if (!imgfoto->hasPicture())
         imgfoto->setText(QStringLiteral("<FOTO.JPG>"));
-    }
 }
 
 bool Tfrmcad_solicitacao_emprego::carregarFoto(const QString& arquivo)

@@ -482,7 +482,7 @@ void Tfrmcad_solicitacao_emprego::calcularCampos()
     const QDate hoje = HojeEstacao();
     const QDate nascimento = solicitacaoemprego::data(*query1, QStringLiteral("DATA_NASCIMENTO"));
     edtidade->setText(nascimento.isValid() ? QString::number(CalcularAnosEntreDatas(hoje, nascimento)) : QString());
-    const bool parado = textoCampo(*query1, QStringLiteral("TRABALHANDO_ATUALMENTE")) == QLatin1String("Não");
+    const bool parado = textoCampo(*query1, QStringLiteral("TRABALHANDO_ATUALMENTE")) == QStringLiteral("Não");
     const QDate saida = solicitacaoemprego::data(*query1, QStringLiteral("DATA_SAIDA_ULTIMO_EMPREGO"));
     edttempo_parado_ultimo_emprego->setText(parado && saida.isValid() ? DescreverIntervaloDatas(hoje, saida) : QString());
     edtdata_saida_ultimo_emprego->setEnabled(parado);
@@ -816,6 +816,5 @@ void Tfrmcons_solicitacao_emprego::screenShown()
         caixasOrdem[i]->setChecked(i == 1);
     janela().definirOrdem(1);
     TextoPesquisa.clear();
-    ModoPesquisa = QStringLiteral("d");
     TfrmConsultaBase::screenShown();
 }

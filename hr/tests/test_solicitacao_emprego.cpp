@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -268,6 +269,33 @@ TEST_P(SolicitacaoEmprego, FormerJobsAndPhotoStayWithTheirOwnApplication)
               "1|OUTRA ESTACAO|1|FIRMA DA OUTRA||SEM FOTO\n"
               "2|ELISA|1|TECELAGEM SUL|2 ANOS, 2 MESES E 5 DIAS|FOTO");
     t.close();
+}
+
+// The lookup opens on the active applications by registration date, with the
+// city of each postal code; F5 lists the inactive ones too.
+TEST_P(SolicitacaoEmprego, LookupListsActiveApplicationsByDateAndF5AddsTheInactive)
+{
+    referencias();
+    solicitacao(1, QStringLiteral("ZELIA"), {{"DATA_CADASTRO", QDate(2024, 3, 10)}});
+    solicitacao(2, QStringLiteral("ALICE"), {{"DATA_CADASTRO", QDate(2024, 3, 12)}, {"INATIVO", "2"}});
+    solicitacao(3, QStringLiteral("MARCOS"), {{"DATA_CADASTRO", QDate(2024, 1, 5)}, {"CEP", QVariant()}});
+    const auto nomes = [](Tfrmcons_solicitacao_emprego& c) {
+        QStringList r;
+        JanelaConsulta& j = c.janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            r << j.value(i, j.columnIndex(QStringLiteral("NOME"))).toString() + QLatin1Char('/') +
+                     j.value(i, j.columnIndex(QStringLiteral("CIDADE"))).toString();
+        return r.join(QLatin1Char(',')).toStdString();
+    };
+    TextoPesquisa = QStringLiteral("ZELIA");
+    Tfrmcons_solicitacao_emprego c;
+    c.show();
+    EXPECT_EQ(c.windowTitle(), "Consulta da Solicitação de Emprego...");
+    EXPECT_EQ(nomes(c), "MARCOS/,ZELIA/BLUMENAU");
+    QTest::keyClick(c.grade, Qt::Key_F5);
+    EXPECT_TRUE(c.ckInativos->isChecked());
+    EXPECT_EQ(nomes(c), "MARCOS/,ZELIA/BLUMENAU,ALICE/BLUMENAU");
+    c.close();
 }
 
 // ---- printed documents ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "hr/cadastro_pessoa_rh.h"
 #include "hr/contratacao_solicitacao.h"
 #include "hr/listas_rh.h"
 #include "hr/ucad_funcionario.h"
@@ -459,20 +460,8 @@ QString Tfrmcad_solicitacao_emprego::textoPesquisaPropria() const
 
 void Tfrmcad_solicitacao_emprego::lerCep(const QString& cep, bool digitado)
 {
-    if (!query1->isActive())
-        return;
-    const QString t = cep.trimmed();
-    LeitorEnderecoBanco leitor(*trquery1);
-    const std::optional<CepEndereco> lido = TemDigitos(t) ? leitor.cep(t) : std::nullopt;
-    edtcidade->setText(lido ? lido->nomeCidade.trimmed() : QString());
-    edtestado->setText(lido ? lido->estado.trimmed() : QString());
-    if (!digitado)
-        return;
     // A postal code that is not on file is erased with its city.
-    const QVariant valor = lido ? QVariant(lido->cep) : QVariant();
-    if (query1->field(QStringLiteral("CEP")).value() == valor)
-        return;
-    definir(QStringLiteral("CEP"), valor);
+    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado);
 }
 
 void Tfrmcad_solicitacao_emprego::calcularCampos()
@@ -499,40 +488,10 @@ void Tfrmcad_solicitacao_emprego::trabalhoAlterado()
 
 void Tfrmcad_solicitacao_emprego::sairCpf()
 {
-    if (!query1->isActive())
+    const std::optional<QString> lido = ConferirCpfAoSair(*this, edtcpf, solicitacaoemprego::cpfInvalido);
+    if (!lido)
         return;
-    const QString digitos = ExtrairDigitos(edtcpf->text());
-    if (digitos.isEmpty())
-        return;
-    QWidget* foco = focusWidget();
-    const bool saindo = foco == btnSair || foco == btnlimpar;
-    const auto recusar = [this] {
-        MensagemAtencao(solicitacaoemprego::cpfInvalido);
-        ui::noteRefusedInput();
-        QPointer<ui::DataLineEdit> campo(edtcpf);
-        QTimer::singleShot(0, this, [campo] {
-            if (!campo)
-                return;
-            campo->setFocus(Qt::OtherFocusReason);
-            campo->selectAll();
-        });
-    };
-    if (digitos.size() != 11) {
-        if (!saindo)
-            recusar();
-        return;
-    }
-    const QString cpf = FormatarCpf(digitos);
-    if (textoCampo(*query1, QStringLiteral("CPF")) != cpf)
-        definir(QStringLiteral("CPF"), cpf);
-    if (!ValidarDigitoCpf(digitos)) {
-        if (!saindo)
-            recusar();
-        return;
-    }
-    if (saindo)
-        return;
-
+    const QString cpf = *lido;
     trquery1->ensureActive();
     {
         db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 CADASTRO, NOME FROM FUNCIONARIO "
@@ -590,20 +549,7 @@ bool Tfrmcad_solicitacao_emprego::verificarCampos()
     if (!TfrmCadastroFiscal::verificarCampos())
         return false;
     // A CPF refused when its field was left never reaches the table.
-    const QString cpf = textoCampo(*query1, QStringLiteral("CPF")).trimmed();
-    const QString digitos = ExtrairDigitos(cpf);
-    if (!digitos.isEmpty()) {
-        if (digitos.size() != 11 || !ValidarDigitoCpf(digitos)) {
-            MensagemAtencao(solicitacaoemprego::cpfInvalido);
-            focar(edtcpf);
-            return false;
-        }
-        if (FormatarCpf(digitos) != cpf)
-            query1->field(QStringLiteral("CPF")).setString(FormatarCpf(digitos));
-    } else if (!query1->field(QStringLiteral("CPF")).isNull()) {
-        query1->field(QStringLiteral("CPF")).setNull();
-    }
-    return true;
+    return ConferirCpfAoGravar(*this, edtcpf, solicitacaoemprego::cpfInvalido);
 }
 
 void Tfrmcad_solicitacao_emprego::antesGravar()
@@ -747,25 +693,11 @@ bool Tfrmcad_solicitacao_emprego::eventFilter(QObject* objeto, QEvent* evento)
 
 void Tfrmcad_solicitacao_emprego::closeEvent(QCloseEvent* evento)
 {
-    if (linhaMostrada_ && query1->isActive() && query1->isEditing()) {
-        try {
-            dsquery->storeAll();
-        } catch (...) {
-            // A value the field refuses is dropped with the rest.
-        }
-        QString pergunta;
-        if (query1->state() == db::DatasetState::Insert) {
-            if (!textoCampo(*query1, QStringLiteral("NOME")).trimmed().isEmpty())
-                pergunta = QStringLiteral("O sistema detectou que o registro não foi salvo.\n\n"
-                                          "Deseja realmente sair da tela e desfazer a inclusão?");
-        } else if (carregados_.alterado(*query1)) {
-            pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                      "Deseja realmente sair da tela e desfazer as alterações?");
-        }
-        if (!pergunta.isEmpty() && !Confirmar(pergunta)) {
-            evento->ignore();
-            return;
-        }
+    // Former-job rows and photos posted since the last save do not count;
+    // the screen's transaction takes them back.
+    if (linhaMostrada_ && !ConfirmarFechamentoCadastro(*this, carregados_, true)) {
+        evento->ignore();
+        return;
     }
     TfrmCadastroFiscal::closeEvent(evento);
 }

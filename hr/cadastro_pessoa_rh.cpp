@@ -1,6 +1,9 @@
 #include "hr/cadastro_pessoa_rh.h"
 
+#include "frames/formularios.h"
 #include "parties/endereco.h"
+#include "printing/uimprimir_dos.h"
+#include "services/mensagem_programas.h"
 #include "services/funcoes_texto.h"
 #include "services/mensagens.h"
 
@@ -126,4 +129,15 @@ bool ConfirmarFechamentoCadastro(TfrmCadastroBase& tela, const ValoresCarregados
                                   "Deseja realmente sair da tela e desfazer as alterações?");
     }
     return pergunta.isEmpty() || Confirmar(pergunta);
+}
+
+void OferecerImpressaoCadastro(TfrmCadastroBase& tela, int codigo, const QString& pergunta,
+                               bool (Tfrmimprimir_dos::*botao)())
+{
+    NumeroDocumento = codigo;
+    if (!Confirmar(pergunta))
+        return;
+    RestaurarTelaAtiva restaurar{tela.windowTitle()};
+    Tfrmimprimir_dos impressao(&tela);
+    (impressao.*botao)();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLineEdit;
+class Tfrmimprimir_dos;
 
 // Leaving the CPF field: eleven digits are put in the CPF punctuation; a
 // wrong count or wrong check digits are told with mensagemInvalida (the
@@ -31,3 +32,8 @@ void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* es
 // alterados". False when the user keeps the screen.
 bool ConfirmarFechamentoCadastro(TfrmCadastroBase& tela, const ValoresCarregados& carregados, bool novo,
                                  const QString& colunaNome = QStringLiteral("NOME"));
+
+// The print offer after a save of the user's own or "&Imprimir": the code in
+// NumeroDocumento, the question, then the hub's button for the document.
+void OferecerImpressaoCadastro(TfrmCadastroBase& tela, int codigo, const QString& pergunta,
+                               bool (Tfrmimprimir_dos::*botao)());

@@ -653,12 +653,7 @@ void Tfrmcad_funcionario::aposGravar(const QVariant& codigo)
 
 void Tfrmcad_funcionario::oferecerImpressao(int codigo)
 {
-    NumeroDocumento = codigo;
-    if (!Confirmar(QStringLiteral("Desejas Imprimir o Cadastro do Funcionário ? ")))
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    Tfrmimprimir_dos impressao(this);
-    impressao.btnficha_funcionarioClick();
+    OferecerImpressaoCadastro(*this, codigo, QStringLiteral("Desejas Imprimir o Cadastro do Funcionário ? "), &Tfrmimprimir_dos::btnficha_funcionarioClick);
 }
 
 void Tfrmcad_funcionario::imprimir()

@@ -642,12 +642,7 @@ void Tfrmcad_solicitacao_emprego::aposGravar(const QVariant& codigo)
 
 void Tfrmcad_solicitacao_emprego::oferecerImpressao(int codigo)
 {
-    NumeroDocumento = codigo;
-    if (!Confirmar(QStringLiteral("Deseja imprimir o cadastro do solicitante?")))
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    Tfrmimprimir_dos impressao(this);
-    impressao.btnsolicitacao_empregoClick();
+    OferecerImpressaoCadastro(*this, codigo, QStringLiteral("Deseja imprimir o cadastro do solicitante?"), &Tfrmimprimir_dos::btnsolicitacao_empregoClick);
 }
 
 void Tfrmcad_solicitacao_emprego::imprimir()

@@ -271,6 +271,34 @@ TEST_P(SolicitacaoEmprego, FormerJobsAndPhotoStayWithTheirOwnApplication)
     t.close();
 }
 
+// A photo chosen for a stored application is posted, not saved: closing the
+// screen asks nothing and the stored application keeps no photo.
+TEST_P(SolicitacaoEmprego, PhotoNotSavedIsTakenBackWhenTheScreenCloses)
+{
+    referencias();
+    solicitacao(4, QStringLiteral("GUSTAVO"));
+    QTemporaryDir pasta;
+    const QString foto = pasta.filePath("foto.jpg");
+    {
+        QFile f(foto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg(30, 40));
+    }
+    ScriptedDialogs d;
+    {
+        Tfrmcad_solicitacao_emprego t;
+        t.show();
+        t.carregar(4);
+        ASSERT_TRUE(t.carregarFoto(foto));
+        EXPECT_TRUE(t.imgfoto->hasPicture());
+        t.close();
+    }
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(ler("SELECT IIF(FOTO IS NULL, 'SEM FOTO', 'FOTO') FROM SOLICITACAO_EMPREGO WHERE EMPRESA = :E AND CADASTRO = 4",
+                  {{"E", EmpresaAtual}}),
+              "SEM FOTO");
+}
+
 // The lookup opens on the active applications by registration date, with the
 // city of each postal code; F5 lists the inactive ones too.
 TEST_P(SolicitacaoEmprego, LookupListsActiveApplicationsByDateAndF5AddsTheInactive)

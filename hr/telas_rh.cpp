@@ -4,6 +4,7 @@
 #include "hr/ucad_funcionario.h"
 #include "hr/ucad_horario_trabalho.h"
 #include "hr/ucad_situacao_solicitacao_emprego.h"
+#include "hr/ucad_solicitacao_emprego.h"
 #include "hr/ucons_funcionario.h"
 #include "hr/ucons_horario_trabalho.h"
 #include "hr/urel_mapa_funcionario.h"
@@ -26,6 +27,9 @@ void RegistrarTelasRH()
     RegistrarFormulario<Tfrmcad_funcionario>(QStringLiteral("Tfrmcad_funcionario"));
     RegistrarFormulario<Tfrmcons_funcionario>(QStringLiteral("Tfrmcons_funcionario"));
     RegistrarFormulario<Tfrmrel_mapa_funcionario>(QStringLiteral("Tfrmrel_mapa_funcionario"));
+    // Job applications.
+    RegistrarFormulario<Tfrmcad_solicitacao_emprego>(QStringLiteral("Tfrmcad_solicitacao_emprego"));
+    RegistrarFormulario<Tfrmcons_solicitacao_emprego>(QStringLiteral("Tfrmcons_solicitacao_emprego"));
     // Time sheets and meals.
     RegistrarFormulario<Tfrmmov_folha_ponto>(QStringLiteral("Tfrmmov_folha_ponto"));
     RegistrarFormulario<Tfrmcons_folha_ponto>(QStringLiteral("Tfrmcons_folha_ponto"));

@@ -2,6 +2,7 @@
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "hr/cadastro_pessoa_rh.h"
 #include "hr/custo_hora.h"
 #include "hr/listas_rh.h"
 #include "hr/rl_advertencia.h"
@@ -503,22 +504,7 @@ QString Tfrmcad_funcionario::textoPesquisaPropria() const
 
 void Tfrmcad_funcionario::lerCep(const QString& cep, bool digitado)
 {
-    if (!query1->isActive())
-        return;
-    const QString t = cep.trimmed();
-    LeitorEnderecoBanco leitor(*trquery1);
-    const std::optional<CepEndereco> lido = TemDigitos(t) ? leitor.cep(t) : std::nullopt;
-    edtcidade->setText(lido ? lido->nomeCidade.trimmed() : QString());
-    edtestado->setText(lido ? lido->estado.trimmed() : QString());
-    if (!digitado)
-        return;
-    // A postal code that is not on file (or only the mask) is emptied with its city.
-    const QVariant valor = lido ? QVariant(lido->cep) : QVariant();
-    if (query1->field(QStringLiteral("CEP")).value() == valor)
-        return;
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(QStringLiteral("CEP")).setValue(valor);
+    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado);
 }
 
 void Tfrmcad_funcionario::recalcularCustoHora()
@@ -583,44 +569,11 @@ void Tfrmcad_funcionario::oferecerOutro(const QString& descricao, const Outro& o
 
 void Tfrmcad_funcionario::sairCpf()
 {
-    if (!query1->isActive())
+    const std::optional<QString> cpf = ConferirCpfAoSair(*this, edtcpf, cpfInvalido);
+    if (!cpf)
         return;
-    const QString digitos = ExtrairDigitos(edtcpf->text());
-    if (digitos.isEmpty())
-        return;
-    QWidget* foco = focusWidget();
-    const bool saindo = foco == btnSair || foco == btnlimpar;
-    const auto recusar = [this] {
-        MensagemAtencao(cpfInvalido);
-        ui::noteRefusedInput();
-        QPointer<ui::DataLineEdit> campo(edtcpf);
-        QTimer::singleShot(0, this, [campo] {
-            if (!campo)
-                return;
-            campo->setFocus(Qt::OtherFocusReason);
-            campo->selectAll();
-        });
-    };
-    if (digitos.size() != 11) {
-        if (!saindo)
-            recusar();
-        return;
-    }
-    const QString cpf = FormatarCpf(digitos);
-    if (texto(*query1, QStringLiteral("CPF")) != cpf) {
-        if (!query1->isEditing())
-            query1->edit();
-        query1->field(QStringLiteral("CPF")).setString(cpf);
-    }
-    if (!ValidarDigitoCpf(digitos)) {
-        if (!saindo)
-            recusar();
-        return;
-    }
-    if (saindo)
-        return;
-    if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), cpf))
-        oferecerOutro(QStringLiteral("O CPF ") + cpf, *outro);
+    if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), *cpf))
+        oferecerOutro(QStringLiteral("O CPF ") + *cpf, *outro);
 }
 
 void Tfrmcad_funcionario::sairCartaoPonto()
@@ -652,17 +605,10 @@ bool Tfrmcad_funcionario::verificarCampos()
     if (!TfrmCadastroFiscal::verificarCampos())
         return false;
     // A CPF refused when its field was left never reaches the table.
-    const QString cpf = texto(*query1, QStringLiteral("CPF")).trimmed();
-    if (!ExtrairDigitos(cpf).isEmpty()) {
-        const QString digitos = ExtrairDigitos(cpf);
-        if (digitos.size() != 11 || !ValidarDigitoCpf(digitos)) {
-            MensagemAtencao(cpfInvalido);
-            focar(edtcpf);
-            return false;
-        }
-        const QString formatado = FormatarCpf(digitos);
-        if (formatado != cpf)
-            query1->field(QStringLiteral("CPF")).setString(formatado);
+    if (!ConferirCpfAoGravar(*this, edtcpf, cpfInvalido))
+        return false;
+    if (!query1->field(QStringLiteral("CPF")).isNull()) {
+        const QString formatado = query1->field(QStringLiteral("CPF")).asString();
         if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), formatado)) {
             MensagemAtencao(QStringLiteral("O CPF ") + formatado + QStringLiteral(" já pertence ao funcionário ") +
                             QString::number(outro->codigo) + QStringLiteral(" - ") + outro->nome +
@@ -670,8 +616,6 @@ bool Tfrmcad_funcionario::verificarCampos()
             focar(edtcpf);
             return false;
         }
-    } else if (!cpf.isEmpty() || !query1->field(QStringLiteral("CPF")).isNull()) {
-        query1->field(QStringLiteral("CPF")).setNull();
     }
     const db::Field cartao = query1->field(QStringLiteral("NUMERO_CARTAO_PONTO"));
     if (!cartao.isNull()) {
@@ -710,12 +654,7 @@ void Tfrmcad_funcionario::aposGravar(const QVariant& codigo)
 
 void Tfrmcad_funcionario::oferecerImpressao(int codigo)
 {
-    NumeroDocumento = codigo;
-    if (!Confirmar(QStringLiteral("Desejas Imprimir o Cadastro do Funcionário ? ")))
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    Tfrmimprimir_dos impressao(this);
-    impressao.btnficha_funcionarioClick();
+    OferecerImpressaoCadastro(*this, codigo, QStringLiteral("Desejas Imprimir o Cadastro do Funcionário ? "), &Tfrmimprimir_dos::btnficha_funcionarioClick);
 }
 
 void Tfrmcad_funcionario::imprimir()
@@ -729,25 +668,9 @@ void Tfrmcad_funcionario::imprimir()
 void Tfrmcad_funcionario::closeEvent(QCloseEvent* evento)
 {
     // A screen refused or never shown a row has nothing to lose.
-    if (linhaMostrada_ && query1->isActive() && query1->isEditing()) {
-        try {
-            dsquery->storeAll();
-        } catch (...) {
-            // A value the field refuses is dropped with the rest.
-        }
-        QString pergunta;
-        if (query1->state() == db::DatasetState::Insert && ModoCadastro == 1) {
-            if (!texto(*query1, QStringLiteral("NOME")).trimmed().isEmpty())
-                pergunta = QStringLiteral("O sistema detectou que o registro não foi salvo.\n\n"
-                                          "Deseja realmente sair da tela e desfazer a inclusão?");
-        } else if (carregados_.alterado(*query1)) {
-            pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                      "Deseja realmente sair da tela e desfazer as alterações?");
-        }
-        if (!pergunta.isEmpty() && !Confirmar(pergunta)) {
-            evento->ignore();
-            return;
-        }
+    if (linhaMostrada_ && !ConfirmarFechamentoCadastro(*this, carregados_, ModoCadastro == 1)) {
+        evento->ignore();
+        return;
     }
     TfrmCadastroFiscal::closeEvent(evento);
 }

@@ -10,6 +10,7 @@
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 
 QList<QVariantMap> LinhasOrdemMontagem(int empresa, int numero)
 {

@@ -8,6 +8,8 @@
 #include "printing/ficha_cliente_preenchida.h"
 #include "printing/ficha_controle_interno.h"
 #include "printing/ficha_fornecedor.h"
+#include "printing/ficha_funcionario.h"
+#include "printing/ficha_solicitacao_emprego.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
 #include "printing/ordem_montagem.h"
@@ -118,12 +120,6 @@ private:
 };
 
 } // namespace
-
-bool Tfrmimprimir_dos::naoDisponivel(const QString& documento)
-{
-    MensagemAtencao(QStringLiteral("O documento \"%1\" ainda não está disponível nesta versão do sistema.").arg(documento));
-    return false;
-}
 
 bool Tfrmimprimir_dos::btntitulo_abertoClick()
 {
@@ -400,15 +396,16 @@ bool Tfrmimprimir_dos::btnficha_funcionarioClick()
 {
     if (assumido("btnficha_funcionario"))
         return true;
-    MensagemAtencao(QStringLiteral("A Ficha do Funcionário ainda não está disponível nesta versão do sistema."));
-    return false;
+    TituloHub t(windowTitle());
+    return ImprimirFichaFuncionario(dono());
 }
 
 bool Tfrmimprimir_dos::btnsolicitacao_empregoClick()
 {
     if (assumido("btnsolicitacao_emprego"))
         return true;
-    return naoDisponivel(QStringLiteral("Solicitação Emprego"));
+    TituloHub t(windowTitle());
+    return ImprimirSolicitacaoEmprego(dono());
 }
 
 bool Tfrmimprimir_dos::btnebctClick()

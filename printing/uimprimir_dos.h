@@ -2,7 +2,7 @@
 // The print hub of the system's fixed documents. Screens print a document by
 // setting its key (DefinirChaveDocumento), creating the hub and clicking that
 // document's button without showing it. Each click answers whether the
-// document was output; a document not laid out in this version says so.
+// document was output.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -105,9 +105,6 @@ public:
 
     // The window dialogs stand over (the hub itself is never shown).
     QWidget* dono();
-
-private:
-    bool naoDisponivel(const QString& documento);
 };
 
 // The hub while one exists.

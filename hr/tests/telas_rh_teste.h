@@ -43,7 +43,8 @@ protected:
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
         RegistrarTelasRH();
         concederAcesso({"frmcad_departamento", "frmcad_cargo", "frmcad_situacao_solicitacao_emprego",
-                        "frmcad_horario_trabalho", "frmcad_funcionario", "frmrel_mapa_funcionario"});
+                        "frmcad_horario_trabalho", "frmcad_funcionario", "frmrel_mapa_funcionario",
+                        "frmcad_solicitacao_emprego"});
         executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, SALARIO_MINIMO, PERCENTUAL_ADICIONAL_NOTURNO, "
                  "PERCENTUAL_ENCARGOS_SOCIAIS) VALUES (:E, 'MALHARIA TESTE LTDA', '12.345.678/0001-95', 1320, 20, 80)",
                  {{"E", EmpresaAtual}});

@@ -253,6 +253,9 @@ void fazerBancoLegado(db::Database& banco)
                                         std::pair{"CONHECIMENTO_TRANSPORTE", "TIPO_TOMADOR_SERVICO"}})
         if (existe(banco, QString::fromUtf8(tabela), QString::fromUtf8(campo)))
             ExecutarLegado(banco, QStringLiteral("ALTER TABLE %1 DROP %2").arg(QString::fromUtf8(tabela), QString::fromUtf8(campo)));
+    // Job applications as the old base kept them, in place of the program's table.
+    if (existe(banco, QStringLiteral("SOLICITACAO_EMPREGO")))
+        ExecutarLegado(banco, QStringLiteral("DROP TABLE SOLICITACAO_EMPREGO"));
     for (const char* sql : {
              "ALTER TABLE NOTA ADD VALOR_IMPOSTO DOUBLE PRECISION",
              "ALTER TABLE IT_NOTA ADD ALIQUOTA_IMPOSTO DOUBLE PRECISION",

@@ -1,0 +1,113 @@
+#include "hr/contratacao_solicitacao.h"
+
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/funcoes_texto.h"
+
+AvaliacaoContratacao AvaliarContratacao(bool gravada, const QString& cpf,
+                                        const std::optional<FuncionarioComCpf>& mesmoCpf)
+{
+    if (!gravada)
+        return {DecisaoContratacao::NaoGravada,
+                QStringLiteral("Grave a solicitação de emprego antes de criar o funcionário. Verifique...")};
+    const QString digitos = ExtrairDigitos(cpf);
+    if (digitos.size() != 11 || !ValidarDigitoCpf(digitos))
+        return {DecisaoContratacao::CpfInvalido,
+                QStringLiteral("A solicitação de emprego não tem um C.P.F. válido gravado. "
+                               "Informe o C.P.F. e grave antes de criar o funcionário. Verifique...")};
+    if (mesmoCpf && mesmoCpf->demitido)
+        return {DecisaoContratacao::FuncionarioDemitido,
+                QStringLiteral("Esta pessoa já está cadastrada como o funcionário demitido ou inativo %1 - %2. "
+                               "Reative o cadastro na tela de funcionários. Verifique...")
+                    .arg(mesmoCpf->codigo)
+                    .arg(mesmoCpf->nome)};
+    if (mesmoCpf)
+        return {DecisaoContratacao::JaFuncionario,
+                QStringLiteral("Este pessoa já está cadastrada como funcionário, não será possível criar novamente.")};
+    return {};
+}
+
+namespace contratacao {
+
+const QString insercao = QStringLiteral(
+    "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, ENDERECO, BAIRRO, CEP, CPF, RG, FONE, CELULAR, ESTADO_CIVIL, "
+    "NOME_CONJUGE, DATA_NASCIMENTO, NOME_PAI, NOME_MAE, GRAU_ESCOLAR, TITULO_ELEITOR, OBSERVACAO, DATA_ADMISSAO, "
+    "INATIVO, SALARIO, ATESTADO_ADMISSIONAL, ATESTADO_AUDIOMETRIA, PERIODO_EXPERIENCIA, UTILIZA_VALE_TRANSPORTE, "
+    "ADICIONAL_INSALUBRIDADE, ADICIONAL_NOTURNO, ADICIONAL_PERICULOSIDADE) "
+    "SELECT S.EMPRESA, :CODIGO, S.NOME, S.ENDERECO, S.BAIRRO, S.CEP, S.CPF, S.RG, S.FONE, S.CELULAR, S.ESTADO_CIVIL, "
+    "S.NOME_CONJUGE, S.DATA_NASCIMENTO, S.NOME_PAI, S.NOME_MAE, S.GRAU_ESCOLAR, S.TITULO_ELEITORAL, "
+    "CAST(LEFT(S.CURSOS, 240) AS VARCHAR(240)), CURRENT_DATE, "
+    "'1', 0, '1', '1', '1', '1', '1', '1', '1' "
+    "FROM SOLICITACAO_EMPREGO S WHERE S.EMPRESA = :EMPRESA AND S.CADASTRO = :CADASTRO");
+
+int proximoCodigo(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) FROM FUNCIONARIO WHERE EMPRESA = :EMPRESA"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+}
+
+} // namespace contratacao
+
+ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empresa, int cadastro)
+{
+    tr.ensureActive();
+    ResultadoContratacao r;
+    db::Query s(tr, QStringLiteral("SELECT NOME, CPF FROM SOLICITACAO_EMPREGO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    s.setInt(QStringLiteral("EMPRESA"), empresa);
+    s.setInt(QStringLiteral("CADASTRO"), cadastro);
+    s.open();
+    const bool gravada = !s.isEmpty();
+    const QString cpf = gravada && !s.field(1).isNull() ? s.field(1).asString().trimmed() : QString();
+    r.nome = gravada && !s.field(0).isNull() ? s.field(0).asString().trimmed() : QString();
+
+    std::optional<FuncionarioComCpf> mesmo;
+    if (gravada && !cpf.isEmpty()) {
+        // Stored with or without the punctuation, the same eleven digits.
+        const QString formatado = FormatarCpf(ExtrairDigitos(cpf));
+        db::Query f(tr, QStringLiteral("SELECT FIRST 1 CADASTRO, NOME, DATA_DEMISSAO, INATIVO FROM FUNCIONARIO "
+                                       "WHERE EMPRESA = :EMPRESA AND (CPF = :CPF OR CPF = :DIGITOS) "
+                                       "ORDER BY CASE WHEN DATA_DEMISSAO IS NULL AND COALESCE(INATIVO, '1') <> '2' "
+                                       "THEN 0 ELSE 1 END, CADASTRO"));
+        f.setInt(QStringLiteral("EMPRESA"), empresa);
+        f.setString(QStringLiteral("CPF"), formatado);
+        f.setString(QStringLiteral("DIGITOS"), ExtrairDigitos(cpf));
+        f.open();
+        if (!f.isEmpty())
+            mesmo = FuncionarioComCpf{f.field(0).asInt(), f.field(1).isNull() ? QString() : f.field(1).asString().trimmed(),
+                                      !f.field(2).isNull() || (!f.field(3).isNull() && f.field(3).asString() == QLatin1String("2"))};
+    }
+    r.avaliacao = AvaliarContratacao(gravada, cpf, mesmo);
+    if (r.avaliacao.decisao != DecisaoContratacao::Criar)
+        return r;
+
+    // The code is drawn at the insert; a station that stored it first makes
+    // the next one drawn.
+    for (int tentativa = 0;; ++tentativa) {
+        const int codigo = contratacao::proximoCodigo(tr, empresa);
+        db::Query q(tr, contratacao::insercao);
+        q.setInt(QStringLiteral("CODIGO"), codigo);
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setInt(QStringLiteral("CADASTRO"), cadastro);
+        try {
+            q.execute();
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation() || tentativa >= 4)
+                throw;
+            tr.rollback();
+            tr.start();
+            continue;
+        }
+        if (q.rowsAffected() != 1) {
+            tr.rollback();
+            r.avaliacao = {DecisaoContratacao::NaoGravada,
+                           QStringLiteral("Grave a solicitação de emprego antes de criar o funcionário. Verifique...")};
+            return r;
+        }
+        tr.commit();
+        r.funcionario = codigo;
+        return r;
+    }
+}

@@ -1,0 +1,253 @@
+// The company's own invoice from end to end into the month's SINTEGRA file:
+// saved as the invoice screen saves it (header, items through the item
+// save, the full save), billed by the invoice's billing rule, then the month
+// written, checked by the layout validator, and its records 50 and 54 read
+// back against what the save stored.
+#include "fiscal_books/sintegra.h"
+#include "fiscal_books/tests/fixture_sped.h"
+#include "invoice/grade_itens_nota.h"
+#include "invoice/impressao_nota.h"
+#include "invoice/itens_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "platform/os/cp1252.h"
+#include "services/relogio.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/validador_fiscal/validador_fiscal.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <map>
+
+namespace sintegra_nota_ponta {
+
+using validador::CampoSintegra;
+
+// A value of a SINTEGRA numeric field: digits with `casas` implied decimals.
+double valorCampo(const QString& campo, int casas)
+{
+    return campo.toLongLong() / std::pow(10.0, casas);
+}
+
+class SintegraNotaPonta : public FixtureSped {
+protected:
+    void SetUp() override
+    {
+        FixtureSped::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 4, 10), QTime(9, 0)); });
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+                 "VALUES (:E, 1, 'Representante', 0, '1')",
+                 e);
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) "
+                 "VALUES (:E, '03.01.01.01.001', 'Vendas de produtos', 'Analítica')",
+                 e);
+        executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'Transportes Ilha')", e);
+        executar("UPDATE PRODUTO SET INATIVO = '1', TRIBUTO = '000' WHERE EMPRESA = :E", e);
+        executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'", e);
+        // The header's ICMS rate: the customer's state, SC.
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+                 "ICMS_ORIGEM_ESTADO_CONS_FINAL) VALUES (:E, 'SC', 17, 12, 17)",
+                 e);
+        executar("UPDATE CLIENTE SET ESTADO = 'SC', INATIVO = '1', NATUREZA = '5101', VENDEDOR = 1 WHERE EMPRESA = :E",
+                 e);
+        dm->AbrirParametrosEmpresa();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        FixtureSped::TearDown();
+    }
+
+    struct ItemDigitado {
+        int produto;
+        double quantidade, valor;
+        double aliquota = -1; // typed over the header's rate in the grid; -1: kept
+    };
+    // Header, items typed by product code with quantity and price, the full
+    // save; returns the invoice's number (0: refused).
+    int salvarNota(int cliente, const std::vector<ItemDigitado>& itens)
+    {
+        ConfiguracaoNota cfg;
+        cfg.serieNota = 1;
+        cfg.estado = QStringLiteral("SC");
+        testsupport::ScriptedDialogs dialogos;
+        NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
+        n.definirHoje(QDate(2024, 3, 12));
+        n.Limpar();
+        n.EscolherCliente(cliente);
+        n.EscolherNatureza(QStringLiteral("5101"));
+        n.EscolherModalidadeFrete(EmpresaAtual);
+        n.EscolherTransportadora(3);
+        n.EscolherPlanoContas(QStringLiteral("03.01.01.01.001"));
+        n.EscolherIndicador(EmpresaAtual);
+        if (!n.Gravar(false)) {
+            ADD_FAILURE() << "cabeçalho recusado: " << dialogos.lastText().toStdString();
+            return 0;
+        }
+        const int numero = n.query1.field(QStringLiteral("NUMERO")).asInt();
+        for (const ItemDigitado& d : itens) {
+            // A new row of the grid starts with the header's rate and nature.
+            QVariantMap i{{"ALIQUOTA_ICMS", n.query1.field(QStringLiteral("ALIQUOTA_ICMS")).value()},
+                          {"NATUREZA_OPERACAO", n.query1.field(QStringLiteral("NATUREZA_OPERACAO")).value()}};
+            itens_nota::CabecalhoEscolha cabecalho = itens_nota::CabecalhoEscolhaNota(n);
+            const QString recusa =
+                itens_nota::EscolherProdutoCodigo(n.trnota, EmpresaAtual, i, QString::number(d.produto), false, &cabecalho);
+            if (!recusa.isEmpty()) {
+                ADD_FAILURE() << "produto recusado: " << recusa.toStdString();
+                return 0;
+            }
+            i.insert(QStringLiteral("QUANTIDADE"), d.quantidade);
+            i.insert(QStringLiteral("VALOR"), d.valor);
+            if (d.aliquota >= 0)
+                i.insert(QStringLiteral("ALIQUOTA_ICMS"), d.aliquota);
+            const auto r = itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, numero, i,
+                                                      itens_nota::ParametrosItemNota(),
+                                                      [](const QString&) { return true; });
+            if (!r.gravado) {
+                ADD_FAILURE() << "item recusado: " << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+                return 0;
+            }
+        }
+        n.RelerCabecalho();
+        n.seguimentoGravacao = [] { return true; };
+        if (!n.Gravar(true)) {
+            ADD_FAILURE() << "gravação recusada: " << dialogos.lastText().toStdString();
+            return 0;
+        }
+        return numero;
+    }
+};
+
+TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
+{
+    // Two rates on one invoice: 12% typed on the second item, the header's 17% on the others.
+    const int numero = salvarNota(1, {{10, 3.0, 45.5}, {30, 2.5, 12.0, 12.0}, {20, 4.0, 10.25}});
+    ASSERT_GT(numero, 0);
+    // A second invoice saved but never billed stays out of the month.
+    const int pendente = salvarNota(2, {{10, 1.0, 99.0}});
+    ASSERT_GT(pendente, 0);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, QStringLiteral("Pendente")));
+        tr.commit();
+    }
+
+    OpcoesSintegra o;
+    o.empresa = EmpresaAtual;
+    o.inicial = QDate(2024, 3, 1);
+    o.final_ = QDate(2024, 3, 31);
+    o.pasta = pasta.path();
+    QFile f(GerarArquivoSintegra(banco, o).arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    const auto achados = validador::ValidarSintegra(b);
+    EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
+    QStringList r50, r54;
+    for (const QByteArray& l : b.split('\n')) {
+        const QString t = os::fromCp1252(l.endsWith('\r') ? l.chopped(1) : l);
+        if (t.startsWith(QLatin1String("50")))
+            r50 << t;
+        else if (t.startsWith(QLatin1String("54")))
+            r54 << t;
+    }
+    const QVariantMap chaveNota{{"E", EmpresaAtual}, {"N", numero}};
+    const auto deNota = [&](const char* coluna) {
+        return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N")
+                       .arg(QLatin1String(coluna)),
+                   chaveNota);
+    };
+    ASSERT_EQ(deNota("STATUS"), QStringLiteral("Faturada"));
+
+    // One record 50 per rate, in the document's header data as saved.
+    ASSERT_EQ(r50.size(), 2) << b.constData();
+    for (const QString& l : r50) {
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CNPJ")), QStringLiteral("12345678000195"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CNPJ")), deNota("CNPJ_CPF_CLIENTE").remove(QRegularExpression("\\D")));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("IE")).trimmed(), QStringLiteral("255001002"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("DATA")), QStringLiteral("20240312"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("UF")), deNota("ESTADO_CLIENTE"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("MODELO")), QStringLiteral("01"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("SERIE")).trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("NUMERO")).toInt(), numero);
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CFOP")), QStringLiteral("5101"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("EMITENTE")), QStringLiteral("P"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("SITUACAO")), QStringLiteral("N"));
+    }
+    // Each rate's amounts as the item save computed them: read back from the
+    // stored items, and by hand (3 x 45.50 + 4 x 10.25 at 17%, 2.5 x 12.00 at 12%).
+    struct Somas {
+        double total = 0, base = 0, icms = 0;
+    };
+    std::map<int, Somas> porAliquota, doArquivo;
+    std::map<int, std::tuple<QString, double, double, double, int>> itensGravados; // SEQ: product, qty, total, base, rate
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Query q(tr, QStringLiteral("SELECT SEQ, PRODUTO, QUANTIDADE, TOTAL, BASE_ICMS, VALOR_ICMS, ALIQUOTA_ICMS "
+                                       "FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        q.openForward();
+        for (; !q.eof(); q.fetchNext()) {
+            const int aliquota = static_cast<int>(std::lround(q.field(QStringLiteral("ALIQUOTA_ICMS")).asDouble() * 100));
+            Somas& s = porAliquota[aliquota];
+            s.total += q.field(QStringLiteral("TOTAL")).asDouble();
+            s.base += q.field(QStringLiteral("BASE_ICMS")).asDouble();
+            s.icms += q.field(QStringLiteral("VALOR_ICMS")).asDouble();
+            itensGravados[q.field(QStringLiteral("SEQ")).asInt()] = {
+                q.field(QStringLiteral("PRODUTO")).asString().trimmed(), q.field(QStringLiteral("QUANTIDADE")).asDouble(),
+                q.field(QStringLiteral("TOTAL")).asDouble(), q.field(QStringLiteral("BASE_ICMS")).asDouble(), aliquota};
+        }
+    }
+    for (const QString& l : r50) {
+        Somas& s = doArquivo[CampoSintegra(l, QStringLiteral("ALIQUOTA")).toInt()];
+        s.total = valorCampo(CampoSintegra(l, QStringLiteral("VALOR_TOTAL")), 2);
+        s.base = valorCampo(CampoSintegra(l, QStringLiteral("BASE_ICMS")), 2);
+        s.icms = valorCampo(CampoSintegra(l, QStringLiteral("VALOR_ICMS")), 2);
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("ISENTA_NAO_TRIBUTADA")).toLongLong(), 0);
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("OUTRAS")).toLongLong(), 0);
+    }
+    ASSERT_EQ(porAliquota.size(), 2u);
+    for (const auto& [aliquota, esperado] : porAliquota) {
+        SCOPED_TRACE(aliquota);
+        ASSERT_EQ(doArquivo.count(aliquota), 1u);
+        EXPECT_NEAR(doArquivo[aliquota].total, esperado.total, 0.005);
+        EXPECT_NEAR(doArquivo[aliquota].base, esperado.base, 0.005);
+        EXPECT_NEAR(doArquivo[aliquota].icms, esperado.icms, 0.005);
+    }
+    EXPECT_NEAR(doArquivo[1700].total, 177.50, 0.005);
+    EXPECT_NEAR(doArquivo[1700].icms, 30.18, 0.005); // 23.21 + 6.97, rounded per item
+    EXPECT_NEAR(doArquivo[1200].total, 30.00, 0.005);
+    EXPECT_NEAR(doArquivo[1200].icms, 3.60, 0.005);
+    // The records 50 add up to the header's totals.
+    EXPECT_NEAR(doArquivo[1700].total + doArquivo[1200].total, deNota("TOTAL").toDouble(), 0.005);
+    EXPECT_NEAR(doArquivo[1700].icms + doArquivo[1200].icms, deNota("VALOR_ICMS").toDouble(), 0.005);
+
+    // One record 54 per stored item, in its order.
+    ASSERT_EQ(r54.size(), static_cast<int>(itensGravados.size()));
+    for (const QString& l : r54) {
+        const int seq = CampoSintegra(l, QStringLiteral("NUMERO_ITEM")).toInt();
+        SCOPED_TRACE(seq);
+        ASSERT_EQ(itensGravados.count(seq), 1u);
+        const auto& [produto, quantidade, total, base, aliquota] = itensGravados[seq];
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("NUMERO")).toInt(), numero);
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CFOP")), QStringLiteral("5101"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CST")), QStringLiteral("000"));
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("CODIGO_PRODUTO")).trimmed(), produto);
+        EXPECT_NEAR(valorCampo(CampoSintegra(l, QStringLiteral("QUANTIDADE")), 3), quantidade, 0.0005);
+        EXPECT_NEAR(valorCampo(CampoSintegra(l, QStringLiteral("VALOR_PRODUTO")), 2), total, 0.005);
+        EXPECT_NEAR(valorCampo(CampoSintegra(l, QStringLiteral("BASE_ICMS")), 2), base, 0.005);
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("ALIQUOTA_ICMS")).toInt(), aliquota);
+    }
+    EXPECT_TRUE(r54[1].contains(QStringLiteral("000001510100000230            00000002500000000003000")))
+        << r54[1].toStdString();
+
+    // The invoice never billed is not in the month.
+    for (const QString& l : r50 + r54)
+        EXPECT_NE(CampoSintegra(l, QStringLiteral("NUMERO")).toInt(), pendente);
+}
+
+KELMARIS_ON_BOTH_ENGINES(SintegraNotaPonta);
+
+} // namespace sintegra_nota_ponta

@@ -10,12 +10,15 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/os/cp1252.h"
+#include "services/programas_companheiros.h"
 #include "services/relogio.h"
+#include "tests/support/companheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cmath>
 #include <map>
@@ -35,6 +38,7 @@ protected:
     void SetUp() override
     {
         FixtureSped::SetUp();
+        PastaServidor = pasta.path();
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 4, 10), QTime(9, 0)); });
         const QVariantMap e{{"E", EmpresaAtual}};
         executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
@@ -56,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        PastaProgramasCompanheiros.clear();
         DefinirRelogioEstacao(nullptr);
         FixtureSped::TearDown();
     }
@@ -67,10 +72,13 @@ protected:
     };
     // Header, items typed by product code with quantity and price, the full
     // save; returns the invoice's number (0: refused).
-    int salvarNota(int cliente, const std::vector<ItemDigitado>& itens)
+    // nfe: the company issues NF-e; the full save's follow-up hands the
+    // invoice to the electronic-document companion, as "Gerar XML" does.
+    int salvarNota(int cliente, const std::vector<ItemDigitado>& itens, bool nfe = false)
     {
         ConfiguracaoNota cfg;
         cfg.serieNota = 1;
+        cfg.utilizaNfe = nfe;
         cfg.estado = QStringLiteral("SC");
         testsupport::ScriptedDialogs dialogos;
         NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
@@ -111,12 +119,41 @@ protected:
             }
         }
         n.RelerCabecalho();
-        n.seguimentoGravacao = [] { return true; };
+        n.seguimentoGravacao = [&] {
+            if (nfe) {
+                dialogos.answer(ui::Button::Yes);
+                impressao_nota::GerarNFe(n, false);
+            }
+            return true;
+        };
         if (!n.Gravar(true)) {
             ADD_FAILURE() << "gravação recusada: " << dialogos.lastText().toStdString();
             return 0;
         }
         return numero;
+    }
+
+    // March's file, checked by the layout validator; its records 50 and 54.
+    QByteArray gerarMes(QStringList* r50, QStringList* r54)
+    {
+        OpcoesSintegra o;
+        o.empresa = EmpresaAtual;
+        o.inicial = QDate(2024, 3, 1);
+        o.final_ = QDate(2024, 3, 31);
+        o.pasta = pasta.path();
+        QFile f(GerarArquivoSintegra(banco, o).arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QByteArray b = f.readAll();
+        const auto achados = validador::ValidarSintegra(b);
+        EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
+        for (const QByteArray& l : b.split('\n')) {
+            const QString t = os::fromCp1252(l.endsWith('\r') ? l.chopped(1) : l);
+            if (t.startsWith(QLatin1String("50")))
+                *r50 << t;
+            else if (t.startsWith(QLatin1String("54")))
+                *r54 << t;
+        }
+        return b;
     }
 };
 
@@ -134,24 +171,8 @@ TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
         tr.commit();
     }
 
-    OpcoesSintegra o;
-    o.empresa = EmpresaAtual;
-    o.inicial = QDate(2024, 3, 1);
-    o.final_ = QDate(2024, 3, 31);
-    o.pasta = pasta.path();
-    QFile f(GerarArquivoSintegra(banco, o).arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray b = f.readAll();
-    const auto achados = validador::ValidarSintegra(b);
-    EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
     QStringList r50, r54;
-    for (const QByteArray& l : b.split('\n')) {
-        const QString t = os::fromCp1252(l.endsWith('\r') ? l.chopped(1) : l);
-        if (t.startsWith(QLatin1String("50")))
-            r50 << t;
-        else if (t.startsWith(QLatin1String("54")))
-            r54 << t;
-    }
+    const QByteArray b = gerarMes(&r50, &r54);
     const QVariantMap chaveNota{{"E", EmpresaAtual}, {"N", numero}};
     const auto deNota = [&](const char* coluna) {
         return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N")
@@ -246,6 +267,51 @@ TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
     // The invoice never billed is not in the month.
     for (const QString& l : r50 + r54)
         EXPECT_NE(CampoSintegra(l, QStringLiteral("NUMERO")).toInt(), pendente);
+}
+
+// The NF-e path: the invoice handed to the companion stand-in and
+// authorised there is reported as model 55 with the amounts it was saved with.
+TEST_P(SintegraNotaPonta, NfeAutorizadaPeloCompanheiroChegaComoModelo55)
+{
+    executar("UPDATE PARSIS SET UTILIZA_NFE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
+    // The embedded engine checks no password, but the installation's file must hold one.
+    if (engine() == testsupport::Engine::Embedded)
+        companheiro.escrever(ArquivoCredenciaisBanco, QStringLiteral("[%1]\nUsuario=%2\nSenha=embutido\n")
+                                                          .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
+    PastaProgramasCompanheiros = companheiro.pasta.path();
+    companheiro.escrever(QStringLiteral("NFe.autorizar"), QString());
+    const int numero = salvarNota(1, {{10, 2.0, 50.0}, {20, 5.0, 3.3}}, true);
+    ASSERT_GT(numero, 0);
+    const QVariantMap chaveNota{{"E", EmpresaAtual}, {"N", numero}};
+    QString status;
+    for (int i = 0; i < 200 && status != QLatin1String("NFE Autorizada"); ++i) {
+        QThread::msleep(100);
+        status = ler(QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N"), chaveNota);
+    }
+    ASSERT_EQ(status.toStdString(), "NFE Autorizada");
+
+    QStringList r50, r54;
+    const QByteArray b = gerarMes(&r50, &r54);
+    ASSERT_EQ(r50.size(), 1) << b.constData();
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("MODELO")), QStringLiteral("55"));
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("NUMERO")).toInt(), numero);
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("SITUACAO")), QStringLiteral("N"));
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("ALIQUOTA")), QStringLiteral("1700"));
+    // 2 x 50.00 + 5 x 3.30 = 116.50 at 17%: 17.00 + 2.81 of ICMS, rounded per item.
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("VALOR_TOTAL")), QStringLiteral("0000000011650"));
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("BASE_ICMS")), QStringLiteral("0000000011650"));
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("VALOR_ICMS")), QStringLiteral("0000000001981"));
+    EXPECT_NEAR(valorCampo(CampoSintegra(r50[0], QStringLiteral("VALOR_ICMS")), 2),
+                ler(QStringLiteral("SELECT VALOR_ICMS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N"),
+                    chaveNota).toDouble(),
+                0.005);
+    ASSERT_EQ(r54.size(), 2);
+    for (const QString& l : r54)
+        EXPECT_EQ(CampoSintegra(l, QStringLiteral("MODELO")), QStringLiteral("55"));
+    EXPECT_EQ(CampoSintegra(r54[1], QStringLiteral("CODIGO_PRODUTO")).trimmed(), QStringLiteral("20"));
+    EXPECT_EQ(CampoSintegra(r54[1], QStringLiteral("QUANTIDADE")), QStringLiteral("00000005000"));
+    EXPECT_EQ(CampoSintegra(r54[1], QStringLiteral("VALOR_PRODUTO")), QStringLiteral("000000001650"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(SintegraNotaPonta);

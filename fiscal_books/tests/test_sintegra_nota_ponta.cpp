@@ -5,15 +5,12 @@
 // back against what the save stored.
 #include "fiscal_books/sintegra.h"
 #include "fiscal_books/tests/fixture_sped.h"
-#include "invoice/grade_itens_nota.h"
+#include "fiscal_books/tests/nota_como_usuario.h"
 #include "invoice/impressao_nota.h"
-#include "invoice/itens_nota.h"
-#include "invoice/nota_fiscal_venda.h"
 #include "platform/os/cp1252.h"
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "tests/support/companheiro_teste.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
@@ -41,20 +38,12 @@ protected:
         PastaServidor = pasta.path();
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 4, 10), QTime(9, 0)); });
         const QVariantMap e{{"E", EmpresaAtual}};
-        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
-                 "VALUES (:E, 1, 'Representante', 0, '1')",
-                 e);
-        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) "
-                 "VALUES (:E, '03.01.01.01.001', 'Vendas de produtos', 'Analítica')",
-                 e);
-        executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'Transportes Ilha')", e);
-        executar("UPDATE PRODUTO SET INATIVO = '1', TRIBUTO = '000' WHERE EMPRESA = :E", e);
+        for (const char* sql : kCadastrosNotaComoUsuario)
+            executar(QString::fromUtf8(sql), e);
         executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'", e);
         // The header's ICMS rate: the customer's state, SC.
         executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
                  "ICMS_ORIGEM_ESTADO_CONS_FINAL) VALUES (:E, 'SC', 17, 12, 17)",
-                 e);
-        executar("UPDATE CLIENTE SET ESTADO = 'SC', INATIVO = '1', NATUREZA = '5101', VENDEDOR = 1 WHERE EMPRESA = :E",
                  e);
         dm->AbrirParametrosEmpresa();
     }
@@ -63,74 +52,6 @@ protected:
         PastaProgramasCompanheiros.clear();
         DefinirRelogioEstacao(nullptr);
         FixtureSped::TearDown();
-    }
-
-    struct ItemDigitado {
-        int produto;
-        double quantidade, valor;
-        double aliquota = -1; // typed over the header's rate in the grid; -1: kept
-    };
-    // Header, items typed by product code with quantity and price, the full
-    // save; returns the invoice's number (0: refused).
-    // nfe: the company issues NF-e; the full save's follow-up hands the
-    // invoice to the electronic-document companion, as "Gerar XML" does.
-    int salvarNota(int cliente, const std::vector<ItemDigitado>& itens, bool nfe = false)
-    {
-        ConfiguracaoNota cfg;
-        cfg.serieNota = 1;
-        cfg.utilizaNfe = nfe;
-        cfg.estado = QStringLiteral("SC");
-        testsupport::ScriptedDialogs dialogos;
-        NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
-        n.definirHoje(QDate(2024, 3, 12));
-        n.Limpar();
-        n.EscolherCliente(cliente);
-        n.EscolherNatureza(QStringLiteral("5101"));
-        n.EscolherModalidadeFrete(EmpresaAtual);
-        n.EscolherTransportadora(3);
-        n.EscolherPlanoContas(QStringLiteral("03.01.01.01.001"));
-        n.EscolherIndicador(EmpresaAtual);
-        if (!n.Gravar(false)) {
-            ADD_FAILURE() << "cabeçalho recusado: " << dialogos.lastText().toStdString();
-            return 0;
-        }
-        const int numero = n.query1.field(QStringLiteral("NUMERO")).asInt();
-        for (const ItemDigitado& d : itens) {
-            // A new row of the grid starts with the header's rate and nature.
-            QVariantMap i{{"ALIQUOTA_ICMS", n.query1.field(QStringLiteral("ALIQUOTA_ICMS")).value()},
-                          {"NATUREZA_OPERACAO", n.query1.field(QStringLiteral("NATUREZA_OPERACAO")).value()}};
-            itens_nota::CabecalhoEscolha cabecalho = itens_nota::CabecalhoEscolhaNota(n);
-            const QString recusa =
-                itens_nota::EscolherProdutoCodigo(n.trnota, EmpresaAtual, i, QString::number(d.produto), false, &cabecalho);
-            if (!recusa.isEmpty()) {
-                ADD_FAILURE() << "produto recusado: " << recusa.toStdString();
-                return 0;
-            }
-            i.insert(QStringLiteral("QUANTIDADE"), d.quantidade);
-            i.insert(QStringLiteral("VALOR"), d.valor);
-            if (d.aliquota >= 0)
-                i.insert(QStringLiteral("ALIQUOTA_ICMS"), d.aliquota);
-            const auto r = itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, numero, i,
-                                                      itens_nota::ParametrosItemNota(),
-                                                      [](const QString&) { return true; });
-            if (!r.gravado) {
-                ADD_FAILURE() << "item recusado: " << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
-                return 0;
-            }
-        }
-        n.RelerCabecalho();
-        n.seguimentoGravacao = [&] {
-            if (nfe) {
-                dialogos.answer(ui::Button::Yes);
-                impressao_nota::GerarNFe(n, false);
-            }
-            return true;
-        };
-        if (!n.Gravar(true)) {
-            ADD_FAILURE() << "gravação recusada: " << dialogos.lastText().toStdString();
-            return 0;
-        }
-        return numero;
     }
 
     // March's file, checked by the layout validator; its records 50 and 54.
@@ -160,10 +81,10 @@ protected:
 TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
 {
     // Two rates on one invoice: 12% typed on the second item, the header's 17% on the others.
-    const int numero = salvarNota(1, {{10, 3.0, 45.5}, {30, 2.5, 12.0, 12.0}, {20, 4.0, 10.25}});
+    const int numero = SalvarNotaComoUsuario(banco, EmpresaAtual, 1, {{10, 3.0, 45.5}, {30, 2.5, 12.0, 12.0}, {20, 4.0, 10.25}});
     ASSERT_GT(numero, 0);
     // A second invoice saved but never billed stays out of the month.
-    const int pendente = salvarNota(2, {{10, 1.0, 99.0}});
+    const int pendente = SalvarNotaComoUsuario(banco, EmpresaAtual, 2, {{10, 1.0, 99.0}});
     ASSERT_GT(pendente, 0);
     {
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
@@ -281,7 +202,7 @@ TEST_P(SintegraNotaPonta, NfeAutorizadaPeloCompanheiroChegaComoModelo55)
                                                           .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
     PastaProgramasCompanheiros = companheiro.pasta.path();
     companheiro.escrever(QStringLiteral("NFe.autorizar"), QString());
-    const int numero = salvarNota(1, {{10, 2.0, 50.0}, {20, 5.0, 3.3}}, true);
+    const int numero = SalvarNotaComoUsuario(banco, EmpresaAtual, 1, {{10, 2.0, 50.0}, {20, 5.0, 3.3}}, true);
     ASSERT_GT(numero, 0);
     const QVariantMap chaveNota{{"E", EmpresaAtual}, {"N", numero}};
     QString status;

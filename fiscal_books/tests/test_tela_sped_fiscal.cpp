@@ -6,11 +6,9 @@
 // generated), reach that file with the keys and statuses it wrote. A period
 // spanning two months is refused before anything is written.
 #include "fiscal_books/tests/fixture_sped.h"
+#include "fiscal_books/tests/nota_como_usuario.h"
 #include "fiscal_books/umov_sped_fiscal.h"
-#include "invoice/grade_itens_nota.h"
 #include "invoice/impressao_nota.h"
-#include "invoice/itens_nota.h"
-#include "invoice/nota_fiscal_venda.h"
 #include "platform/mail/desktop_mail.h"
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
@@ -134,63 +132,18 @@ TEST_P(TelaSpedFiscal, GeraCompactaEEnviaPeloTeclado)
     EXPECT_TRUE(conteudo.contains("|C170|1|10|"));
 }
 
-// Saved through the invoice's own save, as a user saves it: header, items
-// through the item save, the full save, then "Gerar XML" handing it to the
+// Saved as the invoice screen saves it, then handed by "Gerar XML" to the
 // electronic-document stand-in. Returns the invoice's number (0: failed).
 int salvarNotaPeloCaminhoDoUsuario(const db::Database& banco, int empresa, int cliente,
                                    const std::vector<std::pair<int, double>>& itens)
 {
-    ConfiguracaoNota cfg;
-    cfg.serieNota = 1;
-    cfg.utilizaNfe = true;
-    cfg.estado = QStringLiteral("SC");
-    testsupport::ScriptedDialogs dialogos;
-    NotaFiscalVenda n(banco, empresa, cfg, 1);
-    n.definirHoje(QDate(2024, 3, 12));
-    n.Limpar();
-    n.EscolherCliente(cliente);
-    n.EscolherNatureza(QStringLiteral("5101"));
-    n.EscolherModalidadeFrete(empresa);
-    n.EscolherTransportadora(3);
-    n.EscolherPlanoContas(QStringLiteral("03.01.01.01.001"));
-    n.EscolherIndicador(empresa);
-    if (!n.Gravar(false)) {
-        ADD_FAILURE() << "cabeçalho recusado: " << dialogos.lastText().toStdString();
-        return 0;
-    }
-    const int numero = n.query1.field(QStringLiteral("NUMERO")).asInt();
-    for (const auto& [produto, valor] : itens) {
-        // The product typed by code in the item grid, then its quantity and price.
-        QVariantMap i;
-        itens_nota::CabecalhoEscolha cabecalho = itens_nota::CabecalhoEscolhaNota(n);
-        const QString recusa = itens_nota::EscolherProdutoCodigo(n.trnota, empresa, i, QString::number(produto), false, &cabecalho);
-        if (!recusa.isEmpty()) {
-            ADD_FAILURE() << "produto recusado: " << recusa.toStdString();
-            return 0;
-        }
-        i.insert(QStringLiteral("QUANTIDADE"), 2);
-        i.insert(QStringLiteral("VALOR"), valor);
-        const auto r = itens_nota::GravarItemNota(n.trnota, empresa, 1, numero, i, itens_nota::ParametrosItemNota(),
-                                                  [](const QString&) { return true; });
-        if (!r.gravado) {
-            ADD_FAILURE() << "item recusado: " << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
-            return 0;
-        }
-    }
-    n.RelerCabecalho();
-    // The full save's follow-up hands the invoice over, before the screen starts a new one.
+    std::vector<ItemDigitadoNota> digitados;
+    for (const auto& [produto, valor] : itens)
+        digitados.push_back({produto, 2, valor});
     QString pergunta;
-    n.seguimentoGravacao = [&] {
-        dialogos.answer(ui::Button::Yes);
-        impressao_nota::GerarNFe(n, false);
-        pergunta = dialogos.lastText();
-        return true;
-    };
-    if (!n.Gravar(true)) {
-        ADD_FAILURE() << "gravação recusada: " << dialogos.lastText().toStdString();
-        return 0;
-    }
-    EXPECT_EQ(pergunta.toStdString(), "Deseja gerar o arquivo XML da NF-e?");
+    const int numero = SalvarNotaComoUsuario(banco, empresa, cliente, digitados, true, &pergunta);
+    if (numero > 0)
+        EXPECT_EQ(pergunta.toStdString(), "Deseja gerar o arquivo XML da NF-e?");
     return numero;
 }
 
@@ -202,18 +155,8 @@ TEST_P(TelaSpedFiscal, NotasGravadasEAutorizadasPeloCompanheiroChegamAoArquivo)
         companheiro.escrever(ArquivoCredenciaisBanco, QStringLiteral("[%1]\nUsuario=%2\nSenha=embutido\n")
                                                           .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
     PastaProgramasCompanheiros = companheiro.pasta.path();
-    executar(QStringLiteral("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
-                            "VALUES (:E, 1, 'Representante', 0, '1')"),
-             {{"E", EmpresaAtual}});
-    executar(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) "
-                            "VALUES (:E, '03.01.01.01.001', 'Vendas de produtos', 'Analítica')"),
-             {{"E", EmpresaAtual}});
-    executar(QStringLiteral("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'Transportes Ilha')"),
-             {{"E", EmpresaAtual}});
-    executar(QStringLiteral("UPDATE PRODUTO SET INATIVO = '1', TRIBUTO = '000' WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
-    executar(QStringLiteral("UPDATE CLIENTE SET ESTADO = 'SC', INATIVO = '1', NATUREZA = '5101', VENDEDOR = 1 "
-                            "WHERE EMPRESA = :E"),
-             {{"E", EmpresaAtual}});
+    for (const char* sql : kCadastrosNotaComoUsuario)
+        executar(QString::fromUtf8(sql), {{"E", EmpresaAtual}});
     // The stand-in ends on its own; each hand-over is waited for before the next.
     const auto aguardarStatus = [&](int numero, const QString& esperado) {
         QString status;

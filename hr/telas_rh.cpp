@@ -8,6 +8,10 @@
 #include "hr/ucons_funcionario.h"
 #include "hr/ucons_horario_trabalho.h"
 #include "hr/urel_mapa_funcionario.h"
+// Time sheets and meals.
+#include "hr/ucons_folha_ponto.h"
+#include "hr/umov_controle_alimentacao.h"
+#include "hr/umov_folha_ponto.h"
 
 void RegistrarTelasRH()
 {
@@ -26,4 +30,8 @@ void RegistrarTelasRH()
     // Job applications.
     RegistrarFormulario<Tfrmcad_solicitacao_emprego>(QStringLiteral("Tfrmcad_solicitacao_emprego"));
     RegistrarFormulario<Tfrmcons_solicitacao_emprego>(QStringLiteral("Tfrmcons_solicitacao_emprego"));
+    // Time sheets and meals.
+    RegistrarFormulario<Tfrmmov_folha_ponto>(QStringLiteral("Tfrmmov_folha_ponto"));
+    RegistrarFormulario<Tfrmcons_folha_ponto>(QStringLiteral("Tfrmcons_folha_ponto"));
+    RegistrarFormulario<Tfrmmov_controle_alimentacao>(QStringLiteral("Tfrmmov_controle_alimentacao"));
 }

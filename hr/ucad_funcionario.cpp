@@ -44,15 +44,16 @@ DeclaracaoCadastro declaracaoFuncionario()
     d.commitRetaining = true;
     // Entering the warnings grid saves the employee and keeps him on screen.
     d.novoRegistroSomentePeloBotao = true;
-    // An employee named by documents stays; his time sheets and meals come
-    // with their own tables.
+    // An employee named by documents, time sheets or meals stays.
     d.usoRegistro = [](db::Transaction& tr, const QVariant& codigo) {
         return TabelasQueUsam(tr,
                               {{QStringLiteral("IT_CENTRO_CUSTO"), QStringLiteral("FUNCIONARIO")},
                                {QStringLiteral("REQUISICAO_MATERIAL"), QStringLiteral("FUNCIONARIO")},
                                {QStringLiteral("IT_REQUISICAO_MATERIAL"), QStringLiteral("FUNCIONARIO")},
                                {QStringLiteral("ENTRADA_ESTOQUE_MATERIAL"), QStringLiteral("FUNCIONARIO")},
-                               {QStringLiteral("ENTRADA_ESTOQUE_PRODUTO"), QStringLiteral("FUNCIONARIO")}},
+                               {QStringLiteral("ENTRADA_ESTOQUE_PRODUTO"), QStringLiteral("FUNCIONARIO")},
+                               {QStringLiteral("FOLHA_PONTO"), QStringLiteral("FUNCIONARIO")},
+                               {QStringLiteral("IT_CONTROLE_ALIMENTACAO"), QStringLiteral("FUNCIONARIO")}},
                               codigo);
     };
     return d;

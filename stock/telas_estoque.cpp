@@ -98,68 +98,6 @@ ui::DataCodeEdit* AdicionarFuncionario(TfrmMovimentoBase& tela)
     return e;
 }
 
-std::function<QString()> CadastroDaColuna(const QString& classe, const QString& tituloTela)
-{
-    return [classe, tituloTela] {
-        RestaurarTelaAtiva restaurar{tituloTela};
-        AbrirFormulario(classe, nullptr, true);
-        return QString();
-    };
-}
-
-void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadastroGrade& coluna,
-                    const QString& tituloTela)
-{
-    GradeDetalhe* g = &grade;
-    const ColunaCadastroGrade c = coluna;
-    grade.dados.setTextSetter(c.campo, [g, &tr, c](db::Field, const QString& t) -> QVariant {
-        auto& d = g->dados;
-        if (c.podeAlterar && !c.podeAlterar())
-            return d.field(c.campo).value();
-        if (c.cadastro.codigoTexto) {
-            const QString codigo = t.trimmed().toUpper();
-            const std::optional<QString> nome =
-                codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(tr, c.cadastro, codigo);
-            d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
-            return nome ? QVariant(codigo) : QVariant();
-        }
-        const int codigo = (QStringLiteral("0") + t.trimmed()).toInt();
-        const std::optional<LinhaCadastro> linha = BuscarCadastro(tr, c.cadastro, codigo);
-        d.field(c.campoDescricao).setValue(linha ? QVariant(linha->nome) : QVariant());
-        return linha ? QVariant(codigo) : QVariant();
-    });
-    grade.colunaCodigo(
-        c.campo,
-        [c, tituloTela]() -> QString {
-            if (c.podeAlterar && !c.podeAlterar())
-                return {};
-            PedidoPesquisa pedido;
-            pedido.indiceNome = c.cadastro.indiceNome;
-            pedido.indiceAlternativo = c.cadastro.indiceAlternativo;
-            pedido.modo = c.modo;
-            pedido.filtro = c.filtro;
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{tituloTela};
-                r = Pesquisar(pedido, [c] { AbrirFormulario(c.cadastro.classeConsulta, nullptr, true); });
-            }
-            if (c.cadastro.codigoTexto)
-                return r.texto.trimmed();
-            return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
-        },
-        c.cadastro.classeCadastro.isEmpty() ? std::function<QString()>()
-                                            : CadastroDaColuna(c.cadastro.classeCadastro, tituloTela));
-}
-
-void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela)
-{
-    ColunaCadastroGrade c;
-    c.campo = QStringLiteral("CENTRO_CUSTO");
-    c.campoDescricao = QStringLiteral("DESCRICAO_CENTRO");
-    c.cadastro = cadastros::centroCusto();
-    ColunaCadastro(grade, tr, c, tituloTela);
-}
-
 void RegistrarTelasStock()
 {
     RegistrarAtualizacaoStock();

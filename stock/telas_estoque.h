@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the stock screens' headers shared by the documents.
+#include "frames/colunas_cadastro_grade.h"
 #include "frames/movimento_base.h"
 
 // The header of a stock document: numbered by NUMERO, no lookup of its own,
@@ -20,24 +21,4 @@ QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo);
 ui::DataLineEdit* AdicionarEmissao(TfrmMovimentoBase& tela);
 // The employee field (lookup F4, registration F3), required.
 ui::DataCodeEdit* AdicionarFuncionario(TfrmMovimentoBase& tela);
-// A code column of an item grid naming a row of a registry: the description
-// read as typed (a code not on file empties both), lookup by F4 and the cell
-// button, registration by F3. podeAlterar, when set, may refuse a change
-// (told there): the row keeps its code.
-struct ColunaCadastroGrade {
-    QString campo;
-    QString campoDescricao;
-    CadastroCodigo cadastro;
-    QString modo = QStringLiteral("n");
-    FiltroPesquisaEstruturado filtro;
-    std::function<bool()> podeAlterar;
-};
-void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadastroGrade& coluna,
-                    const QString& tituloTela);
-// The cost-centre column (CENTRO_CUSTO, DESCRICAO_CENTRO).
-void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela);
-// The registration screen of a code column (F3), the caller's caption and
-// screen code put back afterwards.
-std::function<QString()> CadastroDaColuna(const QString& classe, const QString& tituloTela);
-
 void RegistrarTelasStock();

@@ -308,6 +308,21 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QStringList obtido = DescricaoCatalogoEsquema(banco);
     EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
 
+    // Time sheets and meals: their tables and the employee indexes the
+    // employee's deletion reads through.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(N, ',') FROM (SELECT TRIM(RDB$RELATION_NAME) N FROM RDB$RELATIONS "
+                                          "WHERE RDB$RELATION_NAME IN ('FOLHA_PONTO', 'IT_FOLHA_PONTO', "
+                                          "'CONTROLE_ALIMENTACAO', 'IT_CONTROLE_ALIMENTACAO') ORDER BY 1)")),
+              "CONTROLE_ALIMENTACAO,FOLHA_PONTO,IT_CONTROLE_ALIMENTACAO,IT_FOLHA_PONTO");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                          "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IDXFUNCIONARIO_FOLHA_PONTO' "
+                                          "ORDER BY RDB$FIELD_POSITION)")),
+              "EMPRESA,FUNCIONARIO");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                          "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IDXFUNCIONARIO_IT_CONTROLE_ALIM' "
+                                          "ORDER BY RDB$FIELD_POSITION)")),
+              "EMPRESA,FUNCIONARIO");
+
     // The derived columns of the customer filled in.
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(NUMERO || '=' || COALESCE(CLIENTE_NOME, '?'), ',') FROM (SELECT NUMERO, CLIENTE_NOME FROM RECEBER ORDER BY NUMERO)")).toStdString(),
               "1=BRUNO FERRAGENS,2=ANA PECAS LTDA,3=BRUNO FERRAGENS,4=ANA PECAS LTDA");

@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -238,11 +237,7 @@ TEST_P(AdmissaoPonto, ApplicationTypedHiredAndItsFirstMonthSheetPrinted)
     const QString texto = pdfteste::textoPdf(pdf);
     EXPECT_TRUE(texto.contains("1 - MARIANA SOUZA"));
     EXPECT_TRUE(texto.contains("01/02/2024 - 29/02/2024"));
-    static const QRegularExpression total(QStringLiteral(
-        "T\\.O\\.T\\.A\\.L\\. G\\.E\\.R\\.A\\.L\\.\\.\\.\\.:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
-    const QRegularExpressionMatch m = total.match(texto);
-    ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
-    EXPECT_EQ((QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)}),
+    EXPECT_EQ(telasrh::totaisImpressos(texto),
               (QStringList{hhmm(hn), hhmm(hf), hhmm(he), hhmm(he100), hhmm(dsr)}));
     // The normal hours themselves: 21 weekdays less the absent day and the
     // holiday, and 4 Saturdays.

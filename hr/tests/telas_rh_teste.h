@@ -11,6 +11,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 // A second station: its own connection and data module; what it does runs
 // with the program's data module pointing at it.
@@ -90,3 +91,19 @@ protected:
                       {{"E", EmpresaAtual}});
     }
 };
+
+namespace telasrh {
+
+// HN, HF, HE, HE 100% and DSR of a whole time sheet as printed; empty when
+// the total line is not there.
+inline QStringList totaisImpressos(const QString& texto)
+{
+    static const QRegularExpression total(QStringLiteral(
+        "T\\.O\\.T\\.A\\.L\\. G\\.E\\.R\\.A\\.L\\.\\.\\.\\.:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
+    const QRegularExpressionMatch m = total.match(texto);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)};
+}
+
+} // namespace telasrh

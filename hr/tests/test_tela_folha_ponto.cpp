@@ -83,17 +83,6 @@ namespace {
 
 const QString naoInformado = QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
 
-// HN, HF, HE, HE 100% and DSR of the whole sheet as printed; empty when the
-// total line is not there.
-QStringList totaisImpressos(const QString& texto)
-{
-    static const QRegularExpression total(QStringLiteral("T\\.O\\.T\\.A\\.L\\. G\\.E\\.R\\.A\\.L\\.\\.\\.\\.:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
-    const QRegularExpressionMatch m = total.match(texto);
-    if (!m.hasMatch())
-        return {};
-    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)};
-}
-
 } // namespace
 
 TEST_P(TelaFolhaPonto, DaysProposedFromThePeriodAndTheScheduleAbsencesAndReasons)
@@ -256,7 +245,7 @@ TEST_P(TelaFolhaPonto, PrintedTwiceWithTheSameTotals)
     EXPECT_TRUE(texto.contains("1 - ANA COSTA"));
     EXPECT_TRUE(texto.contains("01/03/2024 - 31/03/2024"));
     // HN, HF, HE, HE 100%, DSR of the whole sheet.
-    EXPECT_EQ(totaisImpressos(texto), (QStringList{"12:00", "08:15", "04:20", "04:00", "14:40"}));
+    EXPECT_EQ(telasrh::totaisImpressos(texto), (QStringList{"12:00", "08:15", "04:20", "04:00", "14:40"}));
     EXPECT_TRUE(texto.contains("Responsável"));
     // The sheet's own save ran first and logged a change, once per print.
     EXPECT_EQ(historico(), (QStringList{"Alteração|Nr. Folha Ponto 4", "Alteração|Nr. Folha Ponto 4"}));
@@ -329,7 +318,7 @@ TEST_P(TelaFolhaPonto, AWeekTypedByKeyboardFromTheMenuSavedAndPrintedByF10)
     EXPECT_EQ(d.shown().front().text, "Confirma a impressão da Folha Ponto?");
     const QString texto = pdfteste::textoPdf(pdf);
     // HN 8 + 4 + 8 + 8 + 8, the absent day missing, Sunday's rest.
-    EXPECT_EQ(totaisImpressos(texto), (QStringList{"36:00", "08:00", "00:00", "00:00", "07:20"}));
+    EXPECT_EQ(telasrh::totaisImpressos(texto), (QStringList{"36:00", "08:00", "00:00", "00:00", "07:20"}));
     EXPECT_TRUE(texto.contains("01/03/2024 - 07/03/2024"));
     EXPECT_EQ(t->edtCadastro->text(), "2");
     EXPECT_EQ(historico(), (QStringList{"Inclusão|Nr. Folha Ponto 1", "Alteração|Nr. Folha Ponto 1"}));

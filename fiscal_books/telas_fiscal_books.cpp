@@ -6,6 +6,11 @@
 #include "fiscal_books/umov_sped_fiscal.h"
 #include "frames/formularios.h"
 
+#include "fiscal_books/urel_mapa_credito_impostos_sobre_compras.h"
+#include "fiscal_books/urel_natureza_operacao.h"
+#include "fiscal_books/urel_registro_entrada_detalhado.h"
+#include "fiscal_books/urel_registro_entrada_resumido.h"
+
 void RegistrarTelasFiscalBooks()
 {
     RegistrarFormulario<Tfrmmov_sped_fiscal>(QStringLiteral("Tfrmmov_sped_fiscal"));
@@ -18,4 +23,11 @@ void RegistrarTelasFiscalBooks()
         QStringLiteral("Tfrmcons_materia_prima_acerto_sped_fiscal"));
     RegistrarFormulario<Tfrmcons_cliente_acerto_sped_fiscal>(QStringLiteral("Tfrmcons_cliente_acerto_sped_fiscal"));
     RegistrarFormulario<Tfrmcons_fornecedor_acerto_sped_fiscal>(QStringLiteral("Tfrmcons_fornecedor_acerto_sped_fiscal"));
+
+    // Tax credits on purchases, the entry register and the operation natures.
+    RegistrarFormulario<Tfrmrel_mapa_credito_impostos_sobre_compras>(
+        QStringLiteral("Tfrmrel_mapa_credito_impostos_sobre_compras"));
+    RegistrarFormulario<Tfrmrel_registro_entrada_detalhado>(QStringLiteral("Tfrmrel_registro_entrada_detalhado"));
+    RegistrarFormulario<Tfrmrel_registro_entrada_resumido>(QStringLiteral("Tfrmrel_registro_entrada_resumido"));
+    RegistrarFormulario<Tfrmrel_natureza_operacao>(QStringLiteral("Tfrmrel_natureza_operacao"));
 }

@@ -194,6 +194,8 @@ void Tfrmmov_ficha_conteudo_importacao_produto::CalcularValorMedioVendaInteresta
         return;
     const double media = ValorMedioVendaInterestadual(*trquery1, EmpresaAtual, produto.asInt(), data.asDate());
     query1->field(QStringLiteral("VALOR_MEDIO_VENDA")).setDouble(media);
+    // The field the focus moved to shows the value computed, not what it held.
+    dsquery->reload();
 }
 
 void Tfrmmov_ficha_conteudo_importacao_produto::CalcularPercentualConteudoImportacao()
@@ -205,6 +207,7 @@ void Tfrmmov_ficha_conteudo_importacao_produto::CalcularPercentualConteudoImport
         MensagemAtencao(QStringLiteral("Valor Médio de Venda zerado"));
     query1->field(QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO"))
         .setDouble(conteudo > 0 ? PercentualConteudoImportacao(conteudo, media) : 0.0);
+    dsquery->reload();
 }
 
 bool Tfrmmov_ficha_conteudo_importacao_produto::verificarCampos()

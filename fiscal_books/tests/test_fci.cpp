@@ -9,6 +9,8 @@
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto.h"
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
 #include "invoice/grade_itens_nota.h"
+#include "maintenance/atualizacao_esquema.h"
+#include "tests/support/modelo_banco.h"
 #include "services/relogio.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using testsupport::ScriptedDialogs;
 
@@ -354,6 +357,28 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
     EXPECT_EQ(d.lastText(), QStringLiteral("Status da FCI Mantido. Impossível excluir o registro."));
     EXPECT_EQ(estado(1), QStringLiteral("Mantido/NUM-1"));
     t->close();
+}
+
+TEST_P(FichasFci, AnEarlierDatabaseGainsTheMaterialRowsAndTheSettings)
+{
+    static int contador = 0;
+    db::Database anterior = testsupport::earlierLayoutCopy(
+        QStringLiteral("fci_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IT_FCI'"), "0");
+    {
+        QTemporaryDir log;
+        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
+                                 QStringLiteral("ESTACAO_TESTE"), 1);
+        motor.Executar();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IT_FCI'"), "8");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXDATA_FCI' AND RDB$RELATION_NAME = 'FCI'"),
+              "1");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PARSIS' AND "
+                    "RDB$FIELD_NAME = 'REGISTRO_ENTRADA_OBSERVACAO'"),
+              "1");
+    anterior.drop();
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichasFci);

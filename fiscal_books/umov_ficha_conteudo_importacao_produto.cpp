@@ -2,6 +2,7 @@
 
 #include "fiscal_books/arquivo_fci.h"
 #include "fiscal_books/regras_fci.h"
+#include "frames/colunas_relatorio.h"
 #include "frames/relatorio_base.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -286,7 +287,10 @@ bool ImprimirFichaConteudoImportacao(db::Transaction& tr, int numero, QWidget* p
     const double linha = px(13);
     const Parsis& e = ParsisEmpresaAtual();
     const auto texto = [&e](const char* c) { return e.valor(QString::fromLatin1(c)).toString().trimmed(); };
-    QString email = dm->qrusuario ? dm->qrusuario->field(QStringLiteral("EMAIL")).asString().trimmed() : QString();
+    // The logged user's e-mail, else the company's.
+    QString email;
+    if (dm->qrusuario && dm->qrusuario->isActive() && !dm->qrusuario->isEmpty())
+        email = dm->qrusuario->field(QStringLiteral("EMAIL")).asString().trimmed();
     if (email.isEmpty())
         email = texto("EMAIL");
     const QStringList cabecalho{
@@ -311,27 +315,15 @@ bool ImprimirFichaConteudoImportacao(db::Transaction& tr, int numero, QWidget* p
                               q.field("DESCRICAO_PRODUTO").asString());
     l.pageHeader.addLabel({px(460), linha * 8, px(250), linha},
                           QStringLiteral("Referência.: ") + q.field("REFERENCIA").asString());
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        const char* mascara;
-        Qt::Alignment alinhamento;
-    } colunas[] = {{"Código", "MATERIA_PRIMA", 0, 50, "", Qt::AlignRight},
-                   {"Descrição da Matéria Prima", "DESCRICAO_MATERIA_PRIMA", 55, 250, "", Qt::AlignLeft},
-                   {"Un", "UNIDADE", 310, 30, "", Qt::AlignLeft},
-                   {"NCM", "CLASSIFICACAO_FISCAL", 345, 80, "", Qt::AlignLeft},
-                   {"Qtde", "QUANTIDADE", 430, 70, ",0.000", Qt::AlignRight},
-                   {"Valor", "ULTIMO_CUSTO_UNITARIO", 505, 80, ",0.00", Qt::AlignRight},
-                   {"Total", "ULTIMO_CUSTO_TOTAL", 590, 90, ",0.00", Qt::AlignRight}};
-    l.columnHeader.height = linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r{px(c.x), 0, px(c.largura), linha};
-        l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    l.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(l,
+                           {{"Código", "MATERIA_PRIMA", 0, 50, false, nullptr, Qt::AlignRight},
+                            {"Descrição da Matéria Prima", "DESCRICAO_MATERIA_PRIMA", 55, 250, false},
+                            {"Un", "UNIDADE", 310, 30, false},
+                            {"NCM", "CLASSIFICACAO_FISCAL", 345, 80, false},
+                            {"Qtde", "QUANTIDADE", 430, 70, true, ",0.000"},
+                            {"Valor", "ULTIMO_CUSTO_UNITARIO", 505, 80, true},
+                            {"Total", "ULTIMO_CUSTO_TOTAL", 590, 90, true}},
+                           linha);
     // A sheet without material rows prints its figures only.
     l.detail.printWhen = [](const report::Context& c) { return !c.value(QStringLiteral("SEQ")).isNull(); };
     l.summary.height = linha * 5;

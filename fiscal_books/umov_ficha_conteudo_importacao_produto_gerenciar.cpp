@@ -1,6 +1,7 @@
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
 
 #include "fiscal_books/regras_fci.h"
+#include "frames/colunas_relatorio.h"
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
 #include "frames/relatorio_filtros.h"
@@ -263,28 +264,16 @@ void Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::btnimprimirClick()
     l.font = report::defaultFont(7);
     MontarCabecalhoPadrao(l);
     const double linha = px(12);
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        const char* mascara;
-        Qt::Alignment alinhamento;
-    } colunas[] = {{"Refer.", "REFERENCIA", 0, 60, "", Qt::AlignLeft},
-                   {"Código", "PRODUTO", 65, 45, "", Qt::AlignRight},
-                   {"Descrição do Produto", "DESCRICAO_PRODUTO", 115, 200, "", Qt::AlignLeft},
-                   {"Un", "UNIDADE", 320, 25, "", Qt::AlignLeft},
-                   {"Valor Médio Venda", "VALOR_MEDIO_VENDA", 350, 75, ",0.00", Qt::AlignRight},
-                   {"Valor Conteúdo Importação", "VALOR_CONTEUDO_IMPORTACAO", 430, 90, ",0.00", Qt::AlignRight},
-                   {"% Imp.", "PERCENTUAL_CONTEUDO_IMPORTACAO", 525, 40, ",0.00", Qt::AlignRight},
-                   {"Número FCI", "NUMERO_FCI", 570, 170, "", Qt::AlignLeft}};
-    l.columnHeader.height = linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r{px(c.x), 0, px(c.largura), linha};
-        l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    l.columnHeader.addLine(linha + px(1));
+    MontarColunasRelatorio(l,
+                           {{"Refer.", "REFERENCIA", 0, 60, false},
+                            {"Código", "PRODUTO", 65, 45, false, nullptr, Qt::AlignRight},
+                            {"Descrição do Produto", "DESCRICAO_PRODUTO", 115, 200, false},
+                            {"Un", "UNIDADE", 320, 25, false},
+                            {"Valor Médio Venda", "VALOR_MEDIO_VENDA", 350, 75, true},
+                            {"Valor Conteúdo Importação", "VALOR_CONTEUDO_IMPORTACAO", 430, 90, true},
+                            {"% Imp.", "PERCENTUAL_CONTEUDO_IMPORTACAO", 525, 40, true},
+                            {"Número FCI", "NUMERO_FCI", 570, 170, false}},
+                           linha);
     l.summary.height = linha + px(4);
     l.summary.addLine(px(1));
     l.summary.addLabel({0, px(2), px(120), linha}, QStringLiteral("Total de Registros: ")).setBold();

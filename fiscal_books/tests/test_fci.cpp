@@ -11,6 +11,7 @@
 #include "invoice/grade_itens_nota.h"
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/relatorios_teste.h"
 #include "services/relogio.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -382,3 +383,32 @@ TEST_P(FichasFci, AnEarlierDatabaseGainsTheMaterialRowsAndTheSettings)
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichasFci);
+
+TEST_P(FichasFci, PrintedSheetListsItsMaterialRowsAndFigures)
+{
+    ficha(1, QDate(2024, 3, 5), 10, 40);
+    const auto linha = [&](int seq, int material, const char* descricao, double qtd, double unitario) {
+        executar(QStringLiteral("INSERT INTO IT_FCI (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIA_PRIMA, "
+                                "QUANTIDADE, ULTIMO_CUSTO_UNITARIO, ULTIMO_CUSTO_TOTAL) VALUES (:E, 1, :S, :M, :D, :Q, "
+                                ":U, :T)"),
+                 {{"E", EmpresaAtual}, {"S", seq}, {"M", material}, {"D", descricao}, {"Q", qtd}, {"U", unitario},
+                  {"T", qtd * unitario}});
+    };
+    linha(2, 20, "PORCA", 1, 5);
+    linha(1, 30, "ARRUELA LISA", 2.5, 4);
+    ScriptedDialogs d;
+    d.onDialog(relatoriosteste::destinoVideo());
+    QStringList textos;
+    relatoriosteste::aoVisualizar(textos);
+    db::Transaction tr(banco);
+    EXPECT_TRUE(ImprimirFichaConteudoImportacao(tr, 1, nullptr));
+    const QString t = textos.join(QLatin1Char('|'));
+    for (const char* esperado : {"Ficha do Conteudo de Importação Nº 1", "DATA: 05/03/2024", "ARRUELA LISA|KG|7318.22.00|2,500|4,00|10,00",
+                                 "PORCA|UN|7318.16.00|1,000|5,00|5,00", "T.O.T.A.L. ==>|15,00", "40,00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    EXPECT_LT(t.indexOf(QStringLiteral("ARRUELA")), t.indexOf(QStringLiteral("PORCA|"))); // in SEQ order
+    d.answerOk();
+    EXPECT_FALSE(ImprimirFichaConteudoImportacao(tr, 99, nullptr));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+    tr.commit();
+}

@@ -109,7 +109,8 @@ Tfrmmov_ficha_conteudo_importacao_produto::Tfrmmov_ficha_conteudo_importacao_pro
     produto.coluna = QStringLiteral("PRODUTO");
     produto.rotulo = QStringLiteral("Produto");
     produto.filtro.tipo = QStringLiteral("Produto");
-    // The product chosen in its lookup must be active; a code typed is read as it is.
+    // The product must be active (NULL counts as active), whether chosen in
+    // its lookup or typed.
     produto.aoEscolher = [this](const QVariant& codigo) {
         if (!codigo.isValid() || codigo.isNull())
             return;
@@ -124,6 +125,7 @@ Tfrmmov_ficha_conteudo_importacao_produto::Tfrmmov_ficha_conteudo_importacao_pro
             edtproduto->setDescriptionText(QString());
         }
     };
+    produto.aoSair = produto.aoEscolher;
     edtproduto = adicionarReferencia(produto);
     edtproduto->setObjectName(QStringLiteral("edtproduto"));
     exigirTexto(edtproduto->codeEdit(), QStringLiteral("Produto"), QStringLiteral("PRODUTO"));

@@ -330,6 +330,13 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
     EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("1")); // a company without sheets
     EXPECT_EQ(t->lbstatus->text(), QStringLiteral("Pendente"));
     EXPECT_EQ(t->edtdata->text(), QStringLiteral("31/03/2024"));
+    // An inactive product typed is refused as in the lookup; a NULL mark is active.
+    executar(QStringLiteral("UPDATE PRODUTO SET INATIVO = CASE CADASTRO WHEN 30 THEN '2' ELSE NULL END WHERE EMPRESA = :E"),
+             {{"E", EmpresaAtual}});
+    d.answerOk();
+    preencher(t->edtproduto->codeEdit(), "30");
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  Arruela lisa  está inativo."));
+    EXPECT_TRUE(t->query1->field(QStringLiteral("PRODUTO")).isNull());
     preencher(t->edtproduto->codeEdit(), "20");
     preencher(t->edtorigem->codeEdit(), "1");
     // 31 March averages March: 50 for 4 units.

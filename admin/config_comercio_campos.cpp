@@ -59,6 +59,8 @@ const Linha linhas[] = {
     {" Compras |Material", "10 - Utilizar Grupo, Subgrupo, Família e Subfamilia no cadastro de Materiais", "USA_GRUPO_FAMILIA_MATERIAL", T::Marcador},
     {" Compras |Material", "11 - Mostra preço de compra na consulta de materias (no lugar do custo)", "MOSTRA_PR_COMPRA_CONS_MATERIAL", T::Marcador},
     {" Compras |Material", "12 - Permitir Digitar o Nome do Motorista e Placa manualmente no Registro de Entrada", "REG_ENTRADA_DIGITAR_MOTORISTA", T::Marcador},
+    // The supplier-grouped entry register report with each register's observation.
+    {" Compras |Material", "13 - Imprimir a Observação de cada Registro no Relatório dos Registros de Entrada por Fornecedor", "REGISTRO_ENTRADA_OBSERVACAO", T::Marcador},
     {" Compras |Material", "Faturamento Operacional", "FATURAMENTO_OPERACIONAL_ENTRADA", T::GrupoRadio, "Nota Fiscal|Controle Interno", "", "", C::Nenhum},
     {" Compras |Material", "Aliq. PIS Imp.", "ALIQUOTA_PIS_IMPORTACAO", T::Numero},
     {" Compras |Material", "Aliq. COFINS Imp.", "ALIQUOTA_COFINS_IMPORTACAO", T::Numero},

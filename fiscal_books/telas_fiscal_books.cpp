@@ -7,6 +7,15 @@
 #include "fiscal_books/umov_sintegra.h"
 #include "frames/formularios.h"
 
+#include "fiscal_books/ucons_ficha_conteudo_importacao_produto.h"
+#include "fiscal_books/umov_ficha_conteudo_importacao_produto.h"
+#include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
+#include "frames/usenha.h"
+#include "fiscal_books/urel_mapa_credito_impostos_sobre_compras.h"
+#include "fiscal_books/urel_natureza_operacao.h"
+#include "fiscal_books/urel_registro_entrada_detalhado.h"
+#include "fiscal_books/urel_registro_entrada_resumido.h"
+
 void RegistrarTelasFiscalBooks()
 {
     RegistrarFormulario<Tfrmmov_sped_fiscal>(QStringLiteral("Tfrmmov_sped_fiscal"));
@@ -21,4 +30,21 @@ void RegistrarTelasFiscalBooks()
     RegistrarFormulario<Tfrmcons_fornecedor_acerto_sped_fiscal>(QStringLiteral("Tfrmcons_fornecedor_acerto_sped_fiscal"));
     // SINTEGRA file.
     RegistrarFormulario<Tfrmmov_sintegra>(QStringLiteral("Tfrmmov_sintegra"));
+
+    // Tax credits on purchases, the entry register and the operation natures.
+    RegistrarFormulario<Tfrmrel_mapa_credito_impostos_sobre_compras>(
+        QStringLiteral("Tfrmrel_mapa_credito_impostos_sobre_compras"));
+    RegistrarFormulario<Tfrmrel_registro_entrada_detalhado>(QStringLiteral("Tfrmrel_registro_entrada_detalhado"));
+    RegistrarFormulario<Tfrmrel_registro_entrada_resumido>(QStringLiteral("Tfrmrel_registro_entrada_resumido"));
+    RegistrarFormulario<Tfrmrel_natureza_operacao>(QStringLiteral("Tfrmrel_natureza_operacao"));
+    // The import-content sheets.
+    RegistrarFormulario<Tfrmmov_ficha_conteudo_importacao_produto>(
+        QStringLiteral("Tfrmmov_ficha_conteudo_importacao_produto"));
+    RegistrarFormulario<Tfrmcons_ficha_conteudo_importacao_produto>(
+        QStringLiteral("Tfrmcons_ficha_conteudo_importacao_produto"));
+    RegistrarFormulario<Tfrmmov_ficha_conteudo_importacao_produto_gerenciar>(
+        QStringLiteral("Tfrmmov_ficha_conteudo_importacao_produto_gerenciar"));
+    // The FCI responsible gets the manager after the login when the month has no sheet.
+    DefinirTelaGerenciamentoFci(
+        [] { AbrirFormulario(QStringLiteral("Tfrmmov_ficha_conteudo_importacao_produto_gerenciar"), nullptr, true); });
 }

@@ -35,7 +35,7 @@ QStringList nomesColunasTabela(const db::Database& banco, const QString& tabela)
 
 TEST(ParsisCatalogo, HoldsEveryColumnOfTheCompanyRecordOnce)
 {
-    EXPECT_EQ(parsis::NumeroColunas, 479);
+    EXPECT_EQ(parsis::NumeroColunas, 480);
     const QStringList nomes = parsis::nomesColunas();
     EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), nomes.size());
     EXPECT_EQ(nomes.first(), QStringLiteral("EMPRESA"));

@@ -1,0 +1,146 @@
+#include "fiscal_books/regras_fci.h"
+
+#include "invoice/registro_nota.h"
+#include "platform/db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace regras_fci {
+
+QDateTime inicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+} // namespace regras_fci
+
+double ValorMedioVendaInterestadual(db::Transaction& tr, int empresa, int produto, const QDate& dataFicha)
+{
+    const auto [inicio, fim] = PeriodoMediaVendaFci(dataFicha);
+    db::Query q(tr, QStringLiteral(
+                        "SELECT SUM(I.QUANTIDADE) I_QUANTIDADE, SUM(I.TOTAL - COALESCE(I.DESCONTO_ICMS, 0)) I_TOTAL "
+                        "FROM NOTA N "
+                        "JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
+                        "JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = I.EMPRESA AND NA.CADASTRO = I.NATUREZA_OPERACAO "
+                        "JOIN PARSIS PA ON PA.EMPRESA = N.EMPRESA "
+                        "WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
+                        "AND N.NOTA_ENTRADA = '1' AND NA.GERA_FATURAMENTO_OPERACIONAL = '2' "
+                        "AND N.STATUS IN (:FATURADA, :AUTORIZADA) AND N.ESTADO_CLIENTE <> PA.ESTADO "
+                        "AND I.PRODUTO = :PRODUTO"));
+    q.setInt("EMPRESA", empresa);
+    q.setDateTime("INICIO", regras_fci::inicioDia(inicio));
+    q.setDateTime("FIM", regras_fci::inicioDia(fim.addDays(1)));
+    q.setString("FATURADA", status_nota::Faturada);
+    q.setString("AUTORIZADA", status_nota::NfeAutorizada);
+    q.setInt("PRODUTO", produto);
+    q.open();
+    const double quantidade = q.field("I_QUANTIDADE").asDouble();
+    const double total = q.field("I_TOTAL").asDouble();
+    if (quantidade <= 0 || total <= 0)
+        return 0;
+    return std::round(total / quantidade * 100.0) / 100.0;
+}
+
+std::optional<FichaAnteriorFci> FichaAnteriorFciProduto(db::Transaction& tr, int empresa, int produto,
+                                                        const QDateTime& data)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 PERCENTUAL_CONTEUDO_IMPORTACAO, NUMERO_FCI FROM FCI "
+                                   "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO AND DATA < :DATA "
+                                   "AND NUMERO_FCI IS NOT NULL AND TRIM(NUMERO_FCI) <> '' ORDER BY DATA DESC, NUMERO DESC"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("PRODUTO", produto);
+    q.setDateTime("DATA", data);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FichaAnteriorFci{q.field(0).asDouble(), q.field(1).asString()};
+}
+
+GeracaoFci GerarArquivoFciMes(db::Transaction& tr, int empresa, const QDate& inicio, const QDate& fim,
+                              const QString& pasta)
+{
+    if (!QDir().mkpath(pasta))
+        throw std::runtime_error(
+            (QStringLiteral("O Sistema não Conseguiu criar o Diretório ") + pasta + QStringLiteral(". Verifique..."))
+                .toStdString());
+    EmpresaFci e;
+    {
+        db::Query p(tr, QStringLiteral("SELECT CNPJ, INSTITUICAO, IE, ENDERECO, NUMERO, CEP, CIDADE, ESTADO FROM PARSIS "
+                                       "WHERE EMPRESA = :EMPRESA"));
+        p.setInt("EMPRESA", empresa);
+        p.open();
+        e = {p.field(0).asString(), p.field(1).asString(), p.field(2).asString(), p.field(3).asString(),
+             p.field(4).isNull() ? QString() : p.field(4).asString(), p.field(5).asString(), p.field(6).asString(),
+             p.field(7).asString()};
+    }
+    db::Query q(tr, QStringLiteral("SELECT F.NUMERO, F.DATA, F.PRODUTO, P.DESCRICAO, P.CLASSIFICACAO_FISCAL, P.UNIDADE, "
+                                   "F.VALOR_MEDIO_VENDA, F.VALOR_CONTEUDO_IMPORTACAO, F.PERCENTUAL_CONTEUDO_IMPORTACAO "
+                                   "FROM FCI F LEFT OUTER JOIN PRODUTO P ON P.EMPRESA = F.EMPRESA AND P.CADASTRO = F.PRODUTO "
+                                   "WHERE F.EMPRESA = :EMPRESA AND F.DATA >= :INICIO AND F.DATA < :FIM "
+                                   "ORDER BY F.DATA, F.NUMERO"));
+    q.setInt("EMPRESA", empresa);
+    q.setDateTime("INICIO", regras_fci::inicioDia(inicio));
+    q.setDateTime("FIM", regras_fci::inicioDia(fim.addDays(1)));
+    q.open();
+    QList<ProdutoFci> novos;
+    QList<std::pair<int, QString>> mantidos;
+    for (q.first(); !q.eof(); q.next()) {
+        const int produto = q.field("PRODUTO").asInt();
+        const double percentual = q.field("PERCENTUAL_CONTEUDO_IMPORTACAO").asDouble();
+        const auto anterior = FichaAnteriorFciProduto(tr, empresa, produto, q.field("DATA").asDateTime());
+        if (MantemNumeroFci(anterior, percentual)) {
+            mantidos.append({q.field("NUMERO").asInt(), anterior->numeroFci});
+            continue;
+        }
+        novos.append({q.field("DESCRICAO").asString(), q.field("CLASSIFICACAO_FISCAL").asString(),
+                      q.field("UNIDADE").asString(), produto, q.field("VALOR_MEDIO_VENDA").asDouble(),
+                      q.field("VALOR_CONTEUDO_IMPORTACAO").asDouble(), percentual});
+    }
+    const QString caminho = QDir(pasta).filePath(NomeArquivoFci(inicio, fim));
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(GerarArquivoFci(e, novos)) < 0 || !arquivo.commit())
+        throw std::runtime_error((QStringLiteral("Não foi possível gravar o arquivo ") + caminho +
+                                  QStringLiteral(". Verifique...")).toStdString());
+    // The kept numbers only once the file is in place.
+    db::Query u(tr, QStringLiteral("UPDATE FCI SET NUMERO_FCI = :NUMERO_FCI, STATUS = 'Mantido' "
+                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    for (const auto& [numero, fci] : mantidos) {
+        u.setString("NUMERO_FCI", fci);
+        u.setInt("EMPRESA", empresa);
+        u.setInt("NUMERO", numero);
+        u.execute();
+    }
+    tr.commitRetaining();
+    return {caminho, static_cast<int>(novos.size()), static_cast<int>(mantidos.size())};
+}
+
+LeituraRetornoFci AplicarRetornoFci(db::Transaction& tr, int empresa, const QByteArray& conteudo,
+                                    const QDate& inicioPadrao)
+{
+    const RetornoFci r = LerRetornoFci(conteudo);
+    LeituraRetornoFci resultado;
+    resultado.erros = r.erros;
+    if (!r.erros.isEmpty())
+        return resultado;
+    const QDate inicio = r.dataInicial.value_or(inicioPadrao);
+    db::Query u(tr, QStringLiteral("UPDATE FCI SET NUMERO_FCI = :NUMERO_FCI, STATUS = 'Atualizado' "
+                                   "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO AND DATA >= :INICIO "
+                                   "AND STATUS = 'Pendente'"));
+    try {
+        for (const NumeroRetornoFci& n : r.numeros) {
+            u.setString("NUMERO_FCI", n.numeroFci);
+            u.setInt("EMPRESA", empresa);
+            u.setInt("PRODUTO", n.produto);
+            u.setDateTime("INICIO", regras_fci::inicioDia(inicio));
+            u.execute();
+            resultado.atualizadas += u.rowsAffected();
+        }
+        tr.commitRetaining();
+    } catch (...) {
+        tr.rollbackRetaining();
+        throw;
+    }
+    return resultado;
+}

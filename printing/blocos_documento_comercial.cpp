@@ -5,6 +5,10 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 
+#include <QFontMetricsF>
+
+#include <cmath>
+
 namespace blocoscomerciais {
 
 namespace {
@@ -57,19 +61,21 @@ double secao(report::Band& b, double y, const QString& titulo, double largura)
 
 double cabecalhoDocumento(report::Band& b, double largura, const QString& titulo, const QString& campoNumero,
                           const std::vector<std::pair<QString, std::pair<QString, QString>>>& caixasDireita,
-                          bool comLogo)
+                          const QString& mascaraNumero)
 {
     double x = 0;
-    if (comLogo) {
-        const QImage logo = LogomarcaEmpresa(EmpresaAtual);
-        if (!logo.isNull()) {
-            b.addImage({0, 0, 90, 50}, logo);
-            x = 96;
-        }
+    const QImage logo = LogomarcaEmpresa(EmpresaAtual);
+    if (!logo.isNull()) {
+        b.addImage({0, 0, 90, 50}, logo);
+        x = 96;
     }
-    b.addLabel({x, 14, 200, 18}, titulo).setBold().setPointSize(14);
+    // The number follows the title wherever the title ends.
+    QFont fonte = report::defaultFont(14);
+    fonte.setBold(true);
+    const double larguraTitulo = std::ceil(QFontMetricsF(fonte).horizontalAdvance(titulo)) + 4;
+    b.addLabel({x, 14, larguraTitulo, 18}, titulo).setBold().setPointSize(14);
     if (!campoNumero.isEmpty())
-        b.addField({x + 205, 14, 120, 18}, campoNumero).setBold().setPointSize(14);
+        b.addField({x + larguraTitulo + 4, 14, 120, 18}, campoNumero, mascaraNumero).setBold().setPointSize(14);
     double y = 0;
     for (const auto& c : caixasDireita) {
         caixa(b, largura - 130, y, 130, c.first, c.second.first, c.second.second);
@@ -79,6 +85,14 @@ double cabecalhoDocumento(report::Band& b, double largura, const QString& titulo
 }
 
 double emitente(report::Band& b, double y, double largura, const QString& email, const QString& contato)
+{
+    y = emitenteEmpresa(b, y, largura) - 4;
+    caixaTexto(b, 0, y, largura * 0.55, QStringLiteral("E-MAIL"), email);
+    caixaTexto(b, largura * 0.55, y, largura * 0.45, QStringLiteral("NOME DO CONTATO"), contato);
+    return y + alturaCaixa + 4;
+}
+
+double emitenteEmpresa(report::Band& b, double y, double largura)
 {
     using C = parsis::Coluna;
     y = secao(b, y, QStringLiteral("EMITENTE"), largura);
@@ -96,9 +110,6 @@ double emitente(report::Band& b, double y, double largura, const QString& email,
     caixaTexto(b, w * 0.45, y, w * 0.1, QStringLiteral("UF"), parsisTexto(C::ESTADO));
     caixaTexto(b, w * 0.55, y, w * 0.225, QStringLiteral("FONE"), parsisTexto(C::FONE));
     caixaTexto(b, w * 0.775, y, w * 0.225, QStringLiteral("FAX"), parsisTexto(C::FAX));
-    y += alturaCaixa;
-    caixaTexto(b, 0, y, w * 0.55, QStringLiteral("E-MAIL"), email);
-    caixaTexto(b, w * 0.55, y, w * 0.45, QStringLiteral("NOME DO CONTATO"), contato);
     return y + alturaCaixa + 4;
 }
 

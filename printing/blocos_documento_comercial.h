@@ -1,8 +1,8 @@
 #pragma once
 // The parts the graphic commercial documents share (quotation requests,
-// quotes, sales orders, return requests): captioned boxes, the document's
-// title with its number and dates, the issuer block of the company and the
-// support line at the foot.
+// quotes, sales and purchase orders, return requests, assembly budgets):
+// captioned boxes, the document's title with its number and dates, the
+// issuer block of the company and the support line at the foot.
 #include "platform/report/layout.h"
 
 #include <QString>
@@ -24,16 +24,19 @@ void caixaTexto(report::Band& b, double x, double y, double w, const QString& ro
 // A bold section heading over the full width; answers the y below it.
 double secao(report::Band& b, double y, const QString& titulo, double largura);
 
-// The title band's head: the logo at the left, the title and the document
-// number (a column) in bold, and boxes at the right (caption, column, mask)
-// one under the other. Answers the y below it.
+// The title band's head: the company's logo at the left, the title and the
+// document number (a column, with its mask) in bold just after it, and boxes
+// at the right (caption, column, mask) one under the other. Answers the y
+// below it.
 double cabecalhoDocumento(report::Band& b, double largura, const QString& titulo, const QString& campoNumero,
                           const std::vector<std::pair<QString, std::pair<QString, QString>>>& caixasDireita,
-                          bool comLogo = true);
+                          const QString& mascaraNumero = QString());
 // "EMITENTE": the company's name, CNPJ, state registration, address, number,
 // district, postal code, city, state, phone and fax, then "E-MAIL" and
 // "NOME DO CONTATO" with the texts given. Answers the y below it.
 double emitente(report::Band& b, double y, double largura, const QString& email, const QString& contato);
+// The same without the e-mail and contact row.
+double emitenteEmpresa(report::Band& b, double y, double largura);
 // The logged user's e-mail, or the company's when the user has none.
 QString emailEmissor();
 // The logged user's full name.

@@ -49,8 +49,7 @@ void montar(report::Layout& l, bool precos)
     report::Band& t = l.title;
     double y = cabecalhoDocumento(t, w, QStringLiteral("Cotação Nº"), QStringLiteral("NUMERO"),
                                   {{QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}},
-                                   {QStringLiteral("PRAZO DE ENTREGA"), {QStringLiteral("PRAZO_ENTREGA"), QString()}}},
-                                  precos);
+                                   {QStringLiteral("PRAZO DE ENTREGA"), {QStringLiteral("PRAZO_ENTREGA"), QString()}}});
     y = emitente(t, y, w, email, contato);
     y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
     caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"), [](const report::Context& c) {

@@ -102,8 +102,10 @@ void montar(report::Layout& l, bool equipamento)
     for (int i = 0; i < 11; ++i)
         d.addField({x[i], 0, larg(i), 10}, QString::fromLatin1(campos[i]), QString::fromLatin1(mascaras[i]),
                    i == 1 || i == 3 || i == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    // The detailing under the description, only where the item has one.
-    d.addMemo({x[1], 10, w - x[1], 10}, QStringLiteral("DETALHAMENTO")).setPrintWhen([](const report::Context& c) {
+    // The detailing under the description, only where the item has one: it
+    // starts at the band's foot with no height of its own, so the band grows
+    // by its lines.
+    d.addMemo({x[1], 11, w - x[1], 0}, QStringLiteral("DETALHAMENTO")).setPrintWhen([](const report::Context& c) {
         return !c.text(QStringLiteral("DETALHAMENTO")).isEmpty();
     });
     d.height = 11;

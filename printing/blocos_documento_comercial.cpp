@@ -1,11 +1,10 @@
 #include "printing/blocos_documento_comercial.h"
 
 #include "printing/layouts_financeiros.h"
+#include "platform/report/paginator.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/udm.h"
-
-#include <QFontMetricsF>
 
 #include <cmath>
 
@@ -72,7 +71,7 @@ double cabecalhoDocumento(report::Band& b, double largura, const QString& titulo
     // The number follows the title wherever the title ends.
     QFont fonte = report::defaultFont(14);
     fonte.setBold(true);
-    const double larguraTitulo = std::ceil(QFontMetricsF(fonte).horizontalAdvance(titulo)) + 4;
+    const double larguraTitulo = std::ceil(report::makeMeasurer(false)->width(fonte, titulo)) + 4;
     b.addLabel({x, 14, larguraTitulo, 18}, titulo).setBold().setPointSize(14);
     if (!campoNumero.isEmpty())
         b.addField({x + larguraTitulo + 4, 14, 120, 18}, campoNumero, mascaraNumero).setBold().setPointSize(14);

@@ -80,7 +80,8 @@ void montar(report::Layout& l, bool precos)
     const std::vector<const char*> cab =
         precos ? std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN", "VALOR", "% IPI", "TOTAL"}
                : std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN"};
-    const auto largura = [&](size_t i) { return (i + 1 < x.size() ? x[i + 1] : w) - x[i] - 2; };
+    // The quantity keeps clear of the unit beside it.
+    const auto largura = [&](size_t i) { return (i + 1 < x.size() ? x[i + 1] : w) - x[i] - (i == 2 ? 6 : 2); };
     for (size_t i = 0; i < x.size(); ++i)
         t.addLabel({x[i], y, largura(i), 10}, QString::fromUtf8(cab[i]), i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft)
             .setBold();

@@ -46,9 +46,9 @@ void montar(report::Layout& l, const QString& numeroOrdem)
     c.height = 44;
 
     // Quantity ordered, unit, product code, description, packed.
-    const double x[] = {0, 70, 100, 150, 470};
+    const double x[] = {0, 80, 110, 160, 470};
     const char* titulos[] = {"Pedido", "UN", "Produto", "Descrição do Produto", "Embalado"};
-    const auto larg = [&](int i) { return (i < 4 ? x[i + 1] : largura) - x[i] - 4; };
+    const auto larg = [&](int i) { return (i < 4 ? x[i + 1] : largura) - x[i] - 6; };
     report::Band& ch = l.columnHeader;
     for (int i = 0; i < 5; ++i)
         ch.addLabel({x[i], 1, larg(i), altura}, QString::fromUtf8(titulos[i]), i == 0 ? Qt::AlignRight : Qt::AlignLeft)

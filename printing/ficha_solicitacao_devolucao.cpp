@@ -86,7 +86,7 @@ void montar(report::Layout& l)
     });
     y += alturaCaixa + 4;
     y = secao(t, y, QStringLiteral("PRODUTOS"), w);
-    const double x[] = {0, 50, 290, 350, 375, 435, 470, 505};
+    const double x[] = {0, 50, 280, 352, 380, 435, 470, 505};
     const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DO PRODUTO", "QTDE", "UN", "VALOR", "% ICMS", "% IPI", "TOTAL"};
     const auto larg = [&](int i) { return (i < 7 ? x[i + 1] : w) - x[i] - 2; };
     const auto alinhamento = [](int i) { return i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft; };

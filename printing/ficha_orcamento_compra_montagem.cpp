@@ -66,11 +66,7 @@ void montar(report::Layout& l)
 
     report::Band& s = l.summary;
     s.addLine(0);
-    y = secao(s, 2, QStringLiteral("OBSERVAÇÕES"), w);
-    s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO")).setPrintWhen([](const report::Context& c) {
-        return !c.text(QStringLiteral("OBSERVACAO")).trimmed().isEmpty();
-    });
-    s.height = y + 12;
+    s.height = secaoMemo(s, 2, QStringLiteral("OBSERVAÇÕES"), QStringLiteral("OBSERVACAO"), w);
 
     // Its own credit line, as the other purchasing documents print it.
     MontarRodapeSuporte(l);

@@ -59,11 +59,6 @@ QString sqlFichaPedidoCompra()
         "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.NUMERO, I.SEQ");
 }
 
-QVariant codigoNomePedido(const report::Context& c, const char* codigo, const char* nome)
-{
-    return c.text(QString::fromLatin1(codigo)) + QStringLiteral(" - ") + c.text(QString::fromLatin1(nome));
-}
-
 void montarFichaPedidoCompra(report::Layout& l)
 {
     using namespace blocoscomerciais;
@@ -76,33 +71,15 @@ void montarFichaPedidoCompra(report::Layout& l)
         {{QStringLiteral("PREVISÃO DE ENTREGA"), {QStringLiteral("DATA_EMBARQUE"), QStringLiteral("dd/mm/yyyy")}},
          {QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}}});
     y = emitente(t, y, w, emailEmissor(), nomeUsuario());
-    y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
-    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"),
-                   [](const report::Context& c) { return codigoNomePedido(c, "FORNECEDOR", "NOME_FORNECEDOR"); });
-    caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_FORNCEDOR"));
-    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.4, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.4, y, w * 0.1, QStringLiteral("NÚMERO"), QStringLiteral("NUMERO_ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.2, QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO_FORNECEDOR"));
-    caixa(t, w * 0.7, y, w * 0.3, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.15, QStringLiteral("CEP"), QStringLiteral("CEP_FORNECEDOR"));
-    caixa(t, w * 0.15, y, w * 0.35, QStringLiteral("CIDADE"), QStringLiteral("NOME_CIDADE_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.06, QStringLiteral("UF"), QStringLiteral("ESTADO_FORNECEDOR"));
-    caixa(t, w * 0.56, y, w * 0.22, QStringLiteral("FONE"), QStringLiteral("FONE_FORNECEDOR"));
-    caixa(t, w * 0.78, y, w * 0.22, QStringLiteral("FAX"), QStringLiteral("FAX_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.5, QStringLiteral("NOME DO CONTATO"), QStringLiteral("CONTATO"));
-    caixa(t, w * 0.5, y, w * 0.5, QStringLiteral("E-MAIL"), QStringLiteral("EMAIL_FORNECEDOR"));
-    y += alturaCaixa + 4;
+    y = destinatarioFornecedor(t, y, w,
+                               {QStringLiteral("CNPJ_CPF_FORNCEDOR"), QStringLiteral("NOME_CIDADE_FORNECEDOR"),
+                                QStringLiteral("CONTATO")});
 
     y = secao(t, y, QStringLiteral("INFORMAÇÕES DO PEDIDO"), w);
-    caixaCalculada(t, 0, y, w * 0.5, QStringLiteral("CFOP"), [](const report::Context& c) {
-        return codigoNomePedido(c, "NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_OPERACAO");
-    });
-    caixaCalculada(t, w * 0.5, y, w * 0.3, QStringLiteral("REPRESENTANTE"),
-                   [](const report::Context& c) { return codigoNomePedido(c, "REPRESENTANTE", "NOME_REPRESENTANTE"); });
+    caixaCodigoNome(t, 0, y, w * 0.5, QStringLiteral("CFOP"), QStringLiteral("NATUREZA_OPERACAO"),
+                    QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
+    caixaCodigoNome(t, w * 0.5, y, w * 0.3, QStringLiteral("REPRESENTANTE"), QStringLiteral("REPRESENTANTE"),
+                    QStringLiteral("NOME_REPRESENTANTE"));
     caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("FONE"), QStringLiteral("FONE_REPRESENTANTE"));
     y += alturaCaixa;
     caixaCalculada(t, 0, y, w, QStringLiteral("CONDIÇÕES DE PAGAMENTO"), [](const report::Context& c) {
@@ -156,43 +133,21 @@ void montarFichaPedidoCompra(report::Layout& l)
     report::Band& s = l.summary;
     s.addLine(0);
     y = secao(s, 2, QStringLiteral("TOTAIS"), w);
-    const struct {
-        const char* rotulo;
-        const char* campo;
-        const char* mascara;
-    } totais[] = {
-        {"BASE ICMS", "BASE_ICMS", ",0.00"},
-        {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
-        {"BASE IPI", "BASE_IPI", ",0.00"},
-        {"VALOR IPI", "VALOR_IPI", ",0.00"},
-        {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"},
-        {"TOTAL PEDIDO", "TOTAL_PEDIDO", ",0.00"},
-        {"VALOR DESPESA", "P_VALOR_DESPESA", ",0.00"},
-        {"DESC. MAT. PRIMA", "P_VALOR_DESCONTO_MATERIA_PRIMA", ",0.00"},
-        {"DESC. TOTAL", "P_VALOR_DESCONTO", ",0.00"},
-        {"VALOR DO FRETE", "P_VALOR_FRETE", ",0.00"},
-        {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
-        {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"},
-    };
-    int i = 0;
-    for (const auto& tt : totais) {
-        caixa(s, (i % 6) * w / 6, y + (i / 6) * alturaCaixa, w / 6, QString::fromUtf8(tt.rotulo),
-              QString::fromLatin1(tt.campo), QString::fromLatin1(tt.mascara));
-        ++i;
-    }
-    y += 2 * alturaCaixa + 4;
-    y = secao(s, y, QStringLiteral("TRANSPORTADORA"), w);
-    caixaCalculada(s, 0, y, w * 0.4, QStringLiteral("RAZÃO SOCIAL"),
-                   [](const report::Context& c) { return codigoNomePedido(c, "TRANSPORTADORA", "NOME_TRANSPORTADORA"); });
-    caixa(s, w * 0.4, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_TRANSPORTADORA"));
-    caixa(s, w * 0.6, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_TRANSPORTADORA"));
-    caixa(s, w * 0.8, y, w * 0.2, QStringLiteral("TIPO DO FRETE"), QStringLiteral("DESCRICAO_TIPO_FRETE"));
-    y += alturaCaixa + 4;
-    y = secao(s, y, QStringLiteral("OBSERVAÇÕES DO PEDIDO"), w);
-    s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO")).setPrintWhen([](const report::Context& c) {
-        return !c.text(QStringLiteral("OBSERVACAO")).trimmed().isEmpty();
-    });
-    s.height = y + 12;
+    y = caixasTotais(s, y, w, 6,
+                     {{"BASE ICMS", "BASE_ICMS", ",0.00"},
+                      {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+                      {"BASE IPI", "BASE_IPI", ",0.00"},
+                      {"VALOR IPI", "VALOR_IPI", ",0.00"},
+                      {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"},
+                      {"TOTAL PEDIDO", "TOTAL_PEDIDO", ",0.00"},
+                      {"VALOR DESPESA", "P_VALOR_DESPESA", ",0.00"},
+                      {"DESC. MAT. PRIMA", "P_VALOR_DESCONTO_MATERIA_PRIMA", ",0.00"},
+                      {"DESC. TOTAL", "P_VALOR_DESCONTO", ",0.00"},
+                      {"VALOR DO FRETE", "P_VALOR_FRETE", ",0.00"},
+                      {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+                      {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"}});
+    y = transportadoraCompra(s, y, w);
+    s.height = secaoMemo(s, y, QStringLiteral("OBSERVAÇÕES DO PEDIDO"), QStringLiteral("OBSERVACAO"), w);
 
     MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);

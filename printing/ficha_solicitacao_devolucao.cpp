@@ -43,11 +43,6 @@ QString sqlFicha()
         "WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :CADASTRO ORDER BY I.NUMERO, I.SEQ");
 }
 
-QVariant codigoNome(const report::Context& c, const char* codigo, const char* nome)
-{
-    return c.text(QString::fromLatin1(codigo)) + QStringLiteral(" - ") + c.text(QString::fromLatin1(nome));
-}
-
 void montar(report::Layout& l)
 {
     const double w = l.width();
@@ -60,30 +55,12 @@ void montar(report::Layout& l)
          {QStringLiteral("PREVISÃO"), {QStringLiteral("PREVISAO"), QStringLiteral("dd/mm/yyyy")}}},
         QStringLiteral("000000"));
     y = emitente(t, y, w, emailEmissor(), nomeUsuario());
-    y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
-    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"),
-                   [](const report::Context& c) { return codigoNome(c, "FORNECEDOR", "NOME_FORNECEDOR"); });
-    caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_FORNCEDOR"));
-    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.4, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.4, y, w * 0.1, QStringLiteral("NÚMERO"), QStringLiteral("NUMERO_ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.2, QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO_FORNECEDOR"));
-    caixa(t, w * 0.7, y, w * 0.3, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.15, QStringLiteral("CEP"), QStringLiteral("CEP_FORNECEDOR"));
-    caixa(t, w * 0.15, y, w * 0.35, QStringLiteral("CIDADE"), QStringLiteral("NOME_CIDADE_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.06, QStringLiteral("UF"), QStringLiteral("ESTADO_FORNECEDOR"));
-    caixa(t, w * 0.56, y, w * 0.22, QStringLiteral("FONE"), QStringLiteral("FONE_FORNECEDOR"));
-    caixa(t, w * 0.78, y, w * 0.22, QStringLiteral("FAX"), QStringLiteral("FAX_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.5, QStringLiteral("E-MAIL"), QStringLiteral("EMAIL_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.5, QStringLiteral("NOME DO CONTATO"), QStringLiteral("CONTATO"));
-    y += alturaCaixa + 4;
+    y = destinatarioFornecedor(t, y, w,
+                               {QStringLiteral("CNPJ_CPF_FORNCEDOR"), QStringLiteral("NOME_CIDADE_FORNECEDOR"),
+                                QStringLiteral("CONTATO")});
     y = secao(t, y, QStringLiteral("INFORMAÇÕES DA DEVOLUÇÃO"), w);
-    caixaCalculada(t, 0, y, w, QStringLiteral("NATUREZA DE OPERAÇÃO"), [](const report::Context& c) {
-        return codigoNome(c, "NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_OPERACAO");
-    });
+    caixaCodigoNome(t, 0, y, w, QStringLiteral("NATUREZA DE OPERAÇÃO"), QStringLiteral("NATUREZA_OPERACAO"),
+                    QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
     y += alturaCaixa + 4;
     y = secao(t, y, QStringLiteral("PRODUTOS"), w);
     const double x[] = {0, 50, 280, 352, 380, 435, 470, 505};
@@ -107,35 +84,17 @@ void montar(report::Layout& l)
     report::Band& s = l.summary;
     s.addLine(0);
     y = secao(s, 2, QStringLiteral("TOTAIS"), w);
-    const struct {
-        const char* rotulo;
-        const char* campo;
-        const char* mascara;
-    } totais[] = {
-        {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},   {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"},
-        {"BASE ICMS", "BASE_ICMS", ",0.00"},        {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
-        {"BASE IPI", "BASE_IPI", ",0.00"},          {"VALOR IPI", "VALOR_IPI", ",0.00"},
-        {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"}, {"TOTAL", "TOTAL", ",0.00"},
-    };
-    int i = 0;
-    for (const auto& tt : totais) {
-        caixa(s, (i % 8) * w / 8, y, w / 8, QString::fromUtf8(tt.rotulo), QString::fromLatin1(tt.campo),
-              QString::fromLatin1(tt.mascara));
-        ++i;
-    }
-    y += alturaCaixa + 4;
-    y = secao(s, y, QStringLiteral("TRANSPORTADORA"), w);
-    caixaCalculada(s, 0, y, w * 0.4, QStringLiteral("RAZÃO SOCIAL"),
-                   [](const report::Context& c) { return codigoNome(c, "TRANSPORTADORA", "NOME_TRANSPORTADORA"); });
-    caixa(s, w * 0.4, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_TRANSPORTADORA"));
-    caixa(s, w * 0.6, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_TRANSPORTADORA"));
-    caixa(s, w * 0.8, y, w * 0.2, QStringLiteral("TIPO DO FRETE"), QStringLiteral("DESCRICAO_TIPO_FRETE"));
-    y += alturaCaixa + 4;
-    y = secao(s, y, QStringLiteral("OBSERVAÇÕES DA DEVOLUÇÃO"), w);
-    s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO")).setPrintWhen([](const report::Context& c) {
-        return !c.text(QStringLiteral("OBSERVACAO")).trimmed().isEmpty();
-    });
-    s.height = y + 12;
+    y = caixasTotais(s, y, w, 8,
+                     {{"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+                      {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"},
+                      {"BASE ICMS", "BASE_ICMS", ",0.00"},
+                      {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+                      {"BASE IPI", "BASE_IPI", ",0.00"},
+                      {"VALOR IPI", "VALOR_IPI", ",0.00"},
+                      {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"},
+                      {"TOTAL", "TOTAL", ",0.00"}});
+    y = transportadoraCompra(s, y, w);
+    s.height = secaoMemo(s, y, QStringLiteral("OBSERVAÇÕES DA DEVOLUÇÃO"), QStringLiteral("OBSERVACAO"), w);
 
     MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);

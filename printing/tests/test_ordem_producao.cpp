@@ -1,6 +1,6 @@
-// The production order of the fixed hub: its items grouped by product
-// subgroup with their totals, from the page model, and the hub's "Produção"
-// run from the per-customer hub.
+// The timber production order of the fixed hub: its products summed by
+// product subgroup with their totals, from the page model and its PDF, and
+// the hub's "Produção" run from the per-customer hub.
 #include "printing/ficha_ordem_producao.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
@@ -70,6 +70,15 @@ TEST_P(OrdemProducaoTeste, ItemsGroupedBySubgroupWithTheirTotals)
     EXPECT_TRUE(todos.contains(QStringLiteral("Rua das Flores, 10 - 89000-000 - Centro - Blumenau - SC          "
                                               "Fone: (47) 3333-1234")))
         << todos.toStdString();
+
+    // The same read back from its PDF.
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("ordem.pdf"));
+    ASSERT_TRUE(ficha.relatorio().savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    for (const char* esperado : {"Emissão da Ordem de Produção Nº 12/03", "Descrição do Produto", "BERMUDAS",
+                                 "CAMISETA POLO", "S.U.B.G.R.U.P.O.", "G.E.R.A.L.", "235,50", "URGENTE"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
     // An order without items, or another company's order, is not printed.
     sql("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (" + QString::number(EmpresaAtual) + ", 32)");

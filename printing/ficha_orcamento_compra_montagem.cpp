@@ -47,15 +47,19 @@ void montar(report::Layout& l)
     caixa(t, 3 * w / 4, y, w / 4, QStringLiteral("DATA FINAL:"), QStringLiteral("DATA_FINAL"),
           QStringLiteral("dd/mm/yyyy"));
     y += alturaCaixa + 4;
-    y = secao(t, y, QStringLiteral("MATERIAIS"), w);
+    t.height = y;
+
+    // The column heads atop every page.
+    report::Band& ch = l.columnHeader;
+    y = secao(ch, 0, QStringLiteral("MATERIAIS"), w);
     const double x[] = {0, 60, 420, 460};
     const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DA MATÉRIA-PRIMA", "UN", "QTDE. TOTAL"};
     const auto larg = [&](int i) { return (i < 3 ? x[i + 1] : w) - x[i] - 2; };
     for (int i = 0; i < 4; ++i)
-        t.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), i == 3 ? Qt::AlignRight : Qt::AlignLeft)
+        ch.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), i == 3 ? Qt::AlignRight : Qt::AlignLeft)
             .setBold();
-    t.addLine(y + 11);
-    t.height = y + 13;
+    ch.addLine(y + 11);
+    ch.height = y + 13;
 
     report::Band& d = l.detail;
     d.addField({x[0], 0, larg(0), 10}, QStringLiteral("MATERIA_PRIMA"));

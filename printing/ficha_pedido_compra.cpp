@@ -93,9 +93,14 @@ void montarFichaPedidoCompra(report::Layout& l)
     });
     y += alturaCaixa + 4;
 
+    t.height = y;
+
     // The company chooses between the material's code and its reference.
     const bool referencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA_MATERIAL"));
-    y = secao(t, y, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
+
+    // The column heads atop every page.
+    report::Band& ch = l.columnHeader;
+    y = secao(ch, 0, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
     const double x[] = {0, 55, 300, 325, 375, 425, 475, 505};
     const auto larg = [&](int i) { return (i < 7 ? x[i + 1] : w) - x[i] - 2; };
     const QString cab[] = {referencia ? QStringLiteral("Referência") : QStringLiteral("Código"),
@@ -107,9 +112,9 @@ void montarFichaPedidoCompra(report::Layout& l)
                            QStringLiteral("% IPI"),
                            QStringLiteral("% ICMS")};
     for (int i = 0; i < 8; ++i)
-        t.addLabel({x[i], y, larg(i), 10}, cab[i], i >= 3 ? Qt::AlignRight : Qt::AlignLeft).setBold();
-    t.addLine(y + 11);
-    t.height = y + 13;
+        ch.addLabel({x[i], y, larg(i), 10}, cab[i], i >= 3 ? Qt::AlignRight : Qt::AlignLeft).setBold();
+    ch.addLine(y + 11);
+    ch.height = y + 13;
 
     // A line's remark under its description: the memo starts at the band's
     // foot with no height of its own, so the line grows by the remark only.

@@ -62,15 +62,19 @@ void montar(report::Layout& l)
     caixaCodigoNome(t, 0, y, w, QStringLiteral("NATUREZA DE OPERAÇÃO"), QStringLiteral("NATUREZA_OPERACAO"),
                     QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
     y += alturaCaixa + 4;
-    y = secao(t, y, QStringLiteral("PRODUTOS"), w);
+    t.height = y;
+
+    // The column heads atop every page.
+    report::Band& ch = l.columnHeader;
+    y = secao(ch, 0, QStringLiteral("PRODUTOS"), w);
     const double x[] = {0, 50, 280, 352, 380, 435, 470, 505};
     const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DO PRODUTO", "QTDE", "UN", "VALOR", "% ICMS", "% IPI", "TOTAL"};
     const auto larg = [&](int i) { return (i < 7 ? x[i + 1] : w) - x[i] - 2; };
     const auto alinhamento = [](int i) { return i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft; };
     for (int i = 0; i < 8; ++i)
-        t.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), alinhamento(i)).setBold();
-    t.addLine(y + 11);
-    t.height = y + 13;
+        ch.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), alinhamento(i)).setBold();
+    ch.addLine(y + 11);
+    ch.height = y + 13;
 
     report::Band& d = l.detail;
     const char* campos[] = {"MATERIA_PRIMA", "DESCRICAO_MATERIA_PRIMA", "QUANTIDADE", "UNIDADE",

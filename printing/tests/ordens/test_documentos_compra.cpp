@@ -151,6 +151,21 @@ TEST_P(DocumentosCompra, PurchaseOrderInItsBoxesWithTermsRemarksAndTheCodeColumn
     EXPECT_GT(item(QStringLiteral("CORTAR EM 1 METRO")).y, item(QStringLiteral("CHAPA FINA")).y);
     EXPECT_GT(item(QStringLiteral("TOTAIS")).y - item(QStringLiteral("CHAPA FINA")).y, linha + 6);
 
+    // A long order repeats the column heads atop its next page.
+    for (int seq = 3; seq <= 80; ++seq)
+        inserir("IT_PEDIDO_COMPRA", {{"EMPRESA", EmpresaAtual}, {"NUMERO", 7}, {"SEQ", seq}, {"MATERIA_PRIMA", 5},
+                                     {"DESCRICAO", QStringLiteral("BARRA %1").arg(seq)}, {"QUANTIDADE_COMPRA", 1}});
+    FichaPedidoCompra longo(EmpresaAtual, 7);
+    const auto paginas = longo.relatorio().generate();
+    ASSERT_GE(paginas->pageCount(), 2);
+    for (const auto& pagina : paginas->pages) {
+        int cabecalhos = 0;
+        for (const auto& i : pagina.items)
+            cabecalhos += i.text == QStringLiteral("DESCRIÇÃO DO PRODUTO/SERVIÇO");
+        EXPECT_EQ(cabecalhos, 1);
+    }
+    sql(QStringLiteral("DELETE FROM IT_PEDIDO_COMPRA WHERE EMPRESA = %1 AND NUMERO = 7 AND SEQ > 2").arg(EmpresaAtual));
+
     // The company that buys by reference lists references, left-justified.
     sql(QStringLiteral("UPDATE PARSIS SET UTILIZA_REFERENCIA_MATERIAL = '2' WHERE EMPRESA = %1").arg(EmpresaAtual));
     AbrirParametrosEmpresa();

@@ -10,9 +10,9 @@
 #include "printing/uimprimir_dos.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/logomarca_teste.h"
 #include "tests/support/relatorios_teste.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
@@ -287,21 +287,7 @@ TEST_P(DocumentosCompra, TheCompanyLogoHeadsEveryPurchasingDocument)
     for (auto& f : documentos())
         EXPECT_EQ(imagens(*f), 0) << "no logo stored, none printed";
 
-    QImage logo(4, 3, QImage::Format_RGB32);
-    logo.fill(Qt::blue);
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    logo.save(&b, "PNG");
-    {
-        db::Transaction tr(banco);
-        tr.start();
-        db::Query q(tr, QStringLiteral("UPDATE PARSIS SET LOGOMARCA = :L WHERE EMPRESA = :E"));
-        q.setBlob(QStringLiteral("L"), png);
-        q.setInt(QStringLiteral("E"), EmpresaAtual);
-        q.execute();
-        tr.commit();
-    }
+    logomarcateste::gravarLogomarca(banco, EmpresaAtual, Qt::blue);
     int i = 0;
     for (auto& f : documentos())
         EXPECT_EQ(imagens(*f), 1) << "document " << i++;

@@ -93,6 +93,8 @@ void ImprimirOrcamentoCompraMontagem(int empresa, int numero, QWidget* dono)
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
         return;
     }
-    if (DestinoImpressao >= 1 && DestinoImpressao <= 3)
-        SaidaRelatorio(ficha.relatorio(), DestinoImpressao, dono);
+    if (DestinoImpressao < 1 || DestinoImpressao > 3)
+        return;
+    ficha.relatorio().setPaperCode(TipoPapel);
+    SaidaRelatorio(ficha.relatorio(), DestinoImpressao, dono);
 }

@@ -249,6 +249,17 @@ TEST_P(DocumentosCompra, AssemblyBudgetSumsEachMaterialOnce)
     // The issuer without the e-mail and contact of a document sent out.
     EXPECT_FALSE(texto.contains(QStringLiteral("NOME DO CONTATO")));
 
+    // Through the hub to the preview the caller chose.
+    QStringList textos;
+    relatoriosteste::aoVisualizar(textos);
+    DestinoImpressao = 1;
+    NumeroDocumento = 3;
+    {
+        Tfrmimprimir_dos hub;
+        EXPECT_TRUE(hub.btnorcamento_compra_montagemClick());
+    }
+    EXPECT_TRUE(textos.contains(QStringLiteral("19,75"))) << textos.join('|').toStdString();
+
     // A budget without materials is told, not printed.
     inserir("ORCAMENTO_COMPRA_MONTAGEM", {{"EMPRESA", EmpresaAtual}, {"NUMERO", 4}});
     testsupport::ScriptedDialogs dialogos;

@@ -1,0 +1,286 @@
+#include "tests/support/mes_empresa/passos_mes.h"
+
+#include "platform/db/query.h"
+#include "purchase_invoice/busca_produto.h"
+#include "purchase_invoice/fechamento_nota_compra.h"
+#include "purchase_invoice/importacao_xml_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "purchasing/pedido_compra.h"
+#include "services/relogio.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace mes_empresa {
+namespace passos_detalhe {
+
+QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
+
+void Executar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
+{
+    db::Transaction tr(banco, ParametrosTransacao());
+    db::Query q(tr, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.setValue(it.key(), it.value());
+    q.execute();
+    tr.commit();
+}
+
+[[noreturn]] void Falhar(const QString& passo, const QString& motivo)
+{
+    throw std::runtime_error((passo + QStringLiteral(": ") + motivo).toStdString());
+}
+
+// Every row of a query as "a|b|c" lines.
+QStringList Linhas(const db::Database& banco, const QString& sql, int empresa)
+{
+    db::Transaction tr(banco, ParametrosTransacao());
+    db::Query q(tr, sql);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.open();
+    QStringList r;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            campos << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+        r << campos.join(QLatin1Char('|'));
+    }
+    tr.commit();
+    return r;
+}
+
+} // namespace passos_detalhe
+
+using namespace passos_detalhe;
+
+void Registrar(const db::Database& banco, int empresa)
+{
+    const QVariantMap e{{"E", empresa}};
+    Executar(banco,
+             "UPDATE OR INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO, ESTADO, CFOP_COMPRA_INTERNA, "
+             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA) VALUES (:E, :CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', "
+             "'PR', '1.102.01', '2.102.01', 'Nota Fiscal') MATCHING (EMPRESA)",
+             {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
+    // Shared tables: the places and fiscal models the month names.
+    Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4209102, "
+             "'JOINVILLE', 'SC', 1058, 42) MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4106902, "
+             "'CURITIBA', 'PR', 1058, 41) MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             e);
+    // Natures: the purchase from another state, stock and titles.
+    Executar(banco,
+             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO) VALUES (:E, '2.102.01', "
+             "'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1')",
+             e);
+    for (const char* u : {"KG", "UN"})
+        Executar(banco,
+                 "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
+                 ":U, '1', 0)",
+                 {{"E", empresa}, {"U", QString::fromLatin1(u)}});
+    // The parties.
+    Executar(banco,
+             "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, "
+             "ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, FONE, PLANO_CONTAS, REGIME_TRIBUTACAO) VALUES (:E, :F, "
+             "'SIDERURGICA LITORAL LTDA', 'LITORAL', :CNPJ, '251.040.852', '1', 1058, 4209102, 'RUA DAS INDUSTRIAS', "
+             "'100', 'CENTRO', '89.201-000', '4733334444', '30.10.20.00.001', 'Lucro Real ou Presumido')",
+             {{"E", empresa}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}});
+    Executar(banco,
+             "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
+             "NUMERO_ENDERECO, BAIRRO, CEP) VALUES (:E, :C, 'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', "
+             "'44.555.666/0001-81', '9012345678', '1', 1058, 4106902, 'RUA XV DE NOVEMBRO', '500', 'CENTRO', "
+             "'80.020-310')",
+             {{"E", empresa}, {"C", Cliente}});
+    Executar(banco,
+             "INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, FANTASIA, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, "
+             "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
+             "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
+             {{"E", empresa}, {"T", Transportadora}});
+    // The items: the raw material (its GTIN is what the supplier's file
+    // names) and the product made of it.
+    Executar(banco,
+             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
+             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL) VALUES (:E, :P, 'CHAPA DE ACO 2MM', 'CH-20', 'KG', '1', 0, '2', "
+             "'2', '72085100')",
+             {{"E", empresa}, {"P", Chapa}});
+    Executar(banco,
+             "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, 1, '7891234567895')",
+             {{"E", empresa}, {"P", Chapa}});
+    Executar(banco,
+             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
+             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, :P, 'ARMARIO DE ACO 2 PORTAS', "
+             "'ARM-2', 'UN', '1', 0, '2', '1', '94031000', 450)",
+             {{"E", empresa}, {"P", Armario}});
+    Executar(banco,
+             "INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE) "
+             "VALUES (:E, :P, 1, :M, 'CHAPA DE ACO 2MM', :Q)",
+             {{"E", empresa}, {"P", Armario}, {"M", Chapa}, {"Q", ChapaPorArmario}});
+}
+
+Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+{
+    Compra c;
+    const QString passo = QStringLiteral("compra");
+    // The purchase order: its header as the screen stores it on "Novo", its
+    // line through the line store (totals and state with it).
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        c.pedido = pedidocompra::ProximoNumeroPedidoCompra(tr, empresa);
+        db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, "
+                                       "VALOR_FRETE, DIAS_01) VALUES (:E, :N, :F, :D, 'Pendente', 0, 30)"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), c.pedido);
+        q.setInt(QStringLiteral("F"), Fornecedor);
+        q.setValue(QStringLiteral("D"), AgoraEstacao());
+        q.execute();
+        tr.commit();
+    }
+    pedidocompra::Item item;
+    item.empresa = empresa;
+    item.numero = c.pedido;
+    const pedidocompra::Parametros par = pedidocompra::ParametrosAtuais();
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const auto m = pedidocompra::AplicarMaterial(tr, item, QString::number(Chapa),
+                                                     pedidocompra::EntradaMaterial::Codigo, par);
+        tr.commit();
+        if (!m.aceito)
+            Falhar(passo, QStringLiteral("material recusado: ") + m.mensagem);
+    }
+    item.linha.quantidadeCompra = quantidade;
+    item.linha.quantidadeConsumo = quantidade;
+    item.linha.valor = valor;
+    const pedidocompra::ResultadoItem r = pedidocompra::GravarItemPedidoCompra(banco, item, par);
+    if (!r.gravado)
+        Falhar(passo, QStringLiteral("linha do pedido recusada: ") + r.mensagem);
+
+    // The supplier's file: read and checked, matched, written.
+    const EmpresaImportacaoXml e = EmpresaImportacaoXml::daEmpresaAtual();
+    const LeituraImportacaoXml l = LerImportacaoXml(xml, QStringLiteral("55"), e);
+    if (!l.documento)
+        Falhar(passo, QStringLiteral("arquivo XML recusado: ") + l.mensagem);
+    BuscaProduto busca(banco, empresa, OpcoesBuscaProduto::daEmpresaAtual());
+    RespostasImportacaoXml respostas;
+    respostas.notaDuplicada = [](int, int, const QString&) { return false; };
+    bool limpar = false;
+    const auto importacao = ResolverImportacaoXml(banco, e, *l.documento, xml, busca, respostas, limpar);
+    if (!importacao)
+        Falhar(passo, QStringLiteral("importação abandonada"));
+    c.entrada = GravarImportacaoXml(banco, empresa, *importacao,
+                                    {{"RECEBIMENTO", AgoraEstacao()}, {"TIPO_NOTA_FISCAL", "Compra"}}, 0);
+
+    // Each item opened in the item editor and saved as checked, as the user
+    // confirms it against the goods received.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const auto par = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
+        db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), c.entrada);
+        q.open();
+        QList<int> seqs;
+        for (q.first(); !q.eof(); q.next())
+            seqs << q.field(0).asInt();
+        for (int seq : seqs) {
+            QVariantMap i = itens_entrada::LerItemEntrada(tr, empresa, c.entrada, seq);
+            i.insert(QStringLiteral("ITEM_CONFERIDO"), QStringLiteral("2"));
+            itens_entrada::GravarItemEntrada(tr, empresa, c.entrada, i, par);
+        }
+        tr.commit();
+    }
+
+    // Closing, as its screen does: the checks, then the writes, one commit.
+    namespace fc = fechamento_compra;
+    fc::Interacao ui;
+    QStringList avisos;
+    ui.avisar = [&](const QString& m) { avisos << m; };
+    ui.confirmar = [&](const QString& m) {
+        avisos << m;
+        return true;
+    };
+    ui.senha = [] { return true; };
+    ui.redigitarNumero = [&]() -> std::optional<QString> { return QString::number(l.documento->numero); };
+    db::Transaction tr(banco, ParametrosTransacao());
+    auto contexto = fc::LerContexto(tr, empresa, c.entrada, fc::Parametros::daEmpresaAtual());
+    if (!contexto)
+        Falhar(passo, QStringLiteral("entrada não encontrada"));
+    if (const auto parada = fc::Conferir(*contexto, ui))
+        Falhar(passo, QStringLiteral("fechamento parado em ") + parada->passo + QStringLiteral(": ") +
+                          avisos.join(QStringLiteral(" / ")));
+    contexto->hoje = AgoraEstacao().date();
+    fc::Gravar(tr, *contexto, ui, AgoraEstacao().time());
+    tr.commit();
+    return c;
+}
+
+QStringList ConferirInvariantes(const db::Database& banco, int empresa)
+{
+    QStringList r;
+    const auto juntar = [&](const QString& titulo, const QStringList& linhas) {
+        for (const QString& l : linhas)
+            r << titulo + QStringLiteral(": ") + l;
+    };
+    // Stock: the balance is what the ledger entered less what it took out,
+    // and the ledger's last running balance.
+    juntar(QStringLiteral("estoque"),
+           Linhas(banco,
+                  "SELECT P.CADASTRO, P.SALDO, M.SOMA, M.ULTIMO FROM PRODUTO P LEFT JOIN (SELECT PRODUTO, "
+                  "SUM(COALESCE(ENTRADA, 0) - COALESCE(SAIDA, 0)) SOMA, MAX(NUMERO) ULTIMO FROM MOVIMENTACAO_ESTOQUE "
+                  "WHERE EMPRESA = :E GROUP BY PRODUTO) M ON M.PRODUTO = P.CADASTRO WHERE P.EMPRESA = :E AND "
+                  "P.CONTROLA_ESTOQUE = '2' AND (ABS(COALESCE(P.SALDO, 0) - COALESCE(M.SOMA, 0)) > 0.0005 OR "
+                  "ABS(COALESCE(P.SALDO, 0) - COALESCE((SELECT SALDO FROM MOVIMENTACAO_ESTOQUE X WHERE X.EMPRESA = :E "
+                  "AND X.NUMERO = M.ULTIMO), 0)) > 0.0005)",
+                  empresa));
+    // Current accounts: the balance is the sum of the lines.
+    juntar(QStringLiteral("conta corrente"),
+           Linhas(banco,
+                  "SELECT C.CADASTRO, C.SALDO, (SELECT SUM(COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0)) FROM IT_CONTA I "
+                  "WHERE I.EMPRESA = C.EMPRESA AND I.CONTA = C.CADASTRO) FROM CONTA C WHERE C.EMPRESA = :E AND "
+                  "ABS(COALESCE(C.SALDO, 0) - COALESCE((SELECT SUM(COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0)) FROM "
+                  "IT_CONTA I WHERE I.EMPRESA = C.EMPRESA AND I.CONTA = C.CADASTRO), 0)) > 0.005",
+                  empresa));
+    // Titles: the balance is the value less what was settled of it.
+    juntar(QStringLiteral("título a pagar"),
+           Linhas(banco,
+                  "SELECT P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, P.VALOR, P.SALDO FROM PAGAR P WHERE "
+                  "P.EMPRESA = :E AND ABS(COALESCE(P.SALDO, 0) - (COALESCE(P.VALOR, 0) - COALESCE((SELECT "
+                  "SUM(COALESCE(I.VALOR, 0) - COALESCE(I.JURO, 0) + COALESCE(I.DESCONTO, 0)) FROM IT_PAGAR I WHERE "
+                  "I.EMPRESA = P.EMPRESA AND I.DOCUMENTO = P.DOCUMENTO AND I.FORNECEDOR = P.FORNECEDOR AND I.NUMERO = "
+                  "P.NUMERO AND I.SERIE = P.SERIE AND I.SEQ = P.SEQ), 0))) > 0.005",
+                  empresa));
+    juntar(QStringLiteral("título a receber"),
+           Linhas(banco,
+                  "SELECT R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.VALOR, R.SALDO FROM RECEBER R WHERE "
+                  "R.EMPRESA = :E AND ABS(COALESCE(R.SALDO, 0) - (COALESCE(R.VALOR, 0) - COALESCE((SELECT "
+                  "SUM(COALESCE(I.VALOR, 0) - COALESCE(I.JUROS_RECEBIDO, 0) + COALESCE(I.DESCONTO_CONCEDIDO, 0)) FROM "
+                  "IT_RECEBER I WHERE I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND I.CLIENTE = R.CLIENTE AND "
+                  "I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ), 0))) > 0.005",
+                  empresa));
+    // No document half written: every header has its items.
+    juntar(QStringLiteral("documento sem itens"),
+           Linhas(banco,
+                  "SELECT 'ENTRADA', NUMERO FROM ENTRADA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_ENTRADA I "
+                  "WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'PEDIDO_COMPRA', NUMERO FROM "
+                  "PEDIDO_COMPRA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA "
+                  "= H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'NOTA', NUMERO FROM NOTA H WHERE EMPRESA = :E "
+                  "AND NOT EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
+                  "I.NUMERO = H.NUMERO)",
+                  empresa));
+    return r;
+}
+
+} // namespace mes_empresa

@@ -1,0 +1,44 @@
+#pragma once
+// A company's month driven through the rules the screens call, step by step,
+// for the tests that follow a whole month (and any later test that needs a
+// company with purchases, production and sales behind it). Each step runs on
+// the data module's database of the current company (EmpresaAtual) and
+// answers what it created; the invariants that cross subsystems are read
+// back by ConferirInvariantes after any of them.
+#include "platform/db/database.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace mes_empresa {
+
+// The codes of what the registrations create (the same in every company).
+inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30;
+inline constexpr int Chapa = 100;  // raw material, bought by the kilogram
+inline constexpr int Armario = 200; // finished product, made of Chapa
+inline constexpr double ChapaPorArmario = 12.5; // kg of Chapa in one Armario
+inline const QString CnpjEmpresa = QStringLiteral("99.888.777/0001-61");
+inline const QString CnpjFornecedor = QStringLiteral("11.222.333/0001-81");
+
+// Step 1: the company's parameters, its natures and units, and the parties
+// and items of the month (Armario with its composition).
+void Registrar(const db::Database& banco, int empresa);
+
+// Step 2: a purchase order for Chapa; the supplier's NF-e file read,
+// matched and written into a purchase entry; the entry closed.
+struct Compra {
+    int pedido = 0;
+    int entrada = 0;
+};
+// `xml`: the supplier's file as it arrived.
+Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor);
+
+// Every broken invariant of the company, one line each (empty: all hold):
+// each stock-controlled item's balance against its ledger; each current
+// account's balance against its lines; each title's balance against its
+// value less its settlements; no entry, order or invoice without its items.
+QStringList ConferirInvariantes(const db::Database& banco, int empresa);
+
+} // namespace mes_empresa

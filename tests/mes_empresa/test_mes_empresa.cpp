@@ -73,6 +73,22 @@ TEST_P(MesEmpresa, PurchaseProductionSaleAndCollectionKeepTheLedgersTogether)
     EXPECT_EQ(valor("SELECT CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E"),
               "100");
     invariantes("purchase");
+
+    // 3. Production: four cabinets, 12.5 kg of sheet each.
+    const me::Producao producao = me::Produzir(banco, EmpresaAtual, 4);
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM (SELECT CADASTRO, SALDO FROM "
+                    "PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)"),
+              "100:50.000 200:4.000");
+    // Both ways in the ledger: the sheet out by the requisition, the cabinets in by the write-off.
+    EXPECT_EQ(valor("SELECT LIST(PRODUTO || ':' || CAST(COALESCE(ENTRADA, 0) AS NUMERIC(15,3)) || ':' || "
+                    "CAST(COALESCE(SAIDA, 0) AS NUMERIC(15,3)), ' ') FROM (SELECT * FROM MOVIMENTACAO_ESTOQUE WHERE "
+                    "EMPRESA = :E ORDER BY NUMERO)"),
+              "100:100.000:0.000 100:0.000:50.000 200:4.000:0.000");
+    EXPECT_EQ(valor("SELECT O.STATUS || '|' || (SELECT LIST(PRODUTO || ':' || CAST(COALESCE(QUANTIDADE_BAIXADA, 0) AS "
+                    "NUMERIC(15,3)), ' ') FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO) "
+                    "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
+              "Fechada|200:4.000 100:50.000");
+    invariantes("production");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

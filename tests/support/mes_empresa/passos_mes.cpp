@@ -5,7 +5,10 @@
 #include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "production/ordem_producao.h"
+#include "production/producao_madereira.h"
 #include "purchasing/pedido_compra.h"
+#include "stock/itens_requisicao.h"
 #include "services/relogio.h"
 
 #include <QVariantMap>
@@ -225,6 +228,83 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     fc::Gravar(tr, *contexto, ui, AgoraEstacao().time());
     tr.commit();
     return c;
+}
+
+Producao Produzir(const db::Database& banco, int empresa, double armarios)
+{
+    Producao p;
+    const QString passo = QStringLiteral("produção");
+    const QDateTime agora = AgoraEstacao();
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        // The header as the order screen stores it on "Novo" (stock moved by the write-off).
+        p.ordem = ProximoNumeroOrdemProducao(tr, empresa);
+        db::Query h(tr, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, EMISSAO, STATUS, "
+                                       "MOVIMENTA_ESTOQUE, ESTOQUE_BAIXADO) VALUES (:E, :N, :D, 'Pendente', '2', '1')"));
+        h.setInt(QStringLiteral("E"), empresa);
+        h.setInt(QStringLiteral("N"), p.ordem);
+        h.setDateTime(QStringLiteral("D"), agora);
+        h.execute();
+        ItemOrdemMadeira item;
+        item.empresa = empresa;
+        item.numero = p.ordem;
+        item.produto = Armario;
+        item.referencia = QStringLiteral("ARM-2");
+        item.descricao = QStringLiteral("ARMARIO DE ACO 2 PORTAS");
+        item.unidade = QStringLiteral("UN");
+        item.quantidade = armarios;
+        GravarItemOrdemMadeira(tr, item, agora);
+        // The material line of the order: what the composition asks for.
+        db::Query m(tr, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, "
+                                       "UNIDADE_PRODUTO, QUANTIDADE_TOTAL, QUANTIDADE_BAIXADA) SELECT :E, :N, "
+                                       "(SELECT MAX(SEQ) + 1 FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N), "
+                                       "C.MATERIA_PRIMA, C.DESCRICAO_MATERIAL, 'KG', C.QUANTIDADE * :Q, 0 FROM "
+                                       "PRODUTO_COMPOSICAO C WHERE C.EMPRESA = :E AND C.PRODUTO = :P"));
+        m.setInt(QStringLiteral("E"), empresa);
+        m.setInt(QStringLiteral("N"), p.ordem);
+        m.setInt(QStringLiteral("P"), Armario);
+        m.setDouble(QStringLiteral("Q"), armarios);
+        m.execute();
+        tr.commit();
+    }
+    // The requisition of the sheet for the order.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E"));
+        n.setInt(QStringLiteral("E"), empresa);
+        n.open();
+        p.requisicao = n.field(0).asInt();
+        db::Query h(tr, QStringLiteral("INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, EMISSAO, USUARIO_SISTEMA, "
+                                       "STATUS) VALUES (:E, :N, :D, 1, 'Pendente')"));
+        h.setInt(QStringLiteral("E"), empresa);
+        h.setInt(QStringLiteral("N"), p.requisicao);
+        h.setDateTime(QStringLiteral("D"), agora);
+        h.execute();
+        ItemMovimento i;
+        i.empresa = empresa;
+        i.numero = p.requisicao;
+        i.valores = {{"MATERIA_PRIMA", Chapa},
+                     {"DESCRICAO", QStringLiteral("CHAPA DE ACO 2MM")},
+                     {"QUANTIDADE", armarios * ChapaPorArmario},
+                     {"ULTIMO_CUSTO", LerDadosMaterialRequisicao(tr, empresa, Chapa).ultimoCusto},
+                     {"NUMERO_ORDEM_PRODUCAO", p.ordem}};
+        ParametrosRequisicao par = ParametrosRequisicaoAtual();
+        par.agora = [agora] { return agora; };
+        auto avisos = std::make_shared<QStringList>();
+        const ResultadoItemMovimento r = GravarItemRequisicao(tr, i, par, avisos);
+        if (r.situacao != SituacaoItemMovimento::Gravado || !avisos->isEmpty())
+            Falhar(passo, QStringLiteral("requisição: ") + r.mensagem + avisos->join(QStringLiteral(" / ")));
+        tr.commit();
+    }
+    // The order written off: the product enters stock.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const ResultadoBaixa r = BaixarOrdemMadeira(tr, empresa, p.ordem, std::nullopt, agora);
+        if (r != ResultadoBaixa::Baixada)
+            Falhar(passo, MensagemBaixa(r, std::nullopt));
+        tr.commit();
+    }
+    return p;
 }
 
 QStringList ConferirInvariantes(const db::Database& banco, int empresa)

@@ -35,6 +35,15 @@ struct Compra {
 // `xml`: the supplier's file as it arrived.
 Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor);
 
+// Step 3: a production order for `armarios` units of Armario: the sheet
+// its composition asks for taken from stock by a material requisition that
+// names the order, then the order written off into the product's stock.
+struct Producao {
+    int ordem = 0;
+    int requisicao = 0;
+};
+Producao Produzir(const db::Database& banco, int empresa, double armarios);
+
 // Every broken invariant of the company, one line each (empty: all hold):
 // each stock-controlled item's balance against its ledger; each current
 // account's balance against its lines; each title's balance against its

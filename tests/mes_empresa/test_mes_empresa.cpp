@@ -7,6 +7,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
+#include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -89,6 +90,35 @@ TEST_P(MesEmpresa, PurchaseProductionSaleAndCollectionKeepTheLedgersTogether)
                     "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
               "Fechada|200:4.000 100:50.000");
     invariantes("production");
+
+    // 4. Sale: three cabinets at 450.00, quoted, ordered with the terms of
+    // 28 and 56 days, invoiced whole. The electronic-invoice stand-in attaches
+    // on its own, which only the server engine allows beside the test's
+    // connection: there it authorises the invoice.
+    const bool servidor = engine() == testsupport::Engine::Server;
+    std::unique_ptr<CompanheiroTeste> nfe;
+    if (servidor) {
+        nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
+        nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
+    }
+    const me::Venda venda = me::Vender(banco, EmpresaAtual, 3, 450,
+                                       servidor ? std::function<int(int)>([&](int nota) { return nfe->gerar(nota); })
+                                                : std::function<int(int)>());
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(valor("SELECT STATUS || '|' || CLIENTE || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM NOTA WHERE EMPRESA = :E"),
+              (servidor ? "NFE Autorizada" : "Pendente") + std::string("|20|1350.00"));
+    EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200"), "1");
+    // Two instalments, each carrying the representative's 5% on the invoice.
+    EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS NUMERIC(15,2)) || "
+                    "':' || CAST(SALDO AS NUMERIC(15,2)) || ':' || CAST(COALESCE(VALOR_COMISSAO_FATURA, 0) AS "
+                    "NUMERIC(15,2)), ' ') FROM (SELECT * FROM RECEBER WHERE EMPRESA = :E ORDER BY SEQ)"),
+              "NF:2026-12-30:675.00:675.00:33.75 NF:2027-01-27:675.00:675.00:33.75");
+    // The order billed once, by the items picked from it; authorised, it is "Faturado".
+    EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM PEDIDO_VENDA P JOIN "
+                    "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
+                    "P.NUMERO = " + QString::number(venda.pedido)),
+              (servidor ? "Faturado" : "Pendente") + std::string("|3.000"));
+    invariantes("sale");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -5,7 +5,16 @@
 #include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "invoice/importacao_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice/vencimentos_nota.h"
+#include "invoice_flow/importacao_pedido_venda.h"
 #include "production/ordem_producao.h"
+#include "sales/importacao_orcamento.h"
+#include "sales/orcamento.h"
+#include "services/globais.h"
+#include "services/globais_vendas.h"
+#include "services/importacao_documentos.h"
 #include "production/producao_madereira.h"
 #include "purchasing/pedido_compra.h"
 #include "stock/itens_requisicao.h"
@@ -63,8 +72,9 @@ void Registrar(const db::Database& banco, int empresa)
     const QVariantMap e{{"E", empresa}};
     Executar(banco,
              "UPDATE OR INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO, ESTADO, CFOP_COMPRA_INTERNA, "
-             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA) VALUES (:E, :CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', "
-             "'PR', '1.102.01', '2.102.01', 'Nota Fiscal') MATCHING (EMPRESA)",
+             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA, NOTA_SERIE, UTILIZA_NFE, BAIXA_PEDIDO_VENDA) VALUES "
+             "(:E, :CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', "
+             "'Nota Fiscal') MATCHING (EMPRESA)",
              {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
     // Shared tables: the places and fiscal models the month names.
     Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
@@ -90,6 +100,24 @@ void Registrar(const db::Database& banco, int empresa)
              "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO) VALUES (:E, '2.102.01', "
              "'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1')",
              e);
+    Executar(banco,
+             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, GERA_COMISSAO, DEVOLUCAO) VALUES (:E, '5.101', "
+             "'VENDA DE PRODUCAO', 'Saída', '2', '2', '2', '2', '2', '1')",
+             e);
+    Executar(banco,
+             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES (:E, "
+             "'01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
+             e);
+    Executar(banco,
+             "INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
+             "18, 18)",
+             e);
+    Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'BOLETO')", e);
+    Executar(banco,
+             "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
+             ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
+             {{"E", empresa}, {"R", Representante}});
     for (const char* u : {"KG", "UN"})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
@@ -104,10 +132,10 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}});
     Executar(banco,
              "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
-             "NUMERO_ENDERECO, BAIRRO, CEP) VALUES (:E, :C, 'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', "
-             "'44.555.666/0001-81', '9012345678', '1', 1058, 4106902, 'RUA XV DE NOVEMBRO', '500', 'CENTRO', "
-             "'80.020-310')",
-             {{"E", empresa}, {"C", Cliente}});
+             "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS) VALUES (:E, :C, "
+             "'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', '44.555.666/0001-81', '9012345678', '1', 1058, 4106902, "
+             "'RUA XV DE NOVEMBRO', '500', 'CENTRO', '80.020-310', 'PR', '5.101', :R, 1, '01.01.01.01.001')",
+             {{"E", empresa}, {"C", Cliente}, {"R", Representante}});
     Executar(banco,
              "INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, FANTASIA, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, "
              "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
@@ -305,6 +333,91 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
         tr.commit();
     }
     return p;
+}
+
+Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
+             const std::function<int(int nota)>& autorizar)
+{
+    Venda v;
+    const QString passo = QStringLiteral("venda");
+    const QDate hoje = AgoraEstacao().date();
+    // The quote, its header and item through the quote's saves.
+    CabecalhoOrcamento c = NovoCabecalhoOrcamento(empresa, hoje);
+    c.valores[QStringLiteral("CLIENTE")] = Cliente;
+    c.valores[QStringLiteral("NOME_CLIENTE")] = QStringLiteral("LOJAS SERRA AZUL LTDA");
+    c.valores[QStringLiteral("CNPJ_CPF_CLIENTE")] = QStringLiteral("44.555.666/0001-81");
+    c.valores[QStringLiteral("CIDADE_CLIENTE")] = QStringLiteral("CURITIBA");
+    c.valores[QStringLiteral("ESTADO_CLIENTE")] = QStringLiteral("PR");
+    c.valores[QStringLiteral("NATUREZA_OPERACAO")] = QStringLiteral("5.101");
+    c.valores[QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA")] = QStringLiteral("Nenhuma");
+    c.valores[QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")] = QStringLiteral("Lucro Real");
+    const ResultadoOrcamento o = GravarOrcamento(banco, c, true, false, hoje);
+    if (!o.gravado)
+        Falhar(passo, QStringLiteral("orçamento: ") + (o.recusa ? o.recusa->mensagem : QString()));
+    v.orcamento = o.numero;
+    ItemOrcamento i;
+    i.empresa = empresa;
+    i.numero = v.orcamento;
+    i.produto = Armario;
+    i.descricao = QStringLiteral("ARMARIO DE ACO 2 PORTAS");
+    i.unidade = QStringLiteral("UN");
+    i.naturezaOperacao = QStringLiteral("5.101");
+    i.aliquotaIcms = 18;
+    i.quantidade = armarios;
+    i.valor = preco;
+    const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
+    if (!ri.gravado)
+        Falhar(passo, QStringLiteral("item do orçamento recusado: ") + ri.mensagem);
+    // Approved by the customer (the header's status and date).
+    Executar(banco,
+             "UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", empresa}, {"N", v.orcamento}, {"D", hoje}});
+    // The order, from the order screen's F11 with the representative and
+    // the terms (28 and 56 days) typed.
+    OrcamentoParaPedido = v.orcamento;
+    const ResultadoImportacaoOrcamento r = ImportarOrcamento(
+        banco, empresa, v.orcamento, {Representante, 5.0, 0, {{"DIAS_01", 28}, {"DIAS_02", 56}}}, hoje);
+    if (!r.importado)
+        Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
+    v.pedido = r.numeroPedido;
+
+    // The invoice: a new one, the whole order picked by the invoice's import.
+    ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();
+    NotaFiscalVenda nota(banco, empresa, cfg, 1);
+    nota.definirHoje(hoje);
+    nota.Limpar();
+    {
+        ListaImportacaoPedido lista(banco, empresa, ParametrosListaPedido::daEmpresaAtual());
+        const QString recusa = lista.FiltrarPorNumero(v.pedido);
+        if (!recusa.isEmpty() || lista.lista->recordCount() != 1)
+            Falhar(passo, QStringLiteral("lista de pedidos: ") + recusa);
+        const QString excedida = lista.DefinirAFaturar(0, armarios);
+        if (!excedida.isEmpty())
+            Falhar(passo, excedida);
+        importacao::IniciarSelecao();
+        if (!lista.Importar())
+            Falhar(passo, QStringLiteral("nenhum item escolhido"));
+        DialogosImportacaoNota perguntas;
+        perguntas.confirmar = [](const QString&) { return true; };
+        nota.EmImportacao = true;
+        const bool importado = ImportaPedidoVenda(nota, *importacao::RegistrosEscolhidos(),
+                                                  importacao::PedidosSelecionados(),
+                                                  ParametrosImportacaoNota::daEmpresaAtual(), perguntas);
+        nota.EmImportacao = false;
+        if (!importado)
+            Falhar(passo, QStringLiteral("importação do pedido recusada"));
+    }
+    v.nota = nota.query1.field(QStringLiteral("NUMERO")).asInt();
+    // "Vencimentos": the receivable titles of the invoice.
+    if (!vencimentos_nota::PrepararVencimentos(nota))
+        Falhar(passo, QStringLiteral("vencimentos recusados"));
+    // "Gerar NF-e": the stand-in writes the status and the key back.
+    if (autorizar) {
+        const int saida = autorizar(v.nota);
+        if (saida != 0)
+            Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));
+    }
+    return v;
 }
 
 QStringList ConferirInvariantes(const db::Database& banco, int empresa)

@@ -12,10 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mes_empresa {
 
 // The codes of what the registrations create (the same in every company).
-inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30;
+inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
 inline constexpr int Chapa = 100;  // raw material, bought by the kilogram
 inline constexpr int Armario = 200; // finished product, made of Chapa
 inline constexpr double ChapaPorArmario = 12.5; // kg of Chapa in one Armario
@@ -43,6 +45,20 @@ struct Producao {
     int requisicao = 0;
 };
 Producao Produzir(const db::Database& banco, int empresa, double armarios);
+
+// Step 4: a quote of `armarios` cabinets for the customer, approved and
+// made into a sales order; the order billed whole into a sales invoice by
+// the invoice's order import, its due dates made into receivable titles;
+// the invoice handed to the electronic-invoice stand-in, which authorises
+// it (`autorizar`: starts the stand-in on the invoice, as "Gerar NF-e" does;
+// answers its exit code).
+struct Venda {
+    int orcamento = 0;
+    int pedido = 0;
+    int nota = 0; // series 1
+};
+Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
+             const std::function<int(int nota)>& autorizar);
 
 // Every broken invariant of the company, one line each (empty: all hold):
 // each stock-controlled item's balance against its ledger; each current

@@ -4,6 +4,7 @@
 // step the invariants that cross subsystems hold.
 #include "tests/support/mes_empresa/passos_mes.h"
 
+#include "invoice/chave_acesso.h"
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
@@ -17,6 +18,24 @@ QByteArray Fixture(const QString& nome)
 {
     return testearquivos::ler(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/tests/mes_empresa/") +
                               nome);
+}
+
+// The supplier's file of a later month: the same goods under the next
+// invoice number (and its access key) for the next purchase order.
+QByteArray FixtureDoMes(int mes)
+{
+    QByteArray x = Fixture(QStringLiteral("nfe_fornecedor.xml"));
+    if (mes == 0)
+        return x;
+    const int nota = 4321 + mes;
+    const QString chave = MontarChaveAcesso(42, QStringLiteral("2612"), QStringLiteral("11222333000181"),
+                                            QStringLiteral("55"), 1, nota, 1, 12345678);
+    x.replace("42261211222333000181550010000043211123456780", chave.toLatin1());
+    x.replace("<cDV>0</cDV>", "<cDV>" + chave.right(1).toLatin1() + "</cDV>");
+    x.replace("<nNF>4321</nNF>", "<nNF>" + QByteArray::number(nota) + "</nNF>");
+    x.replace("<nFat>4321</nFat>", "<nFat>" + QByteArray::number(nota) + "</nFat>");
+    x.replace("<xPed>1</xPed>", "<xPed>" + QByteArray::number(mes + 1) + "</xPed>");
+    return x;
 }
 
 } // namespace mes_empresa_teste
@@ -119,6 +138,42 @@ TEST_P(MesEmpresa, PurchaseProductionSaleAndCollectionKeepTheLedgersTogether)
                     "P.NUMERO = " + QString::number(venda.pedido)),
               (servidor ? "Faturado" : "Pendente") + std::string("|3.000"));
     invariantes("sale");
+}
+
+// The same month run twice in one database: the second month's purchase,
+// production and sale keep every invariant, and the balances carry on.
+TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
+{
+    testsupport::ScriptedDialogs dialogos;
+    me::Registrar(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
+    const bool servidor = engine() == testsupport::Engine::Server;
+    std::unique_ptr<CompanheiroTeste> nfe;
+    if (servidor) {
+        nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
+        nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
+    }
+    for (int mes : {0, 1}) {
+        SCOPED_TRACE(mes);
+        DefinirRelogioEstacao([mes] { return QDateTime(QDate(2026, 12, 2).addMonths(mes), QTime(14, 0)); });
+        const me::Compra compra = me::Comprar(banco, EmpresaAtual, FixtureDoMes(mes), 100, 5);
+        EXPECT_EQ(compra.pedido, mes + 1);
+        invariantes("purchase");
+        me::Produzir(banco, EmpresaAtual, 4);
+        invariantes("production");
+        me::Vender(banco, EmpresaAtual, 3, 450,
+                   servidor ? std::function<int(int)>([&](int nota) { return nfe->gerar(nota); })
+                            : std::function<int(int)>());
+        invariantes("sale");
+    }
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM (SELECT CADASTRO, SALDO FROM "
+                    "PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)"),
+              "100:100.000 200:2.000");
+    EXPECT_EQ(valor("SELECT (SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E) || '|' || (SELECT COUNT(*) FROM RECEBER "
+                    "WHERE EMPRESA = :E) || '|' || (SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_COMPRA WHERE "
+                    "EMPRESA = :E ORDER BY NUMERO)) FROM RDB$DATABASE"),
+              "2|4|Faturado,Faturado");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

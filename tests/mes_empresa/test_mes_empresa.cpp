@@ -1,7 +1,10 @@
-// A company's month from end to end, on each engine: the registrations, a
-// purchase brought in from the supplier's NF-e file and closed, and so on
-// through the month, each step by the rules its screens call; after every
-// step the invariants that cross subsystems hold.
+// A company's month from end to end, on each engine, each step by the rules
+// its screens call: the registrations; a purchase order billed by the
+// supplier's NF-e file, imported, matched and closed; a production order
+// taking the sheet and entering the cabinets; a quote made into an order,
+// invoiced with its due dates and authorised. After every step the
+// invariants that cross subsystems hold, and a second month in the same
+// database keeps them.
 #include "tests/support/mes_empresa/passos_mes.h"
 
 #include "invoice/chave_acesso.h"
@@ -56,6 +59,21 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
+    // The electronic-invoice stand-in attaches on its own, which only the
+    // server engine allows beside the test's connection: there it is started
+    // on each invoice and authorises it; on the embedded engine no one is.
+    bool servidor() const { return engine() == testsupport::Engine::Server; }
+    std::function<int(int)> autorizador()
+    {
+        if (!servidor())
+            return {};
+        if (!nfe) {
+            nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
+            nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
+        }
+        return [this](int nota) { return nfe->gerar(nota); };
+    }
+    std::unique_ptr<CompanheiroTeste> nfe;
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
     void invariantes(const char* passo)
     {
@@ -64,7 +82,7 @@ protected:
     }
 };
 
-TEST_P(MesEmpresa, PurchaseProductionSaleAndCollectionKeepTheLedgersTogether)
+TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
 {
     testsupport::ScriptedDialogs dialogos;
     // 1. Registrations.
@@ -111,18 +129,9 @@ TEST_P(MesEmpresa, PurchaseProductionSaleAndCollectionKeepTheLedgersTogether)
     invariantes("production");
 
     // 4. Sale: three cabinets at 450.00, quoted, ordered with the terms of
-    // 28 and 56 days, invoiced whole. The electronic-invoice stand-in attaches
-    // on its own, which only the server engine allows beside the test's
-    // connection: there it authorises the invoice.
-    const bool servidor = engine() == testsupport::Engine::Server;
-    std::unique_ptr<CompanheiroTeste> nfe;
-    if (servidor) {
-        nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
-        nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
-    }
-    const me::Venda venda = me::Vender(banco, EmpresaAtual, 3, 450,
-                                       servidor ? std::function<int(int)>([&](int nota) { return nfe->gerar(nota); })
-                                                : std::function<int(int)>());
+    // 28 and 56 days, invoiced whole and, on the server, authorised.
+    const bool servidor = this->servidor();
+    const me::Venda venda = me::Vender(banco, EmpresaAtual, 3, 450, autorizador());
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(valor("SELECT STATUS || '|' || CLIENTE || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM NOTA WHERE EMPRESA = :E"),
               (servidor ? "NFE Autorizada" : "Pendente") + std::string("|20|1350.00"));
@@ -147,12 +156,6 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     testsupport::ScriptedDialogs dialogos;
     me::Registrar(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
-    const bool servidor = engine() == testsupport::Engine::Server;
-    std::unique_ptr<CompanheiroTeste> nfe;
-    if (servidor) {
-        nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
-        nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
-    }
     for (int mes : {0, 1}) {
         SCOPED_TRACE(mes);
         DefinirRelogioEstacao([mes] { return QDateTime(QDate(2026, 12, 2).addMonths(mes), QTime(14, 0)); });
@@ -161,9 +164,7 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
         invariantes("purchase");
         me::Produzir(banco, EmpresaAtual, 4);
         invariantes("production");
-        me::Vender(banco, EmpresaAtual, 3, 450,
-                   servidor ? std::function<int(int)>([&](int nota) { return nfe->gerar(nota); })
-                            : std::function<int(int)>());
+        me::Vender(banco, EmpresaAtual, 3, 450, autorizador());
         invariantes("sale");
     }
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
@@ -174,6 +175,8 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
                     "WHERE EMPRESA = :E) || '|' || (SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_COMPRA WHERE "
                     "EMPRESA = :E ORDER BY NUMERO)) FROM RDB$DATABASE"),
               "2|4|Faturado,Faturado");
+    EXPECT_EQ(valor("SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E ORDER BY NUMERO)"),
+              servidor() ? "Faturado,Faturado" : "Pendente,Pendente");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

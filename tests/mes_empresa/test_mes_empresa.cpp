@@ -147,6 +147,23 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "P.NUMERO = " + QString::number(venda.pedido)),
               (servidor ? "Faturado" : "Pendente") + std::string("|3.000"));
     invariantes("sale");
+
+    // 6. The supplier's title paid by cheque (leaf 101), cleared ten days later.
+    const int cheque = me::PagarComCheque(banco, EmpresaAtual, 101, 10);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,2)) || '|' || (SELECT LIST(CAST(I.VALOR AS NUMERIC(15,2)) || ':' || "
+                    "I.FORMA_PAGAMENTO || ':' || I.CHEQUE_EMITIDO) FROM IT_PAGAR I WHERE I.EMPRESA = P.EMPRESA AND "
+                    "I.NUMERO = P.NUMERO AND I.FORNECEDOR = P.FORNECEDOR) FROM PAGAR P WHERE P.EMPRESA = :E"),
+              "0.00|500.00:7:" + std::to_string(cheque));
+    EXPECT_EQ(valor("SELECT STATUS || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND "
+                    "NUMERO = " + QString::number(cheque)),
+              "Baixado|500.00");
+    // The account moved only when the bank paid the cheque.
+    EXPECT_EQ(valor("SELECT CAST(C.SALDO AS NUMERIC(15,2)) || '|' || (SELECT LIST(CAST(I.DATA AS DATE) || ':' || "
+                    "CAST(COALESCE(I.DEBITO, 0) AS NUMERIC(15,2))) FROM IT_CONTA I WHERE I.EMPRESA = C.EMPRESA AND "
+                    "I.CONTA = C.CADASTRO) FROM CONTA C WHERE C.EMPRESA = :E AND C.CADASTRO = 1"),
+              "-500.00|2026-12-12:500.00");
+    invariantes("cheque");
 }
 
 // The same month run twice in one database: the second month's purchase,

@@ -9,6 +9,7 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/vencimentos_nota.h"
 #include "invoice_flow/importacao_pedido_venda.h"
+#include "payables/baixa_cheque_pagar.h"
 #include "production/ordem_producao.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
@@ -18,6 +19,7 @@
 #include "production/producao_madereira.h"
 #include "purchasing/pedido_compra.h"
 #include "stock/itens_requisicao.h"
+#include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 
 #include <QVariantMap>
@@ -118,6 +120,15 @@ void Registrar(const db::Database& banco, int empresa)
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
              {{"E", empresa}, {"R", Representante}});
+    // The bank account and the cheque as a way of paying.
+    Executar(banco,
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'BANCO MOVIMENTO', "
+             "'Conta Corrente', 0)",
+             {{"E", empresa}, {"C", ContaBanco}});
+    Executar(banco,
+             "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
+             "'Financeiro')",
+             {{"E", empresa}, {"F", FormaCheque}});
     for (const char* u : {"KG", "UN"})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
@@ -418,6 +429,46 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
             Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));
     }
     return v;
+}
+
+int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias)
+{
+    const QString passo = QStringLiteral("cheque");
+    const QDate hoje = AgoraEstacao().date();
+    PedidoChequesPagar p;
+    p.tipo = TipoChequePagar::Emitido;
+    p.fornecedor = Fornecedor;
+    p.data = hoje;
+    p.formaPagamento = FormaCheque;
+    p.referencia = QStringLiteral("SIDERURGICA LITORAL LTDA ( %1 )").arg(Fornecedor);
+    db::Transaction tr(banco, ParametrosTransacao());
+    // The supplier's open titles in due-date order, as the payment screen lists them.
+    db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = "
+                                   ":F AND SALDO > 0 ORDER BY VENCIMENTO, NUMERO, SEQ"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("F"), Fornecedor);
+    q.open();
+    double total = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const ChaveTituloPagar chave{q.field(0).asString(), Fornecedor, q.field(1).asInt(), q.field(2).asString(),
+                                     q.field(3).asInt()};
+        const std::optional<TituloPagar> t = LerTituloPagar(tr, chave);
+        if (!t)
+            Falhar(passo, QStringLiteral("título não lido"));
+        p.lidos << *t;
+    }
+    total = SaldoTitulosChequesPagar(p.lidos);
+    if (p.lidos.isEmpty())
+        Falhar(passo, QStringLiteral("nenhum título em aberto"));
+    p.emitidos = {{0, ContaBanco, {}, folha, hoje, hoje.addDays(dias), total}};
+    const ResultadoChequesPagar r = BaixarChequesPagar(tr, p);
+    tr.commit();
+    const int cheque = r.emitidos.value(0).numero;
+    // The bank pays it: the clearing debits the account.
+    db::Transaction compensacao(banco, ParametrosTransacao());
+    BaixarChequesEmitidos(compensacao, {cheque}, hoje.addDays(dias));
+    compensacao.commit();
+    return cheque;
 }
 
 QStringList ConferirInvariantes(const db::Database& banco, int empresa)

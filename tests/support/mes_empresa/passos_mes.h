@@ -18,6 +18,7 @@ namespace mes_empresa {
 
 // The codes of what the registrations create (the same in every company).
 inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
+inline constexpr int ContaBanco = 1, FormaCheque = 7;
 inline constexpr int Chapa = 100;  // raw material, bought by the kilogram
 inline constexpr int Armario = 200; // finished product, made of Chapa
 inline constexpr double ChapaPorArmario = 12.5; // kg of Chapa in one Armario
@@ -59,6 +60,11 @@ struct Venda {
 };
 Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
              const std::function<int(int nota)>& autorizar);
+
+// Step 6: the supplier's open titles paid by one company cheque of the
+// bank account (leaf `folha`), then the cheque cleared by the bank `dias`
+// days later, which debits the account. Answers the cheque's number.
+int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias);
 
 // Every broken invariant of the company, one line each (empty: all hold):
 // each stock-controlled item's balance against its ledger; each current

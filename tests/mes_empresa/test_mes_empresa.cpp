@@ -2,18 +2,28 @@
 // its screens call: the registrations; a purchase order billed by the
 // supplier's NF-e file, imported, matched and closed; a production order
 // taking the sheet and entering the cabinets; a quote made into an order,
-// invoiced with its due dates and authorised. After every step the
+// invoiced with its due dates and authorised; boletos sent in a remittance
+// batch and settled by the bank's return with its fees; the supplier paid by
+// a cheque that clears. After every step the
 // invariants that cross subsystems hold, and a second month in the same
 // database keeps them.
 #include "tests/support/mes_empresa/passos_mes.h"
 
+#include "collection_engine/arquivo_banco.h"
+#include "collection_engine/layout_cnab.h"
+#include "collection_engine/layouts_remessa.h"
+#include "frames/dialogos.h"
 #include "invoice/chave_acesso.h"
+#include "platform/mail/desktop_mail.h"
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace mes_empresa_teste {
 
@@ -52,11 +62,15 @@ protected:
     {
         TesteComModulo::SetUp();
         UsuarioAtual = 1;
+        PastaServidor = pasta.filePath(QStringLiteral("servidor"));
+        QDir().mkpath(PastaServidor);
         DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 2), QTime(14, 0)); });
     }
     void TearDown() override
     {
         DefinirRelogioEstacao(nullptr);
+        mail::setDesktopMailProgram({});
+        PastaServidor.clear();
         TesteComModulo::TearDown();
     }
     // The electronic-invoice stand-in attaches on its own, which only the
@@ -74,6 +88,14 @@ protected:
         return [this](int nota) { return nfe->gerar(nota); };
     }
     std::unique_ptr<CompanheiroTeste> nfe;
+    // The user's mail program: a stand-in that takes what it is given.
+    QString programaEmail()
+    {
+        const QString programa = pasta.filePath(QStringLiteral("xdg-email"));
+        testearquivos::escrever(programa, "#!/bin/sh\nexit 0\n", true);
+        return programa;
+    }
+    QTemporaryDir pasta;
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
     void invariantes(const char* passo)
     {
@@ -147,6 +169,47 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "P.NUMERO = " + QString::number(venda.pedido)),
               (servidor ? "Faturado" : "Pendente") + std::string("|3.000"));
     invariantes("sale");
+
+    // 5. Collection: boletos for the two titles, sent to the user's mail
+    // program; the account's remittance batch read against the bank's
+    // published layout; the bank's return pays both, each less a 1.50 fee.
+    mail::setDesktopMailProgram(programaEmail());
+    dialogos.onDialog([](QDialog& d) {
+        auto& destino = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return d.result();
+    });
+    const me::Remessa remessa = me::EnviarBoletos(banco, EmpresaAtual, venda.nota);
+    mail::setDesktopMailProgram({});
+    ASSERT_EQ(remessa.boletos.size(), 2);
+    const QStringList linhas = LerArquivoBanco(remessa.arquivo);
+    ASSERT_EQ(linhas.size(), 4); // header, two titles, trailer
+    const layout_cnab::Layout* tabela = TabelaRemessa(QStringLiteral("237"), laCNAB400);
+    ASSERT_NE(tabela, nullptr);
+    for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, linhas))
+        ADD_FAILURE() << f.Mensagem().toStdString();
+    EXPECT_EQ(valor("SELECT LIST(BOLETO_STATUS || ':' || BOLETO_LOTE) FROM (SELECT * FROM RECEBER WHERE EMPRESA = :E "
+                    "ORDER BY SEQ)"),
+              "Enviado:1,Enviado:1");
+    invariantes("remittance");
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 31), QTime(9, 0)); });
+    const me::Baixa baixa = me::BaixarRetornoBanco(
+        banco, me::RetornoBradesco({{remessa.boletos[0], 67500, 67500, 150}, {remessa.boletos[1], 67500, 67500, 150}},
+                                   QDate(2026, 12, 30)));
+    EXPECT_EQ(baixa.baixados, 2);
+    EXPECT_DOUBLE_EQ(baixa.tarifas, 3.0);
+    EXPECT_EQ(valor("SELECT LIST(CAST(SALDO AS NUMERIC(15,2)) || ':' || CAST(VALOR_RECEBIDO AS NUMERIC(15,2))) FROM "
+                    "(SELECT * FROM RECEBER WHERE EMPRESA = :E ORDER BY SEQ)"),
+              "0.00:675.00,0.00:675.00");
+    // The fee, a paid payable of the bank; the account moved by what the bank credited.
+    EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || FORNECEDOR || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || "
+                    "CAST(SALDO AS NUMERIC(15,2))) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'TR'"),
+              "TR:50:3.00:0.00");
+    EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,2)) FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2"), "1347");
+    invariantes("return");
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 2), QTime(14, 0)); });
 
     // 6. The supplier's title paid by cheque (leaf 101), cleared ten days later.
     const int cheque = me::PagarComCheque(banco, EmpresaAtual, 101, 10);

@@ -5,6 +5,11 @@
 #include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "collection/baixa_retorno.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
+#include "collection/emissao_boleto.h"
+#include "collection/lote_boleto.h"
 #include "invoice/importacao_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/vencimentos_nota.h"
@@ -23,6 +28,7 @@
 #include "services/relogio.h"
 
 #include <QVariantMap>
+#include "platform/db/memory_table.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -115,7 +121,8 @@ void Registrar(const db::Database& banco, int empresa)
              "INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
              "18, 18)",
              e);
-    Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'BOLETO')", e);
+    Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 1, "
+             "'BOLETO', '2')", e);
     Executar(banco,
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
@@ -129,6 +136,30 @@ void Registrar(const db::Database& banco, int empresa)
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
              "'Financeiro')",
              {{"E", empresa}, {"F", FormaCheque}});
+    // Collection: the boleto account at the bank, the instruction that
+    // issues boletos, the bank as the supplier of its fees.
+    Executar(banco,
+             "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, PLANO_CONTAS) VALUES (:E, :F, 'BANCO "
+             "BRADESCO SA', '1', '30.10.20.00.001')",
+             {{"E", empresa}, {"F", FornecedorBanco}});
+    Executar(banco,
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, GERA_BOLETO_BANCARIO, "
+             "GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
+             "NUMERO_CONTA_BOLETO, DIGITO_CONTA_BOLETO, CARTEIRA_BOLETO, CONVENIO_BOLETO, DIGITO_CONVENIO_BOLETO, "
+             "CODIGO_PRODUTO_BOLETO, VARIACAO_BOLETO, CEDENTE_BOLETO, CNPJ_CPF_BOLETO, INSCRICAO_BOLETO, LOCAL_BOLETO, "
+             "TIPO_DOCUMENTO_BOLETO, PROTESTAR_DIAS_BOLETO, MULTA_VALOR_BOLETO, JUROS_VALOR_BOLETO, JUROS_DIAS_BOLETO, "
+             "JUROS_PERIODO_BOLETO, LAYOUT_ARQUIVO, DIRETORIO_BOLETO, EMAIL_BANCO_BOLETO, TITULO_ACEITO_BOLETO, "
+             "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
+             "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
+             "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', '', "
+             "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001')",
+             {{"E", empresa}, {"C", ContaBoleto}, {"CNPJ", CnpjEmpresa}, {"F", FornecedorBanco}});
+    Executar(banco,
+             "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'BOLETO', "
+             "'Financeiro')",
+             {{"E", empresa}, {"F", FormaBoleto}});
+    Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
+             {{"E", empresa}, {"F", FormaBoleto}});
     for (const char* u : {"KG", "UN"})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
@@ -143,9 +174,10 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}});
     Executar(banco,
              "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
-             "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS) VALUES (:E, :C, "
-             "'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', '44.555.666/0001-81', '9012345678', '1', 1058, 4106902, "
-             "'RUA XV DE NOVEMBRO', '500', 'CENTRO', '80.020-310', 'PR', '5.101', :R, 1, '01.01.01.01.001')",
+             "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS, EMAIL, "
+             "EMAIL_DEPTO_FINANCEIRO) VALUES (:E, :C, 'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', '44.555.666/0001-81', "
+             "'9012345678', '1', 1058, 4106902, 'RUA XV DE NOVEMBRO', '500', 'CENTRO', '80.020-310', 'PR', '5.101', :R, "
+             "1, '01.01.01.01.001', 'compras@serraazul.com.br', 'financeiro@serraazul.com.br')",
              {{"E", empresa}, {"C", Cliente}, {"R", Representante}});
     Executar(banco,
              "INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, FANTASIA, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, "
@@ -384,10 +416,10 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
              "UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
              {{"E", empresa}, {"N", v.orcamento}, {"D", hoje}});
     // The order, from the order screen's F11 with the representative and
-    // the terms (28 and 56 days) typed.
+    // the terms (28 and 56 days) and the collection by boleto typed.
     OrcamentoParaPedido = v.orcamento;
     const ResultadoImportacaoOrcamento r = ImportarOrcamento(
-        banco, empresa, v.orcamento, {Representante, 5.0, 0, {{"DIAS_01", 28}, {"DIAS_02", 56}}}, hoje);
+        banco, empresa, v.orcamento, {Representante, 5.0, 0, {{"DIAS_01", 28}, {"DIAS_02", 56}, {"INSTRUCAO_COBRANCA", 1}}}, hoje);
     if (!r.importado)
         Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
     v.pedido = r.numeroPedido;
@@ -429,6 +461,150 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
             Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));
     }
     return v;
+}
+
+Remessa EnviarBoletos(const db::Database& banco, int empresa, int nota)
+{
+    const QString passo = QStringLiteral("boletos");
+    Remessa r;
+    TipoDocumento = QStringLiteral("NF");
+    SerieDocumento = QStringLiteral("1");
+    NumeroDocumento = nota;
+    const ResultadoEmissaoBoleto e = EmitirBoletos(nullptr, ContaBoleto, true);
+    if (e.emitidos == 0)
+        Falhar(passo, QStringLiteral("nenhum boleto emitido"));
+    // The batch screen: the account's pending boletos, all chosen.
+    db::MemoryTable t;
+    CriarTabelaBoletosLote(t);
+    QList<ChaveTituloBoleto> chaves;
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        tr.start();
+        CarregarBoletosLote(tr, empresa, ContaBoleto, EscolhaBoletos::Pendentes, {}, t);
+        tr.commit();
+    }
+    for (t.first(); !t.eof(); t.next())
+        chaves << ChaveDaTabelaBoletos(t);
+    db::Transaction tr(banco, ParametrosTransacao());
+    tr.start();
+    // The batch commits its own work (the numbering, the file, the titles sent).
+    const ResultadoLoteBoleto lote = GerarLoteBoletos(tr, ContaBoleto, chaves);
+    if (tr.isActive())
+        tr.commit();
+    r.arquivo = lote.arquivo;
+    for (const QString& l : Linhas(banco,
+                                   QStringLiteral("SELECT BOLETO_NUMERO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = %1 "
+                                                  "AND DOCUMENTO = 'NF' ORDER BY SEQ")
+                                       .arg(nota),
+                                   empresa))
+        r.boletos << l.toLongLong();
+    return r;
+}
+
+namespace passos_detalhe {
+
+// A line of `tamanho` blanks with each field written at its 1-based position.
+QString Registro(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(tamanho, QLatin1Char(' '));
+    for (const auto& [posicao, texto] : campos)
+        l.replace(posicao - 1, texto.size(), texto);
+    return l.left(tamanho);
+}
+QString Zeros(int n) { return QString(n, QLatin1Char('0')); }
+QString Numero(qint64 v, int largura) { return QString::number(v).rightJustified(largura, QLatin1Char('0')); }
+
+} // namespace passos_detalhe
+
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento)
+{
+    const QString dataPagamento = pagamento.toString(QStringLiteral("ddMMyy"));
+    const QString dataCredito = pagamento.addDays(1).toString(QStringLiteral("ddMMyy"));
+    // Header: return of collection, the company's code at the bank, the bank,
+    // the file's date, its number, the credit date.
+    QStringList linhas{Registro(400, {{1, QStringLiteral("02RETORNO01COBRANCA")},
+                                      {27, Numero(5566778, 20)},
+                                      {47, QStringLiteral("MOVEIS PLANALTO INDUSTRIA SA")},
+                                      {77, QStringLiteral("237BRADESCO")},
+                                      {95, dataPagamento},
+                                      {101, QStringLiteral("01600000")},
+                                      {109, Numero(1, 5)},
+                                      {380, dataCredito},
+                                      {395, Numero(1, 6)}})};
+    qint64 soma = 0;
+    for (const TituloRetorno& t : titulos) {
+        soma += t.face;
+        // Detail of type 1: the beneficiary (CNPJ, agency, account), the
+        // nosso número, occurrence 06 (paid), amounts, the sequence.
+        linhas << Registro(400, {{1, QStringLiteral("102")},
+                                 {4, QStringLiteral("99888777000161")},
+                                 {18, QStringLiteral("000")},
+                                 {21, QStringLiteral("0009")},
+                                 {25, QStringLiteral("02345")},
+                                 {30, QStringLiteral("0078901")},
+                                 {37, QStringLiteral("2")},
+                                 {38, QStringLiteral("TITULO")},
+                                 {63, Zeros(8)},
+                                 {71, Numero(t.boleto, 11)},
+                                 {82, QStringLiteral("P")},
+                                 {83, Zeros(22)},
+                                 {106, QStringLiteral("00")},
+                                 {108, QStringLiteral("9")},
+                                 {109, QStringLiteral("06")},
+                                 {111, dataPagamento},
+                                 {117, QStringLiteral("NF")},
+                                 {127, Zeros(20)},
+                                 {147, dataPagamento},
+                                 {153, Numero(t.face, 13)},
+                                 {166, QStringLiteral("237")},
+                                 {169, QStringLiteral("02345")},
+                                 {176, Numero(t.tarifa, 13)},
+                                 {189, Zeros(65)},
+                                 {254, Numero(t.pago, 13)},
+                                 {267, Zeros(13)},
+                                 {280, Zeros(13)},
+                                 {296, dataCredito},
+                                 {302, QStringLiteral("000")},
+                                 {319, Zeros(10)},
+                                 {395, Numero(linhas.size() + 1, 6)}});
+    }
+    // Trailer: the bank, the count and sum of the titles, the sequence.
+    linhas << Registro(400, {{1, QStringLiteral("9201237")},
+                             {18, Numero(titulos.size(), 8)},
+                             {26, Numero(soma, 14)},
+                             {40, Numero(1, 8)},
+                             {58, Zeros(5)},
+                             {63, Zeros(29)},
+                             {92, Zeros(29)},
+                             {121, Zeros(56)},
+                             {363, Zeros(15)},
+                             {378, Zeros(8)},
+                             {395, Numero(linhas.size() + 1, 6)}});
+    return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+Baixa BaixarRetornoBanco(const db::Database& banco, const QByteArray& arquivo)
+{
+    const QString passo = QStringLiteral("retorno");
+    ImportacaoRetorno i;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        tr.start();
+        i = ImportarRetorno(tr, QStringLiteral("CB%1.RET").arg(AgoraEstacao().toString(QStringLiteral("ddMM"))) , arquivo);
+        tr.commit();
+    }
+    if (!i.erro.isEmpty())
+        Falhar(passo, i.erro);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        tr.start();
+        const QString recusa = VerificarBaixaRetorno(tr, i);
+        tr.commit();
+        if (!recusa.isEmpty())
+            Falhar(passo, recusa);
+    }
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, AgoraEstacao());
+    return {r.baixados, r.tarifas};
 }
 
 int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias)

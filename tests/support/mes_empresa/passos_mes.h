@@ -19,6 +19,9 @@ namespace mes_empresa {
 // The codes of what the registrations create (the same in every company).
 inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
 inline constexpr int ContaBanco = 1, FormaCheque = 7;
+// The boleto account (Bradesco, CNAB 400), its way of paying and the bank
+// as the supplier of its fees.
+inline constexpr int ContaBoleto = 2, FormaBoleto = 1, FornecedorBanco = 50;
 inline constexpr int Chapa = 100;  // raw material, bought by the kilogram
 inline constexpr int Armario = 200; // finished product, made of Chapa
 inline constexpr double ChapaPorArmario = 12.5; // kg of Chapa in one Armario
@@ -60,6 +63,35 @@ struct Venda {
 };
 Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
              const std::function<int(int nota)>& autorizar);
+
+// Step 5, first half: boletos issued for the invoice's titles on the boleto
+// account (the destination is asked of the user: the caller scripts it), and
+// the remittance batch of the account's pending boletos written. Answers the
+// batch file and the boleto numbers of the titles in SEQ order.
+struct Remessa {
+    QString arquivo;
+    QList<qint64> boletos;
+};
+Remessa EnviarBoletos(const db::Database& banco, int empresa, int nota);
+
+// A title of the bank's return, amounts in cents.
+struct TituloRetorno {
+    qint64 boleto = 0;
+    qint64 face = 0, pago = 0, tarifa = 0;
+};
+// The bank's CNAB 400 return of the boleto account, written from the bank's
+// published layout: its header, one detail "06" (paid) per title, paid on
+// `pagamento` and credited the next day, and its trailer.
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento);
+
+// Step 5, second half: the return file read and its titles settled, as the
+// return screen does; answers how many titles were settled and the fees
+// booked.
+struct Baixa {
+    int baixados = 0;
+    double tarifas = 0;
+};
+Baixa BaixarRetornoBanco(const db::Database& banco, const QByteArray& arquivo);
 
 // Step 6: the supplier's open titles paid by one company cheque of the
 // bank account (leaf `folha`), then the cheque cleared by the bank `dias`

@@ -343,7 +343,10 @@ END^
 -- A cancelled or voided invoice gives its imported quantities back. In a
 -- company that bills its orders by invoice, authorising an invoice bills the
 -- orders its items name by PEDIDO_NUMERO (and marks a fully billed order
--- "Faturado"); cancelling it undoes that.
+-- "Faturado"); cancelling it undoes that. Items picked from an order
+-- (NUMERO_PEDIDO_VENDA) billed it as they were stored (IT_NOTA_01): there the
+-- authorisation marks the order "Faturado" once every item is billed, and the
+-- cancellation, having given the quantities back, returns it to "Pendente".
 CREATE TRIGGER NOTA_01 FOR NOTA ACTIVE AFTER UPDATE POSITION 0
 AS
 DECLARE VARIABLE PEDIDO INTEGER;
@@ -398,6 +401,22 @@ BEGIN
                         AND COALESCE(QUANTIDADE_FATURADA, 0) < COALESCE(QUANTIDADE, 0))) THEN
         UPDATE PEDIDO_VENDA SET STATUS = 'Faturado', DATA_FATURAMENTO = CURRENT_DATE
          WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND STATUS IS DISTINCT FROM 'Faturado';
+    END
+    ELSE
+      UPDATE PEDIDO_VENDA SET STATUS = 'Pendente', DATA_FATURAMENTO = NULL
+       WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND STATUS = 'Faturado';
+  END
+  FOR SELECT DISTINCT NUMERO_PEDIDO_VENDA FROM IT_NOTA
+       WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO AND NUMERO_PEDIDO_VENDA IS NOT NULL
+        INTO :PEDIDO DO
+  BEGIN
+    IF (AUTORIZOU = 1) THEN
+    BEGIN
+      IF (NOT EXISTS(SELECT 1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO
+                        AND COALESCE(QUANTIDADE_FATURADA, 0) < COALESCE(QUANTIDADE, 0))) THEN
+        UPDATE PEDIDO_VENDA SET STATUS = 'Faturado', DATA_FATURAMENTO = CURRENT_DATE
+         WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND STATUS IS DISTINCT FROM 'Faturado'
+           AND STATUS IS DISTINCT FROM 'Cancelado';
     END
     ELSE
       UPDATE PEDIDO_VENDA SET STATUS = 'Pendente', DATA_FATURAMENTO = NULL

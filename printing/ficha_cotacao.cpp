@@ -49,39 +49,20 @@ void montar(report::Layout& l, bool precos)
     report::Band& t = l.title;
     double y = cabecalhoDocumento(t, w, QStringLiteral("Cotação Nº"), QStringLiteral("NUMERO"),
                                   {{QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}},
-                                   {QStringLiteral("PRAZO DE ENTREGA"), {QStringLiteral("PRAZO_ENTREGA"), QString()}}},
-                                  precos);
+                                   {QStringLiteral("PRAZO DE ENTREGA"), {QStringLiteral("PRAZO_ENTREGA"), QString()}}});
     y = emitente(t, y, w, email, contato);
-    y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
-    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"), [](const report::Context& c) {
-        return QVariant(c.text(QStringLiteral("FORNECEDOR")) + QStringLiteral(" - ") +
-                        c.text(QStringLiteral("NOME_FORNECEDOR")));
-    });
-    caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_FORNECEDOR"));
-    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.4, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.4, y, w * 0.1, QStringLiteral("NÚMERO"), QStringLiteral("NUMERO_ENDERECO_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.2, QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO_FORNECEDOR"));
-    caixa(t, w * 0.7, y, w * 0.3, QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.15, QStringLiteral("CEP"), QStringLiteral("CEP_FORNECEDOR"));
-    caixa(t, w * 0.15, y, w * 0.35, QStringLiteral("CIDADE"), QStringLiteral("CIDADE_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.06, QStringLiteral("UF"), QStringLiteral("ESTADO_FORNECEDOR"));
-    caixa(t, w * 0.56, y, w * 0.22, QStringLiteral("FONE"), QStringLiteral("FONE_FORNECEDOR"));
-    caixa(t, w * 0.78, y, w * 0.22, QStringLiteral("FAX"), QStringLiteral("FAX_FORNECEDOR"));
-    y += alturaCaixa;
-    caixa(t, 0, y, w * 0.5, precos ? QStringLiteral("E-MAIL") : QStringLiteral("E-MAIL DO FORNECEDOR"),
-          QStringLiteral("EMAIL_FORNECEDOR"));
-    caixa(t, w * 0.5, y, w * 0.5, QStringLiteral("NOME DO CONTATO"), QStringLiteral("CONTATO_FORNECEDOR"));
-    y += alturaCaixa + 4;
+    ColunasFornecedor colunas;
+    if (!precos)
+        colunas.rotuloEmail = QStringLiteral("E-MAIL DO FORNECEDOR");
+    y = destinatarioFornecedor(t, y, w, colunas);
     y = secao(t, y, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
     const std::vector<double> x = precos ? std::vector<double>{0, 50, 300, 360, 390, 450, 490}
                                          : std::vector<double>{0, 60, 440, 500};
     const std::vector<const char*> cab =
         precos ? std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN", "VALOR", "% IPI", "TOTAL"}
                : std::vector<const char*>{"CÓDIGO", "DESCRIÇÃO DO PRODUTO/SERVIÇO", "QTDE", "UN"};
-    const auto largura = [&](size_t i) { return (i + 1 < x.size() ? x[i + 1] : w) - x[i] - 2; };
+    // The quantity keeps clear of the unit beside it.
+    const auto largura = [&](size_t i) { return (i + 1 < x.size() ? x[i + 1] : w) - x[i] - (i == 2 ? 6 : 2); };
     for (size_t i = 0; i < x.size(); ++i)
         t.addLabel({x[i], y, largura(i), 10}, QString::fromUtf8(cab[i]), i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft)
             .setBold();

@@ -33,11 +33,6 @@ QString sqlFichaOrcamento()
         "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :CADASTRO ORDER BY I.SEQ");
 }
 
-QVariant juntar(const report::Context& c, const char* a, const char* b)
-{
-    return c.text(QString::fromLatin1(a)) + QStringLiteral(" - ") + c.text(QString::fromLatin1(b));
-}
-
 void montar(report::Layout& l, bool equipamento)
 {
     const double w = l.width();
@@ -49,8 +44,8 @@ void montar(report::Layout& l, bool equipamento)
                                    {QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}}});
     y = emitente(t, y, w, emailEmissor(), nomeUsuario());
     y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
-    caixaCalculada(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"),
-                   [](const report::Context& c) { return juntar(c, "CLIENTE", "NOME_CLIENTE"); });
+    caixaCodigoNome(t, 0, y, w * 0.6, QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("CLIENTE"),
+                    QStringLiteral("NOME_CLIENTE"));
     caixa(t, w * 0.6, y, w * 0.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_CLIENTE"));
     caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_CLIENTE"));
     y += alturaCaixa;
@@ -71,8 +66,8 @@ void montar(report::Layout& l, bool equipamento)
     report::Group& g = l.addGroup(QStringLiteral("ORCAMENTO"), {QStringLiteral("CADASTRO")});
     report::Band& inf = g.header;
     y = secao(inf, 0, QStringLiteral("INFORMAÇÕES DO ORÇAMENTO"), w);
-    caixaCalculada(inf, 0, y, w * 0.6, QStringLiteral("CFOP"),
-                   [](const report::Context& c) { return juntar(c, "NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_OPERACAO"); });
+    caixaCodigoNome(inf, 0, y, w * 0.6, QStringLiteral("CFOP"), QStringLiteral("NATUREZA_OPERACAO"),
+                    QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
     caixa(inf, w * 0.6, y, w * 0.4, QStringLiteral("CONDIÇÕES DE PAGAMENTO"), QStringLiteral("CONDICAO_PAGAMENTO"));
     y += alturaCaixa;
     caixa(inf, 0, y, w / 3, QStringLiteral("PRAZO DE ENTREGA"), QStringLiteral("PRAZO_ENTREGA"));
@@ -102,8 +97,10 @@ void montar(report::Layout& l, bool equipamento)
     for (int i = 0; i < 11; ++i)
         d.addField({x[i], 0, larg(i), 10}, QString::fromLatin1(campos[i]), QString::fromLatin1(mascaras[i]),
                    i == 1 || i == 3 || i == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    // The detailing under the description, only where the item has one.
-    d.addMemo({x[1], 10, w - x[1], 10}, QStringLiteral("DETALHAMENTO")).setPrintWhen([](const report::Context& c) {
+    // The detailing under the description, only where the item has one: it
+    // starts at the band's foot with no height of its own, so the band grows
+    // by its lines.
+    d.addMemo({x[1], 11, w - x[1], 0}, QStringLiteral("DETALHAMENTO")).setPrintWhen([](const report::Context& c) {
         return !c.text(QStringLiteral("DETALHAMENTO")).isEmpty();
     });
     d.height = 11;
@@ -111,27 +108,22 @@ void montar(report::Layout& l, bool equipamento)
     report::Band& s = l.summary;
     s.addLine(0);
     y = secao(s, 2, QStringLiteral("TOTAIS"), w);
-    const struct {
-        const char* rotulo;
-        const char* campo;
-        const char* mascara;
-    } totais[] = {
-        {"BASE ICMS", "BASE_ICMS", ",0.00"}, {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
-        {"DESCONTO ICMS", "DESCONTO_ICMS", ",0.00"}, {"BASE IPI", "BASE_IPI", ",0.00"},
-        {"VALOR IPI", "VALOR_IPI", ",0.00"}, {"BASE SUBSTITUIÇÃO", "BASE_SUBSTITUICAO_TRIBUTARIA", ",0.00"},
-        {"VALOR SUBSTITUIÇÃO", "VALOR_SUBSTITUICAO_TRIBUTARIA", ",0.00"}, {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
-        {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"}, {"VOLUME", "VOLUME", ",0.00000"},
-        {"CUBAGEM", "CUBAGEM", ",0.00000"}, {"VALOR DESCONTO", "VALOR_DESCONTO", ",0.00"},
-        {"TOTAL PRODUTO", "TOTAL_PRODUTO", ",0.00"}, {"TOTAL ORÇAMENTO", "TOTAL_ORCAMENTO", ",0.00"},
-    };
     // Seven boxes a row: taxes, then weights and money.
-    int i = 0;
-    for (const auto& tt : totais) {
-        caixa(s, (i % 7) * w / 7, y + (i / 7) * alturaCaixa, w / 7, QString::fromUtf8(tt.rotulo),
-              QString::fromLatin1(tt.campo), QString::fromLatin1(tt.mascara));
-        ++i;
-    }
-    y += 2 * alturaCaixa + 4;
+    y = caixasTotais(s, y, w, 7,
+                     {{"BASE ICMS", "BASE_ICMS", ",0.00"},
+                      {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+                      {"DESCONTO ICMS", "DESCONTO_ICMS", ",0.00"},
+                      {"BASE IPI", "BASE_IPI", ",0.00"},
+                      {"VALOR IPI", "VALOR_IPI", ",0.00"},
+                      {"BASE SUBSTITUIÇÃO", "BASE_SUBSTITUICAO_TRIBUTARIA", ",0.00"},
+                      {"VALOR SUBSTITUIÇÃO", "VALOR_SUBSTITUICAO_TRIBUTARIA", ",0.00"},
+                      {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+                      {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"},
+                      {"VOLUME", "VOLUME", ",0.00000"},
+                      {"CUBAGEM", "CUBAGEM", ",0.00000"},
+                      {"VALOR DESCONTO", "VALOR_DESCONTO", ",0.00"},
+                      {"TOTAL PRODUTO", "TOTAL_PRODUTO", ",0.00"},
+                      {"TOTAL ORÇAMENTO", "TOTAL_ORCAMENTO", ",0.00"}});
     y = secao(s, y, QStringLiteral("OBSERVAÇÕES DO ORÇAMENTO"), w);
     s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO"));
     s.height = y + 12;

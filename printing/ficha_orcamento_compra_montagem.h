@@ -1,7 +1,7 @@
 #pragma once
-// The purchase list of quote assemblies: the company, the list's header
-// (dates, quote range, remark) and its materials grouped with their
-// quantities summed.
+// The purchase budget of an assembly range: the company, the range of
+// quotes and dates it covers, its materials with their quantities summed
+// and its remark.
 #include "printing/ficha_cadastro.h"
 
 class FichaOrcamentoCompraMontagem : public FichaCadastro {

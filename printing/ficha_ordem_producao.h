@@ -1,6 +1,6 @@
 #pragma once
-// The production order document of the fixed print hub: the order's header
-// and its items grouped by product subgroup, with the quantities summed.
+// The timber production order of the fixed print hub: the order number,
+// its products by product subgroup with the quantities summed, the remark.
 #include "printing/ficha_cadastro.h"
 
 class FichaOrdemProducao : public FichaCadastro {

@@ -3,7 +3,9 @@
 
 #include "frames/dialogos.h"
 #include "frames/uprogresso.h"
+#include "printing/blocos_documento_comercial.h"
 #include "printing/documentos_financeiros.h"
+#include "printing/layouts_financeiros.h"
 #include "printing/valores_ordens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -27,76 +29,60 @@ QString sqlFichaPedidoCompra()
 {
     // One row per line (one without lines), the header repeated on each;
     // CADASTRO names the order so that a missing one reads as not found.
+    // The CNPJ alias keeps the spelling the layout has always read.
     return QStringLiteral(
-        "SELECT P.NUMERO AS CADASTRO, P.EMISSAO, P.DATA_EMBARQUE, P.STATUS, P.FORNECEDOR, F.NOME, F.EMAIL, "
-        "TRIM(COALESCE(TRIM(F.ENDERECO), '') || ' ' || COALESCE(TRIM(F.BAIRRO), '')) AS ENDERECO, "
-        "C.NOME AS CIDADE, C.ESTADO, F.CNPJ_CPF, F.IE_RG, F.FONE, P.CONTATO, P.NATUREZA_OPERACAO, "
-        "N.DESCRICAO AS DESCRICAO_NATUREZA, R.NOME AS NOME_REPRESENTANTE, T.NOME AS NOME_TRANSPORTADORA, "
-        "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, P.CONDICAO_PAGAMENTO, P.LOTES_APLICACAO, "
-        "P.DIAS_01, P.DIAS_02, P.DIAS_03, P.DIAS_04, P.DIAS_05, P.DIAS_06, P.DIAS_07, P.DIAS_08, "
-        "I.SEQ, I.MATERIA_PRIMA, M.REFERENCIA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
-        "I.ALIQUOTA_ICMS AS ICMS_ITEM, I.ALIQUOTA_IPI AS IPI_ITEM, I.TOTAL AS TOTAL_ITEM, "
-        "P.TOTAL_MATERIA_PRIMA, P.BASE_ICMS, P.VALOR_ICMS, P.BASE_IPI, P.VALOR_IPI, P.BASE_ST, P.VALOR_ST, "
-        "P.VALOR_FRETE, P.VALOR_DESPESA, P.VALOR_DESCONTO, P.VALOR_DESCONTO_MATERIA_PRIMA, P.PESO_BRUTO, "
-        "P.PESO_LIQUIDO, P.TOTAL, P.OBSERVACAO "
+        "SELECT P.NUMERO AS CADASTRO, P.NUMERO, P.EMISSAO, P.DATA_EMBARQUE, P.FORNECEDOR, P.CONTATO, "
+        "P.NATUREZA_OPERACAO, P.DIAS_01, P.DIAS_02, P.DIAS_03, P.DIAS_04, P.DIAS_05, P.DIAS_06, P.DIAS_07, P.DIAS_08, "
+        "P.REPRESENTANTE, P.BASE_ICMS, P.VALOR_ICMS, P.BASE_IPI, P.VALOR_IPI, P.TOTAL_MATERIA_PRIMA, "
+        "P.TRANSPORTADORA, P.OBSERVACAO, P.PESO_BRUTO, P.PESO_LIQUIDO, P.STATUS, P.CONDICAO_PAGAMENTO, "
+        "P.TOTAL AS TOTAL_PEDIDO, P.VALOR_DESPESA AS P_VALOR_DESPESA, P.VALOR_FRETE AS P_VALOR_FRETE, "
+        "P.VALOR_DESCONTO_MATERIA_PRIMA AS P_VALOR_DESCONTO_MATERIA_PRIMA, P.VALOR_DESCONTO AS P_VALOR_DESCONTO, "
+        "F.NOME AS NOME_FORNECEDOR, F.CNPJ_CPF AS CNPJ_CPF_FORNCEDOR, F.IE_RG AS IE_RG_FORNECEDOR, "
+        "F.ENDERECO AS ENDERECO_FORNECEDOR, F.NUMERO_ENDERECO AS NUMERO_ENDERECO_FORNECEDOR, "
+        "F.COMPLEMENTO AS COMPLEMENTO_FORNECEDOR, F.BAIRRO AS BAIRRO_FORNECEDOR, F.CEP AS CEP_FORNECEDOR, "
+        "F.FONE AS FONE_FORNECEDOR, F.FAX AS FAX_FORNECEDOR, F.EMAIL AS EMAIL_FORNECEDOR, "
+        "CI.NOME AS NOME_CIDADE_FORNECEDOR, CI.ESTADO AS ESTADO_FORNECEDOR, "
+        "NA.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, RC.NOME AS NOME_REPRESENTANTE, RC.FONE AS FONE_REPRESENTANTE, "
+        "I.MATERIA_PRIMA, I.DESCRICAO AS DESCRICAO_MATERIA_PRIMA, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
+        "I.ALIQUOTA_ICMS, I.ALIQUOTA_IPI AS IPI, I.TOTAL AS TOTAL_ITEM, PR.REFERENCIA, I.OBSERVACAO AS I_OBSERVACAO, "
+        "TR.NOME AS NOME_TRANSPORTADORA, TR.CNPJ_CPF AS CNPJ_CPF_TRANSPORTADORA, "
+        "TR.IE_RG AS IE_RG_TRANSPORTADORA, TF.DESCRICAO AS DESCRICAO_TIPO_FRETE "
         "FROM PEDIDO_COMPRA P "
         "LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR "
-        "LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
-        "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND N.CADASTRO = P.NATUREZA_OPERACAO "
-        "LEFT JOIN REPRESENTANTE_COMPRA R ON R.EMPRESA = P.EMPRESA AND R.CADASTRO = P.REPRESENTANTE "
-        "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = P.EMPRESA AND T.CADASTRO = P.TRANSPORTADORA "
+        "LEFT JOIN CIDADE CI ON CI.CADASTRO = F.CIDADE "
+        "LEFT JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = P.EMPRESA AND NA.CADASTRO = P.NATUREZA_OPERACAO "
+        "LEFT JOIN REPRESENTANTE_COMPRA RC ON RC.EMPRESA = P.EMPRESA AND RC.CADASTRO = P.REPRESENTANTE "
+        "LEFT JOIN TRANSPORTADORA TR ON TR.EMPRESA = P.EMPRESA AND TR.CADASTRO = P.TRANSPORTADORA "
         "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
         "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
-        "LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
-        "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.SEQ");
+        "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.MATERIA_PRIMA "
+        "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.NUMERO, I.SEQ");
 }
 
 void montarFichaPedidoCompra(report::Layout& l)
 {
-    using fichacadastro::alturaLinha;
-    using fichacadastro::alturaTexto;
-    using fichacadastro::par;
-    const double largura = l.width();
-    const double meio = largura / 2 + 20;
-    const double r = 72;
-    l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("PEDIDO DE COMPRA"));
+    using namespace blocoscomerciais;
+    const double w = l.width();
+    l.font = report::defaultFont(7);
 
-    report::Group g;
-    g.name = QStringLiteral("PEDIDO");
-    g.keyFields = {QStringLiteral("CADASTRO")};
-    report::Band& h = g.header;
-    double y = 2;
-    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    par(h, meio, y, 60, QStringLiteral("Data de Entrega:"), QStringLiteral("DATA_EMBARQUE"), 80,
-        QStringLiteral("dd/mm/yyyy"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Status............:"), QStringLiteral("STATUS"), 100);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Fornecedor"), largura);
-    y += 18;
-    par(h, 0, y, r, QStringLiteral("Fornecedor.....:"), QStringLiteral("FORNECEDOR"), 50);
-    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("NOME"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO"), meio - r - 4);
-    par(h, meio, y, 40, QStringLiteral("Cidade....:"), QStringLiteral("CIDADE"), 150);
-    h.addField({largura - 30, y, 30, alturaTexto}, QStringLiteral("ESTADO"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("CNPJ / CPF.....:"), QStringLiteral("CNPJ_CPF"), 110);
-    par(h, meio, y, 40, QStringLiteral("IE / RG...:"), QStringLiteral("IE_RG"), 120);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE"), 110);
-    par(h, meio, y, 40, QStringLiteral("Contato..:"), QStringLiteral("CONTATO"), largura - meio - 42);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Natureza........:"), QStringLiteral("NATUREZA_OPERACAO"), 50);
-    h.addField({r + 56, y, meio - r - 60, alturaTexto}, QStringLiteral("DESCRICAO_NATUREZA"));
-    par(h, meio, y, 60, QStringLiteral("Representante:"), QStringLiteral("NOME_REPRESENTANTE"), largura - meio - 62);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Transportadora:"), QStringLiteral("NOME_TRANSPORTADORA"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("Tipo de Frete..:"), QStringLiteral("DESCRICAO_TIPO_FRETE"), largura - meio - 62);
-    y += alturaLinha;
-    h.addLabel({0, y, r, alturaTexto}, QStringLiteral("Cond. Pagto....:"));
-    h.addComputed({r + 2, y, largura - r - 2, alturaTexto}, [](const report::Context& c) {
+    report::Band& t = l.title;
+    double y = cabecalhoDocumento(
+        t, w, QStringLiteral("Pedido de Compra Nº"), QStringLiteral("NUMERO"),
+        {{QStringLiteral("PREVISÃO DE ENTREGA"), {QStringLiteral("DATA_EMBARQUE"), QStringLiteral("dd/mm/yyyy")}},
+         {QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}}});
+    y = emitente(t, y, w, emailEmissor(), nomeUsuario());
+    y = destinatarioFornecedor(t, y, w,
+                               {QStringLiteral("CNPJ_CPF_FORNCEDOR"), QStringLiteral("NOME_CIDADE_FORNECEDOR"),
+                                QStringLiteral("CONTATO")});
+
+    y = secao(t, y, QStringLiteral("INFORMAÇÕES DO PEDIDO"), w);
+    caixaCodigoNome(t, 0, y, w * 0.5, QStringLiteral("CFOP"), QStringLiteral("NATUREZA_OPERACAO"),
+                    QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
+    caixaCodigoNome(t, w * 0.5, y, w * 0.3, QStringLiteral("REPRESENTANTE"), QStringLiteral("REPRESENTANTE"),
+                    QStringLiteral("NOME_REPRESENTANTE"));
+    caixa(t, w * 0.8, y, w * 0.2, QStringLiteral("FONE"), QStringLiteral("FONE_REPRESENTANTE"));
+    y += alturaCaixa;
+    caixaCalculada(t, 0, y, w, QStringLiteral("CONDIÇÕES DE PAGAMENTO"), [](const report::Context& c) {
         QVariantMap p;
         for (int n = 1; n <= 8; ++n) {
             const QString coluna = QStringLiteral("DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -105,66 +91,70 @@ void montarFichaPedidoCompra(report::Layout& l)
         p.insert(QStringLiteral("CONDICAO_PAGAMENTO"), c.value(QStringLiteral("CONDICAO_PAGAMENTO")));
         return QVariant(CondicaoPagamentoPedidoCompra(p));
     });
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
-    y += 18;
-    const double colunas[] = {0, 25, 65, 275, 300, 360, 420, 455, 490};
+    y += alturaCaixa + 4;
+
+    t.height = y;
+
     // The company chooses between the material's code and its reference.
     const bool referencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA_MATERIAL"));
-    const char* titulos[] = {"Seq", referencia ? "Referência" : "Código", "Descrição", "Un.", "Quantidade", "Valor",
-                             "ICMS", "IPI", "Total"};
-    for (int i = 0; i < 9; ++i)
-        h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
-                   QString::fromUtf8(titulos[i]))
-            .setBold();
-    h.height = y + alturaLinha;
-    l.groups.push_back(g);
 
+    // The column heads atop every page.
+    report::Band& ch = l.columnHeader;
+    y = secao(ch, 0, QStringLiteral("PRODUTOS/SERVIÇOS"), w);
+    const double x[] = {0, 55, 300, 325, 375, 425, 475, 505};
+    const auto larg = [&](int i) { return (i < 7 ? x[i + 1] : w) - x[i] - 2; };
+    const QString cab[] = {referencia ? QStringLiteral("Referência") : QStringLiteral("Código"),
+                           QStringLiteral("DESCRIÇÃO DO PRODUTO/SERVIÇO"),
+                           QStringLiteral("UN"),
+                           QStringLiteral("QTDE"),
+                           QStringLiteral("VALOR"),
+                           QStringLiteral("TOTAL"),
+                           QStringLiteral("% IPI"),
+                           QStringLiteral("% ICMS")};
+    for (int i = 0; i < 8; ++i)
+        ch.addLabel({x[i], y, larg(i), 10}, cab[i], i >= 3 ? Qt::AlignRight : Qt::AlignLeft).setBold();
+    ch.addLine(y + 11);
+    ch.height = y + 13;
+
+    // A line's remark under its description: the memo starts at the band's
+    // foot with no height of its own, so the line grows by the remark only.
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
     if (referencia)
-        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("REFERENCIA"));
+        d.addField({x[0], 0, larg(0), 10}, QStringLiteral("REFERENCIA"));
     else
-        d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
-    d.addField({colunas[2], 0, 208, alturaTexto}, QStringLiteral("DESCRICAO"));
-    d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
-    d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),
-               Qt::AlignRight);
-    d.addField({colunas[5], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.0000"), Qt::AlignRight);
-    d.addField({colunas[6], 0, 33, alturaTexto}, QStringLiteral("ICMS_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[7], 0, 33, alturaTexto}, QStringLiteral("IPI_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[8], 0, largura - colunas[8], alturaTexto}, QStringLiteral("TOTAL_ITEM"), QStringLiteral(",0.00"),
-               Qt::AlignRight);
-    d.height = alturaLinha;
+        d.addField({x[0], 0, larg(0), 10}, QStringLiteral("MATERIA_PRIMA"), QString(), Qt::AlignRight);
+    d.addField({x[1], 0, larg(1), 10}, QStringLiteral("DESCRICAO_MATERIA_PRIMA"));
+    d.addField({x[2], 0, larg(2), 10}, QStringLiteral("UNIDADE_COMPRA"));
+    d.addField({x[3], 0, larg(3), 10}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"), Qt::AlignRight);
+    d.addField({x[4], 0, larg(4), 10}, QStringLiteral("VALOR"), QStringLiteral(",0.00"), Qt::AlignRight);
+    d.addField({x[5], 0, larg(5), 10}, QStringLiteral("TOTAL_ITEM"), QStringLiteral(",0.00"), Qt::AlignRight);
+    d.addField({x[6], 0, larg(6), 10}, QStringLiteral("IPI"), QStringLiteral(",0.00"), Qt::AlignRight);
+    d.addField({x[7], 0, larg(7), 10}, QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral(",0.00"), Qt::AlignRight);
+    d.addMemo({x[1], report::px(14), w - x[1], 0}, QStringLiteral("I_OBSERVACAO")).setPrintWhen([](const report::Context& c) {
+        return !c.text(QStringLiteral("I_OBSERVACAO")).trimmed().isEmpty();
+    });
+    d.height = report::px(14);
 
-    report::Band& f = l.groups.back().footer;
-    y = 2;
-    f.addLine(0);
-    const struct {
-        const char* rotulo;
-        const char* campo;
-    } totais[] = {
-        {"Total Produtos:", "TOTAL_MATERIA_PRIMA"}, {"Base ICMS:", "BASE_ICMS"}, {"Valor ICMS:", "VALOR_ICMS"},
-        {"Base IPI:", "BASE_IPI"},                 {"Valor IPI:", "VALOR_IPI"}, {"Valor ST:", "VALOR_ST"},
-        {"Frete:", "VALOR_FRETE"},                 {"Despesas:", "VALOR_DESPESA"}, {"Desconto:", "VALOR_DESCONTO"},
-        {"Peso Bruto:", "PESO_BRUTO"},             {"Peso Líquido:", "PESO_LIQUIDO"}, {"Total do Pedido:", "TOTAL"},
-    };
-    int i = 0;
-    for (const auto& t : totais) {
-        const double x = (i % 3) * (largura / 3);
-        if (i > 0 && i % 3 == 0)
-            y += alturaLinha;
-        const bool peso = QByteArray(t.campo).startsWith("PESO");
-        par(f, x, y, 70, QString::fromUtf8(t.rotulo), QString::fromLatin1(t.campo), largura / 3 - 80,
-            peso ? QStringLiteral(",0.00000") : QStringLiteral(",0.00"));
-        ++i;
-    }
-    y += alturaLinha;
-    f.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    f.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
-    f.height = y + alturaLinha;
+    report::Band& s = l.summary;
+    s.addLine(0);
+    y = secao(s, 2, QStringLiteral("TOTAIS"), w);
+    y = caixasTotais(s, y, w, 6,
+                     {{"BASE ICMS", "BASE_ICMS", ",0.00"},
+                      {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+                      {"BASE IPI", "BASE_IPI", ",0.00"},
+                      {"VALOR IPI", "VALOR_IPI", ",0.00"},
+                      {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"},
+                      {"TOTAL PEDIDO", "TOTAL_PEDIDO", ",0.00"},
+                      {"VALOR DESPESA", "P_VALOR_DESPESA", ",0.00"},
+                      {"DESC. MAT. PRIMA", "P_VALOR_DESCONTO_MATERIA_PRIMA", ",0.00"},
+                      {"DESC. TOTAL", "P_VALOR_DESCONTO", ",0.00"},
+                      {"VALOR DO FRETE", "P_VALOR_FRETE", ",0.00"},
+                      {"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+                      {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"}});
+    y = transportadoraCompra(s, y, w);
+    s.height = secaoMemo(s, y, QStringLiteral("OBSERVAÇÕES DO PEDIDO"), QStringLiteral("OBSERVACAO"), w);
 
-    MontarRodapePadrao(l);
+    MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
@@ -250,14 +240,18 @@ FichaPedidoCompra::FichaPedidoCompra(int empresa, int numero)
 
 void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
 {
+    // The issuer's e-mail and contact come from the logged user.
+    CarregarUsuario();
     FichaPedidoCompra ficha(empresa, numero);
+    const bool texto = ImpressaoDos == 2 && DestinoImpressao != 4;
     if (numero <= 0 || !ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Pedido de Compra a imprimir não informado ou inexistente. Verifique..."));
+        MensagemAtencao(texto ? QStringLiteral("Pedido de Compra a imprimir não informado ou inexistente. Verifique...")
+                              : QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
         return;
     }
     if (DestinoImpressao == 0)
         return;
-    if (ImpressaoDos == 2 && DestinoImpressao != 4) {
+    if (texto) {
         imprimirTextoPedidoCompra(empresa, numero);
         return;
     }
@@ -269,11 +263,11 @@ void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
                             QStringLiteral(". Verifique..."));
             return;
         }
-        const std::optional<QString> email = EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL")).toString(),
-                                                           ficha.valor(QStringLiteral("NOME")).toString());
-            if (!email)
-                return;
-            destinatarios << *email;
+        const std::optional<QString> email = EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL_FORNECEDOR")).toString(),
+                                                               ficha.valor(QStringLiteral("NOME_FORNECEDOR")).toString());
+        if (!email)
+            return;
+        destinatarios << *email;
     }
     const int anterior = NumeroDocumento;
     NumeroDocumento = numero;

@@ -111,9 +111,8 @@ void montar(report::Layout& l, const QVector<ParcelaPedidoVenda>& parcelas, cons
                                    {QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}}});
     y = emitente(t, y, w, email, contato);
     y = secao(t, y, QStringLiteral("DESTINATÁRIO"), w);
-    caixaCalculada(t, 0, y, w * 0.7, QStringLiteral("RAZÃO SOCIAL"), [](const report::Context& c) {
-        return QVariant(c.text(QStringLiteral("CLIENTE")) + QStringLiteral(" - ") + c.text(QStringLiteral("NOME_CLIENTE")));
-    });
+    caixaCodigoNome(t, 0, y, w * 0.7, QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("CLIENTE"),
+                    QStringLiteral("NOME_CLIENTE"));
     caixa(t, w * 0.7, y, w * 0.3, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_CLIENTE"));
     y += alturaCaixa;
     caixa(t, 0, y, w * 0.4, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO_CLIENTE"));
@@ -187,25 +186,20 @@ void montar(report::Layout& l, const QVector<ParcelaPedidoVenda>& parcelas, cons
     y = std::max(colunaParcelas(s, 0, y, w / 2 - 4, parcelas, 1), colunaParcelas(s, w / 2 + 4, y, w / 2 - 4, parcelas, 0));
     y += 4;
     caixa(s, 0, y, w * 0.2, QStringLiteral("FRETE"), QStringLiteral("VALOR_FRETE"), QStringLiteral(",0.00"));
-    caixaCalculada(s, w * 0.2, y, w * 0.35, QStringLiteral("INSTRUÇÃO FRETE"), [](const report::Context& c) {
-        return QVariant(c.text(QStringLiteral("INSTRUCAO_COBRANCA_FRETE")) + QStringLiteral(" - ") +
-                        c.text(QStringLiteral("DESCRICAO_INSTRUCAO")));
-    });
+    caixaCodigoNome(s, w * 0.2, y, w * 0.35, QStringLiteral("INSTRUÇÃO FRETE"), QStringLiteral("INSTRUCAO_COBRANCA_FRETE"),
+                    QStringLiteral("DESCRICAO_INSTRUCAO"));
     caixa(s, w * 0.55, y, w * 0.45, QStringLiteral("OBSERVAÇÃO"), QStringLiteral("OBSERVACAO_FRETE"));
     y += alturaCaixa + 2;
     y = secao(s, y, QStringLiteral("TRANSPORTADORA"), w);
-    caixaCalculada(s, 0, y, w * 0.5, QStringLiteral("RAZÃO SOCIAL"), [](const report::Context& c) {
-        return QVariant(c.text(QStringLiteral("TRANSPORTADORA")) + QStringLiteral(" - ") +
-                        c.text(QStringLiteral("NOME_TRANSPORTADORA")));
-    });
+    caixaCodigoNome(s, 0, y, w * 0.5, QStringLiteral("RAZÃO SOCIAL"), QStringLiteral("TRANSPORTADORA"),
+                    QStringLiteral("NOME_TRANSPORTADORA"));
     caixa(s, w * 0.5, y, w * 0.25, QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ_CPF_TRANSPORTADORA"));
     caixa(s, w * 0.75, y, w * 0.25, QStringLiteral("I.E. / R.G."), QStringLiteral("IE_RG_TRANSPORTADORA"));
     y += alturaCaixa;
     caixa(s, 0, y, w * 0.35, QStringLiteral("MODALIDADE DO FRETE"), QStringLiteral("DESCRICAO_MODALIDADE_FRETE"));
     caixa(s, w * 0.35, y, w * 0.15, QStringLiteral("PLACA"), QStringLiteral("TRANSPORTADORA_PLACA"));
-    caixaCalculada(s, w * 0.5, y, w * 0.5, QStringLiteral("MOTORISTA"), [](const report::Context& c) {
-        return QVariant(c.text(QStringLiteral("MOTORISTA")) + QStringLiteral(" - ") + c.text(QStringLiteral("NOME_MOTORISTA")));
-    });
+    caixaCodigoNome(s, w * 0.5, y, w * 0.5, QStringLiteral("MOTORISTA"), QStringLiteral("MOTORISTA"),
+                    QStringLiteral("NOME_MOTORISTA"));
     y += alturaCaixa + 2;
     y = secao(s, y, QStringLiteral("OBSERVAÇÕES DO PEDIDO"), w);
     s.addMemo({0, y, w, 10}, QStringLiteral("OBSERVACAO"));

@@ -2,144 +2,123 @@
 #include "printing/ficha_solicitacao_devolucao.h"
 
 #include "frames/formularios.h"
+#include "printing/blocos_documento_comercial.h"
+#include "printing/layouts_financeiros.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 
-namespace {
+namespace fichasolicitacaodevolucao {
+
+using namespace blocoscomerciais;
 
 QString sqlFicha()
 {
+    // One row per item, the header repeated on each; a request without
+    // items reads as not found.
+    // The CNPJ alias keeps the spelling the layout has always read.
     return QStringLiteral(
-        "SELECT S.NUMERO AS CADASTRO, S.EMISSAO, S.PREVISAO, S.STATUS, S.FORNECEDOR, F.NOME, F.EMAIL, "
-        "TRIM(COALESCE(TRIM(F.ENDERECO), '') || ' - ' || COALESCE(TRIM(F.BAIRRO), '') || ' - ' || "
-        "COALESCE(TRIM(C.NOME), '') || ' - ' || COALESCE(C.ESTADO, '')) AS ENDERECO, F.CNPJ_CPF, F.IE_RG, F.FONE, "
-        "S.CONTATO, S.NATUREZA_OPERACAO, N.DESCRICAO AS DESCRICAO_NATUREZA, T.NOME AS NOME_TRANSPORTADORA, "
-        "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, P.INSTITUICAO, "
-        "I.SEQ, I.MATERIA_PRIMA, PR.DESCRICAO, PR.UNIDADE, I.QUANTIDADE, I.VALOR, I.ALIQUOTA_ICMS, I.ALIQUOTA_IPI, "
-        "I.TOTAL AS TOTAL_ITEM, S.BASE_ICMS, S.VALOR_ICMS, S.BASE_IPI, S.VALOR_IPI, S.TOTAL_MATERIA_PRIMA, "
-        "S.VALOR_FRETE, S.PESO_BRUTO, S.PESO_LIQUIDO, S.QUANTIDADE AS QUANTIDADE_TOTAL, S.TOTAL, S.OBSERVACAO "
-        "FROM SOLICITACAO_DEVOLUCAO S "
-        "JOIN IT_SOLICITACAO_DEVOLUCAO I ON I.EMPRESA = S.EMPRESA AND I.NUMERO = S.NUMERO "
+        "SELECT D.NUMERO AS CADASTRO, D.NUMERO, D.EMISSAO, D.PREVISAO, D.FORNECEDOR, F.NOME AS NOME_FORNECEDOR, "
+        "F.CNPJ_CPF AS CNPJ_CPF_FORNCEDOR, F.IE_RG AS IE_RG_FORNECEDOR, F.ENDERECO AS ENDERECO_FORNECEDOR, "
+        "F.NUMERO_ENDERECO AS NUMERO_ENDERECO_FORNECEDOR, F.COMPLEMENTO AS COMPLEMENTO_FORNECEDOR, "
+        "F.BAIRRO AS BAIRRO_FORNECEDOR, F.CEP AS CEP_FORNECEDOR, CI.NOME AS NOME_CIDADE_FORNECEDOR, "
+        "CI.ESTADO AS ESTADO_FORNECEDOR, F.FONE AS FONE_FORNECEDOR, F.FAX AS FAX_FORNECEDOR, "
+        "F.EMAIL AS EMAIL_FORNECEDOR, D.CONTATO, D.NATUREZA_OPERACAO, NA.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, "
+        "I.MATERIA_PRIMA, PR.DESCRICAO AS DESCRICAO_MATERIA_PRIMA, PR.UNIDADE, I.QUANTIDADE, I.VALOR, "
+        "I.ALIQUOTA_ICMS, I.ALIQUOTA_IPI AS IPI, I.TOTAL AS TOTAL_ITEM, D.BASE_ICMS, D.VALOR_ICMS, D.BASE_IPI, "
+        "D.VALOR_IPI, D.TOTAL_MATERIA_PRIMA, D.TOTAL, D.TRANSPORTADORA, TR.NOME AS NOME_TRANSPORTADORA, "
+        "TR.CNPJ_CPF AS CNPJ_CPF_TRANSPORTADORA, TR.IE_RG AS IE_RG_TRANSPORTADORA, "
+        "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, D.OBSERVACAO, D.PESO_BRUTO, D.PESO_LIQUIDO "
+        "FROM SOLICITACAO_DEVOLUCAO D "
+        "LEFT JOIN FORNECEDOR F ON F.EMPRESA = D.EMPRESA AND F.CADASTRO = D.FORNECEDOR "
+        "LEFT JOIN CIDADE CI ON CI.CADASTRO = F.CIDADE "
+        "LEFT JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = D.EMPRESA AND NA.CADASTRO = D.NATUREZA_OPERACAO "
+        "JOIN IT_SOLICITACAO_DEVOLUCAO I ON I.EMPRESA = D.EMPRESA AND I.NUMERO = D.NUMERO "
         "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.MATERIA_PRIMA "
-        "LEFT JOIN FORNECEDOR F ON F.EMPRESA = S.EMPRESA AND F.CADASTRO = S.FORNECEDOR "
-        "LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
-        "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = S.EMPRESA AND N.CADASTRO = S.NATUREZA_OPERACAO "
-        "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = S.EMPRESA AND T.CADASTRO = S.TRANSPORTADORA "
-        "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = S.EMPRESA AND TF.CADASTRO = S.TIPO_FRETE "
-        "LEFT JOIN PARSIS P ON P.EMPRESA = S.EMPRESA "
-        "WHERE S.EMPRESA = :EMPRESA AND S.NUMERO = :CADASTRO ORDER BY I.SEQ");
+        "LEFT JOIN TRANSPORTADORA TR ON TR.EMPRESA = D.EMPRESA AND TR.CADASTRO = D.TRANSPORTADORA "
+        "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = D.EMPRESA AND TF.CADASTRO = D.TIPO_FRETE "
+        "WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :CADASTRO ORDER BY I.NUMERO, I.SEQ");
 }
 
 void montar(report::Layout& l)
 {
-    using fichacadastro::alturaLinha;
-    using fichacadastro::alturaTexto;
-    using fichacadastro::par;
-    const double largura = l.width();
-    const double meio = largura / 2 + 20;
-    const double r = 72;
-    l.font = report::defaultFont(8);
-    fichacadastro::cabecalho(l, QStringLiteral("SOLICITAÇÃO DE DEVOLUÇÃO DE COMPRA"));
+    const double w = l.width();
+    l.font = report::defaultFont(7);
 
-    report::Group g;
-    g.name = QStringLiteral("SOLICITACAO");
-    g.keyFields = {QStringLiteral("CADASTRO")};
-    report::Band& h = g.header;
-    double y = 2;
-    h.addField({0, y, largura, alturaTexto}, QStringLiteral("INSTITUICAO")).setBold();
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    par(h, meio, y, 60, QStringLiteral("Previsão.......:"), QStringLiteral("PREVISAO"), 80, QStringLiteral("dd/mm/yyyy"));
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Fornecedor"), largura);
-    y += 18;
-    par(h, 0, y, r, QStringLiteral("Fornecedor.....:"), QStringLiteral("FORNECEDOR"), 50);
-    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("NOME"));
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO"), largura - r - 4);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("CNPJ / CPF.....:"), QStringLiteral("CNPJ_CPF"), 110);
-    par(h, meio, y, 60, QStringLiteral("IE / RG...........:"), QStringLiteral("IE_RG"), 120);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE"), 110);
-    par(h, meio, y, 60, QStringLiteral("E-Mail............:"), QStringLiteral("EMAIL"), largura - meio - 62);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Natureza........:"), QStringLiteral("NATUREZA_OPERACAO"), 50);
-    h.addField({r + 56, y, meio - r - 60, alturaTexto}, QStringLiteral("DESCRICAO_NATUREZA"));
-    par(h, meio, y, 60, QStringLiteral("Contato..........:"), QStringLiteral("CONTATO"), largura - meio - 62);
-    y += alturaLinha;
-    par(h, 0, y, r, QStringLiteral("Transportadora:"), QStringLiteral("NOME_TRANSPORTADORA"), meio - r - 4);
-    par(h, meio, y, 60, QStringLiteral("Tipo de Frete..:"), QStringLiteral("DESCRICAO_TIPO_FRETE"), largura - meio - 62);
-    y += alturaLinha;
-    fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
-    y += 18;
-    const double colunas[] = {0, 45, 265, 290, 355, 415, 450, 485};
-    const char* titulos[] = {"Código", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
+    report::Band& t = l.title;
+    double y = cabecalhoDocumento(
+        t, w, QStringLiteral("Solicitação de Devolução Nº"), QStringLiteral("NUMERO"),
+        {{QStringLiteral("DATA DA EMISSÃO"), {QStringLiteral("EMISSAO"), QStringLiteral("dd/mm/yyyy")}},
+         {QStringLiteral("PREVISÃO"), {QStringLiteral("PREVISAO"), QStringLiteral("dd/mm/yyyy")}}},
+        QStringLiteral("000000"));
+    y = emitente(t, y, w, emailEmissor(), nomeUsuario());
+    y = destinatarioFornecedor(t, y, w,
+                               {QStringLiteral("CNPJ_CPF_FORNCEDOR"), QStringLiteral("NOME_CIDADE_FORNECEDOR"),
+                                QStringLiteral("CONTATO")});
+    y = secao(t, y, QStringLiteral("INFORMAÇÕES DA DEVOLUÇÃO"), w);
+    caixaCodigoNome(t, 0, y, w, QStringLiteral("NATUREZA DE OPERAÇÃO"), QStringLiteral("NATUREZA_OPERACAO"),
+                    QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"));
+    y += alturaCaixa + 4;
+    t.height = y;
+
+    // The column heads atop every page.
+    report::Band& ch = l.columnHeader;
+    y = secao(ch, 0, QStringLiteral("PRODUTOS"), w);
+    const double x[] = {0, 50, 280, 352, 380, 435, 470, 505};
+    const char* cab[] = {"CÓDIGO", "DESCRIÇÃO DO PRODUTO", "QTDE", "UN", "VALOR", "% ICMS", "% IPI", "TOTAL"};
+    const auto larg = [&](int i) { return (i < 7 ? x[i + 1] : w) - x[i] - 2; };
+    const auto alinhamento = [](int i) { return i == 2 || i >= 4 ? Qt::AlignRight : Qt::AlignLeft; };
     for (int i = 0; i < 8; ++i)
-        h.addLabel({colunas[i], y, (i < 7 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
-                   QString::fromUtf8(titulos[i]))
-            .setBold();
-    h.height = y + alturaLinha;
-    l.groups.push_back(g);
+        ch.addLabel({x[i], y, larg(i), 10}, QString::fromUtf8(cab[i]), alinhamento(i)).setBold();
+    ch.addLine(y + 11);
+    ch.height = y + 13;
 
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 43, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
-    d.addField({colunas[1], 0, 218, alturaTexto}, QStringLiteral("DESCRICAO"));
-    d.addField({colunas[2], 0, 23, alturaTexto}, QStringLiteral("UNIDADE"));
-    d.addField({colunas[3], 0, 63, alturaTexto}, QStringLiteral("QUANTIDADE"), QStringLiteral(",0.0000"), Qt::AlignRight);
-    d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.0000"), Qt::AlignRight);
-    d.addField({colunas[5], 0, 33, alturaTexto}, QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[6], 0, 33, alturaTexto}, QStringLiteral("ALIQUOTA_IPI"), QStringLiteral("0.00"), Qt::AlignRight);
-    d.addField({colunas[7], 0, largura - colunas[7], alturaTexto}, QStringLiteral("TOTAL_ITEM"), QStringLiteral(",0.00"),
-               Qt::AlignRight);
-    d.height = alturaLinha;
+    const char* campos[] = {"MATERIA_PRIMA", "DESCRICAO_MATERIA_PRIMA", "QUANTIDADE", "UNIDADE",
+                            "VALOR", "ALIQUOTA_ICMS", "IPI", "TOTAL_ITEM"};
+    const char* mascaras[] = {"", "", ",0.0000", "", ",0.0000", ",0.00", ",0.00", ",0.00"};
+    for (int i = 0; i < 8; ++i)
+        d.addField({x[i], 0, larg(i), 10}, QString::fromLatin1(campos[i]), QString::fromLatin1(mascaras[i]),
+                   alinhamento(i));
+    d.height = 11;
 
-    report::Band& f = l.groups.back().footer;
-    y = 2;
-    f.addLine(0);
-    const struct {
-        const char* rotulo;
-        const char* campo;
-        const char* mascara;
-    } totais[] = {
-        {"Base ICMS:", "BASE_ICMS", ",0.00"},         {"Valor ICMS:", "VALOR_ICMS", ",0.00"},
-        {"Base IPI:", "BASE_IPI", ",0.00"},           {"Valor IPI:", "VALOR_IPI", ",0.00"},
-        {"Total Produtos:", "TOTAL_MATERIA_PRIMA", ",0.00"}, {"Valor Frete:", "VALOR_FRETE", ",0.00"},
-        {"Peso Bruto:", "PESO_BRUTO", ",0.00000"},    {"Peso Líquido:", "PESO_LIQUIDO", ",0.00000"},
-        {"Quantidade:", "QUANTIDADE_TOTAL", ",0.000"}, {"Total:", "TOTAL", ",0.00"},
-    };
-    int i = 0;
-    for (const auto& t : totais) {
-        const double x = (i % 3) * (largura / 3);
-        if (i > 0 && i % 3 == 0)
-            y += alturaLinha;
-        par(f, x, y, 70, QString::fromUtf8(t.rotulo), QString::fromLatin1(t.campo), largura / 3 - 80,
-            QString::fromLatin1(t.mascara));
-        ++i;
-    }
-    y += alturaLinha;
-    f.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
-    f.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
-    f.height = y + alturaLinha;
-    MontarRodapePadrao(l);
+    report::Band& s = l.summary;
+    s.addLine(0);
+    y = secao(s, 2, QStringLiteral("TOTAIS"), w);
+    y = caixasTotais(s, y, w, 8,
+                     {{"PESO BRUTO", "PESO_BRUTO", ",0.00000"},
+                      {"PESO LIQUIDO", "PESO_LIQUIDO", ",0.00000"},
+                      {"BASE ICMS", "BASE_ICMS", ",0.00"},
+                      {"VALOR ICMS", "VALOR_ICMS", ",0.00"},
+                      {"BASE IPI", "BASE_IPI", ",0.00"},
+                      {"VALOR IPI", "VALOR_IPI", ",0.00"},
+                      {"TOTAL PRODUTO", "TOTAL_MATERIA_PRIMA", ",0.00"},
+                      {"TOTAL", "TOTAL", ",0.00"}});
+    y = transportadoraCompra(s, y, w);
+    s.height = secaoMemo(s, y, QStringLiteral("OBSERVAÇÕES DA DEVOLUÇÃO"), QStringLiteral("OBSERVACAO"), w);
+
+    MontarRodapeSuporte(l);
     CarimbarCodigoTelaRelatorio(l);
 }
 
-} // namespace
+} // namespace fichasolicitacaodevolucao
 
 FichaSolicitacaoDevolucao::FichaSolicitacaoDevolucao(int empresa, int numero)
-    : FichaCadastro(sqlFicha(), empresa, numero, QStringLiteral("Solicitação de Devolução de Compra"))
+    : FichaCadastro(fichasolicitacaodevolucao::sqlFicha(), empresa, numero,
+                    QStringLiteral("Solicitação de Devolução de Compra"))
 {
-    montar(relatorio().layout());
+    fichasolicitacaodevolucao::montar(relatorio().layout());
 }
 
 void ImprimirSolicitacaoDevolucao(int empresa, int numero, QWidget* dono)
 {
     if (DestinoImpressao == 0)
         return;
+    // The issuer's e-mail and contact come from the logged user.
+    CarregarUsuario();
     FichaSolicitacaoDevolucao ficha(empresa, numero);
     if (numero <= 0 || !ficha.encontrado()) {
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
@@ -149,8 +128,8 @@ void ImprimirSolicitacaoDevolucao(int empresa, int numero, QWidget* dono)
     if (DestinoImpressao == 4) {
         // This document asks in its own words.
         const std::optional<QString> email = EmailDoDestinatario(
-            ficha.valor(QStringLiteral("EMAIL")).toString(),
-            QStringLiteral("O fornecedor ") + ficha.valor(QStringLiteral("NOME")).toString().trimmed() +
+            ficha.valor(QStringLiteral("EMAIL_FORNECEDOR")).toString(),
+            QStringLiteral("O fornecedor ") + ficha.valor(QStringLiteral("NOME_FORNECEDOR")).toString().trimmed() +
                 QStringLiteral(" não possui um e-mail cadastrado.\rDeseja informar um e-mail?"),
             QStringLiteral("E-mail do fornecedor."));
         if (!email)

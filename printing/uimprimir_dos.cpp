@@ -202,9 +202,13 @@ bool Tfrmimprimir_dos::btnordem_producaoClick()
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
         return false;
     }
-    SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),
-                            QStringLiteral("Ordem de Produção Nº ") + QString::number(NumeroDocumento), {}, dono());
-    return DestinoImpressao != 0;
+    // Preview or printer only: this order is not mailed.
+    if (DestinoImpressao < 1 || DestinoImpressao > 3)
+        return false;
+    ficha.relatorio().setPaperCode(TipoPapel);
+    const bool saiu = SaidaRelatorio(ficha.relatorio(), DestinoImpressao, dono());
+    report::closeAllPreviews();
+    return saiu;
 }
 
 bool Tfrmimprimir_dos::btnpromissoriaClick()

@@ -59,6 +59,55 @@ TEST_P(RegrasBanco, AuthorisedInvoiceBillsTheOrdersItNamesWhereTheCompanyBillsBy
     }
 }
 
+// Items picked from an order billed it as they were stored; authorising the
+// invoice settles the order's state, and cancelling it gives the state back.
+TEST_P(RegrasBanco, AuthorisedInvoiceOfPickedItemsMarksTheWhollyBilledOrder)
+{
+    struct Caso {
+        const char* nome;
+        QString baixa;
+        double primeiro, segundo; // what the invoice picks of the two items (4 and 6)
+        QString autorizada;       // billed quantities | order status, once authorised
+        QString cancelada;        // the same once the invoice is cancelled
+    };
+    const std::vector<Caso> casos = {
+        {"whole order", QStringLiteral("Nota Fiscal"), 4, 6, "4,6|Faturado", "0,0|Pendente"},
+        {"part of it", QStringLiteral("Nota Fiscal"), 4, 0, "4,0|Aberto", "0,0|Aberto"},
+        {"another billing mode", QStringLiteral("Pedido"), 4, 6, "4,6|Aberto", "0,0|Aberto"},
+    };
+    executar("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA) VALUES (:E, '1', '1')");
+    int numero = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("UPDATE PARSIS SET BAIXA_PEDIDO_VENDA = :B WHERE EMPRESA = :E", {{"B", c.baixa}});
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, 'Aberto')", {{"N", numero}});
+        for (const auto& [seq, quantidade] : {std::pair{1, 4.0}, std::pair{2, 6.0}})
+            executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA) "
+                     "VALUES (:E, :N, :S, :Q, 0)",
+                     {{"N", numero}, {"S", seq}, {"Q", quantidade}});
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (:E, 1, :N, 'NFE Gerada', '1')",
+                 {{"N", numero}});
+        for (const auto& [seq, quantidade] : {std::pair{1, c.primeiro}, std::pair{2, c.segundo}})
+            if (quantidade > 0)
+                executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, PEDIDO_NUMERO, PEDIDO_SEQ, "
+                         "NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) VALUES (:E, 1, :N, :S, :Q, :N, :S, :N, :S)",
+                         {{"N", numero}, {"S", seq}, {"Q", quantidade}});
+        const auto estado = [&] {
+            return linhas("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                          "ORDER BY SEQ",
+                          {{"N", numero}})
+                       .join(QLatin1Char(',')) +
+                   QLatin1Char('|') +
+                   valor("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        };
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(estado(), c.autorizada);
+        executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(estado(), c.cancelada);
+    }
+}
+
 TEST_P(RegrasBanco, DeletedItemGivesBackWhatItBilledButNeverBelowNothing)
 {
     struct Caso {

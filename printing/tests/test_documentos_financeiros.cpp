@@ -10,10 +10,10 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
+#include "tests/support/logomarca_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -473,23 +473,7 @@ TEST_P(DocumentosFinanceiros, PrePrintedInvoicePrintsEveryLegalNoteWithTextOrNot
 TEST_P(DocumentosFinanceiros, BillAndVoucherLayoutsReadFromTheirPdfAndTheLogoFromTheBlob)
 {
     // A 4 x 3 logo stored in the company's parameters, never read from a file.
-    QImage imagem(4, 3, QImage::Format_RGB32);
-    imagem.fill(Qt::red);
-    QByteArray png;
-    {
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        imagem.save(&b, "PNG");
-    }
-    {
-        db::Transaction tr(banco);
-        tr.start();
-        db::Query q(tr, QStringLiteral("UPDATE PARSIS SET LOGOMARCA = :L WHERE EMPRESA = :E"));
-        q.setBlob(QStringLiteral("L"), png);
-        q.setInt(QStringLiteral("E"), EmpresaAtual);
-        q.execute();
-        tr.commit();
-    }
+    logomarcateste::gravarLogomarca(banco, EmpresaAtual, Qt::red);
     EXPECT_EQ(LogomarcaEmpresa(EmpresaAtual).size(), QSize(4, 3));
     EXPECT_TRUE(LogomarcaEmpresa(EmpresaAtual + 1000).isNull());
 

@@ -77,6 +77,8 @@ TEST_P(FichaOrcamentoTeste, NcmDetailingAndTheIssuerEmail)
     // The item without NCM nor detailing has no detail band: the next item
     // follows one line below it.
     EXPECT_NEAR(yDe(i, QStringLiteral("MESA")) - yDe(i, QStringLiteral("ALMOFADA")), 11, 0.5);
+    // A detailing line pushes the next item down instead of running into it.
+    EXPECT_GE(yDe(i, QStringLiteral("ALMOFADA")) - yDe(i, QStringLiteral("NCM: 94017900")), 8);
     // A user without an e-mail: the company's.
     EXPECT_TRUE(t.contains(QStringLiteral("empresa@teste.com")));
     EXPECT_TRUE(t.contains(QStringLiteral("ANA VENDEDORA")));

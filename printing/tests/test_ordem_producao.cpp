@@ -1,6 +1,6 @@
-// The production order of the fixed hub: its items grouped by product
-// subgroup with their totals, from the page model, and the hub's "Produção"
-// run from the per-customer hub.
+// The timber production order of the fixed hub: its products summed by
+// product subgroup with their totals, from the page model and its PDF, and
+// the hub's "Produção" run from the per-customer hub.
 #include "printing/ficha_ordem_producao.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
@@ -24,10 +24,13 @@ protected:
             "QUANTIDADE_FOLHAS, OBSERVACAO) VALUES (" + e + ", 31, '2024-03-12', '12/03', 'Pendente', 'MALHA PV', 40, "
             "'URGENTE')");
         // seq, product, reference, description, quantity, sales order
-        for (const char* i : {"1, 900, 'CGV-01', 'CAMISETA GOLA V', 120, 77", "2, 902, 'BJ-10', 'BERMUDA JEANS', 35.5, 77",
-                              "3, 901, 'CPO-02', 'CAMISETA POLO', 80, 78"})
+        // The polo shirt comes from two sales orders: one line of 80 on the sheet.
+        for (const char* i : {"1, 900, 'CGV-01', 'CAMISETA GOLA V', 120, 77, 'SIM'",
+                              "2, 902, 'BJ-10', 'BERMUDA JEANS', 35.5, 77, 'NAO'",
+                              "3, 901, 'CPO-02', 'CAMISETA POLO', 50, 78, 'SIM'",
+                              "4, 901, 'CPO-02', 'CAMISETA POLO', 30, 79, 'SIM'"})
             sql("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, REFERENCIA, DESCRICAO_PRODUTO, QUANTIDADE, "
-                "PEDIDO_NUMERO, UNIDADE_PRODUTO) VALUES (" + e + ", 31, " + QString::fromUtf8(i) + ", 'PC')");
+                "PEDIDO_NUMERO, EMBALADO, UNIDADE_PRODUTO) VALUES (" + e + ", 31, " + QString::fromUtf8(i) + ", 'PC')");
     }
 };
 
@@ -43,8 +46,10 @@ TEST_P(OrdemProducaoTeste, ItemsGroupedBySubgroupWithTheirTotals)
         if (!item.text.trimmed().isEmpty())
             textos << item.text.trimmed();
     const QString todos = textos.join(QLatin1Char('|'));
-    for (const char* esperado : {"ORDEM DE PRODUÇÃO", "Nº 31", "12/03/2024", "12/03", "Pendente", "MALHA PV", "URGENTE"})
-        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
+    for (const char* esperado : {"Malharia Teste", "Data..: ", "Hora..: ", "Página..: 1",
+                                 "Emissão da Ordem de Produção Nº 12/03", "Pedido", "UN", "Produto",
+                                 "Descrição do Produto", "Embalado", "Observação", "URGENTE"})
+        EXPECT_TRUE(textos.filter(QString::fromUtf8(esperado)).size() > 0) << esperado << "\n" << todos.toStdString();
     // Subgroups by description: BERMUDAS first, each with its own items and total.
     const auto pos = [&textos](const char* t) { return textos.indexOf(QString::fromUtf8(t)); };
     ASSERT_GE(pos("BERMUDAS"), 0) << todos.toStdString();
@@ -53,9 +58,27 @@ TEST_P(OrdemProducaoTeste, ItemsGroupedBySubgroupWithTheirTotals)
     EXPECT_LT(pos("BERMUDA JEANS"), pos("CAMISETAS"));
     EXPECT_LT(pos("CAMISETAS"), pos("CAMISETA GOLA V"));
     EXPECT_LT(pos("CAMISETA GOLA V"), pos("CAMISETA POLO"));
-    EXPECT_EQ(textos.count(QStringLiteral("35,500")), 2) << "item and subgroup total\n" << todos.toStdString();
-    EXPECT_GE(pos("200,000"), pos("CAMISETA POLO")) << todos.toStdString();
-    EXPECT_GE(pos("235,500"), 0) << "order total\n" << todos.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("CAMISETA POLO")), 1) << todos.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("80,00")), 1) << "one polo line of both orders\n" << todos.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("35,50")), 2) << "item and subgroup total\n" << todos.toStdString();
+    EXPECT_GE(pos("200,00"), pos("CAMISETA POLO")) << todos.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("T.O.T.A.L.  S.U.B.G.R.U.P.O. ==>")), 2);
+    EXPECT_LT(pos("200,00"), pos("T.O.T.A.L.  G.E.R.A.L. ==>"));
+    EXPECT_GE(pos("235,50"), 0) << "order total\n" << todos.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("NAO")), 1);
+    // The company's address and phone at the foot.
+    EXPECT_TRUE(todos.contains(QStringLiteral("Rua das Flores, 10 - 89000-000 - Centro - Blumenau - SC          "
+                                              "Fone: (47) 3333-1234")))
+        << todos.toStdString();
+
+    // The same read back from its PDF.
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("ordem.pdf"));
+    ASSERT_TRUE(ficha.relatorio().savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    for (const char* esperado : {"Emissão da Ordem de Produção Nº 12/03", "Descrição do Produto", "BERMUDAS",
+                                 "CAMISETA POLO", "S.U.B.G.R.U.P.O.", "G.E.R.A.L.", "235,50", "URGENTE"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
     // An order without items, or another company's order, is not printed.
     sql("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (" + QString::number(EmpresaAtual) + ", 32)");

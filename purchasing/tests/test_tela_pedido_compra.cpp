@@ -282,7 +282,7 @@ TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Pedido_Compra_1.pdf")));
     const QString texto = pdfteste::textoPdf(anexos.first());
-    for (const char* esperado : {"PEDIDO DE COMPRA", "AÇO D'ÁGUA LTDA", "PARAFUSO 6MM", "Liberado", "36,00", "37,80"})
+    for (const char* esperado : {"Pedido de Compra Nº", "AÇO D'ÁGUA LTDA", "PARAFUSO 6MM", "ANA COMPRAS", "36,00", "37,80"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     // Cancelled with its reason.
     t->carregar(1);

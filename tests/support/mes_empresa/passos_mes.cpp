@@ -1,0 +1,706 @@
+#include "tests/support/mes_empresa/passos_mes.h"
+
+#include "platform/db/query.h"
+#include "purchase_invoice/busca_produto.h"
+#include "purchase_invoice/fechamento_nota_compra.h"
+#include "purchase_invoice/importacao_xml_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "collection/baixa_retorno.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
+#include "collection/emissao_boleto.h"
+#include "collection/lote_boleto.h"
+#include "invoice/importacao_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice/vencimentos_nota.h"
+#include "invoice_flow/importacao_pedido_venda.h"
+#include "payables/baixa_cheque_pagar.h"
+#include "production/ordem_producao.h"
+#include "sales/importacao_orcamento.h"
+#include "sales/orcamento.h"
+#include "services/globais.h"
+#include "services/globais_vendas.h"
+#include "services/importacao_documentos.h"
+#include "production/producao_madereira.h"
+#include "purchasing/pedido_compra.h"
+#include "stock/itens_requisicao.h"
+#include "treasury/cheques_emitidos.h"
+#include "services/relogio.h"
+
+#include <QVariantMap>
+#include "platform/db/memory_table.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace mes_empresa {
+namespace passos_detalhe {
+
+QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
+
+void Executar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
+{
+    db::Transaction tr(banco, ParametrosTransacao());
+    db::Query q(tr, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.setValue(it.key(), it.value());
+    q.execute();
+    tr.commit();
+}
+
+[[noreturn]] void Falhar(const QString& passo, const QString& motivo)
+{
+    throw std::runtime_error((passo + QStringLiteral(": ") + motivo).toStdString());
+}
+
+// Every row of a query as "a|b|c" lines.
+QStringList Linhas(const db::Database& banco, const QString& sql, int empresa)
+{
+    db::Transaction tr(banco, ParametrosTransacao());
+    db::Query q(tr, sql);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.open();
+    QStringList r;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            campos << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+        r << campos.join(QLatin1Char('|'));
+    }
+    tr.commit();
+    return r;
+}
+
+} // namespace passos_detalhe
+
+using namespace passos_detalhe;
+
+void Registrar(const db::Database& banco, int empresa)
+{
+    const QVariantMap e{{"E", empresa}};
+    Executar(banco,
+             "UPDATE OR INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO, ESTADO, CFOP_COMPRA_INTERNA, "
+             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA, NOTA_SERIE, UTILIZA_NFE, BAIXA_PEDIDO_VENDA) VALUES "
+             "(:E, :CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', "
+             "'Nota Fiscal') MATCHING (EMPRESA)",
+             {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
+    // Shared tables: the places and fiscal models the month names.
+    Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4209102, "
+             "'JOINVILLE', 'SC', 1058, 42) MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4106902, "
+             "'CURITIBA', 'PR', 1058, 41) MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)",
+             {});
+    Executar(banco,
+             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             e);
+    // Natures: the purchase from another state, stock and titles.
+    Executar(banco,
+             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO) VALUES (:E, '2.102.01', "
+             "'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1')",
+             e);
+    Executar(banco,
+             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, GERA_COMISSAO, DEVOLUCAO) VALUES (:E, '5.101', "
+             "'VENDA DE PRODUCAO', 'Saída', '2', '2', '2', '2', '2', '1')",
+             e);
+    Executar(banco,
+             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES (:E, "
+             "'01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
+             e);
+    Executar(banco,
+             "INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
+             "18, 18)",
+             e);
+    Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 1, "
+             "'BOLETO', '2')", e);
+    Executar(banco,
+             "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
+             ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
+             {{"E", empresa}, {"R", Representante}});
+    // The bank account and the cheque as a way of paying.
+    Executar(banco,
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'BANCO MOVIMENTO', "
+             "'Conta Corrente', 0)",
+             {{"E", empresa}, {"C", ContaBanco}});
+    Executar(banco,
+             "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
+             "'Financeiro')",
+             {{"E", empresa}, {"F", FormaCheque}});
+    // Collection: the boleto account at the bank, the instruction that
+    // issues boletos, the bank as the supplier of its fees.
+    Executar(banco,
+             "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, PLANO_CONTAS) VALUES (:E, :F, 'BANCO "
+             "BRADESCO SA', '1', '30.10.20.00.001')",
+             {{"E", empresa}, {"F", FornecedorBanco}});
+    Executar(banco,
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, GERA_BOLETO_BANCARIO, "
+             "GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
+             "NUMERO_CONTA_BOLETO, DIGITO_CONTA_BOLETO, CARTEIRA_BOLETO, CONVENIO_BOLETO, DIGITO_CONVENIO_BOLETO, "
+             "CODIGO_PRODUTO_BOLETO, VARIACAO_BOLETO, CEDENTE_BOLETO, CNPJ_CPF_BOLETO, INSCRICAO_BOLETO, LOCAL_BOLETO, "
+             "TIPO_DOCUMENTO_BOLETO, PROTESTAR_DIAS_BOLETO, MULTA_VALOR_BOLETO, JUROS_VALOR_BOLETO, JUROS_DIAS_BOLETO, "
+             "JUROS_PERIODO_BOLETO, LAYOUT_ARQUIVO, DIRETORIO_BOLETO, EMAIL_BANCO_BOLETO, TITULO_ACEITO_BOLETO, "
+             "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
+             "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
+             "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', '', "
+             "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001')",
+             {{"E", empresa}, {"C", ContaBoleto}, {"CNPJ", CnpjEmpresa}, {"F", FornecedorBanco}});
+    Executar(banco,
+             "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'BOLETO', "
+             "'Financeiro')",
+             {{"E", empresa}, {"F", FormaBoleto}});
+    Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
+             {{"E", empresa}, {"F", FormaBoleto}});
+    for (const char* u : {"KG", "UN"})
+        Executar(banco,
+                 "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
+                 ":U, '1', 0)",
+                 {{"E", empresa}, {"U", QString::fromLatin1(u)}});
+    // The parties.
+    Executar(banco,
+             "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, "
+             "ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, FONE, PLANO_CONTAS, REGIME_TRIBUTACAO) VALUES (:E, :F, "
+             "'SIDERURGICA LITORAL LTDA', 'LITORAL', :CNPJ, '251.040.852', '1', 1058, 4209102, 'RUA DAS INDUSTRIAS', "
+             "'100', 'CENTRO', '89.201-000', '4733334444', '30.10.20.00.001', 'Lucro Real ou Presumido')",
+             {{"E", empresa}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}});
+    Executar(banco,
+             "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
+             "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS, EMAIL, "
+             "EMAIL_DEPTO_FINANCEIRO) VALUES (:E, :C, 'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', '44.555.666/0001-81', "
+             "'9012345678', '1', 1058, 4106902, 'RUA XV DE NOVEMBRO', '500', 'CENTRO', '80.020-310', 'PR', '5.101', :R, "
+             "1, '01.01.01.01.001', 'compras@serraazul.com.br', 'financeiro@serraazul.com.br')",
+             {{"E", empresa}, {"C", Cliente}, {"R", Representante}});
+    Executar(banco,
+             "INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, FANTASIA, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, "
+             "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
+             "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
+             {{"E", empresa}, {"T", Transportadora}});
+    // The items: the raw material (its GTIN is what the supplier's file
+    // names) and the product made of it.
+    Executar(banco,
+             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
+             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL) VALUES (:E, :P, 'CHAPA DE ACO 2MM', 'CH-20', 'KG', '1', 0, '2', "
+             "'2', '72085100')",
+             {{"E", empresa}, {"P", Chapa}});
+    Executar(banco,
+             "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, 1, '7891234567895')",
+             {{"E", empresa}, {"P", Chapa}});
+    Executar(banco,
+             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
+             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, :P, 'ARMARIO DE ACO 2 PORTAS', "
+             "'ARM-2', 'UN', '1', 0, '2', '1', '94031000', 450)",
+             {{"E", empresa}, {"P", Armario}});
+    Executar(banco,
+             "INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE) "
+             "VALUES (:E, :P, 1, :M, 'CHAPA DE ACO 2MM', :Q)",
+             {{"E", empresa}, {"P", Armario}, {"M", Chapa}, {"Q", ChapaPorArmario}});
+}
+
+Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+{
+    Compra c;
+    const QString passo = QStringLiteral("compra");
+    // The purchase order: its header as the screen stores it on "Novo", its
+    // line through the line store (totals and state with it).
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        c.pedido = pedidocompra::ProximoNumeroPedidoCompra(tr, empresa);
+        db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, "
+                                       "VALOR_FRETE, DIAS_01) VALUES (:E, :N, :F, :D, 'Pendente', 0, 30)"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), c.pedido);
+        q.setInt(QStringLiteral("F"), Fornecedor);
+        q.setValue(QStringLiteral("D"), AgoraEstacao());
+        q.execute();
+        tr.commit();
+    }
+    pedidocompra::Item item;
+    item.empresa = empresa;
+    item.numero = c.pedido;
+    const pedidocompra::Parametros par = pedidocompra::ParametrosAtuais();
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const auto m = pedidocompra::AplicarMaterial(tr, item, QString::number(Chapa),
+                                                     pedidocompra::EntradaMaterial::Codigo, par);
+        tr.commit();
+        if (!m.aceito)
+            Falhar(passo, QStringLiteral("material recusado: ") + m.mensagem);
+    }
+    item.linha.quantidadeCompra = quantidade;
+    item.linha.quantidadeConsumo = quantidade;
+    item.linha.valor = valor;
+    const pedidocompra::ResultadoItem r = pedidocompra::GravarItemPedidoCompra(banco, item, par);
+    if (!r.gravado)
+        Falhar(passo, QStringLiteral("linha do pedido recusada: ") + r.mensagem);
+
+    // The supplier's file: read and checked, matched, written.
+    const EmpresaImportacaoXml e = EmpresaImportacaoXml::daEmpresaAtual();
+    const LeituraImportacaoXml l = LerImportacaoXml(xml, QStringLiteral("55"), e);
+    if (!l.documento)
+        Falhar(passo, QStringLiteral("arquivo XML recusado: ") + l.mensagem);
+    BuscaProduto busca(banco, empresa, OpcoesBuscaProduto::daEmpresaAtual());
+    RespostasImportacaoXml respostas;
+    respostas.notaDuplicada = [](int, int, const QString&) { return false; };
+    bool limpar = false;
+    const auto importacao = ResolverImportacaoXml(banco, e, *l.documento, xml, busca, respostas, limpar);
+    if (!importacao)
+        Falhar(passo, QStringLiteral("importação abandonada"));
+    c.entrada = GravarImportacaoXml(banco, empresa, *importacao,
+                                    {{"RECEBIMENTO", AgoraEstacao()}, {"TIPO_NOTA_FISCAL", "Compra"}}, 0);
+
+    // Each item opened in the item editor and saved as checked, as the user
+    // confirms it against the goods received.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const auto par = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
+        db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), c.entrada);
+        q.open();
+        QList<int> seqs;
+        for (q.first(); !q.eof(); q.next())
+            seqs << q.field(0).asInt();
+        for (int seq : seqs) {
+            QVariantMap i = itens_entrada::LerItemEntrada(tr, empresa, c.entrada, seq);
+            i.insert(QStringLiteral("ITEM_CONFERIDO"), QStringLiteral("2"));
+            itens_entrada::GravarItemEntrada(tr, empresa, c.entrada, i, par);
+        }
+        tr.commit();
+    }
+
+    // Closing, as its screen does: the checks, then the writes, one commit.
+    namespace fc = fechamento_compra;
+    fc::Interacao ui;
+    QStringList avisos;
+    ui.avisar = [&](const QString& m) { avisos << m; };
+    ui.confirmar = [&](const QString& m) {
+        avisos << m;
+        return true;
+    };
+    ui.senha = [] { return true; };
+    ui.redigitarNumero = [&]() -> std::optional<QString> { return QString::number(l.documento->numero); };
+    db::Transaction tr(banco, ParametrosTransacao());
+    auto contexto = fc::LerContexto(tr, empresa, c.entrada, fc::Parametros::daEmpresaAtual());
+    if (!contexto)
+        Falhar(passo, QStringLiteral("entrada não encontrada"));
+    if (const auto parada = fc::Conferir(*contexto, ui))
+        Falhar(passo, QStringLiteral("fechamento parado em ") + parada->passo + QStringLiteral(": ") +
+                          avisos.join(QStringLiteral(" / ")));
+    contexto->hoje = AgoraEstacao().date();
+    fc::Gravar(tr, *contexto, ui, AgoraEstacao().time());
+    tr.commit();
+    return c;
+}
+
+Producao Produzir(const db::Database& banco, int empresa, double armarios)
+{
+    Producao p;
+    const QString passo = QStringLiteral("produção");
+    const QDateTime agora = AgoraEstacao();
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        // The header as the order screen stores it on "Novo" (stock moved by the write-off).
+        p.ordem = ProximoNumeroOrdemProducao(tr, empresa);
+        db::Query h(tr, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, EMISSAO, STATUS, "
+                                       "MOVIMENTA_ESTOQUE, ESTOQUE_BAIXADO) VALUES (:E, :N, :D, 'Pendente', '2', '1')"));
+        h.setInt(QStringLiteral("E"), empresa);
+        h.setInt(QStringLiteral("N"), p.ordem);
+        h.setDateTime(QStringLiteral("D"), agora);
+        h.execute();
+        ItemOrdemMadeira item;
+        item.empresa = empresa;
+        item.numero = p.ordem;
+        item.produto = Armario;
+        item.referencia = QStringLiteral("ARM-2");
+        item.descricao = QStringLiteral("ARMARIO DE ACO 2 PORTAS");
+        item.unidade = QStringLiteral("UN");
+        item.quantidade = armarios;
+        GravarItemOrdemMadeira(tr, item, agora);
+        // The material line of the order: what the composition asks for.
+        db::Query m(tr, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, "
+                                       "UNIDADE_PRODUTO, QUANTIDADE_TOTAL, QUANTIDADE_BAIXADA) SELECT :E, :N, "
+                                       "(SELECT MAX(SEQ) + 1 FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N), "
+                                       "C.MATERIA_PRIMA, C.DESCRICAO_MATERIAL, 'KG', C.QUANTIDADE * :Q, 0 FROM "
+                                       "PRODUTO_COMPOSICAO C WHERE C.EMPRESA = :E AND C.PRODUTO = :P"));
+        m.setInt(QStringLiteral("E"), empresa);
+        m.setInt(QStringLiteral("N"), p.ordem);
+        m.setInt(QStringLiteral("P"), Armario);
+        m.setDouble(QStringLiteral("Q"), armarios);
+        m.execute();
+        tr.commit();
+    }
+    // The requisition of the sheet for the order.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E"));
+        n.setInt(QStringLiteral("E"), empresa);
+        n.open();
+        p.requisicao = n.field(0).asInt();
+        db::Query h(tr, QStringLiteral("INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, EMISSAO, USUARIO_SISTEMA, "
+                                       "STATUS) VALUES (:E, :N, :D, 1, 'Pendente')"));
+        h.setInt(QStringLiteral("E"), empresa);
+        h.setInt(QStringLiteral("N"), p.requisicao);
+        h.setDateTime(QStringLiteral("D"), agora);
+        h.execute();
+        ItemMovimento i;
+        i.empresa = empresa;
+        i.numero = p.requisicao;
+        i.valores = {{"MATERIA_PRIMA", Chapa},
+                     {"DESCRICAO", QStringLiteral("CHAPA DE ACO 2MM")},
+                     {"QUANTIDADE", armarios * ChapaPorArmario},
+                     {"ULTIMO_CUSTO", LerDadosMaterialRequisicao(tr, empresa, Chapa).ultimoCusto},
+                     {"NUMERO_ORDEM_PRODUCAO", p.ordem}};
+        ParametrosRequisicao par = ParametrosRequisicaoAtual();
+        par.agora = [agora] { return agora; };
+        auto avisos = std::make_shared<QStringList>();
+        const ResultadoItemMovimento r = GravarItemRequisicao(tr, i, par, avisos);
+        if (r.situacao != SituacaoItemMovimento::Gravado || !avisos->isEmpty())
+            Falhar(passo, QStringLiteral("requisição: ") + r.mensagem + avisos->join(QStringLiteral(" / ")));
+        tr.commit();
+    }
+    // The order written off: the product enters stock.
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        const ResultadoBaixa r = BaixarOrdemMadeira(tr, empresa, p.ordem, std::nullopt, agora);
+        if (r != ResultadoBaixa::Baixada)
+            Falhar(passo, MensagemBaixa(r, std::nullopt));
+        tr.commit();
+    }
+    return p;
+}
+
+Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
+             const std::function<int(int nota)>& autorizar)
+{
+    Venda v;
+    const QString passo = QStringLiteral("venda");
+    const QDate hoje = AgoraEstacao().date();
+    // The quote, its header and item through the quote's saves.
+    CabecalhoOrcamento c = NovoCabecalhoOrcamento(empresa, hoje);
+    c.valores[QStringLiteral("CLIENTE")] = Cliente;
+    c.valores[QStringLiteral("NOME_CLIENTE")] = QStringLiteral("LOJAS SERRA AZUL LTDA");
+    c.valores[QStringLiteral("CNPJ_CPF_CLIENTE")] = QStringLiteral("44.555.666/0001-81");
+    c.valores[QStringLiteral("CIDADE_CLIENTE")] = QStringLiteral("CURITIBA");
+    c.valores[QStringLiteral("ESTADO_CLIENTE")] = QStringLiteral("PR");
+    c.valores[QStringLiteral("NATUREZA_OPERACAO")] = QStringLiteral("5.101");
+    c.valores[QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA")] = QStringLiteral("Nenhuma");
+    c.valores[QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")] = QStringLiteral("Lucro Real");
+    const ResultadoOrcamento o = GravarOrcamento(banco, c, true, false, hoje);
+    if (!o.gravado)
+        Falhar(passo, QStringLiteral("orçamento: ") + (o.recusa ? o.recusa->mensagem : QString()));
+    v.orcamento = o.numero;
+    ItemOrcamento i;
+    i.empresa = empresa;
+    i.numero = v.orcamento;
+    i.produto = Armario;
+    i.descricao = QStringLiteral("ARMARIO DE ACO 2 PORTAS");
+    i.unidade = QStringLiteral("UN");
+    i.naturezaOperacao = QStringLiteral("5.101");
+    i.aliquotaIcms = 18;
+    i.quantidade = armarios;
+    i.valor = preco;
+    const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
+    if (!ri.gravado)
+        Falhar(passo, QStringLiteral("item do orçamento recusado: ") + ri.mensagem);
+    // Approved by the customer (the header's status and date).
+    Executar(banco,
+             "UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", empresa}, {"N", v.orcamento}, {"D", hoje}});
+    // The order, from the order screen's F11 with the representative and
+    // the terms (28 and 56 days) and the collection by boleto typed.
+    OrcamentoParaPedido = v.orcamento;
+    const ResultadoImportacaoOrcamento r = ImportarOrcamento(
+        banco, empresa, v.orcamento, {Representante, 5.0, 0, {{"DIAS_01", 28}, {"DIAS_02", 56}, {"INSTRUCAO_COBRANCA", 1}}}, hoje);
+    if (!r.importado)
+        Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
+    v.pedido = r.numeroPedido;
+
+    // The invoice: a new one, the whole order picked by the invoice's import.
+    ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();
+    NotaFiscalVenda nota(banco, empresa, cfg, 1);
+    nota.definirHoje(hoje);
+    nota.Limpar();
+    {
+        ListaImportacaoPedido lista(banco, empresa, ParametrosListaPedido::daEmpresaAtual());
+        const QString recusa = lista.FiltrarPorNumero(v.pedido);
+        if (!recusa.isEmpty() || lista.lista->recordCount() != 1)
+            Falhar(passo, QStringLiteral("lista de pedidos: ") + recusa);
+        const QString excedida = lista.DefinirAFaturar(0, armarios);
+        if (!excedida.isEmpty())
+            Falhar(passo, excedida);
+        importacao::IniciarSelecao();
+        if (!lista.Importar())
+            Falhar(passo, QStringLiteral("nenhum item escolhido"));
+        DialogosImportacaoNota perguntas;
+        perguntas.confirmar = [](const QString&) { return true; };
+        nota.EmImportacao = true;
+        const bool importado = ImportaPedidoVenda(nota, *importacao::RegistrosEscolhidos(),
+                                                  importacao::PedidosSelecionados(),
+                                                  ParametrosImportacaoNota::daEmpresaAtual(), perguntas);
+        nota.EmImportacao = false;
+        if (!importado)
+            Falhar(passo, QStringLiteral("importação do pedido recusada"));
+    }
+    v.nota = nota.query1.field(QStringLiteral("NUMERO")).asInt();
+    // "Vencimentos": the receivable titles of the invoice.
+    if (!vencimentos_nota::PrepararVencimentos(nota))
+        Falhar(passo, QStringLiteral("vencimentos recusados"));
+    // "Gerar NF-e": the stand-in writes the status and the key back.
+    if (autorizar) {
+        const int saida = autorizar(v.nota);
+        if (saida != 0)
+            Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));
+    }
+    return v;
+}
+
+Remessa EnviarBoletos(const db::Database& banco, int empresa, int nota)
+{
+    const QString passo = QStringLiteral("boletos");
+    Remessa r;
+    TipoDocumento = QStringLiteral("NF");
+    SerieDocumento = QStringLiteral("1");
+    NumeroDocumento = nota;
+    const ResultadoEmissaoBoleto e = EmitirBoletos(nullptr, ContaBoleto, true);
+    if (e.emitidos == 0)
+        Falhar(passo, QStringLiteral("nenhum boleto emitido"));
+    // The batch screen: the account's pending boletos, all chosen.
+    db::MemoryTable t;
+    CriarTabelaBoletosLote(t);
+    QList<ChaveTituloBoleto> chaves;
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        tr.start();
+        CarregarBoletosLote(tr, empresa, ContaBoleto, EscolhaBoletos::Pendentes, {}, t);
+        tr.commit();
+    }
+    for (t.first(); !t.eof(); t.next())
+        chaves << ChaveDaTabelaBoletos(t);
+    db::Transaction tr(banco, ParametrosTransacao());
+    tr.start();
+    // The batch commits its own work (the numbering, the file, the titles sent).
+    const ResultadoLoteBoleto lote = GerarLoteBoletos(tr, ContaBoleto, chaves);
+    if (tr.isActive())
+        tr.commit();
+    r.arquivo = lote.arquivo;
+    for (const QString& l : Linhas(banco,
+                                   QStringLiteral("SELECT BOLETO_NUMERO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = %1 "
+                                                  "AND DOCUMENTO = 'NF' ORDER BY SEQ")
+                                       .arg(nota),
+                                   empresa))
+        r.boletos << l.toLongLong();
+    return r;
+}
+
+namespace passos_detalhe {
+
+// A line of `tamanho` blanks with each field written at its 1-based position.
+QString Registro(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l(tamanho, QLatin1Char(' '));
+    for (const auto& [posicao, texto] : campos)
+        l.replace(posicao - 1, texto.size(), texto);
+    return l.left(tamanho);
+}
+QString Zeros(int n) { return QString(n, QLatin1Char('0')); }
+QString Numero(qint64 v, int largura) { return QString::number(v).rightJustified(largura, QLatin1Char('0')); }
+
+} // namespace passos_detalhe
+
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento)
+{
+    const QString dataPagamento = pagamento.toString(QStringLiteral("ddMMyy"));
+    const QString dataCredito = pagamento.addDays(1).toString(QStringLiteral("ddMMyy"));
+    // Header: return of collection, the company's code at the bank, the bank,
+    // the file's date, its number, the credit date.
+    QStringList linhas{Registro(400, {{1, QStringLiteral("02RETORNO01COBRANCA")},
+                                      {27, Numero(5566778, 20)},
+                                      {47, QStringLiteral("MOVEIS PLANALTO INDUSTRIA SA")},
+                                      {77, QStringLiteral("237BRADESCO")},
+                                      {95, dataPagamento},
+                                      {101, QStringLiteral("01600000")},
+                                      {109, Numero(1, 5)},
+                                      {380, dataCredito},
+                                      {395, Numero(1, 6)}})};
+    qint64 soma = 0;
+    for (const TituloRetorno& t : titulos) {
+        soma += t.face;
+        // Detail of type 1: the beneficiary (CNPJ, agency, account), the
+        // nosso número, occurrence 06 (paid), amounts, the sequence.
+        linhas << Registro(400, {{1, QStringLiteral("102")},
+                                 {4, QStringLiteral("99888777000161")},
+                                 {18, QStringLiteral("000")},
+                                 {21, QStringLiteral("0009")},
+                                 {25, QStringLiteral("02345")},
+                                 {30, QStringLiteral("0078901")},
+                                 {37, QStringLiteral("2")},
+                                 {38, QStringLiteral("TITULO")},
+                                 {63, Zeros(8)},
+                                 {71, Numero(t.boleto, 11)},
+                                 {82, QStringLiteral("P")},
+                                 {83, Zeros(22)},
+                                 {106, QStringLiteral("00")},
+                                 {108, QStringLiteral("9")},
+                                 {109, QStringLiteral("06")},
+                                 {111, dataPagamento},
+                                 {117, QStringLiteral("NF")},
+                                 {127, Zeros(20)},
+                                 {147, dataPagamento},
+                                 {153, Numero(t.face, 13)},
+                                 {166, QStringLiteral("237")},
+                                 {169, QStringLiteral("02345")},
+                                 {176, Numero(t.tarifa, 13)},
+                                 {189, Zeros(65)},
+                                 {254, Numero(t.pago, 13)},
+                                 {267, Zeros(13)},
+                                 {280, Zeros(13)},
+                                 {296, dataCredito},
+                                 {302, QStringLiteral("000")},
+                                 {319, Zeros(10)},
+                                 {395, Numero(linhas.size() + 1, 6)}});
+    }
+    // Trailer: the bank, the count and sum of the titles, the sequence.
+    linhas << Registro(400, {{1, QStringLiteral("9201237")},
+                             {18, Numero(titulos.size(), 8)},
+                             {26, Numero(soma, 14)},
+                             {40, Numero(1, 8)},
+                             {58, Zeros(5)},
+                             {63, Zeros(29)},
+                             {92, Zeros(29)},
+                             {121, Zeros(56)},
+                             {363, Zeros(15)},
+                             {378, Zeros(8)},
+                             {395, Numero(linhas.size() + 1, 6)}});
+    return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+Baixa BaixarRetornoBanco(const db::Database& banco, const QByteArray& arquivo)
+{
+    const QString passo = QStringLiteral("retorno");
+    ImportacaoRetorno i;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        tr.start();
+        i = ImportarRetorno(tr, QStringLiteral("CB%1.RET").arg(AgoraEstacao().toString(QStringLiteral("ddMM"))) , arquivo);
+        tr.commit();
+    }
+    if (!i.erro.isEmpty())
+        Falhar(passo, i.erro);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        tr.start();
+        const QString recusa = VerificarBaixaRetorno(tr, i);
+        tr.commit();
+        if (!recusa.isEmpty())
+            Falhar(passo, recusa);
+    }
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, AgoraEstacao());
+    return {r.baixados, r.tarifas};
+}
+
+int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias)
+{
+    const QString passo = QStringLiteral("cheque");
+    const QDate hoje = AgoraEstacao().date();
+    PedidoChequesPagar p;
+    p.tipo = TipoChequePagar::Emitido;
+    p.fornecedor = Fornecedor;
+    p.data = hoje;
+    p.formaPagamento = FormaCheque;
+    p.referencia = QStringLiteral("SIDERURGICA LITORAL LTDA ( %1 )").arg(Fornecedor);
+    db::Transaction tr(banco, ParametrosTransacao());
+    // The supplier's open titles in due-date order, as the payment screen lists them.
+    db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = "
+                                   ":F AND SALDO > 0 ORDER BY VENCIMENTO, NUMERO, SEQ"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("F"), Fornecedor);
+    q.open();
+    double total = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const ChaveTituloPagar chave{q.field(0).asString(), Fornecedor, q.field(1).asInt(), q.field(2).asString(),
+                                     q.field(3).asInt()};
+        const std::optional<TituloPagar> t = LerTituloPagar(tr, chave);
+        if (!t)
+            Falhar(passo, QStringLiteral("título não lido"));
+        p.lidos << *t;
+    }
+    total = SaldoTitulosChequesPagar(p.lidos);
+    if (p.lidos.isEmpty())
+        Falhar(passo, QStringLiteral("nenhum título em aberto"));
+    p.emitidos = {{0, ContaBanco, {}, folha, hoje, hoje.addDays(dias), total}};
+    const ResultadoChequesPagar r = BaixarChequesPagar(tr, p);
+    tr.commit();
+    const int cheque = r.emitidos.value(0).numero;
+    // The bank pays it: the clearing debits the account.
+    db::Transaction compensacao(banco, ParametrosTransacao());
+    BaixarChequesEmitidos(compensacao, {cheque}, hoje.addDays(dias));
+    compensacao.commit();
+    return cheque;
+}
+
+QStringList ConferirInvariantes(const db::Database& banco, int empresa)
+{
+    QStringList r;
+    const auto juntar = [&](const QString& titulo, const QStringList& linhas) {
+        for (const QString& l : linhas)
+            r << titulo + QStringLiteral(": ") + l;
+    };
+    // Stock: the balance is what the ledger entered less what it took out,
+    // and the ledger's last running balance.
+    juntar(QStringLiteral("estoque"),
+           Linhas(banco,
+                  "SELECT P.CADASTRO, P.SALDO, M.SOMA, M.ULTIMO FROM PRODUTO P LEFT JOIN (SELECT PRODUTO, "
+                  "SUM(COALESCE(ENTRADA, 0) - COALESCE(SAIDA, 0)) SOMA, MAX(NUMERO) ULTIMO FROM MOVIMENTACAO_ESTOQUE "
+                  "WHERE EMPRESA = :E GROUP BY PRODUTO) M ON M.PRODUTO = P.CADASTRO WHERE P.EMPRESA = :E AND "
+                  "P.CONTROLA_ESTOQUE = '2' AND (ABS(COALESCE(P.SALDO, 0) - COALESCE(M.SOMA, 0)) > 0.0005 OR "
+                  "ABS(COALESCE(P.SALDO, 0) - COALESCE((SELECT SALDO FROM MOVIMENTACAO_ESTOQUE X WHERE X.EMPRESA = :E "
+                  "AND X.NUMERO = M.ULTIMO), 0)) > 0.0005)",
+                  empresa));
+    // Current accounts: the balance is the sum of the lines.
+    juntar(QStringLiteral("conta corrente"),
+           Linhas(banco,
+                  "SELECT C.CADASTRO, C.SALDO, (SELECT SUM(COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0)) FROM IT_CONTA I "
+                  "WHERE I.EMPRESA = C.EMPRESA AND I.CONTA = C.CADASTRO) FROM CONTA C WHERE C.EMPRESA = :E AND "
+                  "ABS(COALESCE(C.SALDO, 0) - COALESCE((SELECT SUM(COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0)) FROM "
+                  "IT_CONTA I WHERE I.EMPRESA = C.EMPRESA AND I.CONTA = C.CADASTRO), 0)) > 0.005",
+                  empresa));
+    // Titles: the balance is the value less what was settled of it.
+    juntar(QStringLiteral("título a pagar"),
+           Linhas(banco,
+                  "SELECT P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, P.VALOR, P.SALDO FROM PAGAR P WHERE "
+                  "P.EMPRESA = :E AND ABS(COALESCE(P.SALDO, 0) - (COALESCE(P.VALOR, 0) - COALESCE((SELECT "
+                  "SUM(COALESCE(I.VALOR, 0) - COALESCE(I.JURO, 0) + COALESCE(I.DESCONTO, 0)) FROM IT_PAGAR I WHERE "
+                  "I.EMPRESA = P.EMPRESA AND I.DOCUMENTO = P.DOCUMENTO AND I.FORNECEDOR = P.FORNECEDOR AND I.NUMERO = "
+                  "P.NUMERO AND I.SERIE = P.SERIE AND I.SEQ = P.SEQ), 0))) > 0.005",
+                  empresa));
+    juntar(QStringLiteral("título a receber"),
+           Linhas(banco,
+                  "SELECT R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.VALOR, R.SALDO FROM RECEBER R WHERE "
+                  "R.EMPRESA = :E AND ABS(COALESCE(R.SALDO, 0) - (COALESCE(R.VALOR, 0) - COALESCE((SELECT "
+                  "SUM(COALESCE(I.VALOR, 0) - COALESCE(I.JUROS_RECEBIDO, 0) + COALESCE(I.DESCONTO_CONCEDIDO, 0)) FROM "
+                  "IT_RECEBER I WHERE I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND I.CLIENTE = R.CLIENTE AND "
+                  "I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ), 0))) > 0.005",
+                  empresa));
+    // No document half written: every header has its items.
+    juntar(QStringLiteral("documento sem itens"),
+           Linhas(banco,
+                  "SELECT 'ENTRADA', NUMERO FROM ENTRADA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_ENTRADA I "
+                  "WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'PEDIDO_COMPRA', NUMERO FROM "
+                  "PEDIDO_COMPRA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA "
+                  "= H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'NOTA', NUMERO FROM NOTA H WHERE EMPRESA = :E "
+                  "AND NOT EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
+                  "I.NUMERO = H.NUMERO)",
+                  empresa));
+    return r;
+}
+
+} // namespace mes_empresa

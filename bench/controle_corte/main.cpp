@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -115,9 +116,7 @@ void periodo(PeriodoRelatorio& p)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 sales-order, service-order and bar-code rows of a month in %s ...\n",

@@ -8,6 +8,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,9 +82,7 @@ void GravarUltimoItem(const db::Database& banco, int qual)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 documents in %s ...\n", qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(

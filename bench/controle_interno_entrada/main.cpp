@@ -13,6 +13,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,9 +119,7 @@ void Consultar(const db::Database& banco, int qual, int ordem)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 entry documents and %d materials in %s ...\n", Materiais,
                 qPrintable(dir.path()));

@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,9 +108,7 @@ fc::Interacao usuario(int nota)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating %d products and two entries in %s ...\n", Produtos, qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_purchase_invoice_closing.fdb"),

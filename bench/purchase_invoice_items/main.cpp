@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,9 +79,7 @@ const QStringList ParametrosTransacao{"read_committed", "rec_version", "nowait"}
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating %d products and two entries in %s ...\n", Produtos, qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_purchase_invoice_items.fdb"),

@@ -7,6 +7,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include "platform/db/transaction.h"
 
@@ -56,9 +57,7 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 purchase invoice items in %s ...\n", qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(

@@ -17,7 +17,7 @@
 #include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
-#include "bench/support/sem_dialogos.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -98,26 +98,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SemDialogos semDialogos;
-    ui::setDialogService(&semDialogos);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoice and order items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_faturamento.fdb"),
+    benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_faturamento.fdb"), QStringLiteral("200,000 and 2,000 invoice and order items"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gItens[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"),
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"),
                 QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE"),
                 QStringLiteral("REPRESENTANTE_VENDA")});
-    Tdm modulo(banco);
-    dm = &modulo;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_resumo_faturamento> resumos[2];
@@ -173,6 +161,5 @@ int main(int argc, char** argv)
         vendas[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

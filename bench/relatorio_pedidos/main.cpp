@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,21 +94,13 @@ bool leNatural(const QString& plano)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 order items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_pedidos.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_pedidos.fdb"), QStringLiteral("200,000 and 2,000 order items"),
         {{QStringLiteral("pedidos_grandes"), pedidos(gEmpresa[1], gItens[1])},
-         {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+         {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
                                                    QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_pendente> pendentes[2];
@@ -158,6 +151,5 @@ int main(int argc, char** argv)
         pendentes[qual].reset();
         detalhados[qual].reset();
     }
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,23 +102,14 @@ bool leNatural(const QString& plano)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 order items and customers in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_representantes.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_representantes.fdb"), QStringLiteral("200,000 and 2,000 order items and customers"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
                 QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
                 QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_detalhado_representante> detalhados[2];
@@ -188,6 +180,5 @@ int main(int argc, char** argv)
         detalhados[qual].reset();
         semMovimento[qual].reset();
     }
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

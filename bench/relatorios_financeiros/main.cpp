@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,22 +86,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 postings and titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_financeiros.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_financeiros.fdb"), QStringLiteral("200,000 and 2,000 postings and titles"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"),
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"),
                                                 QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("PAGAR"),
                                                 QStringLiteral("RECEBER"), QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_extrato_bancario> extrato[2];
@@ -152,6 +145,5 @@ int main(int argc, char** argv)
         extrato[qual].reset();
         balancete[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

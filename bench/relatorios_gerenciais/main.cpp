@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,24 +105,15 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_gerenciais.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_gerenciais.fdb"), QStringLiteral("200,000 and 2,000 titles"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
                 QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PEDIDO_COMPRA"),
                 QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CHEQUE_RECEBIDO"),
                 QStringLiteral("IT_RECEBER"), QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
     // Mid-2024: half the titles lie ahead.
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
@@ -173,6 +165,5 @@ int main(int argc, char** argv)
         posicao[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

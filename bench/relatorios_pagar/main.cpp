@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,22 +84,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 payable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_pagar.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_pagar.fdb"), QStringLiteral("200,000 and 2,000 payable titles"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"),
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"),
                                                 QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("FORNECEDOR"),
                                                 QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_pagar_vencimento_diario> diario[2];
@@ -153,6 +146,5 @@ int main(int argc, char** argv)
         diario[qual].reset();
         niveis[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,21 +74,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_receber.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_receber.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
                                                 QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> cliente[2];
@@ -142,6 +135,5 @@ int main(int argc, char** argv)
         cliente[qual].reset();
         mensal[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

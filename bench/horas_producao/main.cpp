@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     benchsupport::BancoTelas base(
-        QStringLiteral("bench_horas_producao.fdb"), QStringLiteral("200,000 and 2,000 daily control records of a month"),
+        QStringLiteral("bench_horas_producao.fdb"),
+        QStringLiteral("200,000 and 2,000 daily control records of a month"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1], gMaquinas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0], gMaquinas[0])}},
         {QStringLiteral("CONTROLE_PRODUCAO_DIARIA"),

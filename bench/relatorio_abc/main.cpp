@@ -97,7 +97,8 @@ int main(int argc, char** argv)
 {
     benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
     benchsupport::BancoTelas base(
-        QStringLiteral("bench_relatorio_abc.fdb"), QStringLiteral("200,000 and 2,000 invoice and internal control items"),
+        QStringLiteral("bench_relatorio_abc.fdb"),
+        QStringLiteral("200,000 and 2,000 invoice and internal control items"),
         {{QStringLiteral("vendas_grandes"), vendas(gEmpresa[1], gItens[1])},
          {QStringLiteral("vendas_pequenas"), vendas(gEmpresa[0], gItens[0])}},
         {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("CONTROLE_INTERNO"),

@@ -84,7 +84,8 @@ int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
     benchsupport::BancoTelas base(
-        QStringLiteral("bench_relatorio_comissoes.fdb"), QStringLiteral("200,000 and 2,000 receivable titles with their settlements"),
+        QStringLiteral("bench_relatorio_comissoes.fdb"),
+        QStringLiteral("200,000 and 2,000 receivable titles with their settlements"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -84,12 +83,6 @@ SET TERM ; ^
 )sql").arg(empresa).arg(itens);
 }
 
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(QStringLiteral("\\b(P|I|PEDIDO_VENDA|IT_PEDIDO_VENDA) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,10 +130,11 @@ int main(int argc, char** argv)
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"pending orders", pendentes[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE ORDERS NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
+                                            QStringLiteral("IT_PEDIDO_VENDA")},
+                                           "READS THE ORDERS NATURALLY") &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -91,20 +90,14 @@ SET TERM ; ^
 )sql").arg(empresa).arg(linhas);
 }
 
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(P|I|PEDIDO_VENDA|IT_PEDIDO_VENDA|NF|NOTA|CI|CONTROLE_INTERNO|PV) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
     benchsupport::BancoTelas base(
-        QStringLiteral("bench_relatorio_representantes.fdb"), QStringLiteral("200,000 and 2,000 order items and customers"),
+        QStringLiteral("bench_relatorio_representantes.fdb"),
+        QStringLiteral("200,000 and 2,000 order items and customers"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
@@ -166,10 +159,13 @@ int main(int argc, char** argv)
     for (const auto& [nome, tela] :
          {std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()},
           std::pair<const char*, TRelatorioBase*>{"without movement", semMovimento[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS A DOCUMENT TABLE NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
+                                            QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NF"),
+                                            QStringLiteral("NOTA"), QStringLiteral("CI"),
+                                            QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("PV")},
+                                           "READS A DOCUMENT TABLE NATURALLY") &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;

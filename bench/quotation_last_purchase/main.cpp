@@ -58,16 +58,13 @@ SET TERM ; ^
 int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 purchase invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_quotation_last_purchase.fdb"),
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_quotation_last_purchase.fdb"),
+        QStringLiteral("200,000 and 2,000 purchase invoice items"),
         {{QStringLiteral("grande"), compras(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), compras(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     std::vector<benchsupport::CasoEmpresas> casos{
-        {"last purchases of 100 materials", [&banco](int qual) {
-             db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        {"last purchases of 100 materials", [&base](int qual) {
+             db::Transaction tr(base.banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
              const auto u = cotacao::UltimasCompras(tr, gEmpresa[qual], 1);
              if (u.size() != 100)
                  std::fprintf(stderr, "expected 100 materials, read %d\n", int(u.size()));

@@ -26,15 +26,20 @@ AplicacaoRelatorios::~AplicacaoRelatorios()
     ui::setDialogService(nullptr);
 }
 
-BancoTelas::BancoTelas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
-                       const QStringList& tabelas)
+BancoEmpresas::BancoEmpresas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+                             const QStringList& tabelas)
 {
     std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(pasta.path()));
     caminho = CriarBancoSistema(pasta, arquivo, dados);
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     if (!tabelas.isEmpty())
         AtualizarEstatisticasIndices(banco, tabelas);
-    m_modulo = std::make_unique<Tdm>(banco);
+}
+
+BancoTelas::BancoTelas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+                       const QStringList& tabelas)
+    : BancoEmpresas(arquivo, oQue, dados, tabelas), m_modulo(std::make_unique<Tdm>(banco))
+{
     dm = m_modulo.get();
 }
 

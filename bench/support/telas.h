@@ -45,19 +45,25 @@ private:
 
 // The database `arquivo` in a temporary folder: "creating `oQue` in <folder>
 // ..." printed, the system's tables made and `dados` run, attached with fresh
-// statistics of the indices of `tabelas`, and the data module `dm` opened on
-// it until the end.
-class BancoTelas {
+// statistics of the indices of `tabelas`.
+class BancoEmpresas {
 public:
-    BancoTelas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
-               const QStringList& tabelas = {});
-    ~BancoTelas();
-    BancoTelas(const BancoTelas&) = delete;
-    BancoTelas& operator=(const BancoTelas&) = delete;
+    BancoEmpresas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+                  const QStringList& tabelas = {});
+    BancoEmpresas(const BancoEmpresas&) = delete;
+    BancoEmpresas& operator=(const BancoEmpresas&) = delete;
 
     QTemporaryDir pasta;
     QString caminho;
     db::Database banco;
+};
+
+// The same with the data module `dm` opened on it until the end.
+class BancoTelas : public BancoEmpresas {
+public:
+    BancoTelas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+               const QStringList& tabelas = {});
+    ~BancoTelas();
 
 private:
     std::unique_ptr<Tdm> m_modulo;

@@ -124,8 +124,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO"), QStringLiteral("ORDEM_SERVICO"), QStringLiteral("IT_ORDEM_SERVICO"),
-                QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
+         QStringLiteral("IT_ORDEM_PRODUCAO"), QStringLiteral("ORDEM_SERVICO"), QStringLiteral("IT_ORDEM_SERVICO"),
+         QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_producao_controle_corte> corte[2];

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("compras_grandes"), compras(gEmpresa[1], gItens[1])},
          {QStringLiteral("compras_pequenas"), compras(gEmpresa[0], gItens[0])}},
         {QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
-                QStringLiteral("FORNECEDOR"), QStringLiteral("NATUREZA_OPERACAO")});
+         QStringLiteral("FORNECEDOR"), QStringLiteral("NATUREZA_OPERACAO")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<TCurvaAbcCompraBase> fornecedores[2], materiais[2];

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
                                          {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO")});
+         QStringLiteral("IT_ORDEM_PRODUCAO")});
     const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                  QStringLiteral("nowait")};
 

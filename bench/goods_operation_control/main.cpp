@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("grande"), controles(gEmpresa[1], 200000)},
          {QStringLiteral("pequena"), controles(gEmpresa[0], 2000)}},
         {QStringLiteral("CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("IT_CONTROLE_OPERACAO_MERCADORIA"),
-                QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("FORNECEDOR")});
+         QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("FORNECEDOR")});
 
     // One write-off screen per company, kept open, listing the party's open rows.
     std::unique_ptr<Tfrmmov_controle_operacao_mercadoria_baixa> baixa[2];

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1], gMaquinas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0], gMaquinas[0])}},
         {QStringLiteral("CONTROLE_PRODUCAO_DIARIA"),
-                                                       QStringLiteral("MAQUINA")});
+         QStringLiteral("MAQUINA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_maquina> mapa[2];

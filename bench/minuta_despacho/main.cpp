@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("notas_grandes"), notasEmpresa(gEmpresa[1], gNotas[1])},
          {QStringLiteral("notas_pequenas"), notasEmpresa(gEmpresa[0], gNotas[0])}},
         {QStringLiteral("NOTA"), QStringLiteral("CLIENTE"),
-                                                QStringLiteral("TRANSPORTADORA"), QStringLiteral("CIDADE"),
-                                                QStringLiteral("CEP")});
+         QStringLiteral("TRANSPORTADORA"), QStringLiteral("CIDADE"),
+         QStringLiteral("CEP")});
 
     // One screen per company, kept open between runs as a user does; March 2024.
     std::unique_ptr<Tfrmmov_emissao_minuta_despacho> tela[2];

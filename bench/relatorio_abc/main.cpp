@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("vendas_grandes"), vendas(gEmpresa[1], gItens[1])},
          {QStringLiteral("vendas_pequenas"), vendas(gEmpresa[0], gItens[0])}},
         {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("CONTROLE_INTERNO"),
-                QStringLiteral("IT_CONTROLE_INTERNO"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
+         QStringLiteral("IT_CONTROLE_INTERNO"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_curva_abc_venda_por_cliente> clientes[2];

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
-                                                QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("CLIENTE")});
+         QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("CLIENTE")});
 
     // One screen per company, as a user keeps it open between runs: March
     // 2024, every representative, invoices only.

@@ -104,8 +104,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gItens[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gItens[0])}},
         {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"),
-                QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE"),
-                QStringLiteral("REPRESENTANTE_VENDA")});
+         QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE"),
+         QStringLiteral("REPRESENTANTE_VENDA")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_resumo_faturamento> resumos[2];

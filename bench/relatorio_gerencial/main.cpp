@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("IT_PAGAR"), QStringLiteral("IT_RECEBER"),
-                QStringLiteral("PLANO_CONTAS"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")});
+         QStringLiteral("PLANO_CONTAS"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_demonstrativo_resultado_centro_custo> resultado[2];

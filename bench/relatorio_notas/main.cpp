@@ -98,8 +98,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("notas_grandes"), notas(gEmpresa[1], gItens[1])},
          {QStringLiteral("notas_pequenas"), notas(gEmpresa[0], gItens[0])}},
         {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                                                       QStringLiteral("IT_NOTA_REFERENCIADA"), QStringLiteral("PRODUTO"),
-                                                       QStringLiteral("CLIENTE")});
+         QStringLiteral("IT_NOTA_REFERENCIADA"), QStringLiteral("PRODUTO"),
+         QStringLiteral("CLIENTE")});
     // A month in the middle of the two years.
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("pedidos_grandes"), pedidos(gEmpresa[1], gItens[1])},
          {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
-                                                   QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
+         QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_pendente> pendentes[2];

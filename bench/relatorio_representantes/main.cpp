@@ -101,8 +101,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
-                QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
+         QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
+         QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_detalhado_representante> detalhados[2];

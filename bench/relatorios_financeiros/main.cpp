@@ -92,8 +92,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
         {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"),
-                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("PAGAR"),
-                                                QStringLiteral("RECEBER"), QStringLiteral("PLANO_CONTAS")});
+         QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("PAGAR"),
+         QStringLiteral("RECEBER"), QStringLiteral("PLANO_CONTAS")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_extrato_bancario> extrato[2];

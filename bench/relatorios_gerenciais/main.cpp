@@ -111,9 +111,9 @@ int main(int argc, char** argv)
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PEDIDO_COMPRA"),
-                QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CHEQUE_RECEBIDO"),
-                QStringLiteral("IT_RECEBER"), QStringLiteral("PLANO_CONTAS")});
+         QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PEDIDO_COMPRA"),
+         QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CHEQUE_RECEBIDO"),
+         QStringLiteral("IT_RECEBER"), QStringLiteral("PLANO_CONTAS")});
     // Mid-2024: half the titles lie ahead.
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 

@@ -90,8 +90,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"),
-                                                QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("FORNECEDOR"),
-                                                QStringLiteral("PLANO_CONTAS")});
+         QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("FORNECEDOR"),
+         QStringLiteral("PLANO_CONTAS")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_pagar_vencimento_diario> diario[2];

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
         {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
-                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
+         QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> cliente[2];

@@ -108,8 +108,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}},
         {QStringLiteral("REQUISICAO_MATERIAL"), QStringLiteral("IT_REQUISICAO_MATERIAL"),
-                QStringLiteral("PRODUTO"), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("PLANO_CONTAS"),
-                QStringLiteral("FUNCIONARIO"), QStringLiteral("ESTRUTURA_MATERIA_PRIMA")});
+         QStringLiteral("PRODUTO"), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("PLANO_CONTAS"),
+         QStringLiteral("FUNCIONARIO"), QStringLiteral("ESTRUTURA_MATERIA_PRIMA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_requisicao_centro_custo_plano_contas> contas[2];

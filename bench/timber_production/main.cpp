@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
                                          {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
         {QStringLiteral("PRODUTO"), QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("IT_ORDEM_PRODUCAO"),
-                QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
+         QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
     const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                  QStringLiteral("nowait")};
 

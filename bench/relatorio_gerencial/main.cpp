@@ -145,16 +145,8 @@ int main(int argc, char** argv)
                   bom;
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"result", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             demonstrativo(qual);
-                     }});
-    casos.push_back({"cash flow", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             caixa(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"result", demonstrativo}, {"cash flow", caixa}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         resultado[qual].reset();
         fluxo[qual].reset();

@@ -184,16 +184,8 @@ int main(int argc, char** argv)
         std::printf("raw-material list:\n%s\n", qPrintable(lista[1]->query1->plan()));
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"size-grid map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasGrade(qual);
-                     }});
-    casos.push_back({"raw-material list", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasLista(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"size-grid map", linhasGrade}, {"raw-material list", linhasLista}},
+                                                    gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         grade[qual].reset();
         lista[qual].reset();

@@ -116,31 +116,17 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porDia = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!extrato[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = extrato[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*extrato[qual]);
     };
     const auto balanco = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!balancete[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = balancete[qual]->layoutRelatorio(QStringLiteral("qr"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*balancete[qual], QStringLiteral("qr"));
     };
 
     bool mesmas = benchsupport::CompararComandos({{"statement", porDia}, {"balance", balanco}}, "pages");
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"statement", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porDia(qual);
-                     }});
-    casos.push_back({"balance", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             balanco(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"statement", porDia}, {"balance", balanco}}, gRepeticoes,
+                                                    "2,000 rows x 100", "200,000 rows", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         extrato[qual].reset();
         balancete[qual].reset();

@@ -150,16 +150,8 @@ int main(int argc, char** argv)
 
     bool mesmas = benchsupport::CompararComandos({{"forecast", fluxo}, {"position", geral}}, "rows");
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"forecast", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             fluxo(qual);
-                     }});
-    casos.push_back({"position", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             geral(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"forecast", fluxo}, {"position", geral}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         previsao[qual].reset();
         posicao[qual].reset();

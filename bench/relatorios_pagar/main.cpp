@@ -114,17 +114,11 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porDia = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!diario[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = diario[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*diario[qual]);
     };
     const auto porNivel = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!niveis[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = niveis[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*niveis[qual]);
     };
 
     bool mesmas = benchsupport::CompararComandos({{"daily map", porDia}, {"chart levels", porNivel}}, "pages");
@@ -132,16 +126,8 @@ int main(int argc, char** argv)
     std::printf("\ndaily map:\n%s\n", qPrintable(diario[1]->query1->plan()));
     std::printf("chart levels:\n%s\n\n", qPrintable(niveis[1]->query1->plan()));
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"daily map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porDia(qual);
-                     }});
-    casos.push_back({"chart levels", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porNivel(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"daily map", porDia}, {"chart levels", porNivel}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         diario[qual].reset();
         niveis[qual].reset();

@@ -103,17 +103,11 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porCliente = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!cliente[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = cliente[qual]->layoutRelatorio(QStringLiteral("rl_cliente"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*cliente[qual], QStringLiteral("rl_cliente"));
     };
     const auto porMes = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!mensal[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = mensal[qual]->layoutRelatorio(QStringLiteral("rl"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*mensal[qual], QStringLiteral("rl"));
     };
 
     bool mesmas = benchsupport::CompararComandos({{"by customer", porCliente}, {"monthly map", porMes}}, "pages");
@@ -121,16 +115,8 @@ int main(int argc, char** argv)
     std::printf("\nby customer:\n%s\n", qPrintable(cliente[1]->query1->plan()));
     std::printf("monthly map:\n%s\n", qPrintable(mensal[1]->query1->plan()));
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"by customer", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porCliente(qual);
-                     }});
-    casos.push_back({"monthly map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porMes(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"by customer", porCliente}, {"monthly map", porMes}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         cliente[qual].reset();
         mensal[qual].reset();

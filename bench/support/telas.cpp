@@ -4,6 +4,7 @@
 #include "services/udm.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace benchsupport {
 
@@ -46,6 +47,18 @@ BancoTelas::BancoTelas(const QString& arquivo, const QString& oQue, const std::v
 BancoTelas::~BancoTelas()
 {
     dm = nullptr;
+}
+
+int PaginasGeradas(TRelatorioBase& tela, const std::function<LayoutRelatorio*()>& escolha)
+{
+    if (!tela.PrepararRelatorio())
+        std::abort();
+    return static_cast<int>(escolha()->relatorio.generate()->pages.size());
+}
+
+int PaginasRelatorio(TRelatorioBase& tela, const QString& layout)
+{
+    return PaginasGeradas(tela, [&] { return tela.layoutRelatorio(layout); });
 }
 
 } // namespace benchsupport

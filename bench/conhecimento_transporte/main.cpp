@@ -10,6 +10,7 @@
 #include "transport/urel_conhecimento_transporte.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -84,10 +85,7 @@ int main(int argc, char** argv)
     }
     const auto mes = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!relatorio[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = relatorio[qual]->layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*relatorio[qual], QStringLiteral("qr_windows"));
     };
     const int paginas[2] = {mes(0), mes(1)};
     std::printf("one month: %d and %d pages\n%s\n", paginas[0], paginas[1], qPrintable(relatorio[1]->query1->plan()));

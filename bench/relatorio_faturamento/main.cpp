@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -127,10 +128,8 @@ int main(int argc, char** argv)
         vendas[qual]->cadastro.final->buscar(5);
     }
     const auto rodar = [&](TRelatorioBase& tela) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return static_cast<int>(tela.layoutRelatorio(QStringLiteral("qr"))->relatorio.generate()->pages.size());
+        return benchsupport::PaginasRelatorio(tela, QStringLiteral("qr"));
     };
     const auto resumo = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -117,9 +118,7 @@ int main(int argc, char** argv)
         detalhados[qual]->Limpar();
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto emitida = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];

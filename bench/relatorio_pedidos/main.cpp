@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -112,10 +113,8 @@ int main(int argc, char** argv)
         detalhados[qual]->cbagrupar_grupo_subgrupo_pedido->setChecked(true);
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto pendente = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];

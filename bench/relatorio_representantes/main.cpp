@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -125,10 +126,8 @@ int main(int argc, char** argv)
         semMovimento[qual]->cbconsiderar_pedido_venda->setChecked(true);
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto detalhado = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];

@@ -4,7 +4,6 @@
 #include "services/udm.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace benchsupport {
 
@@ -47,18 +46,6 @@ BancoTelas::BancoTelas(const QString& arquivo, const QString& oQue, const std::v
 BancoTelas::~BancoTelas()
 {
     dm = nullptr;
-}
-
-int PaginasGeradas(TRelatorioBase& tela, const std::function<LayoutRelatorio*()>& escolha)
-{
-    if (!tela.PrepararRelatorio())
-        std::abort();
-    return static_cast<int>(escolha()->relatorio.generate()->pages.size());
-}
-
-int PaginasRelatorio(TRelatorioBase& tela, const QString& layout)
-{
-    return PaginasGeradas(tela, [&] { return tela.layoutRelatorio(layout); });
 }
 
 } // namespace benchsupport

@@ -3,7 +3,6 @@
 // (drawn offscreen unless QT_QPA_PLATFORM says otherwise) and the database of
 // both companies with the data module opened on it.
 #include "bench/support/sem_dialogos.h"
-#include "frames/relatorio_base.h"
 #include "platform/db/database.h"
 #include "platform/db/script.h"
 
@@ -12,7 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,18 +68,5 @@ public:
 private:
     std::unique_ptr<Tdm> m_modulo;
 };
-
-// One run of a report as the user waits for it: the rows read (a refusal
-// stops the benchmark) and the pages of the layout `layout` built from them.
-// Returns the pages.
-int PaginasRelatorio(TRelatorioBase& tela, const QString& layout);
-// The same with the layout the screen picks (`Tela`: the screen's own class,
-// which opens its choice).
-int PaginasGeradas(TRelatorioBase& tela, const std::function<LayoutRelatorio*()>& escolha);
-template <class Tela>
-int PaginasRelatorio(Tela& tela)
-{
-    return PaginasGeradas(tela, [&tela] { return tela.escolherLayout(); });
-}
 
 } // namespace benchsupport

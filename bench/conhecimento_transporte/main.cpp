@@ -10,6 +10,8 @@
 #include "transport/urel_conhecimento_transporte.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,20 +67,12 @@ void Consultar(const db::Database& banco, int qual, int ordem)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 transport bills in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_conhecimento_transporte.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_conhecimento_transporte.fdb"), QStringLiteral("200,000 and 2,000 transport bills"),
         {{QStringLiteral("grande"), conhecimentos(gEmpresa[1], 200000)},
-         {QStringLiteral("pequena"), conhecimentos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("CONHECIMENTO_TRANSPORTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("pequena"), conhecimentos(gEmpresa[0], 2000)}},
+        {QStringLiteral("CONHECIMENTO_TRANSPORTE")});
 
     // One report screen per company, kept open between runs, on November's authorised bills.
     std::unique_ptr<Tfrmrel_conhecimento_transporte> relatorio[2];
@@ -91,10 +85,7 @@ int main(int argc, char** argv)
     }
     const auto mes = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!relatorio[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = relatorio[qual]->layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*relatorio[qual], QStringLiteral("qr_windows"));
     };
     const int paginas[2] = {mes(0), mes(1)};
     std::printf("one month: %d and %d pages\n%s\n", paginas[0], paginas[1], qPrintable(relatorio[1]->query1->plan()));
@@ -105,11 +96,10 @@ int main(int argc, char** argv)
     } ordens[] = {{0, "lookup by number"}, {1, "lookup by issue date"}, {2, "lookup by consignee"}};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& o : ordens)
-        casos.push_back({o.nome, [&banco, o](int qual) { Consultar(banco, qual, o.ordem); }});
+        casos.push_back({o.nome, [&base, o](int qual) { Consultar(base.banco, qual, o.ordem); }});
     casos.push_back({"report of one month", [&](int qual) { mes(qual); }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 bills", "200,000 bills", 2);
     for (auto& r : relatorio)
         r.reset();
-    dm = nullptr;
     return dentro && paginas[0] == paginas[1] ? 0 : 1;
 }

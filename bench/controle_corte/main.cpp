@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -115,25 +116,16 @@ void periodo(PeriodoRelatorio& p)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 sales-order, service-order and bar-code rows of a month in %s ...\n",
-                qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_controle_corte.fdb"),
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_controle_corte.fdb"),
+        QStringLiteral("200,000 and 2,000 sales-order, service-order and bar-code rows of a month"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO"), QStringLiteral("ORDEM_SERVICO"), QStringLiteral("IT_ORDEM_SERVICO"),
-                QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
+         QStringLiteral("IT_ORDEM_PRODUCAO"), QStringLiteral("ORDEM_SERVICO"), QStringLiteral("IT_ORDEM_SERVICO"),
+         QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_producao_controle_corte> corte[2];
@@ -183,6 +175,5 @@ int main(int argc, char** argv)
         corte[qual].reset();
         detalhado[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

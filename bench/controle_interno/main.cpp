@@ -8,6 +8,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,24 +82,20 @@ void GravarUltimoItem(const db::Database& banco, int qual)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 documents in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_controle_interno.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_controle_interno.fdb"),
+        QStringLiteral("200,000 and 2,000 documents"),
         {{QStringLiteral("grande"), documentos(gEmpresa[1], 200000, 300)},
          {QStringLiteral("pequena"), documentos(gEmpresa[0], 2000, 10)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     const char* nomes[3] = {"number", "issue date", "customer"};
     std::vector<benchsupport::CasoEmpresas> consultas;
     for (int ordem = 0; ordem < 3; ++ordem)
-        consultas.push_back({nomes[ordem], [&banco, ordem](int qual) { ConsultarDocumentos(banco, qual, ordem); }});
+        consultas.push_back({nomes[ordem], [&base, ordem](int qual) { ConsultarDocumentos(base.banco, qual, ordem); }});
     const bool consultaOk = benchsupport::CompararCasos(consultas, "2,000 documents", "200,000 documents", 2);
     const bool itemOk = benchsupport::CompararCasos(
-        {{"item save", [&banco](int qual) { GravarUltimoItem(banco, qual); }}}, "10th item", "300th item", 2, 15, 2.0);
+        {{"item save", [&base](int qual) { GravarUltimoItem(base.banco, qual); }}}, "10th item", "300th item", 2, 15,
+        2.0);
     return consultaOk && itemOk ? 0 : 1;
 }

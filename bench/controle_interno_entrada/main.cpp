@@ -13,6 +13,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,19 +119,13 @@ void Consultar(const db::Database& banco, int qual, int ordem)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 entry documents and %d materials in %s ...\n", Materiais,
-                qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_controle_interno_entrada.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_controle_interno_entrada.fdb"),
+        QStringLiteral("200,000 and 2,000 entry documents and %1 materials").arg(Materiais),
         {{QStringLiteral("grande"), documentos(gEmpresa[1], 200000)},
          {QStringLiteral("pequena"), documentos(gEmpresa[0], 2000)},
          {QStringLiteral("linhas"), cadastrosLinhas()}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     using namespace ordem_consulta_compra;
     const struct {
@@ -140,11 +135,11 @@ int main(int argc, char** argv)
                   {Emissao, "issue date"}, {Recebimento, "entry date"}, {Total, "total"}};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& o : ordens)
-        casos.push_back({o.nome, [&banco, o](int qual) { Consultar(banco, qual, o.ordem); }});
+        casos.push_back({o.nome, [&base, o](int qual) { Consultar(base.banco, qual, o.ordem); }});
     const bool consultaOk = benchsupport::CompararCasos(casos, "2,000 documents", "200,000 documents", 2);
 
     // The lines: two documents filled through the same save the screen uses.
-    Tdm modulo(banco);
+    Tdm modulo(base.banco);
     dm = &modulo;
     EmpresaAtual = EmpresaLinhas;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 0)); });
@@ -154,19 +149,20 @@ int main(int argc, char** argv)
     int material = 1001;
     for (int qual : {0, 1})
         for (int i = 0; i < LinhasAntes[qual]; ++i) {
-            db::Transaction tr(banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, ParametrosTransacao);
             itens_entrada_ci::GravarLinhaEntrada(tr, EmpresaLinhas, docs[qual], linhaBench(material++), par);
         }
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"),
-                                                       QStringLiteral("PRODUTO"), QStringLiteral("MOVIMENTACAO_ESTOQUE")});
+    benchsupport::AtualizarEstatisticasIndices(base.banco, {QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"),
+                                                            QStringLiteral("PRODUTO"),
+                                                            QStringLiteral("MOVIMENTACAO_ESTOQUE")});
     const int medido = material;
     const auto medir = [&](int qual) {
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, ParametrosTransacao);
         const auto e = itens_entrada_ci::GravarLinhaEntrada(tr, EmpresaLinhas, docs[qual], linhaBench(medido), par);
         const double ms = t.nsecsElapsed() / 1e6;
-        db::Transaction tr2(banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, ParametrosTransacao);
         itens_entrada_ci::ExcluirLinhaEntrada(tr2, EmpresaLinhas, docs[qual], e.depois.value("SEQ").toInt(), par);
         return ms;
     };

@@ -15,7 +15,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
-#include "bench/support/sem_dialogos.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -75,25 +75,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SemDialogos semDialogos;
-    ui::setDialogService(&semDialogos);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 purchase invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_curva_abc.fdb"),
+    benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_curva_abc.fdb"), QStringLiteral("200,000 and 2,000 purchase invoice items"),
         {{QStringLiteral("compras_grandes"), compras(gEmpresa[1], gItens[1])},
-         {QStringLiteral("compras_pequenas"), compras(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
-                QStringLiteral("FORNECEDOR"), QStringLiteral("NATUREZA_OPERACAO")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("compras_pequenas"), compras(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
+         QStringLiteral("FORNECEDOR"), QStringLiteral("NATUREZA_OPERACAO")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<TCurvaAbcCompraBase> fornecedores[2], materiais[2];
@@ -142,6 +130,5 @@ int main(int argc, char** argv)
         materiais[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

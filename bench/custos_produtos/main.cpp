@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,19 +81,11 @@ double mediana(const std::function<void()>& f, int vezes)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 20,000 and 200 finished products in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_custos_produtos.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_custos_produtos.fdb"), QStringLiteral("20,000 and 200 finished products"),
         {{QStringLiteral("grande"), produtos(gEmpresa[1], gProdutos[1])},
          {QStringLiteral("pequena"), produtos(gEmpresa[0], gProdutos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     struct Caso {
         const char* nome;
@@ -108,7 +101,7 @@ int main(int argc, char** argv)
         for (int qual : {0, 1}) {
             size_t linhas = 0;
             const auto medir = [&] {
-                db::Transaction tr(banco);
+                db::Transaction tr(base.banco);
                 linhas = c.listar(tr, gEmpresa[qual]);
                 tr.commit();
             };
@@ -124,6 +117,5 @@ int main(int argc, char** argv)
         std::printf("%-20s ratio per product 20,000 / 200: %.2f (target 1.5)\n", c.nome, razao);
         dentro = dentro && razao <= 1.5;
     }
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,34 +75,25 @@ double microssegundosPorLinha(db::Database& banco, const SecaoCsv& secao, int qu
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_exportacao_csv.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_exportacao_csv.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
         {{QStringLiteral("grande"), titulos(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("pequena"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     bool dentro = true;
     for (const SecaoCsv& secao : SecoesCsv()) {
         if (secao.nome != QLatin1String("Contas a Receber") && secao.nome != QLatin1String("Cliente"))
             continue;
         // Warmed once in each company, then the medians.
-        microssegundosPorLinha(banco, secao, 0, dir.path(), 1);
-        microssegundosPorLinha(banco, secao, 1, dir.path(), 1);
-        const double pequena = microssegundosPorLinha(banco, secao, 0, dir.path(), 31);
-        const double grande = microssegundosPorLinha(banco, secao, 1, dir.path(), 5);
+        microssegundosPorLinha(base.banco, secao, 0, base.pasta.path(), 1);
+        microssegundosPorLinha(base.banco, secao, 1, base.pasta.path(), 1);
+        const double pequena = microssegundosPorLinha(base.banco, secao, 0, base.pasta.path(), 31);
+        const double grande = microssegundosPorLinha(base.banco, secao, 1, base.pasta.path(), 5);
         const double razao = grande / pequena;
         std::printf("%-18s %8.2f us/row at 2,000 titles  %8.2f us/row at 200,000 titles  ratio %.2f (target 1.30)\n",
                     qPrintable(secao.nome), pequena, grande, razao);
         dentro = dentro && razao <= 1.3;
     }
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -69,25 +70,18 @@ double rodar(db::Database& banco, int qual)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 customers in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_ferramentas_suporte.fdb"),
-                                                            {{QStringLiteral("pequena"), clientes(gEmpresa[0], gClientes[0])},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_ferramentas_suporte.fdb"), QStringLiteral("200,000 and 2,000 customers"),
+        {{QStringLiteral("pequena"), clientes(gEmpresa[0], gClientes[0])},
                                                              {QStringLiteral("grande"), clientes(gEmpresa[1], gClientes[1])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
     const int rodadas = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     std::vector<double> porCliente[2];
-    rodar(banco, 0); // warms the caches
-    rodar(banco, 1);
+    rodar(base.banco, 0); // warms the caches
+    rodar(base.banco, 1);
     for (int r = 0; r < rodadas; ++r)
         for (int qual : {0, 1})
-            porCliente[qual].push_back(rodar(banco, qual) / gClientes[qual]);
+            porCliente[qual].push_back(rodar(base.banco, qual) / gClientes[qual]);
     double mediana[2];
     for (int qual : {0, 1}) {
         std::sort(porCliente[qual].begin(), porCliente[qual].end());
@@ -96,6 +90,5 @@ int main(int argc, char** argv)
     }
     const double razao = mediana[1] / mediana[0];
     std::printf("ratio 200,000 / 2,000 per customer: %.2f (goal <= 1.30) %s\n", razao, razao <= 1.3 ? "OK" : "ABOVE GOAL");
-    dm = nullptr;
     return razao <= 1.3 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -66,22 +67,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating batches of 1,000 and 100 sales-order items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho =
-        benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_garment_batch_opening.fdb"),
-                                        {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
-                                         {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO")});
-    Tdm modulo(banco);
-    dm = &modulo;
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_garment_batch_opening.fdb"), QStringLiteral("batches of 1,000 and 100 sales-order items"),
+        {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
+                                         {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
+         QStringLiteral("IT_ORDEM_PRODUCAO")});
     const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                  QStringLiteral("nowait")};
 
@@ -89,7 +81,7 @@ int main(int argc, char** argv)
     casos.push_back({"listing the batch's orders", [&](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
-                             db::Transaction tr(banco, parametros);
+                             db::Transaction tr(base.banco, parametros);
                              const ListaPedidosLote l = ListarPedidosLote(tr, EmpresaAtual, true, gLote);
                              if (static_cast<int>(l.pedidos.size()) != gItens[qual] / 10)
                                  std::abort();
@@ -99,7 +91,7 @@ int main(int argc, char** argv)
     casos.push_back({"opening the order", [&](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
-                             db::Transaction tr(banco, parametros);
+                             db::Transaction tr(base.banco, parametros);
                              std::vector<int> pedidos;
                              for (int p = 1; p <= gItens[qual] / 10; ++p)
                                  pedidos.push_back(p);
@@ -116,6 +108,5 @@ int main(int argc, char** argv)
                          }
                      }});
     const bool dentro = benchsupport::CompararCasos(casos, "100 items x 10", "1,000 items", 1, 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "stock/umov_controle_operacao_mercadoria_baixa.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/transaction.h"
 
@@ -95,22 +96,13 @@ int Filtrar(const db::Database& banco, int qual)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 goods control rows in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_goods_operation_control.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_goods_operation_control.fdb"), QStringLiteral("200,000 and 2,000 goods control rows"),
         {{QStringLiteral("grande"), controles(gEmpresa[1], 200000)},
-         {QStringLiteral("pequena"), controles(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("IT_CONTROLE_OPERACAO_MERCADORIA"),
-                QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("FORNECEDOR")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("pequena"), controles(gEmpresa[0], 2000)}},
+        {QStringLiteral("CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("IT_CONTROLE_OPERACAO_MERCADORIA"),
+         QStringLiteral("ENTRADA"), QStringLiteral("IT_ENTRADA"), QStringLiteral("FORNECEDOR")});
 
     // One write-off screen per company, kept open, listing the party's open rows.
     std::unique_ptr<Tfrmmov_controle_operacao_mercadoria_baixa> baixa[2];
@@ -121,15 +113,15 @@ int main(int argc, char** argv)
             PedidoBaixaOperacao{QStringLiteral("Venda"), gCnpjParte, 900, QStringLiteral("1")});
         baixa[qual]->btnlimparClick();
         listadas[qual] = baixa[qual]->tbtemp->recordCount();
-        filtradas[qual] = Filtrar(banco, qual);
+        filtradas[qual] = Filtrar(base.banco, qual);
     }
     std::printf("write-off list: %d and %d rows; party filter: %d and %d lines\n", listadas[0], listadas[1],
                 filtradas[0], filtradas[1]);
 
     std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"party filter", [&banco](int qual) {
+    casos.push_back({"party filter", [&base](int qual) {
                          EmpresaAtual = gEmpresa[qual];
-                         benchmark::DoNotOptimize(Filtrar(banco, qual));
+                         benchmark::DoNotOptimize(Filtrar(base.banco, qual));
                      }});
     casos.push_back({"write-off list", [&baixa](int qual) {
                          EmpresaAtual = gEmpresa[qual];
@@ -138,7 +130,6 @@ int main(int argc, char** argv)
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 control rows", "200,000 control rows", 5);
     for (auto& b : baixa)
         b.reset();
-    dm = nullptr;
     const bool iguais = listadas[0] == 50 && listadas[1] == 50 && filtradas[0] == filtradas[1];
     return dentro && iguais ? 0 : 1;
 }

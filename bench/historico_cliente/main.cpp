@@ -9,6 +9,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -94,9 +95,7 @@ void BM_Historico(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 invoices and titles of other customers in %s ...\n", qPrintable(dir.path()));
     gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_cliente.fdb"),

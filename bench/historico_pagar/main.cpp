@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -61,18 +62,11 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 payable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_pagar.fdb"),
-                                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_historico_pagar.fdb"), QStringLiteral("200,000 and 2,000 payable titles"),
+        {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
                                                              {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // Each window by itself, so a slow one shows by name.
     const std::pair<ModoHistorico, const char*> modos[] = {
@@ -83,9 +77,9 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& [modo, nome] : modos)
         for (int s = 0; s < 3; ++s)
-            casos.push_back({std::string(nome) + " / " + nomesSituacao[s], [&banco, modo, s](int qual) {
+            casos.push_back({std::string(nome) + " / " + nomesSituacao[s], [&base, modo, s](int qual) {
                                  EmpresaAtual = gEmpresa[qual];
-                                 db::Transaction tr(banco);
+                                 db::Transaction tr(base.banco);
                                  benchmark::DoNotOptimize(ListarHistoricoPagar(tr, static_cast<SituacaoHistorico>(s),
                                                                                modo, QString(), true)
                                                               .size());
@@ -93,10 +87,10 @@ int main(int argc, char** argv)
                              }});
     // The hub's filtered list: one supplier's open titles (forty in either
     // company), and every title of one document number.
-    const auto hub = [&banco](const OpcoesFiltroPagar& opcoes, SituacaoListaPagar situacao) {
-        return [&banco, opcoes, situacao](int qual) {
+    const auto hub = [&base](const OpcoesFiltroPagar& opcoes, SituacaoListaPagar situacao) {
+        return [&base, opcoes, situacao](int qual) {
             EmpresaAtual = gEmpresa[qual];
-            db::Transaction tr(banco);
+            db::Transaction tr(base.banco);
             benchmark::DoNotOptimize(
                 ListarTitulosFiltroPagar(tr, MontarFiltroPagar(opcoes), situacao, OrdemInicialPagar(QString())).size());
             tr.commit();
@@ -110,6 +104,5 @@ int main(int argc, char** argv)
     casos.push_back({"hub: supplier / pending", hub(porFornecedor, SituacaoListaPagar::Pendentes)});
     casos.push_back({"hub: document number / all", hub(porNumero, SituacaoListaPagar::Todos)});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -61,18 +62,11 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_receber.fdb"),
-                                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_historico_receber.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
+        {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
                                                              {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // Each window by itself, so a slow one shows by name.
     const char* nomesModo[] = {"number", "customer", "issue date", "due date", "value", "reference"};
@@ -80,23 +74,22 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> casos;
     for (int m = 0; m < 6; ++m)
         for (int s = 0; s < 3; ++s)
-            casos.push_back({std::string(nomesModo[m]) + " / " + nomesSituacao[s], [&banco, m, s](int qual) {
+            casos.push_back({std::string(nomesModo[m]) + " / " + nomesSituacao[s], [&base, m, s](int qual) {
                                  EmpresaAtual = gEmpresa[qual];
-                                 db::Transaction tr(banco);
+                                 db::Transaction tr(base.banco);
                                  benchmark::DoNotOptimize(ListarHistoricoReceber(tr, static_cast<SituacaoHistorico>(s),
                                                                                  static_cast<ModoHistorico>(m),
                                                                                  QString(), true)
                                                               .size());
                                  tr.commit();
                              }});
-    casos.push_back({"bordereau title lookup", [&banco](int qual) {
+    casos.push_back({"bordereau title lookup", [&base](int qual) {
                          EmpresaAtual = gEmpresa[qual];
-                         JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
+                         JanelaConsulta janela(base.banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
                          janela.definirOrdem(0);
                          janela.listar(QString());
                          benchmark::DoNotOptimize(janela.rowCount());
                      }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,22 +84,15 @@ int gerar(Tela& tela)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 daily control records of a month in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_horas_producao.fdb"),
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_horas_producao.fdb"),
+        QStringLiteral("200,000 and 2,000 daily control records of a month"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1], gMaquinas[1])},
-         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0], gMaquinas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("CONTROLE_PRODUCAO_DIARIA"),
-                                                       QStringLiteral("MAQUINA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0], gMaquinas[0])}},
+        {QStringLiteral("CONTROLE_PRODUCAO_DIARIA"),
+         QStringLiteral("MAQUINA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_maquina> mapa[2];
@@ -148,6 +142,5 @@ int main(int argc, char** argv)
         resumo[qual].reset();
         lote[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

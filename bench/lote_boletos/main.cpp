@@ -11,6 +11,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,19 +63,11 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_lote_boletos.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_lote_boletos.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
         {{QStringLiteral("grande"), empresa(1, 195000)}, {QStringLiteral("pequena"), empresa(2, 0)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
-    PastaServidor = dir.path();
+    PastaServidor = base.pasta.path();
 
     double ms[2] = {0, 0};
     const char* nomes[2] = {"2,000 titles", "200,000 titles"};
@@ -87,14 +80,14 @@ int main(int argc, char** argv)
         db::MemoryTable lista;
         CriarTabelaBoletosLote(lista);
         {
-            db::Transaction tr(banco);
+            db::Transaction tr(base.banco);
             CarregarBoletosLote(tr, EmpresaAtual, 1, EscolhaBoletos::Pendentes, {}, lista);
             tr.commit();
         }
         QList<ChaveTituloBoleto> chaves;
         for (lista.first(); !lista.eof(); lista.next())
             chaves << ChaveDaTabelaBoletos(lista);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(base.banco, {"read_committed", "rec_version", "nowait"});
         const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 1, chaves);
         ms[qual] = relogio.nsecsElapsed() / 1e6;
         std::printf("%s: %d titles listed, batch %d of %d titles, %.1f ms\n", nomes[qual],
@@ -102,6 +95,5 @@ int main(int argc, char** argv)
     }
     const double razao = ms[1] / ms[0];
     std::printf("\nratio %.2f (target <= 1.50)\n", razao);
-    dm = nullptr;
     return razao <= 1.5 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -103,9 +104,7 @@ struct Estacao {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     EmpresaAtual = Empresa;
     Estacao estacao[2];
     for (int qual = 0; qual < 2; ++qual) {

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,22 +71,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoices in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_minuta_despacho.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_minuta_despacho.fdb"), QStringLiteral("200,000 and 2,000 invoices"),
         {{QStringLiteral("notas_grandes"), notasEmpresa(gEmpresa[1], gNotas[1])},
-         {QStringLiteral("notas_pequenas"), notasEmpresa(gEmpresa[0], gNotas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("NOTA"), QStringLiteral("CLIENTE"),
-                                                QStringLiteral("TRANSPORTADORA"), QStringLiteral("CIDADE"),
-                                                QStringLiteral("CEP")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("notas_pequenas"), notasEmpresa(gEmpresa[0], gNotas[0])}},
+        {QStringLiteral("NOTA"), QStringLiteral("CLIENTE"),
+         QStringLiteral("TRANSPORTADORA"), QStringLiteral("CIDADE"),
+         QStringLiteral("CEP")});
 
     // One screen per company, kept open between runs as a user does; March 2024.
     std::unique_ptr<Tfrmmov_emissao_minuta_despacho> tela[2];
@@ -139,6 +132,5 @@ int main(int argc, char** argv)
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 invoices", "200,000 invoices", 3);
     for (auto& t : tela)
         t.reset();
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -69,23 +70,15 @@ std::pair<qint64, qint64> leituras(db::Transaction& tr)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 payable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_orcamento_gastos.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_orcamento_gastos.fdb"), QStringLiteral("200,000 and 2,000 payable titles"),
         {{QStringLiteral("grande"), empresa(gEmpresa[1], gTitulos[1])},
          {QStringLiteral("pequena"), empresa(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     // One opening of the budget in the small (0) or large (1) company; returns the money spent.
     const auto abrir = [&](int qual) {
-        db::Transaction tr(banco);
+        db::Transaction tr(base.banco);
         const orcamento::Orcamento o = orcamento::CarregarOrcamento(tr, gEmpresa[qual], Ano, orcamento::TipoGasto::Todos);
         double gasto = 0;
         for (const auto& l : o.linhas)
@@ -98,7 +91,7 @@ int main(int argc, char** argv)
     qint64 comandos[2] = {};
     for (int qual : {0, 1}) {
         abrir(qual); // warms the caches
-        db::Transaction contagem(banco);
+        db::Transaction contagem(base.banco);
         const auto antes = leituras(contagem);
         contagem.commit();
         const qint64 comandosAntes = db::Query::executedStatements();
@@ -118,6 +111,5 @@ int main(int argc, char** argv)
                     static_cast<long long>(comandos[0]), static_cast<long long>(comandos[1]));
     const bool dentro = benchsupport::CompararCasos({{"budget with spent columns", [&](int qual) { abrir(qual); }}},
                                                     "2,000 titles", "200,000 titles", 10);
-    dm = nullptr;
     return mesmosComandos && dentro ? 0 : 1;
 }

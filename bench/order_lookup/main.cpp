@@ -7,6 +7,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -74,20 +75,16 @@ void ConsultarPedidos(const db::Database& banco, int qual, int chave)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 orders in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_order_lookup.fdb"),
-                                                            {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_order_lookup.fdb"),
+        QStringLiteral("200,000 and 2,000 orders"),
+        {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)},
                                                              {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     const char* nomes[5] = {"number", "issue date", "customer", "CNPJ/CPF", "purchase order"};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (int chave = 0; chave < 5; ++chave)
-        casos.push_back({nomes[chave], [&banco, chave](int qual) { ConsultarPedidos(banco, qual, chave); }});
+        casos.push_back({nomes[chave], [&base, chave](int qual) { ConsultarPedidos(base.banco, qual, chave); }});
     return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
 }

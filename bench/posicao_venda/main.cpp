@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -72,21 +73,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_posicao_venda.fdb"),
-                                                            {{QStringLiteral("grande"), vendas(gEmpresa[1], 200000, 100)},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_posicao_venda.fdb"), QStringLiteral("200,000 and 2,000 invoice items"),
+        {{QStringLiteral("grande"), vendas(gEmpresa[1], 200000, 100)},
                                                              {QStringLiteral("pequena"), vendas(gEmpresa[0], 2000, 1)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
     std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"sales position of one month", [&banco](int qual) {
-                         db::Transaction tr(banco);
+    casos.push_back({"sales position of one month", [&base](int qual) {
+                         db::Transaction tr(base.banco);
                          tr.start();
                          const PosicaoVenda p =
                              CalcularPosicaoVenda(tr, gEmpresa[qual], gInicio, QDate(2026, 11, 30));
@@ -94,6 +88,5 @@ int main(int argc, char** argv)
                          tr.commit();
                      }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 3);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

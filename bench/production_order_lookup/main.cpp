@@ -9,6 +9,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -81,19 +82,11 @@ void Pesquisar(int qual, int ordenacao, const char* texto)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 100,000 and 1,000 production orders in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_production_order_lookup.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_production_order_lookup.fdb"), QStringLiteral("100,000 and 1,000 production orders"),
         {{QStringLiteral("grande"), ordens(gEmpresa[1], gOrdens[1])},
          {QStringLiteral("pequena"), ordens(gEmpresa[0], gOrdens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     for (int qual : {0, 1})
         for (int ordenacao : {0, 1, 3, 5}) {
@@ -123,6 +116,5 @@ int main(int argc, char** argv)
     for (auto& telas : gTela)
         for (auto& c : telas)
             c.reset();
-    dm = nullptr;
     return ok ? 0 : 1;
 }

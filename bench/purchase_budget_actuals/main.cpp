@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,28 +83,21 @@ double medianaMs(int vezes, const std::function<void()>& f)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 purchase-invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_purchase_budget_actuals.fdb"),
-                                                            {{QStringLiteral("compras"), compras()}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_purchase_budget_actuals.fdb"), QStringLiteral("200,000 purchase-invoice items"),
+        {{QStringLiteral("compras"), compras()}});
     EmpresaAtual = gEmpresa;
 
     int grupos = 0;
     const auto realizado = [&] {
-        db::Transaction tr(banco);
+        db::Transaction tr(base.banco);
         grupos = static_cast<int>(orcamentocompra::RealizadoDoAno(tr, gEmpresa, 2026).size());
         benchmark::DoNotOptimize(grupos);
         tr.commit();
     };
     const auto varredura = [&] {
-        db::Transaction tr(banco);
+        db::Transaction tr(base.banco);
         db::Query q(tr, QStringLiteral("SELECT COUNT(*), SUM(TOTAL + VALOR_IPI) FROM IT_ENTRADA WHERE EMPRESA = :EMPRESA"));
         q.setInt(QStringLiteral("EMPRESA"), gEmpresa);
         q.open();
@@ -126,6 +120,5 @@ int main(int argc, char** argv)
     std::printf("bare aggregate scan of 200,000 items: %8.1f ms\n", msVarredura);
     std::printf("actual amounts of 20 groups:          %8.1f ms\n", msRealizado);
     std::printf("ratio (median of rounds): %.2f (target <= 3.00)\n", razao);
-    dm = nullptr;
     return grupos == 20 && razao <= 3.0 ? 0 : 1;
 }

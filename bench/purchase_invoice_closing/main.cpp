@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,17 +108,11 @@ fc::Interacao usuario(int nota)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating %d products and two entries in %s ...\n", Produtos, qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_purchase_invoice_closing.fdb"),
-                                                            {{QStringLiteral("cadastros"), cadastros()}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_purchase_invoice_closing.fdb"),
+        QStringLiteral("%1 products and two entries").arg(Produtos),
+        {{QStringLiteral("cadastros"), cadastros()}});
     EmpresaAtual = EmpresaBench;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 0)); });
     itens_entrada::ParametrosItemEntrada par;
@@ -131,11 +126,11 @@ int main(int argc, char** argv)
     enchimento.start();
     for (int qual : {0, 1}) {
         for (int i = 0; i < Itens[qual]; ++i) {
-            db::Transaction tr(banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, ParametrosTransacao);
             itens_entrada::GravarItemEntrada(tr, EmpresaBench, Entradas[qual], itemBench(produto++), par);
             tr.commit();
         }
-        db::Transaction tr(banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, ParametrosTransacao);
         const int n = Entradas[qual];
         executar(tr, QStringLiteral("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N"), n);
         executar(tr, QStringLiteral("UPDATE ENTRADA E SET VALOR_FRETE = 10, TOTAL_PRODUTO = (SELECT SUM(TOTAL) FROM "
@@ -167,7 +162,7 @@ int main(int argc, char** argv)
         tr.commit();
     }
     std::printf("%d items stored in %.0f ms\n", Itens[0] + Itens[1], enchimento.nsecsElapsed() / 1e6);
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
+    benchsupport::AtualizarEstatisticasIndices(base.banco, {QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
                                                        QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("PAGAR"),
                                                        QStringLiteral("CONTROLE_OPERACAO_MERCADORIA")});
 
@@ -177,7 +172,7 @@ int main(int argc, char** argv)
         const int numero = Entradas[qual];
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, ParametrosTransacao);
         auto c = fc::LerContexto(tr, EmpresaBench, numero, parFechamento);
         const fc::Interacao ui = usuario(1001 + qual);
         if (!c || fc::Conferir(*c, ui))
@@ -188,7 +183,7 @@ int main(int argc, char** argv)
         const double ms = t.nsecsElapsed() / 1e6;
         if (e.titulos != 3 || e.linhasControle != Itens[qual])
             throw std::runtime_error("the closing wrote something else");
-        db::Transaction tr2(banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, ParametrosTransacao);
         const fc::Reabertura r = fc::Reabrir(tr2, EmpresaBench, numero, parFechamento, ui);
         if (!r.mensagem.isEmpty())
             throw std::runtime_error(r.mensagem.toStdString());
@@ -218,6 +213,5 @@ int main(int argc, char** argv)
     const double razao = razoes[razoes.size() / 2];
     std::printf("per-item ratio 500 / 50 (median of %d rounds): %.2f (target 1.5)\n", Rodadas, razao);
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return razao <= 1.5 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,17 +79,11 @@ const QStringList ParametrosTransacao{"read_committed", "rec_version", "nowait"}
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating %d products and two entries in %s ...\n", Produtos, qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_purchase_invoice_items.fdb"),
-                                                            {{QStringLiteral("cadastros"), cadastros()}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_purchase_invoice_items.fdb"),
+        QStringLiteral("%1 products and two entries").arg(Produtos),
+        {{QStringLiteral("cadastros"), cadastros()}});
     EmpresaAtual = EmpresaBench;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 0)); });
     itens_entrada::ParametrosItemEntrada par;
@@ -101,12 +96,12 @@ int main(int argc, char** argv)
     enchimento.start();
     for (int qual : {0, 1})
         for (int i = 0; i < ItensAntes[qual]; ++i) {
-            db::Transaction tr(banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, ParametrosTransacao);
             itens_entrada::GravarItemEntrada(tr, EmpresaBench, entradas[qual], itemBench(produto++), par);
             tr.commit();
         }
     std::printf("%d items stored in %.0f ms\n", ItensAntes[0] + ItensAntes[1], enchimento.nsecsElapsed() / 1e6);
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
+    benchsupport::AtualizarEstatisticasIndices(base.banco, {QStringLiteral("IT_ENTRADA"), QStringLiteral("PRODUTO"),
                                                        QStringLiteral("MOVIMENTACAO_ESTOQUE")});
 
     // One more item into an entry, timed; then deleted again.
@@ -114,11 +109,11 @@ int main(int argc, char** argv)
     const auto medir = [&](int qual) {
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, ParametrosTransacao);
         const int seq = itens_entrada::GravarItemEntrada(tr, EmpresaBench, entradas[qual], itemBench(produtoMedido), par);
         tr.commit();
         const double ms = t.nsecsElapsed() / 1e6;
-        db::Transaction tr2(banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, ParametrosTransacao);
         itens_entrada::ExcluirItemEntrada(tr2, EmpresaBench, entradas[qual], seq, par);
         tr2.commit();
         return ms;
@@ -152,12 +147,11 @@ int main(int argc, char** argv)
     const double razao = razoes[razoes.size() / 2];
     std::printf("ratio item 990 / item 10 (median of %d rounds): %.2f (target 2.0)\n", Rodadas, razao);
     // The header still agrees with its items after every store and delete.
-    db::Transaction tr(banco);
+    db::Transaction tr(base.banco);
     for (int qual : {0, 1})
         for (const QString& d : itens_entrada::ConferirTotaisEntrada(tr, EmpresaBench, entradas[qual]))
             std::printf("entry %d: %s\n", entradas[qual], qPrintable(d));
     tr.commit();
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return razao <= 2.0 ? 0 : 1;
 }

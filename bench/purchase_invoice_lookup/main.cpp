@@ -6,6 +6,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -65,16 +66,11 @@ void Consultar(const db::Database& banco, int qual, int ordem)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 purchase entries in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_purchase_invoice_lookup.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_purchase_invoice_lookup.fdb"),
+        QStringLiteral("200,000 and 2,000 purchase entries"),
         {{QStringLiteral("grande"), entradas(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), entradas(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     using namespace ordem_consulta_compra;
     const struct {
@@ -84,6 +80,6 @@ int main(int argc, char** argv)
                   {Emissao, "issue date"}, {Recebimento, "entry date"}, {Total, "total"}};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& o : ordens)
-        casos.push_back({o.nome, [&banco, o](int qual) { Consultar(banco, qual, o.ordem); }});
+        casos.push_back({o.nome, [&base, o](int qual) { Consultar(base.banco, qual, o.ordem); }});
     return benchsupport::CompararCasos(casos, "2,000 entries", "200,000 entries", 2) ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -69,16 +70,11 @@ void Consultar(const db::Database& banco, int qual, int ordem, const char* grupo
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 purchase orders in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_purchase_order_lookup.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_purchase_order_lookup.fdb"),
+        QStringLiteral("200,000 and 2,000 purchase orders"),
         {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     // The lookup's orders: -1 the number, then name, CNPJ/CPF and issue date.
     const struct {
@@ -88,8 +84,8 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& c : chaves)
         for (const char* grupo : kGrupos)
-            casos.push_back({std::string(c.nome) + " / " + grupo, [&banco, c, grupo](int qual) {
-                                 Consultar(banco, qual, c.ordem, grupo);
+            casos.push_back({std::string(c.nome) + " / " + grupo, [&base, c, grupo](int qual) {
+                                 Consultar(base.banco, qual, c.ordem, grupo);
                              }});
     return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include "platform/db/transaction.h"
 
@@ -56,19 +57,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 purchase invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_quotation_last_purchase.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoEmpresas base(
+        QStringLiteral("bench_quotation_last_purchase.fdb"),
+        QStringLiteral("200,000 and 2,000 purchase invoice items"),
         {{QStringLiteral("grande"), compras(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), compras(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     std::vector<benchsupport::CasoEmpresas> casos{
-        {"last purchases of 100 materials", [&banco](int qual) {
-             db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        {"last purchases of 100 materials", [&base](int qual) {
+             db::Transaction tr(base.banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
              const auto u = cotacao::UltimasCompras(tr, gEmpresa[qual], 1);
              if (u.size() != 100)
                  std::fprintf(stderr, "expected 100 materials, read %d\n", int(u.size()));

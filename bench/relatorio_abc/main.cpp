@@ -19,7 +19,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
-#include "bench/support/sem_dialogos.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,25 +95,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SemDialogos semDialogos;
-    ui::setDialogService(&semDialogos);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoice and internal control items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_abc.fdb"),
+    benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_abc.fdb"),
+        QStringLiteral("200,000 and 2,000 invoice and internal control items"),
         {{QStringLiteral("vendas_grandes"), vendas(gEmpresa[1], gItens[1])},
-         {QStringLiteral("vendas_pequenas"), vendas(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("CONTROLE_INTERNO"),
-                QStringLiteral("IT_CONTROLE_INTERNO"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("vendas_pequenas"), vendas(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("CONTROLE_INTERNO"),
+         QStringLiteral("IT_CONTROLE_INTERNO"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_curva_abc_venda_por_cliente> clientes[2];
@@ -192,6 +181,5 @@ int main(int argc, char** argv)
         contas[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

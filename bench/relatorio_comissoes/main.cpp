@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,21 +82,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles with their settlements in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_comissoes.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_comissoes.fdb"),
+        QStringLiteral("200,000 and 2,000 receivable titles with their settlements"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
-                                                QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
+         QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("CLIENTE")});
 
     // One screen per company, as a user keeps it open between runs: March
     // 2024, every representative, invoices only.
@@ -148,6 +142,5 @@ int main(int argc, char** argv)
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
     for (auto& t : tela)
         t.reset();
-    dm = nullptr;
     return dentro && mesmas && indices ? 0 : 1;
 }

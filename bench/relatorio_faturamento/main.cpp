@@ -17,7 +17,8 @@
 #include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
-#include "bench/support/sem_dialogos.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -98,26 +99,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SemDialogos semDialogos;
-    ui::setDialogService(&semDialogos);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoice and order items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_faturamento.fdb"),
+    benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_faturamento.fdb"), QStringLiteral("200,000 and 2,000 invoice and order items"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gItens[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"),
-                QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE"),
-                QStringLiteral("REPRESENTANTE_VENDA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"),
+         QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE"),
+         QStringLiteral("REPRESENTANTE_VENDA")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_resumo_faturamento> resumos[2];
@@ -139,10 +128,8 @@ int main(int argc, char** argv)
         vendas[qual]->cadastro.final->buscar(5);
     }
     const auto rodar = [&](TRelatorioBase& tela) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return static_cast<int>(tela.layoutRelatorio(QStringLiteral("qr"))->relatorio.generate()->pages.size());
+        return benchsupport::PaginasRelatorio(tela, QStringLiteral("qr"));
     };
     const auto resumo = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
@@ -173,6 +160,5 @@ int main(int argc, char** argv)
         vendas[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

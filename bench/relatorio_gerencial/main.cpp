@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,22 +91,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_gerencial.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_gerencial.fdb"), QStringLiteral("200,000 and 2,000 titles"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("IT_PAGAR"), QStringLiteral("IT_RECEBER"),
-                QStringLiteral("PLANO_CONTAS"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("IT_PAGAR"), QStringLiteral("IT_RECEBER"),
+         QStringLiteral("PLANO_CONTAS"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")});
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
     std::unique_ptr<Tfrmrel_mapa_demonstrativo_resultado_centro_custo> resultado[2];
@@ -153,21 +145,12 @@ int main(int argc, char** argv)
                   bom;
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"result", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             demonstrativo(qual);
-                     }});
-    casos.push_back({"cash flow", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             caixa(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"result", demonstrativo}, {"cash flow", caixa}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         resultado[qual].reset();
         fluxo[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

@@ -17,7 +17,8 @@
 #include "platform/ui/dialogs.h"
 
 #include "bench/support/comparacao_empresas.h"
-#include "bench/support/sem_dialogos.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,25 +93,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SemDialogos semDialogos;
-    ui::setDialogService(&semDialogos);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoice items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_notas.fdb"),
+    benchsupport::AplicacaoRelatorios aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_notas.fdb"), QStringLiteral("200,000 and 2,000 invoice items"),
         {{QStringLiteral("notas_grandes"), notas(gEmpresa[1], gItens[1])},
-         {QStringLiteral("notas_pequenas"), notas(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                                                       QStringLiteral("IT_NOTA_REFERENCIADA"), QStringLiteral("PRODUTO"),
-                                                       QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("notas_pequenas"), notas(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+         QStringLiteral("IT_NOTA_REFERENCIADA"), QStringLiteral("PRODUTO"),
+         QStringLiteral("CLIENTE")});
     // A month in the middle of the two years.
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
@@ -128,9 +118,7 @@ int main(int argc, char** argv)
         detalhados[qual]->Limpar();
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto emitida = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
@@ -161,6 +149,5 @@ int main(int argc, char** argv)
         detalhados[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

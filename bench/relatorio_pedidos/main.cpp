@@ -14,11 +14,12 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -83,31 +84,17 @@ SET TERM ; ^
 )sql").arg(empresa).arg(itens);
 }
 
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(QStringLiteral("\\b(P|I|PEDIDO_VENDA|IT_PEDIDO_VENDA) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 order items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_pedidos.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_pedidos.fdb"), QStringLiteral("200,000 and 2,000 order items"),
         {{QStringLiteral("pedidos_grandes"), pedidos(gEmpresa[1], gItens[1])},
-         {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
-                                                   QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+         QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_pendente> pendentes[2];
@@ -126,10 +113,8 @@ int main(int argc, char** argv)
         detalhados[qual]->cbagrupar_grupo_subgrupo_pedido->setChecked(true);
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto pendente = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
@@ -144,10 +129,11 @@ int main(int argc, char** argv)
     EmpresaAtual = gEmpresa[1];
     for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"pending orders", pendentes[1].get()},
                                      std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE ORDERS NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
+                                            QStringLiteral("IT_PEDIDO_VENDA")},
+                                           "READS THE ORDERS NATURALLY") &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;
@@ -158,6 +144,5 @@ int main(int argc, char** argv)
         pendentes[qual].reset();
         detalhados[qual].reset();
     }
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

@@ -15,11 +15,12 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -90,34 +91,19 @@ SET TERM ; ^
 )sql").arg(empresa).arg(linhas);
 }
 
-bool leNatural(const QString& plano)
-{
-    static const QRegularExpression natural(
-        QStringLiteral("\\b(P|I|PEDIDO_VENDA|IT_PEDIDO_VENDA|NF|NOTA|CI|CONTROLE_INTERNO|PV) NATURAL"));
-    return natural.match(plano).hasMatch();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 order items and customers in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorio_representantes.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorio_representantes.fdb"),
+        QStringLiteral("200,000 and 2,000 order items and customers"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
-                QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
-                QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+         QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
+         QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_pedido_venda_detalhado_representante> detalhados[2];
@@ -140,10 +126,8 @@ int main(int argc, char** argv)
         semMovimento[qual]->cbconsiderar_pedido_venda->setChecked(true);
     }
     const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        if (!tela.PrepararRelatorio())
-            std::abort();
         // The pages too: the report is what the user waits for.
-        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+        return size_t(benchsupport::PaginasRelatorio(tela, layout));
     };
     const auto detalhado = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
@@ -174,10 +158,13 @@ int main(int argc, char** argv)
     for (const auto& [nome, tela] :
          {std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()},
           std::pair<const char*, TRelatorioBase*>{"without movement", semMovimento[1].get()}}) {
-        const QString plano = tela->query1->plan();
-        const bool natural = leNatural(plano);
-        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS A DOCUMENT TABLE NATURALLY" : "");
-        bom = bom && !natural;
+        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
+                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
+                                            QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NF"),
+                                            QStringLiteral("NOTA"), QStringLiteral("CI"),
+                                            QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("PV")},
+                                           "READS A DOCUMENT TABLE NATURALLY") &&
+              bom;
     }
 
     std::vector<benchsupport::CasoEmpresas> casos;
@@ -188,6 +175,5 @@ int main(int argc, char** argv)
         detalhados[qual].reset();
         semMovimento[qual].reset();
     }
-    dm = nullptr;
     return dentro && bom ? 0 : 1;
 }

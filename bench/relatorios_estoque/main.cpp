@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,22 +138,14 @@ void empresaDoMaterial(Tfrmrel_materia_prima_resumido& tela, int empresa)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 bar-code rows and materials in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_estoque.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_estoque.fdb"), QStringLiteral("200,000 and 2,000 bar-code rows and materials"),
         {{QStringLiteral("grade_grande"), produtosGrade(gEmpresaGrade[1], gLinhas[1])},
          {QStringLiteral("grade_pequena"), produtosGrade(gEmpresaGrade[0], gLinhas[0])},
          {QStringLiteral("materiais_grandes"), materiais(gEmpresaMaterial[1], gLinhas[1])},
-         {QStringLiteral("materiais_pequenos"), materiais(gEmpresaMaterial[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("materiais_pequenos"), materiais(gEmpresaMaterial[0], gLinhas[0])}},
+        {QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
 
     // One screen of each kind per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo> grade[2];
@@ -191,20 +184,11 @@ int main(int argc, char** argv)
         std::printf("raw-material list:\n%s\n", qPrintable(lista[1]->query1->plan()));
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"size-grid map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasGrade(qual);
-                     }});
-    casos.push_back({"raw-material list", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasLista(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"size-grid map", linhasGrade}, {"raw-material list", linhasLista}},
+                                                    gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         grade[qual].reset();
         lista[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,22 +87,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 postings and titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_financeiros.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_financeiros.fdb"), QStringLiteral("200,000 and 2,000 postings and titles"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"),
-                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("PAGAR"),
-                                                QStringLiteral("RECEBER"), QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"),
+         QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("PAGAR"),
+         QStringLiteral("RECEBER"), QStringLiteral("PLANO_CONTAS")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_extrato_bancario> extrato[2];
@@ -123,35 +117,20 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porDia = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!extrato[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = extrato[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*extrato[qual]);
     };
     const auto balanco = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!balancete[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = balancete[qual]->layoutRelatorio(QStringLiteral("qr"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*balancete[qual], QStringLiteral("qr"));
     };
 
     bool mesmas = benchsupport::CompararComandos({{"statement", porDia}, {"balance", balanco}}, "pages");
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"statement", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porDia(qual);
-                     }});
-    casos.push_back({"balance", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             balanco(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"statement", porDia}, {"balance", balanco}}, gRepeticoes,
+                                                    "2,000 rows x 100", "200,000 rows", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         extrato[qual].reset();
         balancete[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

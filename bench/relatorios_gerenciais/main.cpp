@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,24 +105,15 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_gerenciais.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_gerenciais.fdb"), QStringLiteral("200,000 and 2,000 titles"),
         {{QStringLiteral("dados_grandes"), dados(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PEDIDO_COMPRA"),
-                QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CHEQUE_RECEBIDO"),
-                QStringLiteral("IT_RECEBER"), QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("dados_pequenos"), dados(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("PAGAR"), QStringLiteral("RECEBER"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
+         QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("PEDIDO_COMPRA"),
+         QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CHEQUE_RECEBIDO"),
+         QStringLiteral("IT_RECEBER"), QStringLiteral("PLANO_CONTAS")});
     // Mid-2024: half the titles lie ahead.
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
 
@@ -158,21 +150,12 @@ int main(int argc, char** argv)
 
     bool mesmas = benchsupport::CompararComandos({{"forecast", fluxo}, {"position", geral}}, "rows");
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"forecast", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             fluxo(qual);
-                     }});
-    casos.push_back({"position", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             geral(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"forecast", fluxo}, {"position", geral}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         previsao[qual].reset();
         posicao[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

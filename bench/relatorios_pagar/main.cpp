@@ -14,6 +14,8 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,22 +85,14 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 payable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_pagar.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_pagar.fdb"), QStringLiteral("200,000 and 2,000 payable titles"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"),
-                                                QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("FORNECEDOR"),
-                                                QStringLiteral("PLANO_CONTAS")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"),
+         QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("FORNECEDOR"),
+         QStringLiteral("PLANO_CONTAS")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_pagar_vencimento_diario> diario[2];
@@ -121,17 +115,11 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porDia = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!diario[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = diario[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*diario[qual]);
     };
     const auto porNivel = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!niveis[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = niveis[qual]->escolherLayout()->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*niveis[qual]);
     };
 
     bool mesmas = benchsupport::CompararComandos({{"daily map", porDia}, {"chart levels", porNivel}}, "pages");
@@ -139,20 +127,11 @@ int main(int argc, char** argv)
     std::printf("\ndaily map:\n%s\n", qPrintable(diario[1]->query1->plan()));
     std::printf("chart levels:\n%s\n\n", qPrintable(niveis[1]->query1->plan()));
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"daily map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porDia(qual);
-                     }});
-    casos.push_back({"chart levels", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porNivel(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"daily map", porDia}, {"chart levels", porNivel}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         diario[qual].reset();
         niveis[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

@@ -13,6 +13,8 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,21 +75,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_relatorios_receber.fdb"),
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_relatorios_receber.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
         {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
-         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
-                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}},
+        {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
+         QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
 
     // One screen of each report per company, as a user keeps it open between runs.
     std::unique_ptr<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> cliente[2];
@@ -110,17 +104,11 @@ int main(int argc, char** argv)
     // A run: the rows read and the layout's page model built from them.
     const auto porCliente = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!cliente[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = cliente[qual]->layoutRelatorio(QStringLiteral("rl_cliente"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*cliente[qual], QStringLiteral("rl_cliente"));
     };
     const auto porMes = [&](int qual) {
         EmpresaAtual = gEmpresa[qual];
-        if (!mensal[qual]->PrepararRelatorio())
-            std::abort();
-        const auto documento = mensal[qual]->layoutRelatorio(QStringLiteral("rl"))->relatorio.generate();
-        return static_cast<int>(documento->pages.size());
+        return benchsupport::PaginasRelatorio(*mensal[qual], QStringLiteral("rl"));
     };
 
     bool mesmas = benchsupport::CompararComandos({{"by customer", porCliente}, {"monthly map", porMes}}, "pages");
@@ -128,20 +116,11 @@ int main(int argc, char** argv)
     std::printf("\nby customer:\n%s\n", qPrintable(cliente[1]->query1->plan()));
     std::printf("monthly map:\n%s\n", qPrintable(mensal[1]->query1->plan()));
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"by customer", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porCliente(qual);
-                     }});
-    casos.push_back({"monthly map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             porMes(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"by customer", porCliente}, {"monthly map", porMes}}, gRepeticoes,
+                                                    "2,000 titles x 100", "200,000 titles", 3, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         cliente[qual].reset();
         mensal[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,24 +101,15 @@ void marco(PeriodoRelatorio& p)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 requisition items of a month in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
-        dir, QStringLiteral("bench_requisicoes.fdb"),
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_requisicoes.fdb"), QStringLiteral("200,000 and 2,000 requisition items of a month"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
-         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("REQUISICAO_MATERIAL"), QStringLiteral("IT_REQUISICAO_MATERIAL"),
-                QStringLiteral("PRODUTO"), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("PLANO_CONTAS"),
-                QStringLiteral("FUNCIONARIO"), QStringLiteral("ESTRUTURA_MATERIA_PRIMA")});
-    Tdm modulo(banco);
-    dm = &modulo;
+         {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])}},
+        {QStringLiteral("REQUISICAO_MATERIAL"), QStringLiteral("IT_REQUISICAO_MATERIAL"),
+         QStringLiteral("PRODUTO"), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("PLANO_CONTAS"),
+         QStringLiteral("FUNCIONARIO"), QStringLiteral("ESTRUTURA_MATERIA_PRIMA")});
 
     // The screens of each company, as a user keeps them open between runs.
     std::unique_ptr<Tfrmrel_mapa_requisicao_centro_custo_plano_contas> contas[2];
@@ -141,7 +133,7 @@ int main(int argc, char** argv)
         centros[qual]->centro_custo.final->edit->setText(QStringLiteral("999999"));
         centros[qual]->cbagrupar_centro->setChecked(true);
     }
-    const QString csv = dir.filePath(QStringLiteral("REQUISCAO_MATERIAIS.csv"));
+    const QString csv = base.pasta.filePath(QStringLiteral("REQUISCAO_MATERIAIS.csv"));
 
     const auto paginas = [](LayoutRelatorio* l) { return int(l->relatorio.generate()->pages.size()); };
     const auto contasImpresso = [&](int qual) {
@@ -191,6 +183,5 @@ int main(int argc, char** argv)
         contas[qual].reset();
         centros[qual].reset();
     }
-    dm = nullptr;
     return dentro && mesmas && planos ? 0 : 1;
 }

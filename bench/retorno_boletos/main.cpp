@@ -17,6 +17,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -192,9 +193,7 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
     const QString f237 = dir.filePath("retorno237.ret"), f001 = dir.filePath("retorno001.ret");
     for (const auto& [nome, conteudo] : {std::pair{f237, arquivo237()}, std::pair{f001, arquivo001()}}) {

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -62,35 +63,28 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 20,000 and 200 items of 50 ledger rows each in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_stock_ledger_check.fdb"),
-                                                            {{QStringLiteral("grande"), itens(gEmpresa[1], gItens[1])},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_stock_ledger_check.fdb"), QStringLiteral("20,000 and 200 items of 50 ledger rows each"),
+        {{QStringLiteral("grande"), itens(gEmpresa[1], gItens[1])},
                                                              {QStringLiteral("pequena"), itens(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"ledger check filter", [&banco](int qual) {
+    casos.push_back({"ledger check filter", [&base](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
-                             db::Transaction tr(banco);
+                             db::Transaction tr(base.banco);
                              const auto lista = FiltrarInconsistenciasEstoque(tr, EmpresaAtual);
                              if (static_cast<int>(lista.size()) != gItens[qual] / 100)
                                  std::abort();
                              tr.commit();
                          }
                      }});
-    casos.push_back({"inventory import", [&banco](int qual) {
+    casos.push_back({"inventory import", [&base](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
                              // Imported and undone: every run starts from the empty inventory.
-                             db::Transaction tr(banco);
+                             db::Transaction tr(base.banco);
                              FiltroInventario todos;
                              todos.zerado = todos.negativo = true;
                              if (ImportarInventario(tr, EmpresaAtual, 1, todos) != gItens[qual])
@@ -99,6 +93,5 @@ int main(int argc, char** argv)
                          }
                      }});
     const bool dentro = benchsupport::CompararCasos(casos, "200 items x 100", "20,000 items", 1, 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -3,8 +3,6 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "schema/schema_scripts.h"
-#include "platform/db/query.h"
-#include "platform/db/transaction.h"
 
 #include <QRegularExpression>
 
@@ -148,11 +146,11 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
     return CompararCasos(casos, pequena, grande, 1, rodadas, limite);
 }
 
-bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas)
+bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas, const char* aviso)
 {
     const QRegularExpression natural(QStringLiteral("\\b(%1) NATURAL").arg(tabelas.join(QLatin1Char('|'))));
     const bool lida = natural.match(plano).hasMatch();
-    std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), lida ? "\n  READS A TABLE NATURALLY" : "");
+    std::printf("\n%s:\n%s%s%s\n", nome, qPrintable(plano), lida ? "\n  " : "", lida ? aviso : "");
     return !lida;
 }
 

@@ -66,7 +66,8 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
 
 // The plan printed under `nome`; false (and said under it) when it reads
 // one of `tabelas` naturally, each named in the plan by its alias in the
-// statement or by its own name.
-bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas);
+// statement or by its own name; `aviso` is what is said.
+bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas,
+                    const char* aviso = "READS A TABLE NATURALLY");
 
 } // namespace benchsupport

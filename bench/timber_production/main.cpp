@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -62,22 +63,13 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating orders of 500 and 50 items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho =
-        benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_timber_production.fdb"),
-                                        {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
-                                         {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    benchsupport::AtualizarEstatisticasIndices(
-        banco, {QStringLiteral("PRODUTO"), QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("IT_ORDEM_PRODUCAO"),
-                QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
-    Tdm modulo(banco);
-    dm = &modulo;
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_timber_production.fdb"), QStringLiteral("orders of 500 and 50 items"),
+        {{QStringLiteral("grande"), dadosEmpresa(gEmpresa[1], gItens[1])},
+                                         {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
+        {QStringLiteral("PRODUTO"), QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("IT_ORDEM_PRODUCAO"),
+         QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
     const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                  QStringLiteral("nowait")};
 
@@ -85,7 +77,7 @@ int main(int argc, char** argv)
     casos.push_back({"Fechar (stock exit per item)", [&](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
-                             db::Transaction tr(banco, parametros);
+                             db::Transaction tr(base.banco, parametros);
                              if (FecharOrdemProducaoMadeira(tr, EmpresaAtual, 1, gAgora) != ResultadoFechamento::Fechada)
                                  std::abort();
                              tr.rollback();
@@ -94,7 +86,7 @@ int main(int argc, char** argv)
     casos.push_back({"generation from a sales order", [&](int qual) {
                          EmpresaAtual = gEmpresa[qual];
                          for (int r = 0; r < gRepeticoes[qual]; ++r) {
-                             db::Transaction tr(banco, parametros);
+                             db::Transaction tr(base.banco, parametros);
                              const int numero = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {1}, {}, gAgora);
                              db::Query c(tr, QStringLiteral("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = "
                                                             ":E AND NUMERO = :N"));
@@ -107,6 +99,5 @@ int main(int argc, char** argv)
                          }
                      }});
     const bool dentro = benchsupport::CompararCasos(casos, "50 items x 10", "500 items", 1, 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/telas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -63,25 +64,18 @@ SET TERM ; ^
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 payable titles in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_titulos_fornecedor.fdb"),
-                                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
+    benchsupport::AplicacaoTelas aplicacao(argc, argv);
+    benchsupport::BancoTelas base(
+        QStringLiteral("bench_titulos_fornecedor.fdb"), QStringLiteral("200,000 and 2,000 payable titles"),
+        {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
                                                              {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
-    db::Database banco;
-    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
 
     const char* nomes[] = {"pending", "paid", "all"};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (int s = 0; s < 3; ++s)
-        casos.push_back({std::string("supplier list / ") + nomes[s], [&banco, s](int qual) {
+        casos.push_back({std::string("supplier list / ") + nomes[s], [&base, s](int qual) {
                              EmpresaAtual = gEmpresa[qual];
-                             db::Transaction tr(banco);
+                             db::Transaction tr(base.banco);
                              const QList<TituloPagar> lista = ListarTitulosFornecedorPagar(
                                  tr, 5, static_cast<SituacaoListaPagar>(s), OrdemInicialPagar(QString()));
                              benchmark::DoNotOptimize(SomarListaPagar(lista).saldo);
@@ -89,6 +83,5 @@ int main(int argc, char** argv)
                              tr.commit();
                          }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
-    dm = nullptr;
     return dentro ? 0 : 1;
 }

@@ -1,0 +1,51 @@
+#include "bench/support/telas.h"
+
+#include "bench/support/comparacao_empresas.h"
+#include "services/udm.h"
+
+#include <cstdio>
+
+namespace benchsupport {
+
+PlataformaSemTela::PlataformaSemTela()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+AplicacaoTelas::AplicacaoTelas(int& argc, char** argv) : m_app(argc, argv) {}
+
+AplicacaoRelatorios::AplicacaoRelatorios(int& argc, char** argv) : AplicacaoTelas(argc, argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    ui::setDialogService(&m_semDialogos);
+}
+
+AplicacaoRelatorios::~AplicacaoRelatorios()
+{
+    ui::setDialogService(nullptr);
+}
+
+BancoEmpresas::BancoEmpresas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+                             const QStringList& tabelas)
+{
+    std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(pasta.path()));
+    caminho = CriarBancoSistema(pasta, arquivo, dados);
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+    if (!tabelas.isEmpty())
+        AtualizarEstatisticasIndices(banco, tabelas);
+}
+
+BancoTelas::BancoTelas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
+                       const QStringList& tabelas)
+    : BancoEmpresas(arquivo, oQue, dados, tabelas), m_modulo(std::make_unique<Tdm>(banco))
+{
+    dm = m_modulo.get();
+}
+
+BancoTelas::~BancoTelas()
+{
+    dm = nullptr;
+}
+
+} // namespace benchsupport

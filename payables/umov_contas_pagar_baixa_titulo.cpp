@@ -62,14 +62,7 @@ void preencherLinhaItemPagar(QTableWidget* grade, int linha, const QStringList& 
 
 QString referenciaLogItemPagar(const ChaveTituloPagar& c, int item, double valor)
 {
-    return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
-        .arg(c.documento)
-        .arg(c.fornecedor)
-        .arg(c.numero)
-        .arg(c.serie)
-        .arg(c.seq)
-        .arg(item)
-        .arg(valorItemPagar(valor));
+    return ReferenciaLogTituloPagar(c) + QStringLiteral(" / %1 R$ %2").arg(item).arg(valorItemPagar(valor));
 }
 
 } // namespace

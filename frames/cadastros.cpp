@@ -1,4 +1,5 @@
 #include "frames/cadastros.h"
+#include "frames/cadastro_produto.h"
 
 #include "services/globais.h"
 #include "platform/db/database.h"
@@ -309,6 +310,12 @@ CadastroCodigo modeloDocumentoFiscal()
 {
     return comCodigoTexto(novo("MODELO_DOCUMENTO_FISCAL", "CADASTRO", "DESCRICAO", false,
         "Tfrmcons_modelo_documento_fiscal", "IDXDESCRICAO_MODELO_DOCUMENTO", "", "Tfrmcad_modelo_documento_fiscal"));
+}
+
+CadastroCodigo produto()
+{
+    return novo("PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_produto", "IDXDESCRICAO_PRODUTO", "",
+                "Tfrmcad_produto");
 }
 
 // Classification tables of the items.

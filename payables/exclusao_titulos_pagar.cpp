@@ -63,6 +63,16 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
     return s;
 }
 
+QString ReferenciaLogTituloPagar(const ChaveTituloPagar& c)
+{
+    return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5")
+        .arg(c.documento)
+        .arg(c.fornecedor)
+        .arg(c.numero)
+        .arg(c.serie)
+        .arg(c.seq);
+}
+
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa)
 {
     tr.ensureActive();
@@ -104,13 +114,7 @@ QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<Cha
         VincularChaveTituloPagar(del, t.chave);
         if (del.execute() != 1)
             throw ErroPagar(MensagemTituloPagarAlterado(t.chave));
-        logs << RegistroLogPagar{QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 R$ %6")
-                                     .arg(t.chave.documento)
-                                     .arg(t.chave.fornecedor)
-                                     .arg(t.chave.numero)
-                                     .arg(t.chave.serie)
-                                     .arg(t.chave.seq)
-                                     .arg(FormatarValorReceber(t.valor)),
+        logs << RegistroLogPagar{ReferenciaLogTituloPagar(t.chave) + QStringLiteral(" R$ ") + FormatarValorReceber(t.valor),
                                  QStringLiteral("Exclusão"), t.referencia};
     }
     for (int numero : cheques) {

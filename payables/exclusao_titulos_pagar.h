@@ -20,6 +20,10 @@ struct RegistroLogPagar {
     QString observacao;
 };
 
+// How a title is named in the history: its document, supplier, number,
+// series and instalment.
+QString ReferenciaLogTituloPagar(const ChaveTituloPagar& c);
+
 // What a deletion would find, for the questions asked before it.
 struct SituacaoExclusaoPagar {
     QString recusa;  // empty: may go

@@ -54,14 +54,8 @@ void RegistrarLogItensPagar(const QList<ItemBaixaDinheiroPagar>& itens, const QL
             if (t.chave == i.chave)
                 referencia = t.referencia;
         GravarLogSistema(UsuarioAtual, TelaAtual,
-                         QStringLiteral("Pagto %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
-                             .arg(i.chave.documento)
-                             .arg(i.chave.fornecedor)
-                             .arg(i.chave.numero)
-                             .arg(i.chave.serie)
-                             .arg(i.chave.seq)
-                             .arg(i.item.item)
-                             .arg(os::formatNumber(i.item.valor, 2)),
+                         QStringLiteral("Pagto ") + ReferenciaLogTituloPagar(i.chave)
+                             + QStringLiteral(" / %1 R$ %2").arg(i.item.item).arg(os::formatNumber(i.item.valor, 2)),
                          QStringLiteral("Inclusão"), referencia);
     }
 }

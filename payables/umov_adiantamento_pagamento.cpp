@@ -360,14 +360,14 @@ bool Tfrmmov_adiantamento_pagamento::gravarCabecalho(bool executar)
     // The number typed is kept only when it was chosen (mode 2).
     if (novo && ModoDocumento != 2)
         a.numero = 0;
-    if (!OperarPagar([&](db::Transaction& tr) {
+    if (!OperarPagarComHistorico([&](db::Transaction& tr) {
             a = GravarAdiantamentoPagar(tr, a, novo);
             if (executa)
                 a = ExecutarAdiantamentoPagar(tr, a.numero);
+            return QList<RegistroLogPagar>{{ReferenciaLogAdiantamentoPagar(a),
+                                            novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString()}};
         }))
         return false;
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamentoPagar(a),
-                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
     edtnumero->setText(QString::number(a.numero));
     ModoDocumento = 0;
     carregarDocumento(a.numero);
@@ -390,10 +390,10 @@ void Tfrmmov_adiantamento_pagamento::gravarDocumento()
 
 void Tfrmmov_adiantamento_pagamento::excluirDocumento(int numero)
 {
-    AdiantamentoPagar a;
-    if (!OperarPagar([&](db::Transaction& tr) { a = ExcluirAdiantamentoPagar(tr, numero); }))
-        return;
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamentoPagar(a), QStringLiteral("Exclusão"), QString());
+    OperarPagarComHistorico([&](db::Transaction& tr) {
+        const AdiantamentoPagar a = ExcluirAdiantamentoPagar(tr, numero);
+        return QList<RegistroLogPagar>{{ReferenciaLogAdiantamentoPagar(a), QStringLiteral("Exclusão"), QString()}};
+    });
 }
 
 bool Tfrmmov_adiantamento_pagamento::cabecalhoGravado()
@@ -465,13 +465,14 @@ void Tfrmmov_adiantamento_pagamento::excluirCheque(bool recebido)
         return;
     const int seq = recebido ? recebidos_[linha].seq : emitidos_[linha].seq;
     const int numero = lido_->numero;
-    if (OperarPagar([&](db::Transaction& tr) {
-            ExcluirChequeAdiantamentoPagar(
-                tr, numero, recebido ? ChequeAdiantamentoPagar::Recebido : ChequeAdiantamentoPagar::Emitido, seq);
-        }))
-        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamentoPagar(*lido_), QStringLiteral("Alteração"),
-                         recebido ? QStringLiteral("Cheque Recebido %1").arg(recebidos_[linha].cheque)
-                                  : QStringLiteral("Cheque Emitido %1").arg(emitidos_[linha].numeroCheque));
+    OperarPagarComHistorico([&](db::Transaction& tr) {
+        ExcluirChequeAdiantamentoPagar(tr, numero,
+                                       recebido ? ChequeAdiantamentoPagar::Recebido : ChequeAdiantamentoPagar::Emitido, seq);
+        return QList<RegistroLogPagar>{
+            {ReferenciaLogAdiantamentoPagar(*lido_), QStringLiteral("Alteração"),
+             recebido ? QStringLiteral("Cheque Recebido %1").arg(recebidos_[linha].cheque)
+                      : QStringLiteral("Cheque Emitido %1").arg(emitidos_[linha].numeroCheque)}};
+    });
     carregarDocumento(numero);
 }
 

@@ -629,14 +629,10 @@ void TfrmListaContasPagar::excluir()
         && Confirmar(QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
     const bool usaNumeroDocumento =
         ParsisEmpresaAtual().texto(parsis::Coluna::UTILIZA_NUMERO_DOC_DESPESAS) == QLatin1String("2");
-    QList<RegistroLogPagar> logs;
-    if (OperarPagar([&](db::Transaction& tr) {
-            logs = ExcluirTituloListaPagar(tr, t.chave, excluirDespesa, usaNumeroDocumento);
-        })) {
+    if (OperarPagarComHistorico([&](db::Transaction& tr) {
+            return ExcluirTituloListaPagar(tr, t.chave, excluirDespesa, usaNumeroDocumento);
+        }))
         marcados_.removeAll(t.chave);
-        for (const RegistroLogPagar& l : logs)
-            GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
-    }
     FiltraTitulos();
 }
 

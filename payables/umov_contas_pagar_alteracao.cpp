@@ -291,16 +291,17 @@ bool Tfrmmov_contas_pagar_alteracao::gravar()
     }
     const ChaveTituloPagar chave = lido_.chave;
     const TituloPagar lido = lido_;
-    if (!OperarPagar([&](db::Transaction& tr) { AlterarTituloPagar(tr, chave, a, &lido); }))
+    if (!OperarPagarComHistorico([&](db::Transaction& tr) {
+            AlterarTituloPagar(tr, chave, a, &lido);
+            return QList<RegistroLogPagar>{{QStringLiteral("Doc..: %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5")
+                                                .arg(chave.documento)
+                                                .arg(chave.fornecedor)
+                                                .arg(chave.numero)
+                                                .arg(chave.serie)
+                                                .arg(chave.seq),
+                                            QStringLiteral("Alteração"), windowTitle()}};
+        }))
         return false;
-    GravarLogSistema(UsuarioAtual, TelaAtual,
-                     QStringLiteral("Doc..: %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5")
-                         .arg(chave.documento)
-                         .arg(chave.fornecedor)
-                         .arg(chave.numero)
-                         .arg(chave.serie)
-                         .arg(chave.seq),
-                     QStringLiteral("Alteração"), windowTitle());
     close();
     return true;
 }

@@ -62,14 +62,7 @@ void preencherLinhaItemPagar(QTableWidget* grade, int linha, const QStringList& 
 
 QString referenciaLogItemPagar(const ChaveTituloPagar& c, int item, double valor)
 {
-    return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
-        .arg(c.documento)
-        .arg(c.fornecedor)
-        .arg(c.numero)
-        .arg(c.serie)
-        .arg(c.seq)
-        .arg(item)
-        .arg(valorItemPagar(valor));
+    return ReferenciaLogTituloPagar(c) + QStringLiteral(" / %1 R$ %2").arg(item).arg(valorItemPagar(valor));
 }
 
 } // namespace
@@ -561,27 +554,23 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
         return abandonar({});
     const TituloPagar lido = titulo_;
     const std::optional<ItemPagar> itemLido = anterior_;
-    ItemPagar gravadoAgora;
     std::optional<AdiantamentoPagar> adiantamento = adiantamento_;
-    const bool ok = OperarPagar([&](db::Transaction& tr) {
-        gravadoAgora = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false), TextosItemPagar(tr, lido, true),
-                                       &lido, itemLido ? &*itemLido : nullptr);
+    const bool ok = OperarPagarComHistorico([&](db::Transaction& tr) {
+        const ItemPagar gravado = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false),
+                                                  TextosItemPagar(tr, lido, true), &lido, itemLido ? &*itemLido : nullptr);
+        QList<RegistroLogPagar> logs{{QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravado.item, gravado.valor),
+                                      itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
+                                      lido.referencia}};
         if (adiantamento) {
             // The excess leaves the item's own account once, as the advance.
             adiantamento->numero = 0;
             adiantamento->contaDeposito = n.conta;
             *adiantamento = GravarAdiantamentoPagar(tr, *adiantamento, true);
             *adiantamento = ExecutarAdiantamentoPagar(tr, adiantamento->numero);
+            logs << RegistroLogPagar{ReferenciaLogAdiantamentoPagar(*adiantamento), QStringLiteral("Inclusão"), QString()};
         }
+        return logs;
     });
-    if (ok) {
-        GravarLogSistema(UsuarioAtual, TelaAtual,
-                         QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravadoAgora.item, gravadoAgora.valor),
-                         itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), lido.referencia);
-        if (adiantamento)
-            GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamentoPagar(*adiantamento),
-                             QStringLiteral("Inclusão"), QString());
-    }
     carregar();
     return ok;
 }
@@ -619,11 +608,11 @@ void Tfrmmov_contas_pagar_baixa_titulo::estornar()
         return;
     }
     const TituloPagar lido = titulo_;
-    if (OperarPagar([&](db::Transaction& tr) {
-            EstornarItemPagar(tr, chave_, s.item, TextosItemPagar(tr, lido, true), &lido);
-        }))
-        GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLogItemPagar(chave_, s.item, s.valor), QStringLiteral("Exclusão"),
-                         lido.referencia);
+    OperarPagarComHistorico([&](db::Transaction& tr) {
+        EstornarItemPagar(tr, chave_, s.item, TextosItemPagar(tr, lido, true), &lido);
+        return QList<RegistroLogPagar>{
+            {referenciaLogItemPagar(chave_, s.item, s.valor), QStringLiteral("Exclusão"), lido.referencia}};
+    });
     carregar();
 }
 

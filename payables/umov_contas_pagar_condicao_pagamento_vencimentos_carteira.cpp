@@ -230,18 +230,15 @@ bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarLinha(d
         return false;
     }
     TituloPagar gravado;
-    if (!OperarPagar([&](db::Transaction& tr) { gravado = GravarVencimentoPagar(tr, doc_, linha); }))
+    if (!OperarPagarComHistorico([&](db::Transaction& tr) {
+            gravado = GravarVencimentoPagar(tr, doc_, linha);
+            return QList<RegistroLogPagar>{
+                {ReferenciaLogTituloPagar(gravado.chave) + QStringLiteral(" Saldo..: ")
+                     + FormatarValorReceber(gravado.saldo),
+                 inclusao ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), gravado.referencia}};
+        }))
         return false;
     gravado_ = gravado;
-    GravarLogSistema(UsuarioAtual, TelaAtual,
-                     QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 Saldo..: %6")
-                         .arg(gravado.chave.documento)
-                         .arg(gravado.chave.fornecedor)
-                         .arg(gravado.chave.numero)
-                         .arg(gravado.chave.serie)
-                         .arg(gravado.chave.seq)
-                         .arg(FormatarValorReceber(gravado.saldo)),
-                     inclusao ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), gravado.referencia);
     // The comparison of the next change of this title starts from what was stored.
     bool achou = false;
     for (TituloPagar& t : titulos_)

@@ -1,7 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor_grupo_subgrupo_produto.h"
 
 #include "frames/arquivo_csv.h"
-#include "frames/cadastros.h"
+#include "frames/cadastro_produto.h"
 #include "frames/relatorio_filtros.h"
 #include "invoice/status_relatorio_nota.h"
 #include "platform/ui/dialogs.h"
@@ -14,20 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-namespace faturamento_grupo_produto {
-CadastroCodigo produto()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_produto");
-    return c;
-}
-} // namespace faturamento_grupo_produto
 
 Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto(
     QWidget* pai)
@@ -67,9 +53,9 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
     }
     cbfiltrar_produto = adicionarCaixa(QStringLiteral("cbfiltrar_produto"), QStringLiteral("Produto"), false);
     produtos.inicial = adicionarCodigoMantido(QStringLiteral("produto_inicial"), QStringLiteral("descricao_produto_inicial"),
-                                              faturamento_grupo_produto::produto(), QStringLiteral("Produto Inicial"));
+                                              cadastros::produto(), QStringLiteral("Produto Inicial"));
     produtos.final = adicionarCodigoMantido(QStringLiteral("produto_final"), QStringLiteral("descricao_produto_final"),
-                                            faturamento_grupo_produto::produto(), QStringLiteral("Produto Final"));
+                                            cadastros::produto(), QStringLiteral("Produto Final"));
     QList<QWidget*> direita;
     direita << adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_representante =

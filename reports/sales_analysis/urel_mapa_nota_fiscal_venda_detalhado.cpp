@@ -1,6 +1,6 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
 
-#include "frames/cadastros.h"
+#include "frames/cadastro_produto.h"
 #include "frames/maiusculas_digitadas.h"
 #include "services/globais.h"
 
@@ -9,18 +9,6 @@
 #include <QLineEdit>
 
 namespace {
-
-CadastroCodigo produto()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_produto");
-    return c;
-}
 
 const QString SemInstrucao = QStringLiteral("NOTAS SEM INSTRUÇÃO DE COBRANÇA INFORMADA");
 
@@ -80,8 +68,8 @@ Tfrmrel_mapa_nota_fiscal_venda_detalhado::Tfrmrel_mapa_nota_fiscal_venda_detalha
         cadastros::naturezaOperacao(), QString(), 20, QStringLiteral("Natureza de Operação - Item"));
     filtroCodigo(cbfiltrar_natureza_operacao_item, edtnatureza_operacao_item);
     cbfiltrar_produto = caixa("cbfiltrar_produto", "Produto");
-    edtproduto = codigo("produto", "descricao_produto", produto(), "Produto Inicial");
-    edtproduto_final = codigo("produto_final", "descricao_produto_final", produto(), "Produto Final");
+    edtproduto = codigo("produto", "descricao_produto", cadastros::produto(), "Produto Inicial");
+    edtproduto_final = codigo("produto_final", "descricao_produto_final", cadastros::produto(), "Produto Final");
     filtroDaCaixa(cbfiltrar_produto, ControlesCodigo(edtproduto) + ControlesCodigo(edtproduto_final));
     // An existing initial product fills an empty final one.
     connect(edtproduto, &CampoCodigoRelatorio::alterado, this, [this] {

@@ -1,6 +1,6 @@
 #include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
 
-#include "frames/cadastros.h"
+#include "frames/cadastro_produto.h"
 #include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_filtros.h"
 #include "platform/os/numbers.h"
@@ -15,18 +15,6 @@
 #include <map>
 
 namespace venda_por_produto {
-
-CadastroCodigo cadastroProduto()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_produto");
-    return c;
-}
 
 // Code fields take digits only.
 void somenteDigitos(QLineEdit* e)
@@ -70,7 +58,7 @@ Tfrmrel_mapa_venda_por_produto::Tfrmrel_mapa_venda_por_produto(QWidget* pai)
                              cadastros::naturezaOperacao(), QString(), 10, QStringLiteral("Natureza de Operação"));
     filtroCodigo(cbfiltrar_natureza_operacao, edtnatureza_operacao);
     MaiusculasDigitadas::instalar(edtnatureza_operacao->edit);
-    edtproduto = codigo("cbfiltrar_produto", "Produto", "produto", "descricao_produto", venda_por_produto::cadastroProduto(),
+    edtproduto = codigo("cbfiltrar_produto", "Produto", "produto", "descricao_produto", cadastros::produto(),
                         cbfiltrar_produto);
     edtgrupo = codigo("cbfiltrar_grupo", "Grupo do Produto", "grupo", "descricao_grupo", cadastros::grupoProduto(),
                       cbfiltrar_grupo);

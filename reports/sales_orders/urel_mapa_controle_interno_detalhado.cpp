@@ -1,5 +1,6 @@
 #include "reports/sales_orders/urel_mapa_controle_interno_detalhado.h"
 
+#include "frames/cadastro_produto.h"
 #include "frames/relatorio_filtros.h"
 #include "platform/db/memory_table.h"
 #include "platform/report/format.h"
@@ -27,19 +28,6 @@ QString enderecoClienteControle(const report::Context& c)
     return e;
 }
 
-// The product register as the product range reads it.
-CadastroCodigo cadastroProdutoControle()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_produto");
-    return c;
-}
-
 } // namespace
 
 Tfrmrel_mapa_controle_interno_detalhado::Tfrmrel_mapa_controle_interno_detalhado(QWidget* pai)
@@ -55,7 +43,7 @@ Tfrmrel_mapa_controle_interno_detalhado::Tfrmrel_mapa_controle_interno_detalhado
                                     {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
                                     {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
                                      QStringLiteral("Razão Social / Nome da Cliente Final")});
-    produto = adicionarFaixaCodigos(QStringLiteral("produto"), QStringLiteral("descricao_produto"), cadastroProdutoControle(),
+    produto = adicionarFaixaCodigos(QStringLiteral("produto"), QStringLiteral("descricao_produto"), cadastros::produto(),
                                     {QStringLiteral("Produto Inicial"), QStringLiteral("Produto Final")},
                                     {QStringLiteral("Descrição do Produto Inicial"),
                                      QStringLiteral("Descrição do Produto Final")});

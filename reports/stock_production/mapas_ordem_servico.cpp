@@ -1,5 +1,6 @@
 #include "reports/stock_production/mapas_ordem_servico.h"
 
+#include "frames/cadastro_produto.h"
 #include "frames/relatorio_filtros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -19,14 +20,8 @@ QString SomaSegundaOrdemServico()
 
 CadastroCodigo CadastroProdutoOrdemServico()
 {
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("PRODUTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    CadastroCodigo c = cadastros::produto();
     c.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_produto");
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "collection/baixa_retorno.h"
+#include "collection_engine/tests/fixtura_cobranca.h"
 #include "frames/menu_principal.h"
 #include "services/mensagem_programas.h"
 #include "collection/emissao_boleto.h"
@@ -503,15 +504,6 @@ Remessa EnviarBoletos(const db::Database& banco, int empresa, int nota)
 
 namespace passos_detalhe {
 
-// A line of `tamanho` blanks with each field written at its 1-based position.
-QString Registro(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString l(tamanho, QLatin1Char(' '));
-    for (const auto& [posicao, texto] : campos)
-        l.replace(posicao - 1, texto.size(), texto);
-    return l.left(tamanho);
-}
-QString Zeros(int n) { return QString(n, QLatin1Char('0')); }
 QString Numero(qint64 v, int largura) { return QString::number(v).rightJustified(largura, QLatin1Char('0')); }
 
 } // namespace passos_detalhe
@@ -522,7 +514,7 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
     const QString dataCredito = pagamento.addDays(1).toString(QStringLiteral("ddMMyy"));
     // Header: return of collection, the company's code at the bank, the bank,
     // the file's date, its number, the credit date.
-    QStringList linhas{Registro(400, {{1, QStringLiteral("02RETORNO01COBRANCA")},
+    QStringList linhas{fixtura::Montar(400, {{1, QStringLiteral("02RETORNO01COBRANCA")},
                                       {27, Numero(5566778, 20)},
                                       {47, QStringLiteral("MOVEIS PLANALTO INDUSTRIA SA")},
                                       {77, QStringLiteral("237BRADESCO")},
@@ -536,7 +528,7 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
         soma += t.face;
         // Detail of type 1: the beneficiary (CNPJ, agency, account), the
         // nosso número, occurrence 06 (paid), amounts, the sequence.
-        linhas << Registro(400, {{1, QStringLiteral("102")},
+        linhas << fixtura::Montar(400, {{1, QStringLiteral("102")},
                                  {4, QStringLiteral("99888777000161")},
                                  {18, QStringLiteral("000")},
                                  {21, QStringLiteral("0009")},
@@ -544,41 +536,41 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
                                  {30, QStringLiteral("0078901")},
                                  {37, QStringLiteral("2")},
                                  {38, QStringLiteral("TITULO")},
-                                 {63, Zeros(8)},
+                                 {63, fixtura::Z(8)},
                                  {71, Numero(t.boleto, 11)},
                                  {82, QStringLiteral("P")},
-                                 {83, Zeros(22)},
+                                 {83, fixtura::Z(22)},
                                  {106, QStringLiteral("00")},
                                  {108, QStringLiteral("9")},
                                  {109, QStringLiteral("06")},
                                  {111, dataPagamento},
                                  {117, QStringLiteral("NF")},
-                                 {127, Zeros(20)},
+                                 {127, fixtura::Z(20)},
                                  {147, dataPagamento},
                                  {153, Numero(t.face, 13)},
                                  {166, QStringLiteral("237")},
                                  {169, QStringLiteral("02345")},
                                  {176, Numero(t.tarifa, 13)},
-                                 {189, Zeros(65)},
+                                 {189, fixtura::Z(65)},
                                  {254, Numero(t.pago, 13)},
-                                 {267, Zeros(13)},
-                                 {280, Zeros(13)},
+                                 {267, fixtura::Z(13)},
+                                 {280, fixtura::Z(13)},
                                  {296, dataCredito},
                                  {302, QStringLiteral("000")},
-                                 {319, Zeros(10)},
+                                 {319, fixtura::Z(10)},
                                  {395, Numero(linhas.size() + 1, 6)}});
     }
     // Trailer: the bank, the count and sum of the titles, the sequence.
-    linhas << Registro(400, {{1, QStringLiteral("9201237")},
+    linhas << fixtura::Montar(400, {{1, QStringLiteral("9201237")},
                              {18, Numero(titulos.size(), 8)},
                              {26, Numero(soma, 14)},
                              {40, Numero(1, 8)},
-                             {58, Zeros(5)},
-                             {63, Zeros(29)},
-                             {92, Zeros(29)},
-                             {121, Zeros(56)},
-                             {363, Zeros(15)},
-                             {378, Zeros(8)},
+                             {58, fixtura::Z(5)},
+                             {63, fixtura::Z(29)},
+                             {92, fixtura::Z(29)},
+                             {121, fixtura::Z(56)},
+                             {363, fixtura::Z(15)},
+                             {378, fixtura::Z(8)},
                              {395, Numero(linhas.size() + 1, 6)}});
     return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }

@@ -8,6 +8,7 @@
 // invariants that cross subsystems hold, and a second month in the same
 // database keeps them.
 #include "tests/support/mes_empresa/passos_mes.h"
+#include "tests/support/mes_empresa/passos_fiscais.h"
 
 #include "collection_engine/arquivo_banco.h"
 #include "collection_engine/layout_cnab.h"
@@ -21,6 +22,7 @@
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -97,6 +99,55 @@ protected:
     }
     QTemporaryDir pasta;
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
+    // What the month's steps leave out of what their screens have the user
+    // type, and the fiscal files need: the entry's document model (typed
+    // before its XML import) and the order's freight and payment indicators
+    // (which the NF-e generation requires; the steps hand the invoice to the
+    // stand-in without its checks). Given here as the user types them.
+    void completarDigitacao()
+    {
+        executar("UPDATE ENTRADA SET MODELO_DOCUMENTO_FISCAL = '55', SITUACAO_DOCUMENTO_FISCAL = 0 WHERE EMPRESA = :E "
+                 "AND MODELO_DOCUMENTO_FISCAL IS NULL",
+                 {{"E", EmpresaAtual}});
+        for (const char* tabela : {"PEDIDO_VENDA", "NOTA"})
+            executar(QStringLiteral("UPDATE %1 SET MODALIDADE_FRETE = 0, INDICADOR_FORMA_PAGAMENTO = 1 WHERE EMPRESA = :E "
+                                    "AND MODALIDADE_FRETE IS NULL AND INDICADOR_FORMA_PAGAMENTO IS NULL")
+                         .arg(QLatin1String(tabela)),
+                     {{"E", EmpresaAtual}});
+    }
+    // Step 7: the SPED Fiscal and SINTEGRA of the month written as their
+    // screens write them, clean under the layout validators, and their key
+    // records the month's entries and billed invoices as stored. A year
+    // without a SPED layout held is refused with `recusaSped`.
+    me::LivrosFiscais livrosFiscais(const QDate& mes, const QString& recusaSped = {})
+    {
+        const me::LivrosFiscais l = me::EscreverLivrosFiscais(banco, EmpresaAtual, mes);
+        EXPECT_EQ(l.recusasSped, recusaSped.isEmpty() ? QStringList() : QStringList{recusaSped})
+            << l.recusasSped.join('\n').toStdString();
+        EXPECT_EQ(l.sped.isEmpty(), !recusaSped.isEmpty());
+        EXPECT_FALSE(l.sintegra.isEmpty());
+        EXPECT_TRUE(l.achadosSped.isEmpty()) << l.achadosSped.join('\n').toStdString();
+        EXPECT_TRUE(l.achadosSintegra.isEmpty()) << l.achadosSintegra.join('\n').toStdString();
+        const QStringList divergencias = me::ConferirLivrosFiscais(banco, EmpresaAtual, mes, l);
+        EXPECT_TRUE(divergencias.isEmpty()) << divergencias.join('\n').toStdString();
+        return l;
+    }
+    // The SINTEGRA lines of a record type whose field `campo` holds `valor`.
+    static QStringList registrosSintegra(const QByteArray& arquivo, const char* tipo, const char* campo,
+                                         const QString& valor)
+    {
+        QStringList r;
+        for (const QByteArray& l : arquivo.split('\n')) {
+            const QString t = QString::fromLatin1(l.trimmed());
+            if (t.startsWith(QLatin1String(tipo)) && validador::CampoSintegra(t, QLatin1String(campo)) == valor)
+                r << t;
+        }
+        return r;
+    }
+    static std::string campo(const QString& linha, const char* nome)
+    {
+        return validador::CampoSintegra(linha, QLatin1String(nome)).trimmed().toStdString();
+    }
     void invariantes(const char* passo)
     {
         const QStringList quebras = me::ConferirInvariantes(banco, EmpresaAtual);
@@ -111,6 +162,9 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     me::Registrar(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
     invariantes("registrations");
+    // The fiscal data the month's fiscal files (step 7) need of the company and its items.
+    me::RegistrarDadosFiscais(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
 
     // 2. Purchase: 100 kg of sheet at 5.00, the order billed by the entry.
     const me::Compra compra = me::Comprar(banco, EmpresaAtual, Fixture("nfe_fornecedor.xml"), 100, 5);
@@ -227,6 +281,35 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "I.CONTA = C.CADASTRO) FROM CONTA C WHERE C.EMPRESA = :E AND C.CADASTRO = 1"),
               "-500.00|2026-12-12:500.00");
     invariantes("cheque");
+
+    // 7. December's SPED Fiscal and SINTEGRA: the entry (100 kg at 5.00,
+    // ICMS 12% credited) and, once authorised, the invoice (3 x 450.00,
+    // ICMS 18% debited); a pending invoice is no fiscal document yet.
+    completarDigitacao();
+    const bool autorizada = valor("SELECT STATUS FROM NOTA WHERE EMPRESA = :E") == "NFE Autorizada";
+    const me::LivrosFiscais livros = livrosFiscais(QDate(2026, 12, 1));
+    const QByteArray& sped = livros.conteudoSped;
+    EXPECT_TRUE(sped.contains("|0200|100|CHAPA DE ACO 2MM|||KG|01|72085100|")) << sped.constData();
+    EXPECT_TRUE(sped.contains("|C170|1|100||100,000|KG|500,00|0,00|0|000|2102|")) << sped.constData();
+    EXPECT_TRUE(sped.contains("|C190|000|2102|12,00|500,00|500,00|60,00|")) << sped.constData();
+    EXPECT_EQ(sped.contains("|C190|000|5101|18,00|1350,00|1350,00|243,00|"), autorizada) << sped.constData();
+    EXPECT_EQ(sped.contains("|C100|1|0|"), autorizada) << sped.constData();
+    const QStringList entrada = registrosSintegra(livros.conteudoSintegra, "50", "CNPJ", "11222333000181");
+    ASSERT_EQ(entrada.size(), 1) << livros.conteudoSintegra.constData();
+    EXPECT_EQ(campo(entrada[0], "EMITENTE") + campo(entrada[0], "UF") + campo(entrada[0], "CFOP") + "|" +
+                  campo(entrada[0], "NUMERO") + "|" + campo(entrada[0], "VALOR_TOTAL") + "|" + campo(entrada[0], "VALOR_ICMS"),
+              "TSC2102|004321|0000000050000|0000000006000");
+    const QStringList faturada = registrosSintegra(livros.conteudoSintegra, "50", "CNPJ", "44555666000181");
+    ASSERT_EQ(faturada.size(), autorizada ? 1 : 0) << livros.conteudoSintegra.constData();
+    if (autorizada) {
+        EXPECT_EQ(campo(faturada[0], "EMITENTE") + campo(faturada[0], "UF") + campo(faturada[0], "CFOP") + "|" +
+                      campo(faturada[0], "VALOR_TOTAL") + "|" + campo(faturada[0], "VALOR_ICMS"),
+                  "PPR5101|0000000135000|0000000024300");
+        const QStringList itens = registrosSintegra(livros.conteudoSintegra, "54", "CNPJ", "44555666000181");
+        ASSERT_EQ(itens.size(), 1);
+        EXPECT_EQ(campo(itens[0], "CODIGO_PRODUTO") + "|" + campo(itens[0], "QUANTIDADE"), "200|00000003000");
+    }
+    invariantes("fiscal files");
 }
 
 // The same month run twice in one database: the second month's purchase,
@@ -235,6 +318,8 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
 {
     testsupport::ScriptedDialogs dialogos;
     me::Registrar(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
+    me::RegistrarDadosFiscais(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
     for (int mes : {0, 1}) {
         SCOPED_TRACE(mes);
@@ -257,6 +342,23 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
               "2|4|Faturado,Faturado");
     EXPECT_EQ(valor("SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E ORDER BY NUMERO)"),
               servidor() ? "Faturado,Faturado" : "Pendente,Pendente");
+
+    // 7. Each month's fiscal files hold that month's documents only. No
+    // SPED layout of 2027 is held yet: January's SPED is refused as its
+    // screen refuses it, its SINTEGRA is written.
+    completarDigitacao();
+    const me::LivrosFiscais dezembro = livrosFiscais(QDate(2026, 12, 1));
+    const me::LivrosFiscais janeiro =
+        livrosFiscais(QDate(2027, 1, 15), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2027. Verifique..."));
+    EXPECT_TRUE(dezembro.conteudoSped.contains("|C100|0|1|2|55|00|1|4321|"));
+    EXPECT_FALSE(dezembro.conteudoSped.contains("|4322|"));
+    for (const auto& [livros, nota] : {std::pair{&dezembro, "004321"}, std::pair{&janeiro, "004322"}}) {
+        const QStringList compras = registrosSintegra(livros->conteudoSintegra, "50", "CNPJ", "11222333000181");
+        ASSERT_EQ(compras.size(), 1) << livros->conteudoSintegra.constData();
+        EXPECT_EQ(campo(compras[0], "NUMERO"), nota);
+    }
+    EXPECT_NE(dezembro.sintegra, janeiro.sintegra);
+    invariantes("fiscal files");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -119,9 +119,9 @@ protected:
     // screens write them, clean under the layout validators, and their key
     // records the month's entries and billed invoices as stored. A year
     // without a SPED layout held is refused with `recusaSped`.
-    me::LivrosFiscais livrosFiscais(const QDate& mes, const QString& recusaSped = {})
+    me::LivrosFiscais livrosFiscais(const QDate& mes, const QString& recusaSped = {}, int inventario = 0)
     {
-        const me::LivrosFiscais l = me::EscreverLivrosFiscais(banco, EmpresaAtual, mes);
+        const me::LivrosFiscais l = me::EscreverLivrosFiscais(banco, EmpresaAtual, mes, inventario);
         EXPECT_EQ(l.recusasSped, recusaSped.isEmpty() ? QStringList() : QStringList{recusaSped})
             << l.recusasSped.join('\n').toStdString();
         EXPECT_EQ(l.sped.isEmpty(), !recusaSped.isEmpty());
@@ -287,8 +287,16 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     // ICMS 18% debited); a pending invoice is no fiscal document yet.
     completarDigitacao();
     const bool autorizada = valor("SELECT STATUS FROM NOTA WHERE EMPRESA = :E") == "NFE Autorizada";
-    const me::LivrosFiscais livros = livrosFiscais(QDate(2026, 12, 1));
+    // The closing inventory holds the month's balances: 50 kg of sheet at
+    // its average cost, and the cabinet left (at no cost registered).
+    const int inventario = me::InventariarMes(banco, EmpresaAtual, QDate(2026, 12, 1));
+    EXPECT_EQ(valor("SELECT LIST(PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(15,3)) || ':' || CAST(TOTAL AS "
+                    "NUMERIC(15,2)), ' ') FROM (SELECT * FROM IT_INVENTARIO WHERE EMPRESA = :E AND NUMERO = " +
+                    QString::number(inventario) + " ORDER BY PRODUTO)"),
+              "100:50.000:220.00 200:1.000:0.00");
+    const me::LivrosFiscais livros = livrosFiscais(QDate(2026, 12, 1), {}, inventario);
     const QByteArray& sped = livros.conteudoSped;
+    EXPECT_TRUE(sped.contains("|H005|31122026|220,00|01|")) << sped.constData();
     EXPECT_TRUE(sped.contains("|0200|100|CHAPA DE ACO 2MM|||KG|01|72085100|")) << sped.constData();
     EXPECT_TRUE(sped.contains("|C170|1|100||100,000|KG|500,00|0,00|0|000|2102|")) << sped.constData();
     EXPECT_TRUE(sped.contains("|C190|000|2102|12,00|500,00|500,00|60,00|")) << sped.constData();

@@ -6,6 +6,7 @@
 #include "fiscal_books/sped_fiscal.h"
 #include "platform/db/query.h"
 #include "platform/os/cp1252.h"
+#include "stock/inventario.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
@@ -382,6 +383,77 @@ void ConferirSintegra(const db::Database& banco, int empresa, const QDate& inici
     }
 }
 
+struct ItemInventario {
+    QString produto;
+    double quantidade = 0, custo = 0, total = 0;
+};
+
+std::vector<ItemInventario> ItensInventario(const db::Database& banco, int empresa, int inventario, double* total)
+{
+    std::vector<ItemInventario> r;
+    for (const Linha& i : Consultar(banco,
+                                    "SELECT I.PRODUTO, I.QUANTIDADE, I.CUSTO_MEDIO, I.TOTAL, H.TOTAL TOTAL_INVENTARIO FROM "
+                                    "IT_INVENTARIO I JOIN INVENTARIO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO "
+                                    "WHERE I.EMPRESA = :E AND I.NUMERO = :N ORDER BY I.PRODUTO",
+                                    {{"E", empresa}, {"N", inventario}})) {
+        r.push_back({Coluna(i, "PRODUTO"), ValorColuna(i, "QUANTIDADE"), ValorColuna(i, "CUSTO_MEDIO"),
+                     ValorColuna(i, "TOTAL")});
+        *total = ValorColuna(i, "TOTAL_INVENTARIO");
+    }
+    return r;
+}
+
+// Block H of the SPED and the records 74 of the SINTEGRA against the inventory's rows.
+void ConferirInventario(const db::Database& banco, int empresa, const QDate& final_, const LivrosFiscais& livros,
+                        QStringList& r)
+{
+    double total = 0;
+    const std::vector<ItemInventario> itens = ItensInventario(banco, empresa, livros.inventario, &total);
+    if (itens.empty())
+        r << QStringLiteral("inventário %1 sem itens").arg(livros.inventario);
+    if (!livros.sped.isEmpty()) {
+        const std::vector<QStringList> registros = RegistrosSped(livros.conteudoSped);
+        const QStringList* h005 = RegistroSped(registros, QStringLiteral("H005"), 0, QStringLiteral("H005"));
+        if (!h005 || h005->value(1) != final_.toString(QStringLiteral("ddMMyyyy")) || !Confere(ValorSped(h005->value(2)), total) ||
+            h005->value(3) != QLatin1String("01"))
+            r << QStringLiteral("SPED H005: ") + (h005 ? h005->join(QLatin1Char('|')) : QStringLiteral("ausente")) +
+                     QStringLiteral(", inventário de ") + Reais(total);
+        int h010 = 0;
+        for (const QStringList& c : registros)
+            h010 += c[0] == QLatin1String("H010") ? 1 : 0;
+        if (h010 != static_cast<int>(itens.size()))
+            r << QStringLiteral("SPED: %1 registros H010 para %2 itens do inventário").arg(h010).arg(itens.size());
+        for (const ItemInventario& i : itens) {
+            const QStringList* c = RegistroSped(registros, QStringLiteral("H010"), 1, i.produto);
+            if (!c || !Confere(ValorSped(c->value(3)), i.quantidade, 0.0005) ||
+                !Confere(ValorSped(c->value(4)), i.custo, 0.000005) || !Confere(ValorSped(c->value(5)), i.total))
+                r << QStringLiteral("SPED H010 do item %1: %2, inventário %3 x %4 = %5")
+                         .arg(i.produto, c ? c->join(QLatin1Char('|')) : QStringLiteral("ausente"))
+                         .arg(i.quantidade)
+                         .arg(i.custo)
+                         .arg(Reais(i.total));
+            if (!RegistroSped(registros, QStringLiteral("0200"), 1, i.produto))
+                r << QStringLiteral("SPED: item %1 do inventário sem 0200").arg(i.produto);
+        }
+    }
+    const std::vector<QString> r74 = LinhasSintegra(livros.conteudoSintegra, "74");
+    if (r74.size() != itens.size())
+        r << QStringLiteral("SINTEGRA: %1 registros 74 para %2 itens do inventário").arg(r74.size()).arg(itens.size());
+    for (const ItemInventario& i : itens) {
+        bool achado = false;
+        for (const QString& l : r74)
+            if (Campo(l, "CODIGO_PRODUTO").trimmed() == i.produto) {
+                achado = true;
+                if (Campo(l, "DATA_INVENTARIO") != final_.toString(QStringLiteral("yyyyMMdd")) ||
+                    !Confere(ValorFixo(Campo(l, "QUANTIDADE"), 3), i.quantidade, 0.0005) ||
+                    !Confere(ValorFixo(Campo(l, "VALOR_PRODUTO"), 2), i.total))
+                    r << QStringLiteral("SINTEGRA registro 74 do item %1: ").arg(i.produto) + l;
+            }
+        if (!achado)
+            r << QStringLiteral("SINTEGRA: item %1 do inventário sem registro 74").arg(i.produto);
+    }
+}
+
 } // namespace fiscais_detalhe
 
 using namespace fiscais_detalhe;
@@ -418,9 +490,32 @@ void RegistrarDadosFiscais(const db::Database& banco, int empresa)
                {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
 }
 
-LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes)
+int InventariarMes(const db::Database& banco, int empresa, const QDate& mes)
+{
+    const QDate inicial(mes.year(), mes.month(), 1);
+    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM INVENTARIO WHERE EMPRESA = :E"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.open();
+    const int numero = n.field(0).asInt();
+    db::Query h(tr, QStringLiteral("INSERT INTO INVENTARIO (EMPRESA, NUMERO, REFERENCIA, DATA_INICIAL, DATA_FINAL) "
+                                   "VALUES (:E, :N, :R, :I, :F)"));
+    h.setInt(QStringLiteral("E"), empresa);
+    h.setInt(QStringLiteral("N"), numero);
+    h.setString(QStringLiteral("R"), QStringLiteral("FECHAMENTO ") + inicial.toString(QStringLiteral("MM/yyyy")));
+    h.setDate(QStringLiteral("I"), inicial);
+    h.setDate(QStringLiteral("F"), inicial.addMonths(1).addDays(-1));
+    h.execute();
+    // "Importar": every positive balance (the screen's default choice).
+    ImportarInventario(tr, empresa, numero, FiltroInventario{});
+    tr.commit();
+    return numero;
+}
+
+LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes, int inventario)
 {
     LivrosFiscais l;
+    l.inventario = inventario;
     const QDate inicial(mes.year(), mes.month(), 1);
     const QDate final_ = inicial.addMonths(1).addDays(-1);
 
@@ -430,6 +525,9 @@ LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, cons
     o.inicial = inicial;
     o.final_ = final_;
     o.pasta = PastaSpedFiscal();
+    o.listarInventario = inventario > 0;
+    o.numeroInventario = inventario;
+    o.motivoInventario = 1;
     const QString periodo = VerificarPeriodoSpedFiscal(o.inicial, o.final_);
     if (!periodo.isEmpty()) {
         l.recusasSped << periodo;
@@ -453,6 +551,7 @@ LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, cons
     s.inicial = inicial;
     s.final_ = final_;
     s.pasta = PastaSintegra();
+    s.numeroInventario = inventario;
     l.sintegra = GerarArquivoSintegra(banco, s).arquivo;
     l.conteudoSintegra = LerArquivo(l.sintegra);
     l.achadosSintegra = Achados(validador::ValidarSintegra(l.conteudoSintegra));
@@ -473,6 +572,8 @@ QStringList ConferirLivrosFiscais(const db::Database& banco, int empresa, const 
         ConferirSped(banco, empresa, inicial, final_, parsis[0], documentos, livros.conteudoSped, r);
     if (!livros.sintegra.isEmpty())
         ConferirSintegra(banco, empresa, inicial, final_, parsis[0], documentos, livros.conteudoSintegra, r);
+    if (livros.inventario > 0)
+        ConferirInventario(banco, empresa, final_, livros, r);
     return r;
 }
 

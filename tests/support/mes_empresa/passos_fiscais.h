@@ -19,7 +19,13 @@ namespace mes_empresa {
 // in the item records. Runs again harmlessly.
 void RegistrarDadosFiscais(const db::Database& banco, int empresa);
 
+// The month's closing inventory: a physical inventory dated the month's
+// last day (its header as the inventory screen stores it) filled from the
+// current balances by the screen's import. Answers its number.
+int InventariarMes(const db::Database& banco, int empresa, const QDate& mes);
+
 struct LivrosFiscais {
+    int inventario = 0; // the physical inventory listed (block H, records 74); 0 for none
     QString sped, sintegra; // the files written
     QByteArray conteudoSped, conteudoSintegra;
     QStringList recusasSped; // what the SPED's data check refused before writing
@@ -32,15 +38,17 @@ struct LivrosFiscais {
 // checks, missing participant codes given as the user accepts it, the files
 // to the station's folders), then validated. A SPED the checks refuse (a
 // month without a layout held, data missing) is not written: `sped` stays
-// empty and `recusasSped` says why. Raises when a writer fails.
-LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes);
+// empty and `recusasSped` says why. Raises when a writer fails. With an
+// `inventario`, both files list it (motive 01, the period's end).
+LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes, int inventario = 0);
 
 // Every difference between the key records of the files written and the
 // rows the month stored, one line each (empty: they agree): the company and the period
 // (0000, 10); each purchase entry posted in the month (C100 and C170, 50 and
 // 54) and each sales invoice billed in it (C100 and C190, 50 and 54), with
 // their values, keys, participants and items; the items' registrations (0200
-// and 75) and participants (0150); nothing of another month or not billed.
+// and 75) and participants (0150); nothing of another month or not billed;
+// the inventory listed, item by item (H005 and H010, 74).
 QStringList ConferirLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes, const LivrosFiscais& livros);
 
 } // namespace mes_empresa

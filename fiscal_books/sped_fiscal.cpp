@@ -1406,8 +1406,11 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     db::Query notas(tr, sqlNotasPeriodo(QStringLiteral("N.SERIE, N.NUMERO, N.STATUS, N.SITUACAO_DOCUMENTO_FISCAL, "
                                                        "N.MODELO_DOCUMENTO_FISCAL, N.IDENTIFICACAO_XML, N.TOTAL, "
                                                        "N.TOTAL_PRODUTO, N.VALOR_DESCONTO, N.VALOR_FRETE, N.VALOR_SEGURO, "
-                                                       "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL, C.ENDERECO"),
-                                        QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE"),
+                                                       "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL, C.ENDERECO, "
+                                                       "M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO"),
+                                        QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE "
+                                                       "LEFT JOIN MODALIDADE_FRETE M ON M.CADASTRO = N.MODALIDADE_FRETE "
+                                                       "LEFT JOIN INDICADOR_FORMA_PAGAMENTO P ON P.CADASTRO = N.INDICADOR_FORMA_PAGAMENTO"),
                                         QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
     periodo(notas, o);
     notas.openForward();
@@ -1433,6 +1436,12 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         for (const char* c : {"TOTAL", "TOTAL_PRODUTO", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "VALOR_DESPESA"})
             if (numero(notas, c) < 0)
                 v.problemas << documento(notas) + QStringLiteral(": valor negativo em %1.").arg(QString::fromLatin1(c));
+        // Record C100 of a regular invoice requires both kinds, which come
+        // from the invoice's payment indicator and freight modality.
+        if (texto(notas, "INDICADOR_TIPO_PAGAMENTO").trimmed().isEmpty())
+            v.problemas << documento(notas) + QStringLiteral(" sem o indicador da forma de pagamento.");
+        if (texto(notas, "INDICADOR_TIPO_FRETE").trimmed().isEmpty())
+            v.problemas << documento(notas) + QStringLiteral(" sem a modalidade do frete.");
         if (notas.field("PARTICIPANTE_SPED_FISCAL").asInt64() <= 0 && semParticipante.insert(notas.field("CLIENTE").asInt()).second)
             v.problemas << QStringLiteral("Cliente %1 - %2 sem código de participante do SPED.")
                                .arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed());

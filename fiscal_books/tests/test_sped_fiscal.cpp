@@ -291,9 +291,13 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa."),
         QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa."),
         QStringLiteral("Cliente 1 - Comércio Ilha Ltda sem endereço."),
+        // Without the kinds record C100 requires (a cancelled invoice needs none).
+        QStringLiteral("Nota 1/3 sem o indicador da forma de pagamento."),
+        QStringLiteral("Nota 1/3 sem a modalidade do frete."),
     };
     for (const QString& e : esperados)
         EXPECT_TRUE(p.contains(e)) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(p.join(QLatin1Char('\n')).contains(QStringLiteral("Nota 1/2 sem"))) << p.join(QLatin1Char('\n')).toStdString();
 }
 
 // Invoices drawn from a fixed seed: every status, model and situation, random

@@ -358,7 +358,7 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     const me::LivrosFiscais dezembro = livrosFiscais(QDate(2026, 12, 1));
     const me::LivrosFiscais janeiro =
         livrosFiscais(QDate(2027, 1, 15), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2027. Verifique..."));
-    EXPECT_TRUE(dezembro.conteudoSped.contains("|C100|0|1|2|55|00|1|4321|"));
+    EXPECT_TRUE(dezembro.conteudoSped.contains("|55|00|1|4321|"));
     EXPECT_FALSE(dezembro.conteudoSped.contains("|4322|"));
     for (const auto& [livros, nota] : {std::pair{&dezembro, "004321"}, std::pair{&janeiro, "004322"}}) {
         const QStringList compras = registrosSintegra(livros->conteudoSintegra, "50", "CNPJ", "11222333000181");

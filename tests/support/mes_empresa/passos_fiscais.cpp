@@ -460,16 +460,18 @@ using namespace fiscais_detalhe;
 
 void RegistrarDadosFiscais(const db::Database& banco, int empresa)
 {
-    // The CNPJ with its check digits, which every tax file's reader checks.
+    // The company's CNPJ with the check digits every tax file's reader
+    // checks (the registrations' CnpjEmpresa has others), its state
+    // registration and address, the EFD profile and the accountant.
     Gravar(banco,
-           "UPDATE PARSIS SET CNPJ = '99.888.777/0001-00', IE = '1234567850', CIDADE = 'CURITIBA', CODIGO_CIDADE = 4106902, ENDERECO = 'RUA DAS "
-           "OFICINAS', NUMERO = 1200, BAIRRO = 'CIC', CEP = '81.460-000', FONE = '(41) 3222-1100', FAX = '', "
+           "UPDATE PARSIS SET CNPJ = :CNPJ, IE = '1234567850', CIDADE = 'CURITIBA', CODIGO_CIDADE = 4106902, "
+           "ENDERECO = 'RUA DAS OFICINAS', NUMERO = 1200, BAIRRO = 'CIC', CEP = '81.460-000', FONE = '(41) 3222-1100', FAX = '', "
            "RESPONSAVEL = 'ANA PAULA', EMAIL = 'fiscal@planalto.ind.br', PERFIL_EFD = 'A - Perfil A', "
            "INDICADOR_TIPO_ATIVIDADE_EFD = '0 - Industrial ou Equiparado a Industrial;', TIPO_ESTABELECIMENTO_INDUSTRIA "
            "= '01 - Industrial - Transformação', NOME_CONTABILISTA = 'JOSE CONTADOR', CPF_CONTABILISTA = "
            "'111.444.777-35', CRC_CONTABILISTA = 'PR-012345/O-1', EMAIL_CONTABILIDADE = 'contador@escritorio.com.br', "
            "CIDADE_CONTABILIDADE = 4106902 WHERE EMPRESA = :E",
-           {{"E", empresa}});
+           {{"E", empresa}, {"CNPJ", CnpjEmpresaFiscal}});
     // The items' kind in the SPED (the sheet a raw material, the cabinet a
     // finished product) and the ICMS situation their sales take: national
     // goods, taxed in full.

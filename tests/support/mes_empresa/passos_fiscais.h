@@ -13,6 +13,9 @@
 
 namespace mes_empresa {
 
+// The company's CNPJ once its fiscal data is registered.
+inline const QString CnpjEmpresaFiscal = QStringLiteral("99.888.777/0001-00");
+
 // The company's fiscal data both files ask for (state registration, address,
 // city code, phone, the EFD profile and activity, the accountant), as the
 // company parameters screen keeps them, and the descriptions the units need

@@ -23,7 +23,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace mes_empresa {

@@ -9,6 +9,7 @@
 // database keeps them.
 #include "tests/support/mes_empresa/passos_mes.h"
 #include "tests/support/mes_empresa/passos_fiscais.h"
+#include "tests/support/mes_empresa/passos_relatorios.h"
 
 #include "collection_engine/arquivo_banco.h"
 #include "collection_engine/layout_cnab.h"
@@ -318,6 +319,29 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
         EXPECT_EQ(campo(itens[0], "CODIGO_PRODUTO") + "|" + campo(itens[0], "QUANTIDADE"), "200|00000003000");
     }
     invariantes("fiscal files");
+    // 8. The month's reports: each total they print is the one the month's
+    // rows give, and those are the figures of the month above.
+    {
+        concederAcesso(me::FormulariosRelatorios());
+        const me::RelatoriosMes relatorios =
+            me::ConferirRelatorios(banco, EmpresaAtual, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        EXPECT_TRUE(relatorios.Divergencias().isEmpty()) << relatorios.Divergencias().join('\n').toStdString();
+        // The invoice is billed once authorised; until then no map lists it.
+        const bool autorizada = valor("SELECT STATUS FROM NOTA WHERE EMPRESA = :E") == "NFE Autorizada";
+        namespace f = me::figura;
+        const std::pair<QString, QString> impressos[] = {
+            {f::EstoqueInicial, "0,000"}, {f::EstoqueEntradas, "100,000"}, {f::EstoqueSaidas, "50,000"},
+            {f::EstoqueFinal, "50,000"}, {f::EstoqueValor, "220,000"}, // at the last cost, 4.40
+            {f::ReceberValor, "1.350,00"}, {f::ReceberRecebidoDosEmitidos, "1.350,00"}, {f::ReceberRecebido, "1.350,00"},
+            {f::PagarValor, "503,00"}, {f::PagarSaldo, "0,00"}, {f::PagarPago, "503,00"}, // the sheet and the fees
+            {f::FluxoReceitas, "1.350,00"}, {f::FluxoDespesas, "503,00"}, {f::FluxoSaldoInicial, "0,00"},
+            {f::FluxoSaldoFinal, "847,00"}, {f::FluxoDiferenca, "0,00"},
+            {f::VendasQuantidade, autorizada ? "3,000" : "sem dados"},
+            {f::VendasTotal, autorizada ? "1.350,00" : "sem dados"},
+            {f::ComprasQuantidade, "100,00"}, {f::ComprasTotal, "500,00"}};
+        for (const auto& [nome, impresso] : impressos)
+            EXPECT_EQ(relatorios.Impresso(nome), impresso) << nome.toStdString();
+    }
 }
 
 // The same month run twice in one database: the second month's purchase,
@@ -367,6 +391,22 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     }
     EXPECT_NE(dezembro.sintegra, janeiro.sintegra);
     invariantes("fiscal files");
+    // 8. Each month's reports agree with its rows, the second one's opening
+    // stock being what the first one left.
+    {
+        concederAcesso(me::FormulariosRelatorios());
+        const me::RelatoriosMes dezembro =
+            me::ConferirRelatorios(banco, EmpresaAtual, QDate(2026, 12, 1), QDate(2026, 12, 31));
+        const me::RelatoriosMes janeiro = me::ConferirRelatorios(banco, EmpresaAtual, QDate(2027, 1, 1), QDate(2027, 1, 31));
+        EXPECT_TRUE(dezembro.Divergencias().isEmpty()) << dezembro.Divergencias().join('\n').toStdString();
+        EXPECT_TRUE(janeiro.Divergencias().isEmpty()) << janeiro.Divergencias().join('\n').toStdString();
+        namespace f = me::figura;
+        EXPECT_EQ(dezembro.Impresso(f::EstoqueFinal), "50,000");
+        EXPECT_EQ(janeiro.Impresso(f::EstoqueInicial), "50,000");
+        EXPECT_EQ(janeiro.Impresso(f::EstoqueFinal), "100,000");
+        EXPECT_EQ(dezembro.Impresso(f::ReceberValor), "1.350,00");
+        EXPECT_EQ(janeiro.Impresso(f::ReceberValor), "1.350,00");
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

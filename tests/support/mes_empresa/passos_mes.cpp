@@ -508,7 +508,7 @@ QString Numero(qint64 v, int largura) { return QString::number(v).rightJustified
 
 } // namespace passos_detalhe
 
-QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento)
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento, int arquivo)
 {
     const QString dataPagamento = pagamento.toString(QStringLiteral("ddMMyy"));
     const QString dataCredito = pagamento.addDays(1).toString(QStringLiteral("ddMMyy"));
@@ -520,7 +520,7 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
                                       {77, QStringLiteral("237BRADESCO")},
                                       {95, dataPagamento},
                                       {101, QStringLiteral("01600000")},
-                                      {109, Numero(1, 5)},
+                                      {109, Numero(arquivo, 5)},
                                       {380, dataCredito},
                                       {395, Numero(1, 6)}})};
     qint64 soma = 0;

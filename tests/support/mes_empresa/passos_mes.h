@@ -81,8 +81,9 @@ struct TituloRetorno {
 };
 // The bank's CNAB 400 return of the boleto account, written from the bank's
 // published layout: its header, one detail "06" (paid) per title, paid on
-// `pagamento` and credited the next day, and its trailer.
-QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento);
+// `pagamento` and credited the next day, and its trailer; `arquivo`: the
+// file's number in the bank's sequence of returns to the company.
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento, int arquivo = 1);
 
 // Step 5, second half: the return file read and its titles settled, as the
 // return screen does; answers how many titles were settled and the fees

@@ -24,10 +24,14 @@
 #include "services/importacao_documentos.h"
 #include "production/producao_madereira.h"
 #include "purchasing/pedido_compra.h"
+#include "purchasing/umov_pedido_compra.h"
 #include "stock/itens_requisicao.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QVariantMap>
 #include "platform/db/memory_table.h"
 
@@ -38,6 +42,25 @@ namespace mes_empresa {
 namespace passos_detalhe {
 
 QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
+
+// A screen shown offscreen as the user opens it, the active window.
+void Mostrar(QWidget& tela)
+{
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    QApplication::processEvents();
+}
+
+// A field entered, what it held replaced by the typed text, and left for the
+// next one (as Tab leaves it), so the screen reacts to what was typed.
+void Digitar(QLineEdit* campo, const QString& texto, QWidget* seguinte)
+{
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    seguinte->setFocus();
+    QApplication::processEvents();
+}
 
 void Executar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
@@ -161,6 +184,8 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", FormaBoleto}});
     Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
              {{"E", empresa}, {"F", FormaBoleto}});
+    Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
+             {{"E", empresa}, {"T", TipoFreteCif}});
     for (const char* u : {"KG", "UN"})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
@@ -210,19 +235,18 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
 {
     Compra c;
     const QString passo = QStringLiteral("compra");
-    // The purchase order: its header as the screen stores it on "Novo", its
-    // line through the line store (totals and state with it).
+    // The purchase order: its header typed on the order screen (supplier,
+    // freight, the first term) and stored as entering its lines stores it;
+    // its line through the line store (totals and state with it).
     {
-        db::Transaction tr(banco, ParametrosTransacao());
-        c.pedido = pedidocompra::ProximoNumeroPedidoCompra(tr, empresa);
-        db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, "
-                                       "VALOR_FRETE, DIAS_01) VALUES (:E, :N, :F, :D, 'Pendente', 0, 30)"));
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setInt(QStringLiteral("N"), c.pedido);
-        q.setInt(QStringLiteral("F"), Fornecedor);
-        q.setValue(QStringLiteral("D"), AgoraEstacao());
-        q.execute();
-        tr.commit();
+        Tfrmmov_pedido_compra tela;
+        Mostrar(tela);
+        Digitar(tela.edtfornecedor->codeEdit(), QString::number(Fornecedor), tela.edtemissao);
+        Digitar(tela.edttipo_frete->codeEdit(), QString::number(TipoFreteCif), tela.edtcondicao_pagamento);
+        Digitar(tela.edtdias.first(), QStringLiteral("30"), tela.edtcondicao_pagamento);
+        if (!tela.gravarAntesDasGrades())
+            Falhar(passo, QStringLiteral("cabeçalho do pedido recusado"));
+        c.pedido = tela.query1->field(QStringLiteral("NUMERO")).asInt();
     }
     pedidocompra::Item item;
     item.empresa = empresa;

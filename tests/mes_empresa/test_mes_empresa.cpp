@@ -159,6 +159,10 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
               "500.00@2027-01-01");
     EXPECT_EQ(valor("SELECT CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E"),
               "100");
+    // The order's header as its screen stored it: the supplier, freight and term typed, issued today.
+    EXPECT_EQ(valor("SELECT STATUS || '|' || FORNECEDOR || '|' || TIPO_FRETE || '|' || DIAS_01 || '|' || CAST(EMISSAO "
+                    "AS DATE) || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM PEDIDO_COMPRA WHERE EMPRESA = :E"),
+              "Faturado|10|1|30|2026-12-02|500.00");
     invariantes("purchase");
 
     // 3. Production: four cabinets, 12.5 kg of sheet each.
@@ -184,6 +188,10 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     EXPECT_EQ(valor("SELECT STATUS || '|' || CLIENTE || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM NOTA WHERE EMPRESA = :E"),
               "NFE Autorizada|20|1350.00");
     EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200"), "1");
+    // The quote approved on its screen, dated by the station's day; billed, it is "Faturado".
+    EXPECT_EQ(valor("SELECT STATUS || '|' || CAST(DATA_APROVACAO AS DATE) FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO "
+                    "= " + QString::number(venda.orcamento)),
+              "Faturado|2026-12-02");
     // Two instalments, each carrying the representative's 5% on the invoice.
     EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS NUMERIC(15,2)) || "
                     "':' || CAST(SALDO AS NUMERIC(15,2)) || ':' || CAST(COALESCE(VALOR_COMISSAO_FATURA, 0) AS "

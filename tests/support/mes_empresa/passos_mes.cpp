@@ -19,6 +19,7 @@
 #include "production/ordem_producao.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/umov_orcamento.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/importacao_documentos.h"
@@ -436,10 +437,18 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
     if (!ri.gravado)
         Falhar(passo, QStringLiteral("item do orçamento recusado: ") + ri.mensagem);
-    // Approved by the customer (the header's status and date).
-    Executar(banco,
-             "UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
-             {{"E", empresa}, {"N", v.orcamento}, {"D", hoje}});
+    // Approved by the customer: the quote opened on its screen, "Aprovado"
+    // chosen in its status (the first of the list) and saved, which dates it.
+    {
+        Tfrmmov_orcamento tela;
+        Mostrar(tela);
+        tela.carregar(v.orcamento);
+        tela.cbstatus->setFocus();
+        QTest::keyClick(tela.cbstatus, Qt::Key_Home);
+        tela.gravar(ui::Trigger::Program);
+        if (tela.ModoCadastro != 0)
+            Falhar(passo, QStringLiteral("aprovação do orçamento recusada"));
+    }
     // The order, from the order screen's F11 with the representative and
     // the terms (28 and 56 days) and the collection by boleto typed.
     OrcamentoParaPedido = v.orcamento;

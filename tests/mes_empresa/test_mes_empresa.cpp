@@ -179,6 +179,15 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "NUMERIC(15,3)), ' ') FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO) "
                     "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
               "Fechada|200:4.000 100:50.000");
+    // The headers as their screens stored them: the order of today moving
+    // stock, the requisition by the employee typed, naming the order.
+    EXPECT_EQ(valor("SELECT CAST(EMISSAO AS DATE) || '|' || NUMERO_ORDEM_PRODUCAO || '|' || MOVIMENTA_ESTOQUE FROM "
+                    "ORDEM_PRODUCAO WHERE EMPRESA = :E"),
+              "2026-12-02|02/12|2");
+    EXPECT_EQ(valor("SELECT CAST(R.EMISSAO AS DATE) || '|' || R.FUNCIONARIO || '|' || R.USUARIO_SISTEMA || '|' || "
+                    "COALESCE(R.STATUS, '<null>') || '|' || I.NUMERO_ORDEM_PRODUCAO FROM REQUISICAO_MATERIAL R JOIN "
+                    "IT_REQUISICAO_MATERIAL I ON I.EMPRESA = R.EMPRESA AND I.NUMERO = R.NUMERO WHERE R.EMPRESA = :E"),
+              "2026-12-02|60|1|Pendente|" + std::to_string(producao.ordem));
     invariantes("production");
 
     // 4. Sale: three cabinets at 450.00, quoted, ordered with the terms of

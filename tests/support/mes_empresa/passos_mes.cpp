@@ -17,6 +17,7 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "payables/baixa_cheque_pagar.h"
 #include "production/ordem_producao.h"
+#include "production/umov_ordem_producao_madereira.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/umov_orcamento.h"
@@ -27,6 +28,7 @@
 #include "purchasing/pedido_compra.h"
 #include "purchasing/umov_pedido_compra.h"
 #include "stock/itens_requisicao.h"
+#include "stock/umov_requisicao_materiais.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 
@@ -185,6 +187,8 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", FormaBoleto}});
     Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
              {{"E", empresa}, {"F", FormaBoleto}});
+    Executar(banco, "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, :F, 'JOAO ALMOXARIFE', '1')",
+             {{"E", empresa}, {"F", Almoxarife}});
     Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
              {{"E", empresa}, {"T", TipoFreteCif}});
     for (const char* u : {"KG", "UN"})
@@ -333,15 +337,21 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     const QString passo = QStringLiteral("produção");
     const QDateTime agora = AgoraEstacao();
     {
+        // The header on the order screen: a new order of today, "Movimenta
+        // Estoque" ticked (stock moved by the write-off), saved.
+        Tfrmmov_ordem_producao_madereira tela;
+        Mostrar(tela);
+        if (!tela.ckmovimenta_estoque->isChecked()) {
+            tela.ckmovimenta_estoque->setFocus();
+            QTest::keyClick(tela.ckmovimenta_estoque, Qt::Key_Space);
+        }
+        tela.gravar(ui::Trigger::Program);
+        p.ordem = tela.numeroDocumento();
+        if (tela.ModoCadastro != 0 || p.ordem <= 0)
+            Falhar(passo, QStringLiteral("ordem de produção recusada"));
+    }
+    {
         db::Transaction tr(banco, ParametrosTransacao());
-        // The header as the order screen stores it on "Novo" (stock moved by the write-off).
-        p.ordem = ProximoNumeroOrdemProducao(tr, empresa);
-        db::Query h(tr, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, EMISSAO, STATUS, "
-                                       "MOVIMENTA_ESTOQUE, ESTOQUE_BAIXADO) VALUES (:E, :N, :D, 'Pendente', '2', '1')"));
-        h.setInt(QStringLiteral("E"), empresa);
-        h.setInt(QStringLiteral("N"), p.ordem);
-        h.setDateTime(QStringLiteral("D"), agora);
-        h.execute();
         ItemOrdemMadeira item;
         item.empresa = empresa;
         item.numero = p.ordem;
@@ -366,17 +376,18 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     }
     // The requisition of the sheet for the order.
     {
+        // Its header on the requisition screen: a new one of today, the
+        // employee who asks for the sheet typed, saved.
+        Tfrmmov_requisicao_materiais tela;
+        Mostrar(tela);
+        Digitar(tela.edtfuncionario->codeEdit(), QString::number(Almoxarife), tela.edtemissao);
+        tela.gravar(ui::Trigger::Program);
+        p.requisicao = tela.numeroDocumento();
+        if (tela.ModoCadastro != 0 || p.requisicao <= 0)
+            Falhar(passo, QStringLiteral("requisição recusada"));
+    }
+    {
         db::Transaction tr(banco, ParametrosTransacao());
-        db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E"));
-        n.setInt(QStringLiteral("E"), empresa);
-        n.open();
-        p.requisicao = n.field(0).asInt();
-        db::Query h(tr, QStringLiteral("INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, EMISSAO, USUARIO_SISTEMA, "
-                                       "STATUS) VALUES (:E, :N, :D, 1, 'Pendente')"));
-        h.setInt(QStringLiteral("E"), empresa);
-        h.setInt(QStringLiteral("N"), p.requisicao);
-        h.setDateTime(QStringLiteral("D"), agora);
-        h.execute();
         ItemMovimento i;
         i.empresa = empresa;
         i.numero = p.requisicao;

@@ -20,6 +20,7 @@ namespace mes_empresa {
 inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
 inline constexpr int ContaBanco = 1, FormaCheque = 7;
 inline constexpr int TipoFreteCif = 1;
+inline constexpr int Almoxarife = 60; // the employee who requests materials
 // The boleto account (Bradesco, CNAB 400), its way of paying and the bank
 // as the supplier of its fees.
 inline constexpr int ContaBoleto = 2, FormaBoleto = 1, FornecedorBanco = 50;

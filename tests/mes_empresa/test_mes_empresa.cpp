@@ -283,9 +283,9 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
         // instalment's due date), returned the next day.
         const QDate pagamento = QDate(2026, 12, 30).addMonths(mes);
         DefinirRelogioEstacao([pagamento] { return QDateTime(pagamento.addDays(1), QTime(9, 0)); });
-        const me::Baixa baixa = me::BaixarRetornoBanco(
-            banco, me::RetornoBradesco({{remessa.boletos[0], 67500, 67500, 150}, {remessa.boletos[1], 67500, 67500, 150}},
-                                       pagamento, mes + 1));
+        const QList<me::TituloRetorno> pagos{{remessa.boletos[0], 67500, 67500, 150},
+                                             {remessa.boletos[1], 67500, 67500, 150}};
+        const me::Baixa baixa = me::BaixarRetornoBanco(banco, me::RetornoBradesco(pagos, pagamento, mes + 1));
         EXPECT_EQ(baixa.baixados, 2);
         EXPECT_DOUBLE_EQ(baixa.tarifas, 3.0);
         invariantes("return");
@@ -311,16 +311,55 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
                     "WHERE EMPRESA = :E ORDER BY NUMERO, SEQ)"),
               "1:0.00 1:0.00 2:0.00 2:0.00");
     EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || CAST(SALDO AS "
-                    "NUMERIC(15,2)) || ':' || CAST(EMISSAO AS DATE), ' ') FROM (SELECT * FROM PAGAR WHERE EMPRESA = :E ORDER BY EMISSAO, DOCUMENTO)"),
+                    "NUMERIC(15,2)) || ':' || CAST(EMISSAO AS DATE), ' ') FROM (SELECT * FROM PAGAR WHERE EMPRESA = :E "
+                    "ORDER BY EMISSAO, DOCUMENTO)"),
               "NF:500.00:0.00:2026-12-02 TR:3.00:0.00:2026-12-31 NF:500.00:0.00:2027-01-02 TR:3.00:0.00:2027-01-31");
-    EXPECT_EQ(valor("SELECT LIST(NUMERO_CHEQUE || ':' || STATUS || ':' || CAST(TOTAL AS NUMERIC(15,2)), ' ') FROM (SELECT "
-                    "* FROM CHEQUE_EMITIDO WHERE EMPRESA = :E ORDER BY NUMERO)"),
+    EXPECT_EQ(valor("SELECT LIST(NUMERO_CHEQUE || ':' || STATUS || ':' || CAST(TOTAL AS NUMERIC(15,2)), ' ') FROM "
+                    "(SELECT * FROM CHEQUE_EMITIDO WHERE EMPRESA = :E ORDER BY NUMERO)"),
               "101:Baixado:500.00 102:Baixado:500.00");
     // The accounts: the boleto account credited twice what the bank paid
     // less its fees, the movement account debited by both cheques.
     EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,2)), ' ') FROM (SELECT * FROM CONTA WHERE "
                     "EMPRESA = :E ORDER BY CADASTRO)"),
               "1:-1000.00 2:2694.00");
+}
+
+// The invariants see what breaks them: each row below put out of step with
+// its ledger, lines or settlements is reported once, and a row in step is not.
+TEST_P(MesEmpresa, TheInvariantsReportEachRowOutOfStep)
+{
+    me::Registrar(banco, EmpresaAtual);
+    EXPECT_TRUE(me::ConferirInvariantes(banco, EmpresaAtual).isEmpty());
+    const struct {
+        const char* quebra;
+        const char* relato;
+    } casos[] = {
+        {"UPDATE PRODUTO SET SALDO = 5 WHERE EMPRESA = :E AND CADASTRO = 100", "estoque: 100|5|<null>|<null>"},
+        {"UPDATE CONTA SET SALDO = 10 WHERE EMPRESA = :E AND CADASTRO = 1", "conta corrente: 1|10|<null>"},
+        {"INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 10, 7, "
+         "'1', 1, 100, 90)",
+         "título a pagar: NF|10|7|1|1|100|90"},
+        {"INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 20, 8, "
+         "'1', 1, 50, 40)",
+         "título a receber: NF|20|8|1|1|50|40"},
+        {"INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 20, 9, "
+         "'1', 1, 50, 50)",
+         nullptr}, // in step: nothing settled, nothing owed less
+        {"INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS) VALUES (:E, 99, 'Pendente')",
+         "documento sem itens: ORDEM_PRODUCAO|99"},
+        {"INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, STATUS) VALUES (:E, 98, 'Pendente')",
+         "documento sem itens: REQUISICAO_MATERIAL|98"},
+    };
+    QStringList esperado;
+    for (const auto& c : casos) {
+        executar(QString::fromUtf8(c.quebra), {{"E", EmpresaAtual}});
+        if (c.relato)
+            esperado << QString::fromUtf8(c.relato);
+    }
+    QStringList relatado = me::ConferirInvariantes(banco, EmpresaAtual);
+    relatado.sort();
+    esperado.sort();
+    EXPECT_EQ(relatado.join('\n').toStdString(), esperado.join('\n').toStdString());
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -187,7 +187,8 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", FormaBoleto}});
     Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
              {{"E", empresa}, {"F", FormaBoleto}});
-    Executar(banco, "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, :F, 'JOAO ALMOXARIFE', '1')",
+    Executar(banco,
+             "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, :F, 'JOAO ALMOXARIFE', '1')",
              {{"E", empresa}, {"F", Almoxarife}});
     Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
              {{"E", empresa}, {"T", TipoFreteCif}});
@@ -726,16 +727,18 @@ QStringList ConferirInvariantes(const db::Database& banco, int empresa)
                   "IT_RECEBER I WHERE I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND I.CLIENTE = R.CLIENTE AND "
                   "I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ), 0))) > 0.005",
                   empresa));
-    // No document half written: every header has its items.
-    juntar(QStringLiteral("documento sem itens"),
-           Linhas(banco,
-                  "SELECT 'ENTRADA', NUMERO FROM ENTRADA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_ENTRADA I "
-                  "WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'PEDIDO_COMPRA', NUMERO FROM "
-                  "PEDIDO_COMPRA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA "
-                  "= H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'NOTA', NUMERO FROM NOTA H WHERE EMPRESA = :E "
-                  "AND NOT EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
-                  "I.NUMERO = H.NUMERO)",
-                  empresa));
+    // No document half written: every header has its items (the headers a
+    // screen stores before its lines are typed included).
+    QStringList semItens;
+    for (const char* tabela : {"ENTRADA", "PEDIDO_COMPRA", "ORDEM_PRODUCAO", "REQUISICAO_MATERIAL", "ORCAMENTO",
+                               "PEDIDO_VENDA"})
+        semItens << QStringLiteral("SELECT CAST('%1' AS VARCHAR(31)), NUMERO FROM %1 H WHERE EMPRESA = :E AND NOT "
+                                   "EXISTS (SELECT 1 FROM IT_%1 I WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO)")
+                        .arg(QLatin1String(tabela));
+    semItens << QStringLiteral("SELECT CAST('NOTA' AS VARCHAR(31)), NUMERO FROM NOTA H WHERE EMPRESA = :E AND NOT "
+                               "EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
+                               "I.NUMERO = H.NUMERO)");
+    juntar(QStringLiteral("documento sem itens"), Linhas(banco, semItens.join(QStringLiteral(" UNION ALL ")), empresa));
     return r;
 }
 

@@ -362,7 +362,10 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
         item.unidade = QStringLiteral("UN");
         item.quantidade = armarios;
         GravarItemOrdemMadeira(tr, item, agora);
-        // The material line of the order: what the composition asks for.
+        // The material line of the order, what the composition asks for,
+        // which the requisition's rules write the sheet off against. No
+        // screen of this system writes such a line (the timber order holds
+        // products), so it is the one row of the step written by SQL.
         db::Query m(tr, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, "
                                        "UNIDADE_PRODUTO, QUANTIDADE_TOTAL, QUANTIDADE_BAIXADA) SELECT :E, :N, "
                                        "(SELECT MAX(SEQ) + 1 FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N), "

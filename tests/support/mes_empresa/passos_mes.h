@@ -4,7 +4,10 @@
 // company with purchases, production and sales behind it). Each step runs on
 // the data module's database of the current company (EmpresaAtual) and
 // answers what it created; the invariants that cross subsystems are read
-// back by ConferirInvariantes after any of them.
+// back by ConferirInvariantes after any of them. Where only a screen writes
+// a header (the purchase order, the production order, the requisition, the
+// quote's approval) the step opens that screen and types it, so the caller
+// runs a QApplication (offscreen in the tests) and answers its dialogs.
 #include "platform/db/database.h"
 
 #include <QByteArray>

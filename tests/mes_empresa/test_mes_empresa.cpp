@@ -293,8 +293,8 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
         me::PagarComCheque(banco, EmpresaAtual, 101 + mes, 10);
         invariantes("cheque");
     }
-    // The carry: each month leaves two cabinets' worth of sheet and one
-    // cabinet, its batch and cheque of its own, all titles settled.
+    // The carry: each month leaves 50 kg of sheet and one cabinet, a batch
+    // and a cheque of its own, and every title settled.
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM (SELECT CADASTRO, SALDO FROM "
                     "PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)"),

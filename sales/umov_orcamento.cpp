@@ -16,6 +16,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/relogio.h"
 #include "services/udm.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
@@ -454,7 +455,7 @@ bool Tfrmmov_orcamento::verificarCampos()
         post.statusGuardado = statusGuardado_;
         post.dataAprovacao = c.valor(QStringLiteral("DATA_APROVACAO")).toDate();
         if (post.status != post.statusGuardado && post.status == StatusOrcamentoAprovado && !post.dataAprovacao.isValid())
-            query1->field(QStringLiteral("DATA_APROVACAO")).setValue(QDate::currentDate());
+            query1->field(QStringLiteral("DATA_APROVACAO")).setValue(HojeEstacao());
         else if (post.status == StatusOrcamentoAprovado && !post.dataAprovacao.isValid())
             recusa = RecusaOrcamento{MensagemDataAprovacaoOrcamento, QStringLiteral("DATA_APROVACAO")};
     }
@@ -500,7 +501,7 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
         if (i.novo)
             continue;
         i.numero = codigo.toInt();
-        GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
+        GravarItemOrcamento(dm->Interbase, i, HojeEstacao());
     }
     // "Gravar" pressed (not the entry into the grid) offers the print before the new quote.
     if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
@@ -568,7 +569,7 @@ void Tfrmmov_orcamento::registroCarregado()
     lastDesconto_ = guardado ? query1->field(QStringLiteral("VALOR_DESCONTO")).asDouble() : 0.0;
     statusGuardado_ = guardado ? query1->field(QStringLiteral("STATUS")).asString() : QString();
     if (!guardado && !query1->field(QStringLiteral("EMISSAO")).asDate().isValid())
-        query1->field(QStringLiteral("EMISSAO")).setValue(QDate::currentDate());
+        query1->field(QStringLiteral("EMISSAO")).setValue(HojeEstacao());
     carregarItens();
 }
 
@@ -1025,7 +1026,7 @@ bool Tfrmmov_orcamento::gravarItem(ItemOrcamento& i)
 {
     i.empresa = EmpresaAtual;
     i.numero = numeroNaTela();
-    const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
+    const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, HojeEstacao());
     for (const QString& a : r.avisos)
         MensagemAtencao(a);
     if (!r.mensagem.isEmpty())
@@ -1063,7 +1064,7 @@ void Tfrmmov_orcamento::excluirItemSemPergunta(int linha)
     linhaEditada_ = -1;
     const ItemOrcamento item = itens_[linha];
     if (!item.novo)
-        ExcluirItemOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, QDate::currentDate());
+        ExcluirItemOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, HojeEstacao());
     else if (item.seq > 0)
         GravarBaseComposicaoOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, {});
     mostrarItensGravados(linha);
@@ -1118,7 +1119,7 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
         }
         try {
             CalcularTotalItemOrcamento(item);
-            r = GravarItemOrcamento(tr, item, QDate::currentDate());
+            r = GravarItemOrcamento(tr, item, HojeEstacao());
             if (r.gravado || r.removido) {
                 tela.concluir();
                 tr.commitRetaining();
@@ -1143,7 +1144,7 @@ void Tfrmmov_orcamento::duplicar()
         return;
     if (!Confirmar(QStringLiteral("Desejas Duplicar o Registro Selecionado?")))
         return;
-    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), QDate::currentDate());
+    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), HojeEstacao());
     carregar(novo);
 }
 

@@ -196,10 +196,6 @@ TEST_P(SintegraNotaPonta, NfeAutorizadaPeloCompanheiroChegaComoModelo55)
 {
     executar("UPDATE PARSIS SET UTILIZA_NFE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
-    // The embedded engine checks no password, but the installation's file must hold one.
-    if (engine() == testsupport::Engine::Embedded)
-        companheiro.escrever(ArquivoCredenciaisBanco, QStringLiteral("[%1]\nUsuario=%2\nSenha=embutido\n")
-                                                          .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
     PastaProgramasCompanheiros = companheiro.pasta.path();
     companheiro.escrever(QStringLiteral("NFe.autorizar"), QString());
     const int numero = SalvarNotaComoUsuario(banco, EmpresaAtual, 1, {{10, 2.0, 50.0}, {20, 5.0, 3.3}}, true);

@@ -150,10 +150,6 @@ int salvarNotaPeloCaminhoDoUsuario(const db::Database& banco, int empresa, int c
 TEST_P(TelaSpedFiscal, NotasGravadasEAutorizadasPeloCompanheiroChegamAoArquivo)
 {
     CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
-    // The embedded engine checks no password, but the installation's file must hold one.
-    if (engine() == testsupport::Engine::Embedded)
-        companheiro.escrever(ArquivoCredenciaisBanco, QStringLiteral("[%1]\nUsuario=%2\nSenha=embutido\n")
-                                                          .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
     PastaProgramasCompanheiros = companheiro.pasta.path();
     for (const char* sql : kCadastrosNotaComoUsuario)
         executar(QString::fromUtf8(sql), {{"E", EmpresaAtual}});

@@ -12,6 +12,7 @@
 #include "sales/umov_orcamento_montagem.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/mensagem_programas.h"
+#include "services/relogio.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -418,7 +419,10 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
-        hoje = QDate::currentDate();
+        // The station's clock on a day of its own: what the screen dates
+        // (issue, approval) comes from it, not from the machine's calendar.
+        hoje = QDate(2026, 3, 10);
+        DefinirRelogioEstacao([this] { return QDateTime(hoje, QTime(10, 0)); });
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SC', 3)", {{"E", EmpresaAtual}});
         AbrirParametrosEmpresa();
         executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
@@ -436,6 +440,11 @@ protected:
                      {{"E", EmpresaAtual}, {"P", p}});
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_CUSTO) VALUES (:E, 50, 'TUBO', 8)",
                  {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
     }
     CabecalhoOrcamento prospect()
     {

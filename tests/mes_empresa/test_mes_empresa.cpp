@@ -37,20 +37,26 @@ QByteArray Fixture(const QString& nome)
 }
 
 // The supplier's file of a later month: the same goods under the next
-// invoice number (and its access key) for the next purchase order.
+// invoice number for the next purchase order, issued, shipped and due that
+// many months later (the access key's year and month with them).
 QByteArray FixtureDoMes(int mes)
 {
     QByteArray x = Fixture(QStringLiteral("nfe_fornecedor.xml"));
     if (mes == 0)
         return x;
     const int nota = 4321 + mes;
-    const QString chave = MontarChaveAcesso(42, QStringLiteral("2612"), QStringLiteral("11222333000181"),
-                                            QStringLiteral("55"), 1, nota, 1, 12345678);
+    const QDate emissao = QDate(2026, 12, 2).addMonths(mes);
+    const QString chave = MontarChaveAcesso(42, emissao.toString(QStringLiteral("yyMM")),
+                                            QStringLiteral("11222333000181"), QStringLiteral("55"), 1, nota, 1,
+                                            12345678);
     x.replace("42261211222333000181550010000043211123456780", chave.toLatin1());
     x.replace("<cDV>0</cDV>", "<cDV>" + chave.right(1).toLatin1() + "</cDV>");
     x.replace("<nNF>4321</nNF>", "<nNF>" + QByteArray::number(nota) + "</nNF>");
     x.replace("<nFat>4321</nFat>", "<nFat>" + QByteArray::number(nota) + "</nFat>");
     x.replace("<xPed>1</xPed>", "<xPed>" + QByteArray::number(mes + 1) + "</xPed>");
+    x.replace("2026-12-02T", emissao.toString(Qt::ISODate).toLatin1() + 'T');
+    x.replace("<dVenc>2027-01-01</dVenc>",
+              "<dVenc>" + QDate(2027, 1, 1).addMonths(mes).toString(Qt::ISODate).toLatin1() + "</dVenc>");
     return x;
 }
 
@@ -76,14 +82,11 @@ protected:
         PastaServidor.clear();
         TesteComModulo::TearDown();
     }
-    // The electronic-invoice stand-in attaches on its own, which only the
-    // server engine allows beside the test's connection: there it is started
-    // on each invoice and authorises it; on the embedded engine no one is.
-    bool servidor() const { return engine() == testsupport::Engine::Server; }
+    // The electronic-invoice stand-in, started on each invoice as "Gerar
+    // NF-e" starts it, authorises it (a station of the test's engine beside
+    // the test's own connection).
     std::function<int(int)> autorizador()
     {
-        if (!servidor())
-            return {};
         if (!nfe) {
             nfe = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
             nfe->escrever(QStringLiteral("NFe.autorizar"), QString());
@@ -97,6 +100,30 @@ protected:
         const QString programa = pasta.filePath(QStringLiteral("xdg-email"));
         testearquivos::escrever(programa, "#!/bin/sh\nexit 0\n", true);
         return programa;
+    }
+    // Step 5's first half: the invoice's boletos sent to the user's mail
+    // program (the destination answered "E-mail"), the account's remittance
+    // batch written and read against the bank's published layout.
+    me::Remessa enviarBoletos(testsupport::ScriptedDialogs& dialogos, int nota)
+    {
+        mail::setDesktopMailProgram(programaEmail());
+        dialogos.onDialog([](QDialog& d) {
+            auto& destino = dynamic_cast<TfrmDestino&>(d);
+            d.show();
+            destino.rbemail->click();
+            destino.btnOk->click();
+            return d.result();
+        });
+        const me::Remessa remessa = me::EnviarBoletos(banco, EmpresaAtual, nota);
+        mail::setDesktopMailProgram({});
+        const QStringList linhas = LerArquivoBanco(remessa.arquivo);
+        EXPECT_EQ(linhas.size(), remessa.boletos.size() + 2); // header, the titles, trailer
+        const layout_cnab::Layout* tabela = TabelaRemessa(QStringLiteral("237"), laCNAB400);
+        EXPECT_NE(tabela, nullptr);
+        if (tabela)
+            for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, linhas))
+                ADD_FAILURE() << f.Mensagem().toStdString();
+        return remessa;
     }
     QTemporaryDir pasta;
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
@@ -187,6 +214,10 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
               "500.00@2027-01-01");
     EXPECT_EQ(valor("SELECT CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E"),
               "100");
+    // The order's header as its screen stored it: the supplier, freight and term typed, issued today.
+    EXPECT_EQ(valor("SELECT STATUS || '|' || FORNECEDOR || '|' || TIPO_FRETE || '|' || DIAS_01 || '|' || CAST(EMISSAO "
+                    "AS DATE) || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM PEDIDO_COMPRA WHERE EMPRESA = :E"),
+              "Faturado|10|1|30|2026-12-02|500.00");
     invariantes("purchase");
 
     // 3. Production: four cabinets, 12.5 kg of sheet each.
@@ -203,16 +234,28 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "NUMERIC(15,3)), ' ') FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO) "
                     "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
               "Fechada|200:4.000 100:50.000");
+    // The headers as their screens stored them: the order of today moving
+    // stock, the requisition by the employee typed, naming the order.
+    EXPECT_EQ(valor("SELECT CAST(EMISSAO AS DATE) || '|' || NUMERO_ORDEM_PRODUCAO || '|' || MOVIMENTA_ESTOQUE FROM "
+                    "ORDEM_PRODUCAO WHERE EMPRESA = :E"),
+              "2026-12-02|02/12|2");
+    EXPECT_EQ(valor("SELECT CAST(R.EMISSAO AS DATE) || '|' || R.FUNCIONARIO || '|' || R.USUARIO_SISTEMA || '|' || "
+                    "COALESCE(R.STATUS, '<null>') || '|' || I.NUMERO_ORDEM_PRODUCAO FROM REQUISICAO_MATERIAL R JOIN "
+                    "IT_REQUISICAO_MATERIAL I ON I.EMPRESA = R.EMPRESA AND I.NUMERO = R.NUMERO WHERE R.EMPRESA = :E"),
+              "2026-12-02|60|1|Pendente|" + std::to_string(producao.ordem));
     invariantes("production");
 
     // 4. Sale: three cabinets at 450.00, quoted, ordered with the terms of
-    // 28 and 56 days, invoiced whole and, on the server, authorised.
-    const bool servidor = this->servidor();
+    // 28 and 56 days, invoiced whole and authorised.
     const me::Venda venda = me::Vender(banco, EmpresaAtual, 3, 450, autorizador());
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(valor("SELECT STATUS || '|' || CLIENTE || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM NOTA WHERE EMPRESA = :E"),
-              (servidor ? "NFE Autorizada" : "Pendente") + std::string("|20|1350.00"));
+              "NFE Autorizada|20|1350.00");
     EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200"), "1");
+    // The quote approved on its screen, dated by the station's day; billed, it is "Faturado".
+    EXPECT_EQ(valor("SELECT STATUS || '|' || CAST(DATA_APROVACAO AS DATE) FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO "
+                    "= " + QString::number(venda.orcamento)),
+              "Faturado|2026-12-02");
     // Two instalments, each carrying the representative's 5% on the invoice.
     EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS NUMERIC(15,2)) || "
                     "':' || CAST(SALDO AS NUMERIC(15,2)) || ':' || CAST(COALESCE(VALOR_COMISSAO_FATURA, 0) AS "
@@ -222,29 +265,14 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM PEDIDO_VENDA P JOIN "
                     "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
                     "P.NUMERO = " + QString::number(venda.pedido)),
-              (servidor ? "Faturado" : "Pendente") + std::string("|3.000"));
+              "Faturado|3.000");
     invariantes("sale");
 
     // 5. Collection: boletos for the two titles, sent to the user's mail
     // program; the account's remittance batch read against the bank's
     // published layout; the bank's return pays both, each less a 1.50 fee.
-    mail::setDesktopMailProgram(programaEmail());
-    dialogos.onDialog([](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return d.result();
-    });
-    const me::Remessa remessa = me::EnviarBoletos(banco, EmpresaAtual, venda.nota);
-    mail::setDesktopMailProgram({});
+    const me::Remessa remessa = enviarBoletos(dialogos, venda.nota);
     ASSERT_EQ(remessa.boletos.size(), 2);
-    const QStringList linhas = LerArquivoBanco(remessa.arquivo);
-    ASSERT_EQ(linhas.size(), 4); // header, two titles, trailer
-    const layout_cnab::Layout* tabela = TabelaRemessa(QStringLiteral("237"), laCNAB400);
-    ASSERT_NE(tabela, nullptr);
-    for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, linhas))
-        ADD_FAILURE() << f.Mensagem().toStdString();
     EXPECT_EQ(valor("SELECT LIST(BOLETO_STATUS || ':' || BOLETO_LOTE) FROM (SELECT * FROM RECEBER WHERE EMPRESA = :E "
                     "ORDER BY SEQ)"),
               "Enviado:1,Enviado:1");
@@ -344,8 +372,9 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     }
 }
 
-// The same month run twice in one database: the second month's purchase,
-// production and sale keep every invariant, and the balances carry on.
+// The same month run twice in one database, every step of it: the second
+// month's purchase, production, sale, collection and cheque keep every
+// invariant, and the balances carry on from the first.
 TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
 {
     testsupport::ScriptedDialogs dialogos;
@@ -355,15 +384,34 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     dm->AbrirParametrosEmpresa();
     for (int mes : {0, 1}) {
         SCOPED_TRACE(mes);
-        DefinirRelogioEstacao([mes] { return QDateTime(QDate(2026, 12, 2).addMonths(mes), QTime(14, 0)); });
+        const QDate inicio = QDate(2026, 12, 2).addMonths(mes);
+        DefinirRelogioEstacao([inicio] { return QDateTime(inicio, QTime(14, 0)); });
         const me::Compra compra = me::Comprar(banco, EmpresaAtual, FixtureDoMes(mes), 100, 5);
         EXPECT_EQ(compra.pedido, mes + 1);
         invariantes("purchase");
         me::Produzir(banco, EmpresaAtual, 4);
         invariantes("production");
-        me::Vender(banco, EmpresaAtual, 3, 450, autorizador());
+        const me::Venda venda = me::Vender(banco, EmpresaAtual, 3, 450, autorizador());
         invariantes("sale");
+        const me::Remessa remessa = enviarBoletos(dialogos, venda.nota);
+        ASSERT_EQ(remessa.boletos.size(), 2);
+        invariantes("remittance");
+        // The bank pays both on the 30th of the sale's month (the first
+        // instalment's due date), returned the next day.
+        const QDate pagamento = QDate(2026, 12, 30).addMonths(mes);
+        DefinirRelogioEstacao([pagamento] { return QDateTime(pagamento.addDays(1), QTime(9, 0)); });
+        const QList<me::TituloRetorno> pagos{{remessa.boletos[0], 67500, 67500, 150},
+                                             {remessa.boletos[1], 67500, 67500, 150}};
+        const me::Baixa baixa = me::BaixarRetornoBanco(banco, me::RetornoBradesco(pagos, pagamento, mes + 1));
+        EXPECT_EQ(baixa.baixados, 2);
+        EXPECT_DOUBLE_EQ(baixa.tarifas, 3.0);
+        invariantes("return");
+        DefinirRelogioEstacao([inicio] { return QDateTime(inicio, QTime(14, 0)); });
+        me::PagarComCheque(banco, EmpresaAtual, 101 + mes, 10);
+        invariantes("cheque");
     }
+    // The carry: each month leaves 50 kg of sheet and one cabinet, a batch
+    // and a cheque of its own, and every title settled.
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM (SELECT CADASTRO, SALDO FROM "
                     "PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)"),
@@ -371,9 +419,26 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     EXPECT_EQ(valor("SELECT (SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E) || '|' || (SELECT COUNT(*) FROM RECEBER "
                     "WHERE EMPRESA = :E) || '|' || (SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_COMPRA WHERE "
                     "EMPRESA = :E ORDER BY NUMERO)) FROM RDB$DATABASE"),
-              "2|4|Faturado,Faturado");
+              "4|4|Faturado,Faturado");
     EXPECT_EQ(valor("SELECT LIST(STATUS) FROM (SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E ORDER BY NUMERO)"),
-              servidor() ? "Faturado,Faturado" : "Pendente,Pendente");
+              "Faturado,Faturado");
+    EXPECT_EQ(valor("SELECT LIST(STATUS) FROM (SELECT STATUS FROM NOTA WHERE EMPRESA = :E ORDER BY NUMERO)"),
+              "NFE Autorizada,NFE Autorizada");
+    EXPECT_EQ(valor("SELECT LIST(BOLETO_LOTE || ':' || CAST(SALDO AS NUMERIC(15,2)), ' ') FROM (SELECT * FROM RECEBER "
+                    "WHERE EMPRESA = :E ORDER BY NUMERO, SEQ)"),
+              "1:0.00 1:0.00 2:0.00 2:0.00");
+    EXPECT_EQ(valor("SELECT LIST(DOCUMENTO || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || CAST(SALDO AS "
+                    "NUMERIC(15,2)) || ':' || CAST(EMISSAO AS DATE), ' ') FROM (SELECT * FROM PAGAR WHERE EMPRESA = :E "
+                    "ORDER BY EMISSAO, DOCUMENTO)"),
+              "NF:500.00:0.00:2026-12-02 TR:3.00:0.00:2026-12-31 NF:500.00:0.00:2027-01-02 TR:3.00:0.00:2027-01-31");
+    EXPECT_EQ(valor("SELECT LIST(NUMERO_CHEQUE || ':' || STATUS || ':' || CAST(TOTAL AS NUMERIC(15,2)), ' ') FROM "
+                    "(SELECT * FROM CHEQUE_EMITIDO WHERE EMPRESA = :E ORDER BY NUMERO)"),
+              "101:Baixado:500.00 102:Baixado:500.00");
+    // The accounts: the boleto account credited twice what the bank paid
+    // less its fees, the movement account debited by both cheques.
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,2)), ' ') FROM (SELECT * FROM CONTA WHERE "
+                    "EMPRESA = :E ORDER BY CADASTRO)"),
+              "1:-1000.00 2:2694.00");
 
     // 7. Each month's fiscal files hold that month's documents only. No
     // SPED layout of 2027 is held yet: January's SPED is refused as its
@@ -407,6 +472,44 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
         EXPECT_EQ(dezembro.Impresso(f::ReceberValor), "1.350,00");
         EXPECT_EQ(janeiro.Impresso(f::ReceberValor), "1.350,00");
     }
+}
+
+// The invariants see what breaks them: each row below put out of step with
+// its ledger, lines or settlements is reported once, and a row in step is not.
+TEST_P(MesEmpresa, TheInvariantsReportEachRowOutOfStep)
+{
+    me::Registrar(banco, EmpresaAtual);
+    EXPECT_TRUE(me::ConferirInvariantes(banco, EmpresaAtual).isEmpty());
+    const struct {
+        const char* quebra;
+        const char* relato;
+    } casos[] = {
+        {"UPDATE PRODUTO SET SALDO = 5 WHERE EMPRESA = :E AND CADASTRO = 100", "estoque: 100|5|<null>|<null>"},
+        {"UPDATE CONTA SET SALDO = 10 WHERE EMPRESA = :E AND CADASTRO = 1", "conta corrente: 1|10|<null>"},
+        {"INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 10, 7, "
+         "'1', 1, 100, 90)",
+         "título a pagar: NF|10|7|1|1|100|90"},
+        {"INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 20, 8, "
+         "'1', 1, 50, 40)",
+         "título a receber: NF|20|8|1|1|50|40"},
+        {"INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO) VALUES (:E, 'NF', 20, 9, "
+         "'1', 1, 50, 50)",
+         nullptr}, // in step: nothing settled, nothing owed less
+        {"INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS) VALUES (:E, 99, 'Pendente')",
+         "documento sem itens: ORDEM_PRODUCAO|99"},
+        {"INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, STATUS) VALUES (:E, 98, 'Pendente')",
+         "documento sem itens: REQUISICAO_MATERIAL|98"},
+    };
+    QStringList esperado;
+    for (const auto& c : casos) {
+        executar(QString::fromUtf8(c.quebra), {{"E", EmpresaAtual}});
+        if (c.relato)
+            esperado << QString::fromUtf8(c.relato);
+    }
+    QStringList relatado = me::ConferirInvariantes(banco, EmpresaAtual);
+    relatado.sort();
+    esperado.sort();
+    EXPECT_EQ(relatado.join('\n').toStdString(), esperado.join('\n').toStdString());
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -1,20 +1,27 @@
 #pragma once
 // The electronic-document stand-in in a folder of its own, beside the
-// program's settings (a client station of the test's engine, its credentials
-// in the installation's file), started with the program's command line.
-// It attaches on its own, beside the test's connection: the server engine
-// (an embedded file is held by one process at a time).
+// program's settings, started with the program's command line. It attaches
+// on its own, beside the test's connection, as a companion installed beside
+// the program does: on the server engine as a client station (the server's
+// path in the settings, its credentials in the installation's file); on the
+// embedded engine as a stand-alone station, whose "dados" folder (the
+// server's marker and DADOS.FDB) is the test's database file itself, shared
+// by the engine's lock files as the program's embedded engine shares it.
 #include "services/inicializacao.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 class CompanheiroTeste {
 public:
@@ -26,6 +33,15 @@ public:
         EXPECT_TRUE(pasta.isValid());
         EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + executavel,
                                 pasta.filePath(nome_)));
+        if (engine == testsupport::Engine::Embedded) {
+            // The station's database: the very file the test attached.
+            EXPECT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("dados")));
+            escrever(QStringLiteral("dados/") + ArquivoMarcadorServidor, QString());
+            EXPECT_TRUE(QFile::link(QFileInfo(testsupport::connectionString(engine)).absoluteFilePath(),
+                                    pasta.filePath(QStringLiteral("dados/DADOS.FDB"))));
+            escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Não\nEmpresa=1\n").arg(SecaoIni));
+            return;
+        }
         escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Sim\nServidor=\nServidor_Linux=%2\nEmpresa=1\n")
                                  .arg(SecaoIni, testsupport::connectionString(engine)));
         const db::Credentials c = testsupport::credentials(engine);
@@ -50,6 +66,10 @@ public:
                                                      QString::number(numero), QString()));
         p.start();
         EXPECT_TRUE(p.waitForFinished(30000));
+        // What the stand-in reported of a failure goes with the test's output.
+        const QByteArray erro = p.readAllStandardError();
+        if (!erro.isEmpty())
+            std::fprintf(stderr, "%s: %s", qPrintable(nome_), erro.constData());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 

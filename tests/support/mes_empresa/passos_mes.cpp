@@ -17,17 +17,24 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "payables/baixa_cheque_pagar.h"
 #include "production/ordem_producao.h"
+#include "production/umov_ordem_producao_madereira.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/umov_orcamento.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/importacao_documentos.h"
 #include "production/producao_madereira.h"
 #include "purchasing/pedido_compra.h"
+#include "purchasing/umov_pedido_compra.h"
 #include "stock/itens_requisicao.h"
+#include "stock/umov_requisicao_materiais.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QVariantMap>
 #include "platform/db/memory_table.h"
 
@@ -38,6 +45,25 @@ namespace mes_empresa {
 namespace passos_detalhe {
 
 QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
+
+// A screen shown offscreen as the user opens it, the active window.
+void Mostrar(QWidget& tela)
+{
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    QApplication::processEvents();
+}
+
+// A field entered, what it held replaced by the typed text, and left for the
+// next one (as Tab leaves it), so the screen reacts to what was typed.
+void Digitar(QLineEdit* campo, const QString& texto, QWidget* seguinte)
+{
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, texto);
+    seguinte->setFocus();
+    QApplication::processEvents();
+}
 
 void Executar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
@@ -161,6 +187,11 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", FormaBoleto}});
     Executar(banco, "UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = :F, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E",
              {{"E", empresa}, {"F", FormaBoleto}});
+    Executar(banco,
+             "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, :F, 'JOAO ALMOXARIFE', '1')",
+             {{"E", empresa}, {"F", Almoxarife}});
+    Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
+             {{"E", empresa}, {"T", TipoFreteCif}});
     for (const char* u : {"KG", "UN"})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
@@ -210,19 +241,18 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
 {
     Compra c;
     const QString passo = QStringLiteral("compra");
-    // The purchase order: its header as the screen stores it on "Novo", its
-    // line through the line store (totals and state with it).
+    // The purchase order: its header typed on the order screen (supplier,
+    // freight, the first term) and stored as entering its lines stores it;
+    // its line through the line store (totals and state with it).
     {
-        db::Transaction tr(banco, ParametrosTransacao());
-        c.pedido = pedidocompra::ProximoNumeroPedidoCompra(tr, empresa);
-        db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, "
-                                       "VALOR_FRETE, DIAS_01) VALUES (:E, :N, :F, :D, 'Pendente', 0, 30)"));
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setInt(QStringLiteral("N"), c.pedido);
-        q.setInt(QStringLiteral("F"), Fornecedor);
-        q.setValue(QStringLiteral("D"), AgoraEstacao());
-        q.execute();
-        tr.commit();
+        Tfrmmov_pedido_compra tela;
+        Mostrar(tela);
+        Digitar(tela.edtfornecedor->codeEdit(), QString::number(Fornecedor), tela.edtemissao);
+        Digitar(tela.edttipo_frete->codeEdit(), QString::number(TipoFreteCif), tela.edtcondicao_pagamento);
+        Digitar(tela.edtdias.first(), QStringLiteral("30"), tela.edtcondicao_pagamento);
+        if (!tela.gravarAntesDasGrades())
+            Falhar(passo, QStringLiteral("cabeçalho do pedido recusado"));
+        c.pedido = tela.query1->field(QStringLiteral("NUMERO")).asInt();
     }
     pedidocompra::Item item;
     item.empresa = empresa;
@@ -308,15 +338,21 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     const QString passo = QStringLiteral("produção");
     const QDateTime agora = AgoraEstacao();
     {
+        // The header on the order screen: a new order of today, "Movimenta
+        // Estoque" ticked (stock moved by the write-off), saved.
+        Tfrmmov_ordem_producao_madereira tela;
+        Mostrar(tela);
+        if (!tela.ckmovimenta_estoque->isChecked()) {
+            tela.ckmovimenta_estoque->setFocus();
+            QTest::keyClick(tela.ckmovimenta_estoque, Qt::Key_Space);
+        }
+        tela.gravar(ui::Trigger::Program);
+        p.ordem = tela.numeroDocumento();
+        if (tela.ModoCadastro != 0 || p.ordem <= 0)
+            Falhar(passo, QStringLiteral("ordem de produção recusada"));
+    }
+    {
         db::Transaction tr(banco, ParametrosTransacao());
-        // The header as the order screen stores it on "Novo" (stock moved by the write-off).
-        p.ordem = ProximoNumeroOrdemProducao(tr, empresa);
-        db::Query h(tr, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, EMISSAO, STATUS, "
-                                       "MOVIMENTA_ESTOQUE, ESTOQUE_BAIXADO) VALUES (:E, :N, :D, 'Pendente', '2', '1')"));
-        h.setInt(QStringLiteral("E"), empresa);
-        h.setInt(QStringLiteral("N"), p.ordem);
-        h.setDateTime(QStringLiteral("D"), agora);
-        h.execute();
         ItemOrdemMadeira item;
         item.empresa = empresa;
         item.numero = p.ordem;
@@ -326,7 +362,10 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
         item.unidade = QStringLiteral("UN");
         item.quantidade = armarios;
         GravarItemOrdemMadeira(tr, item, agora);
-        // The material line of the order: what the composition asks for.
+        // The material line of the order, what the composition asks for,
+        // which the requisition's rules write the sheet off against. No
+        // screen of this system writes such a line (the timber order holds
+        // products), so it is the one row of the step written by SQL.
         db::Query m(tr, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, "
                                        "UNIDADE_PRODUTO, QUANTIDADE_TOTAL, QUANTIDADE_BAIXADA) SELECT :E, :N, "
                                        "(SELECT MAX(SEQ) + 1 FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N), "
@@ -341,17 +380,18 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     }
     // The requisition of the sheet for the order.
     {
+        // Its header on the requisition screen: a new one of today, the
+        // employee who asks for the sheet typed, saved.
+        Tfrmmov_requisicao_materiais tela;
+        Mostrar(tela);
+        Digitar(tela.edtfuncionario->codeEdit(), QString::number(Almoxarife), tela.edtemissao);
+        tela.gravar(ui::Trigger::Program);
+        p.requisicao = tela.numeroDocumento();
+        if (tela.ModoCadastro != 0 || p.requisicao <= 0)
+            Falhar(passo, QStringLiteral("requisição recusada"));
+    }
+    {
         db::Transaction tr(banco, ParametrosTransacao());
-        db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E"));
-        n.setInt(QStringLiteral("E"), empresa);
-        n.open();
-        p.requisicao = n.field(0).asInt();
-        db::Query h(tr, QStringLiteral("INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, EMISSAO, USUARIO_SISTEMA, "
-                                       "STATUS) VALUES (:E, :N, :D, 1, 'Pendente')"));
-        h.setInt(QStringLiteral("E"), empresa);
-        h.setInt(QStringLiteral("N"), p.requisicao);
-        h.setDateTime(QStringLiteral("D"), agora);
-        h.execute();
         ItemMovimento i;
         i.empresa = empresa;
         i.numero = p.requisicao;
@@ -412,10 +452,18 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
     if (!ri.gravado)
         Falhar(passo, QStringLiteral("item do orçamento recusado: ") + ri.mensagem);
-    // Approved by the customer (the header's status and date).
-    Executar(banco,
-             "UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
-             {{"E", empresa}, {"N", v.orcamento}, {"D", hoje}});
+    // Approved by the customer: the quote opened on its screen, "Aprovado"
+    // chosen in its status (the first of the list) and saved, which dates it.
+    {
+        Tfrmmov_orcamento tela;
+        Mostrar(tela);
+        tela.carregar(v.orcamento);
+        tela.cbstatus->setFocus();
+        QTest::keyClick(tela.cbstatus, Qt::Key_Home);
+        tela.gravar(ui::Trigger::Program);
+        if (tela.ModoCadastro != 0)
+            Falhar(passo, QStringLiteral("aprovação do orçamento recusada"));
+    }
     // The order, from the order screen's F11 with the representative and
     // the terms (28 and 56 days) and the collection by boleto typed.
     OrcamentoParaPedido = v.orcamento;
@@ -508,7 +556,7 @@ QString Numero(qint64 v, int largura) { return QString::number(v).rightJustified
 
 } // namespace passos_detalhe
 
-QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento)
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento, int arquivo)
 {
     const QString dataPagamento = pagamento.toString(QStringLiteral("ddMMyy"));
     const QString dataCredito = pagamento.addDays(1).toString(QStringLiteral("ddMMyy"));
@@ -520,7 +568,7 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
                                       {77, QStringLiteral("237BRADESCO")},
                                       {95, dataPagamento},
                                       {101, QStringLiteral("01600000")},
-                                      {109, Numero(1, 5)},
+                                      {109, Numero(arquivo, 5)},
                                       {380, dataCredito},
                                       {395, Numero(1, 6)}})};
     qint64 soma = 0;
@@ -682,16 +730,18 @@ QStringList ConferirInvariantes(const db::Database& banco, int empresa)
                   "IT_RECEBER I WHERE I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND I.CLIENTE = R.CLIENTE AND "
                   "I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ), 0))) > 0.005",
                   empresa));
-    // No document half written: every header has its items.
-    juntar(QStringLiteral("documento sem itens"),
-           Linhas(banco,
-                  "SELECT 'ENTRADA', NUMERO FROM ENTRADA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_ENTRADA I "
-                  "WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'PEDIDO_COMPRA', NUMERO FROM "
-                  "PEDIDO_COMPRA H WHERE EMPRESA = :E AND NOT EXISTS (SELECT 1 FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA "
-                  "= H.EMPRESA AND I.NUMERO = H.NUMERO) UNION ALL SELECT 'NOTA', NUMERO FROM NOTA H WHERE EMPRESA = :E "
-                  "AND NOT EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
-                  "I.NUMERO = H.NUMERO)",
-                  empresa));
+    // No document half written: every header has its items (the headers a
+    // screen stores before its lines are typed included).
+    QStringList semItens;
+    for (const char* tabela : {"ENTRADA", "PEDIDO_COMPRA", "ORDEM_PRODUCAO", "REQUISICAO_MATERIAL", "ORCAMENTO",
+                               "PEDIDO_VENDA"})
+        semItens << QStringLiteral("SELECT CAST('%1' AS VARCHAR(31)), NUMERO FROM %1 H WHERE EMPRESA = :E AND NOT "
+                                   "EXISTS (SELECT 1 FROM IT_%1 I WHERE I.EMPRESA = H.EMPRESA AND I.NUMERO = H.NUMERO)")
+                        .arg(QLatin1String(tabela));
+    semItens << QStringLiteral("SELECT CAST('NOTA' AS VARCHAR(31)), NUMERO FROM NOTA H WHERE EMPRESA = :E AND NOT "
+                               "EXISTS (SELECT 1 FROM IT_NOTA I WHERE I.EMPRESA = H.EMPRESA AND I.SERIE = H.SERIE AND "
+                               "I.NUMERO = H.NUMERO)");
+    juntar(QStringLiteral("documento sem itens"), Linhas(banco, semItens.join(QStringLiteral(" UNION ALL ")), empresa));
     return r;
 }
 

@@ -4,7 +4,10 @@
 // company with purchases, production and sales behind it). Each step runs on
 // the data module's database of the current company (EmpresaAtual) and
 // answers what it created; the invariants that cross subsystems are read
-// back by ConferirInvariantes after any of them.
+// back by ConferirInvariantes after any of them. Where only a screen writes
+// a header (the purchase order, the production order, the requisition, the
+// quote's approval) the step opens that screen and types it, so the caller
+// runs a QApplication (offscreen in the tests) and answers its dialogs.
 #include "platform/db/database.h"
 
 #include <QByteArray>
@@ -19,6 +22,8 @@ namespace mes_empresa {
 // The codes of what the registrations create (the same in every company).
 inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
 inline constexpr int ContaBanco = 1, FormaCheque = 7;
+inline constexpr int TipoFreteCif = 1;
+inline constexpr int Almoxarife = 60; // the employee who requests materials
 // The boleto account (Bradesco, CNAB 400), its way of paying and the bank
 // as the supplier of its fees.
 inline constexpr int ContaBoleto = 2, FormaBoleto = 1, FornecedorBanco = 50;
@@ -81,8 +86,9 @@ struct TituloRetorno {
 };
 // The bank's CNAB 400 return of the boleto account, written from the bank's
 // published layout: its header, one detail "06" (paid) per title, paid on
-// `pagamento` and credited the next day, and its trailer.
-QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento);
+// `pagamento` and credited the next day, and its trailer; `arquivo`: the
+// file's number in the bank's sequence of returns to the company.
+QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pagamento, int arquivo = 1);
 
 // Step 5, second half: the return file read and its titles settled, as the
 // return screen does; answers how many titles were settled and the fees

@@ -142,6 +142,21 @@ void prepararRegrasDevolucaoVisoes(AtualizacaoEsquema& a)
     a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_REFERENCIADA"));
 }
 
+// The freight modalities' SPED indicators written by earlier layouts follow
+// the freight table of the SPED Fiscal before 2012 (0 third parties,
+// 1 sender, 2 recipient): every layout the program writes reads 1 as FOB,
+// so a CIF sale went out as FOB. The standard rows get the codes of the
+// layouts since 2018, the NF-e modality codes; a row whose indicator a user
+// changed keeps it.
+void corrigirIndicadoresFrete(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral("UPDATE MODALIDADE_FRETE SET INDICADOR_TIPO_FRETE = CADASTRO "
+                                   "WHERE (CADASTRO = 0 AND INDICADOR_TIPO_FRETE = 1) "
+                                   "OR (CADASTRO = 1 AND INDICADOR_TIPO_FRETE = 2) "
+                                   "OR (CADASTRO = 2 AND INDICADOR_TIPO_FRETE = 0)"));
+    q.execute();
+}
+
 std::vector<PassoAtualizacao> passosProprios()
 {
     // A database of the earlier system first gets what that system's own
@@ -195,6 +210,10 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.ExecutarDDL(ComandoObjetoEsquema(QString::fromLatin1(objeto)));
          },
          {}},
+        {QStringLiteral("indicadores_frete_sped_2018"),
+         QStringLiteral("Indicadores do tipo de frete do SPED Fiscal das modalidades CIF, FOB e por conta de terceiros"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("MODALIDADE_FRETE")); },
+         corrigirIndicadoresFrete},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -332,9 +332,9 @@ void modalidadesFrete(db::Transaction& tr)
     if (!tem(tr, {"MODALIDADE_FRETE.DESCRICAO", "MODALIDADE_FRETE.INDICADOR_TIPO_FRETE", "MODALIDADE_FRETE.INATIVO"}))
         return;
     const std::vector<std::tuple<int, const char*, int>> linhas = {
-        {0, "CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)", 1},
-        {1, "CONTRATAÇÃO DO FRETE POR CONTA DO DESTINATÁRIO (FOB)", 2},
-        {2, "CONTRATAÇÃO DO FRETE POR CONTA DE TERCEIROS", 0},
+        {0, "CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)", 0},
+        {1, "CONTRATAÇÃO DO FRETE POR CONTA DO DESTINATÁRIO (FOB)", 1},
+        {2, "CONTRATAÇÃO DO FRETE POR CONTA DE TERCEIROS", 2},
         {3, "TRANSPORTE PRÓPRIO POR CONTA DO REMETENTE", 3},
         {4, "TRANSPORTE PRÓPRIO POR CONTA DO DESTINATÁRIO", 4},
         {9, "SEM OCORRÊNCIA DE TRANSPORTE", 9},

@@ -556,6 +556,47 @@ TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)
     EXPECT_EQ(lido, valorDocumento);
 }
 
+// The freight indicator of record C100 for the standard freight modalities a
+// new database brings: the layouts the program writes (since 2018) read it
+// with the NF-e codes, so a CIF sale is 0 and a FOB one 1, on sales invoices
+// and on entries alike.
+TEST_P(SpedEntradas, IndicadorDoFreteDasModalidadesPadrao)
+{
+    const struct {
+        int modalidade;
+        const char* indicador; // IND_FRT
+    } casos[] = {{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {9, "9"}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        ++numero;
+        nota(numero, QDate(2024, 3, 5), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 1, {Item{}});
+        executar(QStringLiteral("UPDATE NOTA SET MODALIDADE_FRETE = :M WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"E", EmpresaAtual}, {"N", numero}, {"M", c.modalidade}});
+    }
+    // Bought CIF (the supplier pays the freight) and FOB (this company does).
+    for (const int modalidade : {0, 1}) {
+        Entrada compra;
+        compra.numero = modalidade + 1;
+        compra.nota = 500 + modalidade;
+        compra.itens = {ItemE{}};
+        entrada(compra);
+        executar(QStringLiteral("UPDATE ENTRADA SET MODALIDADE_FRETE = :M WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"E", EmpresaAtual}, {"N", compra.numero}, {"M", modalidade}});
+    }
+
+    std::map<QString, QString> lido; // IND_OPER|NUM_DOC: IND_FRT
+    for (const QStringList& l : linhasDe(gerar(marco()), "C100"))
+        lido[l[1] + QLatin1Char('|') + l[7]] = l[16];
+    numero = 0;
+    for (const auto& c : casos) {
+        const QString chave = QStringLiteral("1|%1").arg(++numero);
+        EXPECT_EQ(lido[chave].toStdString(), c.indicador) << "sale " << chave.toStdString();
+    }
+    EXPECT_EQ(lido[QStringLiteral("0|500")].toStdString(), "0");
+    EXPECT_EQ(lido[QStringLiteral("0|501")].toStdString(), "1");
+    EXPECT_EQ(lido.size(), 8u);
+}
+
 KELMARIS_ON_BOTH_ENGINES(SpedEntradas);
 
 } // namespace

@@ -162,6 +162,7 @@ TEST(ValidadorEfd, CadaRegraFalhaNaSuaLinha)
         {"LAY-TAM", [](Linhas& l) { (*primeiro(l, "0005"))[7] = QStringLiteral("048322211001"); }},
         {"LAY-OBRIG", [](Linhas& l) { (*primeiro(l, "0190"))[2] = QString(); }},
         {"LAY-DOM", [](Linhas& l) { (*primeiro(l, "0000"))[13] = QStringLiteral("D"); }},
+        {"LAY-DOM", [](Linhas& l) { (*primeiro(l, "C100"))[16] = QStringLiteral("5"); }}, // IND_FRT
         {"LAY-NEG", [](Linhas& l) { (*primeiro(l, "C170"))[7] = QStringLiteral("-1,00"); }},
         {"LAY-VEDADO", [](Linhas& l) { (*primeiro(l, "0200"))[4] = QStringLiteral("9"); }},
         {"LAY-DOM", [](Linhas& l) { auto it = primeiro(l, "C100", 3); (*it)[5] = QStringLiteral("05"); (*it)[8] = QString(); }},

@@ -298,6 +298,12 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
 {
     db::Database banco = criarBanco(engine(), esquemaAnterior());
     linhasAnteriores(banco);
+    // The freight modalities as that layout wrote them, but for the
+    // third-party one, whose indicator a user set.
+    executarSql(banco, QStringLiteral("UPDATE MODALIDADE_FRETE SET INDICADOR_TIPO_FRETE = 9 WHERE CADASTRO = 2"));
+    const QString indicadoresFrete = QStringLiteral(
+        "SELECT LIST(CADASTRO || '=' || INDICADOR_TIPO_FRETE, ',') FROM (SELECT * FROM MODALIDADE_FRETE ORDER BY CADASTRO)");
+    ASSERT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=1,1=2,2=9,3=3,4=4,9=9");
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
         Execucao e(banco);
@@ -356,6 +362,9 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
                                           "FROM CLIENTE C JOIN FORNECEDOR F ON F.EMPRESA = 1 AND F.CADASTRO = 3 "
                                           "JOIN CLIENTE D ON D.EMPRESA = 1 AND D.CADASTRO = 9 WHERE C.EMPRESA = 1 AND C.CADASTRO = 10")),
               "sim");
+    // CIF and FOB get the SPED freight indicators of the layouts the program
+    // writes (their NF-e codes); the user's own indicator stays.
+    EXPECT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=0,1=1,2=9,3=3,4=4,9=9");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the

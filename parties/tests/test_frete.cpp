@@ -50,16 +50,18 @@ protected:
     {
         TelasParties::SetUp();
         executar("UPDATE OR INSERT INTO INDICADOR_TIPO_FRETE (CADASTRO, DESCRICAO, INATIVO) "
-                 "VALUES (0, 'CONTA DE TERCEIROS', '1') MATCHING (CADASTRO)");
+                 "VALUES (0, 'CONTA DO REMETENTE (CIF)', '1') MATCHING (CADASTRO)");
         executar("UPDATE OR INSERT INTO INDICADOR_TIPO_FRETE (CADASTRO, DESCRICAO, INATIVO) "
-                 "VALUES (1, 'CONTA DO EMITENTE', '1') MATCHING (CADASTRO)");
+                 "VALUES (1, 'CONTA DO DESTINATARIO (FOB)', '1') MATCHING (CADASTRO)");
     }
 };
 
 TEST_P(Frete, TheSixModalitiesComeWithANewDatabase)
 {
+    // Each modality's SPED freight indicator is its NF-e code, as the SPED
+    // Fiscal layouts since 2018 read the freight indicator.
     EXPECT_EQ(linhas("SELECT CADASTRO, INDICADOR_TIPO_FRETE, INATIVO FROM MODALIDADE_FRETE ORDER BY CADASTRO"),
-              (QStringList{"0|1|1", "1|2|1", "2|0|1", "3|3|1", "4|4|1", "9|9|1"}));
+              (QStringList{"0|0|1", "1|1|1", "2|2|1", "3|3|1", "4|4|1", "9|9|1"}));
     EXPECT_EQ(linhas("SELECT DESCRICAO FROM MODALIDADE_FRETE WHERE CADASTRO IN (0, 9) ORDER BY CADASTRO"),
               (QStringList{"CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)", "SEM OCORRÊNCIA DE TRANSPORTE"}));
 }
@@ -78,7 +80,7 @@ TEST_P(Frete, ModalityZeroIsReachedChosenAndSaved)
     telasparties::pressionar(t, Qt::Key_F7);
     EXPECT_EQ(t.edtCadastro->text(), "0");
     EXPECT_EQ(t.edtdescricao->text().toStdString(), "CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)");
-    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DO EMITENTE");
+    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DO REMETENTE (CIF)");
     telasparties::pressionar(t, Qt::Key_F7);
     EXPECT_EQ(t.edtCadastro->text(), "0");
 
@@ -97,7 +99,7 @@ TEST_P(Frete, ModalityZeroIsReachedChosenAndSaved)
     telasteste::digitar(t.edtdescricao, "cif do remetente");
     t.gravar();
     EXPECT_EQ(linhas("SELECT DESCRICAO, INDICADOR_TIPO_FRETE FROM MODALIDADE_FRETE WHERE CADASTRO = 0"),
-              QStringList{"CIF DO REMETENTE|1"});
+              QStringList{"CIF DO REMETENTE|0"});
     EXPECT_EQ(historico().value(0), "Alteração|CIF DO REMETENTE ( 0 )");
     executar("UPDATE MODALIDADE_FRETE SET DESCRICAO = 'CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)' "
              "WHERE CADASTRO = 0");
@@ -113,7 +115,7 @@ TEST_P(Frete, AnUnknownIndicatorIsClearedAndStopsTheSave)
     // Read as typed: 0 is an indicator, 77 is none.
     telasteste::digitar(t.edtindicador_tipo_frete->codeEdit(), "0");
     t.dsquery->storeAll();
-    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DE TERCEIROS");
+    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DO REMETENTE (CIF)");
     EXPECT_EQ(t.query1->field("INDICADOR_TIPO_FRETE").asInt(), 0);
     telasteste::digitar(t.edtindicador_tipo_frete->codeEdit(), "77");
     d.answerOk().answerOk();

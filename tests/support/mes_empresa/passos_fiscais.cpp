@@ -143,6 +143,7 @@ struct Documento {
     QString descricao;
     bool entrada = false;
     QString numero, serie, modelo, chave, cnpj, uf, participante;
+    QString frete; // the freight modality, as the NF-e codes it
     double total = 0, icms = 0;
     struct Item {
         QString produto;
@@ -162,7 +163,7 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
     // The purchase entries posted in the month (by their receipt).
     for (const Linha& e : Consultar(banco,
                                     "SELECT E.NUMERO, E.NOTA, E.SERIE, E.MODELO_DOCUMENTO_FISCAL, E.IDENTIFICACAO_XML, "
-                                    "E.TOTAL, E.VALOR_ICMS, F.CNPJ_CPF, F.PARTICIPANTE_SPED_FISCAL, C.ESTADO FROM ENTRADA E "
+                                    "E.TOTAL, E.VALOR_ICMS, E.MODALIDADE_FRETE, F.CNPJ_CPF, F.PARTICIPANTE_SPED_FISCAL, C.ESTADO FROM ENTRADA E "
                                     "JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = E.FORNECEDOR LEFT JOIN "
                                     "CIDADE C ON C.CADASTRO = F.CIDADE WHERE E.EMPRESA = :E AND E.STATUS = :L AND "
                                     "E.RECEBIMENTO >= :I AND E.RECEBIMENTO < :F ORDER BY E.NUMERO",
@@ -177,6 +178,7 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
         d.cnpj = Digitos(Coluna(e, "CNPJ_CPF"));
         d.uf = Coluna(e, "ESTADO");
         d.participante = Coluna(e, "PARTICIPANTE_SPED_FISCAL");
+        d.frete = Coluna(e, "MODALIDADE_FRETE");
         d.total = ValorColuna(e, "TOTAL");
         d.icms = ValorColuna(e, "VALOR_ICMS");
         for (const Linha& i : Consultar(banco,
@@ -190,7 +192,7 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
     // no fiscal document yet).
     for (const Linha& n : Consultar(banco,
                                     "SELECT N.SERIE, N.NUMERO, N.MODELO_DOCUMENTO_FISCAL, N.IDENTIFICACAO_XML, N.TOTAL, "
-                                    "N.VALOR_ICMS, N.CNPJ_CPF_CLIENTE, N.ESTADO_CLIENTE, C.PARTICIPANTE_SPED_FISCAL FROM "
+                                    "N.VALOR_ICMS, N.MODALIDADE_FRETE, N.CNPJ_CPF_CLIENTE, N.ESTADO_CLIENTE, C.PARTICIPANTE_SPED_FISCAL FROM "
                                     "NOTA N JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE WHERE "
                                     "N.EMPRESA = :E AND N.EMISSAO >= :I AND N.EMISSAO < :F AND N.STATUS IN ('Faturada', "
                                     "'NFE Autorizada') ORDER BY N.SERIE, N.NUMERO",
@@ -204,6 +206,7 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
         d.cnpj = Digitos(Coluna(n, "CNPJ_CPF_CLIENTE"));
         d.uf = Coluna(n, "ESTADO_CLIENTE");
         d.participante = Coluna(n, "PARTICIPANTE_SPED_FISCAL");
+        d.frete = Coluna(n, "MODALIDADE_FRETE");
         d.total = ValorColuna(n, "TOTAL");
         d.icms = ValorColuna(n, "VALOR_ICMS");
         for (const Linha& i : Consultar(banco,
@@ -271,6 +274,9 @@ void ConferirSped(const db::Database& banco, int empresa, const QDate& inicial, 
             r << nome + QStringLiteral(": modelo %1 situação %2").arg(c100.value(4), c100.value(5));
         if (d.modelo == QLatin1String("55") && c100.value(8) != d.chave)
             r << nome + QStringLiteral(": chave %1, gravada %2").arg(c100.value(8), d.chave);
+        // The layouts since 2018 code the freight indicator as the NF-e does.
+        if (c100.value(16) != d.frete)
+            r << nome + QStringLiteral(": indicador do frete %1, modalidade %2").arg(c100.value(16), d.frete);
         if (!Confere(ValorSped(c100.value(11)), d.total))
             r << nome + QStringLiteral(": valor %1, gravado %2").arg(c100.value(11), Reais(d.total));
         if (!Confere(ValorSped(c100.value(21)), d.icms))

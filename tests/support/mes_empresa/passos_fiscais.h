@@ -49,7 +49,7 @@ LivrosFiscais EscreverLivrosFiscais(const db::Database& banco, int empresa, cons
 // rows the month stored, one line each (empty: they agree): the company and the period
 // (0000, 10); each purchase entry posted in the month (C100 and C170, 50 and
 // 54) and each sales invoice billed in it (C100 and C190, 50 and 54), with
-// their values, keys, participants and items; the items' registrations (0200
+// their values, keys, participants, freight and items; the items' registrations (0200
 // and 75) and participants (0150); nothing of another month or not billed;
 // the inventory listed, item by item (H005 and H010, 74).
 QStringList ConferirLivrosFiscais(const db::Database& banco, int empresa, const QDate& mes, const LivrosFiscais& livros);

@@ -272,12 +272,14 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
                     "P.NUMERO = " + QString::number(venda.pedido)),
               "Faturado|3.000");
-    // The freight modality (CIF) and payment indicator (in instalments)
-    // typed on the order, carried into the invoice the NF-e is made of.
-    EXPECT_EQ(valor("SELECT LIST(MODALIDADE_FRETE || ':' || INDICADOR_FORMA_PAGAMENTO, ' ') FROM (SELECT "
-                    "MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM PEDIDO_VENDA WHERE EMPRESA = :E UNION ALL SELECT "
-                    "MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM NOTA WHERE EMPRESA = :E)"),
-              "0:1 0:1");
+    // The carrier, freight modality (CIF) and payment indicator (in
+    // instalments) typed on the order, carried into the invoice the NF-e is
+    // made of.
+    EXPECT_EQ(valor("SELECT LIST(TRANSPORTADORA || ':' || MODALIDADE_FRETE || ':' || INDICADOR_FORMA_PAGAMENTO, ' ') "
+                    "FROM (SELECT TRANSPORTADORA, MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM PEDIDO_VENDA WHERE "
+                    "EMPRESA = :E UNION ALL SELECT TRANSPORTADORA, MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM NOTA "
+                    "WHERE EMPRESA = :E)"),
+              "30:0:1 30:0:1");
     invariantes("sale");
 
     // 5. Collection: boletos for the two titles, sent to the user's mail

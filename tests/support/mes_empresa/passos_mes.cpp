@@ -18,8 +18,8 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "payables/baixa_cheque_pagar.h"
 #include "production/ordem_producao.h"
-#include "products/regras_produto.h"
 #include "production/umov_ordem_producao_madereira.h"
+#include "products/regras_produto.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/umov_orcamento.h"
@@ -524,9 +524,9 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     // The order, from the order screen's F11 with the representative, the
     // terms (28 and 56 days) and the collection by boleto typed.
     OrcamentoParaPedido = v.orcamento;
-    // The freight modality (CIF) and the payment indicator (in
+    // The carrier, the freight modality (CIF) and the payment indicator (in
     // instalments) are typed on the order too: the order's save asks for the
-    // first, and the NF-e of the invoice carries both.
+    // modality, and the NF-e of the invoice carries all three.
     const ResultadoImportacaoOrcamento r =
         ImportarOrcamento(banco, empresa, v.orcamento,
                           {Representante,
@@ -535,6 +535,7 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
                            {{"DIAS_01", 28},
                             {"DIAS_02", 56},
                             {"INSTRUCAO_COBRANCA", 1},
+                            {"TRANSPORTADORA", Transportadora},
                             {"MODALIDADE_FRETE", ModalidadeFreteCif},
                             {"INDICADOR_FORMA_PAGAMENTO", IndicadorPagamentoPrazo}}},
                           hoje);
@@ -572,8 +573,12 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     // "Vencimentos": the receivable titles of the invoice.
     if (!vencimentos_nota::PrepararVencimentos(nota))
         Falhar(passo, QStringLiteral("vencimentos recusados"));
-    // "Gerar NF-e": the stand-in writes the status and the key back.
+    // "Gerar NF-e": the invoice passes the checks the button runs before the
+    // hand-over (a refusal is told to the user), then the stand-in writes
+    // the status and the key back.
     if (autorizar) {
+        if (!nota.ValidaGeracaoXml())
+            Falhar(passo, QStringLiteral("NF-e recusada pelas verificações da geração"));
         const int saida = autorizar(v.nota);
         if (saida != 0)
             Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));

@@ -64,9 +64,9 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios);
 // Step 4: a quote of `armarios` cabinets for the customer, approved and
 // made into a sales order; the order billed whole into a sales invoice by
 // the invoice's order import, its due dates made into receivable titles;
-// the invoice handed to the electronic-invoice stand-in, which authorises
-// it (`autorizar`: starts the stand-in on the invoice, as "Gerar NF-e" does;
-// answers its exit code).
+// the invoice, once it passes the checks "Gerar NF-e" runs, handed to the
+// electronic-invoice stand-in, which authorises it (`autorizar`: starts the
+// stand-in on the invoice, as "Gerar NF-e" does; answers its exit code).
 struct Venda {
     int orcamento = 0;
     int pedido = 0;

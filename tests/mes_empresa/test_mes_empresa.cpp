@@ -17,6 +17,8 @@
 #include "frames/dialogos.h"
 #include "invoice/chave_acesso.h"
 #include "platform/mail/desktop_mail.h"
+#include "purchase_invoice/regras_nota_compra.h"
+#include "services/funcoes_texto.h"
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
@@ -127,22 +129,6 @@ protected:
     }
     QTemporaryDir pasta;
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
-    // What the month's steps leave out of what their screens have the user
-    // type, and the fiscal files need: the entry's document model (typed
-    // before its XML import) and the order's freight and payment indicators
-    // (which the NF-e generation requires; the steps hand the invoice to the
-    // stand-in without its checks). Given here as the user types them.
-    void completarDigitacao()
-    {
-        executar("UPDATE ENTRADA SET MODELO_DOCUMENTO_FISCAL = '55', SITUACAO_DOCUMENTO_FISCAL = 0 WHERE EMPRESA = :E "
-                 "AND MODELO_DOCUMENTO_FISCAL IS NULL",
-                 {{"E", EmpresaAtual}});
-        for (const char* tabela : {"PEDIDO_VENDA", "NOTA"})
-            executar(QStringLiteral("UPDATE %1 SET MODALIDADE_FRETE = 0, INDICADOR_FORMA_PAGAMENTO = 1 WHERE EMPRESA = :E "
-                                    "AND MODALIDADE_FRETE IS NULL AND INDICADOR_FORMA_PAGAMENTO IS NULL")
-                         .arg(QLatin1String(tabela)),
-                     {{"E", EmpresaAtual}});
-    }
     // Step 7: the SPED Fiscal and SINTEGRA of the month written as their
     // screens write them, clean under the layout validators, and their key
     // records the month's entries and billed invoices as stored. A year
@@ -190,9 +176,22 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     me::Registrar(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
     invariantes("registrations");
-    // The fiscal data the month's fiscal files (step 7) need of the company and its items.
-    me::RegistrarDadosFiscais(banco, EmpresaAtual);
-    dm->AbrirParametrosEmpresa();
+    // The company, its parties and its boleto account hold CNPJs whose check
+    // digits the tax authorities' and the bank's readers accept.
+    const QStringList cnpjs =
+        ler("SELECT LIST(C, ' ') FROM (SELECT CNPJ C FROM PARSIS WHERE EMPRESA = :E UNION ALL SELECT CNPJ_CPF FROM "
+            "FORNECEDOR WHERE EMPRESA = :E AND CNPJ_CPF IS NOT NULL UNION ALL SELECT CNPJ_CPF FROM CLIENTE WHERE EMPRESA "
+            "= :E UNION ALL SELECT CNPJ_CPF FROM TRANSPORTADORA WHERE EMPRESA = :E UNION ALL SELECT CNPJ_CPF_BOLETO FROM "
+            "CONTA WHERE EMPRESA = :E AND CNPJ_CPF_BOLETO IS NOT NULL)",
+            {{"E", EmpresaAtual}})
+            .split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(cnpjs.size(), 5) << cnpjs.join(' ').toStdString();
+    for (const QString& cnpj : cnpjs)
+        EXPECT_TRUE(ValidarDigitoCnpj(ChaveAcesso::Caracteres(cnpj))) << cnpj.toStdString();
+    // The cabinet is a finished product, as the product screen makes a new item.
+    EXPECT_EQ(valor("SELECT CLASSIFICACAO_PRODUTO || '|' || TIPO_PRODUTO || '|' || TIPO_ITEM_PRODUTO FROM PRODUTO WHERE "
+                    "EMPRESA = :E AND CADASTRO = 200"),
+              "Acabado|2|4");
 
     // 2. Purchase: 100 kg of sheet at 5.00, the order billed by the entry.
     const me::Compra compra = me::Comprar(banco, EmpresaAtual, Fixture("nfe_fornecedor.xml"), 100, 5);
@@ -201,6 +200,9 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     EXPECT_EQ(valor("SELECT STATUS || '|' || FORNECEDOR || '|' || NOTA || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM "
                     "ENTRADA WHERE EMPRESA = :E"),
               "Lançada|10|4321|500.00");
+    // The model typed before the file was read, and the regular situation of a new entry.
+    EXPECT_EQ(valor("SELECT MODELO_DOCUMENTO_FISCAL || '|' || SITUACAO_DOCUMENTO_FISCAL FROM ENTRADA WHERE EMPRESA = :E"),
+              "55|0");
     EXPECT_EQ(valor("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100"),
               "100");
     // Costs: the entry is the material's last purchase; its cost is the
@@ -234,6 +236,10 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "NUMERIC(15,3)), ' ') FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO) "
                     "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
               "Fechada|200:4.000 100:50.000");
+    // Closed by the write-off, which enters the cabinets and takes nothing
+    // out: the order's exits were never posted, so later item changes
+    // correct none (only "Fechar" marks them).
+    EXPECT_EQ(valor("SELECT COALESCE(ESTOQUE_BAIXADO, '<null>') FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), "<null>");
     // The headers as their screens stored them: the order of today moving
     // stock, the requisition by the employee typed, naming the order.
     EXPECT_EQ(valor("SELECT CAST(EMISSAO AS DATE) || '|' || NUMERO_ORDEM_PRODUCAO || '|' || MOVIMENTA_ESTOQUE FROM "
@@ -266,6 +272,14 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
                     "P.NUMERO = " + QString::number(venda.pedido)),
               "Faturado|3.000");
+    // The carrier, freight modality (CIF) and payment indicator (in
+    // instalments) typed on the order, carried into the invoice the NF-e is
+    // made of.
+    EXPECT_EQ(valor("SELECT LIST(TRANSPORTADORA || ':' || MODALIDADE_FRETE || ':' || INDICADOR_FORMA_PAGAMENTO, ' ') "
+                    "FROM (SELECT TRANSPORTADORA, MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM PEDIDO_VENDA WHERE "
+                    "EMPRESA = :E UNION ALL SELECT TRANSPORTADORA, MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO FROM NOTA "
+                    "WHERE EMPRESA = :E)"),
+              "30:0:1 30:0:1");
     invariantes("sale");
 
     // 5. Collection: boletos for the two titles, sent to the user's mail
@@ -314,7 +328,6 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     // 7. December's SPED Fiscal and SINTEGRA: the entry (100 kg at 5.00,
     // ICMS 12% credited) and, once authorised, the invoice (3 x 450.00,
     // ICMS 18% debited); a pending invoice is no fiscal document yet.
-    completarDigitacao();
     const bool autorizada = valor("SELECT STATUS FROM NOTA WHERE EMPRESA = :E") == "NFE Autorizada";
     // The closing inventory holds the month's balances: 50 kg of sheet at
     // its average cost, and the cabinet left (at no cost registered).
@@ -380,8 +393,6 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     testsupport::ScriptedDialogs dialogos;
     me::Registrar(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
-    me::RegistrarDadosFiscais(banco, EmpresaAtual);
-    dm->AbrirParametrosEmpresa();
     for (int mes : {0, 1}) {
         SCOPED_TRACE(mes);
         const QDate inicio = QDate(2026, 12, 2).addMonths(mes);
@@ -443,7 +454,6 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
     // 7. Each month's fiscal files hold that month's documents only. No
     // SPED layout of 2027 is held yet: January's SPED is refused as its
     // screen refuses it, its SINTEGRA is written.
-    completarDigitacao();
     const me::LivrosFiscais dezembro = livrosFiscais(QDate(2026, 12, 1));
     const me::LivrosFiscais janeiro =
         livrosFiscais(QDate(2027, 1, 15), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2027. Verifique..."));

@@ -1,7 +1,5 @@
 #include "tests/support/mes_empresa/passos_fiscais.h"
 
-#include "tests/support/mes_empresa/passos_mes.h"
-
 #include "fiscal_books/sintegra.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "platform/db/query.h"
@@ -21,16 +19,6 @@ namespace mes_empresa {
 namespace fiscais_detalhe {
 
 using Linha = QVariantMap;
-
-void Gravar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
-{
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-    db::Query q(tr, sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        q.setValue(it.key(), it.value());
-    q.execute();
-    tr.commit();
-}
 
 std::vector<Linha> Consultar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
@@ -463,40 +451,6 @@ void ConferirInventario(const db::Database& banco, int empresa, const QDate& fin
 } // namespace fiscais_detalhe
 
 using namespace fiscais_detalhe;
-
-void RegistrarDadosFiscais(const db::Database& banco, int empresa)
-{
-    // The company's CNPJ with the check digits every tax file's reader
-    // checks (the registrations' CnpjEmpresa has others), its state
-    // registration and address, the EFD profile and the accountant.
-    Gravar(banco,
-           "UPDATE PARSIS SET CNPJ = :CNPJ, IE = '1234567850', CIDADE = 'CURITIBA', CODIGO_CIDADE = 4106902, "
-           "ENDERECO = 'RUA DAS OFICINAS', NUMERO = 1200, BAIRRO = 'CIC', CEP = '81.460-000', FONE = '(41) 3222-1100', FAX = '', "
-           "RESPONSAVEL = 'ANA PAULA', EMAIL = 'fiscal@planalto.ind.br', PERFIL_EFD = 'A - Perfil A', "
-           "INDICADOR_TIPO_ATIVIDADE_EFD = '0 - Industrial ou Equiparado a Industrial;', TIPO_ESTABELECIMENTO_INDUSTRIA "
-           "= '01 - Industrial - Transformação', NOME_CONTABILISTA = 'JOSE CONTADOR', CPF_CONTABILISTA = "
-           "'111.444.777-35', CRC_CONTABILISTA = 'PR-012345/O-1', EMAIL_CONTABILIDADE = 'contador@escritorio.com.br', "
-           "CIDADE_CONTABILIDADE = 4106902 WHERE EMPRESA = :E",
-           {{"E", empresa}, {"CNPJ", CnpjEmpresaFiscal}});
-    // The items' kind in the SPED (the sheet a raw material, the cabinet a
-    // finished product) and the ICMS situation their sales take: national
-    // goods, taxed in full.
-    for (const auto& [produto, tipo] : {std::pair{Chapa, 1}, std::pair{Armario, 4}})
-        Gravar(banco,
-               "UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = :T, TRIBUTO = '000' WHERE EMPRESA = :E AND CADASTRO = :P",
-               {{"E", empresa}, {"P", produto}, {"T", tipo}});
-    // The natures book their ICMS: the purchase's as a credit, the sale's as a debit.
-    Gravar(banco, "UPDATE NATUREZA_OPERACAO SET CREDITO_DEBITO_ICMS = '2' WHERE EMPRESA = :E", {{"E", empresa}});
-    // The payment indicator of documents paid in instalments (the freight
-    // modalities come with the installation).
-    Gravar(banco,
-           "UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, INATIVO) "
-           "VALUES (1, 'PAGAMENTO A PRAZO', 1, '1') MATCHING (CADASTRO)",
-           {});
-    for (const auto& [unidade, descricao] : {std::pair{"KG", "QUILOGRAMA"}, std::pair{"UN", "UNIDADE"}})
-        Gravar(banco, "UPDATE UNIDADE_MEDIDA SET DESCRICAO = :D WHERE EMPRESA = :E AND CADASTRO = :U",
-               {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
-}
 
 int InventariarMes(const db::Database& banco, int empresa, const QDate& mes)
 {

@@ -13,15 +13,6 @@
 
 namespace mes_empresa {
 
-// The company's CNPJ once its fiscal data is registered.
-inline const QString CnpjEmpresaFiscal = QStringLiteral("99.888.777/0001-00");
-
-// The company's fiscal data both files ask for (state registration, address,
-// city code, phone, the EFD profile and activity, the accountant), as the
-// company parameters screen keeps them, and the descriptions the units need
-// in the item records. Runs again harmlessly.
-void RegistrarDadosFiscais(const db::Database& banco, int empresa);
-
 // The month's closing inventory: a physical inventory dated the month's
 // last day (its header as the inventory screen stores it) filled from the
 // current balances by the screen's import. Answers its number.

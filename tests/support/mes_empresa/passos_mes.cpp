@@ -5,6 +5,7 @@
 #include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/regras_nota_compra.h"
 #include "collection/baixa_retorno.h"
 #include "collection_engine/tests/fixtura_cobranca.h"
 #include "frames/menu_principal.h"
@@ -18,6 +19,7 @@
 #include "payables/baixa_cheque_pagar.h"
 #include "production/ordem_producao.h"
 #include "production/umov_ordem_producao_madereira.h"
+#include "products/regras_produto.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/umov_orcamento.h"
@@ -40,6 +42,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace mes_empresa {
 namespace passos_detalhe {
@@ -105,11 +109,20 @@ using namespace passos_detalhe;
 void Registrar(const db::Database& banco, int empresa)
 {
     const QVariantMap e{{"E", empresa}};
+    // The company as its parameters screen keeps it: name, CNPJ, state
+    // registration and address, and the fiscal data the month's tax files
+    // ask for (the EFD profile and activity, the accountant).
     Executar(banco,
              "UPDATE OR INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO, ESTADO, CFOP_COMPRA_INTERNA, "
-             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA, NOTA_SERIE, UTILIZA_NFE, BAIXA_PEDIDO_VENDA) VALUES "
-             "(:E, :CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', "
-             "'Nota Fiscal') MATCHING (EMPRESA)",
+             "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA, NOTA_SERIE, UTILIZA_NFE, BAIXA_PEDIDO_VENDA, IE, "
+             "CIDADE, CODIGO_CIDADE, ENDERECO, NUMERO, BAIRRO, CEP, FONE, FAX, RESPONSAVEL, EMAIL, PERFIL_EFD, "
+             "INDICADOR_TIPO_ATIVIDADE_EFD, TIPO_ESTABELECIMENTO_INDUSTRIA, NOME_CONTABILISTA, CPF_CONTABILISTA, "
+             "CRC_CONTABILISTA, EMAIL_CONTABILIDADE, CIDADE_CONTABILIDADE) VALUES (:E, :CNPJ, 'MOVEIS PLANALTO "
+             "INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', 'Nota Fiscal', '1234567850', "
+             "'CURITIBA', 4106902, 'RUA DAS OFICINAS', 1200, 'CIC', '81.460-000', '(41) 3222-1100', '', 'ANA PAULA', "
+             "'fiscal@planalto.ind.br', 'A - Perfil A', '0 - Industrial ou Equiparado a Industrial;', '01 - "
+             "Industrial - Transformação', 'JOSE CONTADOR', '111.444.777-35', 'PR-012345/O-1', "
+             "'contador@escritorio.com.br', 4106902) MATCHING (EMPRESA)",
              {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
     // Shared tables: the places and fiscal models the month names.
     Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
@@ -125,24 +138,41 @@ void Registrar(const db::Database& banco, int empresa)
              "UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
              "ELETRONICA') MATCHING (CADASTRO)",
              {});
+    // The payment indicator of documents paid in instalments, a shared
+    // table the user fills (the freight modalities come with the installation).
     Executar(banco,
-             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
-             "'MATERIAIS', 'Analítico')",
-             e);
-    // Natures: the purchase from another state, stock and titles.
+             "UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, INATIVO) "
+             "VALUES (:I, 'PAGAMENTO A PRAZO', 1, '1') MATCHING (CADASTRO)",
+             {{"I", IndicadorPagamentoPrazo}});
+    // The chart of accounts as its screen stores each account (active,
+    // listed in the result statement, not in the expense map): the first
+    // levels the cash-flow statement sums, receipts and expenses, and the
+    // accounts the month posts to.
+    for (const auto& [codigo, descricao, tipo, lancamento] :
+         {std::tuple{"01.  .  .  .   ", "RECEITAS", "Sintético", "Receita"},
+          std::tuple{"01.01.01.01.001", "VENDAS", "Analítico", "Receita"},
+          std::tuple{"30.  .  .  .   ", "DESPESAS", "Sintético", "Despesa"},
+          std::tuple{"30.10.20.00.001", "MATERIAIS", "Analítico", ""}})
+        Executar(banco,
+                 "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO, INATIVO, "
+                 "LISTA_CONSUMO_MAPA_DESPESA, LISTA_DEMONSTRATIVO_RESULTADO) VALUES (:E, :C, :D, :T, :L, '1', '1', '2')",
+                 {{"E", empresa},
+                  {"C", QString::fromLatin1(codigo)},
+                  {"D", QString::fromLatin1(descricao)},
+                  {"T", QString::fromUtf8(tipo)},
+                  {"L", *lancamento ? QVariant(QString::fromLatin1(lancamento)) : QVariant()}});
+    // Natures: the purchase from another state and the sale, both moving
+    // stock and titles and booking their ICMS (the purchase's a credit, the
+    // sale's a debit).
     Executar(banco,
              "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
-             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO) VALUES (:E, '2.102.01', "
-             "'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1')",
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO, CREDITO_DEBITO_ICMS) "
+             "VALUES (:E, '2.102.01', 'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1', '2')",
              e);
     Executar(banco,
              "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
-             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, GERA_COMISSAO, DEVOLUCAO) VALUES (:E, '5.101', "
-             "'VENDA DE PRODUCAO', 'Saída', '2', '2', '2', '2', '2', '1')",
-             e);
-    Executar(banco,
-             "INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES (:E, "
-             "'01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
+             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, GERA_COMISSAO, DEVOLUCAO, CREDITO_DEBITO_ICMS) VALUES (:E, "
+             "'5.101', 'VENDA DE PRODUCAO', 'Saída', '2', '2', '2', '2', '2', '1', '2')",
              e);
     Executar(banco,
              "INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
@@ -192,11 +222,11 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"F", Almoxarife}});
     Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
              {{"E", empresa}, {"T", TipoFreteCif}});
-    for (const char* u : {"KG", "UN"})
+    for (const auto& [unidade, descricao] : {std::pair{"KG", "QUILOGRAMA"}, std::pair{"UN", "UNIDADE"}})
         Executar(banco,
                  "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
-                 ":U, '1', 0)",
-                 {{"E", empresa}, {"U", QString::fromLatin1(u)}});
+                 ":D, '1', 0)",
+                 {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
     // The parties.
     Executar(banco,
              "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, "
@@ -217,20 +247,39 @@ void Registrar(const db::Database& banco, int empresa)
              "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
              {{"E", empresa}, {"T", Transportadora}});
     // The items: the raw material (its GTIN is what the supplier's file
-    // names) and the product made of it.
+    // names) and the product made of it, each with its ICMS situation
+    // (national goods, taxed in full) and its kind in the SPED (raw
+    // material, finished product).
     Executar(banco,
              "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
-             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL) VALUES (:E, :P, 'CHAPA DE ACO 2MM', 'CH-20', 'KG', '1', 0, '2', "
-             "'2', '72085100')",
+             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, TRIBUTO, TIPO_ITEM_PRODUTO) VALUES (:E, :P, 'CHAPA DE ACO 2MM', "
+             "'CH-20', 'KG', '1', 0, '2', '2', '72085100', '000', 1)",
              {{"E", empresa}, {"P", Chapa}});
     Executar(banco,
              "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, 1, '7891234567895')",
              {{"E", empresa}, {"P", Chapa}});
-    Executar(banco,
-             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
-             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, :P, 'ARMARIO DE ACO 2 PORTAS', "
-             "'ARM-2', 'UN', '1', 0, '2', '1', '94031000', 450)",
-             {{"E", empresa}, {"P", Armario}});
+    // The cabinet as the product screen stores a new item: its defaults
+    // (a finished product among them), then what the user types.
+    {
+        QVariantMap produto{{"EMPRESA", empresa},
+                            {"CADASTRO", Armario},
+                            {"DESCRICAO", QStringLiteral("ARMARIO DE ACO 2 PORTAS")},
+                            {"REFERENCIA", QStringLiteral("ARM-2")},
+                            {"UNIDADE", QStringLiteral("UN")},
+                            {"SALDO", 0.0},
+                            {"CLASSIFICACAO_FISCAL", QStringLiteral("94031000")},
+                            {"PRECO_VENDA", 450.0},
+                            {"TRIBUTO", QStringLiteral("000")},
+                            {"TIPO_ITEM_PRODUTO", 4}};
+        for (const auto& [coluna, valor] : ValoresNovoItem())
+            if (!produto.contains(coluna))
+                produto.insert(coluna, valor);
+        const QStringList colunas = produto.keys();
+        Executar(banco,
+                 QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (:%2)")
+                     .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))),
+                 produto);
+    }
     Executar(banco,
              "INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE) "
              "VALUES (:E, :P, 1, :M, 'CHAPA DE ACO 2MM', :Q)",
@@ -285,8 +334,16 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     const auto importacao = ResolverImportacaoXml(banco, e, *l.documento, xml, busca, respostas, limpar);
     if (!importacao)
         Falhar(passo, QStringLiteral("importação abandonada"));
+    // The header the entry screen hands to the import: its new entry's
+    // defaults (a purchase, a regular document, not operational, received
+    // today) and the model typed before the file is asked for, an NF-e.
     c.entrada = GravarImportacaoXml(banco, empresa, *importacao,
-                                    {{"RECEBIMENTO", AgoraEstacao()}, {"TIPO_NOTA_FISCAL", "Compra"}}, 0);
+                                    {{"TIPO_NOTA_FISCAL", QStringLiteral("Compra")},
+                                     {"MODELO_DOCUMENTO_FISCAL", QStringLiteral("55")},
+                                     {"SITUACAO_DOCUMENTO_FISCAL", 0},
+                                     {"ENTRADA_OPERACIONAL", QStringLiteral("1")},
+                                     {"RECEBIMENTO", AgoraEstacao()}},
+                                    0);
 
     // Each item opened in the item editor and saved as checked, as the user
     // confirms it against the goods received.
@@ -464,11 +521,24 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
         if (tela.ModoCadastro != 0)
             Falhar(passo, QStringLiteral("aprovação do orçamento recusada"));
     }
-    // The order, from the order screen's F11 with the representative and
-    // the terms (28 and 56 days) and the collection by boleto typed.
+    // The order, from the order screen's F11 with the representative, the
+    // terms (28 and 56 days) and the collection by boleto typed.
     OrcamentoParaPedido = v.orcamento;
-    const ResultadoImportacaoOrcamento r = ImportarOrcamento(
-        banco, empresa, v.orcamento, {Representante, 5.0, 0, {{"DIAS_01", 28}, {"DIAS_02", 56}, {"INSTRUCAO_COBRANCA", 1}}}, hoje);
+    // The carrier, the freight modality (CIF) and the payment indicator (in
+    // instalments) are typed on the order too: the order's save asks for the
+    // modality, and the NF-e of the invoice carries all three.
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, empresa, v.orcamento,
+                          {Representante,
+                           5.0,
+                           0,
+                           {{"DIAS_01", 28},
+                            {"DIAS_02", 56},
+                            {"INSTRUCAO_COBRANCA", 1},
+                            {"TRANSPORTADORA", Transportadora},
+                            {"MODALIDADE_FRETE", ModalidadeFreteCif},
+                            {"INDICADOR_FORMA_PAGAMENTO", IndicadorPagamentoPrazo}}},
+                          hoje);
     if (!r.importado)
         Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
     v.pedido = r.numeroPedido;
@@ -503,8 +573,12 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     // "Vencimentos": the receivable titles of the invoice.
     if (!vencimentos_nota::PrepararVencimentos(nota))
         Falhar(passo, QStringLiteral("vencimentos recusados"));
-    // "Gerar NF-e": the stand-in writes the status and the key back.
+    // "Gerar NF-e": the invoice passes the checks the button runs before the
+    // hand-over (a refusal is told to the user), then the stand-in writes
+    // the status and the key back.
     if (autorizar) {
+        if (!nota.ValidaGeracaoXml())
+            Falhar(passo, QStringLiteral("NF-e recusada pelas verificações da geração"));
         const int saida = autorizar(v.nota);
         if (saida != 0)
             Falhar(passo, QStringLiteral("NF-e: saída %1").arg(saida));
@@ -577,7 +651,7 @@ QByteArray RetornoBradesco(const QList<TituloRetorno>& titulos, const QDate& pag
         // Detail of type 1: the beneficiary (CNPJ, agency, account), the
         // nosso número, occurrence 06 (paid), amounts, the sequence.
         linhas << fixtura::Montar(400, {{1, QStringLiteral("102")},
-                                 {4, QStringLiteral("99888777000161")},
+                                 {4, ChaveAcesso::Caracteres(CnpjEmpresa)},
                                  {18, QStringLiteral("000")},
                                  {21, QStringLiteral("0009")},
                                  {25, QStringLiteral("02345")},

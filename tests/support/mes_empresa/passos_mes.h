@@ -23,6 +23,9 @@ namespace mes_empresa {
 inline constexpr int Fornecedor = 10, Cliente = 20, Transportadora = 30, Representante = 40;
 inline constexpr int ContaBanco = 1, FormaCheque = 7;
 inline constexpr int TipoFreteCif = 1;
+// The sale's freight modality (the NF-e's code: the sender pays, CIF) and
+// its payment indicator (in instalments).
+inline constexpr int ModalidadeFreteCif = 0, IndicadorPagamentoPrazo = 1;
 inline constexpr int Almoxarife = 60; // the employee who requests materials
 // The boleto account (Bradesco, CNAB 400), its way of paying and the bank
 // as the supplier of its fees.
@@ -30,11 +33,14 @@ inline constexpr int ContaBoleto = 2, FormaBoleto = 1, FornecedorBanco = 50;
 inline constexpr int Chapa = 100;  // raw material, bought by the kilogram
 inline constexpr int Armario = 200; // finished product, made of Chapa
 inline constexpr double ChapaPorArmario = 12.5; // kg of Chapa in one Armario
-inline const QString CnpjEmpresa = QStringLiteral("99.888.777/0001-61");
+inline const QString CnpjEmpresa = QStringLiteral("99.888.777/0001-00");
 inline const QString CnpjFornecedor = QStringLiteral("11.222.333/0001-81");
 
-// Step 1: the company's parameters, its natures and units, and the parties
-// and items of the month (Armario with its composition).
+// Step 1: the company's parameters with its fiscal data, its chart of
+// accounts, natures and units, and the parties and items of the month
+// (Armario with its composition), each as its screen stores it: a company
+// made by steps 1-6 alone holds what the month's fiscal files and reports
+// read.
 void Registrar(const db::Database& banco, int empresa);
 
 // Step 2: a purchase order for Chapa; the supplier's NF-e file read,
@@ -58,9 +64,9 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios);
 // Step 4: a quote of `armarios` cabinets for the customer, approved and
 // made into a sales order; the order billed whole into a sales invoice by
 // the invoice's order import, its due dates made into receivable titles;
-// the invoice handed to the electronic-invoice stand-in, which authorises
-// it (`autorizar`: starts the stand-in on the invoice, as "Gerar NF-e" does;
-// answers its exit code).
+// the invoice, once it passes the checks "Gerar NF-e" runs, handed to the
+// electronic-invoice stand-in, which authorises it (`autorizar`: starts the
+// stand-in on the invoice, as "Gerar NF-e" does; answers its exit code).
 struct Venda {
     int orcamento = 0;
     int pedido = 0;

@@ -436,22 +436,6 @@ QStringList FormulariosRelatorios()
 
 RelatoriosMes ConferirRelatorios(const db::Database& banco, int empresa, const QDate& inicio, const QDate& fim)
 {
-    // The chart's first levels, as the chart screen has them above any
-    // analytic account: the cash-flow statement sums its receipts and
-    // expenses on them.
-    for (const auto& [codigo, descricao, lancamento] :
-         {std::tuple{"01.  .  .  .   ", "RECEITAS", "Receita"}, std::tuple{"30.  .  .  .   ", "DESPESAS", ""}}) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-        db::Query q(tr, QStringLiteral("UPDATE OR INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, "
-                                       "TIPO_LANCAMENTO_FINANCEIRO) VALUES (:E, :C, :D, 'Sintético', :L) MATCHING "
-                                       "(EMPRESA, CADASTRO)"));
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setString(QStringLiteral("C"), QString::fromLatin1(codigo));
-        q.setString(QStringLiteral("D"), QString::fromLatin1(descricao));
-        q.setString(QStringLiteral("L"), QString::fromLatin1(lancamento));
-        q.execute();
-        tr.commit();
-    }
     relatorios_detalhe::Conferencia c(banco, empresa, inicio, fim);
     c.balanceteEstoque();
     c.receber();

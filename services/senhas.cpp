@@ -2,11 +2,14 @@
 
 #include "services/funcoes_arquivo.h"
 
+#include <atomic>
 #include <crypt.h>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+std::atomic<unsigned long> custoHash{0};
 
 QString cifrar(const QByteArray& senha, const QByteArray& config)
 {
@@ -34,10 +37,12 @@ bool iguaisTempoConstante(const QByteArray& a, const QByteArray& b)
 QString GerarHashSenha(const QString& senha)
 {
     char sal[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, sal, sizeof sal))
+    if (!crypt_gensalt_rn("$y$", custoHash.load(), nullptr, 0, sal, sizeof sal))
         return {};
     return cifrar(senha.toUpper().toUtf8(), QByteArray(sal));
 }
+
+unsigned long DefinirCustoHashSenha(unsigned long custo) { return custoHash.exchange(custo); }
 
 bool SenhaEmHash(const QString& armazenada) { return armazenada.startsWith(QStringLiteral("$y$")); }
 

@@ -6,6 +6,11 @@
 
 // The hash to store for a password as typed (upper-cased here).
 QString GerarHashSenha(const QString& senha);
+// The work factor of the hashes made from now on: 0, the default, is the
+// library's recommended cost. Only test harnesses lower it (a login's check
+// reads the cost from the stored hash, so the same code runs at any cost);
+// the program never calls it. Returns the cost set before.
+unsigned long DefinirCustoHashSenha(unsigned long custo);
 // True when the stored value is one of our hashes.
 bool SenhaEmHash(const QString& armazenada);
 

@@ -11,6 +11,7 @@
 #include "invoice/grade_itens_nota.h"
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/relatorios_teste.h"
 #include "services/relogio.h"
 #include "tests/support/scripted_dialogs.h"

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -130,13 +131,6 @@ std::vector<db::Script> esquemaPrograma()
     return scripts;
 }
 
-db::CreateOptions opcoesModelo()
-{
-    db::CreateOptions opcoes;
-    opcoes.forcedWrites = false;
-    return opcoes;
-}
-
 QString nomeBanco()
 {
     static int contador = 0;
@@ -149,33 +143,13 @@ void fazerBancoLegado(db::Database& banco);
 
 db::Database CriarBancoScripts(testsupport::Engine engine, const std::vector<db::Script>& scripts)
 {
-    return testsupport::modelCopy(engine, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts), nomeBanco(),
-                                  [&](const QString& caminho) {
-                                      db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts, opcoesModelo())
-                                          .detach();
-                                  });
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 db::Database CriarBancoPrograma(testsupport::Engine engine)
 {
     return CriarBancoScripts(engine, esquemaPrograma());
 }
-
-namespace {
-
-// The layout an upgrade completes to is read from a database made from the
-// schema files, once per process: the run's model serves instead.
-const bool rascunhoDoModelo = [] {
-    AtualizacaoEsquema::abrirRascunhoEsquema = [](const std::vector<std::pair<QString, QString>>& arquivos) {
-        std::vector<db::Script> scripts;
-        for (const auto& [nome, texto] : arquivos)
-            scripts.push_back({nome, texto});
-        return CriarBancoScripts(testsupport::Engine::Embedded, scripts);
-    };
-    return true;
-}();
-
-} // namespace
 
 db::Database CriarBancoLegado(testsupport::Engine engine)
 {

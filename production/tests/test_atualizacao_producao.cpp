@@ -5,6 +5,7 @@
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>

@@ -14,6 +14,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -33,6 +33,12 @@ class TempoProcessador : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
+// The password hashing of the code under test (services/senhas.h), present
+// when the executable links it. The library's recommended cost spends about
+// a tenth of a second and 16 MB of fresh memory on every hash and every
+// login's check; the lowest cost runs the same code, so the tests run at it.
+unsigned long DefinirCustoHashSenha(unsigned long custo) __attribute__((weak));
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -46,6 +52,8 @@ int main(int argc, char** argv)
     QTemporaryDir chaves;
     if (qEnvironmentVariableIsEmpty("KELMARIS_CHAVE_SEGREDOS"))
         qputenv("KELMARIS_CHAVE_SEGREDOS", QFile::encodeName(chaves.filePath(QStringLiteral("kelmaris-segredos.key"))));
+    if (DefinirCustoHashSenha)
+        DefinirCustoHashSenha(1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TempoProcessador);
     return RUN_ALL_TESTS();

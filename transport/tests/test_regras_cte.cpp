@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <gtest/gtest.h>
 

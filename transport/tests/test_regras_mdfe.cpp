@@ -7,6 +7,7 @@
 #include "invoice/chave_acesso_nfe.h"
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <gtest/gtest.h>
 

@@ -92,10 +92,9 @@ protected:
     void montarTabela()
     {
         std::map<QString, QString> construidas;
-        for (const QString& classe : FormulariosRegistrados()) {
-            std::unique_ptr<QWidget> tela(CriarFormulario(classe));
-            const QString nome = tela->objectName();
-            if (auto* s = qobject_cast<ui::Screen*>(tela.get()); s && !s->checksAccess()) {
+        for (const auto& [classe, tela] : telasConstruidas()) {
+            const QString& nome = tela.nome;
+            if (!tela.verificaAcesso) {
                 // Only the registers the check itself opens, behind the support password,
                 // and the goods write-off, which only the invoice print and the purchase
                 // closing open, inside the work their own rights allowed.
@@ -127,6 +126,27 @@ protected:
                                                               : QStringLiteral("T") + nome);
         }
         ASSERT_GT(tabela.size(), 100u);
+    }
+
+    // Form name of every registered class and whether it checks the right
+    // itself: the program's own, the same for every test, so each screen is
+    // built for it once (the tests open every screen themselves).
+    struct TelaConstruida {
+        QString nome;
+        bool verificaAcesso = true;
+    };
+    static const std::vector<std::pair<QString, TelaConstruida>>& telasConstruidas()
+    {
+        static const std::vector<std::pair<QString, TelaConstruida>> telas = [] {
+            std::vector<std::pair<QString, TelaConstruida>> r;
+            for (const QString& classe : FormulariosRegistrados()) {
+                std::unique_ptr<QWidget> tela(CriarFormulario(classe));
+                auto* s = qobject_cast<ui::Screen*>(tela.get());
+                r.push_back({classe, {tela->objectName(), !s || s->checksAccess()}});
+            }
+            return r;
+        }();
+        return telas;
     }
 
     void definirDireito(const QString& consultar)

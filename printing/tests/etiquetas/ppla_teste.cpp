@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <QXmlStreamReader>
 
 #include <zint.h>
 
@@ -186,26 +187,63 @@ QImage comMargem(const QImage& img, int margem)
 
 } // namespace
 
+namespace {
+
+// What zbarimg reads in each image, in their order: one process for all of
+// them (each start of the reader costs more than reading a label).
+std::vector<QStringList> lerCodigosImagens(const std::vector<QImage>& imagens)
+{
+    std::vector<QStringList> lidos(imagens.size());
+    if (imagens.empty())
+        return lidos;
+    QTemporaryDir pasta;
+    QStringList arquivos;
+    for (size_t i = 0; i < imagens.size(); ++i) {
+        arquivos << pasta.filePath(QStringLiteral("tira%1.png").arg(i));
+        imagens[i].save(arquivos.back());
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--xml"), QStringLiteral("-q")} + arquivos);
+    zbar.waitForFinished(30000);
+    // <source href='file'> holds the symbols read in that file, each <data>.
+    QXmlStreamReader xml(zbar.readAllStandardOutput());
+    qsizetype atual = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source"))
+            atual = arquivos.indexOf(xml.attributes().value(QLatin1String("href")).toString());
+        else if (xml.name() == QLatin1String("data") && atual >= 0)
+            lidos[static_cast<size_t>(atual)] << xml.readElementText();
+    }
+    return lidos;
+}
+
+} // namespace
+
 QStringList LerCodigosImagem(const QImage& imagem)
 {
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("tira.png"));
-    imagem.save(arquivo);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), arquivo});
-    zbar.waitForFinished(30000);
-    return QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lerCodigosImagens({imagem}).front();
 }
 
 QStringList DecodificarBarras(const TiraLida& tira)
 {
+    std::vector<QImage> imagens;
+    for (const RegistroLido& reg : tira.registros)
+        if (reg.barras) {
+            const QImage img = desenharBarras(reg);
+            imagens.push_back(img.isNull() ? img : comMargem(img, 40));
+        }
+    std::vector<QImage> desenhadas;
+    for (const QImage& img : imagens)
+        if (!img.isNull())
+            desenhadas.push_back(img);
+    const std::vector<QStringList> lidos = lerCodigosImagens(desenhadas);
     QStringList r;
-    for (const RegistroLido& reg : tira.registros) {
-        if (!reg.barras)
-            continue;
-        const QImage img = desenharBarras(reg);
-        const QStringList lidos = img.isNull() ? QStringList() : LerCodigosImagem(comMargem(img, 40));
-        r << (lidos.size() == 1 ? lidos.front() : QString());
+    size_t proxima = 0;
+    for (const QImage& img : imagens) {
+        const QStringList l = img.isNull() ? QStringList() : lidos[proxima++];
+        r << (l.size() == 1 ? l.front() : QString());
     }
     return r;
 }

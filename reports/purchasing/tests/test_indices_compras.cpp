@@ -2,6 +2,7 @@
 // with the earlier layout by the recorded upgrade.
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/rascunho_esquema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

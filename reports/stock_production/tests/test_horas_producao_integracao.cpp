@@ -14,6 +14,7 @@
 #include "production/ucad_maquina.h"
 #include "production/umov_controle_producao_diaria.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/relatorios_teste.h"
 #include "reports/stock_production/tests/integracao_mapas.h"
 

@@ -17,6 +17,7 @@
 #include "products/grades_item.h"
 #include "products/saldo_produto.h"
 #include "tests/support/modelo_banco.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QApplication>

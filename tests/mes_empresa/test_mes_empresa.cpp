@@ -8,6 +8,7 @@
 // invariants that cross subsystems hold, and a second month in the same
 // database keeps them.
 #include "tests/support/mes_empresa/passos_mes.h"
+#include "tests/support/mes_empresa/tempo_mes.h"
 
 #include "collection_engine/arquivo_banco.h"
 #include "collection_engine/layout_cnab.h"
@@ -106,6 +107,8 @@ protected:
 
 TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
 {
+    // The whole path's time with its checks, printed at the end on each engine.
+    const me::TempoDoMes tempo(servidor() ? "server" : "embedded");
     testsupport::ScriptedDialogs dialogos;
     // 1. Registrations.
     me::Registrar(banco, EmpresaAtual);

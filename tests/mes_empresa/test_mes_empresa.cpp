@@ -10,6 +10,7 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 #include "tests/support/mes_empresa/passos_fiscais.h"
 #include "tests/support/mes_empresa/passos_relatorios.h"
+#include "tests/support/mes_empresa/tempo_mes.h"
 
 #include "collection_engine/arquivo_banco.h"
 #include "collection_engine/layout_cnab.h"
@@ -171,6 +172,8 @@ protected:
 
 TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
 {
+    // The whole path's time with its checks, printed at the end on each engine.
+    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded");
     testsupport::ScriptedDialogs dialogos;
     // 1. Registrations.
     me::Registrar(banco, EmpresaAtual);

@@ -24,27 +24,45 @@ const char* const juncoes =
     "LEFT JOIN SUBGRUPO_PRODUTO S ON S.EMPRESA = PR.EMPRESA AND S.GRUPO = PR.GRUPO AND S.CADASTRO = PR.SUBGRUPO "
     "LEFT JOIN ESTRUTURA_PRODUTO E ON E.EMPRESA = PR.EMPRESA AND E.CADASTRO = PR.ESTRUTURA_PRODUTO";
 
-// A document source after the date: items I of header H, the kind.
+// A document source after the date: items I of header H, the item's code,
+// the header's date, the quantity the item moved in stock and its kind.
 struct Documento {
     const char* legenda;
     const char* tabelas;
+    const char* produto;
+    const char* data;
+    const char* quantidade;
     const char* tipo;
     const char* condicoes;
 };
 
+// Every document that moves a finished product's stock, by what it moved:
+// the stock ledger holds no other postings of these products.
 const Documento documentos[] = {
     {"Buscando dados das Saídas dos Produtos.",
      "IT_BAIXA_ESTOQUE_PRODUTO I JOIN BAIXA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
-     "'Saída'", ""},
-    // Authorised sales after the date are given back, entry invoices undone.
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Saída'", ""},
+    // Production orders: the write-off entered what it wrote off when the
+    // order moves stock; the closing issued the order's items.
+    {"Buscando dados das Saídas dos Produtos.",
+     "IT_ORDEM_PRODUCAO I JOIN ORDEM_PRODUCAO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO", "I.PRODUTO",
+     "H.EMISSAO",
+     "CASE WHEN H.MOVIMENTA_ESTOQUE = '2' THEN COALESCE(I.QUANTIDADE_BAIXADA, 0) ELSE 0 END - "
+     "CASE WHEN H.ESTOQUE_BAIXADO = '2' AND I.QUANTIDADE > 0 THEN I.QUANTIDADE ELSE 0 END",
+     "'Entrada'", "AND (H.MOVIMENTA_ESTOQUE = '2' OR H.ESTOQUE_BAIXADO = '2')"},
+    // Sales invoices by what their items moved when saved, authorised or
+    // not yet; entry invoices undone.
     {"Buscando dados das Vendas dos Produtos.",
-     "IT_NOTA I JOIN NOTA H ON H.EMPRESA = I.EMPRESA AND H.SERIE = I.SERIE AND H.NUMERO = I.NUMERO "
-     "JOIN NATUREZA_OPERACAO N ON N.EMPRESA = H.EMPRESA AND N.CADASTRO = H.NATUREZA_OPERACAO",
-     "CASE WHEN H.NOTA_ENTRADA = '2' THEN 'Entrada' ELSE 'Saída' END",
-     "AND H.STATUS = 'NFE Autorizada' AND N.CONTROLA_ESTOQUE = '2'"},
+     "IT_NOTA I JOIN NOTA H ON H.EMPRESA = I.EMPRESA AND H.SERIE = I.SERIE AND H.NUMERO = I.NUMERO",
+     "I.ESTOQUE_PRODUTO", "H.EMISSAO", "I.ESTOQUE_QUANTIDADE",
+     "CASE WHEN H.NOTA_ENTRADA = '2' THEN 'Entrada' ELSE 'Saída' END", "AND I.ESTOQUE_QUANTIDADE <> 0"},
     {"Buscando dados das Entradas dos Produtos.",
      "IT_ENTRADA_ESTOQUE_PRODUTO I JOIN ENTRADA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
-     "'Entrada'", ""},
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Entrada'", ""},
+    // Purchase invoices received after the date, the items that entered stock.
+    {"Buscando dados das Notas de Entrada.",
+     "IT_ENTRADA I JOIN ENTRADA H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO", "I.MATERIA_PRIMA",
+     "H.RECEBIMENTO", "I.QUANTIDADE", "'Entrada'", "AND I.MOVIMENTA_ESTOQUE = '2'"},
 };
 
 constexpr int NumeroColunas = 15;
@@ -322,12 +340,13 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
     for (const eg::Documento& d : eg::documentos) {
         const QString tipo = QString::fromUtf8(d.tipo);
         SqlRelatorio sql;
-        sql << QStringLiteral("SELECT %1, SUM(COALESCE(I.QUANTIDADE, 0)) I_QUANTIDADE, %2 TIPO")
-                   .arg(QString::fromLatin1(eg::colunas), tipo)
+        sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO")
+                   .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
-            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO")
+            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = %1")
+                   .arg(QString::fromLatin1(d.produto))
             << QString::fromLatin1(eg::juncoes)
-            << QStringLiteral("WHERE H.EMISSAO >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'");
+            << QStringLiteral("WHERE %1 >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'").arg(QString::fromLatin1(d.data));
         if (*d.condicoes)
             sql << QString::fromUtf8(d.condicoes);
         sql.parametro(QStringLiteral("APOS"), InicioAposDia(data));

@@ -1,7 +1,8 @@
 // Product stock by group and subgroup or structure at a day: today's
-// balances with the documents after the day undone (issues and sales given
-// back, entries taken off), companies added up, and the volume and value
-// totals against the test's own figures.
+// balances with the documents after the day undone (issues, sales and the
+// orders' closing given back; entries, write-offs and purchases taken off),
+// companies added up, and the volume and value totals against the test's own
+// figures.
 #include "reports/stock_production/telas_stock_production.h"
 #include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
 
@@ -69,19 +70,24 @@ protected:
                                                  {"QUANTIDADE", b.quantidade}});
         }
         // BANCO: an entry of 2 at midnight after the day, an authorised sale
-        // of 1 and a sale not authorised.
+        // of 1 that took it from stock and an invoice whose nature moves no
+        // stock (its item holds no posting).
         inserir("ENTRADA_ESTOQUE_PRODUTO", {{"EMPRESA", e}, {"NUMERO", 1}, {"EMISSAO", em(11, 0)}});
         inserir("IT_ENTRADA_ESTOQUE_PRODUTO", {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 3}, {"QUANTIDADE", 2.0}});
         inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "V1"}, {"DESCRICAO", "VENDA"}, {"CONTROLA_ESTOQUE", "2"}});
+        inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "R1"}, {"DESCRICAO", "REMESSA"}, {"CONTROLA_ESTOQUE", "1"}});
         const struct {
             int numero;
             const char* status;
-        } notas[] = {{1, "NFE Autorizada"}, {2, "NFE Pendente"}};
+            const char* natureza;
+            QVariant estoque;
+        } notas[] = {{1, "NFE Autorizada", "V1", 1.0}, {2, "NFE Autorizada", "R1", QVariant()}};
         for (const auto& n : notas) {
             inserir("NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"STATUS", n.status},
-                             {"NOTA_ENTRADA", "1"}, {"NATUREZA_OPERACAO", "V1"}, {"EMISSAO", em(13, 10)}});
+                             {"NOTA_ENTRADA", "1"}, {"NATUREZA_OPERACAO", n.natureza}, {"EMISSAO", em(13, 10)}});
             inserir("IT_NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"SEQ", 1}, {"PRODUTO", 3},
-                                {"QUANTIDADE", 1.0}});
+                                {"QUANTIDADE", 1.0}, {"ESTOQUE_PRODUTO", n.estoque.isNull() ? QVariant() : QVariant(3)},
+                                {"ESTOQUE_QUANTIDADE", n.estoque}});
         }
     }
 
@@ -121,7 +127,7 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     // balance is 0), BANCO's entry undone and its authorised sale given back.
     r.edtdata->definir(QDate(2024, 3, 10));
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 3}, {3, 4}}));
-    EXPECT_EQ(r.consultasDocumentos(), 3);
+    EXPECT_EQ(r.consultasDocumentos(), 5);
     EXPECT_EQ(TituloRelatorio, "Mapa do Estoque dos Produtos do Dia: 10/03/2024");
     // A future day reads the documents and finds nothing after it.
     r.edtdata->definir(QDate(2024, 4, 1));
@@ -144,6 +150,63 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     EXPECT_EQ(r.edtsubgrupo_final->edit->text(), "2");
     r.edtsubgrupo_final->buscar(1);
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}}));
+}
+
+// Whatever moved the product's stock after the day is undone, each source
+// by what it posted: MESA (4 today) at the 10th after each document.
+TEST_P(EstoqueProdutoGrupo, EveryPostingAfterTheDayIsUndone)
+{
+    ScriptedDialogs d;
+    const int e = EmpresaAtual;
+    const auto em = [](int dia, int h) { return QDateTime(QDate(2024, 3, dia), QTime(h, 0)); };
+    const auto ordem = [&](int numero, const QDateTime& emissao, const char* status, const char* movimenta,
+                           const char* baixado, double quantidade, double baixada) {
+        inserir("ORDEM_PRODUCAO", {{"EMPRESA", e}, {"NUMERO", numero}, {"EMISSAO", emissao}, {"STATUS", status},
+                                   {"MOVIMENTA_ESTOQUE", movimenta}, {"ESTOQUE_BAIXADO", baixado}});
+        inserir("IT_ORDEM_PRODUCAO", {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"PRODUTO", 1},
+                                      {"QUANTIDADE", quantidade}, {"QUANTIDADE_BAIXADA", baixada}});
+    };
+    const auto nota = [&](int numero, const char* status, const char* entrada, QVariant estoque) {
+        inserir("NOTA", {{"EMPRESA", e}, {"SERIE", 2}, {"NUMERO", numero}, {"STATUS", status}, {"NOTA_ENTRADA", entrada},
+                         {"NATUREZA_OPERACAO", "V1"}, {"EMISSAO", em(12, 10)}});
+        inserir("IT_NOTA", {{"EMPRESA", e}, {"SERIE", 2}, {"NUMERO", numero}, {"SEQ", 1}, {"PRODUTO", 1},
+                            {"QUANTIDADE", 2.0}, {"ESTOQUE_PRODUTO", estoque.isNull() ? QVariant() : QVariant(1)},
+                            {"ESTOQUE_QUANTIDADE", estoque}});
+    };
+    const auto compra = [&](int numero, const QDateTime& recebimento, const char* movimenta, double quantidade) {
+        inserir("ENTRADA", {{"EMPRESA", e}, {"NUMERO", numero}, {"STATUS", "Lançada"}, {"EMISSAO", recebimento},
+                            {"RECEBIMENTO", recebimento}});
+        inserir("IT_ENTRADA", {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"MATERIA_PRIMA", 1},
+                               {"QUANTIDADE", quantidade}, {"MOVIMENTA_ESTOQUE", movimenta}});
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> inserirDocumento;
+        double mesa;
+    } casos[] = {
+        {"an order written off after the day entered 3", [&] { ordem(1, em(12, 9), "Fechada", "2", "1", 3, 3); }, 1},
+        {"an order closed after the day issued its 2", [&] { ordem(2, em(12, 9), "Fechada", "1", "2", 2, 0); }, 3},
+        {"an order that moved nothing", [&] { ordem(3, em(12, 9), "Pendente", "1", "1", 5, 0); }, 3},
+        {"an order written off on the day itself", [&] { ordem(4, em(10, 15), "Fechada", "2", "1", 7, 7); }, 3},
+        {"a sale not yet authorised took 2 from stock", [&] { nota(1, "Pendente", "1", 2.0); }, 5},
+        {"an entry invoice put 1 in", [&] { nota(2, "NFE Autorizada", "2", 1.0); }, 4},
+        {"a purchase received at midnight after the day entered 1", [&] { compra(1, em(11, 0), "2", 1); }, 3},
+        {"a purchase item that moved no stock", [&] { compra(2, em(11, 0), "1", 10); }, 3},
+        {"a purchase received on the day", [&] { compra(3, em(10, 15), "2", 6); }, 3},
+    };
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
+    r.show();
+    r.cbempresa->setChecked(true);
+    r.edtdata->definir(QDate(2024, 3, 10));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.inserirDocumento();
+        EXPECT_EQ(saldos(r)[1], c.mesa);
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    // Today nothing is undone.
+    r.edtdata->definir(QDate(2024, 3, 15));
+    EXPECT_EQ(saldos(r)[1], 4);
 }
 
 TEST_P(EstoqueProdutoGrupo, VolumesValuesAndTotals)

@@ -309,7 +309,7 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::condicoesComuns(SqlRelator
 
 void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatorio& sql)
 {
-    sql << QStringLiteral("SELECT ") + QString::fromLatin1(eg::colunas) << QStringLiteral("FROM PRODUTO PR")
+    sql << QStringLiteral("SELECT %1, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas)) << QStringLiteral("FROM PRODUTO PR")
         << QString::fromLatin1(eg::juncoes) << QStringLiteral("WHERE PR.CADASTRO IS NOT NULL");
     condicoesComuns(sql, QStringLiteral("PR.EMPRESA"));
     if (cbcomponentes->isChecked() != cbacabados->isChecked())
@@ -331,6 +331,8 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatori
         saldo = QStringLiteral("= 0");
     if (!saldo.isEmpty())
         sql << QStringLiteral("AND PR.SALDO ") + saldo;
+    // A code of several companies takes the columns of the lowest company's product.
+    sql << QStringLiteral("ORDER BY PR.EMPRESA, PR.CADASTRO");
 }
 
 QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDocumentos()
@@ -340,7 +342,7 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
     for (const eg::Documento& d : eg::documentos) {
         const QString tipo = QString::fromUtf8(d.tipo);
         SqlRelatorio sql;
-        sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO")
+        sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO, PR.EMPRESA")
                    .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
             << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = %1")
@@ -352,7 +354,9 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
         sql.parametro(QStringLiteral("APOS"), InicioAposDia(data));
         // The company on the header, so that its issue-date index is read.
         condicoesComuns(sql, QStringLiteral("H.EMPRESA"));
-        sql << QStringLiteral("GROUP BY %1, %2").arg(QString::fromLatin1(eg::colunas), tipo);
+        // A code of several companies takes the columns of the lowest company's product.
+        sql << QStringLiteral("GROUP BY %1, %2, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas), tipo)
+            << QStringLiteral("ORDER BY PR.EMPRESA");
         consultas << sql;
     }
     return consultas;
@@ -368,7 +372,8 @@ bool Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::carregarDados()
         progresso.contar(query1->recordCount());
         for (query1->first(); !query1->eof(); query1->next()) {
             const QVariantList v = eg::lerColunas(*query1);
-            estoque.somarSaldoAtual(v[eg::ColunaCadastro].toInt(), v, v[eg::ColunaSaldo].toDouble());
+            estoque.somarSaldoAtual(query1->field(eg::NumeroColunas).asInt(), v[eg::ColunaCadastro].toInt(), v,
+                                    v[eg::ColunaSaldo].toDouble());
             progresso.avancar();
         }
     }
@@ -384,7 +389,8 @@ bool Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::carregarDados()
             progresso.contar(q.recordCount());
             for (q.first(); !q.eof(); q.next()) {
                 const QVariantList v = eg::lerColunas(q);
-                estoque.desfazer(v[eg::ColunaCadastro].toInt(), v, v[eg::ColunaSaldo].toDouble(),
+                estoque.desfazer(q.field(eg::NumeroColunas + 2).asInt(), v[eg::ColunaCadastro].toInt(), v,
+                                 v[eg::ColunaSaldo].toDouble(),
                                  q.field(eg::NumeroColunas + 1).asString().trimmed(),
                                  q.field(eg::NumeroColunas).isNull() ? 0.0 : q.field(eg::NumeroColunas).asDouble());
                 progresso.avancar();

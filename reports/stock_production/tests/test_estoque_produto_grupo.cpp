@@ -57,6 +57,13 @@ protected:
         // BANCO of another company: added up when no company is asked for.
         inserir("PRODUTO", {{"EMPRESA", e + 1}, {"CADASTRO", 3}, {"DESCRICAO", "BANCO"}, {"GRUPO", 2}, {"SUBGRUPO", 1},
                             {"CLASSIFICACAO_PRODUTO", "Acabado"}, {"SALDO", 7.0}, {"INATIVO", "1"}});
+        // CADEIRA of another company, below zero today (so not listed by
+        // today's balances), with an issue of 2 after the day.
+        inserir("PRODUTO", {{"EMPRESA", e + 1}, {"CADASTRO", 2}, {"DESCRICAO", "CADEIRA"}, {"GRUPO", 1}, {"SUBGRUPO", 2},
+                            {"CLASSIFICACAO_PRODUTO", "Acabado"}, {"SALDO", -1.0}, {"INATIVO", "1"}});
+        inserir("BAIXA_ESTOQUE_PRODUTO", {{"EMPRESA", e + 1}, {"NUMERO", 1}, {"EMISSAO", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}});
+        inserir("IT_BAIXA_ESTOQUE_PRODUTO",
+                {{"EMPRESA", e + 1}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 2}, {"QUANTIDADE", 2.0}});
         const auto em = [](int d, int h) { return QDateTime(QDate(2024, 3, d), QTime(h, 0)); };
         // CADEIRA: an issue of 3 after the day and one at 15:00 of the day itself.
         const struct {
@@ -129,6 +136,11 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 3}, {3, 4}}));
     EXPECT_EQ(r.consultasDocumentos(), 5);
     EXPECT_EQ(TituloRelatorio, "Mapa do Estoque dos Produtos do Dia: 10/03/2024");
+    // Every company: each company's CADEIRA with its own balance at the day
+    // (0 + 3 and -1 + 2), whichever is read first; BANCO's 7 added.
+    r.cbempresa->setChecked(false);
+    EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 4}, {3, 11}}));
+    r.cbempresa->setChecked(true);
     // A future day reads the documents and finds nothing after it.
     r.edtdata->definir(QDate(2024, 4, 1));
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {3, 5}}));

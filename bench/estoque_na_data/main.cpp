@@ -214,7 +214,8 @@ int main(int argc, char** argv)
         PlanosPorData(*inventario[1]->trgeral, "product stock", produtos[1]->ConsultasDocumentos(),
                          {QStringLiteral("IDXEMISSAO_BAIXA_ESTOQUE_PROD"), QStringLiteral("IDXEMISSAO_ORDEM_PRODUCAO"),
                           QStringLiteral("IDXEMISSAO_NOTA_FISCAL"), QStringLiteral("IDXEMISSAO_ENTRADA_ESTOQUE_PROD"),
-                          QStringLiteral("IDXRECEBIMENTO_ENTRADA")});
+                          QStringLiteral("IDXEMISSAO_CONTROLE_PROD_DIARIA"),
+                          QStringLiteral("IDXDATA_ACERTO_ESTOQUE_MATERIA"), QStringLiteral("IDXRECEBIMENTO_ENTRADA")});
 
     const bool planos = planosInventario && planosProdutos;
     const bool dentro = benchsupport::CompararAcoes(acoes, gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);

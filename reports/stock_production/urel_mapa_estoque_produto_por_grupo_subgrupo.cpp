@@ -24,8 +24,9 @@ const char* const juncoes =
     "LEFT JOIN SUBGRUPO_PRODUTO S ON S.EMPRESA = PR.EMPRESA AND S.GRUPO = PR.GRUPO AND S.CADASTRO = PR.SUBGRUPO "
     "LEFT JOIN ESTRUTURA_PRODUTO E ON E.EMPRESA = PR.EMPRESA AND E.CADASTRO = PR.ESTRUTURA_PRODUTO";
 
-// A document source after the date: items I of header H, the item's code,
-// the header's date, the quantity the item moved in stock and its kind.
+// A document source after the date: items I of header H (or the rows H of
+// a table without items), the item's code, the header's date, the quantity
+// the item moved in stock and its kind.
 struct Documento {
     const char* legenda;
     const char* tabelas;
@@ -36,8 +37,8 @@ struct Documento {
     const char* condicoes;
 };
 
-// Every document that moves a finished product's stock, by what it moved:
-// the stock ledger holds no other postings of these products.
+// Every document that moves a product's stock, by what it moved, as the
+// stock ledger holds its postings.
 const Documento documentos[] = {
     {"Buscando dados das Saídas dos Produtos.",
      "IT_BAIXA_ESTOQUE_PRODUTO I JOIN BAIXA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
@@ -51,14 +52,25 @@ const Documento documentos[] = {
      "CASE WHEN H.ESTOQUE_BAIXADO = '2' AND I.QUANTIDADE > 0 THEN I.QUANTIDADE ELSE 0 END",
      "'Entrada'", "AND (H.MOVIMENTA_ESTOQUE = '2' OR H.ESTOQUE_BAIXADO = '2')"},
     // Sales invoices by what their items moved when saved, authorised or
-    // not yet; entry invoices undone.
+    // not yet; entry invoices undone. An item with no posting recorded
+    // (stored before they were) counts when its invoice is authorised under
+    // a nature that controls stock.
     {"Buscando dados das Vendas dos Produtos.",
-     "IT_NOTA I JOIN NOTA H ON H.EMPRESA = I.EMPRESA AND H.SERIE = I.SERIE AND H.NUMERO = I.NUMERO",
-     "I.ESTOQUE_PRODUTO", "H.EMISSAO", "I.ESTOQUE_QUANTIDADE",
-     "CASE WHEN H.NOTA_ENTRADA = '2' THEN 'Entrada' ELSE 'Saída' END", "AND I.ESTOQUE_QUANTIDADE <> 0"},
+     "IT_NOTA I JOIN NOTA H ON H.EMPRESA = I.EMPRESA AND H.SERIE = I.SERIE AND H.NUMERO = I.NUMERO "
+     "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = H.EMPRESA AND N.CADASTRO = H.NATUREZA_OPERACAO",
+     "COALESCE(I.ESTOQUE_PRODUTO, I.PRODUTO)", "H.EMISSAO",
+     "CASE WHEN I.ESTOQUE_PRODUTO IS NOT NULL THEN I.ESTOQUE_QUANTIDADE ELSE I.QUANTIDADE END",
+     "CASE WHEN H.NOTA_ENTRADA = '2' THEN 'Entrada' ELSE 'Saída' END",
+     "AND (I.ESTOQUE_QUANTIDADE <> 0 OR (I.ESTOQUE_PRODUTO IS NULL AND H.STATUS = 'NFE Autorizada' AND "
+     "N.CONTROLA_ESTOQUE = '2'))"},
     {"Buscando dados das Entradas dos Produtos.",
      "IT_ENTRADA_ESTOQUE_PRODUTO I JOIN ENTRADA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
      "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Entrada'", ""},
+    {"Buscando dados das Entradas dos Produtos.",
+     "IT_CONTROLE_PRODUCAO_DIARIA I JOIN CONTROLE_PRODUCAO_DIARIA H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Entrada'", ""},
+    {"Buscando dados dos Acertos de Estoque dos Produtos.", "ACERTO_ESTOQUE_MATERIA_PRIMA H", "H.MATERIA_PRIMA",
+     "H.DATA", "H.QUANTIDADE", "H.TIPO", ""},
     // Purchase invoices received after the date, the items that entered stock.
     {"Buscando dados das Notas de Entrada.",
      "IT_ENTRADA I JOIN ENTRADA H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO", "I.MATERIA_PRIMA",
@@ -345,7 +357,7 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
         sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO, PR.EMPRESA")
                    .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
-            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = %1")
+            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = H.EMPRESA AND PR.CADASTRO = %1")
                    .arg(QString::fromLatin1(d.produto))
             << QString::fromLatin1(eg::juncoes)
             << QStringLiteral("WHERE %1 >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'").arg(QString::fromLatin1(d.data));

@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <functional>
 #include <map>
+#include <tuple>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
@@ -134,7 +136,7 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     // balance is 0), BANCO's entry undone and its authorised sale given back.
     r.edtdata->definir(QDate(2024, 3, 10));
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 3}, {3, 4}}));
-    EXPECT_EQ(r.consultasDocumentos(), 5);
+    EXPECT_EQ(r.consultasDocumentos(), 7);
     EXPECT_EQ(TituloRelatorio, "Mapa do Estoque dos Produtos do Dia: 10/03/2024");
     // Every company: each company's CADEIRA with its own balance at the day
     // (0 + 3 and -1 + 2), whichever is read first; BANCO's 7 added.
@@ -165,7 +167,8 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
 }
 
 // Whatever moved the product's stock after the day is undone, each source
-// by what it posted: MESA (4 today) at the 10th after each document.
+// by what it posted: MESA (4 today) at the 10th after each document is
+// stored, one after the other.
 TEST_P(EstoqueProdutoGrupo, EveryPostingAfterTheDayIsUndone)
 {
     ScriptedDialogs d;
@@ -202,9 +205,28 @@ TEST_P(EstoqueProdutoGrupo, EveryPostingAfterTheDayIsUndone)
         {"an order written off on the day itself", [&] { ordem(4, em(10, 15), "Fechada", "2", "1", 7, 7); }, 3},
         {"a sale not yet authorised took 2 from stock", [&] { nota(1, "Pendente", "1", 2.0); }, 5},
         {"an entry invoice put 1 in", [&] { nota(2, "NFE Autorizada", "2", 1.0); }, 4},
-        {"a purchase received at midnight after the day entered 1", [&] { compra(1, em(11, 0), "2", 1); }, 3},
-        {"a purchase item that moved no stock", [&] { compra(2, em(11, 0), "1", 10); }, 3},
-        {"a purchase received on the day", [&] { compra(3, em(10, 15), "2", 6); }, 3},
+        {"an authorised sale of 2 stored before items recorded their posting", [&] {
+             nota(3, "NFE Autorizada", "1", QVariant());
+         }, 6},
+        {"a pending sale with no posting recorded", [&] { nota(4, "Pendente", "1", QVariant()); }, 6},
+        {"a purchase received at midnight after the day entered 1", [&] { compra(1, em(11, 0), "2", 1); }, 5},
+        {"a purchase item that moved no stock", [&] { compra(2, em(11, 0), "1", 10); }, 5},
+        {"a purchase received on the day", [&] { compra(3, em(10, 15), "2", 6); }, 5},
+        {"a day's production control after the day entered 2",
+         [&] {
+             inserir("CONTROLE_PRODUCAO_DIARIA", {{"EMPRESA", e}, {"NUMERO", 1}, {"EMISSAO", em(14, 8)}});
+             inserir("IT_CONTROLE_PRODUCAO_DIARIA",
+                     {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 1}, {"QUANTIDADE", 2}});
+         },
+         3},
+        {"adjustments after the day: 5 taken out, 1 put in",
+         [&] {
+             for (const auto& [seq, tipo, quantidade] : {std::tuple{1, "Saída", 5.0}, std::tuple{2, "Entrada", 1.0}})
+                 inserir("ACERTO_ESTOQUE_MATERIA_PRIMA", {{"EMPRESA", e}, {"MATERIA_PRIMA", 1}, {"SEQ", seq},
+                                                          {"DATA", em(11, 0)}, {"TIPO", QString::fromUtf8(tipo)},
+                                                          {"QUANTIDADE", quantidade}});
+         },
+         7},
     };
     Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
     r.show();

@@ -357,7 +357,9 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
         sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO, PR.EMPRESA")
                    .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
-            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = H.EMPRESA AND PR.CADASTRO = %1")
+            // "+ 0": the documents are not reached product by product but
+            // read through their date index, the product found by its key.
+            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = H.EMPRESA AND PR.CADASTRO = %1 + 0")
                    .arg(QString::fromLatin1(d.produto))
             << QString::fromLatin1(eg::juncoes)
             << QStringLiteral("WHERE %1 >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'").arg(QString::fromLatin1(d.data));

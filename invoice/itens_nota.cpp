@@ -8,6 +8,7 @@
 #include "sales/regras_item_pedido_venda.h"
 #include "services/lancamento_estoque.h"
 #include "services/parsis.h"
+#include "services/relogio.h"
 #include "services/repeticao.h"
 
 #include <QDateTime>
@@ -213,7 +214,7 @@ void estornarEstoqueItemNota(db::Transaction& tr, const QVariantMap& gravado, bo
     const double quantidade = num(gravado, "ESTOQUE_QUANTIDADE");
     if (produto <= 0 || quantidade == 0)
         return;
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = AgoraEstacao();
     if (notaEntrada)
         EstornarEntradaEstoqueCodigoBarra(tr, produto, QString(), kHistoricoEstoque, quantidade, agora);
     else
@@ -584,7 +585,7 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
     const int estoqueAnterior = anterior.value(QStringLiteral("ESTOQUE_PRODUTO")).toInt();
     const double quantidade = num(item, "ESTOQUE_QUANTIDADE"), quantidadeAnterior = num(anterior, "ESTOQUE_QUANTIDADE");
     if (estoqueProduto > 0 && (estoqueProduto != estoqueAnterior || quantidade != quantidadeAnterior)) {
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = AgoraEstacao();
         if (cab->notaEntrada)
             LancarEntradaEstoqueCodigoBarra(tr, estoqueProduto, estoqueAnterior, QString(), QString(), quantidade,
                                             quantidadeAnterior, kHistoricoEstoque, agora);

@@ -2,7 +2,7 @@
 // the conference inventory at a reference day (purchase invoices, sales
 // invoices, requisitions, adjustments and material entries, 40,000 each on
 // 10,000 items) and the product stock by group at a past day (issues,
-// product entries and sales invoices, 200,000 document items). The small
+// product entries, sales and purchase invoices, 200,000 document items). The small
 // company (100 items) is run a hundred times, so both sides handle as many
 // rows: the ratio is the time per row, which should stay within 1.3. Also
 // prints the statements of each run at both sizes (one per source besides
@@ -75,10 +75,10 @@ BEGIN
   I = 0;
   WHILE (I < %4) DO BEGIN
     D = DATEADD(MOD(:I / 10, 19) DAY TO TIMESTAMP '2024-03-01 08:00');
-    INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, PRO_CUSTO_MEDIO)
-    VALUES (%1, :I / 10 + 1, MOD(:I, 10) + 1, MOD(:I, %2) + 1, 2, 2.5);
-    INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE)
-    VALUES (%1, 1, :I / 10 + 1, MOD(:I, 10) + 1, 2 * MOD(:I, %2 / 2) + 1, 1);
+    INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, PRO_CUSTO_MEDIO, MOVIMENTA_ESTOQUE)
+    VALUES (%1, :I / 10 + 1, MOD(:I, 10) + 1, MOD(:I, %2) + 1, 2, 2.5, '2');
+    INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, ESTOQUE_PRODUTO, ESTOQUE_QUANTIDADE)
+    VALUES (%1, 1, :I / 10 + 1, MOD(:I, 10) + 1, 2 * MOD(:I, %2 / 2) + 1, 1, 2 * MOD(:I, %2 / 2) + 1, 1);
     INSERT INTO IT_REQUISICAO_MATERIAL (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE)
     VALUES (%1, :I / 10 + 1, MOD(:I, 10) + 1, MOD(:I * 3, %2) + 1, 1);
     INSERT INTO ACERTO_ESTOQUE_MATERIA_PRIMA (EMPRESA, MATERIA_PRIMA, SEQ, DATA, TIPO, QUANTIDADE)
@@ -212,8 +212,10 @@ int main(int argc, char** argv)
                        QStringLiteral("IDXEMISSAO_ENTRADA_ESTOQUE_MAT")});
     const bool planosProdutos =
         PlanosPorData(*inventario[1]->trgeral, "product stock", produtos[1]->ConsultasDocumentos(),
-                         {QStringLiteral("IDXEMISSAO_BAIXA_ESTOQUE_PROD"), QStringLiteral("IDXEMISSAO_NOTA_FISCAL"),
-                          QStringLiteral("IDXEMISSAO_ENTRADA_ESTOQUE_PROD")});
+                         {QStringLiteral("IDXEMISSAO_BAIXA_ESTOQUE_PROD"), QStringLiteral("IDXEMISSAO_ORDEM_PRODUCAO"),
+                          QStringLiteral("IDXEMISSAO_NOTA_FISCAL"), QStringLiteral("IDXEMISSAO_ENTRADA_ESTOQUE_PROD"),
+                          QStringLiteral("IDXEMISSAO_CONTROLE_PROD_DIARIA"),
+                          QStringLiteral("IDXDATA_ACERTO_ESTOQUE_MATERIA"), QStringLiteral("IDXRECEBIMENTO_ENTRADA")});
 
     const bool planos = planosInventario && planosProdutos;
     const bool dentro = benchsupport::CompararAcoes(acoes, gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);

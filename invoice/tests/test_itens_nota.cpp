@@ -4,6 +4,7 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
+#include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -220,12 +221,26 @@ TEST_P(ItensNota, ComplementaryItemsAskForIncompleteTaxes)
 
 TEST_P(ItensNota, StockFollowsTheStoredItemAndComesBackOnDelete)
 {
+    // The stock ledger dates each posting by the station's clock, as every
+    // other document's postings are dated.
+    const auto dataDaUltimaPostagem = [this] {
+        return ler("SELECT FIRST 1 CAST(DATA AS VARCHAR(24)) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND "
+                   "PRODUTO = 10 ORDER BY NUMERO DESC",
+                   {{"E", EmpresaAtual}});
+    };
+    struct RelogioReal {
+        ~RelogioReal() { DefinirRelogioEstacao(nullptr); }
+    } relogioReal;
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2021, 5, 4), QTime(10, 30)); });
     QVariantMap a = item(10, 10, 5);
     ASSERT_TRUE(gravar(a).gravado);
     EXPECT_EQ(saldo(10), 90);
+    EXPECT_EQ(dataDaUltimaPostagem(), "2021-05-04 10:30:00.0000");
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2021, 5, 6), QTime(8, 0)); });
     a["QUANTIDADE"] = 12;
     ASSERT_TRUE(gravar(a).gravado);
     EXPECT_EQ(saldo(10), 88);
+    EXPECT_EQ(dataDaUltimaPostagem(), "2021-05-06 08:00:00.0000");
     a["PRODUTO"] = 11; // another product: the first gets all back
     ASSERT_TRUE(gravar(a).gravado);
     EXPECT_EQ(saldo(10), 100);

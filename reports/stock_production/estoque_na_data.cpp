@@ -190,8 +190,9 @@ ProdutoEstoqueNaData* EstoqueProdutosNaData::achar(int cadastro)
     return achado == posicao_.end() ? nullptr : &produtos_[achado->second];
 }
 
-void EstoqueProdutosNaData::somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo)
+void EstoqueProdutosNaData::somarSaldoAtual(int empresa, int cadastro, const QVariantList& colunas, double saldo)
 {
+    contados_.emplace(empresa, cadastro);
     if (ProdutoEstoqueNaData* p = achar(cadastro)) {
         p->saldo = os::roundHalfAway(p->saldo + saldo, 3);
         return;
@@ -200,15 +201,13 @@ void EstoqueProdutosNaData::somarSaldoAtual(int cadastro, const QVariantList& co
     produtos_.push_back({cadastro, colunas, os::roundHalfAway(saldo, 3)});
 }
 
-void EstoqueProdutosNaData::desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo,
-                                     double quantidade)
+void EstoqueProdutosNaData::desfazer(int empresa, int cadastro, const QVariantList& colunas, double saldoAtual,
+                                     const QString& tipo, double quantidade)
 {
-    if (ProdutoEstoqueNaData* p = achar(cadastro)) {
-        p->saldo = SaldoDesfazendoMovimento(p->saldo, tipo, quantidade, p->saldo);
-        return;
-    }
-    posicao_.emplace(cadastro, produtos_.size());
-    produtos_.push_back({cadastro, colunas, SaldoDesfazendoMovimento(saldoAtual, tipo, quantidade, saldoAtual)});
+    if (!contados_.count({empresa, cadastro}))
+        somarSaldoAtual(empresa, cadastro, colunas, saldoAtual);
+    ProdutoEstoqueNaData* p = achar(cadastro);
+    p->saldo = SaldoDesfazendoMovimento(p->saldo, tipo, quantidade, p->saldo);
 }
 
 ValorProdutoEstoque ValorEstoqueProduto(double cubagem, double saldo, double preco)

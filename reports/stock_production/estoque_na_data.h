@@ -11,7 +11,9 @@
 #include <QVariantList>
 
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class BasePrecoEstoque { CustoPadrao, CustoMedio, UltimoCusto, PrecoVenda };
@@ -170,20 +172,25 @@ struct ProdutoEstoqueNaData {
     double saldo = 0;  // three decimals
 };
 
+// One line per product code: the products of that code in every company
+// read are added up, each company's product with its own balance once.
 class EstoqueProdutosNaData {
 public:
     // A row of today's balances: a code read again (another company's
     // product of the same code) adds its balance to the line.
-    void somarSaldoAtual(int cadastro, const QVariantList& colunas, double saldo);
+    void somarSaldoAtual(int empresa, int cadastro, const QVariantList& colunas, double saldo);
     // A document after the date: an issue or sale given back, an entry
-    // undone; a product not yet listed comes in with its balance at the date.
-    void desfazer(int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo, double quantidade);
+    // undone; a company's product not yet counted first brings in its
+    // balance today, so the line holds its balance at the date.
+    void desfazer(int empresa, int cadastro, const QVariantList& colunas, double saldoAtual, const QString& tipo,
+                  double quantidade);
     std::vector<ProdutoEstoqueNaData>& produtos() { return produtos_; }
 
 private:
     ProdutoEstoqueNaData* achar(int cadastro);
     std::vector<ProdutoEstoqueNaData> produtos_;
     std::unordered_map<int, std::size_t> posicao_;
+    std::set<std::pair<int, int>> contados_; // (company, code) whose balance today is in
 };
 
 // Volume and value of a product line: volume = cubage × balance; value =

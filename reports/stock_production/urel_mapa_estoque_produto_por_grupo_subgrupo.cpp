@@ -24,27 +24,57 @@ const char* const juncoes =
     "LEFT JOIN SUBGRUPO_PRODUTO S ON S.EMPRESA = PR.EMPRESA AND S.GRUPO = PR.GRUPO AND S.CADASTRO = PR.SUBGRUPO "
     "LEFT JOIN ESTRUTURA_PRODUTO E ON E.EMPRESA = PR.EMPRESA AND E.CADASTRO = PR.ESTRUTURA_PRODUTO";
 
-// A document source after the date: items I of header H, the kind.
+// A document source after the date: items I of header H (or the rows H of
+// a table without items), the item's code, the header's date, the quantity
+// the item moved in stock and its kind.
 struct Documento {
     const char* legenda;
     const char* tabelas;
+    const char* produto;
+    const char* data;
+    const char* quantidade;
     const char* tipo;
     const char* condicoes;
 };
 
+// Every document that moves a product's stock, by what it moved, as the
+// stock ledger holds its postings.
 const Documento documentos[] = {
     {"Buscando dados das Saídas dos Produtos.",
      "IT_BAIXA_ESTOQUE_PRODUTO I JOIN BAIXA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
-     "'Saída'", ""},
-    // Authorised sales after the date are given back, entry invoices undone.
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Saída'", ""},
+    // Production orders: the write-off entered what it wrote off when the
+    // order moves stock; the closing issued the order's items.
+    {"Buscando dados das Saídas dos Produtos.",
+     "IT_ORDEM_PRODUCAO I JOIN ORDEM_PRODUCAO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO", "I.PRODUTO",
+     "H.EMISSAO",
+     "CASE WHEN H.MOVIMENTA_ESTOQUE = '2' THEN COALESCE(I.QUANTIDADE_BAIXADA, 0) ELSE 0 END - "
+     "CASE WHEN H.ESTOQUE_BAIXADO = '2' AND I.QUANTIDADE > 0 THEN I.QUANTIDADE ELSE 0 END",
+     "'Entrada'", "AND (H.MOVIMENTA_ESTOQUE = '2' OR H.ESTOQUE_BAIXADO = '2')"},
+    // Sales invoices by what their items moved when saved, authorised or
+    // not yet; entry invoices undone. An item with no posting recorded
+    // (stored before they were) counts when its invoice is authorised under
+    // a nature that controls stock.
     {"Buscando dados das Vendas dos Produtos.",
      "IT_NOTA I JOIN NOTA H ON H.EMPRESA = I.EMPRESA AND H.SERIE = I.SERIE AND H.NUMERO = I.NUMERO "
-     "JOIN NATUREZA_OPERACAO N ON N.EMPRESA = H.EMPRESA AND N.CADASTRO = H.NATUREZA_OPERACAO",
+     "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = H.EMPRESA AND N.CADASTRO = H.NATUREZA_OPERACAO",
+     "COALESCE(I.ESTOQUE_PRODUTO, I.PRODUTO)", "H.EMISSAO",
+     "CASE WHEN I.ESTOQUE_PRODUTO IS NOT NULL THEN I.ESTOQUE_QUANTIDADE ELSE I.QUANTIDADE END",
      "CASE WHEN H.NOTA_ENTRADA = '2' THEN 'Entrada' ELSE 'Saída' END",
-     "AND H.STATUS = 'NFE Autorizada' AND N.CONTROLA_ESTOQUE = '2'"},
+     "AND (I.ESTOQUE_QUANTIDADE <> 0 OR (I.ESTOQUE_PRODUTO IS NULL AND H.STATUS = 'NFE Autorizada' AND "
+     "N.CONTROLA_ESTOQUE = '2'))"},
     {"Buscando dados das Entradas dos Produtos.",
      "IT_ENTRADA_ESTOQUE_PRODUTO I JOIN ENTRADA_ESTOQUE_PRODUTO H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
-     "'Entrada'", ""},
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Entrada'", ""},
+    {"Buscando dados das Entradas dos Produtos.",
+     "IT_CONTROLE_PRODUCAO_DIARIA I JOIN CONTROLE_PRODUCAO_DIARIA H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO",
+     "I.PRODUTO", "H.EMISSAO", "I.QUANTIDADE", "'Entrada'", ""},
+    {"Buscando dados dos Acertos de Estoque dos Produtos.", "ACERTO_ESTOQUE_MATERIA_PRIMA H", "H.MATERIA_PRIMA",
+     "H.DATA", "H.QUANTIDADE", "H.TIPO", ""},
+    // Purchase invoices received after the date, the items that entered stock.
+    {"Buscando dados das Notas de Entrada.",
+     "IT_ENTRADA I JOIN ENTRADA H ON H.EMPRESA = I.EMPRESA AND H.NUMERO = I.NUMERO", "I.MATERIA_PRIMA",
+     "H.RECEBIMENTO", "I.QUANTIDADE", "'Entrada'", "AND I.MOVIMENTA_ESTOQUE = '2'"},
 };
 
 constexpr int NumeroColunas = 15;
@@ -291,7 +321,7 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::condicoesComuns(SqlRelator
 
 void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatorio& sql)
 {
-    sql << QStringLiteral("SELECT ") + QString::fromLatin1(eg::colunas) << QStringLiteral("FROM PRODUTO PR")
+    sql << QStringLiteral("SELECT %1, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas)) << QStringLiteral("FROM PRODUTO PR")
         << QString::fromLatin1(eg::juncoes) << QStringLiteral("WHERE PR.CADASTRO IS NOT NULL");
     condicoesComuns(sql, QStringLiteral("PR.EMPRESA"));
     if (cbcomponentes->isChecked() != cbacabados->isChecked())
@@ -313,6 +343,8 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatori
         saldo = QStringLiteral("= 0");
     if (!saldo.isEmpty())
         sql << QStringLiteral("AND PR.SALDO ") + saldo;
+    // A code of several companies takes the columns of the lowest company's product.
+    sql << QStringLiteral("ORDER BY PR.EMPRESA, PR.CADASTRO");
 }
 
 QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDocumentos()
@@ -322,18 +354,23 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
     for (const eg::Documento& d : eg::documentos) {
         const QString tipo = QString::fromUtf8(d.tipo);
         SqlRelatorio sql;
-        sql << QStringLiteral("SELECT %1, SUM(COALESCE(I.QUANTIDADE, 0)) I_QUANTIDADE, %2 TIPO")
-                   .arg(QString::fromLatin1(eg::colunas), tipo)
+        sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO, PR.EMPRESA")
+                   .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
-            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO")
+            // "+ 0": the documents are not reached product by product but
+            // read through their date index, the product found by its key.
+            << QStringLiteral("JOIN PRODUTO PR ON PR.EMPRESA = H.EMPRESA AND PR.CADASTRO = %1 + 0")
+                   .arg(QString::fromLatin1(d.produto))
             << QString::fromLatin1(eg::juncoes)
-            << QStringLiteral("WHERE H.EMISSAO >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'");
+            << QStringLiteral("WHERE %1 >= :APOS AND PR.CLASSIFICACAO_PRODUTO = 'Acabado'").arg(QString::fromLatin1(d.data));
         if (*d.condicoes)
             sql << QString::fromUtf8(d.condicoes);
         sql.parametro(QStringLiteral("APOS"), InicioAposDia(data));
         // The company on the header, so that its issue-date index is read.
         condicoesComuns(sql, QStringLiteral("H.EMPRESA"));
-        sql << QStringLiteral("GROUP BY %1, %2").arg(QString::fromLatin1(eg::colunas), tipo);
+        // A code of several companies takes the columns of the lowest company's product.
+        sql << QStringLiteral("GROUP BY %1, %2, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas), tipo)
+            << QStringLiteral("ORDER BY PR.EMPRESA");
         consultas << sql;
     }
     return consultas;
@@ -349,7 +386,8 @@ bool Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::carregarDados()
         progresso.contar(query1->recordCount());
         for (query1->first(); !query1->eof(); query1->next()) {
             const QVariantList v = eg::lerColunas(*query1);
-            estoque.somarSaldoAtual(v[eg::ColunaCadastro].toInt(), v, v[eg::ColunaSaldo].toDouble());
+            estoque.somarSaldoAtual(query1->field(eg::NumeroColunas).asInt(), v[eg::ColunaCadastro].toInt(), v,
+                                    v[eg::ColunaSaldo].toDouble());
             progresso.avancar();
         }
     }
@@ -365,7 +403,8 @@ bool Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::carregarDados()
             progresso.contar(q.recordCount());
             for (q.first(); !q.eof(); q.next()) {
                 const QVariantList v = eg::lerColunas(q);
-                estoque.desfazer(v[eg::ColunaCadastro].toInt(), v, v[eg::ColunaSaldo].toDouble(),
+                estoque.desfazer(q.field(eg::NumeroColunas + 2).asInt(), v[eg::ColunaCadastro].toInt(), v,
+                                 v[eg::ColunaSaldo].toDouble(),
                                  q.field(eg::NumeroColunas + 1).asString().trimmed(),
                                  q.field(eg::NumeroColunas).isNull() ? 0.0 : q.field(eg::NumeroColunas).asDouble());
                 progresso.avancar();

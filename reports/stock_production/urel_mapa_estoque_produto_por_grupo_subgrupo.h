@@ -2,7 +2,8 @@
 // Product stock on a day, by product group and subgroup or by product
 // structure: pieces, volume, unit cubage and value at cost or sale price,
 // with totals per subgroup, group or structure and overall. A past day is
-// today's balance with the documents issued after it undone.
+// today's balance with what the documents issued after it moved in stock
+// undone.
 #include "frames/relatorio_base.h"
 
 class QCheckBox;

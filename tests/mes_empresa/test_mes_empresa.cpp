@@ -376,6 +376,7 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
         const std::pair<QString, QString> impressos[] = {
             {f::EstoqueInicial, "0,000"}, {f::EstoqueEntradas, "100,000"}, {f::EstoqueSaidas, "50,000"},
             {f::EstoqueFinal, "50,000"}, {f::EstoqueValor, "220,000"}, // at the last cost, 4.40
+            {f::ProdutoPecas, "1,000"}, {f::ProdutoValor, "450,000"}, // 4 made, 3 sold, at the sale price
             {f::ReceberValor, "1.350,00"}, {f::ReceberRecebidoDosEmitidos, "1.350,00"}, {f::ReceberRecebido, "1.350,00"},
             {f::PagarValor, "503,00"}, {f::PagarSaldo, "0,00"}, {f::PagarPago, "503,00"}, // the sheet and the fees
             {f::FluxoReceitas, "1.350,00"}, {f::FluxoDespesas, "503,00"}, {f::FluxoSaldoInicial, "0,00"},
@@ -482,6 +483,10 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
         EXPECT_EQ(dezembro.Impresso(f::EstoqueFinal), "50,000");
         EXPECT_EQ(janeiro.Impresso(f::EstoqueInicial), "50,000");
         EXPECT_EQ(janeiro.Impresso(f::EstoqueFinal), "100,000");
+        // The cabinets on each last day, on both engines alike: January's
+        // production and sale undone at the end of December.
+        EXPECT_EQ(dezembro.Impresso(f::ProdutoPecas), "1,000");
+        EXPECT_EQ(janeiro.Impresso(f::ProdutoPecas), "2,000");
         EXPECT_EQ(dezembro.Impresso(f::ReceberValor), "1.350,00");
         EXPECT_EQ(janeiro.Impresso(f::ReceberValor), "1.350,00");
     }

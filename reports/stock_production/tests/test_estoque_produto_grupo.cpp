@@ -1,7 +1,8 @@
 // Product stock by group and subgroup or structure at a day: today's
-// balances with the documents after the day undone (issues and sales given
-// back, entries taken off), companies added up, and the volume and value
-// totals against the test's own figures.
+// balances with the documents after the day undone (issues, sales and the
+// orders' closing given back; entries, write-offs and purchases taken off),
+// companies added up, and the volume and value totals against the test's own
+// figures.
 #include "reports/stock_production/telas_stock_production.h"
 #include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
 
@@ -12,7 +13,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <functional>
 #include <map>
+#include <tuple>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
@@ -56,6 +59,13 @@ protected:
         // BANCO of another company: added up when no company is asked for.
         inserir("PRODUTO", {{"EMPRESA", e + 1}, {"CADASTRO", 3}, {"DESCRICAO", "BANCO"}, {"GRUPO", 2}, {"SUBGRUPO", 1},
                             {"CLASSIFICACAO_PRODUTO", "Acabado"}, {"SALDO", 7.0}, {"INATIVO", "1"}});
+        // CADEIRA of another company, below zero today (so not listed by
+        // today's balances), with an issue of 2 after the day.
+        inserir("PRODUTO", {{"EMPRESA", e + 1}, {"CADASTRO", 2}, {"DESCRICAO", "CADEIRA"}, {"GRUPO", 1}, {"SUBGRUPO", 2},
+                            {"CLASSIFICACAO_PRODUTO", "Acabado"}, {"SALDO", -1.0}, {"INATIVO", "1"}});
+        inserir("BAIXA_ESTOQUE_PRODUTO", {{"EMPRESA", e + 1}, {"NUMERO", 1}, {"EMISSAO", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}});
+        inserir("IT_BAIXA_ESTOQUE_PRODUTO",
+                {{"EMPRESA", e + 1}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 2}, {"QUANTIDADE", 2.0}});
         const auto em = [](int d, int h) { return QDateTime(QDate(2024, 3, d), QTime(h, 0)); };
         // CADEIRA: an issue of 3 after the day and one at 15:00 of the day itself.
         const struct {
@@ -69,19 +79,24 @@ protected:
                                                  {"QUANTIDADE", b.quantidade}});
         }
         // BANCO: an entry of 2 at midnight after the day, an authorised sale
-        // of 1 and a sale not authorised.
+        // of 1 that took it from stock and an invoice whose nature moves no
+        // stock (its item holds no posting).
         inserir("ENTRADA_ESTOQUE_PRODUTO", {{"EMPRESA", e}, {"NUMERO", 1}, {"EMISSAO", em(11, 0)}});
         inserir("IT_ENTRADA_ESTOQUE_PRODUTO", {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 3}, {"QUANTIDADE", 2.0}});
         inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "V1"}, {"DESCRICAO", "VENDA"}, {"CONTROLA_ESTOQUE", "2"}});
+        inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "R1"}, {"DESCRICAO", "REMESSA"}, {"CONTROLA_ESTOQUE", "1"}});
         const struct {
             int numero;
             const char* status;
-        } notas[] = {{1, "NFE Autorizada"}, {2, "NFE Pendente"}};
+            const char* natureza;
+            QVariant estoque;
+        } notas[] = {{1, "NFE Autorizada", "V1", 1.0}, {2, "NFE Autorizada", "R1", QVariant()}};
         for (const auto& n : notas) {
             inserir("NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"STATUS", n.status},
-                             {"NOTA_ENTRADA", "1"}, {"NATUREZA_OPERACAO", "V1"}, {"EMISSAO", em(13, 10)}});
+                             {"NOTA_ENTRADA", "1"}, {"NATUREZA_OPERACAO", n.natureza}, {"EMISSAO", em(13, 10)}});
             inserir("IT_NOTA", {{"EMPRESA", e}, {"SERIE", 1}, {"NUMERO", n.numero}, {"SEQ", 1}, {"PRODUTO", 3},
-                                {"QUANTIDADE", 1.0}});
+                                {"QUANTIDADE", 1.0}, {"ESTOQUE_PRODUTO", n.estoque.isNull() ? QVariant() : QVariant(3)},
+                                {"ESTOQUE_QUANTIDADE", n.estoque}});
         }
     }
 
@@ -121,8 +136,13 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     // balance is 0), BANCO's entry undone and its authorised sale given back.
     r.edtdata->definir(QDate(2024, 3, 10));
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 3}, {3, 4}}));
-    EXPECT_EQ(r.consultasDocumentos(), 3);
+    EXPECT_EQ(r.consultasDocumentos(), 7);
     EXPECT_EQ(TituloRelatorio, "Mapa do Estoque dos Produtos do Dia: 10/03/2024");
+    // Every company: each company's CADEIRA with its own balance at the day
+    // (0 + 3 and -1 + 2), whichever is read first; BANCO's 7 added.
+    r.cbempresa->setChecked(false);
+    EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 4}, {3, 11}}));
+    r.cbempresa->setChecked(true);
     // A future day reads the documents and finds nothing after it.
     r.edtdata->definir(QDate(2024, 4, 1));
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {3, 5}}));
@@ -144,6 +164,83 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     EXPECT_EQ(r.edtsubgrupo_final->edit->text(), "2");
     r.edtsubgrupo_final->buscar(1);
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}}));
+}
+
+// Whatever moved the product's stock after the day is undone, each source
+// by what it posted: MESA (4 today) at the 10th after each document is
+// stored, one after the other.
+TEST_P(EstoqueProdutoGrupo, EveryPostingAfterTheDayIsUndone)
+{
+    ScriptedDialogs d;
+    const int e = EmpresaAtual;
+    const auto em = [](int dia, int h) { return QDateTime(QDate(2024, 3, dia), QTime(h, 0)); };
+    const auto ordem = [&](int numero, const QDateTime& emissao, const char* status, const char* movimenta,
+                           const char* baixado, double quantidade, double baixada) {
+        inserir("ORDEM_PRODUCAO", {{"EMPRESA", e}, {"NUMERO", numero}, {"EMISSAO", emissao}, {"STATUS", status},
+                                   {"MOVIMENTA_ESTOQUE", movimenta}, {"ESTOQUE_BAIXADO", baixado}});
+        inserir("IT_ORDEM_PRODUCAO", {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"PRODUTO", 1},
+                                      {"QUANTIDADE", quantidade}, {"QUANTIDADE_BAIXADA", baixada}});
+    };
+    const auto nota = [&](int numero, const char* status, const char* entrada, QVariant estoque) {
+        inserir("NOTA", {{"EMPRESA", e}, {"SERIE", 2}, {"NUMERO", numero}, {"STATUS", status}, {"NOTA_ENTRADA", entrada},
+                         {"NATUREZA_OPERACAO", "V1"}, {"EMISSAO", em(12, 10)}});
+        inserir("IT_NOTA", {{"EMPRESA", e}, {"SERIE", 2}, {"NUMERO", numero}, {"SEQ", 1}, {"PRODUTO", 1},
+                            {"QUANTIDADE", 2.0}, {"ESTOQUE_PRODUTO", estoque.isNull() ? QVariant() : QVariant(1)},
+                            {"ESTOQUE_QUANTIDADE", estoque}});
+    };
+    const auto compra = [&](int numero, const QDateTime& recebimento, const char* movimenta, double quantidade) {
+        inserir("ENTRADA", {{"EMPRESA", e}, {"NUMERO", numero}, {"STATUS", "Lançada"}, {"EMISSAO", recebimento},
+                            {"RECEBIMENTO", recebimento}});
+        inserir("IT_ENTRADA", {{"EMPRESA", e}, {"NUMERO", numero}, {"SEQ", 1}, {"MATERIA_PRIMA", 1},
+                               {"QUANTIDADE", quantidade}, {"MOVIMENTA_ESTOQUE", movimenta}});
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> inserirDocumento;
+        double mesa;
+    } casos[] = {
+        {"an order written off after the day entered 3", [&] { ordem(1, em(12, 9), "Fechada", "2", "1", 3, 3); }, 1},
+        {"an order closed after the day issued its 2", [&] { ordem(2, em(12, 9), "Fechada", "1", "2", 2, 0); }, 3},
+        {"an order that moved nothing", [&] { ordem(3, em(12, 9), "Pendente", "1", "1", 5, 0); }, 3},
+        {"an order written off on the day itself", [&] { ordem(4, em(10, 15), "Fechada", "2", "1", 7, 7); }, 3},
+        {"a sale not yet authorised took 2 from stock", [&] { nota(1, "Pendente", "1", 2.0); }, 5},
+        {"an entry invoice put 1 in", [&] { nota(2, "NFE Autorizada", "2", 1.0); }, 4},
+        {"an authorised sale of 2 stored before items recorded their posting", [&] {
+             nota(3, "NFE Autorizada", "1", QVariant());
+         }, 6},
+        {"a pending sale with no posting recorded", [&] { nota(4, "Pendente", "1", QVariant()); }, 6},
+        {"a purchase received at midnight after the day entered 1", [&] { compra(1, em(11, 0), "2", 1); }, 5},
+        {"a purchase item that moved no stock", [&] { compra(2, em(11, 0), "1", 10); }, 5},
+        {"a purchase received on the day", [&] { compra(3, em(10, 15), "2", 6); }, 5},
+        {"a day's production control after the day entered 2",
+         [&] {
+             inserir("CONTROLE_PRODUCAO_DIARIA", {{"EMPRESA", e}, {"NUMERO", 1}, {"EMISSAO", em(14, 8)}});
+             inserir("IT_CONTROLE_PRODUCAO_DIARIA",
+                     {{"EMPRESA", e}, {"NUMERO", 1}, {"SEQ", 1}, {"PRODUTO", 1}, {"QUANTIDADE", 2}});
+         },
+         3},
+        {"adjustments after the day: 5 taken out, 1 put in",
+         [&] {
+             for (const auto& [seq, tipo, quantidade] : {std::tuple{1, "Saída", 5.0}, std::tuple{2, "Entrada", 1.0}})
+                 inserir("ACERTO_ESTOQUE_MATERIA_PRIMA", {{"EMPRESA", e}, {"MATERIA_PRIMA", 1}, {"SEQ", seq},
+                                                          {"DATA", em(11, 0)}, {"TIPO", QString::fromUtf8(tipo)},
+                                                          {"QUANTIDADE", quantidade}});
+         },
+         7},
+    };
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
+    r.show();
+    r.cbempresa->setChecked(true);
+    r.edtdata->definir(QDate(2024, 3, 10));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.inserirDocumento();
+        EXPECT_EQ(saldos(r)[1], c.mesa);
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    // Today nothing is undone.
+    r.edtdata->definir(QDate(2024, 3, 15));
+    EXPECT_EQ(saldos(r)[1], 4);
 }
 
 TEST_P(EstoqueProdutoGrupo, VolumesValuesAndTotals)

@@ -13,6 +13,7 @@
 #include "reports/purchasing/urel_mapa_nota_fiscal_compra_por_fornecedor.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_cliente.h"
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
+#include "reports/stock_production/urel_mapa_estoque_produto_por_grupo_subgrupo.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
 
@@ -149,6 +150,7 @@ public:
     }
 
     void balanceteEstoque();
+    void estoqueProduto();
     void receber();
     void pagar();
     void fluxoCaixa();
@@ -203,6 +205,7 @@ private:
 
 const QString TotalGeral = QStringLiteral("T.O.T.A.L    G.E.R.A.L...:");
 const QString TotalGeralTitulos = QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>");
+const QString TotalGeralProdutos = QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>");
 
 // The raw material's balance of the period against its stock ledger: the
 // ledger's running sum before the first day, what it entered and took out
@@ -241,6 +244,39 @@ void Conferencia::balanceteEstoque()
     figura(figura::EstoqueSaidas, impresso, 2, linhas, saidas, Quantidade);
     figura(figura::EstoqueFinal, impresso, 3, linhas, final, Quantidade);
     figura(figura::EstoqueValor, impresso, 4, linhas, final * custo, Quantidade);
+}
+
+// The finished product's stock on the period's last day against its stock
+// ledger (the running sum of what entered and left up to that day), valued
+// at its sale price.
+void Conferencia::estoqueProduto()
+{
+    const QVariantMap armario{{"P", Armario}};
+    const double saldo = valor(QStringLiteral("SELECT SUM(COALESCE(ENTRADA, 0) - COALESCE(SAIDA, 0)) FROM "
+                                              "MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P AND DATA < :APOS"),
+                               armario);
+    const double preco =
+        valor(QStringLiteral("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"), armario);
+    const double linhas = valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P AND "
+                                               "CLASSIFICACAO_PRODUTO = 'Acabado'"),
+                                armario);
+
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo tela;
+    abrir(tela);
+    tela.edtdata->definir(fim_);
+    tela.cbempresa->setChecked(true);
+    tela.empresa->buscar(empresa_);
+    // Whatever its sign, the product is listed.
+    tela.cbzerado->setChecked(true);
+    tela.cbnegativo->setChecked(true);
+    tela.cbpreco_venda->setChecked(true);
+    // Pieces, volume, cubage, value.
+    QStringList impresso =
+        totais(tela, [&] { return tela.layoutRelatorio(QStringLiteral("rl")); }, TotalGeralProdutos);
+    if (!impresso.isEmpty())
+        impresso.last().remove(QStringLiteral("R$ "));
+    figura(figura::ProdutoPecas, impresso, 0, linhas, saldo, Quantidade);
+    figura(figura::ProdutoValor, impresso, impresso.size() - 1, linhas, saldo * preco, Quantidade);
 }
 
 // The receivable titles issued in the period (their value and what was
@@ -427,6 +463,7 @@ QString RelatoriosMes::Impresso(const QString& nome) const
 QStringList FormulariosRelatorios()
 {
     return {QStringLiteral("frmrel_mapa_balancete_estoque_materia_prima_resumido"),
+            QStringLiteral("frmrel_mapa_estoque_produto_por_grupo_subgrupo"),
             QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"),
             QStringLiteral("frmrel_mapa_contas_pagar_detalhado"),
             QStringLiteral("frmrel_mapa_demonstrativo_fluxo_caixa"),
@@ -438,6 +475,7 @@ RelatoriosMes ConferirRelatorios(const db::Database& banco, int empresa, const Q
 {
     relatorios_detalhe::Conferencia c(banco, empresa, inicio, fim);
     c.balanceteEstoque();
+    c.estoqueProduto();
     c.receber();
     c.pagar();
     c.fluxoCaixa();

@@ -1,6 +1,6 @@
 #pragma once
 // The month's reports, run as their screens run them (offscreen): the raw
-// material's stock balance, the receivable and payable titles and what was
+// material's stock balance, the finished product's stock on the last day, the receivable and payable titles and what was
 // settled of them, the cash-flow statement, the invoices to the customer and
 // the purchases from the supplier. Each figure the report prints is set beside the same figure
 // worked out from the rows the month wrote (stock ledger, titles and their
@@ -52,6 +52,8 @@ inline const QString EstoqueEntradas = QStringLiteral("balancete: entradas da ch
 inline const QString EstoqueSaidas = QStringLiteral("balancete: saídas da chapa");
 inline const QString EstoqueFinal = QStringLiteral("balancete: estoque final da chapa");
 inline const QString EstoqueValor = QStringLiteral("balancete: valor do estoque da chapa");
+inline const QString ProdutoPecas = QStringLiteral("estoque dos produtos: armários no último dia");
+inline const QString ProdutoValor = QStringLiteral("estoque dos produtos: valor a preço de venda no último dia");
 inline const QString ReceberValor = QStringLiteral("contas a receber: valor dos títulos emitidos");
 inline const QString ReceberRecebidoDosEmitidos = QStringLiteral("contas a receber: recebido dos títulos emitidos");
 inline const QString ReceberRecebido = QStringLiteral("contas a receber: recebido no período");

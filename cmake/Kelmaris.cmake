@@ -164,6 +164,12 @@ function(_kelmaris_pch_owner name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network
                         Qt6::SerialPort ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang's header image records the time stamps of the headers it read and
+    # refuses itself when they differ; without them the compiler cache may hand
+    # it to a clone whose files are newer (ccache asks for this setting).
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 endfunction()
 
 # kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [SHARDS <n>] [PCH])
@@ -372,14 +378,14 @@ function(kelmaris_finish_targets)
   endforeach()
 endfunction()
 
-# The file that collects a target's moc output is compiled without the
-# precompiled header: in most targets (every test executable without a
-# Q_OBJECT of its own) it is empty, and reading the header image alone costs
-# several processor seconds per file, about a fifth of a build from an empty
-# compiler cache; the few full ones read their Qt headers themselves.
+# With g++, the file that collects a target's moc output is compiled without
+# the precompiled header: g++ reads the whole header image into every file,
+# several processor seconds even for an empty one, more than the few full
+# ones spend reading their Qt headers themselves. clang reads the image as
+# needed (about a second for a moc file, five without it), so there it stays.
 function(_kelmaris_moc_sem_pch t)
   get_target_property(automoc ${t} AUTOMOC)
-  if(NOT automoc)
+  if(NOT automoc OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   get_target_property(bdir ${t} BINARY_DIR)

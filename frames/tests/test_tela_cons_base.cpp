@@ -131,7 +131,7 @@ protected:
     ScriptedDialogs dialogos;
 };
 
-using V = std::vector<int>;
+using CodigosTela = std::vector<int>;
 
 // Answers the value prompt: checks the mode and label it opens with, types
 // the keys after the one that opened it and confirms.
@@ -177,7 +177,7 @@ TEST_F(TelaConsBaseTest, NomeShowPositionsByCodeOrByNameFromTheMode)
         EXPECT_EQ(tela.windowTitle(), QString("Tela de Consulta dos Cadastros..."));
         EXPECT_FALSE(tela.cbordem->isChecked());
         EXPECT_EQ(tela.cbordem->text(), QString("Ordenar pela Descrição"));
-        EXPECT_EQ(codigos(tela), (V{5, 8, 9}));
+        EXPECT_EQ(codigos(tela), (CodigosTela{5, 8, 9}));
         EXPECT_EQ(tela.janela().codigoAtual(), 5);
     }
     // Any other mode: the description order, at the nearest name.
@@ -187,7 +187,7 @@ TEST_F(TelaConsBaseTest, NomeShowPositionsByCodeOrByNameFromTheMode)
         TfrmTela_Cons_Nome tela("frmcons_tcb", TfrmTela_Cons_Nome::declaracaoTabela("TCB_NOME"), banco);
         tela.show();
         EXPECT_TRUE(tela.cbordem->isChecked());
-        EXPECT_EQ(codigos(tela), (V{8, 5, 1})); // LIXA, MARTELO, TORNO
+        EXPECT_EQ(codigos(tela), (CodigosTela{8, 5, 1})); // LIXA, MARTELO, TORNO
         // "Voltar" answers the row's code.
         tela.DBGrid1->setCurrentIndex(tela.modelo().index(1, 0));
         tela.btnVoltar->click();
@@ -233,7 +233,7 @@ TEST_F(TelaConsBaseTest, NomeTypedKeySwitchesTheOrderBox)
     QTest::keyClick(tela.DBGrid1, Qt::Key_6);
     EXPECT_EQ(TextoPesquisa, QString("6"));
     EXPECT_FALSE(tela.cbordem->isChecked());
-    EXPECT_EQ(codigos(tela), (V{8, 9}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{8, 9}));
     // A letter: the description order again.
     dialogos.onDialog(prompt("n", "Descrição", "i"));
     QTest::keyClick(tela.DBGrid1, Qt::Key_F);
@@ -243,7 +243,7 @@ TEST_F(TelaConsBaseTest, NomeTypedKeySwitchesTheOrderBox)
     // A click on the code title goes back to the code order.
     emit tela.DBGrid1->horizontalHeader()->sectionClicked(0);
     EXPECT_FALSE(tela.cbordem->isChecked());
-    EXPECT_EQ(codigos(tela), (V{1, 2, 3, 5, 8, 9}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{1, 2, 3, 5, 8, 9}));
     EXPECT_EQ(dialogos.dialogsShown().size(), 2u);
 }
 
@@ -263,24 +263,24 @@ TEST_F(TelaConsBaseTest, FantasiaHidesInactiveUntilF5AndSwitchesOrdersByKey)
     EXPECT_TRUE(tela.cbordem->isChecked());
     EXPECT_FALSE(tela.cbfantasia->isChecked());
     EXPECT_EQ(tela.cbinativo->text(), QString("Listar os Inativos ( F5 )"));
-    EXPECT_EQ(codigos(tela), (V{4, 3, 1})); // BRUNO is inactive
+    EXPECT_EQ(codigos(tela), (CodigosTela{4, 3, 1})); // BRUNO is inactive
     QTest::keyClick(tela.DBGrid1, Qt::Key_F5);
     EXPECT_TRUE(tela.cbinativo->isChecked());
-    EXPECT_EQ(codigos(tela), (V{4, 2, 3, 1}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{4, 2, 3, 1}));
     QTest::keyClick(tela.DBGrid1, Qt::Key_F5);
-    EXPECT_EQ(codigos(tela), (V{4, 3, 1}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{4, 3, 1}));
     // F3: the trade-name order; F1: the code order; F2: the name order.
     QTest::keyClick(tela.DBGrid1, Qt::Key_F3);
     EXPECT_TRUE(tela.cbfantasia->isChecked());
     EXPECT_FALSE(tela.cbordem->isChecked());
-    EXPECT_EQ(codigos(tela), (V{1, 4, 3}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{1, 4, 3}));
     QTest::keyClick(tela.DBGrid1, Qt::Key_F1);
     EXPECT_FALSE(tela.cbfantasia->isChecked());
     EXPECT_FALSE(tela.cbordem->isChecked());
-    EXPECT_EQ(codigos(tela), (V{1, 3, 4}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{1, 3, 4}));
     QTest::keyClick(tela.DBGrid1, Qt::Key_F2);
     EXPECT_TRUE(tela.cbordem->isChecked());
-    EXPECT_EQ(codigos(tela), (V{4, 3, 1}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{4, 3, 1}));
 }
 
 TEST_F(TelaConsBaseTest, FantasiaTypedKeyKeepsTheTradeNameOrder)
@@ -309,7 +309,7 @@ TEST_F(TelaConsBaseTest, MovDataShowsInTheOrderOfTheMode)
     struct Caso {
         const char *modo, *texto;
         bool descricao, data;
-        V esperado;
+        CodigosTela esperado;
     } casos[] = {
         {"s", "11", false, false, {11, 12, 13}},
         {"d", "01/06/2024", false, true, {13, 12}},       // from that day on
@@ -345,7 +345,7 @@ TEST_F(TelaConsBaseTest, MovDataTypedDateAndIgnoredLetter)
     dialogos.onDialog(prompt("d", "Emissão", "0032024"));
     QTest::keyClick(tela.DBGrid1, Qt::Key_1);
     EXPECT_EQ(TextoPesquisa, QString("10/03/2024"));
-    EXPECT_EQ(codigos(tela), (V{10, 13, 12}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{10, 13, 12}));
     tela.btnVoltar->click();
     EXPECT_EQ(CodigoSelecionado, 10);
 }
@@ -358,7 +358,7 @@ TEST_F(TelaConsBaseTest, MovDataOrdersByTheDateIndexTheCallerNames)
     DeclaracaoConsulta d = TfrmTela_Cons_Mov_Data::declaracaoTabela("TCB_MOV");
     TfrmTela_Cons_Mov_Data tela("frmcons_tcbm", d, banco);
     tela.show();
-    EXPECT_EQ(codigos(tela), (V{13, 10, 11}));
+    EXPECT_EQ(codigos(tela), (CodigosTela{13, 10, 11}));
 }
 
 } // namespace

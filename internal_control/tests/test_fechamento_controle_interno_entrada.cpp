@@ -19,13 +19,13 @@ using namespace itens_entrada_ci;
 namespace {
 
 const QDate Hoje(2026, 3, 10);
-constexpr int Fornecedor = 62;
-constexpr int M = 801;
+constexpr int FornecedorFechado = 62;
+constexpr int MaterialFechado = 801;
 constexpr int Caixa = 1;
 constexpr int Dinheiro = 1;
 const QString Compra = QStringLiteral("1.102");
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
+QStringList ParametrosFechamento() { return {"read_committed", "rec_version", "nowait"}; }
 
 } // namespace
 
@@ -39,7 +39,7 @@ protected:
         PrazoEsperaRegistroMs = 300;
         executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, CIDADE) VALUES (:E, :C, 'ACME', '1', :CI)",
-                 {{"E", EmpresaAtual}, {"C", Fornecedor}, {"CI", 90000 + EmpresaAtual}});
+                 {{"E", EmpresaAtual}, {"C", FornecedorFechado}, {"CI", 90000 + EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
                  "GERA_FATURAMENTO_OPERACIONAL, GERA_DUPLICATA) VALUES (:E, :C, 'COMPRA', '2', '2', '2')",
                  {{"E", EmpresaAtual}, {"C", Compra}});
@@ -49,7 +49,7 @@ protected:
                  "TIPO_MATERIA_PRIMA, INATIVO, COMPRA_QUANTIDADE, COMPRA_PRECO, COMPRA_ENTRADA, COMPRA_TIPO_ENTRADA, "
                  "COMPRA_ULTIMO_CUSTO, COMPRA_CUSTO_MEDIO) VALUES (:E, :P, 'CHAPA', 'UN', '2', 50, '2', '1', 5, 9, 3, "
                  "'NF', 9.5, 9.25)",
-                 {{"E", EmpresaAtual}, {"P", M}});
+                 {{"E", EmpresaAtual}, {"P", MaterialFechado}});
         executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'CAIXA', "
                  "'Conta Corrente', 0)",
                  {{"E", EmpresaAtual}, {"C", Caixa}});
@@ -59,7 +59,7 @@ protected:
         ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA,
                                      QStringLiteral("Controle Interno"));
         ParsisEmpresaAtual().definir(parsis::Coluna::ESTADO, QStringLiteral("PR"));
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/03/2026", 1000, 0);
         tr.commit();
     }
@@ -77,7 +77,7 @@ protected:
                  "STATUS, TOTAL_PRODUTO, TOTAL, VALOR_FRETE, PLANO_CONTAS, OBSERVACAO, TOTAL_PRODUTO_LANCADO) VALUES "
                  "(:E, :N, :F, 123, '1', '2026-03-05', '2026-03-06', 'Pendente', :TP, :T, :VF, '02.01.01.01.001', "
                  "'ENTREGA PARCIAL', 0)",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"F", Fornecedor}, {"TP", totalProduto},
+                 {{"E", EmpresaAtual}, {"N", numero}, {"F", FornecedorFechado}, {"TP", totalProduto},
                   {"T", totalProduto + frete}, {"VF", frete}});
     }
     void parcela(int numero, int seq, int dias, double valor)
@@ -89,9 +89,9 @@ protected:
     }
     void linha(int numero, double quantidade, double total)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         GravarLinhaEntrada(tr, EmpresaAtual, numero,
-                           {{"MATERIA_PRIMA", M},
+                           {{"MATERIA_PRIMA", MaterialFechado},
                             {"UNIDADE", QStringLiteral("UN")},
                             {"QUANTIDADE_COMPRA", quantidade},
                             {"TOTAL", total},
@@ -101,38 +101,38 @@ protected:
     }
     int fechar(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         OpcoesFechamento o;
         o.postagens = ParametrosControleEntrada::daEmpresaAtual();
         return FecharControleEntrada(tr, numero, o);
     }
     QString reabrir(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         return ReabrirControleEntrada(tr, numero);
     }
     QList<RegistroLogEntrada> excluir(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         return ExcluirControleEntrada(tr, numero, ParametrosControleEntrada::daEmpresaAtual());
     }
     ConferenciaFechamento conferir(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         const ConferenciaFechamento c = ConferirFechamentoEntrada(tr, numero);
         tr.commit();
         return c;
     }
     void pagar(int seq, double valor)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         ItemPagar i;
         i.data = Hoje;
         i.hora = QStringLiteral("10:00");
         i.valor = valor;
         i.conta = Caixa;
         i.formaPagamento = Dinheiro;
-        AdicionarItemPagar(tr, {QStringLiteral("CE"), Fornecedor, 123, QStringLiteral("1"), seq}, i,
+        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorFechado, 123, QStringLiteral("1"), seq}, i,
                            {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
         tr.commit();
     }
@@ -152,7 +152,7 @@ protected:
         QMap<QString, QString> m;
         for (const QString& c : custo_entrada::ColunasProduto() + QStringList{QStringLiteral("SALDO")})
             m.insert(c, ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(c),
-                            {{"E", EmpresaAtual}, {"P", M}}));
+                            {{"E", EmpresaAtual}, {"P", MaterialFechado}}));
         return m;
     }
     double caixa() { return testedinheiro::saldoConta(banco, EmpresaAtual, Caixa); }
@@ -233,7 +233,7 @@ TEST_P(FechamentoControleEntrada, ReabrirComPagamentoFicaAbertoEExcluirEstornaOP
     EXPECT_EQ(fechar(1), 0); // the titles stay: none written again
     EXPECT_EQ(status(1), QStringLiteral("Lançada"));
 
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, ParametrosFechamento());
     const SituacaoExclusaoEntrada s = SituacaoExclusaoControleEntrada(tr, 1);
     tr.commit();
     EXPECT_TRUE(s.recusa.isEmpty());
@@ -262,7 +262,7 @@ TEST_P(FechamentoControleEntrada, DoisChequesRecusamAExclusaoSemMudarNada)
                  {{"E", EmpresaAtual}, {"N", cheque}});
         executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, VALOR, DATA, "
                  "CHEQUE_EMITIDO) VALUES (:E, 'CE', :F, 123, '1', 1, :N, 50, '2026-03-09', :N)",
-                 {{"E", EmpresaAtual}, {"F", Fornecedor}, {"N", cheque}});
+                 {{"E", EmpresaAtual}, {"F", FornecedorFechado}, {"N", cheque}});
     }
     const auto antes = material();
     try {
@@ -281,16 +281,16 @@ TEST_P(FechamentoControleEntrada, DoPedidoAoDocumentoExcluido)
     const auto antes = material();
     executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, VALOR_FRETE, DIAS_01, DIAS_02) "
              "VALUES (:E, 20, :F, 'Pendente', 0, 30, 60)",
-             {{"E", EmpresaAtual}, {"F", Fornecedor}});
+             {{"E", EmpresaAtual}, {"F", FornecedorFechado}});
     for (const auto& [seq, status] : {std::pair{1, "Pendente"}, std::pair{2, "Cancelado"}})
         executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
                  "NATUREZA_OPERACAO, STATUS, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, "
                  "A_FATURAR) VALUES (:E, 20, :S, :M, 'CHAPA', 'UN', :N, :ST, 10, 10, 0, 12.5, 10)",
-                 {{"E", EmpresaAtual}, {"S", seq}, {"M", M}, {"N", Compra}, {"ST", QString::fromLatin1(status)}});
+                 {{"E", EmpresaAtual}, {"S", seq}, {"M", MaterialFechado}, {"N", Compra}, {"ST", QString::fromLatin1(status)}});
     documento(1, 125);
     importacao_entrada_ci::ResultadoImportacao r;
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         r = importacao_entrada_ci::ImportarPedidosCompraEntrada(
             tr, 1, {{20, 1, 10}, {20, 2, 10}}, importacao_entrada_ci::ContextoImportacao::daEmpresaAtual());
     }
@@ -305,7 +305,7 @@ TEST_P(FechamentoControleEntrada, DoPedidoAoDocumentoExcluido)
     // Imported lines are confirmed by the item's "Gravar" before the close.
     EXPECT_FALSE(conferir(1).itemNaoConferido.isEmpty());
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, ParametrosFechamento());
         GravarLinhaEntrada(tr, EmpresaAtual, 1, {{"SEQ", 1}, {"ITEM_CONFERIDO", QStringLiteral("2")}},
                            ParametrosControleEntrada::daEmpresaAtual());
     }

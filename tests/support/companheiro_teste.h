@@ -4,6 +4,7 @@
 // in the installation's file), started with the program's command line.
 // It attaches on its own, beside the test's connection: the server engine
 // (an embedded file is held by one process at a time).
+#include "platform/db/client_config.h"
 #include "services/inicializacao.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
@@ -23,6 +24,9 @@ public:
     CompanheiroTeste(const QString& executavel, testsupport::Engine engine, const QString& nome = QStringLiteral("NFe"))
         : nome_(nome)
     {
+        if (engine == testsupport::Engine::Embedded && db::embeddedAccess() == db::EmbeddedAccess::Exclusive)
+            ADD_FAILURE() << "the stand-in opens the embedded database beside this test process, which holds it "
+                             "alone: declare SHARED_FILES in the executable's kelmaris_add_test";
         EXPECT_TRUE(pasta.isValid());
         EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + executavel,
                                 pasta.filePath(nome_)));

@@ -182,18 +182,21 @@ endfunction()
 # by side; every case still runs once. Each process writes its cases' times to
 # Testing/gtest/<test>.xml (scripts/timings). PCH: kept for the folders that
 # name it; every test executable that uses the services reads the tests'
-# shared precompiled header (kelmaris_finish_targets).
+# shared precompiled header (kelmaris_finish_targets). SHARED_FILES: its tests
+# let another process (a companion program, an engine tool) open an embedded
+# database while the test process has it open; other test processes hold
+# their embedded databases alone (tests/support/test_main.cpp).
 function(kelmaris_add_test)
-  cmake_parse_arguments(T "PCH" "NAME;COST;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PCH;SHARED_FILES" "NAME;COST;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY KELMARIS_TESTS ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
   # A test built alone still finds the prepared database up to date.
-  add_dependencies(${T_NAME} banco_teste kelmaris_mapas_guardados)
+  add_dependencies(${T_NAME} banco_teste kelmaris_mapas_guardados kelmaris_busca_icu)
   if(NOT T_SHARDS OR T_SHARDS LESS 2)
     set(T_SHARDS 1)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE};KELMARIS_TEST_MODELS=${CMAKE_BINARY_DIR}/fbserver/modelos;LD_PRELOAD=$<TARGET_FILE:kelmaris_mapas_guardados>")
+  set(env "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE};KELMARIS_TEST_MODELS=${CMAKE_BINARY_DIR}/fbserver/modelos;LD_PRELOAD=$<TARGET_FILE:kelmaris_mapas_guardados>;LD_AUDIT=$<TARGET_FILE:kelmaris_busca_icu>")
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
     if(T_SHARDS EQUAL 1)
@@ -203,6 +206,9 @@ function(kelmaris_add_test)
       math(EXPR number "${shard} + 1")
       set(test ${T_NAME}.${number})
       set(shard_env "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endif()
+    if(T_SHARED_FILES)
+      set(shard_env "${shard_env};KELMARIS_TEST_SHARED_FILES=1")
     endif()
     add_test(NAME ${test} COMMAND ${T_NAME})
     set_tests_properties(${test} PROPERTIES

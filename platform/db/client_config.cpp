@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <atomic>
 #include <mutex>
 
 namespace db {
@@ -15,6 +16,18 @@ QString& rootSlot()
 {
     static QString root;
     return root;
+}
+
+std::atomic<EmbeddedAccess>& accessSlot()
+{
+    static std::atomic<EmbeddedAccess> access{EmbeddedAccess::Shared};
+    return access;
+}
+
+std::atomic<bool>& preparedSlot()
+{
+    static std::atomic<bool> prepared{false};
+    return prepared;
 }
 
 // The installed engine: plugins, character sets and messages.
@@ -61,14 +74,26 @@ QString clientRoot()
     return cache + QStringLiteral("/kelmaris/firebird");
 }
 
+void setEmbeddedAccess(EmbeddedAccess access)
+{
+    if (!preparedSlot().load())
+        accessSlot().store(access);
+}
+
+EmbeddedAccess embeddedAccess() { return accessSlot().load(); }
+
 void prepareClientEnvironment()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        preparedSlot().store(true);
         const QString engine = engineFolder();
         if (engine.isEmpty())
             return; // the engine's own defaults; attaching will report what is missing
-        const QString root = clientRoot();
+        // Each mode has a folder of its own: processes of both kinds may run
+        // at once, and the configuration is read by each process as it starts.
+        const bool exclusive = accessSlot().load() == EmbeddedAccess::Exclusive;
+        const QString root = exclusive ? clientRoot() + QStringLiteral("/exclusivo") : clientRoot();
         QDir().mkpath(root + QStringLiteral("/lock"));
         for (const char* entry : {"plugins", "UDF", "firebird.msg", "plugins.conf"}) {
             const QString link = root + QLatin1Char('/') + QLatin1String(entry);
@@ -83,8 +108,8 @@ void prepareClientEnvironment()
                 QFile::copy(engine + QStringLiteral("/intl/") + QLatin1String(entry), target);
         }
         writeIfChanged(root + QStringLiteral("/firebird.conf"),
-                       QStringLiteral("ServerMode = SuperClassic\nSecurityDatabase = %1/security3.fdb\n")
-                           .arg(root)
+                       QStringLiteral("ServerMode = %1\nSecurityDatabase = %2/security3.fdb\n")
+                           .arg(exclusive ? QStringLiteral("Super") : QStringLiteral("SuperClassic"), root)
                            .toUtf8());
         writeIfChanged(root + QStringLiteral("/databases.conf"), QByteArray());
         qputenv("FIREBIRD", QFile::encodeName(root));

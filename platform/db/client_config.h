@@ -11,6 +11,17 @@ namespace db {
 // KELMARIS_FIREBIRD_ROOT, else a folder in the user's cache.
 void setClientRoot(const QString& folder);
 QString clientRoot();
+
+// How this process's embedded engine opens database files. Shared (the
+// program's mode): other processes may open the same file at the same time,
+// each attachment with a cache of its own. Exclusive: the first process to
+// open a file holds it alone, and its attachments share one cache and one
+// copy of the metadata, which makes attaching about half as costly; for
+// processes that never let another program open their files (test
+// processes). Chosen before the engine is first used; later calls do nothing.
+enum class EmbeddedAccess { Shared, Exclusive };
+void setEmbeddedAccess(EmbeddedAccess access);
+EmbeddedAccess embeddedAccess();
 // Writes the folder (configuration, links to the installed engine) and points
 // the client library at it. Runs once; later calls do nothing.
 void prepareClientEnvironment();

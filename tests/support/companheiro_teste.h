@@ -7,6 +7,7 @@
 // embedded engine as a stand-alone station, whose "dados" folder (the
 // server's marker and DADOS.FDB) is the test's database file itself, shared
 // by the engine's lock files as the program's embedded engine shares it.
+#include "platform/db/client_config.h"
 #include "services/inicializacao.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
@@ -30,6 +31,9 @@ public:
     CompanheiroTeste(const QString& executavel, testsupport::Engine engine, const QString& nome = QStringLiteral("NFe"))
         : nome_(nome)
     {
+        if (engine == testsupport::Engine::Embedded && db::embeddedAccess() == db::EmbeddedAccess::Exclusive)
+            ADD_FAILURE() << "the stand-in opens the embedded database beside this test process, which holds it "
+                             "alone: declare SHARED_FILES in the executable's kelmaris_add_test";
         EXPECT_TRUE(pasta.isValid());
         EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + executavel,
                                 pasta.filePath(nome_)));

@@ -27,11 +27,16 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// Test databases need no synchronous writes: they are thrown away.
+// Test databases need no synchronous writes: they are thrown away. Their
+// page cache is the engine's usual 2,048 pages, which holds nearly the whole
+// test database (some 2,100 pages); the program's larger cache was set up
+// again by every attachment of a shared embedded engine and by the test
+// server for every copy it opens.
 db::CreateOptions testOptions()
 {
     db::CreateOptions o;
     o.forcedWrites = false;
+    o.pageBuffers = 2048;
     return o;
 }
 

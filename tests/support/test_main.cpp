@@ -1,5 +1,6 @@
 // Entry point of every test executable: the program's application object
 // (offscreen under ctest) so screens, timers and dialogs run inside tests.
+#include "platform/db/client_config.h"
 #include "platform/ui/application.h"
 
 #include <QFile>
@@ -46,6 +47,12 @@ int main(int argc, char** argv)
     // ctest names the source tree; a test run by hand finds it here.
     if (qEnvironmentVariableIsEmpty("KELMARIS_SOURCE_DIR"))
         qputenv("KELMARIS_SOURCE_DIR", KELMARIS_SOURCE_DIR_PADRAO);
+    // Each test process holds its embedded databases alone: its attachments
+    // then share one cache and one copy of the metadata. An executable whose
+    // tests let another program open its embedded files at the same time
+    // declares it (kelmaris_add_test SHARED_FILES).
+    if (qEnvironmentVariableIsEmpty("KELMARIS_TEST_SHARED_FILES"))
+        db::setEmbeddedAccess(db::EmbeddedAccess::Exclusive);
     ui::Application app(argc, argv);
     // The passwords kept in test databases are sealed with a key of the
     // test run's own, never one beside the built programs.

@@ -1,8 +1,10 @@
 #include "tests/support/test_database.h"
 
+#include "platform/db/client_config.h"
 #include "platform/db/query.h"
 #include "schema/schema_scripts.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -59,5 +61,35 @@ TEST_P(FixtureDatabase, LastCopyOfAConnectionDetachesIt)
 }
 
 KELMARIS_ON_BOTH_ENGINES(FixtureDatabase);
+
+// The engine's own query tool, in a process of its own, counting the rows of
+// RDB$DATABASE in an embedded file: its output.
+QString contarEmOutroProcesso(const QString& arquivo)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivo});
+    isql.write("SELECT COUNT(*) AS QUANTOS FROM RDB$DATABASE;\n");
+    isql.closeWriteChannel();
+    EXPECT_TRUE(isql.waitForFinished(60000));
+    return QString::fromLocal8Bit(isql.readAll());
+}
+
+// A test process holds its embedded databases alone (tests/support/test_main.cpp,
+// unless its executable is declared SHARED_FILES): another process is refused
+// a file while this one has it open, and opens it once this one let it go.
+TEST(AcessoEmbutido, TestProcessHoldsItsEmbeddedDatabaseAloneUntilItLetsGo)
+{
+    ASSERT_EQ(db::embeddedAccess(), db::EmbeddedAccess::Exclusive);
+    const QString arquivo = testsupport::scratchFolder() + QStringLiteral("/acesso_exclusivo.fdb");
+    db::Database banco;
+    banco.create(arquivo, testsupport::embeddedCredentials());
+    const QString recusado = contarEmOutroProcesso(arquivo);
+    EXPECT_TRUE(recusado.contains(QStringLiteral("\"lock\" operation"))) << recusado.toStdString();
+    EXPECT_FALSE(recusado.contains(QStringLiteral("QUANTOS"))) << recusado.toStdString();
+    banco.detach();
+    const QString aberto = contarEmOutroProcesso(arquivo);
+    EXPECT_TRUE(aberto.contains(QRegularExpression(QStringLiteral("QUANTOS\\s+=+\\s+1\\b")))) << aberto.toStdString();
+}
 
 } // namespace

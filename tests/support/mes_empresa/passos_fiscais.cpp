@@ -4,6 +4,7 @@
 #include "fiscal_books/sped_fiscal.h"
 #include "platform/db/query.h"
 #include "platform/os/cp1252.h"
+#include "services/funcoes_texto.h"
 #include "stock/inventario.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
@@ -35,15 +36,6 @@ std::vector<Linha> Consultar(const db::Database& banco, const QString& sql, cons
         r.push_back(l);
     }
     tr.commit();
-    return r;
-}
-
-QString Digitos(const QString& t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c.isDigit())
-            r += c;
     return r;
 }
 
@@ -162,8 +154,8 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
         d.numero = Coluna(e, "NOTA");
         d.serie = Coluna(e, "SERIE");
         d.modelo = Coluna(e, "MODELO_DOCUMENTO_FISCAL");
-        d.chave = Digitos(Coluna(e, "IDENTIFICACAO_XML")).left(44);
-        d.cnpj = Digitos(Coluna(e, "CNPJ_CPF"));
+        d.chave = ExtrairDigitos(Coluna(e, "IDENTIFICACAO_XML")).left(44);
+        d.cnpj = ExtrairDigitos(Coluna(e, "CNPJ_CPF"));
         d.uf = Coluna(e, "ESTADO");
         d.participante = Coluna(e, "PARTICIPANTE_SPED_FISCAL");
         d.frete = Coluna(e, "MODALIDADE_FRETE");
@@ -190,8 +182,8 @@ std::vector<Documento> DocumentosDoMes(const db::Database& banco, int empresa, c
         d.numero = Coluna(n, "NUMERO");
         d.serie = Coluna(n, "SERIE");
         d.modelo = Coluna(n, "MODELO_DOCUMENTO_FISCAL");
-        d.chave = Digitos(Coluna(n, "IDENTIFICACAO_XML")).left(44);
-        d.cnpj = Digitos(Coluna(n, "CNPJ_CPF_CLIENTE"));
+        d.chave = ExtrairDigitos(Coluna(n, "IDENTIFICACAO_XML")).left(44);
+        d.cnpj = ExtrairDigitos(Coluna(n, "CNPJ_CPF_CLIENTE"));
         d.uf = Coluna(n, "ESTADO_CLIENTE");
         d.participante = Coluna(n, "PARTICIPANTE_SPED_FISCAL");
         d.frete = Coluna(n, "MODALIDADE_FRETE");
@@ -220,7 +212,7 @@ void ConferirSped(const db::Database& banco, int empresa, const QDate& inicial, 
     if (r0000->value(3) != inicial.toString(QStringLiteral("ddMMyyyy")) ||
         r0000->value(4) != final_.toString(QStringLiteral("ddMMyyyy")))
         r << QStringLiteral("SPED 0000: período %1 a %2").arg(r0000->value(3), r0000->value(4));
-    if (r0000->value(6) != Digitos(Coluna(empresaFiscal, "CNPJ")) || r0000->value(8) != Coluna(empresaFiscal, "ESTADO"))
+    if (r0000->value(6) != ExtrairDigitos(Coluna(empresaFiscal, "CNPJ")) || r0000->value(8) != Coluna(empresaFiscal, "ESTADO"))
         r << QStringLiteral("SPED 0000: empresa %1 %2").arg(r0000->value(6), r0000->value(8));
 
     const std::vector<DocumentoC> docs = DocumentosC(registros);
@@ -240,7 +232,7 @@ void ConferirSped(const db::Database& banco, int empresa, const QDate& inicial, 
     std::map<QString, QString> ncm; // product: its NCM digits
     for (const Linha& p : Consultar(banco, "SELECT CADASTRO, CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E",
                                     {{"E", empresa}}))
-        ncm[Coluna(p, "CADASTRO")] = Digitos(Coluna(p, "CLASSIFICACAO_FISCAL"));
+        ncm[Coluna(p, "CADASTRO")] = ExtrairDigitos(Coluna(p, "CLASSIFICACAO_FISCAL"));
 
     for (const Documento& d : documentos) {
         const QString nome = QStringLiteral("SPED C100 da ") + d.descricao;
@@ -310,7 +302,7 @@ void ConferirSintegra(const db::Database& banco, int empresa, const QDate& inici
         r << QStringLiteral("SINTEGRA: %1 registros 10").arg(r10.size());
         return;
     }
-    if (Campo(r10[0], "CNPJ") != Digitos(Coluna(empresaFiscal, "CNPJ")) ||
+    if (Campo(r10[0], "CNPJ") != ExtrairDigitos(Coluna(empresaFiscal, "CNPJ")) ||
         Campo(r10[0], "DATA_INICIAL") != inicial.toString(QStringLiteral("yyyyMMdd")) ||
         Campo(r10[0], "DATA_FINAL") != final_.toString(QStringLiteral("yyyyMMdd")))
         r << QStringLiteral("SINTEGRA 10: ") + r10[0];
@@ -323,7 +315,7 @@ void ConferirSintegra(const db::Database& banco, int empresa, const QDate& inici
     std::map<QString, QString> ncm;
     for (const Linha& p : Consultar(banco, "SELECT CADASTRO, CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E",
                                     {{"E", empresa}}))
-        ncm[Coluna(p, "CADASTRO")] = Digitos(Coluna(p, "CLASSIFICACAO_FISCAL"));
+        ncm[Coluna(p, "CADASTRO")] = ExtrairDigitos(Coluna(p, "CLASSIFICACAO_FISCAL"));
     const std::vector<QString> r75 = LinhasSintegra(conteudo, "75");
 
     for (const Documento& d : documentos) {

@@ -17,6 +17,7 @@
 #include "invoice/vencimentos_nota.h"
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "payables/baixa_cheque_pagar.h"
+#include "parties/ucad_fornecedor.h"
 #include "production/ordem_producao.h"
 #include "production/umov_ordem_producao_madereira.h"
 #include "products/regras_produto.h"
@@ -82,6 +83,30 @@ void Executar(const db::Database& banco, const QString& sql, const QVariantMap& 
 [[noreturn]] void Falhar(const QString& passo, const QString& motivo)
 {
     throw std::runtime_error((passo + QStringLiteral(": ") + motivo).toStdString());
+}
+
+// A registration on its own screen: the code typed (a code of the user's
+// choosing), what the user fills in, saved by the button; the row must be
+// stored under that code.
+template <class Tela>
+void Cadastrar(const db::Database& banco, int empresa, Tela& tela, const QString& tabela, int codigo, const QVariantMap& valores,
+               QWidget* seguinte)
+{
+    Mostrar(tela);
+    Digitar(tela.edtCadastro, QString::number(codigo), seguinte);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        tela.query1->field(it.key()).setValue(it.value());
+    tela.gravar(ui::Trigger::Button);
+    db::Transaction tr(banco, ParametrosTransacao());
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND CADASTRO = :C").arg(tabela));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("C"), codigo);
+    q.open();
+    const bool gravado = q.field(0).asInt() == 1;
+    tr.commit();
+    if (!gravado)
+        Falhar(QStringLiteral("cadastro"), tabela + QStringLiteral(" ") + QString::number(codigo) +
+                                              QStringLiteral(" não gravado pela tela"));
 }
 
 // Every row of a query as "a|b|c" lines.
@@ -228,12 +253,32 @@ void Registrar(const db::Database& banco, int empresa)
                  ":D, '1', 0)",
                  {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
     // The parties.
+    // The supplier on the supplier screen, of the type its screen asks for.
+    Executar(banco, "INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'INDUSTRIA')",
+             {{"E", empresa}});
     Executar(banco,
-             "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, "
-             "ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, FONE, PLANO_CONTAS, REGIME_TRIBUTACAO) VALUES (:E, :F, "
-             "'SIDERURGICA LITORAL LTDA', 'LITORAL', :CNPJ, '251.040.852', '1', 1058, 4209102, 'RUA DAS INDUSTRIAS', "
-             "'100', 'CENTRO', '89.201-000', '4733334444', '30.10.20.00.001', 'Lucro Real ou Presumido')",
-             {{"E", empresa}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}});
+             "UPDATE OR INSERT INTO CEP (CADASTRO, CODIGO_CIDADE, CIDADE, ESTADO) VALUES ('89.201-000', 4209102, "
+             "'JOINVILLE', 'SC') MATCHING (CADASTRO)",
+             {});
+    {
+        Tfrmcad_fornecedor tela;
+        Cadastrar(banco, empresa, tela, QStringLiteral("FORNECEDOR"), Fornecedor,
+                  {{"NOME", QStringLiteral("SIDERURGICA LITORAL LTDA")},
+                   {"FANTASIA", QStringLiteral("LITORAL")},
+                   {"CNPJ_CPF", CnpjFornecedor},
+                   {"IE_RG", QStringLiteral("251.040.852")},
+                   {"PAIS", 1058},
+                   {"CIDADE", 4209102},
+                   {"ENDERECO", QStringLiteral("RUA DAS INDUSTRIAS")},
+                   {"NUMERO_ENDERECO", QStringLiteral("100")},
+                   {"BAIRRO", QStringLiteral("CENTRO")},
+                   {"CEP", QStringLiteral("89.201-000")},
+                   {"FONE", QStringLiteral("4733334444")},
+                   {"TIPO_FORNECEDOR", 1},
+                   {"PLANO_CONTAS", QStringLiteral("30.10.20.00.001")},
+                   {"REGIME_TRIBUTACAO", QStringLiteral("Lucro Real ou Presumido")}},
+                  tela.edtnome);
+    }
     Executar(banco,
              "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
              "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS, EMAIL, "

@@ -496,6 +496,9 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
 // its ledger, lines or settlements is reported once, and a row in step is not.
 TEST_P(MesEmpresa, TheInvariantsReportEachRowOutOfStep)
 {
+    // The registrations open screens: a message there fails the test
+    // instead of waiting for an answer.
+    testsupport::ScriptedDialogs dialogos;
     me::Registrar(banco, EmpresaAtual);
     EXPECT_TRUE(me::ConferirInvariantes(banco, EmpresaAtual).isEmpty());
     const struct {

@@ -5,6 +5,7 @@
 #include "invoice_flow/devolucao_nota.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "services/relogio.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/parsis.h"
@@ -129,7 +130,7 @@ ParametrosDevolucaoNota ParametrosDevolucaoNota::daEmpresaAtual()
     p.nsuUnica = c.nsuUnica;
     p.utilizaNfe = c.utilizaNfe;
     p.serieNfe = c.serieNota;
-    p.hoje = QDate::currentDate();
+    p.hoje = HojeEstacao();
     return p;
 }
 

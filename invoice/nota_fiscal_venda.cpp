@@ -1,4 +1,5 @@
 #include "invoice/nota_fiscal_venda.h"
+#include "services/relogio.h"
 #include "services/importacao_documentos.h"
 #include "invoice/itens_nota.h"
 #include "invoice/geracao_nota.h"
@@ -324,7 +325,7 @@ NotaFiscalVenda::~NotaFiscalVenda() = default;
 
 QDate NotaFiscalVenda::hoje() const
 {
-    return hoje_.isValid() ? hoje_ : QDate::currentDate();
+    return hoje_.isValid() ? hoje_ : HojeEstacao();
 }
 
 int NotaFiscalVenda::lerInteiroCodigo(const QString& texto) const

@@ -20,6 +20,7 @@
 #include "sales/regras_pedido_venda.h"
 #include "sales/ucons_produto_cores.h"
 #include "sales/umov_pedido_venda_grade_produto.h"
+#include "services/relogio.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/mensagem_programas.h"
@@ -467,7 +468,7 @@ void Tfrmmov_pedido_venda_faccao::limpar()
     edtpercentual_desconto->clear();
     cab_ = {};
     cab_.empresa = EmpresaAtual;
-    cab_.emissao = QDate::currentDate();
+    cab_.emissao = HojeEstacao();
     cab_.dataLancamento = cab_.emissao;
     tipoRepresentante_.clear();
     cab_.numero = proximoNumero();
@@ -1616,7 +1617,7 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
         novaLinha();
     if ((objeto == edtdata_emissao || objeto == edtprevisao_entrega) && evento->type() == QEvent::FocusIn &&
         !dataCampo(edtdata_emissao).isValid())
-        edtdata_emissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        edtdata_emissao->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;

@@ -20,6 +20,7 @@
 #include "platform/mail/desktop_mail.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "services/funcoes_texto.h"
+#include "services/inscricao_estadual.h"
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
@@ -188,9 +189,34 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
             "CONTA WHERE EMPRESA = :E AND CNPJ_CPF_BOLETO IS NOT NULL)",
             {{"E", EmpresaAtual}})
             .split(' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(cnpjs.size(), 5) << cnpjs.join(' ').toStdString();
+    // (The carrier's screen registered its supplier: six.)
+    EXPECT_EQ(cnpjs.size(), 6) << cnpjs.join(' ').toStdString();
     for (const QString& cnpj : cnpjs)
         EXPECT_TRUE(ValidarDigitoCnpj(ChaveAcesso::Caracteres(cnpj))) << cnpj.toStdString();
+    // Their state registrations are valid in their states, as the party
+    // screens require and the fiscal files carry them.
+    const QStringList inscricoes =
+        ler("SELECT LIST(UF || ':' || IE, ' ') FROM (SELECT ESTADO UF, IE FROM PARSIS WHERE EMPRESA = :E UNION ALL "
+            "SELECT C.ESTADO, F.IE_RG FROM FORNECEDOR F JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE F.EMPRESA = :E "
+            "AND F.IE_RG IS NOT NULL UNION ALL SELECT ESTADO, IE_RG FROM CLIENTE WHERE EMPRESA = :E UNION ALL SELECT "
+            "ESTADO, IE_RG FROM TRANSPORTADORA WHERE EMPRESA = :E)",
+            {{"E", EmpresaAtual}})
+            .split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(inscricoes.size(), 5) << inscricoes.join(' ').toStdString();
+    for (const QString& inscricao : inscricoes)
+        EXPECT_TRUE(ValidarInscricaoEstadual(inscricao.section(':', 0, 0),
+                                             ExtrairAlfanumericos(inscricao.section(':', 1))))
+            << inscricao.toStdString();
+    // The customer and the carrier as their screens store them: the
+    // customer's city by its code and name, its kind of person; the carrier
+    // linked to the supplier its screen registered (numbered after the bank).
+    EXPECT_EQ(valor("SELECT CODIGO_CIDADE || '|' || CIDADE || '|' || ESTADO || '|' || PAIS || '|' || TIPO_PESSOA || "
+                    "'|' || ENQUADRAMENTO_TRIBUTARIO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 20"),
+              "4106902|CURITIBA|PR|1058|Jurídica|Lucro Real");
+    EXPECT_EQ(valor("SELECT T.CIDADE || '|' || T.ESTADO || '|' || T.FORNECEDOR || '|' || F.CNPJ_CPF || '|' || F.CIDADE "
+                    "|| '|' || F.TIPO_FORNECEDOR FROM TRANSPORTADORA T JOIN FORNECEDOR F ON F.EMPRESA = T.EMPRESA AND "
+                    "F.CADASTRO = T.FORNECEDOR WHERE T.EMPRESA = :E AND T.CADASTRO = 30"),
+              "CURITIBA|PR|51|33.444.555/0001-81|4106902|1");
     // The cabinet is a finished product, as the product screen makes a new item.
     EXPECT_EQ(valor("SELECT CLASSIFICACAO_PRODUTO || '|' || TIPO_PRODUTO || '|' || TIPO_ITEM_PRODUTO FROM PRODUTO WHERE "
                     "EMPRESA = :E AND CADASTRO = 200"),

@@ -1,5 +1,8 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 
+#include "tests/support/mes_empresa/cadastro_tela.h"
+#include "tests/support/mes_empresa/cadastros_parceiros.h"
+
 #include "platform/db/query.h"
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -83,30 +86,6 @@ void Executar(const db::Database& banco, const QString& sql, const QVariantMap& 
 [[noreturn]] void Falhar(const QString& passo, const QString& motivo)
 {
     throw std::runtime_error((passo + QStringLiteral(": ") + motivo).toStdString());
-}
-
-// A registration on its own screen: the code typed (a code of the user's
-// choosing), what the user fills in, saved by the button; the row must be
-// stored under that code.
-template <class Tela>
-void Cadastrar(const db::Database& banco, int empresa, Tela& tela, const QString& tabela, int codigo, const QVariantMap& valores,
-               QWidget* seguinte)
-{
-    Mostrar(tela);
-    Digitar(tela.edtCadastro, QString::number(codigo), seguinte);
-    for (auto it = valores.begin(); it != valores.end(); ++it)
-        tela.query1->field(it.key()).setValue(it.value());
-    tela.gravar(ui::Trigger::Button);
-    db::Transaction tr(banco, ParametrosTransacao());
-    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND CADASTRO = :C").arg(tabela));
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("C"), codigo);
-    q.open();
-    const bool gravado = q.field(0).asInt() == 1;
-    tr.commit();
-    if (!gravado)
-        Falhar(QStringLiteral("cadastro"), tabela + QStringLiteral(" ") + QString::number(codigo) +
-                                              QStringLiteral(" não gravado pela tela"));
 }
 
 // Every row of a query as "a|b|c" lines.
@@ -279,18 +258,7 @@ void Registrar(const db::Database& banco, int empresa)
                    {"REGIME_TRIBUTACAO", QStringLiteral("Lucro Real ou Presumido")}},
                   tela.edtnome);
     }
-    Executar(banco,
-             "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
-             "NUMERO_ENDERECO, BAIRRO, CEP, ESTADO, NATUREZA, VENDEDOR, INSTRUCAO_COBRANCA, PLANO_CONTAS, EMAIL, "
-             "EMAIL_DEPTO_FINANCEIRO) VALUES (:E, :C, 'LOJAS SERRA AZUL LTDA', 'SERRA AZUL', '44.555.666/0001-81', "
-             "'9012345678', '1', 1058, 4106902, 'RUA XV DE NOVEMBRO', '500', 'CENTRO', '80.020-310', 'PR', '5.101', :R, "
-             "1, '01.01.01.01.001', 'compras@serraazul.com.br', 'financeiro@serraazul.com.br')",
-             {{"E", empresa}, {"C", Cliente}, {"R", Representante}});
-    Executar(banco,
-             "INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, FANTASIA, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, "
-             "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
-             "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
-             {{"E", empresa}, {"T", Transportadora}});
+    CadastrarClienteETransportadora(banco, empresa);
     // The items: the raw material (its GTIN is what the supplier's file
     // names) and the product made of it, each with its ICMS situation
     // (national goods, taxed in full) and its kind in the SPED (raw

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <stdexcept>
+#include <utility>
+
 namespace mes_empresa {
 namespace cadastros_parceiros_detalhe {
 
@@ -34,22 +37,29 @@ QString Mostrado(const Tfrmcad_fornecedor& tela)
     return r.join(QLatin1Char(' '));
 }
 
-// The supplier screen the carrier's save opens, modal: what the carrier
-// handed checked, the supplier's type and account chosen as the user
-// chooses them, saved by its button, closed. Waits for the screen as the
-// user does (the modal loop runs the timer); what went wrong is noted in
-// `falhas`, for the caller to report once the save returns.
-void CompletarFornecedorAoAbrir(QStringList& falhas, const QString& esperado, int tentativas = 200)
-{
-    QTimer::singleShot(tentativas == 200 ? 0 : 5, [&falhas, esperado, tentativas] {
+// The supplier screen the carrier's save opens, modal, as its user meets
+// it while this lives: what the carrier handed checked, the supplier's type
+// and account chosen as the user chooses them, saved by its button, closed.
+// The screen is looked for while events run (its modal loop runs them); what
+// went wrong is noted for the caller to report once the save returns.
+class CompletarFornecedorAoAbrir {
+public:
+    explicit CompletarFornecedorAoAbrir(QString esperado) : esperado_(std::move(esperado))
+    {
+        QObject::connect(&espera_, &QTimer::timeout, [this] { procurar(); });
+        espera_.start(5);
+    }
+    bool atendido = false;
+    QStringList falhas;
+
+private:
+    void procurar()
+    {
         QWidget* janela = QApplication::activeModalWidget();
-        if (!janela || !janela->isVisible()) {
-            if (tentativas > 0)
-                CompletarFornecedorAoAbrir(falhas, esperado, tentativas - 1);
-            else
-                falhas << QStringLiteral("a tela de fornecedores não abriu");
+        if (!janela || !janela->isVisible())
             return;
-        }
+        espera_.stop();
+        atendido = true;
         auto* tela = qobject_cast<Tfrmcad_fornecedor*>(janela);
         if (!tela) {
             falhas << QStringLiteral("janela inesperada: ") + janela->windowTitle();
@@ -60,14 +70,18 @@ void CompletarFornecedorAoAbrir(QStringList& falhas, const QString& esperado, in
         QApplication::processEvents();
         if (tela->query1->state() != db::DatasetState::Insert)
             falhas << QStringLiteral("o fornecedor da transportadora não é um novo cadastro");
-        if (const QString visto = Mostrado(*tela); visto != esperado)
-            falhas << QStringLiteral("a tela de fornecedores mostrou ") + visto + QStringLiteral(", esperado ") + esperado;
+        if (const QString visto = Mostrado(*tela); visto != esperado_)
+            falhas << QStringLiteral("a tela de fornecedores mostrou ") + visto + QStringLiteral(", esperado ") +
+                          esperado_;
         tela->query1->field(QStringLiteral("TIPO_FORNECEDOR")).setInt(1);
         tela->query1->field(QStringLiteral("PLANO_CONTAS")).setString(ContaDespesa);
         tela->gravar(ui::Trigger::Button);
         tela->close();
-    });
-}
+    }
+
+    QString esperado_;
+    QTimer espera_;
+};
 
 QString Valor(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
@@ -132,26 +146,36 @@ void CadastrarClienteETransportadora(const db::Database& banco, int empresa)
         RespostasDoUsuario respostas;
         const QString pergunta = PerguntaCadastroFornecedorTransportadora(NomeTransportadora);
         respostas.respostas.insert(pergunta, ui::Button::Yes);
-        QStringList falhas;
-        CompletarFornecedorAoAbrir(
-            falhas, QStringLiteral("CNPJ_CPF=") + CnpjTransportadora +
-                        QStringLiteral(" IE_RG=8765432147 NOME=") + NomeTransportadora +
-                        QStringLiteral(" ENDERECO=BR 116 NUMERO_ENDERECO=KM 10 BAIRRO=CAJURU CEP=82.900-000 "
-                                       "CIDADE=4106902 PAIS=1058 FONE=4133335555"));
+        CompletarFornecedorAoAbrir fornecedor(
+            QStringLiteral("CNPJ_CPF=") + CnpjTransportadora + QStringLiteral(" IE_RG=8765432147 NOME=") +
+            NomeTransportadora +
+            QStringLiteral(" ENDERECO=BR 116 NUMERO_ENDERECO=KM 10 BAIRRO=CAJURU CEP=82.900-000 CIDADE=4106902 "
+                           "PAIS=1058 FONE=4133335555"));
         Tfrmcad_transportadora tela;
-        Cadastrar(banco, empresa, tela, QStringLiteral("TRANSPORTADORA"), Transportadora,
-                  {{"NOME", NomeTransportadora},
-                   {"FANTASIA", QStringLiteral("RAPIDO SUL")},
-                   {"CNPJ_CPF", CnpjTransportadora},
-                   {"IE_RG", QStringLiteral("8765432147")},
-                   {"ENDERECO", QStringLiteral("BR 116")},
-                   {"NUMERO_ENDERECO", QStringLiteral("KM 10")},
-                   {"BAIRRO", QStringLiteral("CAJURU")},
-                   {"CEP", QStringLiteral("82.900-000")},
-                   {"CIDADE", QStringLiteral("CURITIBA")},
-                   {"ESTADO", QStringLiteral("PR")},
-                   {"FONE", QStringLiteral("4133335555")}},
-                  tela.edtnome);
+        QStringList& falhas = fornecedor.falhas;
+        try {
+            Cadastrar(banco, empresa, tela, QStringLiteral("TRANSPORTADORA"), Transportadora,
+                      {{"NOME", NomeTransportadora},
+                       {"FANTASIA", QStringLiteral("RAPIDO SUL")},
+                       {"CNPJ_CPF", CnpjTransportadora},
+                       {"IE_RG", QStringLiteral("8765432147")},
+                       {"ENDERECO", QStringLiteral("BR 116")},
+                       {"NUMERO_ENDERECO", QStringLiteral("KM 10")},
+                       {"BAIRRO", QStringLiteral("CAJURU")},
+                       {"CEP", QStringLiteral("82.900-000")},
+                       {"CIDADE", QStringLiteral("CURITIBA")},
+                       {"ESTADO", QStringLiteral("PR")},
+                       {"FONE", QStringLiteral("4133335555")}},
+                      tela.edtnome);
+        } catch (const std::runtime_error& e) {
+            // The carrier unsaved: what the supplier screen showed says why.
+            if (falhas.isEmpty())
+                throw;
+            Falhar(QStringLiteral("transportadora"),
+                   QString::fromUtf8(e.what()) + QStringLiteral("; ") + falhas.join(QStringLiteral("; ")));
+        }
+        if (!fornecedor.atendido)
+            falhas << QStringLiteral("a tela de fornecedores não abriu");
         if (respostas.respondidas.value(pergunta) != 1)
             falhas << QStringLiteral("a transportadora perguntou %1 vez(es) pelo fornecedor")
                           .arg(respostas.respondidas.value(pergunta));

@@ -18,6 +18,10 @@
 
 namespace mes_empresa::passos_detalhe {
 
+// Every row of a query on the company (bound as :E) as "a|b|c" lines, a
+// null as "<null>".
+QStringList Linhas(const db::Database& banco, const QString& sql, int empresa);
+
 // While it lives, answers the questions the user means to answer (by their
 // exact text) and the program's own dialogs `dialogo` takes (it answers the
 // result code, or nothing to pass the dialog on); every other message or

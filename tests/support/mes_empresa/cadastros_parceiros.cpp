@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -82,18 +83,6 @@ private:
     QString esperado_;
     QTimer espera_;
 };
-
-QString Valor(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
-{
-    db::Transaction tr(banco, ParametrosTransacao());
-    db::Query q(tr, sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        q.setValue(it.key(), it.value());
-    q.open();
-    const QString v = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
-    tr.commit();
-    return v;
-}
 
 } // namespace cadastros_parceiros_detalhe
 
@@ -183,14 +172,20 @@ void CadastrarClienteETransportadora(const db::Database& banco, int empresa)
             Falhar(QStringLiteral("transportadora"), falhas.join(QStringLiteral("; ")));
     }
     // Stored linked to the supplier the supplier screen saved, of its CNPJ.
-    const QString vinculo =
-        Valor(banco,
-              "SELECT F.CNPJ_CPF || '|' || F.NOME || '|' || F.TIPO_FORNECEDOR FROM TRANSPORTADORA T JOIN FORNECEDOR F "
-              "ON F.EMPRESA = T.EMPRESA AND F.CADASTRO = T.FORNECEDOR WHERE T.EMPRESA = :E AND T.CADASTRO = :T",
-              {{"E", empresa}, {"T", Transportadora}});
-    if (vinculo != CnpjTransportadora + QLatin1Char('|') + NomeTransportadora + QStringLiteral("|1"))
+    const QString esperado = QString::number(Transportadora) + QLatin1Char('|') + CnpjTransportadora +
+                             QLatin1Char('|') + NomeTransportadora + QStringLiteral("|1");
+    const QStringList vinculos =
+        Linhas(banco,
+               QStringLiteral("SELECT T.CADASTRO, F.CNPJ_CPF, F.NOME, F.TIPO_FORNECEDOR FROM TRANSPORTADORA T LEFT JOIN "
+                              "FORNECEDOR F ON F.EMPRESA = T.EMPRESA AND F.CADASTRO = T.FORNECEDOR WHERE T.EMPRESA = :E "
+                              "ORDER BY T.CADASTRO"),
+               empresa);
+    const QString prefixo = QString::number(Transportadora) + QLatin1Char('|');
+    const auto vinculo = std::find_if(vinculos.begin(), vinculos.end(),
+                                      [&prefixo](const QString& l) { return l.startsWith(prefixo); });
+    if (vinculo == vinculos.end() || *vinculo != esperado)
         Falhar(QStringLiteral("transportadora"), QStringLiteral("fornecedor vinculado: ") +
-                                                     (vinculo.isEmpty() ? QStringLiteral("nenhum") : vinculo));
+                                                     (vinculo == vinculos.end() ? QStringLiteral("nenhum") : *vinculo));
 }
 
 } // namespace mes_empresa

@@ -1,8 +1,5 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 
-#include "tests/support/mes_empresa/cadastro_tela.h"
-#include "tests/support/mes_empresa/cadastros_parceiros.h"
-
 #include "platform/db/query.h"
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -37,6 +34,8 @@
 #include "stock/umov_requisicao_materiais.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
+#include "tests/support/mes_empresa/cadastro_tela.h"
+#include "tests/support/mes_empresa/cadastros_parceiros.h"
 
 #include <QApplication>
 #include <QLineEdit>

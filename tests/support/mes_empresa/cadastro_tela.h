@@ -60,11 +60,12 @@ private:
 
 // A registration on its own screen: the code typed (a code of the user's
 // choosing: beyond the sequence the system numbers, the user keeps it when
-// asked), what the user fills in, saved by the button; the row must be
-// stored under that code.
+// asked), what the user types in fields whose rules fill others (`digitar`,
+// the postal code that fills the city, say), what the user fills in, saved
+// by the button; the row must be stored under that code.
 template <class Tela>
 void Cadastrar(const db::Database& banco, int empresa, Tela& tela, const QString& tabela, int codigo,
-               const QVariantMap& valores, QWidget* seguinte)
+               const QVariantMap& valores, QWidget* seguinte, const std::function<void()>& digitar = {})
 {
     Mostrar(tela);
     {
@@ -78,6 +79,8 @@ void Cadastrar(const db::Database& banco, int empresa, Tela& tela, const QString
         };
         Digitar(tela.edtCadastro, QString::number(codigo), seguinte);
     }
+    if (digitar)
+        digitar();
     for (auto it = valores.begin(); it != valores.end(); ++it)
         tela.query1->field(it.key()).setValue(it.value());
     tela.gravar(ui::Trigger::Button);

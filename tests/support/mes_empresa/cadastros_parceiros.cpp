@@ -110,11 +110,6 @@ void CadastrarClienteETransportadora(const db::Database& banco, int empresa)
                    {"ENDERECO", QStringLiteral("RUA XV DE NOVEMBRO")},
                    {"NUMERO_ENDERECO", QStringLiteral("500")},
                    {"BAIRRO", QStringLiteral("CENTRO")},
-                   {"CEP", QStringLiteral("80.020-310")},
-                   {"CODIGO_CIDADE", 4106902},
-                   {"CIDADE", QStringLiteral("CURITIBA")},
-                   {"ESTADO", QStringLiteral("PR")},
-                   {"PAIS", 1058},
                    {"FONE", QStringLiteral("4130304040")},
                    {"ENQUADRAMENTO_TRIBUTARIO", QStringLiteral("Lucro Real")},
                    {"NATUREZA", QStringLiteral("5.101")},
@@ -123,7 +118,11 @@ void CadastrarClienteETransportadora(const db::Database& banco, int empresa)
                    {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")},
                    {"EMAIL", QStringLiteral("compras@serraazul.com.br")},
                    {"EMAIL_DEPTO_FINANCEIRO", QStringLiteral("financeiro@serraazul.com.br")}},
-                  tela.edtnome);
+                  tela.edtnome,
+                  // The postal code typed: the screen fills the city, state and country.
+                  [&tela] {
+                      Digitar(tela.edtcep->codeEdit(), QStringLiteral("80020310"), tela.edtcodigo_cidade->codeEdit());
+                  });
     }
     // The carrier: its save asks to register its supplier and opens the
     // supplier screen (through the screen register, as the program opens it)
@@ -151,11 +150,10 @@ void CadastrarClienteETransportadora(const db::Database& banco, int empresa)
                        {"ENDERECO", QStringLiteral("BR 116")},
                        {"NUMERO_ENDERECO", QStringLiteral("KM 10")},
                        {"BAIRRO", QStringLiteral("CAJURU")},
-                       {"CEP", QStringLiteral("82.900-000")},
-                       {"CIDADE", QStringLiteral("CURITIBA")},
-                       {"ESTADO", QStringLiteral("PR")},
                        {"FONE", QStringLiteral("4133335555")}},
-                      tela.edtnome);
+                      tela.edtnome,
+                      // The postal code typed: the screen fills the city and state.
+                      [&tela] { Digitar(tela.edtcep->codeEdit(), QStringLiteral("82900000"), tela.edtcidade); });
         } catch (const std::runtime_error& e) {
             // The carrier unsaved: what the supplier screen showed says why.
             if (falhas.isEmpty())

@@ -1,5 +1,8 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 
+#include "tests/support/mes_empresa/cadastros_produtos.h"
+#include "tests/support/mes_empresa/passos_telas.h"
+
 #include "platform/db/query.h"
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -291,44 +294,8 @@ void Registrar(const db::Database& banco, int empresa)
              "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
              "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
              {{"E", empresa}, {"T", Transportadora}});
-    // The items: the raw material (its GTIN is what the supplier's file
-    // names) and the product made of it, each with its ICMS situation
-    // (national goods, taxed in full) and its kind in the SPED (raw
-    // material, finished product).
-    Executar(banco,
-             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
-             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, TRIBUTO, TIPO_ITEM_PRODUTO) VALUES (:E, :P, 'CHAPA DE ACO 2MM', "
-             "'CH-20', 'KG', '1', 0, '2', '2', '72085100', '000', 1)",
-             {{"E", empresa}, {"P", Chapa}});
-    Executar(banco,
-             "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, 1, '7891234567895')",
-             {{"E", empresa}, {"P", Chapa}});
-    // The cabinet as the product screen stores a new item: its defaults
-    // (a finished product among them), then what the user types.
-    {
-        QVariantMap produto{{"EMPRESA", empresa},
-                            {"CADASTRO", Armario},
-                            {"DESCRICAO", QStringLiteral("ARMARIO DE ACO 2 PORTAS")},
-                            {"REFERENCIA", QStringLiteral("ARM-2")},
-                            {"UNIDADE", QStringLiteral("UN")},
-                            {"SALDO", 0.0},
-                            {"CLASSIFICACAO_FISCAL", QStringLiteral("94031000")},
-                            {"PRECO_VENDA", 450.0},
-                            {"TRIBUTO", QStringLiteral("000")},
-                            {"TIPO_ITEM_PRODUTO", 4}};
-        for (const auto& [coluna, valor] : ValoresNovoItem())
-            if (!produto.contains(coluna))
-                produto.insert(coluna, valor);
-        const QStringList colunas = produto.keys();
-        Executar(banco,
-                 QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (:%2)")
-                     .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))),
-                 produto);
-    }
-    Executar(banco,
-             "INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE) "
-             "VALUES (:E, :P, 1, :M, 'CHAPA DE ACO 2MM', :Q)",
-             {{"E", empresa}, {"P", Armario}, {"M", Chapa}, {"Q", ChapaPorArmario}});
+    // The items, their classes and the cabinet's composition, each on its screen.
+    CadastrarProdutos(banco, empresa);
 }
 
 Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)

@@ -1,8 +1,5 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 
-#include "tests/support/mes_empresa/cadastros_produtos.h"
-#include "tests/support/mes_empresa/passos_telas.h"
-
 #include "platform/db/query.h"
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/fechamento_nota_compra.h"
@@ -35,6 +32,8 @@
 #include "purchasing/umov_pedido_compra.h"
 #include "stock/itens_requisicao.h"
 #include "stock/umov_requisicao_materiais.h"
+#include "tests/support/mes_empresa/cadastros_produtos.h"
+#include "tests/support/mes_empresa/passos_telas.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 
@@ -294,7 +293,10 @@ void Registrar(const db::Database& banco, int empresa)
              "CNPJ_CPF, CIDADE) VALUES (:E, :T, 'TRANSPORTES RAPIDO SUL LTDA', 'RAPIDO SUL', 'BR 116', 'KM 10', "
              "'CAJURU', '82.900-000', '33.444.555/0001-81', 4106902)",
              {{"E", empresa}, {"T", Transportadora}});
-    // The items, their classes and the cabinet's composition, each on its screen.
+    // The items: the raw material (its GTIN is what the supplier's file
+    // names) and the product made of it, each with its ICMS situation
+    // (national goods, taxed in full) and its kind in the SPED (raw
+    // material, finished product).
     CadastrarProdutos(banco, empresa);
 }
 

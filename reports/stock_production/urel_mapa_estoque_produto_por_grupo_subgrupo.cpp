@@ -317,6 +317,9 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::condicoesComuns(SqlRelator
     }
     if (!cbinativos->isChecked())
         sql << QStringLiteral("AND PR.INATIVO <> '2'");
+    // The products: a material is stored classified "Acabado" by the material
+    // screen, and is listed only when it is also marked as a product.
+    sql << QStringLiteral("AND (PR.TIPO_PRODUTO = '2' OR PR.TIPO_MATERIA_PRIMA IS DISTINCT FROM '2')");
 }
 
 void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatorio& sql)

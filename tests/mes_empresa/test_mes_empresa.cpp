@@ -221,6 +221,25 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
     EXPECT_EQ(valor("SELECT CLASSIFICACAO_PRODUTO || '|' || TIPO_PRODUTO || '|' || TIPO_ITEM_PRODUTO FROM PRODUTO WHERE "
                     "EMPRESA = :E AND CADASTRO = 200"),
               "Acabado|2|4");
+    // The items as their screens store them: the sheet a material only, of
+    // its structure node, with its bar code; the cabinet in its group and
+    // subgroup, made of 12.5 kg of sheet; each save in the system history.
+    EXPECT_EQ(valor("SELECT TIPO_PRODUTO || '|' || TIPO_MATERIA_PRIMA || '|' || ESTRUTURA || '|' || UNIDADE_COMPRA || "
+                    "'|' || (SELECT LIST(CODIGO_BARRA) FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = P.EMPRESA AND "
+                    "B.PRODUTO = P.CADASTRO) FROM PRODUTO P WHERE EMPRESA = :E AND CADASTRO = 100"),
+              "1|2|01.01.01.001|KG|7891234567895");
+    EXPECT_EQ(valor("SELECT G.DESCRICAO || '|' || S.DESCRICAO || '|' || C.MATERIA_PRIMA || '|' || CAST(C.QUANTIDADE AS NUMERIC(15,3)) FROM "
+                    "PRODUTO P JOIN GRUPO_PRODUTO G ON G.EMPRESA = P.EMPRESA AND G.CADASTRO = P.GRUPO JOIN "
+                    "SUBGRUPO_PRODUTO S ON S.EMPRESA = P.EMPRESA AND S.GRUPO = P.GRUPO AND S.CADASTRO = P.SUBGRUPO JOIN "
+                    "PRODUTO_COMPOSICAO C ON C.EMPRESA = P.EMPRESA AND C.PRODUTO = P.CADASTRO WHERE P.EMPRESA = :E "
+                    "AND P.CADASTRO = 200"),
+              "MOVEIS DE ACO|ARMARIOS|100|12.500");
+    const std::string inclusoes = valor("SELECT LIST(REFERENCIA, ';') FROM (SELECT REFERENCIA FROM LOG_SISTEMA WHERE "
+                                        "EMPRESA = :E AND STATUS = 'Inclusão' ORDER BY NUMERO)");
+    EXPECT_NE(inclusoes.find("CHAPAS DE ACO ( 01.01.01.001 );CHAPA DE ACO 2MM ( 100 );MOVEIS DE ACO ( 1 );ARMARIOS ( 1 );"
+                             "ARMARIO DE ACO 2 PORTAS ( 200 )"),
+              std::string::npos)
+        << inclusoes;
 
     // 2. Purchase: 100 kg of sheet at 5.00, the order billed by the entry.
     const me::Compra compra = me::Comprar(banco, EmpresaAtual, Fixture("nfe_fornecedor.xml"), 100, 5);

@@ -303,4 +303,31 @@ TEST_P(EstoqueProdutoGrupo, VolumesValuesAndTotals)
     }
 }
 
+// A material as the material screen stores it (classified "Acabado", not a
+// product) is no product of this map, today or at a past day when a
+// posting of it after the day is undone; a material also marked as a
+// product is listed.
+TEST_P(EstoqueProdutoGrupo, MaterialsAreListedOnlyWhenAlsoProducts)
+{
+    ScriptedDialogs d;
+    const int e = EmpresaAtual;
+    for (const auto& [codigo, descricao, produto, saldo] :
+         {std::tuple{5, "CHAPA", "1", 50.0}, std::tuple{6, "PUXADOR", "2", 2.0}})
+        inserir("PRODUTO", {{"EMPRESA", e}, {"CADASTRO", codigo}, {"DESCRICAO", descricao}, {"UNIDADE", "KG"},
+                            {"GRUPO", 2}, {"SUBGRUPO", 1}, {"CLASSIFICACAO_PRODUTO", "Acabado"}, {"SALDO", saldo},
+                            {"INATIVO", "1"}, {"TIPO_PRODUTO", produto}, {"TIPO_MATERIA_PRIMA", "2"}});
+    for (int material : {5, 6})
+        inserir("ACERTO_ESTOQUE_MATERIA_PRIMA",
+                {{"EMPRESA", e}, {"MATERIA_PRIMA", material}, {"SEQ", 1},
+                 {"DATA", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}, {"TIPO", QStringLiteral("Entrada")},
+                 {"QUANTIDADE", 1.0}});
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
+    r.show();
+    r.cbempresa->setChecked(true);
+    EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {3, 5}, {6, 2}}));
+    r.edtdata->definir(QDate(2024, 3, 10));
+    EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}, {2, 3}, {3, 4}, {6, 1}}));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
 KELMARIS_ON_BOTH_ENGINES(EstoqueProdutoGrupo);

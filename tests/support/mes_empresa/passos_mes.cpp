@@ -32,6 +32,8 @@
 #include "purchasing/umov_pedido_compra.h"
 #include "stock/itens_requisicao.h"
 #include "stock/umov_requisicao_materiais.h"
+#include "tests/support/mes_empresa/cadastros_produtos.h"
+#include "tests/support/mes_empresa/passos_telas.h"
 #include "treasury/cheques_emitidos.h"
 #include "services/relogio.h"
 #include "tests/support/mes_empresa/cadastro_tela.h"
@@ -262,40 +264,7 @@ void Registrar(const db::Database& banco, int empresa)
     // names) and the product made of it, each with its ICMS situation
     // (national goods, taxed in full) and its kind in the SPED (raw
     // material, finished product).
-    Executar(banco,
-             "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, SALDO, CONTROLA_ESTOQUE, "
-             "TIPO_MATERIA_PRIMA, CLASSIFICACAO_FISCAL, TRIBUTO, TIPO_ITEM_PRODUTO) VALUES (:E, :P, 'CHAPA DE ACO 2MM', "
-             "'CH-20', 'KG', '1', 0, '2', '2', '72085100', '000', 1)",
-             {{"E", empresa}, {"P", Chapa}});
-    Executar(banco,
-             "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, :P, 1, '7891234567895')",
-             {{"E", empresa}, {"P", Chapa}});
-    // The cabinet as the product screen stores a new item: its defaults
-    // (a finished product among them), then what the user types.
-    {
-        QVariantMap produto{{"EMPRESA", empresa},
-                            {"CADASTRO", Armario},
-                            {"DESCRICAO", QStringLiteral("ARMARIO DE ACO 2 PORTAS")},
-                            {"REFERENCIA", QStringLiteral("ARM-2")},
-                            {"UNIDADE", QStringLiteral("UN")},
-                            {"SALDO", 0.0},
-                            {"CLASSIFICACAO_FISCAL", QStringLiteral("94031000")},
-                            {"PRECO_VENDA", 450.0},
-                            {"TRIBUTO", QStringLiteral("000")},
-                            {"TIPO_ITEM_PRODUTO", 4}};
-        for (const auto& [coluna, valor] : ValoresNovoItem())
-            if (!produto.contains(coluna))
-                produto.insert(coluna, valor);
-        const QStringList colunas = produto.keys();
-        Executar(banco,
-                 QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (:%2)")
-                     .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))),
-                 produto);
-    }
-    Executar(banco,
-             "INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE) "
-             "VALUES (:E, :P, 1, :M, 'CHAPA DE ACO 2MM', :Q)",
-             {{"E", empresa}, {"P", Armario}, {"M", Chapa}, {"Q", ChapaPorArmario}});
+    CadastrarProdutos(banco, empresa);
 }
 
 Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)

@@ -55,7 +55,7 @@ protected:
         banco.create(origem, testsupport::credentials(engine()));
         executar(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) CHARACTER SET WIN1252)");
         // The rows written by the engine itself: 20,000 statements sent one
-        // by one took the test server some three processor seconds a case.
+        // by one took the test server more than a processor second a case.
         db::Transaction tr(banco);
         db::Query bloco(tr);
         bloco.setParamCheck(false); // :I is the block's own variable

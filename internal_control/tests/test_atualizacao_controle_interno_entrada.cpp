@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -30,12 +31,9 @@ db::Database bancoSemControleEntrada(Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
     static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("sem_ci_entrada_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    return testsupport::schemaCopy(
+        engine, scripts, QStringLiteral("sem_ci_entrada_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
 }
 
 QString valor(const db::Database& banco, const QString& sql)

@@ -15,6 +15,7 @@
 #include "schema/schema_scripts.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/scripted_dialogs.h"
@@ -324,12 +325,9 @@ db::Database bancoAntesDoNome(testsupport::Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
     static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("pagar_nome_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    return testsupport::schemaCopy(
+        engine, scripts, QStringLiteral("pagar_nome_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
 }
 
 void sql(const db::Database& banco, const QString& texto)

@@ -5,6 +5,7 @@
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -33,12 +34,9 @@ db::Database bancoDesenhosNumerados(Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
     static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("desenho_numerado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    return testsupport::schemaCopy(
+        engine, scripts, QStringLiteral("desenho_numerado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
 }
 
 void executarSql(const db::Database& banco, const QString& sql)
@@ -130,11 +128,8 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
-    const QString caminho = testsupport::scratchDatabase(
-        engine(), QStringLiteral("sem_ordem_servico_%1.fdb").arg(QCoreApplication::applicationPid()));
-    db::Database banco = db::createDatabase(caminho, testsupport::credentials(engine()), scripts, o);
+    db::Database banco = testsupport::schemaCopy(
+        engine(), scripts, QStringLiteral("sem_ordem_servico_%1.fdb").arg(QCoreApplication::applicationPid()));
     // That program had run every step it knew.
     {
         db::Transaction tr(banco);

@@ -598,13 +598,20 @@ const Movimento Movimentos[] = {
     {"estorno despesa", 0.40, 0.40},
 };
 
-// Eight stations, 200 postings each to one account at once; every fiftieth
+// Eight stations, 100 postings each to one account at once; every fiftieth
 // is dated the day before, so later lines are rewritten while others post.
-// The waiting policy as shipped, with shorter waits and deadline.
+// The waiting policy as shipped, with shorter waits and deadline. A hundred
+// a station already make the stations find the row held some five hundred
+// times or more; each posting dated the day before rewrites every later line,
+// one statement a line, so the run's cost grows with the square of its size.
+constexpr int EstacoesParalelas = 8;
+constexpr int LancamentosPorEstacao = 100;
+constexpr unsigned LinhasParalelas = EstacoesParalelas * LancamentosPorEstacao;
+
 void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segundos, double* maisLonga)
 {
-    constexpr int Estacoes = 8;
-    constexpr int PorEstacao = 200;
+    constexpr int Estacoes = EstacoesParalelas;
+    constexpr int PorEstacao = LancamentosPorEstacao;
     // A first wait of a few milliseconds kept eight stations retrying a row
     // that one of them holds: twice the processor time of the postings
     // themselves, for no shorter run.
@@ -646,11 +653,11 @@ void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segund
 void conferirParalelo(const db::Database& banco, int empresa, double esperado)
 {
     const auto l = linhasConta(banco, empresa, 1);
-    ASSERT_EQ(l.size(), 1600u);
+    ASSERT_EQ(l.size(), LinhasParalelas);
     std::set<QString> historicos;
     for (const auto& x : l)
         historicos.insert(x.historico);
-    EXPECT_EQ(historicos.size(), 1600u); // none lost, none doubled
+    EXPECT_EQ(historicos.size(), LinhasParalelas); // none lost, none doubled
     EXPECT_NEAR(saldoConta(banco, empresa, 1), esperado, 0.001);
     EXPECT_TRUE(cadeiaConsistente(banco, empresa, 1));
 }
@@ -661,7 +668,8 @@ TEST_F(ContaCorrenteServidor, EightStationsPostingInTheirOwnTransactions)
 {
     double esperado = 0, segundos = 0, maisLonga = 0;
     postarEmParalelo(true, &esperado, &segundos, &maisLonga);
-    std::cout << "[ timing ] 8 x 200 account postings in the callers' transactions: " << segundos
+    std::cout << "[ timing ] " << EstacoesParalelas << " x " << LancamentosPorEstacao
+              << " account postings in the callers' transactions: " << segundos
               << " s, the longest " << maisLonga << " s\n";
     conferirParalelo(banco, EmpresaAtual, esperado);
 }
@@ -670,7 +678,8 @@ TEST_F(ContaCorrenteServidor, EightStationsPostingAlone)
 {
     double esperado = 0, segundos = 0, maisLonga = 0;
     postarEmParalelo(false, &esperado, &segundos, &maisLonga);
-    std::cout << "[ timing ] 8 x 200 account postings committing alone: " << segundos << " s, the longest "
+    std::cout << "[ timing ] " << EstacoesParalelas << " x " << LancamentosPorEstacao
+              << " account postings committing alone: " << segundos << " s, the longest "
               << maisLonga << " s\n";
     conferirParalelo(banco, EmpresaAtual, esperado);
 }

@@ -637,13 +637,15 @@ TEST_F(EstoqueServidor, TwoStationsWritingLedgerRowsOfUncontrolledAndMissingItem
     EXPECT_EQ(saldoProduto(banco, EmpresaAtual, 2), 0.0);
 }
 
-// Eight stations, 200 documents each: every document posts one stock
+// Eight stations, 100 documents each: every document posts one stock
 // movement of the same item and one current-account posting of the same
-// account, in one transaction.
+// account, in one transaction; a hundred a station already make the stations
+// find a row held some eight hundred times.
 TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
 {
     constexpr int Estacoes = 8;
-    constexpr int PorEstacao = 200;
+    constexpr int PorEstacao = 100;
+    constexpr int Documentos = Estacoes * PorEstacao;
     // The waiting policy as shipped, with shorter waits and deadline (a
     // first wait of a few milliseconds only makes eight stations spin).
     PrimeiraEsperaRegistroMs = 20;
@@ -675,18 +677,19 @@ TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
         }
     });
     const double segundos = r.segundos;
-    std::cout << "[ timing ] 8 x 200 documents with a stock and an account posting each: " << segundos << " s\n";
+    std::cout << "[ timing ] " << Estacoes << " x " << PorEstacao
+              << " documents with a stock and an account posting each: " << segundos << " s\n";
     ASSERT_EQ(r.falhas, 0);
 
-    // 400 documents of each kind.
-    const double estoque = 400 * (2.5 - 1.25 + 1.0 - 0.75);
-    const double dinheiro = 400 * (-3.75 + 5.5 - 1.1 + 0.9);
+    // A quarter of the documents of each kind.
+    const double estoque = Documentos / 4 * (2.5 - 1.25 + 1.0 - 0.75);
+    const double dinheiro = Documentos / 4 * (-3.75 + 5.5 - 1.1 + 0.9);
     const auto m = ledger(banco, EmpresaAtual, 1);
-    ASSERT_EQ(m.size(), 1600u);
+    ASSERT_EQ(m.size(), unsigned(Documentos));
     std::set<QString> historicos;
     for (const auto& x : m)
         historicos.insert(x.historico.section(QStringLiteral(" - "), 1));
-    EXPECT_EQ(historicos.size(), 1600u);
+    EXPECT_EQ(historicos.size(), unsigned(Documentos));
     EXPECT_NEAR(saldoProduto(banco, EmpresaAtual, 1), estoque, 1e-6);
     EXPECT_TRUE(ledgerConsistente(banco, EmpresaAtual, 1));
 
@@ -695,9 +698,9 @@ TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
                                    "FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1"));
     q.setInt("E", EmpresaAtual);
     q.open();
-    EXPECT_EQ(q.field("N").asInt(), 1600);
-    EXPECT_EQ(q.field("D").asInt(), 1600);
-    EXPECT_EQ(q.field("M").asInt(), 1600);
+    EXPECT_EQ(q.field("N").asInt(), Documentos);
+    EXPECT_EQ(q.field("D").asInt(), Documentos);
+    EXPECT_EQ(q.field("M").asInt(), Documentos);
     EXPECT_NEAR(q.field("T").asDouble(), dinheiro, 1e-6);
     db::Query c(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1"));
     c.setInt("E", EmpresaAtual);

@@ -10,6 +10,7 @@
 #include "stock/atualizacao_controle_operacao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
 
@@ -177,12 +178,9 @@ db::Database bancoSerieNumerica(testsupport::Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
     static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("serie_controle_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    return testsupport::schemaCopy(
+        engine, scripts, QStringLiteral("serie_controle_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
 }
 
 QString valorBancoAntigo(const db::Database& banco, const QString& sql)

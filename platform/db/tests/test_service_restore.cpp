@@ -54,13 +54,14 @@ protected:
         destino = testsupport::scratchDatabase(engine(), QUuid::createUuid().toString(QUuid::Id128) + ".fdb");
         banco.create(origem, testsupport::credentials(engine()));
         executar(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) CHARACTER SET WIN1252)");
+        // The rows written by the engine itself: 20,000 statements sent one
+        // by one took the test server more than a processor second a case.
         db::Transaction tr(banco);
-        db::Query q(tr, "INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
-        for (int i = 1; i <= 20000; ++i) {
-            q.setInt("ID", i);
-            q.setString("NOME", QStringLiteral("AÇÃO %1").arg(i));
-            q.execute();
-        }
+        db::Query bloco(tr);
+        bloco.setParamCheck(false); // :I is the block's own variable
+        bloco.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN "
+                     "INSERT INTO ITEM (ID, NOME) VALUES (:I, 'AÇÃO ' || :I); I = I + 1; END END");
+        bloco.execute();
         tr.commit();
     }
     void TearDown() override

@@ -1291,12 +1291,43 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
         return;
     }
     const QMap<QString, ColunaEsquema>& existentes = atual.colunas[t];
+    // The missing columns go in together: each statement that changes a
+    // table gives it a new format, and the engine keeps at most 255 formats
+    // of a table, so a layout that gained many columns since the database
+    // was made could not be reached one column at a time.
+    QStringList adicoes;
+    qsizetype tamanhoAdicoes = 0;
+    const auto enviarAdicoes = [&] {
+        if (adicoes.isEmpty())
+            return;
+        enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral("\r\n") + adicoes.join(QStringLiteral(",\r\n"))
+               + FimLinha);
+        adicoes.clear();
+        tamanhoAdicoes = 0;
+    };
+    QList<ColunaEsquema> calculadas;
     for (const ColunaEsquema& c : colunas) {
-        if (!existentes.contains(c.nome)) {
-            enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ")
-                   + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
+        if (existentes.contains(c.nome))
+            continue;
+        // A computed column reads the others: it comes once they are there.
+        if (!c.calculado.isEmpty()) {
+            calculadas << c;
             continue;
         }
+        // Well under the engine's limit on a statement's length.
+        const QString adicao = QStringLiteral("    ADD ") + definicaoColuna(c, modelo.charsetPadrao);
+        if (tamanhoAdicoes + adicao.size() > 30000)
+            enviarAdicoes();
+        adicoes << adicao;
+        tamanhoAdicoes += adicao.size() + 3;
+    }
+    enviarAdicoes();
+    for (const ColunaEsquema& c : calculadas)
+        enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ") + definicaoColuna(c, modelo.charsetPadrao)
+               + FimLinha);
+    for (const ColunaEsquema& c : colunas) {
+        if (!existentes.contains(c.nome))
+            continue;
         const ColunaEsquema& e = existentes[c.nome];
         switch (comparar(c, e)) {
         case Largura::Igual:

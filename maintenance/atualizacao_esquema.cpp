@@ -232,6 +232,28 @@ QString hashHex(const QByteArray& dados)
     return QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex());
 }
 
+// The statements of a schema file. A run reads them several times (the
+// fingerprint, the layout's triggers and views, the steps' objects): each
+// text is split once in the process.
+QStringList comandosScript(const QString& texto)
+{
+    static QMutex trava;
+    static QHash<QByteArray, QStringList> divididos;
+    const QByteArray chave = QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(texto.constData()),
+                                                                     texto.size() * qsizetype(sizeof(QChar))),
+                                                      QCryptographicHash::Sha256);
+    {
+        QMutexLocker guarda(&trava);
+        const auto lido = divididos.constFind(chave);
+        if (lido != divididos.cend())
+            return *lido;
+    }
+    const QStringList comandos = db::splitScript(texto);
+    QMutexLocker guarda(&trava);
+    divididos.insert(chave, comandos);
+    return comandos;
+}
+
 // ---- catalogue ------------------------------------------------------------------
 
 struct ColunaEsquema {
@@ -581,7 +603,7 @@ QString impressaoDigital(const std::vector<std::pair<QString, QString>>& scripts
 {
     QByteArray todos;
     for (const auto& s : scripts)
-        for (const QString& comando : db::splitScript(s.second))
+        for (const QString& comando : comandosScript(s.second))
             todos += comando.toUtf8() + "\n;\n";
     return hashHex(todos);
 }
@@ -1187,7 +1209,7 @@ std::vector<ComandoPsql> comandosPsql(const std::vector<std::pair<QString, QStri
         QRegularExpression::CaseInsensitiveOption);
     std::vector<ComandoPsql> out;
     for (const auto& s : scripts)
-        for (const QString& comando : db::splitScript(s.second)) {
+        for (const QString& comando : comandosScript(s.second)) {
             const auto m = re.match(comando);
             if (!m.hasMatch())
                 continue;
@@ -1737,10 +1759,15 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
 
 QString ComandoObjetoEsquema(const QString& chave)
 {
-    for (const ComandoPsql& c : comandosPsql(scriptsPrograma()))
-        if (c.chave == chave)
-            return c.texto;
-    return QString();
+    // The program's files do not change while it runs.
+    static const QHash<QString, QString> comandos = [] {
+        QHash<QString, QString> h;
+        for (const ComandoPsql& c : comandosPsql(scriptsPrograma()))
+            if (!h.contains(c.chave))
+                h.insert(c.chave, c.texto);
+        return h;
+    }();
+    return comandos.value(chave);
 }
 
 namespace {

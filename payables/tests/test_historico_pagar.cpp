@@ -324,12 +324,8 @@ db::Database bancoAntesDoNome(testsupport::Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
-    static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("pagar_nome_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 void sql(const db::Database& banco, const QString& texto)

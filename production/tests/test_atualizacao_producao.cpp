@@ -33,12 +33,8 @@ db::Database bancoDesenhosNumerados(Engine engine)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
-    static int contador = 0;
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("desenho_numerado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 void executarSql(const db::Database& banco, const QString& sql)
@@ -130,11 +126,8 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
         }
         scripts.push_back(s);
     }
-    db::CreateOptions o;
-    o.forcedWrites = false;
-    const QString caminho = testsupport::scratchDatabase(
-        engine(), QStringLiteral("sem_ordem_servico_%1.fdb").arg(QCoreApplication::applicationPid()));
-    db::Database banco = db::createDatabase(caminho, testsupport::credentials(engine()), scripts, o);
+    // A copy of the run's model of these files, made once for both engines.
+    db::Database banco = testsupport::modeloDosScripts(engine(), scripts);
     // That program had run every step it knew.
     {
         db::Transaction tr(banco);

@@ -1389,9 +1389,10 @@ void AtualizacaoEsquema::completarLayout()
     for (auto t = modelo.colunas.cbegin(); t != modelo.colunas.cend(); ++t)
         completarTabela(t.key(), atual, etapa);
 
-    // Keys first, references after.
-    CatalogoEsquemaBanco depois;
-    depois.ler(banco_);
+    // Keys first, references after. The tables and columns just made bring
+    // no key, reference or index of their own: the catalogue read before
+    // them still tells which are there.
+    const CatalogoEsquemaBanco& depois = atual;
     for (const QString& tipo : {QStringLiteral("PRIMARY KEY"), QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN KEY")})
         for (const RestricaoEsquema& r : modelo.restricoes) {
             if (r.tipo != tipo || depois.restricoes.contains(r.nome) || r.nome.startsWith(QLatin1String("INTEG_")))

@@ -232,6 +232,28 @@ QString hashHex(const QByteArray& dados)
     return QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex());
 }
 
+// The statements of a schema file. A run reads them several times (the
+// fingerprint, the layout's triggers and views, the steps' objects): each
+// text is split once in the process.
+QStringList comandosScript(const QString& texto)
+{
+    static QMutex trava;
+    static QHash<QByteArray, QStringList> divididos;
+    const QByteArray chave = QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(texto.constData()),
+                                                                     texto.size() * qsizetype(sizeof(QChar))),
+                                                      QCryptographicHash::Sha256);
+    {
+        QMutexLocker guarda(&trava);
+        const auto lido = divididos.constFind(chave);
+        if (lido != divididos.cend())
+            return *lido;
+    }
+    const QStringList comandos = db::splitScript(texto);
+    QMutexLocker guarda(&trava);
+    divididos.insert(chave, comandos);
+    return comandos;
+}
+
 // ---- catalogue ------------------------------------------------------------------
 
 struct ColunaEsquema {
@@ -581,7 +603,7 @@ QString impressaoDigital(const std::vector<std::pair<QString, QString>>& scripts
 {
     QByteArray todos;
     for (const auto& s : scripts)
-        for (const QString& comando : db::splitScript(s.second))
+        for (const QString& comando : comandosScript(s.second))
             todos += comando.toUtf8() + "\n;\n";
     return hashHex(todos);
 }
@@ -1187,7 +1209,7 @@ std::vector<ComandoPsql> comandosPsql(const std::vector<std::pair<QString, QStri
         QRegularExpression::CaseInsensitiveOption);
     std::vector<ComandoPsql> out;
     for (const auto& s : scripts)
-        for (const QString& comando : db::splitScript(s.second)) {
+        for (const QString& comando : comandosScript(s.second)) {
             const auto m = re.match(comando);
             if (!m.hasMatch())
                 continue;
@@ -1291,12 +1313,43 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
         return;
     }
     const QMap<QString, ColunaEsquema>& existentes = atual.colunas[t];
+    // The missing columns go in together: each statement that changes a
+    // table gives it a new format, and the engine keeps at most 255 formats
+    // of a table, so a layout that gained many columns since the database
+    // was made could not be reached one column at a time.
+    QStringList adicoes;
+    qsizetype tamanhoAdicoes = 0;
+    const auto enviarAdicoes = [&] {
+        if (adicoes.isEmpty())
+            return;
+        enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral("\r\n") + adicoes.join(QStringLiteral(",\r\n"))
+               + FimLinha);
+        adicoes.clear();
+        tamanhoAdicoes = 0;
+    };
+    QList<ColunaEsquema> calculadas;
     for (const ColunaEsquema& c : colunas) {
-        if (!existentes.contains(c.nome)) {
-            enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ")
-                   + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
+        if (existentes.contains(c.nome))
+            continue;
+        // A computed column reads the others: it comes once they are there.
+        if (!c.calculado.isEmpty()) {
+            calculadas << c;
             continue;
         }
+        // Well under the engine's limit on a statement's length.
+        const QString adicao = QStringLiteral("    ADD ") + definicaoColuna(c, modelo.charsetPadrao);
+        if (tamanhoAdicoes + adicao.size() > 30000)
+            enviarAdicoes();
+        adicoes << adicao;
+        tamanhoAdicoes += adicao.size() + 3;
+    }
+    enviarAdicoes();
+    for (const ColunaEsquema& c : calculadas)
+        enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ") + definicaoColuna(c, modelo.charsetPadrao)
+               + FimLinha);
+    for (const ColunaEsquema& c : colunas) {
+        if (!existentes.contains(c.nome))
+            continue;
         const ColunaEsquema& e = existentes[c.nome];
         switch (comparar(c, e)) {
         case Largura::Igual:
@@ -1336,9 +1389,10 @@ void AtualizacaoEsquema::completarLayout()
     for (auto t = modelo.colunas.cbegin(); t != modelo.colunas.cend(); ++t)
         completarTabela(t.key(), atual, etapa);
 
-    // Keys first, references after.
-    CatalogoEsquemaBanco depois;
-    depois.ler(banco_);
+    // Keys first, references after. The tables and columns just made bring
+    // no key, reference or index of their own: the catalogue read before
+    // them still tells which are there.
+    const CatalogoEsquemaBanco& depois = atual;
     for (const QString& tipo : {QStringLiteral("PRIMARY KEY"), QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN KEY")})
         for (const RestricaoEsquema& r : modelo.restricoes) {
             if (r.tipo != tipo || depois.restricoes.contains(r.nome) || r.nome.startsWith(QLatin1String("INTEG_")))
@@ -1706,10 +1760,15 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
 
 QString ComandoObjetoEsquema(const QString& chave)
 {
-    for (const ComandoPsql& c : comandosPsql(scriptsPrograma()))
-        if (c.chave == chave)
-            return c.texto;
-    return QString();
+    // The program's files do not change while it runs.
+    static const QHash<QString, QString> comandos = [] {
+        QHash<QString, QString> h;
+        for (const ComandoPsql& c : comandosPsql(scriptsPrograma()))
+            if (!h.contains(c.chave))
+                h.insert(c.chave, c.texto);
+        return h;
+    }();
+    return comandos.value(chave);
 }
 
 namespace {

@@ -368,19 +368,16 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
     t->close();
 }
 
+// The upgrade runs through the embedded engine for both instances: one
+// upgraded model of the run serves them.
 TEST_P(FichasFci, AnEarlierDatabaseGainsTheMaterialRowsAndTheSettings)
 {
+    ASSERT_FALSE(testsupport::earlierLayoutNames(QStringLiteral("IT_FCI")));
+    ASSERT_FALSE(testsupport::earlierLayoutNames(QStringLiteral("REGISTRO_ENTRADA_OBSERVACAO")));
     static int contador = 0;
-    db::Database anterior = testsupport::earlierLayoutCopy(
-        QStringLiteral("fci_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    db::Database anterior = testsupport::upgradedEarlierLayoutCopy(
+        testsupport::Engine::Embedded, QStringLiteral("fci_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
     const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IT_FCI'"), "0");
-    {
-        QTemporaryDir log;
-        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
-                                 QStringLiteral("ESTACAO_TESTE"), 1);
-        motor.Executar();
-    }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IT_FCI'"), "8");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXDATA_FCI' AND RDB$RELATION_NAME = 'FCI'"),
               "1");

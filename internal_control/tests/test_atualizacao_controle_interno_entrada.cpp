@@ -5,7 +5,6 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
-#include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -31,9 +30,8 @@ db::Database bancoSemControleEntrada(Engine engine)
         }
         scripts.push_back(s);
     }
-    static int contador = 0;
-    return testsupport::schemaCopy(
-        engine, scripts, QStringLiteral("sem_ci_entrada_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 QString valor(const db::Database& banco, const QString& sql)

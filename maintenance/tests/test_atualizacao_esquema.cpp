@@ -290,6 +290,33 @@ TEST(AtualizacaoEsquemaLayout, WhatTheFilesAddAndWhatCannotBeWidened)
     banco.drop();
 }
 
+// A table that gained more columns since the database was made than the
+// engine keeps formats of a table (255) still reaches the files' layout in
+// one run, its rows kept.
+TEST(AtualizacaoEsquemaLayout, ATableThatGainedHundredsOfColumnsIsCompleted)
+{
+    db::Database banco = criarBanco(Engine::Embedded, {{QStringLiteral("antes"), QStringLiteral(
+        "CREATE TABLE T (A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "INSERT INTO T (A) VALUES (1);\n")}});
+    QStringList colunas;
+    for (int i = 1; i <= 300; ++i)
+        colunas << QStringLiteral("C%1 VARCHAR(20)").arg(i);
+    colunas << QStringLiteral("D INTEGER DEFAULT 5 NOT NULL");
+    {
+        Execucao e(banco);
+        e.motor->passos.clear();
+        e.motor->scriptsEsquema = {{QStringLiteral("depois"), TabelaRegistro + QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL, %1, "
+                                                                                                "CONSTRAINT PK_T PRIMARY KEY (A));\n")
+                                                                                  .arg(colunas.join(QStringLiteral(", ")))}};
+        e.motor->Executar();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T'")), "302");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT A || '/' || COALESCE(C300, '-') || '/' || D FROM T")), "1/-/5");
+    executarSql(banco, QStringLiteral("INSERT INTO T (A, C300) VALUES (2, 'ULTIMA')"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT C300 || D FROM T WHERE A = 2")), "ULTIMA5");
+    banco.drop();
+}
+
 // ---- a database of the earlier layout ---------------------------------------------------
 
 class AtualizacaoEsquemaBanco : public testsupport::DatabaseTest {};

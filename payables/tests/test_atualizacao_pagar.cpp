@@ -5,7 +5,6 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
-#include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -36,9 +35,8 @@ db::Database bancoAntesDaOrigem(Engine engine)
         }
         scripts.push_back(s);
     }
-    static int contador = 0;
-    return testsupport::schemaCopy(
-        engine, scripts, QStringLiteral("pagar_origem_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 void executarSql(const db::Database& banco, const QString& sql)

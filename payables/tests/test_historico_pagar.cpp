@@ -15,7 +15,6 @@
 #include "schema/schema_scripts.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
-#include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/scripted_dialogs.h"
@@ -325,9 +324,8 @@ db::Database bancoAntesDoNome(testsupport::Engine engine)
         }
         scripts.push_back(s);
     }
-    static int contador = 0;
-    return testsupport::schemaCopy(
-        engine, scripts, QStringLiteral("pagar_nome_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 void sql(const db::Database& banco, const QString& texto)

@@ -5,7 +5,6 @@
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
 #include "schema/schema_scripts.h"
-#include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -34,9 +33,8 @@ db::Database bancoDesenhosNumerados(Engine engine)
         }
         scripts.push_back(s);
     }
-    static int contador = 0;
-    return testsupport::schemaCopy(
-        engine, scripts, QStringLiteral("desenho_numerado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 void executarSql(const db::Database& banco, const QString& sql)
@@ -128,8 +126,8 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
         }
         scripts.push_back(s);
     }
-    db::Database banco = testsupport::schemaCopy(
-        engine(), scripts, QStringLiteral("sem_ordem_servico_%1.fdb").arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    db::Database banco = testsupport::modeloDosScripts(engine(), scripts);
     // That program had run every step it knew.
     {
         db::Transaction tr(banco);

@@ -10,7 +10,6 @@
 #include "stock/atualizacao_controle_operacao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
-#include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
 
@@ -178,9 +177,8 @@ db::Database bancoSerieNumerica(testsupport::Engine engine)
         }
         scripts.push_back(s);
     }
-    static int contador = 0;
-    return testsupport::schemaCopy(
-        engine, scripts, QStringLiteral("serie_controle_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    // A copy of the run's model of these files, made once for both engines.
+    return testsupport::modeloDosScripts(engine, scripts);
 }
 
 QString valorBancoAntigo(const db::Database& banco, const QString& sql)

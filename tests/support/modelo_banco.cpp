@@ -91,18 +91,6 @@ db::Database earlierLayoutCopy(const QString& fileName)
                      [&](const QString& path) { db::createDatabase(path, embeddedCredentials(), scripts).detach(); });
 }
 
-db::Database schemaCopy(Engine engine, const std::vector<db::Script>& scripts, const QString& fileName)
-{
-    // The same key and options as the upgrade runs' scratch layout
-    // (rascunho_esquema.h): the same files give the same model.
-    return modelCopy(engine, QStringLiteral("scripts_") + scriptsFingerprint(scripts), fileName,
-                     [&](const QString& path) {
-                         db::CreateOptions opcoes;
-                         opcoes.forcedWrites = false;
-                         db::createDatabase(path, embeddedCredentials(), scripts, opcoes).detach();
-                     });
-}
-
 void runSql(const db::Database& database, const QString& sql)
 {
     db::Transaction tr(database);

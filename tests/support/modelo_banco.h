@@ -30,13 +30,6 @@ std::vector<db::Script> earlierLayoutScripts();
 // A database of the earlier layout of the test's own, through the embedded
 // engine, under `fileName` in the scratch folder.
 db::Database earlierLayoutCopy(const QString& fileName);
-// A database of the test's own made from these schema files (a layout before
-// some change, say), opened on the engine given: a copy of the run's model of
-// the same files, which the embedded engine makes once. Running the several
-// hundred statements of the whole schema through the test server instead cost
-// it some four processor seconds a database.
-db::Database schemaCopy(Engine engine, const std::vector<db::Script>& scripts, const QString& fileName);
-
 // One statement in a transaction of its own, committed.
 void runSql(const db::Database& database, const QString& sql);
 // The first column of the first row, trimmed; "<null>" for none or NULL.

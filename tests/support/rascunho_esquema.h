@@ -10,8 +10,15 @@
 #include "tests/support/modelo_banco.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -39,5 +46,63 @@ inline const bool rascunhoEsquemaDoModelo = [] {
     };
     return true;
 }();
+
+// Whether the earlier released layout's schema files name this object (a
+// table, column or index name, as a whole word): what a database of that
+// layout holds before an upgrade.
+inline bool earlierLayoutNames(const QString& name)
+{
+    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const db::Script& s : earlierLayoutScripts())
+        if (word.match(s.sql).hasMatch())
+            return true;
+    return false;
+}
+
+// A database of the earlier released layout, with these statements run on
+// it, brought to the program's layout by one upgrade run (the steps this
+// process registered) on the engine given, then copied to the test's own
+// file on that engine. The upgraded model is made once per ctest run for
+// each engine, set of steps and rows: for tests that check what the upgrade
+// leaves, not the run itself.
+inline db::Database upgradedEarlierLayoutCopy(Engine engine, const QString& fileName, const QStringList& rowsBefore = {})
+{
+    const std::vector<db::Script> earlier = earlierLayoutScripts();
+    if (earlier.empty())
+        throw std::runtime_error("the earlier layout's schema files were not found (KELMARIS_SOURCE_DIR)");
+    QStringList steps;
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        steps << p.id;
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(scriptsFingerprint(earlier).toUtf8());
+    h.addData(ImpressaoDigitalEsquema().toUtf8());
+    h.addData(steps.join(QLatin1Char('\n')).toUtf8());
+    h.addData(QByteArrayView("\0", 1));
+    h.addData(rowsBefore.join(QStringLiteral("\n;\n")).toUtf8());
+    const QString key = QStringLiteral("atualizado_%1_").arg(engine == Engine::Embedded ? QStringLiteral("E") : QStringLiteral("S"))
+                        + QString::fromLatin1(h.result().toHex().left(20));
+    return modelCopy(engine, key, fileName, [&](const QString& path) {
+        static std::atomic<int> counter{0};
+        const QString work = QStringLiteral("atualizando_%1_%2.fdb").arg(++counter).arg(QCoreApplication::applicationPid());
+        db::Database before = earlierLayoutCopy(work);
+        for (const QString& sql : rowsBefore)
+            runSql(before, sql);
+        const QString file = before.connectionString();
+        before.detach();
+        {
+            db::Database database;
+            database.attach(scratchDatabase(engine, work), credentials(engine));
+            QTemporaryDir log;
+            AtualizacaoEsquema run(database, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
+                                   QStringLiteral("ESTACAO_TESTE"), 1);
+            run.Executar();
+            database.detach();
+        }
+        QFile::remove(path);
+        if (!QFile::rename(file, path) && !(QFile::copy(file, path) && QFile::remove(file)))
+            throw std::runtime_error("cannot move " + file.toStdString() + " to " + path.toStdString());
+    });
+}
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "tests/support/modelo_banco.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
+#include "transport/tests/anterior_atualizado.h"
 
 #include <gtest/gtest.h>
 
@@ -194,25 +195,10 @@ TEST(RegrasCte, NumberingAndDacteTexts)
 // The layout completion is the engine's own work: one engine shows it.
 TEST(AtualizacaoCte, CarriedNfeColumnWidenedOnADatabaseThatKeptIt)
 {
-    db::Database anterior =
-        testsupport::earlierLayoutCopy(QStringLiteral("cte_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
+    db::Database anterior = transporteteste::anteriorAtualizado(
+        QStringLiteral("cte_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
     const auto sql = [&](const QString& texto) { testsupport::runSql(anterior, texto); };
     const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
-    sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
-    // The carried documents as the layout before kept them, one key stored.
-    sql("CREATE TABLE IT_CONHECIMENTO_TRANSPORTE (EMPRESA INTEGER NOT NULL, SERIE INTEGER NOT NULL, NUMERO INTEGER "
-        "NOT NULL, SEQ INTEGER NOT NULL, ARQUIVO_XML_NFE VARCHAR(44), CONSTRAINT PK_IT_CONHECIMENTO_TRANSPORTE "
-        "PRIMARY KEY (EMPRESA, SERIE, NUMERO, SEQ))");
-    sql("CREATE INDEX IDXARQ_XML_IT_CONHEC_TRANSP ON IT_CONHECIMENTO_TRANSPORTE (ARQUIVO_XML_NFE)");
-    sql("INSERT INTO IT_CONHECIMENTO_TRANSPORTE (EMPRESA, SERIE, NUMERO, SEQ, ARQUIVO_XML_NFE) VALUES (1, 1, 1, 1, "
-        "'42240312345678000190550010000012341000012345')");
-    RegistrarAtualizacaoCte();
-    {
-        QTemporaryDir log;
-        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
-                                 QStringLiteral("ESTACAO_TESTE"), 1);
-        motor.Executar();
-    }
     const QString largura = "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
                             "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = "
                             "'IT_CONHECIMENTO_TRANSPORTE' AND RF.RDB$FIELD_NAME = 'ARQUIVO_XML_NFE'";

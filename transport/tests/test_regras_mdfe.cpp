@@ -8,6 +8,7 @@
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
+#include "transport/tests/anterior_atualizado.h"
 
 #include <gtest/gtest.h>
 
@@ -205,21 +206,10 @@ TEST(RegrasMdfe, CiotQuestionVehiclesAndRegistrations)
 // earlier toll table gets its value and kind, its rows kept.
 TEST(AtualizacaoMdfe, TablesAndColumnsReachAnEarlierDatabase)
 {
-    db::Database anterior =
-        testsupport::earlierLayoutCopy(QStringLiteral("mdfe_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
+    db::Database anterior = transporteteste::anteriorAtualizado(
+        QStringLiteral("mdfe_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
     const auto sql = [&](const QString& texto) { testsupport::runSql(anterior, texto); };
     const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
-    sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
-    sql("CREATE TABLE IT_MANIFESTO_PEDAGIO (EMPRESA INTEGER NOT NULL, SERIE INTEGER NOT NULL, NUMERO INTEGER NOT "
-        "NULL, SEQ INTEGER NOT NULL, CNPJ_FORNECEDOR VARCHAR(18), CNPJ_PAGADOR VARCHAR(18), COMPROVANTE VARCHAR(20), "
-        "CONSTRAINT PK_IT_MANIFESTO_PEDAGIO PRIMARY KEY (EMPRESA, SERIE, NUMERO, SEQ))");
-    sql("INSERT INTO IT_MANIFESTO_PEDAGIO (EMPRESA, SERIE, NUMERO, SEQ, COMPROVANTE) VALUES (1, 1, 1, 1, 'V-1')");
-    {
-        QTemporaryDir log;
-        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(log.path(), QDateTime::currentDateTime()),
-                                 QStringLiteral("ESTACAO_TESTE"), 1);
-        motor.Executar();
-    }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('MANIFESTO_DOC_ELETRONICO', "
                     "'IT_MANIFESTO_DOCUMENTO', 'IT_MANIFESTO_CONDUTOR', 'IT_MANIFESTO_CID_CARREGA', "
                     "'IT_CARTA_CORRECAO_CTE', 'CAMPOS_CARTA_CORRECAO_CTE')"),

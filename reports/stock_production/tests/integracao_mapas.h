@@ -1,13 +1,14 @@
 #pragma once
-// What the end-to-end tests of the stock and production maps share: the
-// schema files of the earlier layout, a catalogue read, and the next report
-// preview saved as a PDF.
+// What the end-to-end tests of the stock and production maps share: a
+// database of the earlier layout upgraded, a catalogue read, and the next
+// report preview saved as a PDF.
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
 #include "platform/report/outputs.h"
 #include "platform/report/preview.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QApplication>
@@ -23,18 +24,16 @@
 
 namespace integracaomapas {
 
-// The schema files as the previous landed version made new databases.
-inline std::vector<db::Script> esquemaAnterior()
+// A database of the earlier layout with the rows the maps' upgrade cases
+// look at, brought to the program's layout by the upgrade: one upgraded
+// model per engine and run serves every case.
+inline db::Database anteriorAtualizado(testsupport::Engine engine, const QString& arquivo)
 {
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR")
-                     + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> s;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            s.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    return s;
+    return testsupport::upgradedEarlierLayoutCopy(
+        engine, arquivo,
+        {QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')"),
+         QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, COR, TAMANHO, SALDO) "
+                        "VALUES (1, 7, 1, '7891', 2, 'M', 3.5)")});
 }
 
 // The first column of the first row, trimmed; empty when none or NULL.

@@ -66,15 +66,6 @@ protected:
 // centres.
 TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughTheUpgrade)
 {
-    const std::vector<db::Script> scripts = im::esquemaAnterior();
-    ASSERT_FALSE(scripts.empty());
-    static int contador = 0;
-    db::Database anterior = testsupport::modelCopy(
-        GetParam(), QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
-        QStringLiteral("horas_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
-        [&](const QString& caminho) {
-            db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach();
-        });
     const struct {
         const char* indice;
         const char* colunas;
@@ -92,17 +83,15 @@ TEST_P(HorasProducaoIntegracao, ProductionMapIndexesReachAnEarlierLayoutThroughT
                    {"IDXDATA_ACERTO_ESTOQUE_MATERIA", "EMPRESA,DATA"},
                    {"IDXESTRUTURA_PRODUTO", "EMPRESA,ESTRUTURA"},
                    {"IDXESTRUTURA_PRODUTO_PRODUTO", "EMPRESA,ESTRUTURA_PRODUTO"}};
+    // The earlier layout has none of these; the upgrade brings them.
     for (const char* i : {"IDXEMISSAO_CONTROLE_PROD_DIARIA", "IDXCENTRO_CUSTO_MAQUINA", "IDXEMISSAO_ORDEM_PRODUCAO",
                           "IDXSTATUS_CARGA_ORDEM_PRODUCAO", "IDXEMISSAO_ENTRADA_ESTOQUE_PROD",
                           "IDXCENTRO_CUSTO_IT_REQ_MAT", "IDXEMISSAO_BAIXA_ESTOQUE_PROD", "IDXEMISSAO_ENTRADA_ESTOQUE_MAT",
                           "IDXDATA_ACERTO_ESTOQUE_MATERIA", "IDXESTRUTURA_PRODUTO", "IDXESTRUTURA_PRODUTO_PRODUTO"})
-        ASSERT_EQ(im::valor(anterior, im::segmentos(i)), QString()) << i;
-    {
-        QTemporaryDir pasta;
-        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(pasta.path(), QDateTime::currentDateTime()),
-                                 QStringLiteral("ESTACAO_TESTE"), 1);
-        motor.Executar();
-    }
+        ASSERT_FALSE(testsupport::earlierLayoutNames(QString::fromLatin1(i))) << i;
+    static int contador = 0;
+    db::Database anterior = im::anteriorAtualizado(
+        GetParam(), QStringLiteral("horas_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
     for (const auto& i : indices)
         EXPECT_EQ(im::valor(anterior, im::segmentos(i.indice)), i.colunas) << i.indice;
     // The cut control reads each kind of order of the period through its issue date.

@@ -19,6 +19,7 @@
 #include "tests/support/modelo_banco.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/relatorios_teste.h"
+#include "reports/stock_production/tests/integracao_mapas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,20 +46,6 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_estoque_produto_grade_por_grupo_subgrupo"), 38103);
     }
 };
-
-// The schema files of the earlier layout kept for the upgrade's tests.
-std::vector<db::Script> esquemaAnterior()
-{
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR")
-                     + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> s;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            s.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    return s;
-}
 
 QString valor(const db::Database& banco, const QString& sql)
 {
@@ -201,33 +188,15 @@ TEST_P(EstoqueGradeIntegracao, OpenedFromTheMenuPrintsItsPdf)
 
 TEST_P(EstoqueGradeIntegracao, BarCodeIndexReachesAnEarlierLayoutThroughTheUpgrade)
 {
-    const std::vector<db::Script> scripts = esquemaAnterior();
-    ASSERT_FALSE(scripts.empty());
+    // The earlier layout has no such index; its bar-code balances stay.
+    ASSERT_FALSE(testsupport::earlierLayoutNames(QStringLiteral("IDXCOR_PRODUTO_CODIGO_BARRA")));
+    ASSERT_TRUE(testsupport::earlierLayoutNames(QStringLiteral("PRODUTO_CODIGO_BARRA")));
     static int contador = 0;
-    db::Database anterior = testsupport::modelCopy(
-        GetParam(), QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
-        QStringLiteral("estoque_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
-        [&](const QString& caminho) {
-            db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach();
-        });
+    db::Database anterior = integracaomapas::anteriorAtualizado(
+        GetParam(), QStringLiteral("estoque_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
     const QString indice = QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
                                           "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IDXCOR_PRODUTO_CODIGO_BARRA' "
                                           "ORDER BY RDB$FIELD_POSITION)");
-    ASSERT_EQ(valor(anterior, indice), QString());
-    {
-        db::Transaction tr(anterior);
-        db::Query(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')")).execute();
-        db::Query(tr, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, COR, "
-                                     "TAMANHO, SALDO) VALUES (1, 7, 1, '7891', 2, 'M', 3.5)"))
-            .execute();
-        tr.commit();
-    }
-    {
-        QTemporaryDir pasta;
-        AtualizacaoEsquema motor(anterior, std::make_shared<LogAtualizacao>(pasta.path(), QDateTime::currentDateTime()),
-                                 QStringLiteral("ESTACAO_TESTE"), 1);
-        motor.Executar();
-    }
     EXPECT_EQ(valor(anterior, indice), "EMPRESA,PRODUTO,COR");
     EXPECT_EQ(valor(anterior, QStringLiteral("SELECT CAST(SALDO * 10 AS INTEGER) FROM PRODUTO_CODIGO_BARRA WHERE PRODUTO = 7")), "35");
     anterior.drop();

@@ -133,7 +133,7 @@ double ControleComissao::saldo() const
     return os::roundHalfAway(comissao - pago, 2);
 }
 
-std::optional<RepresentanteComissao> LerRepresentanteComissao(db::Transaction& tr, int empresa, int codigo)
+std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Transaction& tr, int empresa, int codigo)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT RV.CADASTRO, RV.NOME, RV.FORNECEDOR, FO.CADASTRO AS EXISTE, FO.NOME AS NOME_FORNECEDOR "
@@ -144,7 +144,7 @@ std::optional<RepresentanteComissao> LerRepresentanteComissao(db::Transaction& t
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    RepresentanteComissao r;
+    RepresentantePagamentoComissao r;
     r.codigo = codigo;
     r.nome = texto(q, QStringLiteral("NOME"));
     r.fornecedor = inteiro(q, QStringLiteral("FORNECEDOR"));

@@ -19,14 +19,14 @@ class Transaction;
 
 // The representative and the supplier he is paid through (none: the
 // representative or his supplier does not exist).
-struct RepresentanteComissao {
+struct RepresentantePagamentoComissao {
     int codigo = 0;
     QString nome;
     int fornecedor = 0;      // 0: none registered
     QString nomeFornecedor;  // empty when the supplier does not exist
     bool fornecedorExiste = false;
 };
-std::optional<RepresentanteComissao> LerRepresentanteComissao(db::Transaction& tr, int empresa, int codigo);
+std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Transaction& tr, int empresa, int codigo);
 
 struct ControleComissao {
     int empresa = 0;

@@ -193,7 +193,7 @@ void Tfrmmov_pagamento_comissao_representante::btnlimparClick()
     representante->edit->setFocus();
 }
 
-std::optional<RepresentanteComissao> Tfrmmov_pagamento_comissao_representante::representanteValido()
+std::optional<RepresentantePagamentoComissao> Tfrmmov_pagamento_comissao_representante::representanteValido()
 {
     trgeral_->ensureActive();
     const auto r = LerRepresentanteComissao(*trgeral_, EmpresaAtual, representante->valor());

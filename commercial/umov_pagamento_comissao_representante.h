@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    std::optional<RepresentanteComissao> representanteValido();
+    std::optional<RepresentantePagamentoComissao> representanteValido();
     void atualizarTotais();
     std::unique_ptr<db::Transaction> trgeral_;
     QList<ControleComissao> lista_;

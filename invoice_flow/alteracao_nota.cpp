@@ -88,21 +88,21 @@ QString RecusaAlteracaoRepresentante(const AlteracaoRepresentante& a, const Comi
 }
 
 double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota, double totalProduto,
-                                   const QList<ItemComissaoAlteracao>& itens)
+                                   const QList<ItemComissaoAlteracaoNota>& itens)
 {
     if (!comissaoPorProduto)
         return milesimos(comissaoNota);
     if (totalProduto == 0)
         return 0;
     double comissao = 0;
-    for (const ItemComissaoAlteracao& i : itens)
+    for (const ItemComissaoAlteracaoNota& i : itens)
         comissao += i.percentualComissao / 100 * i.total;
     return milesimos(100 - (totalProduto - comissao) / totalProduto * 100);
 }
 
-QList<ItemComissaoAlteracao> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero)
+QList<ItemComissaoAlteracaoNota> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero)
 {
-    QList<ItemComissaoAlteracao> itens;
+    QList<ItemComissaoAlteracaoNota> itens;
     db::Query q(tr, QStringLiteral("SELECT TOTAL, PERCENTUAL_COMISSAO FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND "
                                    "SERIE = :SERIE AND NUMERO = :NUMERO ORDER BY SEQ"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -110,7 +110,7 @@ QList<ItemComissaoAlteracao> LerItensComissaoAlteracao(db::Transaction& tr, int 
     q.setInt(QStringLiteral("NUMERO"), numero);
     q.open();
     for (; !q.eof(); q.next())
-        itens << ItemComissaoAlteracao{q.field(0).asDouble(), q.field(1).asDouble()};
+        itens << ItemComissaoAlteracaoNota{q.field(0).asDouble(), q.field(1).asDouble()};
     return itens;
 }
 

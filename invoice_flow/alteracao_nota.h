@@ -40,7 +40,7 @@ struct AlteracaoRepresentante {
 // The refusal of the change (empty when it may be saved).
 QString RecusaAlteracaoRepresentante(const AlteracaoRepresentante& a, const ComissoesEmpenhadas& empenhadas);
 
-struct ItemComissaoAlteracao {
+struct ItemComissaoAlteracaoNota {
     double total = 0;
     double percentualComissao = 0;
 };
@@ -48,9 +48,9 @@ struct ItemComissaoAlteracao {
 // invoice's own, or with commission by product the items' average over the
 // products (3 decimals; 0 without products).
 double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota, double totalProduto,
-                                   const QList<ItemComissaoAlteracao>& itens);
+                                   const QList<ItemComissaoAlteracaoNota>& itens);
 // The invoice's items as PercentualComissaoAlteracao reads them (SEQ order).
-QList<ItemComissaoAlteracao> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero);
+QList<ItemComissaoAlteracaoNota> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero);
 // The percentage the titles carry (COMISSAO_REAL): the commission on the
 // products less the discount, spread over the invoice's total (3 decimals;
 // 0 without a total).

@@ -400,7 +400,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::gravarTitulos(db::Transaction& tr)
         AlterarPlanoContasTitulos(tr, chave, plano);
 
     auto f = [this](const char* c) { return query1->field(QLatin1String(c)); };
-    const QList<ItemComissaoAlteracao> itens = LerItensComissaoAlteracao(tr, chave.empresa, chave.serie, chave.numero);
+    const QList<ItemComissaoAlteracaoNota> itens = LerItensComissaoAlteracao(tr, chave.empresa, chave.serie, chave.numero);
     percentualComissao_ = PercentualComissaoAlteracao(ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO")),
                                                       f("COMISSAO").asDouble(), f("TOTAL_PRODUTO").asDouble(), itens);
     NotaComissaoAlteracao nota;

@@ -86,7 +86,7 @@ double VencimentoNota::percentualComissaoAtual()
     // station counts); an invoice that stores none keeps the opener's.
     if (!comissaoNota_)
         return doc_.percentualComissao;
-    const QList<ItemComissaoAlteracao> itens =
+    const QList<ItemComissaoAlteracaoNota> itens =
         LerItensComissaoAlteracao(tr_, doc_.chave.empresa, doc_.chave.serie, doc_.chave.numero);
     return PercentualComissaoAlteracao(ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO")), *comissaoNota_,
                                        totalProduto_, itens);

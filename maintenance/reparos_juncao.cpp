@@ -180,7 +180,8 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
     const QString novoParametro = QStringLiteral("NEW_") + tabela, antigoParametro = QStringLiteral("OLD_") + tabela;
 
     int unidos = 0;
-    for (const auto& [empresa, outra] : {std::pair{Empresa1, Empresa2}, std::pair{Empresa2, Empresa1}}) {
+    for (const auto& par : {std::pair{Empresa1, Empresa2}, std::pair{Empresa2, Empresa1}}) {
+        const auto empresa = par.first, outra = par.second;
         // The list is read once: the rows a merge adds or removes do not change it.
         lista.setInt("EMPRESA", empresa);
         lista.open();

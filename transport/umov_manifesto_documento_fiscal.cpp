@@ -1026,7 +1026,7 @@ bool Tfrmmov_manifesto_documento_fiscal::verificarCampos()
             MensagemAtencao(mensagem);
             pc->setCurrentWidget(grade->parentWidget());
             // Entering the grid saves the header: only once this save has ended.
-            QTimer::singleShot(0, grade, [grade] { grade->setFocus(); });
+            QTimer::singleShot(0, grade, [grade = grade] { grade->setFocus(); });
             return false;
         }
     QList<QString> ciots;

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& [modo, nome] : modos)
         for (int s = 0; s < 3; ++s)
-            casos.push_back({std::string(nome) + " / " + nomesSituacao[s], [&base, modo, s](int qual) {
+            casos.push_back({std::string(nome) + " / " + nomesSituacao[s], [&base, modo = modo, s](int qual) {
                                  EmpresaAtual = gEmpresa[qual];
                                  db::Transaction tr(base.banco);
                                  benchmark::DoNotOptimize(ListarHistoricoPagar(tr, static_cast<SituacaoHistorico>(s),

@@ -355,7 +355,9 @@ TEST_P(CadastroDepartamento, TwoStationsSavingOneRowTheLaterIsRefusedAndSeesTheS
     departamentos({1});
     ScriptedDialogs d;
     OutraEstacao estacao2(open());
-    auto [a, b] = abrirNasDuas(estacao2, "1");
+    auto telas = abrirNasDuas(estacao2, "1");
+    auto& a = telas.first;
+    auto& b = telas.second;
     for (auto* t : {a.get(), b.get()})
         ASSERT_EQ(t->edtdescricao->text(), "DEP 1");
     digitar(a->edtdescricao, "financeiro a");
@@ -401,7 +403,9 @@ TEST_P(CadastroDepartamento, DeleteAgainstAChangeAndSaveAgainstADeleteAreRefused
     departamentos({1, 2});
     DialogosComOutraEstacao d;
     OutraEstacao estacao2(open());
-    auto [a, b] = abrirNasDuas(estacao2, "2");
+    auto telas = abrirNasDuas(estacao2, "2");
+    auto& a = telas.first;
+    auto& b = telas.second;
 
     // While the first station asks whether to delete, the second saves the row.
     d.enquantoPergunta = [&] {

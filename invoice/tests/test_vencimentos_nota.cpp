@@ -310,7 +310,9 @@ TEST_P(BotaoVencimento, AFailureOnTheThirdTitleLeavesEveryTitleAsItWas)
     testsupport::ScriptedDialogs dialogos;
     const std::pair<const char*, const char*> casos[] = {{"Pendente", "IT_NOTA_PARCELA"}, {"Faturada", "RECEBER"}};
     int numero = 7;
-    for (auto [status, tabela] : casos) {
+    for (const auto& caso : casos) {
+        const char* const status = caso.first;
+        const char* const tabela = caso.second;
         nota(status, "5102", numero);
         const QVariantMap p{{"E", EmpresaAtual}, {"N", numero}};
         auto titulos = [&] {

@@ -66,7 +66,7 @@ TEST(AlteracaoNota, TravaDaComissaoPorAlteracaoEEmpenhos)
 
 TEST(AlteracaoNota, PercentualEComissaoRealDosTitulos)
 {
-    const QList<ItemComissaoAlteracao> itens{{600, 5}, {400, 10}};
+    const QList<ItemComissaoAlteracaoNota> itens{{600, 5}, {400, 10}};
     const double p = PercentualComissaoAlteracao(true, 3, 1000, itens);
     EXPECT_DOUBLE_EQ(p, 7.0);
     EXPECT_DOUBLE_EQ(ComissaoRealAlteracao(1000, 0, p, 1100), 6.364);

@@ -250,7 +250,9 @@ bool Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::carregarDados()
     receitas.fill(0);
     despesas.fill(0);
     investimentos.fill(0);
-    const auto [de, ate] = faixaContas();
+    const auto faixa = faixaContas();
+    const QString& de = faixa.first;
+    const QString& ate = faixa.second;
     const QDateTime inicio(QDate(janela.front().ano, janela.front().mes, 1), QTime(0, 0));
     const QDateTime inicioReferencia(QDate(janela.back().ano, janela.back().mes, 1), QTime(0, 0));
     const QDateTime fim(inicioReferencia.date().addMonths(1), QTime(0, 0));

@@ -136,10 +136,10 @@ Tfrmrel_mapa_ponto_equilibrio::Tfrmrel_mapa_ponto_equilibrio(QWidget* pai)
         for (const auto& [rotulo, taxaEdit, totalEdit] : linhas) {
             t.addLabel(QRectF(0, y, report::px(200), h), rotulo, Qt::AlignRight);
             t.addComputed(QRectF(report::px(204), y, report::px(60), h),
-                          [taxaEdit](const report::Context&) { return ValorMostrado(*taxaEdit); }, d, Qt::AlignRight);
+                          [taxaEdit = taxaEdit](const report::Context&) { return ValorMostrado(*taxaEdit); }, d, Qt::AlignRight);
             t.addLabel(QRectF(report::px(266), y, report::px(14), h), QStringLiteral("%"));
             t.addComputed(QRectF(report::px(284), y, report::px(100), h),
-                          [totalEdit](const report::Context&) { return ValorMostrado(*totalEdit); }, d, Qt::AlignRight);
+                          [totalEdit = totalEdit](const report::Context&) { return ValorMostrado(*totalEdit); }, d, Qt::AlignRight);
             y += h;
         }
         t.addLabel(QRectF(0, y, report::px(200), h), QStringLiteral("Total ==>"), Qt::AlignRight).setBold();

@@ -45,9 +45,9 @@ double TotalFaturadoItem(std::optional<double> total, std::optional<double> subs
     return total.value_or(0) + substituicao.value_or(0) + ipi.value_or(0) + frete.value_or(0) - desconto.value_or(0);
 }
 
-ComissaoNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento)
+ComissaoRepresentanteNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento)
 {
-    ComissaoNota c;
+    ComissaoRepresentanteNota c;
     c.abatimento = arredondar(abatimento.value_or(0), 2);
     c.base = arredondar(totalLiquido, 2);
     c.comissao = comissaoItens;

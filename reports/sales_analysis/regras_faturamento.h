@@ -43,14 +43,14 @@ double TotalFaturadoItem(std::optional<double> total, std::optional<double> subs
 // less the instruction's abatement; the commission the items' percentages of
 // their net values, less the same abatement; the rate the commission over
 // the base; the value the base at that rate.
-struct ComissaoNota {
+struct ComissaoRepresentanteNota {
     double base = 0;       // rounded to 2
     double abatimento = 0; // percentage, rounded to 2
     double comissao = 0;   // unrounded
     double taxa = 0;       // rounded to 2; 0 with no base
     double valor = 0;      // rounded to 2
 };
-ComissaoNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento);
+ComissaoRepresentanteNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento);
 
 // A year's statement row: twelve months, each rounded to two decimals after
 // every addition, and their total.

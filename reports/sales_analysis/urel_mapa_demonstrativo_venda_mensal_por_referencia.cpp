@@ -153,7 +153,9 @@ void Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia::gerarTabela(EscopoP
         return m;
     };
     std::array<double, 12> geralQtd{}, geralValor{};
-    for (const auto& [grupo, totaliza] : dbgrupo->grupos()) {
+    for (const auto& linhaGrupo : dbgrupo->grupos()) {
+        const int grupo = linhaGrupo.first;
+        const QString& totaliza = linhaGrupo.second;
         struct Referencia {
             QString codigo, descricao;
             MesesAno quantidade, valor;

@@ -171,7 +171,7 @@ bool Tfrmrel_mapa_venda_representante_resumido::carregarDados()
             QList<int> dias;
             for (int i = 18; i < 34; ++i)
                 dias << f(i).asInt();
-            const ComissaoNota c = CalcularComissaoNota(
+            const ComissaoRepresentanteNota c = CalcularComissaoNota(
                 f(35).asDouble(), f(36).asDouble(),
                 f(34).isNull() ? std::nullopt : std::optional<double>(f(34).asDouble()));
             const QString cidade = f(16).isNull() ? QString() : f(16).asString() + QStringLiteral(" - ") + f(17).asString();

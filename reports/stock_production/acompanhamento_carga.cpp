@@ -17,7 +17,7 @@ AcompanhamentoCarga linhasIniciais(const std::vector<ProdutoAcompanhamento>& pro
     AcompanhamentoCarga a;
     a.linhas.reserve(produtos.size());
     for (const ProdutoAcompanhamento& p : produtos) {
-        LinhaAcompanhamento l;
+        LinhaAcompanhamentoCarga l;
         l.produto = p;
         l.estoqueFinal = q3(p.saldo);
         porProduto.emplace(p.produto, a.linhas.size());
@@ -26,7 +26,7 @@ AcompanhamentoCarga linhasIniciais(const std::vector<ProdutoAcompanhamento>& pro
     return a;
 }
 
-void aplicar(LinhaAcompanhamento& l, int slot, double quantidade)
+void aplicar(LinhaAcompanhamentoCarga& l, int slot, double quantidade)
 {
     const auto k = static_cast<size_t>(slot);
     l.quantidade[k] = q3(l.quantidade[k] + quantidade);
@@ -71,7 +71,7 @@ AcompanhamentoCarga AplicarPendentesJuntos(const std::vector<ProdutoAcompanhamen
     return a;
 }
 
-SomaSlot SomaNegativaSlot(const LinhaAcompanhamento& linha, int slot)
+SomaSlot SomaNegativaSlot(const LinhaAcompanhamentoCarga& linha, int slot)
 {
     const auto k = static_cast<size_t>(slot);
     if (linha.quantidade[k] > 0 && linha.estoque[k] < 0)
@@ -92,7 +92,7 @@ QString ChaveResumoSubgrupo(const QString& descricaoSubgrupo)
 std::vector<LinhaResumoAcompanhamento> ResumirAcompanhamento(const AcompanhamentoCarga& a)
 {
     std::map<std::pair<int, QString>, LinhaResumoAcompanhamento> resumo;
-    for (const LinhaAcompanhamento& l : a.linhas) {
+    for (const LinhaAcompanhamentoCarga& l : a.linhas) {
         const QString chave = ChaveResumoSubgrupo(l.produto.descricaoSubgrupo);
         auto it = resumo.find({l.produto.grupo, chave});
         if (it == resumo.end()) {

@@ -32,7 +32,7 @@ struct PendenteCarga {
     double quantidade = 0;
 };
 
-struct LinhaAcompanhamento {
+struct LinhaAcompanhamentoCarga {
     ProdutoAcompanhamento produto;
     std::array<double, SlotsCarga> quantidade{};
     std::array<double, SlotsCarga> estoque{};
@@ -43,7 +43,7 @@ struct LinhaAcompanhamento {
 };
 
 struct AcompanhamentoCarga {
-    std::vector<LinhaAcompanhamento> linhas;  // in product order
+    std::vector<LinhaAcompanhamentoCarga> linhas;  // in product order
     std::array<QString, SlotsCarga> rotulos;  // region abbreviation per slot
 };
 
@@ -62,7 +62,7 @@ struct SomaSlot {
     double saldo = 0;
     double cubagem = 0;
 };
-SomaSlot SomaNegativaSlot(const LinhaAcompanhamento& linha, int slot);
+SomaSlot SomaNegativaSlot(const LinhaAcompanhamentoCarga& linha, int slot);
 
 // The summary line a subgroup falls in: "CHAPA" or "PORTA" by their first
 // five letters, "COMPENSADOS" for "COMPE...", otherwise the description.

@@ -166,14 +166,14 @@ bool Tfrmrel_mapa_producao_acompanhamento::carregarDados()
         return !resumido->isEmpty();
     }
     // By group, subgroup and product.
-    std::vector<const LinhaAcompanhamento*> ordem;
-    for (const LinhaAcompanhamento& l : a.linhas)
+    std::vector<const LinhaAcompanhamentoCarga*> ordem;
+    for (const LinhaAcompanhamentoCarga& l : a.linhas)
         ordem.push_back(&l);
-    std::stable_sort(ordem.begin(), ordem.end(), [](const LinhaAcompanhamento* x, const LinhaAcompanhamento* y) {
+    std::stable_sort(ordem.begin(), ordem.end(), [](const LinhaAcompanhamentoCarga* x, const LinhaAcompanhamentoCarga* y) {
         return std::tie(x->produto.grupo, x->produto.subgrupo, x->produto.produto) <
                std::tie(y->produto.grupo, y->produto.subgrupo, y->produto.produto);
     });
-    for (const LinhaAcompanhamento* l : ordem) {
+    for (const LinhaAcompanhamentoCarga* l : ordem) {
         QVariantList v{l->produto.produto,  l->produto.descricao,      l->produto.grupo, l->produto.descricaoGrupo,
                        l->produto.subgrupo, l->produto.descricaoSubgrupo, l->produto.saldo, l->produto.cubagem};
         for (int n = 0; n < SlotsCarga; ++n) {

@@ -74,7 +74,7 @@ TEST(RegrasFaturamento, InvoiceCommissionWithAbatement)
         {99.996, 3, 0.004, 100, 3, 3.00, 3},  // base and abatement rounded to two decimals
     };
     for (const auto& c : casos) {
-        const ComissaoNota n = CalcularComissaoNota(c.liquido, c.comissaoItens, c.abatimento);
+        const ComissaoRepresentanteNota n = CalcularComissaoNota(c.liquido, c.comissaoItens, c.abatimento);
         EXPECT_DOUBLE_EQ(n.base, c.base) << c.liquido;
         EXPECT_DOUBLE_EQ(n.comissao, c.comissao) << c.liquido;
         EXPECT_DOUBLE_EQ(n.taxa, c.taxa) << c.liquido;

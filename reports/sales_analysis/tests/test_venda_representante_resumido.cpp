@@ -26,7 +26,7 @@ protected:
         double base = 0, comissao = 0;
     };
     // "empresa/serie/numero" of the invoices listed, with their rows computed from the fixture.
-    std::map<QString, ComissaoNota> esperadas(bool outraEmpresa)
+    std::map<QString, ComissaoRepresentanteNota> esperadas(bool outraEmpresa)
     {
         std::map<QString, Esperado> somas;
         std::map<QString, bool> temVenda;
@@ -43,7 +43,7 @@ protected:
             }
             somas[k].comissao += 0.05 * liquido;
         }
-        std::map<QString, ComissaoNota> r;
+        std::map<QString, ComissaoRepresentanteNota> r;
         for (const auto& [k, s] : somas)
             if (temVenda[k]) {
                 const Nota& n = notaDe(outraEmpresa, k.section('/', 1, 1).toInt(), k.section('/', 2, 2).toInt());
@@ -65,7 +65,7 @@ TEST_P(VendaRepresentanteResumido, InvoiceBaseRateAndCommission)
     r.periodo.final->definir(QDate(2024, 3, 31));
     const auto esperado = esperadas(false);
     const QStringList t = paginas(r, QStringLiteral("qr"));
-    std::map<QString, ComissaoNota> lido;
+    std::map<QString, ComissaoRepresentanteNota> lido;
     QString vencimentos;
     for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next()) {
         const auto f = [&r](const char* c) { return r.tbtemp->field(QString::fromLatin1(c)); };
@@ -79,7 +79,7 @@ TEST_P(VendaRepresentanteResumido, InvoiceBaseRateAndCommission)
     std::map<int, std::pair<double, double>> porRepresentante;
     for (const auto& [k, e] : esperado) {
         ASSERT_TRUE(lido.count(k)) << k.toStdString();
-        const ComissaoNota& l = lido.at(k);
+        const ComissaoRepresentanteNota& l = lido.at(k);
         EXPECT_DOUBLE_EQ(l.base, e.base) << k.toStdString();
         EXPECT_DOUBLE_EQ(l.abatimento, e.abatimento) << k.toStdString();
         EXPECT_DOUBLE_EQ(l.taxa, e.taxa) << k.toStdString();
@@ -147,7 +147,7 @@ TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeOfACompany)
     }
     EXPECT_EQ(anexos.size(), 3);
     // Each PDF holds its representative's invoices only: his totals, and no page of another.
-    const auto totalDe = [](const std::map<QString, ComissaoNota>& notas, int representante, bool outraEmpresa) {
+    const auto totalDe = [](const std::map<QString, ComissaoRepresentanteNota>& notas, int representante, bool outraEmpresa) {
         double t = 0;
         for (const auto& [k, c] : notas)
             if (notaDe(outraEmpresa, k.section('/', 1, 1).toInt(), k.section('/', 2, 2).toInt()).representante ==

@@ -146,7 +146,7 @@ TEST(AcompanhamentoCarga, LoadsFillSixSlotsInOrder)
     for (int c = 10; c < 16; ++c)
         pendentes.push_back({c, QStringLiteral("C%1").arg(c), 1, 1});  // the 7th load on is left out
     const AcompanhamentoCarga a = AplicarCargas({p, outro}, pendentes);
-    const LinhaAcompanhamento& l = a.linhas[0];
+    const LinhaAcompanhamentoCarga& l = a.linhas[0];
     EXPECT_DOUBLE_EQ(l.quantidade[0], 4);
     EXPECT_DOUBLE_EQ(l.estoque[0], 6);
     EXPECT_DOUBLE_EQ(l.quantidade[1], 8);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,13 +49,40 @@ QSet<QString> telasAbertas(const db::Database& banco, int empresa, int usuario)
     return r;
 }
 
+// A new installation's folder, made once per process: the cases that look at
+// what an installation leaves (not at the installation run itself) copy it.
+const QTemporaryDir& instalacaoModeloTeste()
+{
+    static const QTemporaryDir modelo;
+    static const bool feita = [] {
+        QString erro;
+        EXPECT_TRUE(PrepararInstalacaoIsolada(modelo.path(), todosOsScripts(), &erro)) << erro.toStdString();
+        return true;
+    }();
+    (void)feita;
+    return modelo;
+}
+
+void copiarPastaInstalacao(const QString& de, const QString& para)
+{
+    const QDir origem(de);
+    for (const QFileInfo& f : origem.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString destino = QDir(para).filePath(f.fileName());
+        if (f.isDir()) {
+            ASSERT_TRUE(QDir().mkpath(destino)) << destino.toStdString();
+            copiarPastaInstalacao(f.filePath(), destino);
+        } else {
+            ASSERT_TRUE(QFile::copy(f.filePath(), destino)) << destino.toStdString();
+        }
+    }
+}
+
 struct Instalada {
     QTemporaryDir pasta;
     db::Database banco;
     Instalada()
     {
-        QString erro;
-        EXPECT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro)) << erro.toStdString();
+        copiarPastaInstalacao(instalacaoModeloTeste().path(), pasta.path());
         banco.attach(QDir(pasta.filePath("dados")).filePath("DADOS.FDB"), CredenciaisBanco());
     }
     ~Instalada() { banco.detach(); }

@@ -145,20 +145,6 @@ set(KELMARIS_PCH_HEADERS <algorithm> <cmath> <functional> <memory> <optional> <s
     <QComboBox> <QCheckBox> <QRadioButton> <QGroupBox> <QTabWidget> <QTableView> <QTableWidget>
     <QHeaderView> <QVBoxLayout> <QHBoxLayout> <QFormLayout> <QGridLayout> <QKeyEvent>)
 set(KELMARIS_PCH_TEST_HEADERS <gtest/gtest.h> <QTest> <QTemporaryDir>)
-# clang reads the header image as needed, so a header few files use costs the
-# others next to nothing, while each file that uses one no longer parses it:
-# with clang the image also holds the standard and Qt headers some dozens of
-# files include (services/globais.h alone brings <map> into most of them).
-# g++ reads the whole image into every file, so its list stays short.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  list(APPEND KELMARIS_PCH_HEADERS <map> <set> <array> <utility> <tuple> <atomic> <thread> <mutex>
-       <QHash> <QSet> <QMap> <QPair> <QVariantMap> <QByteArray> <QRegularExpression>
-       <QRegularExpressionValidator> <QCoreApplication> <QEvent> <QPointer> <QElapsedTimer> <QLocale>
-       <QThread> <QProcess> <QPlainTextEdit> <QTextEdit> <QAction> <QStandardItemModel> <QProgressBar>
-       <QCloseEvent> <QMainWindow> <QImage> <QColor> <QPainter> <QPageLayout> <QPrinter> <QMessageBox>
-       <QSpinBox> <QDoubleSpinBox> <QDateEdit> <QMenu> <QAbstractTableModel> <QSortFilterProxyModel>
-       <QJsonDocument> <QJsonObject> <QJsonArray>)
-endif()
 
 # kelmaris_pch(<target> [TEST])
 # Kept for the folders that name their large targets: every library and test

@@ -61,7 +61,7 @@ DeclaracaoCadastro declaracaoLista()
     return d;
 }
 
-double numero(const db::RecordSet& r, const QString& campo)
+double numeroTabela(const db::RecordSet& r, const QString& campo)
 {
     const db::Field f = r.field(campo);
     return f.isNull() ? 0.0 : f.asDouble();
@@ -212,7 +212,7 @@ void Tfrmmov_lista_tabela_preco::montarItens()
             MensagemAtencao(QStringLiteral("Produto não informado ou inexistente. Verifique..."));
             throw ui::SilentAbort();
         }
-        if (!(numero(r, QStringLiteral("PRECO_VENDA")) > 0)) {
+        if (!(numeroTabela(r, QStringLiteral("PRECO_VENDA")) > 0)) {
             MensagemAtencao(QStringLiteral("Preço de Venda do Produto não Informado. Verifique..."));
             throw ui::SilentAbort();
         }
@@ -314,18 +314,18 @@ void Tfrmmov_lista_tabela_preco::recalcularItem(CelulaListaPreco celula)
         d.field(QStringLiteral("PRODUTO")).isNull())
         return;
     ItemListaPreco i;
-    i.precoVenda = numero(d, QStringLiteral("PRECO_VENDA"));
-    i.valorFrete = numero(d, QStringLiteral("VALOR_FRETE"));
-    i.valorLaminado = numero(d, QStringLiteral("VALOR_LAMINADO"));
-    i.valorNf = numero(d, QStringLiteral("VALOR_NF"));
-    i.valorSubstituicao = numero(d, QStringLiteral("VALOR_SUBSTITUICAO_TRIBUTARIA"));
+    i.precoVenda = numeroTabela(d, QStringLiteral("PRECO_VENDA"));
+    i.valorFrete = numeroTabela(d, QStringLiteral("VALOR_FRETE"));
+    i.valorLaminado = numeroTabela(d, QStringLiteral("VALOR_LAMINADO"));
+    i.valorNf = numeroTabela(d, QStringLiteral("VALOR_NF"));
+    i.valorSubstituicao = numeroTabela(d, QStringLiteral("VALOR_SUBSTITUICAO_TRIBUTARIA"));
     const QString estado = query1->field(QStringLiteral("ESTADO")).isNull()
                                ? QString()
                                : query1->field(QStringLiteral("ESTADO")).asString().trimmed();
     const TributacaoListaPreco t =
         LerTributacaoItemLista(*trproduto_, EmpresaAtual, estado, d.field(QStringLiteral("PRODUTO")).asInt());
     const ItemListaPreco r =
-        CalcularItemListaPreco(i, celula, numero(*query1, QStringLiteral("VALOR_EMBALAGEM")),
+        CalcularItemListaPreco(i, celula, numeroTabela(*query1, QStringLiteral("VALOR_EMBALAGEM")),
                                ParametroAtivo(QStringLiteral("CALCULA_ST_LISTA_TABELA_PRECO")), t);
     if (d.state() == db::DatasetState::Browse)
         d.edit();

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString q(const QString& nome)
+QString nomeSql(const QString& nome)
 {
     return db::Database::quoteIdentifier(nome);
 }
@@ -48,7 +48,8 @@ QString registroDocumento(const DeclaracaoMovimento& d, int numero)
 bool travarCabecalho(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa, int numero)
 {
     auto c = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT EMPRESA FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO").arg(q(d.tabela)),
+        tr,
+        QStringLiteral("SELECT EMPRESA FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO").arg(nomeSql(d.tabela)),
         [&](db::Query& p) {
             p.setInt(QStringLiteral("EMPRESA"), empresa);
             p.setInt(QStringLiteral("NUMERO"), numero);
@@ -63,11 +64,11 @@ std::optional<QVariantMap> travarItem(db::Transaction& tr, const DeclaracaoMovim
 {
     QStringList colunas;
     for (const QString& c : d.colunasItens)
-        colunas << q(c);
+        colunas << nomeSql(c);
     auto c = repeticao::abrirComTrava(
         tr,
         QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-            .arg(colunas.join(QStringLiteral(", ")), q(d.tabelaItens)),
+            .arg(colunas.join(QStringLiteral(", ")), nomeSql(d.tabelaItens)),
         [&](db::Query& p) {
             p.setInt(QStringLiteral("EMPRESA"), empresa);
             p.setInt(QStringLiteral("NUMERO"), numero);
@@ -97,7 +98,7 @@ void gravarTotal(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa,
     db::Query u(tr, QStringLiteral("UPDATE %1 SET %2 = (SELECT ROUND(COALESCE(%3, 0), %5) FROM %4 "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO) "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                        .arg(q(d.tabela), q(d.colunaTotal), d.somaTotal, q(d.tabelaItens))
+                        .arg(nomeSql(d.tabela), nomeSql(d.colunaTotal), d.somaTotal, nomeSql(d.tabelaItens))
                         .arg(d.casasTotal));
     u.setInt(QStringLiteral("EMPRESA"), empresa);
     u.setInt(QStringLiteral("NUMERO"), numero);
@@ -107,7 +108,7 @@ void gravarTotal(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa,
 void apagarItem(db::Transaction& tr, const DeclaracaoMovimento& d, int empresa, int numero, int seq)
 {
     db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-                          .arg(q(d.tabelaItens)));
+                          .arg(nomeSql(d.tabelaItens)));
     del.setInt(QStringLiteral("EMPRESA"), empresa);
     del.setInt(QStringLiteral("NUMERO"), numero);
     del.setInt(QStringLiteral("SEQ"), seq);
@@ -118,7 +119,7 @@ void escreverItem(db::Transaction& tr, const DeclaracaoMovimento& d, ItemMovimen
 {
     if (item.novo) {
         db::Query m(tr, QStringLiteral("SELECT MAX(SEQ) FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                            .arg(q(d.tabelaItens)));
+                            .arg(nomeSql(d.tabelaItens)));
         m.setInt(QStringLiteral("EMPRESA"), item.empresa);
         m.setInt(QStringLiteral("NUMERO"), item.numero);
         m.open();
@@ -126,11 +127,11 @@ void escreverItem(db::Transaction& tr, const DeclaracaoMovimento& d, ItemMovimen
         QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("NUMERO"), QStringLiteral("SEQ")};
         QStringList valores{QStringLiteral(":EMPRESA"), QStringLiteral(":NUMERO"), QStringLiteral(":SEQ")};
         for (const QString& c : d.colunasItens) {
-            colunas << q(c);
+            colunas << nomeSql(c);
             valores << QLatin1Char(':') + c;
         }
         db::Query ins(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(q(d.tabelaItens), colunas.join(QStringLiteral(", ")),
+                              .arg(nomeSql(d.tabelaItens), colunas.join(QStringLiteral(", ")),
                                    valores.join(QStringLiteral(", "))));
         for (const QString& c : d.colunasItens)
             ins.setValue(c, item.valores.value(c));
@@ -142,9 +143,9 @@ void escreverItem(db::Transaction& tr, const DeclaracaoMovimento& d, ItemMovimen
     }
     QStringList sets;
     for (const QString& c : d.colunasItens)
-        sets << QStringLiteral("%1 = :%2").arg(q(c), c);
+        sets << QStringLiteral("%1 = :%2").arg(nomeSql(c), c);
     db::Query up(tr, QStringLiteral("UPDATE %1 SET %2 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-                         .arg(q(d.tabelaItens), sets.join(QStringLiteral(", "))));
+                         .arg(nomeSql(d.tabelaItens), sets.join(QStringLiteral(", "))));
     for (const QString& c : d.colunasItens)
         up.setValue(c, item.valores.value(c));
     up.setInt(QStringLiteral("EMPRESA"), item.empresa);
@@ -273,10 +274,10 @@ int ExcluirDocumentoMovimento(db::Transaction& tr, const DeclaracaoMovimento& d,
         travarCabecalho(tr, d, empresa, numero);
         QStringList colunas{QStringLiteral("SEQ")};
         for (const QString& c : d.colunasItens)
-            colunas << q(c);
+            colunas << nomeSql(c);
         db::Query itens(tr, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                            "ORDER BY SEQ")
-                                .arg(colunas.join(QStringLiteral(", ")), q(d.tabelaItens)));
+                                .arg(colunas.join(QStringLiteral(", ")), nomeSql(d.tabelaItens)));
         itens.setInt(QStringLiteral("EMPRESA"), empresa);
         itens.setInt(QStringLiteral("NUMERO"), numero);
         itens.open();
@@ -474,7 +475,7 @@ void TfrmMovimentoBase::mostrarTotal()
     if (numero > 0) {
         trquery1->ensureActive();
         db::Query t(*trquery1, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                                   .arg(q(mov_.colunaTotal), q(mov_.tabela)));
+                                   .arg(nomeSql(mov_.colunaTotal), nomeSql(mov_.tabela)));
         t.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         t.setInt(QStringLiteral("NUMERO"), numero);
         t.open();

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString dia(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString diaProgramacao(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 } // namespace
 
@@ -120,8 +120,8 @@ void Tfrmcons_contas_pagar_programacao_pagamento::mostrar()
                                  QString::number(t.chave.numero),
                                  QString::number(t.chave.seq),
                                  t.nomeFornecedor,
-                                 dia(t.emissao),
-                                 dia(t.vencimento),
+                                 diaProgramacao(t.emissao),
+                                 diaProgramacao(t.vencimento),
                                  os::formatNumber(t.valor, 2),
                                  os::formatNumber(t.saldo, 2),
                                  marcados_.contains(t.chave) ? QStringLiteral("✔") : QString()};

@@ -10,8 +10,8 @@ namespace layoutsordens {
 constexpr double alturaLinhaOrdem = 13;
 constexpr double alturaTextoOrdem = 11;
 
-void par(report::Band& b, double x, double y, double wr, const QString& rotulo, const QString& campo, double wc,
-         const QString& mascara = QString())
+void parOrdem(report::Band& b, double x, double y, double wr, const QString& rotulo, const QString& campo,
+              double wc, const QString& mascara = QString())
 {
     b.addLabel({x, y, wr, alturaTextoOrdem}, rotulo);
     b.addField({x + wr + 2, y, wc, alturaTextoOrdem}, campo, mascara);
@@ -50,7 +50,7 @@ LayoutOrdemMontagem::LayoutOrdemMontagem(const QList<QVariantMap>& linhas)
     t.addLine(y);
     y += 3;
     const double r = 66;
-    par(t, 0, y, r, QStringLiteral("Cliente......:"), QStringLiteral("CL_FANTASIA"), w - r - 2);
+    parOrdem(t, 0, y, r, QStringLiteral("Cliente......:"), QStringLiteral("CL_FANTASIA"), w - r - 2);
     y += alturaLinhaOrdem;
     computado(t, 0, y, r, QStringLiteral("Razão Social.:"), w - r - 2, [](const report::Context& c) {
         return c.text(QStringLiteral("P_CLIENTE")) + QStringLiteral(" - ") + c.text(QStringLiteral("CL_NOME"));
@@ -59,17 +59,17 @@ LayoutOrdemMontagem::LayoutOrdemMontagem(const QList<QVariantMap>& linhas)
     computado(t, 0, y, r, QStringLiteral("Endereço.....:"), meio - r - 4, [](const report::Context& c) {
         return c.text(QStringLiteral("CL_ENDERECO")) + QStringLiteral(", ") + c.text(QStringLiteral("CL_NUMERO_ENDERECO"));
     });
-    par(t, meio, y, 60, QStringLiteral("Bairro......:"), QStringLiteral("CL_BAIRRO"), w - meio - 62);
+    parOrdem(t, meio, y, 60, QStringLiteral("Bairro......:"), QStringLiteral("CL_BAIRRO"), w - meio - 62);
     y += alturaLinhaOrdem;
     computado(t, 0, y, r, QStringLiteral("Cidade.......:"), meio - r - 4, [](const report::Context& c) {
         return c.text(QStringLiteral("CL_CIDADE")) + QStringLiteral(" - ") + c.text(QStringLiteral("CL_ESTADO"));
     });
-    par(t, meio, y, 60, QStringLiteral("Cnpj / Cpf...:"), QStringLiteral("CL_CNPJ_CPF"), w - meio - 62);
+    parOrdem(t, meio, y, 60, QStringLiteral("Cnpj / Cpf...:"), QStringLiteral("CL_CNPJ_CPF"), w - meio - 62);
     y += alturaLinhaOrdem;
-    par(t, 0, y, r, QStringLiteral("IE/RG.......:"), QStringLiteral("CL_IE_RG"), meio - r - 4);
-    par(t, meio, y, 60, QStringLiteral("Fone........:"), QStringLiteral("CL_FONE"), w - meio - 62);
+    parOrdem(t, 0, y, r, QStringLiteral("IE/RG.......:"), QStringLiteral("CL_IE_RG"), meio - r - 4);
+    parOrdem(t, meio, y, 60, QStringLiteral("Fone........:"), QStringLiteral("CL_FONE"), w - meio - 62);
     y += alturaLinhaOrdem;
-    par(t, 0, y, r, QStringLiteral("Contato.....:"), QStringLiteral("P_CONTATO"), meio - r - 4);
+    parOrdem(t, 0, y, r, QStringLiteral("Contato.....:"), QStringLiteral("P_CONTATO"), meio - r - 4);
     computado(t, meio, y, 60, QStringLiteral("Cond. Pagto..:"), w - meio - 62,
               [](const report::Context& c) {
                   QVariantMap p;
@@ -80,8 +80,8 @@ LayoutOrdemMontagem::LayoutOrdemMontagem(const QList<QVariantMap>& linhas)
                   return CondicaoPagamentoOrdemMontagem(p);
               });
     y += alturaLinhaOrdem;
-    par(t, 0, y, r, QStringLiteral("Ord. Compra.:"), QStringLiteral("P_NUMERO_PEDIDO"), meio - r - 4);
-    par(t, meio, y, 60, QStringLiteral("Reg. Suframa.:"), QStringLiteral("CL_SUFRAMA"), w - meio - 62);
+    parOrdem(t, 0, y, r, QStringLiteral("Ord. Compra.:"), QStringLiteral("P_NUMERO_PEDIDO"), meio - r - 4);
+    parOrdem(t, meio, y, 60, QStringLiteral("Reg. Suframa.:"), QStringLiteral("CL_SUFRAMA"), w - meio - 62);
     y += alturaLinhaOrdem + 4;
     const double x[] = {0, 60, 330, 440, 470};
     const char* cabecalhos[] = {"Cadastro", "Descrição do Produto", "Referencia", "UN", "Quantidade"};
@@ -113,22 +113,25 @@ LayoutOrdemMontagem::LayoutOrdemMontagem(const QList<QVariantMap>& linhas)
     computado(s, 0, y, r2, QStringLiteral("Transportadora.:"), meio - r2 - 4, [](const report::Context& c) {
         return c.text(QStringLiteral("P_TRANSPORTADORA")) + QStringLiteral(" - ") + c.text(QStringLiteral("TR_NOME"));
     });
-    par(s, meio, y, 50, QStringLiteral("Fone........:"), QStringLiteral("TR_FONE"), w - meio - 52);
+    parOrdem(s, meio, y, 50, QStringLiteral("Fone........:"), QStringLiteral("TR_FONE"), w - meio - 52);
     y += alturaLinhaOrdem;
-    par(s, 0, y, r2, QStringLiteral("Frete..........:"), QStringLiteral("MF_DESCRICAO"), w - r2 - 2);
+    parOrdem(s, 0, y, r2, QStringLiteral("Frete..........:"), QStringLiteral("MF_DESCRICAO"), w - r2 - 2);
     y += alturaLinhaOrdem;
-    par(s, 0, y, r2, QStringLiteral("Observações....:"), QStringLiteral("P_OBSERVACAO_01"), w - r2 - 2);
+    parOrdem(s, 0, y, r2, QStringLiteral("Observações....:"), QStringLiteral("P_OBSERVACAO_01"), w - r2 - 2);
     y += alturaLinhaOrdem;
     s.addField({r2 + 2, y, w - r2 - 2, alturaTextoOrdem}, QStringLiteral("P_OBSERVACAO_02"));
     y += alturaLinhaOrdem;
     s.addField({r2 + 2, y, w - r2 - 2, alturaTextoOrdem}, QStringLiteral("P_OBSERVACAO_03"));
     y += alturaLinhaOrdem + 4;
     const double q = w / 4;
-    par(s, 0, y, 70, QStringLiteral("Volume.........:"), QStringLiteral("P_VOLUME"), q - 74, QStringLiteral(",0.00000"));
-    par(s, q, y, 60, QStringLiteral("Peso Bruto.....:"), QStringLiteral("P_PESO_BRUTO"), q - 64, QStringLiteral(",0.000"));
-    par(s, 2 * q, y, 60, QStringLiteral("Peso Liquido:"), QStringLiteral("P_PESO_LIQUIDO"), q - 64,
-        QStringLiteral(",0.000"));
-    par(s, 3 * q, y, 55, QStringLiteral("Cubagem.....:"), QStringLiteral("P_CUBAGEM"), q - 59, QStringLiteral(",0.000"));
+    parOrdem(s, 0, y, 70, QStringLiteral("Volume.........:"), QStringLiteral("P_VOLUME"), q - 74,
+             QStringLiteral(",0.00000"));
+    parOrdem(s, q, y, 60, QStringLiteral("Peso Bruto.....:"), QStringLiteral("P_PESO_BRUTO"), q - 64,
+             QStringLiteral(",0.000"));
+    parOrdem(s, 2 * q, y, 60, QStringLiteral("Peso Liquido:"), QStringLiteral("P_PESO_LIQUIDO"), q - 64,
+             QStringLiteral(",0.000"));
+    parOrdem(s, 3 * q, y, 55, QStringLiteral("Cubagem.....:"), QStringLiteral("P_CUBAGEM"), q - 59,
+             QStringLiteral(",0.000"));
     y += alturaLinhaOrdem + 24;
     const EmitenteDocumento emitente = LerEmitenteDocumento();
     s.addLine(y, w / 2 - 120, w / 2 + 120);
@@ -170,25 +173,26 @@ double copiaOrdemServico(report::Band& b, double y0, double w, const EmitenteDoc
     b.addLabel({0, y, 60, alturaTextoOrdem}, QStringLiteral("CLIENTE")).setBold();
     b.addField({62, y, w - 62, alturaTextoOrdem}, QStringLiteral("C_NOME"));
     y += alturaLinhaOrdem;
-    par(b, 0, y, 60, QStringLiteral("CNPJ / CPF"), QStringLiteral("C_CNPJ_CPF"), 120);
-    par(b, 190, y, 60, QStringLiteral("I.E. / R.G."), QStringLiteral("C_IE_RG"), 110);
-    par(b, 370, y, 30, QStringLiteral("FONE"), QStringLiteral("C_FONE"), w - 402);
+    parOrdem(b, 0, y, 60, QStringLiteral("CNPJ / CPF"), QStringLiteral("C_CNPJ_CPF"), 120);
+    parOrdem(b, 190, y, 60, QStringLiteral("I.E. / R.G."), QStringLiteral("C_IE_RG"), 110);
+    parOrdem(b, 370, y, 30, QStringLiteral("FONE"), QStringLiteral("C_FONE"), w - 402);
     y += alturaLinhaOrdem;
-    par(b, 0, y, 60, QStringLiteral("ENDEREÇO"), QStringLiteral("C_ENDERECO"), 230);
-    par(b, 300, y, 40, QStringLiteral("NÚMERO"), QStringLiteral("C_NUMERO_ENDERECO"), 40);
-    par(b, 390, y, 30, QStringLiteral("FAX"), QStringLiteral("C_FAX"), w - 422);
+    parOrdem(b, 0, y, 60, QStringLiteral("ENDEREÇO"), QStringLiteral("C_ENDERECO"), 230);
+    parOrdem(b, 300, y, 40, QStringLiteral("NÚMERO"), QStringLiteral("C_NUMERO_ENDERECO"), 40);
+    parOrdem(b, 390, y, 30, QStringLiteral("FAX"), QStringLiteral("C_FAX"), w - 422);
     y += alturaLinhaOrdem;
-    par(b, 0, y, 60, QStringLiteral("BAIRRO"), QStringLiteral("C_BAIRRO"), 130);
-    par(b, 200, y, 25, QStringLiteral("CEP"), QStringLiteral("C_CEP"), 60);
-    par(b, 300, y, 40, QStringLiteral("CIDADE"), QStringLiteral("C_CIDADE"), 130);
-    par(b, 480, y, 15, QStringLiteral("UF"), QStringLiteral("C_ESTADO"), w - 497);
+    parOrdem(b, 0, y, 60, QStringLiteral("BAIRRO"), QStringLiteral("C_BAIRRO"), 130);
+    parOrdem(b, 200, y, 25, QStringLiteral("CEP"), QStringLiteral("C_CEP"), 60);
+    parOrdem(b, 300, y, 40, QStringLiteral("CIDADE"), QStringLiteral("C_CIDADE"), 130);
+    parOrdem(b, 480, y, 15, QStringLiteral("UF"), QStringLiteral("C_ESTADO"), w - 497);
     y += alturaLinhaOrdem + 2;
     b.addLabel({0, y, 100, alturaTextoOrdem}, QStringLiteral("OBSERVAÇÕES")).setBold();
     y += alturaLinhaOrdem;
     // Kept to its box: the second copy starts at a fixed place.
     b.addField({0, y, w, 3 * alturaTextoOrdem}, QStringLiteral("O_OBSERVACAO")).setWordWrap().setStretch(false);
     y += 3 * alturaTextoOrdem + 2;
-    par(b, 0, y, 110, QStringLiteral("PROCESSO DE PRODUÇÃO"), QStringLiteral("DESCRICAO_PROCESSO_PRODUCAO"), w - 112);
+    parOrdem(b, 0, y, 110, QStringLiteral("PROCESSO DE PRODUÇÃO"),
+             QStringLiteral("DESCRICAO_PROCESSO_PRODUCAO"), w - 112);
     y += alturaLinhaOrdem;
     b.addLine(y + 2);
     return y + 4 - y0;

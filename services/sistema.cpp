@@ -20,7 +20,7 @@ Tdm& moduloAtual()
     return *dm;
 }
 
-db::Transaction& geral(Tdm& modulo = moduloAtual())
+db::Transaction& trGeral(Tdm& modulo = moduloAtual())
 {
     modulo.trgeral->ensureActive();
     return *modulo.trgeral;
@@ -29,7 +29,7 @@ db::Transaction& geral(Tdm& modulo = moduloAtual())
 // Runs a one-row catalogue or scratch query on the general transaction.
 std::unique_ptr<db::Query> consultar(const QString& sql, const QVariantList& valores, const QStringList& nomes)
 {
-    auto q = std::make_unique<db::Query>(geral(), sql);
+    auto q = std::make_unique<db::Query>(trGeral(), sql);
     for (int i = 0; i < nomes.size(); ++i)
         q->setValue(nomes[i], valores.value(i));
     q->open();
@@ -55,7 +55,7 @@ QString DataHoraServidor() { return DataHoraServidor(moduloAtual()); }
 
 QString DataHoraServidor(Tdm& modulo)
 {
-    db::Query q(geral(modulo), QStringLiteral("SELECT CURRENT_DATE DATA, CURRENT_TIME HORA FROM RDB$DATABASE"));
+    db::Query q(trGeral(modulo), QStringLiteral("SELECT CURRENT_DATE DATA, CURRENT_TIME HORA FROM RDB$DATABASE"));
     q.open();
     if (q.isEmpty())
         return {};
@@ -182,7 +182,7 @@ int ProximoNumero(const QString& tabela)
                       .arg(coluna, db::Database::quoteIdentifier(tabela.toUpper()));
     if (porEmpresa)
         sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
-    db::Query q(geral(), sql);
+    db::Query q(trGeral(), sql);
     if (porEmpresa)
         q.setInt("EMPRESA", EmpresaAtual);
     q.open();
@@ -192,7 +192,7 @@ int ProximoNumero(const QString& tabela)
 bool ExisteReferencia(int empresa, int codigo, const QString& coluna, const QString& tabela)
 {
     const QString c = db::Database::quoteIdentifier(coluna.toUpper());
-    db::Query q(geral(), QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %1 = :VALOR")
+    db::Query q(trGeral(), QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %1 = :VALOR")
                              .arg(c, db::Database::quoteIdentifier(tabela.toUpper())));
     q.setInt("EMPRESA", empresa);
     q.setInt("VALOR", codigo);

@@ -16,7 +16,7 @@
 
 namespace venda_estado_grupo {
 
-double arredondar(double v, int casas)
+double arredondarCasas(double v, int casas)
 {
     const double f = std::pow(10.0, casas);
     return std::round(v * f) / f;
@@ -211,8 +211,8 @@ bool Tfrmrel_venda_representante_por_estado_grupo_subgrupo::carregarDados()
                                t("SP_DESCRICAO").left(50),
                                t("PR_DESCRICAO").left(120),
                                t("PR_UNIDADE").left(3)};
-            l.quantidade = arredondar(l.quantidade + f("QUANTIDADE").asDouble(), 3);
-            l.total = arredondar(l.total + f("LIQUIDO").asDouble(), 2);
+            l.quantidade = arredondarCasas(l.quantidade + f("QUANTIDADE").asDouble(), 3);
+            l.total = arredondarCasas(l.total + f("LIQUIDO").asDouble(), 2);
             progresso.avancar();
         }
     }

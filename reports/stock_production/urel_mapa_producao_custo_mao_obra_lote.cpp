@@ -19,7 +19,7 @@ namespace {
 
 const QString tituloCustoLote = QStringLiteral("Mapa do Controle de Produção do Custo da Mão de Obra do Lote...");
 
-CadastroCodigo cadastroLote()
+CadastroCodigo cadastroLoteMaoObra()
 {
     CadastroCodigo c;
     c.tabela = QStringLiteral("LOTE");
@@ -57,7 +57,7 @@ struct LinhaLote {
 Tfrmrel_mapa_producao_custo_mao_obra_lote::Tfrmrel_mapa_producao_custo_mao_obra_lote(QWidget* pai)
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_producao_custo_mao_obra_lote"), tituloCustoLote, pai)
 {
-    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastroLote(),
+    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastroLoteMaoObra(),
                               QStringLiteral("Lote Produção"), QStringLiteral("Referência"));
     edtdescricao_referencia = adicionarTexto(QStringLiteral("edtdescricao_referencia"),
                                              QStringLiteral("Descrição da Referência"));

@@ -44,9 +44,14 @@ const TriploEstado triplosEstados[] = {
 void escolherEstado(Tfrmcad_cidade& t, const QString& sigla)
 {
     telasparties::focarCampo(t, t.cbestado);
-    // A pause longer than the box's typing interval starts a new search.
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    // A pause longer than the box's typing interval starts a new search; the
+    // letters typed at once stay one search whatever the interval, so a short
+    // one spares the test the usual wait.
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(100);
+    QTest::qWait(150);
     QTest::keyClicks(t.cbestado, sigla);
+    QApplication::setKeyboardInputInterval(intervalo);
     telasparties::focarCampo(t, t.edtpais->codeEdit());
 }
 

@@ -45,11 +45,37 @@ protected:
     void executar(const QString& sql, const QVariantMap& parametros = {})
     {
         db::Database& outra = outraEstacao();
+        if (lote_) {
+            db::Query q(*lote_, sql);
+            for (auto it = parametros.begin(); it != parametros.end(); ++it)
+                q.setValue(it.key(), it.value());
+            q.execute();
+            return;
+        }
         db::Transaction tr(outra);
         db::Query q(tr, sql);
         for (auto it = parametros.begin(); it != parametros.end(); ++it)
             q.setValue(it.key(), it.value());
         q.execute();
+        tr.commit();
+        if (dm->trgeral->isActive())
+            dm->trgeral->commit();
+    }
+    // Runs what is given, its executar() statements in one transaction of
+    // the other station, committed at its end: a fixture of a thousand rows
+    // then costs one commit, not a thousand. Nothing of it is seen before.
+    template <typename F>
+    void executarEmLote(F&& passos)
+    {
+        db::Transaction tr(outraEstacao());
+        lote_ = &tr;
+        try {
+            passos();
+        } catch (...) {
+            lote_ = nullptr;
+            throw;
+        }
+        lote_ = nullptr;
         tr.commit();
         if (dm->trgeral->isActive())
             dm->trgeral->commit();
@@ -74,38 +100,56 @@ protected:
     QList<int> concederAcesso(const QStringList& formularios)
     {
         db::Database& outra = outraEstacao();
-        // One transaction and one prepared statement for all the screens: a
-        // test may grant every screen of the program in its set-up.
-        QList<int> codigos, modulos;
-        {
+        // One transaction and one prepared statement of each kind for all the
+        // screens: a test may grant every screen of the program in its set-up.
+        // Another test process may register some of these screens (or others)
+        // at the same time: then everything is read again and retried.
+        for (int tentativa = 0;; ++tentativa) {
+            QList<int> codigos, inseridos;
             db::Transaction tr(outra);
             db::Query busca(tr, "SELECT FIRST 1 CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :F "
                                 "ORDER BY CADASTRO");
-            for (const QString& nome : formularios) {
-                busca.setString("F", nome);
-                busca.open();
-                codigos << (busca.isEmpty() ? 0 : busca.field(0).asInt());
-                modulos << (busca.isEmpty() || busca.field(1).isNull() ? 0 : busca.field(1).asInt());
+            db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                               "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
+            db::Query codigoNovo(tr, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+            db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                            "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+            try {
+                for (const QString& nome : formularios) {
+                    int codigo = 0, modulo = 0;
+                    busca.setString("F", nome);
+                    busca.open();
+                    if (!busca.isEmpty()) {
+                        codigo = busca.field(0).asInt();
+                        modulo = busca.field(1).isNull() ? 0 : busca.field(1).asInt();
+                    } else {
+                        // Not registered yet: registered by this test, for it alone.
+                        novo.setString("F", nome);
+                        novo.execute();
+                        codigoNovo.setString("F", nome);
+                        codigoNovo.open();
+                        codigo = codigoNovo.field(0).asInt();
+                        modulo = 1;
+                        inseridos << codigo;
+                    }
+                    codigos << codigo;
+                    p.setInt("E", EmpresaAtual);
+                    p.setInt("U", UsuarioAtual);
+                    p.setInt("M", modulo);
+                    p.setInt("T", codigo);
+                    p.execute();
+                }
+                tr.commit();
+            } catch (const db::Error& e) {
+                if (!e.isUniqueViolation() || tentativa > 10)
+                    throw;
+                continue;
             }
-            tr.commit();
+            telasRegistradas_ << inseridos;
+            if (dm->trprivilegio->isActive())
+                dm->trprivilegio->commit();
+            return codigos;
         }
-        for (qsizetype i = 0; i < formularios.size(); ++i)
-            if (codigos[i] == 0)
-                registrarTela(outra, formularios[i], &codigos[i], &modulos[i]);
-        db::Transaction tr(outra);
-        db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
-                        "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
-        for (qsizetype i = 0; i < formularios.size(); ++i) {
-            p.setInt("E", EmpresaAtual);
-            p.setInt("U", UsuarioAtual);
-            p.setInt("M", modulos[i]);
-            p.setInt("T", codigos[i]);
-            p.execute();
-        }
-        tr.commit();
-        if (dm->trprivilegio->isActive())
-            dm->trprivilegio->commit();
-        return codigos;
     }
 
     // Every registration screen registered so far (Tfrmcad_...), allowed.
@@ -179,39 +223,7 @@ private:
         telasRegistradas_.clear();
     }
 
-    // Registers a screen not registered yet; another test process may
-    // register it (or another screen) at the same time.
-    void registrarTela(db::Database& outra, const QString& nome, int* codigo, int* modulo)
-    {
-        for (int tentativa = 0;; ++tentativa) {
-            db::Transaction tr(outra);
-            db::Query busca(tr, "SELECT FIRST 1 CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :F "
-                                "ORDER BY CADASTRO");
-            busca.setString("F", nome);
-            busca.open();
-            if (!busca.isEmpty()) {
-                *codigo = busca.field(0).asInt();
-                *modulo = busca.field(1).isNull() ? 0 : busca.field(1).asInt();
-                return;
-            }
-            try {
-                db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                   "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
-                novo.setString("F", nome);
-                novo.execute();
-                db::Query codigoNovo(tr, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
-                codigoNovo.setString("F", nome);
-                codigoNovo.open();
-                const int inserido = codigoNovo.field(0).asInt();
-                tr.commit();
-                telasRegistradas_ << inserido;
-            } catch (const db::Error& e) {
-                if (!e.isUniqueViolation() || tentativa > 10)
-                    throw;
-            }
-        }
-    }
-
     db::Database outra_;
+    db::Transaction* lote_ = nullptr;
     QList<int> telasRegistradas_;
 };

@@ -232,11 +232,13 @@ TEST_P(PedidosRepresentante, StatementsDoNotGrowWithBilledOrders)
         return db::Query::executedStatements() - antes;
     };
     const auto faturar = [this](int de, int ate) {
-        for (int n = de; n <= ate; ++n) {
-            pedido(EmpresaAtual, n, 3, 1, QDate(2024, 3, 2), QDate(2024, 3, 3), 10);
-            item(EmpresaAtual, n, 1, 1, 1, 10);
-            nota(EmpresaAtual, n, n, "Faturada");
-        }
+        executarEmLote([&] {
+            for (int n = de; n <= ate; ++n) {
+                pedido(EmpresaAtual, n, 3, 1, QDate(2024, 3, 2), QDate(2024, 3, 3), 10);
+                item(EmpresaAtual, n, 1, 1, 1, 10);
+                nota(EmpresaAtual, n, n, "Faturada");
+            }
+        });
     };
     faturar(1000, 1009);
     const qint64 com10 = comandos();

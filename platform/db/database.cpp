@@ -246,23 +246,48 @@ QStringList Database::primaryKey(const QString& table) const
                  table.toUpper());
 }
 
+// The type's name is not joined from RDB$TYPES: that table has no index on
+// its field name, and the join read all of it again for every column (some
+// 44,000 record fetches for a table of 160 columns instead of 800), on every
+// screen that describes its table.
+QString catalogueTypeName(int fieldType)
+{
+    switch (fieldType) {
+    case 7: return QStringLiteral("SHORT");
+    case 8: return QStringLiteral("LONG");
+    case 9: return QStringLiteral("QUAD");
+    case 10: return QStringLiteral("FLOAT");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 14: return QStringLiteral("TEXT");
+    case 16: return QStringLiteral("INT64");
+    case 23: return QStringLiteral("BOOLEAN");
+    case 27: return QStringLiteral("DOUBLE");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 37: return QStringLiteral("VARYING");
+    case 40: return QStringLiteral("CSTRING");
+    case 45: return QStringLiteral("BLOB_ID");
+    case 261: return QStringLiteral("BLOB");
+    default: return {};
+    }
+}
+
 std::vector<ColumnInfo> Database::columns(const QString& table) const
 {
     CatalogueRead r(*this, QStringLiteral(
-        "select rf.rdb$field_name as name, t.rdb$type_name as type_name, f.rdb$field_length as len, "
+        "select rf.rdb$field_name as name, f.rdb$field_type as field_type, f.rdb$field_length as len, "
         "f.rdb$character_length as chars, f.rdb$field_precision as prec, f.rdb$field_scale as scale, "
         "f.rdb$field_sub_type as sub_type, coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0) as not_null, "
         "coalesce(rf.rdb$default_source, f.rdb$default_source) as default_source, "
         "rf.rdb$field_source as domain "
         "from rdb$relation_fields rf "
         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "left join rdb$types t on t.rdb$field_name = 'RDB$FIELD_TYPE' and t.rdb$type = f.rdb$field_type "
         "where rf.rdb$relation_name = :P order by rf.rdb$field_position"), table);
     std::vector<ColumnInfo> out;
     for (; !r.q.eof(); r.q.next()) {
         ColumnInfo c;
         c.name = r.text("NAME");
-        c.typeName = r.text("TYPE_NAME");
+        c.typeName = catalogueTypeName(r.number("FIELD_TYPE"));
         c.length = r.number("LEN");
         c.size = r.q.field(QStringLiteral("CHARS")).isNull() ? c.length : r.number("CHARS");
         c.precision = r.number("PREC");

@@ -49,6 +49,11 @@ struct ColumnInfo {
     QString domain;
 };
 
+// The catalogue's name of a stored field type (RDB$TYPES under
+// RDB$FIELD_TYPE: 14 "TEXT", 37 "VARYING", 261 "BLOB" ...); empty for a code
+// it does not name. The codes are the engine's on-disk ones.
+QString catalogueTypeName(int fieldType);
+
 struct IndexInfo {
     QString name;
     bool unique = false;

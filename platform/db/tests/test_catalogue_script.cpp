@@ -83,6 +83,22 @@ TEST_P(CatalogueTest, DescribesTablesColumnsIndexesAndObjects)
     EXPECT_EQ(unique->segments, QStringList{"CODIGO"});
 }
 
+TEST_P(CatalogueTest, TypeNamesAreTheCataloguesOwn)
+{
+    // Every field type the engine's catalogue names reads under that name,
+    // and a code it does not name under none.
+    db::Transaction tr(db, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, QStringLiteral("select rdb$type, rdb$type_name from rdb$types "
+                                   "where rdb$field_name = 'RDB$FIELD_TYPE' order by rdb$type"));
+    int named = 0;
+    for (q.open(); !q.eof(); q.next(), ++named)
+        EXPECT_EQ(db::catalogueTypeName(q.field(0).asInt()), q.field(1).asString().trimmed()) << q.field(0).asInt();
+    tr.commit();
+    EXPECT_GE(named, 15);
+    EXPECT_EQ(db::catalogueTypeName(0), QString());
+    EXPECT_EQ(db::catalogueTypeName(11), QString());
+}
+
 TEST_P(CatalogueTest, GeneratorsAdvanceAndCanBeSet)
 {
     db.setGenerator("gen_t_pai", 41);

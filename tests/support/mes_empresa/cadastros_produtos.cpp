@@ -2,7 +2,6 @@
 
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
-#include "frames/uselecao_cadastro_novo.h"
 #include "materials/ucad_estrutura_materia_prima.h"
 #include "materials/ucad_materia_prima.h"
 #include "platform/db/query.h"
@@ -11,6 +10,7 @@
 #include "products/ucad_grupo_produto.h"
 #include "products/ucad_produto.h"
 #include "products/ucad_subgrupo_produto.h"
+#include "tests/support/mes_empresa/cadastro_tela.h"
 #include "tests/support/mes_empresa/passos_mes.h"
 #include "tests/support/mes_empresa/passos_telas.h"
 
@@ -52,49 +52,6 @@ void GravarNaTela(const db::Database& banco, TfrmCadastroBase& tela, const std::
     tela.gravar(ui::Trigger::Button);
     if (Contar(banco, conferir, chave) != 1)
         Falhar(QStringLiteral("cadastro"), nome + QStringLiteral(" não gravado pela tela"));
-}
-
-// While it lives, the screen's question about a typed code beyond the
-// sequence it controls is answered "&Sim" (the code chosen is kept), as the
-// user who typed it answers; every other message and window goes to the
-// service in force before.
-class MantemCodigoDigitado : public ui::DialogService {
-public:
-    MantemCodigoDigitado() : anterior_(&ui::dialogService()) { ui::setDialogService(this); }
-    ~MantemCodigoDigitado() override { ui::setDialogService(anterior_); }
-    MantemCodigoDigitado(const MantemCodigoDigitado&) = delete;
-    MantemCodigoDigitado& operator=(const MantemCodigoDigitado&) = delete;
-
-    ui::Button message(const ui::MessageRequest& pedido) override { return anterior_->message(pedido); }
-    int execDialog(QDialog& janela) override
-    {
-        auto* pergunta = dynamic_cast<Tfrmselecao_cadastro_novo*>(&janela);
-        if (!pergunta)
-            return anterior_->execDialog(janela);
-        pergunta->show();
-        pergunta->btnSim->click();
-        return pergunta->result();
-    }
-
-private:
-    ui::DialogService* anterior_;
-};
-
-// An item typed by its code on its screen; the items share one code
-// sequence, and the code the month gives each lies beyond it.
-// `seguinte`: the field the user goes to next.
-void GravarItem(const db::Database& banco, int empresa, TfrmCadastroBase& tela, int codigo, const QVariantMap& valores,
-                QWidget* seguinte)
-{
-    GravarNaTela(
-        banco, tela,
-        [&] {
-            MantemCodigoDigitado resposta;
-            Digitar(tela.edtCadastro, QString::number(codigo), seguinte);
-        },
-        valores,
-        QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
-        {{"E", empresa}, {"C", codigo}}, QStringLiteral("PRODUTO ") + QString::number(codigo));
 }
 
 // The stored item brought back by its code, as the user types it to add
@@ -145,7 +102,7 @@ void CadastrarProdutos(const db::Database& banco, int empresa)
     // supplier's file names.
     {
         Tfrmcad_materia_prima tela;
-        GravarItem(banco, empresa, tela, Chapa,
+        Cadastrar(banco, empresa, tela, QStringLiteral("PRODUTO"), Chapa,
                    {{"DESCRICAO", QStringLiteral("CHAPA DE ACO 2MM")},
                     {"REFERENCIA", QStringLiteral("CH-20")},
                     {"ESTRUTURA", estrutura},
@@ -194,7 +151,7 @@ void CadastrarProdutos(const db::Database& banco, int empresa)
     // composition: the sheet, by the kilogram, on the composition page.
     {
         Tfrmcad_produto tela;
-        GravarItem(banco, empresa, tela, Armario,
+        Cadastrar(banco, empresa, tela, QStringLiteral("PRODUTO"), Armario,
                    {{"DESCRICAO", QStringLiteral("ARMARIO DE ACO 2 PORTAS")},
                     {"REFERENCIA", QStringLiteral("ARM-2")},
                     {"UNIDADE", QStringLiteral("UN")},

@@ -169,6 +169,27 @@ function(_kelmaris_pch_owner name)
     # refuses itself when they differ; without them the compiler cache may hand
     # it to a clone whose files are newer (ccache asks for this setting).
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    if(CCACHE_PROGRAM AND KELMARIS_PYTHON_PCH)
+      # The image also records this build folder's path, so a clone elsewhere
+      # would miss the compiler cache for every file that reads it: the cache
+      # hashes instead a checksum of what the image is made of (soma-pch.py).
+      set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+      set(script ${PROJECT_SOURCE_DIR}/cmake/soma-pch.py)
+      add_custom_command(OUTPUT ${pch}.sum
+                         COMMAND ${KELMARIS_PYTHON_PCH} ${script} ${pch} ${CMAKE_BINARY_DIR}/compile_commands.json
+                                 ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+                         DEPENDS ${pch} ${script} VERBATIM)
+      add_custom_target(${name}_soma DEPENDS ${pch}.sum)
+      add_dependencies(${name}_soma ${name})
+    endif()
+  endif()
+endfunction()
+
+# A target that reads the shared header image <owner> waits for its checksum.
+function(_kelmaris_pch_reuse t owner)
+  target_precompile_headers(${t} REUSE_FROM ${owner})
+  if(TARGET ${owner}_soma)
+    add_dependencies(${t} ${owner}_soma)
   endif()
 endfunction()
 
@@ -369,7 +390,7 @@ function(kelmaris_finish_targets)
   foreach(t IN LISTS libraries)
     _kelmaris_links(${t} links)
     if(services IN_LIST links)
-      target_precompile_headers(${t} REUSE_FROM kelmaris_pch_bibliotecas)
+      _kelmaris_pch_reuse(${t} kelmaris_pch_bibliotecas)
       _kelmaris_moc_sem_pch(${t})
     endif()
   endforeach()
@@ -378,7 +399,7 @@ function(kelmaris_finish_targets)
     _kelmaris_links(${t} links)
     if(services IN_LIST links)
       target_link_libraries(${t} PRIVATE Qt6::Test)
-      target_precompile_headers(${t} REUSE_FROM kelmaris_pch_testes)
+      _kelmaris_pch_reuse(${t} kelmaris_pch_testes)
       _kelmaris_moc_sem_pch(${t})
     endif()
   endforeach()

@@ -4,10 +4,13 @@
 #include "platform/db/query.h"
 #include "services/parsis_colunas.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -162,20 +165,66 @@ void ajustarParaData(AtualizacaoEsquema& a, const QString& tabela, const QString
     a.ExcluirCampo(antiga, tabela);
 }
 
+// Columns the program defines and a table lacks, gathered table by table and
+// added in one statement per table: the engine keeps at most 255 formats of a
+// table, and an earlier system's table gains a hundred columns and more in
+// one step. Each column's mark goes with its table's statement.
+class ColunasAdicionadas {
+public:
+    void incluir(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+    {
+        if (!a.TabelaExiste(tabela) || a.CampoExiste(tabela, campo))
+            return;
+        const QString definicao = a.DefinicaoColunaEsquema(tabela, campo);
+        if (definicao.isEmpty()) {
+            registrarPulo(a, tabela + QLatin1Char('.') + campo);
+            return;
+        }
+        if (!tabelas_.contains(tabela))
+            tabelas_ << tabela;
+        QList<std::pair<QString, QString>>& colunas = colunas_[tabela];
+        for (const auto& c : std::as_const(colunas))
+            if (c.first == campo)
+                return;
+        colunas.append({campo, definicao});
+    }
+    void adicionar(AtualizacaoEsquema& a)
+    {
+        for (const QString& tabela : std::as_const(tabelas_)) {
+            QStringList clausulas;
+            for (const auto& [campo, definicao] : std::as_const(colunas_[tabela])) {
+                a.Marcar(tabela + QLatin1Char('.') + campo);
+                clausulas << QStringLiteral("ADD ") + definicao;
+            }
+            a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QLatin1Char(' ') + clausulas.join(QStringLiteral(", "))
+                          + QStringLiteral("\r\n"));
+        }
+        tabelas_.clear();
+        colunas_.clear();
+    }
+
+private:
+    QStringList tabelas_;
+    QHash<QString, QList<std::pair<QString, QString>>> colunas_;
+};
+
 void adicionarColunas(AtualizacaoEsquema& a, int passo)
 {
     // Columns of their own first, then the groups whose first column may
     // come later in the catalogue.
+    ColunasAdicionadas novas;
     for (const ColunaLegado& c : ColunasLegado())
-        if (c.passo == passo && c.gatilho == Gatilho::QuandoAdicionada) {
-            adicionarColuna(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
-            if (QLatin1String(c.tipo) == QLatin1String("TIMESTAMP"))
-                ajustarParaData(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
-        }
+        if (c.passo == passo && c.gatilho == Gatilho::QuandoAdicionada)
+            novas.incluir(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
+    novas.adicionar(a);
+    for (const ColunaLegado& c : ColunasLegado())
+        if (c.passo == passo && c.gatilho == Gatilho::QuandoAdicionada && QLatin1String(c.tipo) == QLatin1String("TIMESTAMP"))
+            ajustarParaData(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
     for (const ColunaLegado& c : ColunasLegado())
         if (c.passo == passo && (c.gatilho == Gatilho::PrimeiraDoGrupo || c.gatilho == Gatilho::TabelaCriada)
             && a.Marcado(QString::fromUtf8(c.grupo)))
-            adicionarColuna(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
+            novas.incluir(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
+    novas.adicionar(a);
 }
 
 void alargarColunas(AtualizacaoEsquema& a, int passo)

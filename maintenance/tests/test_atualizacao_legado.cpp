@@ -127,10 +127,16 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
 {
     db::Database banco = CriarBancoLegado(engine());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    const QString formatos = QStringLiteral("SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PARSIS'");
+    const int formatosAntes = ValorLegado(banco, formatos).toInt();
     {
         ExecucaoLegado e(banco);
         e.motor->Executar();
     }
+    // The engine keeps at most 255 formats of a table: the steps give the
+    // parameters' table over a hundred columns, in a few dozen statements
+    // (one a column took 165 formats of it).
+    EXPECT_LE(ValorLegado(banco, formatos).toInt() - formatosAntes, 50);
     db::Database novo = testsupport::openDatabase(engine());
     const QStringList esperado = DescricaoCatalogoEsquema(novo);
     const QStringList obtido = DescricaoCatalogoEsquema(banco);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using testsupport::Engine;
@@ -153,20 +154,34 @@ TEST_P(EspelhoBanco, KeepsOneCompanyWhileAnotherStationWritesThenDropsOne)
             q.execute();
             tr.commit();
             ++escritos;
+            // A station's pace, not a loop flat out: a thousand commits or
+            // so still land while the copy is being made.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         outra.detach();
     });
     while (escritos.load() < 5)
         std::this_thread::yield();
-    const ResultadoEspelho r = ExecutarEspelhoBanco(pedido(ModoEspelho::ManterEmpresa, empresaA));
-    parar = true;
-    estacao.join();
+    // The station writes until the copy is made: what it commits later
+    // cannot reach the mirror and only kept a processor busy.
+    PedidoEspelho primeiro = pedido(ModoEspelho::ManterEmpresa, empresaA);
+    int escritosAteCopia = 0;
+    primeiro.etapa = [&](int n, const QString&) {
+        if (n >= 1 && !parar.exchange(true)) {
+            estacao.join();
+            escritosAteCopia = escritos.load();
+        }
+    };
+    const ResultadoEspelho r = ExecutarEspelhoBanco(primeiro);
+    if (!parar.exchange(true))
+        estacao.join();
     ASSERT_TRUE(r.concluido) << r.erro.toStdString();
 
     // What was committed at the backup, without gaps; every other company gone,
     // the tables of every company whole.
     const int copiados = lerEspelho("SELECT COUNT(*) FROM CLIENTE WHERE EMPRESA = :E", {{"E", empresaA}}).toInt();
     EXPECT_GE(copiados, 3 + 5);
+    EXPECT_LE(copiados, 3 + escritosAteCopia);
     EXPECT_EQ(lerEspelho("SELECT MAX(CADASTRO) FROM CLIENTE WHERE EMPRESA = :E", {{"E", empresaA}}).toInt(), copiados);
     EXPECT_EQ(lerEspelho("SELECT COUNT(*) FROM CLIENTE WHERE EMPRESA <> :E", {{"E", empresaA}}), QString("0"));
     EXPECT_EQ(lerEspelho("SELECT COUNT(*) FROM PARSIS WHERE EMPRESA <> :E", {{"E", empresaA}}), QString("0"));

@@ -624,6 +624,7 @@ cmake_language(DEFER CALL _kelmaris_unity_batches)
 # target with automatic moc once the whole project is read, so a target a
 # folder adds later gets it too. -DKELMARIS_MOC_CACHE=OFF runs moc directly.
 option(KELMARIS_MOC_CACHE "run moc through the project's cache of its answers" ON)
+option(KELMARIS_MOC_PRELUDE "moc reads a prelude of Qt's headers instead of the headers (with the moc cache)" ON)
 function(_kelmaris_targets_of dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -647,6 +648,7 @@ function(_kelmaris_moc_cache)
   # What moc takes from Qt's headers, written once: a miss then runs moc on
   # the project's headers alone (scripts/moc-cache --prelude), a few
   # hundredths of a processor second a class header instead of one to three.
+  # -DKELMARIS_MOC_PRELUDE=OFF lets moc read Qt's headers itself.
   set(prelude ${CMAKE_BINARY_DIR}/kelmaris-moc/prelude-qt.h)
   set(gerador ${CMAKE_SOURCE_DIR}/cmake/moc-prelude.py)
   set(pastas_qt "")
@@ -659,7 +661,9 @@ function(_kelmaris_moc_cache)
   list(REMOVE_DUPLICATES pastas_qt)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${gerador})
   # Written again when it or moc (a new Qt) is newer.
-  if(NOT EXISTS ${prelude} OR ${gerador} IS_NEWER_THAN ${prelude} OR ${moc} IS_NEWER_THAN ${prelude})
+  if(NOT KELMARIS_MOC_PRELUDE)
+    file(REMOVE ${prelude})
+  elseif(NOT EXISTS ${prelude} OR ${gerador} IS_NEWER_THAN ${prelude} OR ${moc} IS_NEWER_THAN ${prelude})
     execute_process(COMMAND ${KELMARIS_PYTHON} ${gerador} ${prelude} ${CMAKE_CXX_COMPILER} ${pastas_qt}
                     RESULT_VARIABLE rc ERROR_VARIABLE erro)
     if(NOT rc EQUAL 0)

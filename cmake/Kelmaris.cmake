@@ -646,8 +646,8 @@ function(_kelmaris_moc_cache)
   endif()
   get_target_property(moc Qt6::moc LOCATION)
   # What moc takes from Qt's headers, written once: a miss then runs moc on
-  # the project's headers alone (scripts/moc-cache --prelude), a few
-  # hundredths of a processor second a class header instead of one to three.
+  # the project's headers alone (scripts/moc-cache --prelude), about a
+  # tenth of a processor second a class header instead of one to three.
   # -DKELMARIS_MOC_PRELUDE=OFF lets moc read Qt's headers itself.
   set(prelude ${CMAKE_BINARY_DIR}/kelmaris-moc/prelude-qt.h)
   set(gerador ${CMAKE_SOURCE_DIR}/cmake/moc-prelude.py)

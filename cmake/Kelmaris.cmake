@@ -624,6 +624,7 @@ cmake_language(DEFER CALL _kelmaris_unity_batches)
 # target with automatic moc once the whole project is read, so a target a
 # folder adds later gets it too. -DKELMARIS_MOC_CACHE=OFF runs moc directly.
 option(KELMARIS_MOC_CACHE "run moc through the project's cache of its answers" ON)
+option(KELMARIS_MOC_PRELUDE "moc reads a prelude of Qt's headers instead of the headers (with the moc cache)" ON)
 function(_kelmaris_targets_of dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -644,9 +645,40 @@ function(_kelmaris_moc_cache)
     return()
   endif()
   get_target_property(moc Qt6::moc LOCATION)
+  # What moc takes from Qt's headers, written once: a miss then runs moc on
+  # the project's headers alone (scripts/moc-cache --prelude), about a
+  # tenth of a processor second a class header instead of one to three.
+  # -DKELMARIS_MOC_PRELUDE=OFF lets moc read Qt's headers itself.
+  set(prelude ${CMAKE_BINARY_DIR}/kelmaris-moc/prelude-qt.h)
+  set(gerador ${CMAKE_SOURCE_DIR}/cmake/moc-prelude.py)
+  set(pastas_qt "")
+  foreach(modulo Core Gui Widgets PrintSupport Network SerialPort Test)
+    if(TARGET Qt6::${modulo})
+      get_target_property(pastas Qt6::${modulo} INTERFACE_INCLUDE_DIRECTORIES)
+      list(APPEND pastas_qt ${pastas})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES pastas_qt)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${gerador})
+  # Written again when it or moc (a new Qt) is newer.
+  if(NOT KELMARIS_MOC_PRELUDE)
+    file(REMOVE ${prelude})
+  elseif(NOT EXISTS ${prelude} OR ${gerador} IS_NEWER_THAN ${prelude} OR ${moc} IS_NEWER_THAN ${prelude})
+    execute_process(COMMAND ${KELMARIS_PYTHON} ${gerador} ${prelude} ${CMAKE_CXX_COMPILER} ${pastas_qt}
+                    RESULT_VARIABLE rc ERROR_VARIABLE erro)
+    if(NOT rc EQUAL 0)
+      file(REMOVE ${prelude})
+      message(STATUS "moc cache: no prelude of Qt's headers, moc reads them itself: ${erro}")
+    endif()
+  endif()
+  set(opcao_prelude "")
+  if(EXISTS ${prelude})
+    set(opcao_prelude "--prelude \"${prelude}\" ")
+  endif()
   set(wrapper ${CMAKE_BINARY_DIR}/moc-cache)
   file(WRITE ${wrapper} "#!/bin/sh\nexec \"${KELMARIS_PYTHON}\" -S \"${CMAKE_SOURCE_DIR}/scripts/moc-cache\" "
-                        "--source \"${CMAKE_SOURCE_DIR}\" --build \"${CMAKE_BINARY_DIR}\" --moc \"${moc}\" -- \"$@\"\n")
+                        "--source \"${CMAKE_SOURCE_DIR}\" --build \"${CMAKE_BINARY_DIR}\" --moc \"${moc}\" "
+                        "${opcao_prelude}-- \"$@\"\n")
   file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)
   # The cached answers read by a compiled program (scripts/moc-cache-rapido.cpp):
@@ -658,6 +690,9 @@ function(_kelmaris_moc_cache)
   set(comando ${CMAKE_CXX_COMPILER} -O2 -std=c++17 "-DMC_SOURCE=\"${CMAKE_SOURCE_DIR}\""
               "-DMC_BUILD=\"${CMAKE_BINARY_DIR}\"" "-DMC_MOC=\"${moc}\"" "-DMC_PYTHON=\"${KELMARIS_PYTHON}\""
               "-DMC_SCRIPT=\"${CMAKE_SOURCE_DIR}/scripts/moc-cache\"" ${fonte} -o ${rapido} -lcrypto)
+  if(EXISTS ${prelude})
+    list(APPEND comando "-DMC_PRELUDE=\"${prelude}\"")
+  endif()
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fonte})
   set(anterior "")
   if(EXISTS ${rapido}.comando)
@@ -677,7 +712,8 @@ function(_kelmaris_moc_cache)
     # moc's cache answers as moc does through it too (tests/support/moc_cache).
     add_test(NAME test_moc_cache_rapido
       COMMAND ${KELMARIS_PYTHON} ${CMAKE_SOURCE_DIR}/tests/support/moc_cache/verificar ${CMAKE_SOURCE_DIR}/scripts/moc-cache
-              $<TARGET_FILE:Qt6::moc> "$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>" ${rapido})
+              $<TARGET_FILE:Qt6::moc> "$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>" ${rapido}
+              $<$<BOOL:${opcao_prelude}>:${prelude}>)
   endif()
   _kelmaris_targets_of(${CMAKE_SOURCE_DIR} targets)
   foreach(t IN LISTS targets)

@@ -5,10 +5,11 @@
 // line the script would not cache, any trouble reading the cache) hands the
 // whole command to the script, which runs moc and keeps its answer.
 //
-//     moc-cache-rapido [--source DIR --build DIR --moc MOC --python PY --script SCRIPT --] <moc arguments>
+//     moc-cache-rapido [--source DIR --build DIR --moc MOC --python PY --script SCRIPT [--prelude FILE] --]
+//                      <moc arguments>
 //
 // Without the options, the folders and programs the build compiled in are used
-// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT), so the build can name
+// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT, MC_PRELUDE), so the build can name
 // this program as moc itself.
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,20 +35,28 @@
 #define MC_PYTHON ""
 #define MC_SCRIPT ""
 #endif
+#ifndef MC_PRELUDE
+#define MC_PRELUDE ""
+#endif
 
 namespace {
 
 struct Config {
     std::string source = MC_SOURCE, build = MC_BUILD, moc = MC_MOC, python = MC_PYTHON, script = MC_SCRIPT;
+    std::string prelude = MC_PRELUDE;  // passed on to the script, which runs moc with it
 };
 
 [[noreturn]] void entregarAoScript(const Config& c, const std::vector<std::string>& args)
 {
     std::vector<std::string> v;
-    if (!c.python.empty() && !c.script.empty())
-        v = {c.python, "-S", c.script, "--source", c.source, "--build", c.build, "--moc", c.moc, "--"};
-    else
+    if (!c.python.empty() && !c.script.empty()) {
+        v = {c.python, "-S", c.script, "--source", c.source, "--build", c.build, "--moc", c.moc};
+        if (!c.prelude.empty())
+            v.insert(v.end(), {"--prelude", c.prelude});
+        v.push_back("--");
+    } else {
         v = {c.moc};
+    }
     v.insert(v.end(), args.begin(), args.end());
     std::vector<char*> p;
     for (auto& s : v)
@@ -465,6 +474,8 @@ int main(int argc, char** argv)
                 c.python = v;
             else if (o == "--script")
                 c.script = v;
+            else if (o == "--prelude")
+                c.prelude = v;
             else
                 return 2;
         }

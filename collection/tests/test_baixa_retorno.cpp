@@ -11,6 +11,7 @@
 #include "platform/report/paginator.h"
 #include "platform/ui/table_model.h"
 #include "tests/support/dinheiro_teste.h"
+#include "services/repeticao.h"
 #include "tests/support/estacoes_paralelas.h"
 
 #include <QLabel>
@@ -511,6 +512,8 @@ TEST_P(BaixaRetorno, TwoStationsSettlingOneFileSettleEachTitleAndTheFeeOnce)
 {
     if (engine() != testsupport::Engine::Server)
         GTEST_SKIP() << "stations meet on the server";
+    // The station that finds a title held tries again soon, not seconds later.
+    PrimeiraEsperaRegistroMs = 20;
     const QList<qint64> n = enviar(904, 4);
     QList<Detalhe237> detalhes;
     for (qint64 x : n)

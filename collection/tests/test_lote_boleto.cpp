@@ -8,6 +8,7 @@
 #include "frames/dialogos.h"
 #include "platform/mail/desktop_mail.h"
 #include "tests/support/estacoes_paralelas.h"
+#include "services/repeticao.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QFile>
@@ -305,8 +306,17 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
 
 KELMARIS_ON_BOTH_ENGINES(LoteBoletos);
 
-// Two stations at once on the server.
-class LoteBoletosEstacoes : public LoteBoletos {};
+// Two stations at once on the server. A station that finds the other's rows
+// held tries again after a short wait: the conflict and its retry are the
+// same, without seconds of waiting.
+class LoteBoletosEstacoes : public LoteBoletos {
+protected:
+    void SetUp() override
+    {
+        LoteBoletos::SetUp();
+        PrimeiraEsperaRegistroMs = 20;
+    }
+};
 
 TEST_P(LoteBoletosEstacoes, SiblingBatchesAtOnceTakeTwoNumbersAndNoTitleTwice)
 {

@@ -3,6 +3,7 @@
 // due dates and its deletion.
 #include "internal_control/itens_controle_interno.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "services/repeticao.h"
 
 #include "tests/support/modulo_teste.h"
 
@@ -192,6 +193,8 @@ TEST_P(ItensControleInterno, EdicoesAoAcasoMantemSomasECotasDosLotes)
 TEST_P(ItensControleInterno, DuasEstacoesDisputamAsUltimasUnidadesDoLote)
 {
     cabecalho(2);
+    // The station that finds the lot held tries again soon, not seconds later.
+    PrimeiraEsperaRegistroMs = 20;
     std::atomic<int> gravados{0}, recusados{0};
     auto estacao = [&](int numero) {
         db::Database b = open();

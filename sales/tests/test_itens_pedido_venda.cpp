@@ -9,6 +9,7 @@
 #include "platform/os/numbers.h"
 #include "tests/support/modulo_teste.h"
 
+#include <array>
 #include <random>
 
 namespace {
@@ -339,11 +340,25 @@ TEST_P(ItensPedido, OrderTotalIsTheItemsSumWithTheDiscountAfterEveryStep)
         const std::vector<std::common_type_t<decltype(v)...>> opcoes{v...};
         return opcoes[std::uniform_int_distribution<std::size_t>(0, opcoes.size() - 1)(sorte)];
     };
-    const auto soma = [&](const char* expr) {
-        return ler(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1")
-                       .arg(expr),
+    // The header's figures and the items' sums its total is made of, read
+    // together after each step: one statement, not one for each figure.
+    const auto figuras = [&] {
+        const QStringList v =
+            linhas("SELECT P.VALOR_FRETE, P.PERCENTUAL_DESCONTO, P.VALOR_DESCONTO, P.TOTAL, "
+                   "COALESCE(SUM(I.VALOR_FRETE * I.QUANTIDADE), 0), COALESCE(SUM(I.TOTAL), 0), "
+                   "COALESCE(SUM(I.VALOR_IPI), 0), COALESCE(SUM(I.VALOR_SUBSTITUICAO_TRIBUTARIA), 0), "
+                   "COALESCE(SUM(I.DESCONTO_ICMS_TOTAL), 0), COALESCE(SUM(I.DESCONTO_PIS_COFINS_TOTAL), 0), "
+                   "COALESCE(SUM(I.DESCONTO_IPI_TOTAL), 0) FROM PEDIDO_VENDA P LEFT JOIN IT_PEDIDO_VENDA I ON "
+                   "I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND P.NUMERO = 1 "
+                   "GROUP BY 1, 2, 3, 4",
                    {{"E", EmpresaAtual}})
-            .toDouble();
+                .value(0)
+                .split(QLatin1Char('|'));
+        std::array<double, 11> f{};
+        EXPECT_EQ(v.size(), qsizetype(f.size()));
+        for (std::size_t k = 0; k < f.size(); ++k)
+            f[k] = v.value(qsizetype(k)).toDouble();
+        return f;
     };
     std::vector<int> seqs;
     for (int passo = 0; passo < 240; ++passo) {
@@ -378,14 +393,15 @@ TEST_P(ItensPedido, OrderTotalIsTheItemsSumWithTheDiscountAfterEveryStep)
                 seqs.push_back(i.seq);
         }
         // The freight is the items' freight summed; the total adds it.
-        EXPECT_NEAR(cab("VALOR_FRETE"), soma("VALOR_FRETE * QUANTIDADE"), 0.0051);
-        const double bruto = os::roundHalfAway(soma("TOTAL") + soma("VALOR_IPI") + soma("VALOR_SUBSTITUICAO_TRIBUTARIA") -
-                                                   soma("DESCONTO_ICMS_TOTAL") - soma("DESCONTO_PIS_COFINS_TOTAL") -
-                                                   soma("DESCONTO_IPI_TOTAL") + cab("VALOR_FRETE") + 12.34 + 5.55 -
-                                                   cab("VALOR_DESCONTO"),
+        const auto [frete, percentualDesconto, desconto, total, freteItens, totalItens, ipiItens, stItens,
+                    descontoIcmsItens, descontoPisCofinsItens, descontoIpiItens] = figuras();
+        EXPECT_NEAR(frete, freteItens, 0.0051);
+        const double bruto = os::roundHalfAway(totalItens + ipiItens + stItens - descontoIcmsItens -
+                                                   descontoPisCofinsItens - descontoIpiItens + frete + 12.34 + 5.55 -
+                                                   desconto,
                                                2);
-        const double esperado = os::roundHalfAway(bruto - bruto * cab("PERCENTUAL_DESCONTO") / 100, 2);
-        EXPECT_NEAR(cab("TOTAL"), esperado, 0.0049);
+        const double esperado = os::roundHalfAway(bruto - bruto * percentualDesconto / 100, 2);
+        EXPECT_NEAR(total, esperado, 0.0049);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/db/fb_internal.h"
 #include "platform/db/sql_text.h"
@@ -80,6 +81,58 @@ ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const QByteArray& data)
 
 } // namespace
 
+namespace query_text {
+
+// What the engine is given for a query's text, worked out once per text: a
+// process runs the same few hundred texts again and again, and scanning each
+// one for its parameters (twice per query) was a visible share of every
+// statement's cost on the client side.
+struct Parsed {
+    QStringList names; // of the placeholders, in order
+    QByteArray engineText; // UTF-8, each :NAME replaced by ?
+    bool blank = false;
+};
+
+// The texts last parsed, by text; bounded (emptied when full) so texts built
+// with changing values cannot grow it without end.
+class Cache {
+public:
+    std::shared_ptr<const Parsed> get(const QString& sql)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = parsed_.constFind(sql);
+            if (it != parsed_.constEnd())
+                return *it;
+        }
+        auto p = std::make_shared<Parsed>();
+        p->blank = detail::isBlankSql(sql);
+        if (!p->blank) {
+            detail::ParsedSql parsed = detail::parseParameters(sql);
+            p->names = std::move(parsed.names);
+            p->engineText = parsed.sql.toUtf8();
+        }
+        std::lock_guard lock(mutex_);
+        if (parsed_.size() >= kMaxTexts)
+            parsed_.clear();
+        parsed_.insert(sql, p);
+        return p;
+    }
+
+private:
+    static constexpr qsizetype kMaxTexts = 4096;
+    std::mutex mutex_;
+    QHash<QString, std::shared_ptr<const Parsed>> parsed_;
+};
+
+std::shared_ptr<const Parsed> parsed(const QString& sql)
+{
+    static Cache cache;
+    return cache.get(sql);
+}
+
+} // namespace query_text
+
 struct Query::Statement {
     IStatement* handle = nullptr;
     IMessageMetadata* in = nullptr;
@@ -92,6 +145,9 @@ struct Query::Statement {
     unsigned generation = 0;
     // False after a failure that may leave a cursor open on the engine.
     bool reusable = true;
+    // The parse of the query's text (with its parameters checked), kept
+    // from one statement to the next of the same text.
+    std::shared_ptr<const query_text::Parsed> parsed;
 
     ~Statement() { reset(); }
     void reset()
@@ -178,7 +234,8 @@ void Query::setSql(const QString& sql)
     settleCount(true);
     stmt_->reset();
     sql_ = sql;
-    names_ = paramCheck_ ? detail::parseParameters(sql).names : QStringList();
+    stmt_->parsed = paramCheck_ && !sql.isEmpty() ? query_text::parsed(sql) : nullptr;
+    names_ = stmt_->parsed ? stmt_->parsed->names : QStringList();
     // Values of parameters still present are kept, as when a filter is added.
     for (auto it = params_.begin(); it != params_.end();)
         it = names_.contains(it.key()) ? std::next(it) : params_.erase(it);
@@ -263,9 +320,10 @@ void Query::prepare()
         return;
     settleCount(true);
     stmt_->reset();
-    if (detail::isBlankSql(sql_))
+    const query_text::Parsed* parsed = stmt_->parsed.get();
+    if (parsed ? parsed->blank : detail::isBlankSql(sql_))
         throw Error(QStringLiteral("Comando SQL vazio."));
-    const QByteArray text = (paramCheck_ ? detail::parseParameters(sql_).sql : sql_).toUtf8();
+    const QByteArray text = parsed ? parsed->engineText : sql_.toUtf8();
     const std::shared_ptr<detail::Connection>& conn = tr_->database().connection();
     detail::PreparedStatement kept = conn->takeStatement(text, &stmt_->generation);
     stmt_->connection = conn;
@@ -796,6 +854,7 @@ void Query::clear()
     close();
     settleCount(true);
     stmt_->reset();
+    stmt_->parsed.reset();
     sql_.clear();
     names_.clear();
     params_.clear();

@@ -109,12 +109,16 @@ protected:
             db::Transaction tr(outra);
             db::Query busca(tr, "SELECT FIRST 1 CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :F "
                                 "ORDER BY CADASTRO");
+            // The highest code is read once: a MAX over the ascending key
+            // reads the whole table, and this transaction's snapshot only
+            // grows by what it inserts itself.
+            db::Query maior(tr, "SELECT COALESCE(MAX(CADASTRO), 0) FROM TELA_SISTEMA");
             db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                               "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
-            db::Query codigoNovo(tr, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+                               "VALUES (:C, :F, :F, 1)");
             db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
                             "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
             try {
+                int ultimo = -1;
                 for (const QString& nome : formularios) {
                     int codigo = 0, modulo = 0;
                     busca.setString("F", nome);
@@ -124,11 +128,14 @@ protected:
                         modulo = busca.field(1).isNull() ? 0 : busca.field(1).asInt();
                     } else {
                         // Not registered yet: registered by this test, for it alone.
+                        if (ultimo < 0) {
+                            maior.open();
+                            ultimo = maior.field(0).asInt();
+                        }
+                        codigo = ++ultimo;
+                        novo.setInt("C", codigo);
                         novo.setString("F", nome);
                         novo.execute();
-                        codigoNovo.setString("F", nome);
-                        codigoNovo.open();
-                        codigo = codigoNovo.field(0).asInt();
                         modulo = 1;
                         inseridos << codigo;
                     }
@@ -209,13 +216,22 @@ private:
             // Nothing of the test may be waited for here: a row still held
             // leaves its screen registered.
             db::Transaction tr(outra_, QStringList{"read_committed", "rec_version", "nowait"});
-            db::Query privilegios(tr, "DELETE FROM PRIVILEGIO WHERE TELA = :T");
-            db::Query telas(tr, "DELETE FROM TELA_SISTEMA WHERE CADASTRO = :T");
-            for (int codigo : std::as_const(telasRegistradas_)) {
-                privilegios.setInt("T", codigo);
-                privilegios.execute();
-                telas.setInt("T", codigo);
-                telas.execute();
+            // A set at a time: PRIVILEGIO has no index on TELA, and one
+            // statement per screen would read the whole table each time.
+            constexpr qsizetype porVez = 200;
+            for (qsizetype inicio = 0; inicio < telasRegistradas_.size(); inicio += porVez) {
+                const QList<int> parte = telasRegistradas_.mid(inicio, porVez);
+                QStringList marcas;
+                for (qsizetype i = 0; i < parte.size(); ++i)
+                    marcas << QStringLiteral(":T%1").arg(i);
+                const QString lista = marcas.join(QLatin1Char(','));
+                for (const QString& sql : {QStringLiteral("DELETE FROM PRIVILEGIO WHERE TELA IN (%1)"),
+                                           QStringLiteral("DELETE FROM TELA_SISTEMA WHERE CADASTRO IN (%1)")}) {
+                    db::Query q(tr, sql.arg(lista));
+                    for (qsizetype i = 0; i < parte.size(); ++i)
+                        q.setInt(QStringLiteral("T%1").arg(i), parte[i]);
+                    q.execute();
+                }
             }
             tr.commit();
         } catch (const std::exception&) {

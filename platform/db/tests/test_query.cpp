@@ -53,6 +53,53 @@ TEST_P(QueryTest, RepeatedParameterTakesOneValueAndQuotedNamesAreNotParameters)
     tr.rollback();
 }
 
+// The parse of a text is kept for every query of the process: a query that
+// changes its text, drops it or stops checking parameters must not run on a
+// parse of a text it no longer has.
+TEST_P(QueryTest, AQueryRunsTheTextItHasNowNotOneParsedBefore)
+{
+    db::Transaction tr(db);
+    const QString porNome = QStringLiteral("select ID from T_PAI where NOME = :NOME");
+    const QString porId = QStringLiteral("select NOME from T_PAI where ID = :ID and :ID > 0");
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, :NOME)");
+    ins.setInt("ID", 9201);
+    ins.setString("NOME", "Analisado");
+    ins.execute();
+
+    db::Query q(tr, porNome);
+    for (int volta = 0; volta < 2; ++volta) { // the second time both texts come from what was kept
+        q.setSql(porId);
+        EXPECT_EQ(q.paramNames(), QStringList({"ID"}));
+        q.setInt("ID", 9201);
+        q.open();
+        EXPECT_EQ(q.field("NOME").asString(), "Analisado");
+        q.setSql(porNome);
+        EXPECT_EQ(q.paramNames(), QStringList({"NOME"}));
+        q.setString("NOME", "Analisado");
+        q.open();
+        EXPECT_EQ(q.field("ID").asInt(), 9201);
+    }
+
+    q.clear();
+    EXPECT_TRUE(q.paramNames().isEmpty());
+    EXPECT_THROW(q.prepare(), db::Error); // no text any more, not the last one parsed
+
+    // A block's :variables are its own once checking is off, though the same
+    // text was parsed for parameters before.
+    const QString bloco = QStringLiteral(
+        "execute block returns (N integer) as declare I integer = 3; begin N = :I * 2; suspend; end");
+    db::Query comNomes(tr, bloco);
+    EXPECT_EQ(comNomes.paramNames(), QStringList({"I"}));
+    db::Query semNomes(tr, bloco);
+    semNomes.setParamCheck(false);
+    EXPECT_TRUE(semNomes.paramNames().isEmpty());
+    semNomes.open();
+    EXPECT_EQ(semNomes.field("N").asInt(), 6);
+    semNomes.setParamCheck(true);
+    EXPECT_EQ(semNomes.paramNames(), QStringList({"I"}));
+    tr.rollback();
+}
+
 TEST_P(QueryTest, ForwardReadingHoldsOneRowAndWalksBesideAnotherCursor)
 {
     db::Transaction tr(db);

@@ -5,6 +5,7 @@
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -113,21 +114,12 @@ TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
 TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
 {
     RegistrarAtualizacaoProduction();
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
-            const qsizetype inicio = s.sql.indexOf(QLatin1String("-- Service orders:"));
-            const QString fim = QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n");
-            const qsizetype final_ = s.sql.indexOf(fim);
-            EXPECT_GT(inicio, 0);
-            EXPECT_GT(final_, inicio);
-            s.sql.remove(inicio, final_ + fim.size() - inicio);
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    db::Database banco = testsupport::modeloDosScripts(engine(), scripts);
+    // The layout before service orders: what their block of the production
+    // file makes dropped again.
+    db::Database banco = testsupport::modeloSemTrecho(
+        engine(), testsupport::trechoEsquema(
+                      QStringLiteral("production/schema.sql"), QStringLiteral("-- Service orders:"),
+                      QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n")));
     // That program had run every step it knew.
     {
         db::Transaction tr(banco);

@@ -18,24 +18,26 @@ namespace {
 
 using testsupport::Engine;
 
-// The schema files as they stood while drawing codes were integers.
+// The drawings' and the products' drawing tables as they stood while drawing
+// codes were integers, made again in a copy of the prepared database.
 db::Database bancoDesenhosNumerados(Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
-            EXPECT_TRUE(s.sql.contains(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,")));
-            s.sql.replace(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,"), QLatin1String("    CADASTRO INTEGER NOT NULL,"));
-        }
-        if (s.name.endsWith(QLatin1String("products/schema.sql"))) {
-            EXPECT_TRUE(s.sql.contains(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,")));
-            s.sql.replace(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,"), QLatin1String("    DESENHO INTEGER NOT NULL,"));
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    const auto trocar = [](const QString& atual, const char* de, const char* para) {
+        QString anterior = atual;
+        EXPECT_TRUE(anterior.contains(QLatin1String(de)));
+        anterior.replace(QLatin1String(de), QLatin1String(para));
+        return std::pair{atual, anterior};
+    };
+    const QString desenho = testsupport::trechoEsquema(
+        QStringLiteral("production/schema.sql"), QStringLiteral("CREATE TABLE DESENHO ("),
+        QStringLiteral("CREATE INDEX IDXREFERENCIA_DESENHO ON DESENHO (EMPRESA, REFERENCIA);"));
+    const QString produtoDesenho =
+        testsupport::trechoEsquema(QStringLiteral("products/schema.sql"), QStringLiteral("CREATE TABLE PRODUTO_DESENHO ("),
+                                   QStringLiteral("\n);\n"));
+    // A copy of the run's model of that layout, made once for both engines.
+    return testsupport::modeloTrocandoTrechos(
+        engine, {trocar(desenho, "    CADASTRO VARCHAR(10) NOT NULL,", "    CADASTRO INTEGER NOT NULL,"),
+                 trocar(produtoDesenho, "    DESENHO VARCHAR(10) NOT NULL,", "    DESENHO INTEGER NOT NULL,")});
 }
 
 void executarSql(const db::Database& banco, const QString& sql)

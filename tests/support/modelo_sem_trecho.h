@@ -7,6 +7,7 @@
 // stretch left out: a copy and a few statements in place of seconds of
 // processor time. Made once per ctest run for each stretch and copied to
 // each test that asks (testsupport::modelCopy).
+#include "platform/db/script.h"
 #include "platform/db/transaction.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/modelo_banco.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -82,8 +84,9 @@ inline QString trechoEsquema(const QString& arquivo, const QString& de, const QS
 }
 
 // A copy, on the engine given, of the prepared test database with these
-// statements run on it (drops that take the layout back).
-inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer)
+// statements run on it (drops that take the layout back), then the scripts
+// `refazer` (a stretch as it stood before, made again).
+inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer, const QStringList& refazer = {})
 {
     const QString preparado = qEnvironmentVariable("KELMARIS_TEST_DATABASE");
     if (preparado.isEmpty() || !QFile::exists(preparado))
@@ -94,6 +97,8 @@ inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer)
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(scriptsFingerprint(esquema).toUtf8());
     h.addData(desfazer.join(QLatin1Char('\n')).toUtf8());
+    h.addData(QByteArrayView("\0", 1));
+    h.addData(refazer.join(QLatin1Char('\n')).toUtf8());
     static std::atomic<int> contador{0};
     return modelCopy(engine, QStringLiteral("desfeito_") + QString::fromLatin1(h.result().toHex().left(20)),
                      QStringLiteral("desfeito_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
@@ -104,6 +109,8 @@ inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer)
                          banco.attach(caminho, embeddedCredentials());
                          for (const QString& sql : desfazer)
                              runSql(banco, sql);
+                         for (const QString& script : refazer)
+                             db::runScript(banco, script, QStringLiteral("refazer"));
                          banco.detach();
                      });
 }
@@ -112,6 +119,18 @@ inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer)
 inline db::Database modeloSemTrecho(Engine engine, const QString& trecho)
 {
     return modeloDesfeito(engine, desfazerTrecho(trecho));
+}
+
+// The same with each stretch (first) made as it stood before (second): what
+// every stretch makes is dropped, last first, and the earlier texts run.
+inline db::Database modeloTrocandoTrechos(Engine engine, const std::vector<std::pair<QString, QString>>& trechos)
+{
+    QStringList desfazer, refazer;
+    for (const auto& [atual, anterior] : trechos) {
+        desfazer = desfazerTrecho(atual) + desfazer;
+        refazer << anterior;
+    }
+    return modeloDesfeito(engine, desfazer, refazer);
 }
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -17,21 +18,13 @@ namespace {
 
 using testsupport::Engine;
 
+// The layout before the entry documents: what the internal control's file
+// makes from their first table to its end dropped again.
 db::Database bancoSemControleEntrada(Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("internal_control/schema.sql"))) {
-            // The entry documents close the file: everything from their first table on.
-            const int inicio = s.sql.indexOf(QLatin1String("CREATE TABLE CONTROLE_INTERNO_ENTRADA"));
-            EXPECT_GT(inicio, 0);
-            s.sql.truncate(inicio);
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    return testsupport::modeloSemTrecho(
+        engine, testsupport::trechoEsquema(QStringLiteral("internal_control/schema.sql"),
+                                           QStringLiteral("CREATE TABLE CONTROLE_INTERNO_ENTRADA")));
 }
 
 QString valor(const db::Database& banco, const QString& sql)

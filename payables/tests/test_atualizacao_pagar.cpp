@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -17,26 +18,12 @@ namespace {
 
 using testsupport::Engine;
 
-// The program's schema files as they stood before the titles had their
-// origin kind: the column and the index on it left out.
+// The program's layout as it stood before the titles had their origin kind:
+// the column and the index on it dropped from the prepared database.
 db::Database bancoAntesDaOrigem(Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("payables/schema.sql"))) {
-            QStringList linhas = s.sql.split(QLatin1Char('\n'));
-            const qsizetype antes = linhas.size();
-            linhas.removeIf([](const QString& l) {
-                return l.trimmed() == QLatin1String("ORIGEM_DOCUMENTO VARCHAR(2),") || l.startsWith(QLatin1String("CREATE INDEX IDXORIGEM_PAGAR "));
-            });
-            EXPECT_EQ(linhas.size(), antes - 2);
-            s.sql = linhas.join(QLatin1Char('\n'));
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    return testsupport::modeloDesfeito(engine, {QStringLiteral("DROP INDEX IDXORIGEM_PAGAR"),
+                                                QStringLiteral("ALTER TABLE PAGAR DROP ORIGEM_DOCUMENTO")});
 }
 
 void executarSql(const db::Database& banco, const QString& sql)

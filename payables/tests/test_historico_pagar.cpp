@@ -15,6 +15,7 @@
 #include "schema/schema_scripts.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/scripted_dialogs.h"
@@ -308,24 +309,14 @@ KELMARIS_ON_BOTH_ENGINES(TelaHistoricoPagar);
 
 namespace {
 
-// The schema files as they stood before the titles kept their supplier's name:
-// the history's block of the payables' file left out.
+// The layout as it stood before the titles kept their supplier's name: what
+// the history's block of the payables' file makes dropped again.
 db::Database bancoAntesDoNome(testsupport::Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("payables/schema.sql"))) {
-            const qsizetype inicio = s.sql.indexOf(QStringLiteral("-- The payable history reads"));
-            const qsizetype fim = s.sql.indexOf(QStringLiteral("SET TERM ; ^"), inicio);
-            EXPECT_GT(inicio, 0);
-            EXPECT_GT(fim, inicio);
-            s.sql.remove(inicio, fim + 12 - inicio);
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    return testsupport::modeloSemTrecho(
+        engine, testsupport::trechoEsquema(QStringLiteral("payables/schema.sql"),
+                                           QStringLiteral("-- The payable history reads"),
+                                           QStringLiteral("SET TERM ; ^")));
 }
 
 void sql(const db::Database& banco, const QString& texto)

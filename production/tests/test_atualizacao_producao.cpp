@@ -5,6 +5,7 @@
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
@@ -17,24 +18,26 @@ namespace {
 
 using testsupport::Engine;
 
-// The schema files as they stood while drawing codes were integers.
+// The drawings' and the products' drawing tables as they stood while drawing
+// codes were integers, made again in a copy of the prepared database.
 db::Database bancoDesenhosNumerados(Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
-            EXPECT_TRUE(s.sql.contains(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,")));
-            s.sql.replace(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,"), QLatin1String("    CADASTRO INTEGER NOT NULL,"));
-        }
-        if (s.name.endsWith(QLatin1String("products/schema.sql"))) {
-            EXPECT_TRUE(s.sql.contains(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,")));
-            s.sql.replace(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,"), QLatin1String("    DESENHO INTEGER NOT NULL,"));
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    const auto trocar = [](const QString& atual, const char* de, const char* para) {
+        QString anterior = atual;
+        EXPECT_TRUE(anterior.contains(QLatin1String(de)));
+        anterior.replace(QLatin1String(de), QLatin1String(para));
+        return std::pair{atual, anterior};
+    };
+    const QString desenho = testsupport::trechoEsquema(
+        QStringLiteral("production/schema.sql"), QStringLiteral("CREATE TABLE DESENHO ("),
+        QStringLiteral("CREATE INDEX IDXREFERENCIA_DESENHO ON DESENHO (EMPRESA, REFERENCIA);"));
+    const QString produtoDesenho =
+        testsupport::trechoEsquema(QStringLiteral("products/schema.sql"), QStringLiteral("CREATE TABLE PRODUTO_DESENHO ("),
+                                   QStringLiteral("\n);\n"));
+    // A copy of the run's model of that layout, made once for both engines.
+    return testsupport::modeloTrocandoTrechos(
+        engine, {trocar(desenho, "    CADASTRO VARCHAR(10) NOT NULL,", "    CADASTRO INTEGER NOT NULL,"),
+                 trocar(produtoDesenho, "    DESENHO VARCHAR(10) NOT NULL,", "    DESENHO INTEGER NOT NULL,")});
 }
 
 void executarSql(const db::Database& banco, const QString& sql)
@@ -113,21 +116,12 @@ TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
 TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
 {
     RegistrarAtualizacaoProduction();
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
-            const qsizetype inicio = s.sql.indexOf(QLatin1String("-- Service orders:"));
-            const QString fim = QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n");
-            const qsizetype final_ = s.sql.indexOf(fim);
-            EXPECT_GT(inicio, 0);
-            EXPECT_GT(final_, inicio);
-            s.sql.remove(inicio, final_ + fim.size() - inicio);
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    db::Database banco = testsupport::modeloDosScripts(engine(), scripts);
+    // The layout before service orders: what their block of the production
+    // file makes dropped again.
+    db::Database banco = testsupport::modeloSemTrecho(
+        engine(), testsupport::trechoEsquema(
+                      QStringLiteral("production/schema.sql"), QStringLiteral("-- Service orders:"),
+                      QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n")));
     // That program had run every step it knew.
     {
         db::Transaction tr(banco);

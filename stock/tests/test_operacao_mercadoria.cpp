@@ -11,6 +11,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 
 #include <QCoreApplication>
@@ -166,19 +167,18 @@ INSTANTIATE_TEST_SUITE_P(Server, OperacaoMercadoriaServidor, ::testing::Values(:
 
 // ---- the series as text on a database made while it was a number ----
 
+// The goods-operation control's two tables as they stood while the series
+// was a number, made again in a copy of the prepared database.
 db::Database bancoSerieNumerica(testsupport::Engine engine)
 {
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
-        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
-        if (s.name.endsWith(QLatin1String("stock/schema.sql"))) {
-            EXPECT_EQ(s.sql.count(QLatin1String("    SERIE VARCHAR(5) NOT NULL,")), 2);
-            s.sql.replace(QLatin1String("    SERIE VARCHAR(5) NOT NULL,"), QLatin1String("    SERIE INTEGER NOT NULL,"));
-        }
-        scripts.push_back(s);
-    }
-    // A copy of the run's model of these files, made once for both engines.
-    return testsupport::modeloDosScripts(engine, scripts);
+    const QString atual = testsupport::trechoEsquema(
+        QStringLiteral("stock/schema.sql"), QStringLiteral("CREATE TABLE CONTROLE_OPERACAO_MERCADORIA ("),
+        QStringLiteral("ON IT_CONTROLE_OPERACAO_MERCADORIA (EMPRESA, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL);"));
+    QString anterior = atual;
+    EXPECT_EQ(anterior.count(QLatin1String("    SERIE VARCHAR(5) NOT NULL,")), 2);
+    anterior.replace(QLatin1String("    SERIE VARCHAR(5) NOT NULL,"), QLatin1String("    SERIE INTEGER NOT NULL,"));
+    // A copy of the run's model of that layout, made once for both engines.
+    return testsupport::modeloTrocandoTrechos(engine, {{atual, anterior}});
 }
 
 QString valorBancoAntigo(const db::Database& banco, const QString& sql)

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <memory>
 #include <stdexcept>
 
@@ -40,11 +41,15 @@ protected:
     bool linhaQueNomeia(const QString& tabela, const QString& coluna, const QVariant& valor, int empresa,
                         const QVariantMap& extras = {})
     {
-        const QStringList colunas =
-            linhas("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
-                   "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF "
-                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T",
-                   {{"T", tabela}});
+        // A table's columns are read once per test, however many of its
+        // columns name codes.
+        if (!colunasLidas_.contains(tabela))
+            colunasLidas_.insert(tabela, linhas("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                                                "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF "
+                                                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                                                "RF.RDB$RELATION_NAME = :T",
+                                                {{"T", tabela}}));
+        const QStringList colunas = colunasLidas_.value(tabela);
         QVariantMap valores = extras;
         valores.insert(coluna, valor);
         bool temColuna = false;
@@ -91,6 +96,7 @@ protected:
     }
 
     int sequencia_ = 900000;
+    QHash<QString, QStringList> colunasLidas_;
 };
 
 TEST_P(UsoAcertoTreasury, EachReferringColumnKeepsTheCodeFromBeingDeleted)

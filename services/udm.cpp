@@ -13,6 +13,8 @@
 #include <QFile>
 
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -81,6 +83,103 @@ db::Credentials CredenciaisBanco(const QString& pastaPrograma)
     return c;
 }
 
+namespace udm_parametros {
+
+// Where the company parameters held were read from: the data module, the
+// company, the row's version (the transaction that wrote it; -1 when there is
+// no row), the table's format and the attachment. While all are the same and
+// nothing changed what is held, reading the row again would give what is
+// held, and it is not read again (several hundred columns, read as every
+// lookup and report screen opens).
+struct Marca {
+    const Tdm* modulo = nullptr;
+    int empresa = 0;
+    qint64 versaoLinha = -1;
+    int formatoTabela = 0;
+    qint64 conexao = 0;
+    bool operator==(const Marca&) const = default;
+};
+
+struct Lido {
+    Marca marca;
+    bool carregado = false;
+    std::vector<QVariant> valores;
+};
+
+std::optional<Lido>& lido()
+{
+    static std::optional<Lido> l;
+    return l;
+}
+
+// Read in the general transaction just started, before the row: a change
+// committed in between makes the next mark differ, never the reverse.
+std::optional<Marca> lerMarca(db::Transaction& tr, const Tdm* modulo)
+{
+    try {
+        db::Query q(tr, QStringLiteral("SELECT P.RDB$RECORD_VERSION, R.RDB$FORMAT, CURRENT_CONNECTION "
+                                       "FROM RDB$RELATIONS R LEFT JOIN PARSIS P ON P.EMPRESA = :EMPRESA "
+                                       "WHERE R.RDB$RELATION_NAME = 'PARSIS'"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.open();
+        if (q.isEmpty())
+            return std::nullopt;
+        Marca m;
+        m.modulo = modulo;
+        m.empresa = EmpresaAtual;
+        m.versaoLinha = q.field(0).isNull() ? -1 : q.field(0).asInt64();
+        m.formatoTabela = q.field(1).asInt();
+        m.conexao = q.field(2).asInt64();
+        return m;
+    } catch (const std::exception&) {
+        // Whatever failed here, the row is read as before and says it.
+        return std::nullopt;
+    }
+}
+
+std::vector<QVariant> valoresAtuais()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    std::vector<QVariant> v;
+    v.reserve(parsis::NumeroColunas);
+    for (int i = 0; i < parsis::NumeroColunas; ++i)
+        v.push_back(p.valor(static_cast<parsis::Coluna>(i)));
+    return v;
+}
+
+// The same mark, and what is held is still what that reading left (no value
+// set or loaded in memory since).
+bool aindaValem(const std::optional<Marca>& marca)
+{
+    const auto& l = lido();
+    if (!marca || !l || !(l->marca == *marca) || ParsisEmpresaAtual().carregado() != l->carregado)
+        return false;
+    const Parsis& p = ParsisEmpresaAtual();
+    for (int i = 0; i < parsis::NumeroColunas; ++i) {
+        const QVariant& antes = l->valores[static_cast<std::size_t>(i)];
+        const QVariant agora = p.valor(static_cast<parsis::Coluna>(i));
+        if (antes.isNull() != agora.isNull() || antes.metaType() != agora.metaType() || antes != agora)
+            return false;
+    }
+    return true;
+}
+
+void esquecer() { lido().reset(); }
+
+void lembrar(const std::optional<Marca>& marca)
+{
+    if (marca)
+        lido() = Lido{*marca, ParsisEmpresaAtual().carregado(), valoresAtuais()};
+}
+
+void esquecerModulo(const Tdm* modulo)
+{
+    if (lido() && lido()->marca.modulo == modulo)
+        esquecer();
+}
+
+} // namespace udm_parametros
+
 Tdm::Tdm()
 {
     // The program's one data module: the shared functions it runs while it
@@ -104,6 +203,7 @@ Tdm::Tdm(const db::Database& banco) : Interbase(banco) { criarObjetos(); }
 
 Tdm::~Tdm()
 {
+    udm_parametros::esquecerModulo(this);
     if (dm == this)
         dm = nullptr;
     try {
@@ -138,14 +238,19 @@ void Tdm::AbrirParametrosEmpresa()
         trgeral->commit();
     trgeral->start();
 
-    try {
-        db::Query q(*trgeral, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
-        q.setInt("EMPRESA", EmpresaAtual);
-        q.open();
-        ParsisEmpresaAtual().carregar(q);
-    } catch (const std::exception& e) {
-        ParsisEmpresaAtual().limpar();
-        mostrarErro(QStringLiteral("Erro ao abrir o parsis: "), e);
+    const std::optional<udm_parametros::Marca> marca = udm_parametros::lerMarca(*trgeral, this);
+    if (!udm_parametros::aindaValem(marca)) {
+        udm_parametros::esquecer();
+        try {
+            db::Query q(*trgeral, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.open();
+            ParsisEmpresaAtual().carregar(q);
+            udm_parametros::lembrar(marca);
+        } catch (const std::exception& e) {
+            ParsisEmpresaAtual().limpar();
+            mostrarErro(QStringLiteral("Erro ao abrir o parsis: "), e);
+        }
     }
 
     try {

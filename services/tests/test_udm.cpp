@@ -113,6 +113,92 @@ TEST_P(DataModule, UserLoadRefusesAnOutdatedUserTable)
     antigo.drop();
 }
 
+// Reopening the parameters gives what the company's row holds now, whatever
+// changed it since the last opening; with nothing changed, the row is not
+// read again.
+TEST_P(DataModule, ReopeningGivesTheRowAsItIsNow)
+{
+    auto gravar = [&](const QString& sql) {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        q.setInt("E", EmpresaAtual);
+        q.execute();
+        tr.commit();
+    };
+    auto instituicao = [] {
+        dm->AbrirParametrosEmpresa();
+        return ParsisEmpresaAtual().isNull(parsis::Coluna::INSTITUICAO)
+                   ? QStringLiteral("<null>")
+                   : ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO);
+    };
+    EXPECT_EQ(instituicao(), "<null>");
+    gravar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'Primeira')");
+    EXPECT_EQ(instituicao(), "Primeira");
+
+    // Nothing changed: what is held stays.
+    EXPECT_EQ(instituicao(), "Primeira");
+
+    // Committed by another station, twice between two openings.
+    gravar("UPDATE PARSIS SET INSTITUICAO = 'Segunda' WHERE EMPRESA = :E");
+    gravar("UPDATE PARSIS SET INSTITUICAO = 'Terceira' WHERE EMPRESA = :E");
+    EXPECT_EQ(instituicao(), "Terceira");
+
+    // Changed on the general transaction, which the opening commits.
+    {
+        db::Query q(*dm->trgeral, "UPDATE PARSIS SET INSTITUICAO = 'Quarta' WHERE EMPRESA = :E");
+        q.setInt("E", EmpresaAtual);
+        q.execute();
+    }
+    EXPECT_EQ(instituicao(), "Quarta");
+
+    // A value set in memory only is replaced by the stored one.
+    ParsisEmpresaAtual().definir(parsis::Coluna::INSTITUICAO, QStringLiteral("Só na memória"));
+    EXPECT_EQ(instituicao(), "Quarta");
+
+    // Another company, then back.
+    const int primeira = EmpresaAtual;
+    EmpresaAtual = novaEmpresa();
+    EXPECT_EQ(instituicao(), "<null>");
+    EmpresaAtual = primeira;
+    EXPECT_EQ(instituicao(), "Quarta");
+
+    // The row deleted, then made again with the same text by another station.
+    gravar("DELETE FROM PARSIS WHERE EMPRESA = :E");
+    EXPECT_EQ(instituicao(), "<null>");
+    gravar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'Quarta')");
+    EXPECT_EQ(instituicao(), "Quarta");
+}
+
+// A column added to the table while the program runs: the held row gains it
+// at the next opening although the row itself was not written again.
+TEST_P(DataModule, ReopeningAfterTheTableGainedAColumnReadsIt)
+{
+    const QString caminho = testsupport::scratchDatabase(engine(), QStringLiteral("parsis_%1.fdb").arg(EmpresaAtual));
+    db::CreateOptions opcoes;
+    opcoes.forcedWrites = false;
+    db::Database pequeno = db::createDatabase(
+        caminho, testsupport::credentials(engine()),
+        {{"parsis", "CREATE TABLE PARSIS (EMPRESA INTEGER NOT NULL, INSTITUICAO VARCHAR(60));"}}, opcoes);
+    executar(pequeno, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Pequena')").arg(EmpresaAtual));
+    {
+        Tdm local(pequeno);
+        dm = &local;
+        dm->AbrirParametrosEmpresa();
+        EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Pequena"));
+        EXPECT_TRUE(ParsisEmpresaAtual().isNull(parsis::Coluna::VERSAO));
+
+        executar(pequeno, "ALTER TABLE PARSIS ADD VERSAO VARCHAR(20) DEFAULT '3.1.4' NOT NULL");
+        dm->AbrirParametrosEmpresa();
+        EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO), QString("3.1.4"));
+        EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Pequena"));
+        if (dm->trgeral->isActive())
+            dm->trgeral->commit();
+    }
+    dm = modulo.get();
+    pequeno.drop();
+}
+
 TEST(DataModuleConnection, StandAloneStationUsesTheDataFolderFile)
 {
     ReiniciarGlobais();

@@ -99,7 +99,10 @@ protected:
     // Returns the screen codes, in the order given.
     QList<int> concederAcesso(const QStringList& formularios)
     {
-        db::Database& outra = outraEstacao();
+        // A transaction of its own on the test's connection: the rights are
+        // committed apart from the module's transactions all the same, and a
+        // test that needs no other station attaches none.
+        db::Database& outra = banco;
         // One transaction and one prepared statement of each kind for all the
         // screens: a test may grant every screen of the program in its set-up.
         // Another test process may register some of these screens (or others)
@@ -210,12 +213,13 @@ private:
     // open, whatever order the tests run in.
     void esquecerTelasRegistradas()
     {
-        if (telasRegistradas_.isEmpty() || !outra_.isAttached())
+        if (telasRegistradas_.isEmpty())
             return;
         try {
             // Nothing of the test may be waited for here: a row still held
             // leaves its screen registered.
-            db::Transaction tr(outra_, QStringList{"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(banco.isAttached() ? banco : outraEstacao(),
+                               QStringList{"read_committed", "rec_version", "nowait"});
             // A set at a time: PRIVILEGIO has no index on TELA, and one
             // statement per screen would read the whole table each time.
             constexpr qsizetype porVez = 200;

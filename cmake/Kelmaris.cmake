@@ -1,5 +1,11 @@
 # Shared build helpers.
 
+# The interpreter of the project's Python helpers (moc's cache, the header
+# image's checksum, some tests): Debian's own first, it starts faster than a
+# user's shims.
+find_program(KELMARIS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(KELMARIS_PYTHON NAMES python3)
+
 # The private Firebird server the tests start (scripts/fbserver); known before
 # any folder declares its tests.
 set(KELMARIS_TEST_FB_PORT 3051 CACHE STRING "port of the Firebird test server")
@@ -169,14 +175,14 @@ function(_kelmaris_pch_owner name)
     # refuses itself when they differ; without them the compiler cache may hand
     # it to a clone whose files are newer (ccache asks for this setting).
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
-    if(CCACHE_PROGRAM AND KELMARIS_PYTHON_PCH)
+    if(CCACHE_PROGRAM AND KELMARIS_PYTHON)
       # The image also records this build folder's path, so a clone elsewhere
       # would miss the compiler cache for every file that reads it: the cache
       # hashes instead a checksum of what the image is made of (soma-pch.py).
       set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
       set(script ${PROJECT_SOURCE_DIR}/cmake/soma-pch.py)
       add_custom_command(OUTPUT ${pch}.sum
-                         COMMAND ${KELMARIS_PYTHON_PCH} ${script} ${pch} ${CMAKE_BINARY_DIR}/compile_commands.json
+                         COMMAND ${KELMARIS_PYTHON} ${script} ${pch} ${CMAKE_BINARY_DIR}/compile_commands.json
                                  ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
                          DEPENDS ${pch} ${script} VERBATIM)
       add_custom_target(${name}_soma DEPENDS ${pch}.sum)
@@ -638,9 +644,6 @@ function(_kelmaris_moc_cache)
   if(NOT KELMARIS_MOC_CACHE OR NOT TARGET Qt6::moc)
     return()
   endif()
-  # Debian's own interpreter first: it starts faster than a user's shims.
-  find_program(KELMARIS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-  find_program(KELMARIS_PYTHON NAMES python3)
   if(NOT KELMARIS_PYTHON)
     return()
   endif()

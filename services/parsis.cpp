@@ -65,6 +65,7 @@ void Parsis::limpar()
 {
     valores_.assign(parsis::NumeroColunas, QVariant());
     carregado_ = false;
+    ++alteracoes_;
 }
 
 void Parsis::carregar(const std::function<QVariant(const QString&)>& valor)
@@ -73,6 +74,7 @@ void Parsis::carregar(const std::function<QVariant(const QString&)>& valor)
     for (int i = 0; i < parsis::NumeroColunas; ++i)
         valores_[static_cast<std::size_t>(i)] = valor(parsis::nomeDe(i));
     carregado_ = true;
+    ++alteracoes_;
 }
 
 void Parsis::carregar(const QVariantMap& valores)

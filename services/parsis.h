@@ -39,11 +39,17 @@ public:
     // Every column NULL: a company without a row.
     void limpar();
     bool carregado() const { return carregado_; }
+    // Grows at every load, clearing or value set: equal counts, the same values.
+    unsigned alteracoes() const { return alteracoes_; }
 
     QVariant valor(Coluna c) const { return valores_[indice(c)]; }
     // Unknown names throw std::out_of_range: a misspelt column is a program error.
     QVariant valor(const QString& coluna) const;
-    void definir(Coluna c, const QVariant& v) { valores_[indice(c)] = v; }
+    void definir(Coluna c, const QVariant& v)
+    {
+        valores_[indice(c)] = v;
+        ++alteracoes_;
+    }
     bool isNull(Coluna c) const { return valor(c).isNull(); }
 
     // A flag is on only when it holds exactly "2"; NULL, "", "1" or anything
@@ -63,6 +69,7 @@ private:
 
     std::vector<QVariant> valores_;
     bool carregado_ = false;
+    unsigned alteracoes_ = 0;
 };
 
 // The row of the current company (EmpresaAtual), kept by the data module.

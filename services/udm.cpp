@@ -14,7 +14,6 @@
 
 #include <iterator>
 #include <optional>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -102,8 +101,7 @@ struct Marca {
 
 struct Lido {
     Marca marca;
-    bool carregado = false;
-    std::vector<QVariant> valores;
+    unsigned alteracoes = 0; // of the values held, when the reading left them
 };
 
 std::optional<Lido>& lido()
@@ -137,31 +135,12 @@ std::optional<Marca> lerMarca(db::Transaction& tr, const Tdm* modulo)
     }
 }
 
-std::vector<QVariant> valoresAtuais()
-{
-    const Parsis& p = ParsisEmpresaAtual();
-    std::vector<QVariant> v;
-    v.reserve(parsis::NumeroColunas);
-    for (int i = 0; i < parsis::NumeroColunas; ++i)
-        v.push_back(p.valor(static_cast<parsis::Coluna>(i)));
-    return v;
-}
-
-// The same mark, and what is held is still what that reading left (no value
-// set or loaded in memory since).
+// The same mark, and what is held is still what that reading left (nothing
+// set, loaded or cleared in memory since).
 bool aindaValem(const std::optional<Marca>& marca)
 {
     const auto& l = lido();
-    if (!marca || !l || !(l->marca == *marca) || ParsisEmpresaAtual().carregado() != l->carregado)
-        return false;
-    const Parsis& p = ParsisEmpresaAtual();
-    for (int i = 0; i < parsis::NumeroColunas; ++i) {
-        const QVariant& antes = l->valores[static_cast<std::size_t>(i)];
-        const QVariant agora = p.valor(static_cast<parsis::Coluna>(i));
-        if (antes.isNull() != agora.isNull() || antes.metaType() != agora.metaType() || antes != agora)
-            return false;
-    }
-    return true;
+    return marca && l && l->marca == *marca && ParsisEmpresaAtual().alteracoes() == l->alteracoes;
 }
 
 void esquecer() { lido().reset(); }
@@ -169,7 +148,7 @@ void esquecer() { lido().reset(); }
 void lembrar(const std::optional<Marca>& marca)
 {
     if (marca)
-        lido() = Lido{*marca, ParsisEmpresaAtual().carregado(), valoresAtuais()};
+        lido() = Lido{*marca, ParsisEmpresaAtual().alteracoes()};
 }
 
 void esquecerModulo(const Tdm* modulo)

@@ -109,16 +109,24 @@ void registrarPulo(AtualizacaoEsquema& a, const QString& oque)
     a.log().registrarLinha(QStringLiteral("Não incluído (fora do layout deste programa): ") + oque);
 }
 
+// The program's definition of a column the table lacks; empty when the table
+// is missing, already has it or the program does not define it (logged).
+QString definicaoAAdicionar(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+{
+    if (!a.TabelaExiste(tabela) || a.CampoExiste(tabela, campo))
+        return {};
+    const QString definicao = a.DefinicaoColunaEsquema(tabela, campo);
+    if (definicao.isEmpty())
+        registrarPulo(a, tabela + QLatin1Char('.') + campo);
+    return definicao;
+}
+
 // Adds the column with the program's definition of it; true when added.
 bool adicionarColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
 {
-    if (!a.TabelaExiste(tabela) || a.CampoExiste(tabela, campo))
+    const QString definicao = definicaoAAdicionar(a, tabela, campo);
+    if (definicao.isEmpty())
         return false;
-    const QString definicao = a.DefinicaoColunaEsquema(tabela, campo);
-    if (definicao.isEmpty()) {
-        registrarPulo(a, tabela + QLatin1Char('.') + campo);
-        return false;
-    }
     a.Marcar(tabela + QLatin1Char('.') + campo);
     a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + definicao + QStringLiteral("\r\n"));
     return true;
@@ -173,13 +181,9 @@ class ColunasAdicionadas {
 public:
     void incluir(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
     {
-        if (!a.TabelaExiste(tabela) || a.CampoExiste(tabela, campo))
+        const QString definicao = definicaoAAdicionar(a, tabela, campo);
+        if (definicao.isEmpty())
             return;
-        const QString definicao = a.DefinicaoColunaEsquema(tabela, campo);
-        if (definicao.isEmpty()) {
-            registrarPulo(a, tabela + QLatin1Char('.') + campo);
-            return;
-        }
         if (!tabelas_.contains(tabela))
             tabelas_ << tabela;
         QList<std::pair<QString, QString>>& colunas = colunas_[tabela];

@@ -88,14 +88,11 @@ inline QString trechoEsquema(const QString& arquivo, const QString& de, const QS
 // `refazer` (a stretch as it stood before, made again).
 inline db::Database modeloDesfeito(Engine engine, const QStringList& desfazer, const QStringList& refazer = {})
 {
-    const QString preparado = qEnvironmentVariable("KELMARIS_TEST_DATABASE");
-    if (preparado.isEmpty() || !QFile::exists(preparado))
+    const QString preparado = preparedDatabase();
+    if (preparado.isEmpty())
         throw std::runtime_error("the prepared test database (KELMARIS_TEST_DATABASE) is needed");
-    std::vector<db::Script> esquema;
-    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts())
-        esquema.push_back({QString::fromStdString(e.file), QString::fromStdString(e.sql)});
     QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(scriptsFingerprint(esquema).toUtf8());
+    h.addData(scriptsFingerprint(fullSchema()).toUtf8());
     h.addData(desfazer.join(QLatin1Char('\n')).toUtf8());
     h.addData(QByteArrayView("\0", 1));
     h.addData(refazer.join(QLatin1Char('\n')).toUtf8());

@@ -40,25 +40,9 @@ db::CreateOptions testOptions()
     return o;
 }
 
-std::vector<db::Script> fullSchema()
-{
-    std::vector<db::Script> scripts;
-    for (const auto& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    return scripts;
-}
-
 QString env(const char* name)
 {
     return qEnvironmentVariable(name);
-}
-
-// The database the build prepared from every schema (tests/support/preparar),
-// named by ctest; empty when a test runs without it.
-QString preparedDatabase()
-{
-    const QString path = env("KELMARIS_TEST_DATABASE");
-    return !path.isEmpty() && QFile::exists(path) ? path : QString();
 }
 
 // Makes the test database at `file` (reached through `connection`): a copy of
@@ -82,6 +66,20 @@ QString createOnce(std::once_flag& flag, QString& result, const QString& file, c
 }
 
 } // namespace
+
+std::vector<db::Script> fullSchema()
+{
+    std::vector<db::Script> scripts;
+    for (const auto& s : kelmaris::schemaScripts())
+        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
+    return scripts;
+}
+
+QString preparedDatabase()
+{
+    const QString path = qEnvironmentVariable("KELMARIS_TEST_DATABASE");
+    return !path.isEmpty() && QFile::exists(path) ? path : QString();
+}
 
 void createTestDatabase(const QString& connection, const db::Credentials& credentials)
 {

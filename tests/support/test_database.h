@@ -3,15 +3,23 @@
 // test executable, in a temporary folder, by copying the database the build
 // prepared from the full schema (KELMARIS_TEST_DATABASE).
 #include "platform/db/database.h"
+#include "platform/db/script.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
 enum class Engine { Embedded, Server };
+
+// Every schema file of the program, in the order the database is made.
+std::vector<db::Script> fullSchema();
+// The database the build prepared from every schema (tests/support/preparar),
+// named by ctest; empty when a test runs without it.
+QString preparedDatabase();
 
 // Creates a test database from the full schema (what the build prepares once).
 void createTestDatabase(const QString& connection, const db::Credentials& credentials);

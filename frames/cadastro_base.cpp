@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/application.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -1497,6 +1498,31 @@ void TfrmCadastroBase::prepareLayout()
 }
 
 void TfrmCadastroBase::botoesNoFimDaOrdem() { BotoesNoFimDaOrdem(this, btnGravar); }
+
+bool TfrmCadastroBase::screenMayClose()
+{
+    if (!query1->isActive() || !query1->isEditing() || !dsquery->userTyped())
+        return true;
+    switch (PerguntarGravarAoSair()) {
+    case RespostaSaida::Ficar:
+        return false;
+    case RespostaSaida::Descartar:
+        return true;
+    case RespostaSaida::Gravar:
+        break;
+    }
+    try {
+        gravar(ui::Trigger::Button);
+    } catch (...) {
+        // The failure was told (or is told now); the screen and what was
+        // typed stay.
+        ui::Application::handleException(std::current_exception());
+        return false;
+    }
+    // A save shows the stored row (or starts the next one); a refused one
+    // leaves what was typed on screen.
+    return !dsquery->userTyped();
+}
 
 void TfrmCadastroBase::screenClosing()
 {

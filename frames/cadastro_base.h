@@ -389,6 +389,9 @@ protected:
 
     void screenShown() override;
     void screenRefused() override;
+    // What the user typed and did not save is saved, dropped or kept on
+    // screen as the user answers; dropping runs none of the save's checks.
+    bool screenMayClose() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -665,14 +665,10 @@ void Tfrmcad_funcionario::imprimir()
     oferecerImpressao(query1->field(QStringLiteral("CADASTRO")).asInt());
 }
 
-void Tfrmcad_funcionario::closeEvent(QCloseEvent* evento)
+bool Tfrmcad_funcionario::screenMayClose()
 {
-    // A screen refused or never shown a row has nothing to lose.
-    if (linhaMostrada_ && !ConfirmarFechamentoCadastro(*this, carregados_, ModoCadastro == 1)) {
-        evento->ignore();
-        return;
-    }
-    TfrmCadastroFiscal::closeEvent(evento);
+    // A screen never shown a row has nothing to lose.
+    return !linhaMostrada_ || ConfirmarFechamentoCadastro(*this, carregados_, ModoCadastro == 1);
 }
 
 void Tfrmcad_funcionario::screenClosing()

@@ -79,7 +79,8 @@ protected:
     void screenClosing() override;
     QString textoPesquisaPropria() const override;
     // Unsaved typing is not dropped without the user's word.
-    void closeEvent(QCloseEvent* evento) override;
+    // The screen asks its own question (discard or stay) in place of the frame's.
+    bool screenMayClose() override;
 
 private:
     void montarCabecalho();

@@ -686,15 +686,11 @@ bool Tfrmcad_solicitacao_emprego::eventFilter(QObject* objeto, QEvent* evento)
 
 // ---- Closing ------------------------------------------------------------------------------
 
-void Tfrmcad_solicitacao_emprego::closeEvent(QCloseEvent* evento)
+bool Tfrmcad_solicitacao_emprego::screenMayClose()
 {
     // Former-job rows and photos posted since the last save do not count;
     // the screen's transaction takes them back.
-    if (linhaMostrada_ && !ConfirmarFechamentoCadastro(*this, carregados_, true)) {
-        evento->ignore();
-        return;
-    }
-    TfrmCadastroFiscal::closeEvent(evento);
+    return !linhaMostrada_ || ConfirmarFechamentoCadastro(*this, carregados_, true);
 }
 
 void Tfrmcad_solicitacao_emprego::screenClosing()

@@ -68,7 +68,8 @@ protected:
     void screenShown() override;
     void screenClosing() override;
     QString textoPesquisaPropria() const override;
-    void closeEvent(QCloseEvent* evento) override;
+    // The screen asks its own question (discard or stay) in place of the frame's.
+    bool screenMayClose() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

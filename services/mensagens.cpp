@@ -54,6 +54,25 @@ bool Confirmar(const QString& pergunta)
     return ui::dialogService().message(r) == ui::Button::Yes;
 }
 
+RespostaSaida PerguntarGravarAoSair()
+{
+    ui::MessageRequest r;
+    r.caption = CaptionConfirmacao;
+    r.text = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                            "Deseja gravar as alterações antes de sair da tela?");
+    r.icon = ui::Icon::Question;
+    r.buttons = {{ui::Button::Yes, QStringLiteral("&Sim")},
+                 {ui::Button::No, QStringLiteral("&Não")},
+                 {ui::Button::Cancel, QStringLiteral("&Cancelar")}};
+    r.defaultButton = ui::Button::Yes;
+    r.escapeButton = ui::Button::Cancel;
+    switch (ui::dialogService().message(r)) {
+    case ui::Button::Yes: return RespostaSaida::Gravar;
+    case ui::Button::No: return RespostaSaida::Descartar;
+    default: return RespostaSaida::Ficar;
+    }
+}
+
 QString EstadoEmpresaNaMensagem(const QString& estadoEmpresa)
 {
     QString m = QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + estadoEmpresa;

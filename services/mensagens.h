@@ -10,6 +10,10 @@ inline const QString CaptionConfirmacao = QStringLiteral(" C O N F I R M A Ç Ã
 void MensagemAtencao(const QString& mensagem, bool abortar = false);
 // Yes/No question; true when the user answered "&Sim". Esc answers no.
 bool Confirmar(const QString& pergunta);
+// Closing a screen with changes not saved: save them, drop them, or stay.
+// Esc and the window's close button stay.
+enum class RespostaSaida { Gravar, Descartar, Ficar };
+RespostaSaida PerguntarGravarAoSair();
 // The text CampoTextoObrigatorio shows for that field label.
 QString MensagemCampoObrigatorio(const QString& campo);
 // True (after the message) when the value is empty after trimming.

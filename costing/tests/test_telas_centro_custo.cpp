@@ -176,7 +176,10 @@ TEST_P(TelasCentroCusto, HoursRowDeletedByItsKeyLeavesASamePeriodTwin)
     t->btnGravar->click();
     EXPECT_EQ(d.lastText(), "O Centro de Custo já possui Horas Trabalhadas lançadas neste Mês ( Número 7 ). Verifique...");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
-    t->close();
+    // The refused row is still the user's: leaving asks, and dropping it saves nothing.
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(t->close());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
 }
 
 TEST_P(TelasCentroCusto, DepreciationChecksValueThenAccountAndOneRowPerPeriod)

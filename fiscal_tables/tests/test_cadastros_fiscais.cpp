@@ -225,6 +225,69 @@ TEST_P(CadastrosFiscais, TributoRowsBelongToTheCompanyAndIncideStaysEmptyUntilTo
     }
 }
 
+// Leaving with typed data not saved: the user saves, drops or stays, however
+// the screen is closed; dropping runs none of the save's checks.
+TEST_P(CadastrosFiscais, LeavingWithTypedDataAsksToSaveDropOrStay)
+{
+    const MembroTributo& m = MembrosTributo().front();
+    const QString tabela = QString::fromUtf8(m.tabela);
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair da tela?");
+    const auto linhas = [&] {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}});
+    };
+    {
+        // Nothing typed: no question.
+        ScriptedDialogs d;
+        TfrmCadastroTributo t(m);
+        t.show();
+        EXPECT_TRUE(t.close());
+        EXPECT_TRUE(d.shown().empty());
+    }
+    {
+        // Esc, then stay: the screen and the typed text remain; then drop
+        // with the description missing: closed without the save's message.
+        ScriptedDialogs d;
+        TfrmCadastroTributo t(m);
+        t.show();
+        digitarCodigo(t, "07");
+        digitar(t.edtdescricao, "x");
+        digitar(t.edtdescricao, "");
+        d.answer(ui::Button::Cancel);
+        QTest::keyClick(t.edtdescricao, Qt::Key_Escape);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), pergunta);
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(t.edtCadastro->text(), "07");
+        d.answer(ui::Button::No);
+        EXPECT_TRUE(t.close());
+        EXPECT_FALSE(t.isVisible());
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(linhas(), "0");
+    }
+    {
+        // Save asked for but refused by a check: told, and the screen stays.
+        ScriptedDialogs d;
+        TfrmCadastroTributo t(m);
+        t.show();
+        digitarCodigo(t, "07");
+        digitar(t.edtdescricao, "a");
+        digitar(t.edtdescricao, "");
+        d.answer(ui::Button::Yes).answerOk();
+        EXPECT_FALSE(t.close());
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(m.nomeDescricao) + faltando);
+        EXPECT_TRUE(t.isVisible());
+        // Typed again and saved on the way out.
+        digitar(t.edtdescricao, "guardada");
+        d.answer(ui::Button::Yes);
+        EXPECT_TRUE(t.close());
+        EXPECT_FALSE(t.isVisible());
+        EXPECT_EQ(ler(QStringLiteral("SELECT DESCRICAO FROM %1 WHERE EMPRESA = :E AND CADASTRO = '07'").arg(tabela),
+                      {{"E", EmpresaAtual}}),
+                  "GUARDADA");
+    }
+}
+
 // ---- Text codes with a long description (CENQ, fiscal benefits) -----------------------
 
 TEST_P(CadastrosFiscais, LongDescriptionScreens)

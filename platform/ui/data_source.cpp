@@ -61,6 +61,7 @@ bool DataBinding::userChanged()
         source_->storing_ = nullptr;
     }
     modified_ = true;
+    source_->typed_ = true;
     return true;
 }
 
@@ -169,6 +170,7 @@ void DataSource::setFieldRule(const QString& fieldName, db::RecordSet::FieldHook
 
 void DataSource::reload()
 {
+    typed_ = false;
     LoadingGuard guard(*this);
     const auto bindings = bindings_;
     for (DataBinding* b : bindings) {

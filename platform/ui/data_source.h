@@ -80,6 +80,9 @@ public:
     // Hands every pending change of the controls to the fields (also done
     // before each post).
     void storeAll();
+    // True when the user typed into a control since the current row was
+    // shown (a save, a cancel or another row clears it).
+    bool userTyped() const { return typed_; }
 
     // A change rule of a field that does not run while a row loads.
     void setFieldRule(const QString& fieldName, db::RecordSet::FieldHook rule);
@@ -100,6 +103,7 @@ private:
     db::RecordSet* set_ = nullptr;
     int observer_ = 0;
     int loading_ = 0;
+    bool typed_ = false;
     db::DatasetState lastState_ = db::DatasetState::Inactive;
     std::vector<DataBinding*> bindings_;
     DataBinding* storing_ = nullptr;

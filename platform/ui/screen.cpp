@@ -91,8 +91,26 @@ void Screen::showEvent(QShowEvent* event)
 
 void Screen::closeEvent(QCloseEvent* event)
 {
+    // A screen the check refused, or never shown, has nothing of the user's.
+    if (checked_ && granted_ && !screenMayClose()) {
+        event->ignore();
+        return;
+    }
     screenClosing();
+    closing_ = true;
     QDialog::closeEvent(event);
+    closing_ = false;
+}
+
+void Screen::reject()
+{
+    // Esc reaching the dialog itself closes the screen as any other way
+    // does, with its question and its clean-up.
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    close();
 }
 
 } // namespace ui

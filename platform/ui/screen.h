@@ -58,11 +58,18 @@ public:
     // settles them when first shown.
     virtual void prepareLayout() {}
 
+    // Esc reaching the dialog closes the screen as any other way does.
+    void reject() override;
+
 protected:
     // The screen's own start, after the access check allowed it.
     virtual void screenShown() {}
     // The access check refused the screen; it closes right after.
     virtual void screenRefused() {}
+    // Asked before the screen closes, however the closing started (its exit
+    // button, Esc, the window's close button): false keeps it open (the user
+    // chose to stay, or a save asked for failed).
+    virtual bool screenMayClose() { return true; }
     // The screen is closing (pending edits are to be dropped here).
     virtual void screenClosing() {}
 
@@ -75,7 +82,7 @@ private:
     QString formName_;
     KeyFilter keys_;
     QHash<QString, Action> actions_;
-    bool checked_ = false, granted_ = true, checksAccess_ = true;
+    bool checked_ = false, granted_ = true, checksAccess_ = true, closing_ = false;
     Trigger trigger_ = Trigger::Program;
     int running_ = 0;
 };

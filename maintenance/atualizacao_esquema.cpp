@@ -229,6 +229,9 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("nome_cliente_pedido_venda_70"),
          QStringLiteral("Nome do cliente nos pedidos de venda com os 70 caracteres do cadastro"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PEDIDO_VENDA")); }, completarNomeClientePedido},
+        {QStringLiteral("marcas_titulos_receber_por_conexao"),
+         QStringLiteral("Marcas dos títulos a receber guardadas por estação"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("RECEBER_MARCA")); }, {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

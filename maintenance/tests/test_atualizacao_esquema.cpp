@@ -608,6 +608,34 @@ TEST_P(AtualizacaoEsquemaBanco, OrdersTakeTheCustomersWholeNameAfterTheUpgrade)
     banco.drop();
 }
 
+// A database made before the stations' marks of receivable titles were kept
+// apart: the upgrade brings their table with its key.
+TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMadeWithoutThem)
+{
+    db::Database banco = testsupport::modeloSemTrecho(
+        engine(), testsupport::trechoEsquema(QStringLiteral("receivables/schema.sql"),
+                                             QStringLiteral("CREATE TABLE RECEBER_MARCA ("), QStringLiteral("\n);\n")));
+    ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECEBER_MARCA'")),
+              "0");
+    RegistrarEsquemaCriado(banco);
+    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'marcas_titulos_receber_por_conexao'"));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                          "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = (SELECT RDB$INDEX_NAME FROM "
+                                          "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_RECEBER_MARCA') "
+                                          "ORDER BY RDB$FIELD_POSITION) S")),
+              "EMPRESA,DOCUMENTO,CLIENTE,NUMERO,SERIE,SEQ,CONEXAO");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
 TEST_P(AtualizacaoEsquemaBanco, OneStationAtATimeAndNoOtherAttachment)
 {
     db::Database banco = criarBanco(engine(), esquemaAtual());

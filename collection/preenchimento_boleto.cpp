@@ -1,5 +1,7 @@
 #include "collection/preenchimento_boleto.h"
 
+#include "collection_engine/vqCob001.h"
+
 #include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 #include "services/funcoes_texto.h"
@@ -97,14 +99,14 @@ enum class Codigo {
     AgenciaContaDigito, // agency + Z5(account) + Z2(digit) / DIGITO_CONVENIO_BOLETO
 };
 enum class Nosso {
-    Convenio,        // convênio of 7: Z7 + Z10(n); otherwise Z6 + Z5(n)
+    Convenio,        // the convênio and n in bank 001's widths for its length
     ContaDigito9,    // Z7(account) + digit + Z9(n)
     Numero,          // n
     Numero5,         // Z5(n)
     Numero7,         // Z7(n)
     Numero8,         // Z8(n)
 };
-enum class Convenio { Z6ou7, Z6, Z5 };
+enum class Convenio { Z6ou7, Largura001, Z6, Z5 };
 enum class Layout { Nenhum, Conta, ContaOuSicob, BancoBrasil, Cooperativa, Caixa };
 enum class Carteira { Nenhuma, BancoBrasil, Cooperativa };
 enum class Multa { Percentual, ValorArredondado, Valor };
@@ -139,8 +141,8 @@ struct Banco {
 // clang-format off
 //                 nome             codigo                     nosso                  convenio            layout                 carteira              multa                     aceite emails agOculta negConta prUteis dtJuros semNum seuDoc
 const Banco bancos[] = {
-    {1,   {Nome::Longo,     Codigo::ContaDigito,        Nosso::Convenio,         Convenio::Z6ou7,   Layout::Nenhum,       Carteira::Nenhuma,     Multa::Percentual,       true,  true,  false,   true,    false,  false,  false, false},
-          {Nome::SoCedente, Codigo::ConvenioCarteira,   Nosso::Convenio,         Convenio::Z6ou7,   Layout::BancoBrasil,  Carteira::BancoBrasil, Multa::ValorArredondado, false, false, true,    false,   false,  false,  false, false}},
+    {1,   {Nome::Longo,     Codigo::ContaDigito,        Nosso::Convenio,         Convenio::Largura001, Layout::Nenhum,       Carteira::Nenhuma,     Multa::Percentual,       true,  true,  false,   true,    false,  false,  false, false},
+          {Nome::SoCedente, Codigo::ConvenioCarteira,   Nosso::Convenio,         Convenio::Largura001, Layout::BancoBrasil,  Carteira::BancoBrasil, Multa::ValorArredondado, false, false, true,    false,   false,  false,  false, false}},
     {85,  {Nome::Longo,     Codigo::ContaDigito,        Nosso::ContaDigito9,     Convenio::Z6,      Layout::Conta,        Carteira::Nenhuma,     Multa::Percentual,       true,  true,  false,   true,    false,  false,  false, false},
           {Nome::SoCedente, Codigo::Convenio20,         Nosso::ContaDigito9,     Convenio::Z6,      Layout::Cooperativa,  Carteira::Cooperativa, Multa::ValorArredondado, false, false, true,    true,    false,  true,   false, false}},
     {104, {Nome::SoCedente, Codigo::ConvenioDigito,     Nosso::Numero,           Convenio::Z5,      Layout::ContaOuSicob, Carteira::Nenhuma,     Multa::Percentual,       true,  false, false,   true,    false,  true,   false, false},
@@ -359,9 +361,15 @@ TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const
         break;
     }
     const bool convenio7 = convenio.size() == 7;
+    // Past seven characters bank 001's boleto refuses the convênio: it is kept as typed.
+    const LargurasNossoNumero001 larguras001 =
+        LargurasNossoNumeroConvenio001(convenio.size()).value_or(LargurasNossoNumero001{6, 5});
     switch (r.convenio) {
     case Convenio::Z6ou7:
         t.Convenio = zeros(convenio, convenio7 ? 7 : 6);
+        break;
+    case Convenio::Largura001:
+        t.Convenio = zeros(convenio, larguras001.convenio);
         break;
     case Convenio::Z6:
         t.Convenio = zeros(convenio, 6);
@@ -372,7 +380,7 @@ TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const
     }
     switch (r.nosso) {
     case Nosso::Convenio:
-        t.NossoNumero = zeros(convenio, convenio7 ? 7 : 6) + zeros(numero, convenio7 ? 10 : 5);
+        t.NossoNumero = zeros(convenio, larguras001.convenio) + zeros(numero, larguras001.sequencia);
         break;
     case Nosso::ContaDigito9:
         t.NossoNumero = zeros(texto("NUMERO_CONTA_BOLETO"), 7) + texto("DIGITO_CONTA_BOLETO") + zeros(numero, 9);

@@ -1,5 +1,7 @@
 #include "collection/retorno_boleto.h"
 
+#include "collection_engine/vqCob001.h"
+
 #include "services/funcoes_texto.h"
 
 namespace {
@@ -166,12 +168,12 @@ std::optional<qint64> NumeroBoletoDoNossoNumero(int banco, const QVariantMap& co
     };
     switch (banco) {
     case 1: {
-        // Convênio of seven digits: the convênio and ten digits; otherwise six and five.
+        // The convênio and the sequence, in the widths of the convênio's length.
         const QString convenio = texto("CONVENIO_BOLETO");
-        if (convenio.isEmpty() || !soDigitosRetorno(convenio) || convenio.size() > 7)
+        const std::optional<LargurasNossoNumero001> larguras = LargurasNossoNumeroConvenio001(convenio.size());
+        if (convenio.isEmpty() || !soDigitosRetorno(convenio) || !larguras)
             return std::nullopt;
-        const bool sete = convenio.size() == 7;
-        return aposPrefixo(CompletarZerosEsquerda(convenio, sete ? 7 : 6), sete ? 10 : 5);
+        return aposPrefixo(CompletarZerosEsquerda(convenio, larguras->convenio), larguras->sequencia);
     }
     case 85: {
         // The account in seven digits, its digit, then nine digits.

@@ -28,21 +28,11 @@ QString numeroBoleto(const TvqTitulo& t)
     if (!carteiraComConvenio(carteira2(t)))
         return DigitosCampoLivre(t.NossoNumero, 11, nossoNumero);
 
-    const qsizetype tamanhoConvenio = t.Convenio.size();
-    int larguraConvenio = 0;
-    int larguraSequencia = 0;
-    if (tamanhoConvenio <= 4) {
-        larguraConvenio = 4;
-        larguraSequencia = 7;
-    } else if (tamanhoConvenio <= 6) {
-        larguraConvenio = 6;
-        larguraSequencia = 5;
-    } else if (tamanhoConvenio == 7) {
-        larguraConvenio = 7;
-        larguraSequencia = 10;
-    } else {
+    const std::optional<LargurasNossoNumero001> larguras = LargurasNossoNumeroConvenio001(t.Convenio.size());
+    if (!larguras)
         return {};
-    }
+    const int larguraConvenio = larguras->convenio;
+    const int larguraSequencia = larguras->sequencia;
     const QString convenio = DigitosCampoLivre(t.Convenio, larguraConvenio, QStringLiteral("convênio"));
     if (DigitosSignificativos(t.NossoNumero).size() <= larguraSequencia)
         return convenio + N(t.NossoNumero, larguraSequencia);
@@ -56,6 +46,17 @@ QString numeroBoleto(const TvqTitulo& t)
 }
 
 } // namespace cob001
+
+std::optional<LargurasNossoNumero001> LargurasNossoNumeroConvenio001(qsizetype tamanhoConvenio)
+{
+    if (tamanhoConvenio <= 4)
+        return LargurasNossoNumero001{4, 7};
+    if (tamanhoConvenio <= 6)
+        return LargurasNossoNumero001{6, 5};
+    if (tamanhoConvenio == 7)
+        return LargurasNossoNumero001{7, 10};
+    return std::nullopt;
+}
 
 QString TvqBanco001::GetNomeBanco()
 {

@@ -4,6 +4,8 @@
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqBancoClasse.h"
 
+#include <optional>
+
 // The return files of bank 001's agreements, which banks 085 and 756 read
 // too, each with its own code, name and texts.
 struct LeituraConvenio {
@@ -45,6 +47,17 @@ QString Ocorrencia400(TTipoOcorrencia tipo);
 QString Especie400(TEspecieDocumento especie);
 
 } // namespace convenio
+
+// The nosso número of bank 001 under a convênio: the convênio, then the
+// sequence, each zero-filled to the widths the bank gives for the
+// convênio's length: 4 + 7 up to four digits, 6 + 5 up to six, 7 + 10 at
+// seven; none past seven. The filling, the boleto and the return reading
+// all split the number this way.
+struct LargurasNossoNumero001 {
+    int convenio = 0;
+    int sequencia = 0;
+};
+std::optional<LargurasNossoNumero001> LargurasNossoNumeroConvenio001(qsizetype tamanhoConvenio);
 
 // Bank 001. Bank 085 (vqCob085.h) is this class with its own code, name and
 // the differences of its layouts.

@@ -1,5 +1,7 @@
 #include "collection_engine/vqCob341.h"
 
+#include "collection_engine/registro_cnab.h"
+
 using namespace campo;
 
 VQ_REGISTRAR_BANCO(TvqBanco341)
@@ -113,7 +115,7 @@ bool TvqBanco341::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
 
         adicionar(QStringLiteral("1") + N(CodigoInscricao(t.Cedente.TipoInscricao), 2) + N(t.Cedente.NumeroCPFCGC, 14)
                   + N(cb.CodigoAgencia, 4) + QStringLiteral("00") + N(cb.NumeroConta, 5) + A(cb.DigitoConta, 1)
-                  + B(4) + Z(4) + A(t.SeuNumero, 25) + N(t.NossoNumero, 8) + Z(13) + N(t.Carteira, 3) + B(21)
+                  + B(4) + Z(4) + A(t.SeuNumero, 25) + cnab::NossoNumeroNumerico(t, t.NossoNumero, 8) + Z(13) + N(t.Carteira, 3) + B(21)
                   + QStringLiteral("I") + cob341::codigoOcorrencia(t) + A(t.NumeroDocumento, 10)
                   + FormatarData(t.DataVencimento, QStringLiteral("ddMMyy")) + FormatarValor(t.ValorDocumento, 13)
                   + N(cb.Banco.Codigo(), 3) + Z(5) + cob341::codigoEspecie(t.EspecieDocumento)

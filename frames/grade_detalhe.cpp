@@ -58,28 +58,33 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
         escreverLinha(inserting, values, oldRow);
         return;
     }
-    for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        const int numero = proximoNumero();
+    const QVariant digitado = values[static_cast<size_t>(coluna)];
+    int tomado = 0;
+    for (int tentativa = 0; tentativa < TentativasNumero; ++tentativa) {
+        // A number another station holds in an open transaction is not
+        // counted by the next one read: the draw goes past it.
+        const int numero = std::max(proximoNumero(), tomado + 1);
         values[static_cast<size_t>(coluna)] = numero;
         try {
             escreverLinha(inserting, values, oldRow);
         } catch (const db::Error& e) {
             if (!chaveTomada(e))
                 throw;
+            tomado = numero;
             continue;
         }
         // The row keeps the number it was stored under.
         field(coluna).setInt(numero);
         return;
     }
-    descartando_ = true;
+    // Nothing stored: the row stays as typed, to be stored again.
+    values[static_cast<size_t>(coluna)] = digitado;
+    MensagemAtencao(QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
+    throw ui::SilentAbort();
 }
 
 void DadosGradeDetalhe::deleteRow(const char* row)
 {
-    // A dropped row was never stored: nothing of another station's goes.
-    if (descartando_)
-        return;
     if (removerLinha) {
         removerLinha([this, row](const QString& campo) {
             const int i = fieldIndex(campo);
@@ -104,13 +109,6 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
     : QTableView(parent), dados(transacao), tr_(transacao)
 {
     dados.afterPost = [this](db::RecordSet& r) {
-        if (dados.descartando()) {
-            r.remove();
-            dados.descartado();
-            MensagemAtencao(QStringLiteral(
-                "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
-            return;
-        }
         if (aposPostar)
             aposPostar(r);
         if (conferirAposPostar && r.state() == db::DatasetState::Browse && !r.isEmpty()) {
@@ -124,7 +122,7 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
         confirmar();
     };
     dados.afterDelete = [this](db::RecordSet& r) {
-        if (aposExcluir && !dados.descartando())
+        if (aposExcluir)
             aposExcluir(r);
         confirmar();
     };

@@ -36,10 +36,9 @@ public:
     using DefinirValorLinha = std::function<void(const QString& campo, const QVariant& v)>;
     std::function<void(bool inserindo, const ValorLinha& valor, const DefinirValorLinha& definir)> gravarLinha;
     std::function<void(const ValorLinha& valor)> removerLinha;
-    // The last insert lost its number twice to other stations: the row is
-    // in the dataset only until the grid drops it.
-    bool descartando() const { return descartando_; }
-    void descartado() { descartando_ = false; }
+    // The draws of a new row's number before the row is given back to the
+    // user, unsaved, with the duplicate message.
+    static constexpr int TentativasNumero = 3;
     // The calculated columns filled again: what they show changed outside the rows.
     void recalcularCalculados()
     {
@@ -53,7 +52,6 @@ protected:
 
 private:
     void escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow);
-    bool descartando_ = false;
 };
 
 // Detail rows of a registration screen in an editable grid over a dataset on
@@ -97,9 +95,10 @@ public:
     std::function<bool(const db::RecordSet&)> linhaIntocada;
     // A new row takes its number in campo when it is stored: proximo() (the
     // highest stored number plus one, as the screen reads it). When another
-    // station stored that number first, the next one is drawn once; when that
-    // is taken too, the user is told ("Registros Duplicados...") and that row
-    // alone is dropped, the screen's other work kept.
+    // station stored or holds that number, a number past it is drawn; when
+    // the draws keep meeting taken numbers, the user is told ("Registros
+    // Duplicados...") and the row stays in the grid as typed, unsaved, to be
+    // stored again; the screen's other work is kept.
     void numerarAoGravar(const QString& campo, std::function<int()> proximo);
 
     // Reopens the rows with the parameters the function binds.

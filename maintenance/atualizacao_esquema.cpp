@@ -157,6 +157,18 @@ void corrigirIndicadoresFrete(db::Transaction& tr)
     q.execute();
 }
 
+// The order's copy of its customer's name takes the register's 70
+// characters: the names the first own step cut to the earlier 50 are
+// written whole.
+void completarNomeClientePedido(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA P SET P.CLIENTE_NOME = (SELECT C.NOME FROM CLIENTE C "
+                                   "WHERE C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE) "
+                                   "WHERE CHAR_LENGTH(P.CLIENTE_NOME) = 50 AND EXISTS (SELECT 1 FROM CLIENTE C "
+                                   "WHERE C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE AND CHAR_LENGTH(C.NOME) > 50)"));
+    q.execute();
+}
+
 std::vector<PassoAtualizacao> passosProprios()
 {
     // A database of the earlier system first gets what that system's own
@@ -214,6 +226,12 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Indicadores do tipo de frete do SPED Fiscal das modalidades CIF, FOB e por conta de terceiros"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("MODALIDADE_FRETE")); },
          corrigirIndicadoresFrete},
+        {QStringLiteral("nome_cliente_pedido_venda_70"),
+         QStringLiteral("Nome do cliente nos pedidos de venda com os 70 caracteres do cadastro"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PEDIDO_VENDA")); }, completarNomeClientePedido},
+        {QStringLiteral("marcas_titulos_receber_por_conexao"),
+         QStringLiteral("Marcas dos títulos a receber guardadas por estação"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("RECEBER_MARCA")); }, {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -1347,6 +1365,22 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
     for (const ColunaEsquema& c : calculadas)
         enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ") + definicaoColuna(c, modelo.charsetPadrao)
                + FimLinha);
+    // An expression index keeps the width its expression had when it was
+    // made: after a column it reads is widened, writing a longer value fails
+    // on the index. Those indexes are dropped before the widening and made
+    // again after it (a run cut short in between leaves them missing, which
+    // the layout completion makes).
+    QList<IndiceEsquema> refazer;
+    const auto soltarIndicesCalculados = [&](const QString& coluna) {
+        const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(coluna)),
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (const IndiceEsquema& i : modelo.indices) {
+            if (i.tabela != t || i.expressao.isEmpty() || !palavra.match(i.expressao).hasMatch() || !IndiceExiste(t, i.nome))
+                continue;
+            enviar(QStringLiteral("DROP INDEX ") + nomeSql(i.nome) + FimLinha);
+            refazer << i;
+        }
+    };
     for (const ColunaEsquema& c : colunas) {
         if (!existentes.contains(c.nome))
             continue;
@@ -1356,6 +1390,7 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
         case Largura::Menor:
             break;
         case Largura::Maior:
+            soltarIndicesCalculados(c.nome);
             enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
                    + QStringLiteral(" TYPE ") + textoTipo(c, modelo.charsetPadrao) + FimLinha);
             break;
@@ -1371,6 +1406,8 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
             enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
                    + QStringLiteral(" SET ") + c.padrao + FimLinha);
     }
+    for (const IndiceEsquema& i : refazer)
+        enviar(criarIndice(i) + FimLinha);
 }
 
 void AtualizacaoEsquema::completarLayout()

@@ -1107,9 +1107,33 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
 bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar)
 {
     tr.ensureActive();
-    db::Query q(tr, marcar ? QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE ") + ChaveSql
-                                 + QStringLiteral(" AND SALDO > 0")
-                           : QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '' WHERE ") + ChaveSql);
+    if (marcar) {
+        db::Query q(tr, QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE ") + ChaveSql
+                            + QStringLiteral(" AND SALDO > 0"));
+        vincularChave(q, chave);
+        if (q.execute() != 1)
+            return false;
+        db::Query marca(tr, QStringLiteral("UPDATE OR INSERT INTO RECEBER_MARCA (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, "
+                                           "SEQ, CONEXAO) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, "
+                                           "CURRENT_CONNECTION) MATCHING (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
+                                           "CONEXAO)"));
+        vincularChave(marca, chave);
+        marca.execute();
+        return true;
+    }
+    // This connection's mark goes, with those of connections that ended
+    // without taking theirs back; the title stays marked while another
+    // station's mark remains.
+    db::Query marca(tr, QStringLiteral("DELETE FROM RECEBER_MARCA WHERE ") + ChaveSql
+                            + QStringLiteral(" AND (CONEXAO = CURRENT_CONNECTION OR CONEXAO NOT IN "
+                                             "(SELECT A.MON$ATTACHMENT_ID FROM MON$ATTACHMENTS A))"));
+    vincularChave(marca, chave);
+    marca.execute();
+    db::Query q(tr, QStringLiteral("UPDATE RECEBER R SET R.SELECIONA_REGISTRO = CASE WHEN EXISTS (SELECT 1 FROM "
+                                   "RECEBER_MARCA M WHERE M.EMPRESA = R.EMPRESA AND M.DOCUMENTO = R.DOCUMENTO AND "
+                                   "M.CLIENTE = R.CLIENTE AND M.NUMERO = R.NUMERO AND M.SERIE = R.SERIE AND M.SEQ = R.SEQ) "
+                                   "THEN CAST('2' AS VARCHAR(1)) ELSE CAST('' AS VARCHAR(1)) END WHERE ")
+                        + ChaveSql);
     vincularChave(q, chave);
     return q.execute() == 1;
 }

@@ -171,7 +171,9 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& alte
                                  const QList<ItemComissaoAlteracao>& itens, const QString& observacaoLog);
 
 // ---- Marks ----
-// Marks (only a title with SALDO > 0) or unmarks; false when nothing changed.
+// Marks (only a title with SALDO > 0) or unmarks, for this connection: the
+// title stays marked while another connection marks it. False when nothing
+// changed (a title not open, or gone).
 bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar);
 void DesmarcarTitulos(db::Transaction& tr, const QList<ChaveTitulo>& chaves);
 

@@ -345,3 +345,17 @@ CREATE INDEX IDXEMPENHO_IT_RECEBER ON IT_RECEBER (EMPRESA, EMPENHO, NUMERO);
 
 -- The representatives' commission statements read a representative's titles by issue.
 CREATE INDEX IDXVENDEDOR_RECEBER ON RECEBER (EMPRESA, VENDEDOR, EMISSAO);
+
+-- The connections that mark a title on a receivables list, one row each:
+-- RECEBER.SELECIONA_REGISTRO stays "2" while any of them still marks it, so
+-- one station unmarking a title leaves another station's mark.
+CREATE TABLE RECEBER_MARCA (
+    EMPRESA INTEGER NOT NULL,
+    DOCUMENTO VARCHAR(2) NOT NULL,
+    CLIENTE INTEGER NOT NULL,
+    NUMERO INTEGER NOT NULL,
+    SERIE INTEGER NOT NULL,
+    SEQ INTEGER NOT NULL,
+    CONEXAO BIGINT NOT NULL,
+    CONSTRAINT PK_RECEBER_MARCA PRIMARY KEY (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, CONEXAO)
+);

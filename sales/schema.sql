@@ -107,7 +107,7 @@ CREATE TABLE PEDIDO_VENDA (
     TAXA_JUROS_MENSAL_INSTITUICAO DOUBLE PRECISION,
     -- The customer's name and CNPJ/CPF as registered, kept by the triggers
     -- below, so that the lookup orders by them through an index of this table.
-    CLIENTE_NOME VARCHAR(50),
+    CLIENTE_NOME VARCHAR(70),
     CLIENTE_CNPJ_CPF VARCHAR(18),
     CONSTRAINT PK_PEDIDO_VENDA PRIMARY KEY (EMPRESA, NUMERO)
 );

@@ -220,7 +220,7 @@ DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsu
                                                                         QStringLiteral("P2.NUMERO"))
                                                   : QStringLiteral("P2.EMISSAO"));
             else if (chaveComposta(chave)) {
-                v = chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr), QStringLiteral("CAST(:V AS VARCHAR(50))"),
+                v = chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr), QStringLiteral("CAST(:V AS VARCHAR(70))"),
                                         QStringLiteral("CAST(:K AS INTEGER)"));
                 s.valores[QStringLiteral("V")] = valor.toString();
             } else if (chave != 0) {

@@ -1,6 +1,7 @@
 // The collection title of a receivable, for the printed boleto and for the
 // remittance file, bank by bank.
 #include "collection/preenchimento_boleto.h"
+#include "collection_engine/vqCob001.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,9 @@ TEST(PreenchimentoBoleto, NossoNumeroConvenioNamesAndCodesByBankAndUse)
         {I, 1, "12345", "01234500025", "012345", "12345", longo, adSim},
         {R, 1, "1234567", "12345670000000025", "1234567", "0012345674170" "19", "MALHARIA", adNao},
         {R, 1, "12345", "01234500025", "012345", "0000123454170" "19", "MALHARIA", adNao},
+        // A convênio of four positions or fewer: the convênio in four and the number in seven.
+        {I, 1, "4321", "43210000025", "4321", "12345", longo, adSim},
+        {R, 1, "321", "03210000025", "0321", "0000003214170" "19", "MALHARIA", adNao},
         // 341: the sequence alone in 8 digits, whatever the convênio.
         {I, 341, "1234567", "00000025", "1234567", "12345", longo, adSim},
         {R, 341, "", "00000025", "000000", "0000000004170" "19", "MALHARIA", adNao},
@@ -97,6 +101,30 @@ TEST(PreenchimentoBoleto, NossoNumeroConvenioNamesAndCodesByBankAndUse)
         EXPECT_EQ(t.Sacado.Endereco.CEP(), "12345678") << onde;
         EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaJuridica) << onde;
         EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil) << onde;
+    }
+}
+
+// The barcode's free field of a convênio carteira as the bank lays it out
+// (positions 20-44): nosso número of 11 (the convênio and the sequence in
+// its widths), agency of 4, account of 8 and carteira, or with a convênio of
+// seven, six zeros, nosso número of 17 and carteira.
+TEST(PreenchimentoBoleto, BancoDoBrasilFreeFieldFollowsTheConvenioLength)
+{
+    struct Caso {
+        QString convenio, campoLivre;
+    };
+    const Caso casos[] = {
+        {"4321", "43210000025" "1234" "00012345" "17"},
+        {"321", "03210000025" "1234" "00012345" "17"},
+        {"123456", "12345600025" "1234" "00012345" "17"},
+        {"1234567", "000000" "12345670000000025" "17"},
+    };
+    for (const Caso& c : casos) {
+        QVariantMap k = conta(1);
+        k["CONVENIO_BOLETO"] = c.convenio;
+        const TvqTitulo t = TituloBoleto(UsoBoleto::Impressao, titulo(), k, "empresa@x.com", 25, false);
+        TvqBanco001 banco;
+        EXPECT_EQ(banco.GetCampoLivreCodigoBarra(t), c.campoLivre) << c.convenio.toStdString();
     }
 }
 

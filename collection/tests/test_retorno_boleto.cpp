@@ -178,6 +178,7 @@ TEST(RetornoBoleto, NumbersAsTheReadersGiveThemAndOnesNotOfTheAccount)
         // The forms the engine's readers give for the banks' published fields.
         {"001 seventeen digits", 1, contaBoleto(1, "1234567"), "12345670000000123", 123},
         {"001 eleven digits", 1, contaBoleto(1, "123456"), "12345600042", 42},
+        {"001 four-digit convênio and seven digits", 1, contaBoleto(1, "4321"), "43210000042", 42},
         {"085 ...777", 85, contaBoleto(85, ""), "00123456000000777", 777},
         {"104 82 and eight", 104, contaBoleto(104, "1", "11", "SICOB"), "8212345678", 12345678},
         {"104 9 and nine", 104, contaBoleto(104, "1", "12", "SICOB"), "9000012345", 12345},
@@ -190,6 +191,7 @@ TEST(RetornoBoleto, NumbersAsTheReadersGiveThemAndOnesNotOfTheAccount)
         {"001 another convênio", 1, contaBoleto(1, "1234568"), "12345670000000123", std::nullopt},
         {"001 six-digit number in a seven-digit convênio", 1, contaBoleto(1, "1234567"), "12345600042", std::nullopt},
         {"001 without convênio", 1, contaBoleto(1, ""), "00000000042", std::nullopt},
+        {"001 four-digit convênio read as six", 1, contaBoleto(1, "4321"), "00432100042", std::nullopt},
         {"085 another account", 85, contaBoleto(85, ""), "00123466000000777", std::nullopt},
         {"085 another digit", 85, contaBoleto(85, ""), "00123457000000777", std::nullopt},
         {"104 carteira 11 without 82", 104, contaBoleto(104, "1", "11", "SICOB"), "8112345678", std::nullopt},

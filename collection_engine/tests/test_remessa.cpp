@@ -183,6 +183,14 @@ TEST(Remessa341, RecusasNaoGravamArquivo)
     d.Titulos.Adicionar(t);
     semArquivo(d, "Ocorrência inválida em remessa - Nosso número: 77 / Seu número: S77");
 
+    // The detail holds eight digits at 63-70: a longer number is named, not cut
+    // to another title's number.
+    TvqCobranca n;
+    n.Titulos.Adicionar(titulo("341", "12345678", 10));
+    n.Titulos.Adicionar(titulo("341", "123456789", 10));
+    semArquivo(n, "O nosso número do título (Nosso número 123456789, documento NF123456789) tem mais dígitos do que "
+                  "as 8 posições do arquivo remessa; corrija o número do boleto antes de gerar a remessa");
+
     // Another layout writes nothing and says so.
     TvqCobranca e;
     e.LayoutArquivo = laCNAB240;

@@ -21,6 +21,7 @@
 #include "platform/os/desktop.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/arquivos_teste.h"
+#include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 #include "tests/support/texto_teste.h"
@@ -531,6 +532,107 @@ TEST_P(AtualizacaoEsquemaBanco, RunCutAfterAStepsStructureResumesThereAndWritesO
               SituacaoConcluido);
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(CLIENTE_NOME) FROM RECEBER")), "4");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = 1")), "EMPRESA 1+");
+    banco.drop();
+}
+
+// The sales orders of the layout before their copy of the customer's name
+// took the register's 70 characters: the column at 50, the lookup's
+// expression indexes made over it, the triggers that copy the name.
+db::Database bancoNomePedido50(Engine engine)
+{
+    const QString arquivo = QStringLiteral("sales/schema.sql");
+    const QStringList indices{QStringLiteral("IDXLISTA_NOME_PEDIDO_VENDA"), QStringLiteral("IDXLISTA_NOME_DESC_PEDIDO_VENDA"),
+                              QStringLiteral("IDXLS_NOME_PEDIDO_VENDA"), QStringLiteral("IDXLS_NOME_DESC_PEDIDO_VENDA")};
+    QStringList desfazer{QStringLiteral("DROP TRIGGER CLIENTE_PEDIDO_VENDA"), QStringLiteral("DROP TRIGGER PEDIDO_VENDA_CLIENTE")};
+    QString refazer = QStringLiteral("ALTER TABLE PEDIDO_VENDA ADD CLIENTE_NOME VARCHAR(50);\n");
+    for (const QString& i : indices) {
+        desfazer << QStringLiteral("DROP INDEX ") + i;
+        refazer += testsupport::trechoEsquema(arquivo, QStringLiteral(" INDEX ") + i + QStringLiteral(" ON"), QStringLiteral(";"))
+                       .prepend(i.contains(QLatin1String("DESC")) ? QStringLiteral("CREATE DESCENDING") : QStringLiteral("CREATE"))
+                   + QLatin1Char('\n');
+    }
+    desfazer << QStringLiteral("ALTER TABLE PEDIDO_VENDA DROP CLIENTE_NOME");
+    refazer += QStringLiteral("SET TERM ^ ;\n")
+               + testsupport::trechoEsquema(arquivo, QStringLiteral("CREATE TRIGGER PEDIDO_VENDA_CLIENTE"),
+                                            QStringLiteral("SET TERM ; ^"));
+    return testsupport::modeloDesfeito(engine, desfazer, {refazer});
+}
+
+TEST_P(AtualizacaoEsquemaBanco, OrdersTakeTheCustomersWholeNameAfterTheUpgrade)
+{
+    db::Database banco = bancoNomePedido50(engine());
+    const QString nome = QString(60, u'N') + QStringLiteral(" DE SOUZA");
+    const QString outro = QString(66, u'R') + QStringLiteral(" S/A");
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 5, '%1')").arg(nome));
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 6, 'CURTO')"));
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 2, 6)"));
+    // That layout refused the long name on an order; the first upgrade of an
+    // older database kept its first 50 characters.
+    EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 9, 5)")),
+                 db::Error);
+    executarSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE INACTIVE"));
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_NOME) VALUES (1, 1, 5, '%1')")
+                           .arg(nome.left(50)));
+    executarSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE ACTIVE"));
+    // Every other step done, as on a database of that layout.
+    RegistrarEsquemaCriado(banco);
+    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'nome_cliente_pedido_venda_70'"));
+    ASSERT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                          "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = "
+                                          "'PEDIDO_VENDA' AND R.RDB$FIELD_NAME = 'CLIENTE_NOME'")),
+              "70");
+    const auto nomes = [&] {
+        return valor(banco, QStringLiteral("SELECT LIST(CLIENTE_NOME, '|') FROM (SELECT CLIENTE_NOME FROM PEDIDO_VENDA "
+                                           "WHERE EMPRESA = 1 ORDER BY NUMERO)"));
+    };
+    EXPECT_EQ(nomes(), nome + QStringLiteral("|CURTO"));
+    // New orders and a renaming carry the whole name through the lookup's indexes.
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 3, 5)"));
+    executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = '%1' WHERE EMPRESA = 1 AND CADASTRO = 5").arg(outro));
+    EXPECT_EQ(nomes(), outro + QStringLiteral("|CURTO|") + outro);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDXL' "
+                                          "AND RDB$RELATION_NAME = 'PEDIDO_VENDA' AND RDB$INDEX_NAME CONTAINING '_NOME_'")),
+              "4");
+    // The upgraded layout is the one a new database gets.
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
+// A database made before the stations' marks of receivable titles were kept
+// apart: the upgrade brings their table with its key.
+TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMadeWithoutThem)
+{
+    db::Database banco = testsupport::modeloSemTrecho(
+        engine(), testsupport::trechoEsquema(QStringLiteral("receivables/schema.sql"),
+                                             QStringLiteral("CREATE TABLE RECEBER_MARCA ("), QStringLiteral("\n);\n")));
+    ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECEBER_MARCA'")),
+              "0");
+    RegistrarEsquemaCriado(banco);
+    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'marcas_titulos_receber_por_conexao'"));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                          "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = (SELECT RDB$INDEX_NAME FROM "
+                                          "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_RECEBER_MARCA') "
+                                          "ORDER BY RDB$FIELD_POSITION) S")),
+              "EMPRESA,DOCUMENTO,CLIENTE,NUMERO,SERIE,SEQ,CONEXAO");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
     banco.drop();
 }
 

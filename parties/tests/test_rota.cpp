@@ -3,6 +3,7 @@
 #include "parties/tests/telas_parties_teste.h"
 #include "parties/ucad_rota.h"
 #include "parties/ucons_rota.h"
+#include "platform/ui/dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
@@ -110,7 +111,7 @@ TEST_P(Rotas, EnteringTheGridStoresTheRouteOnceAndKeepsItF10Clears)
     EXPECT_EQ(t.dbrota->dados.recordCount(), 0);
 }
 
-TEST_P(Rotas, AStateNumberTakenByAnotherStationIsDrawnAgainOrThatRowAloneIsDropped)
+TEST_P(Rotas, AStateNumberTakenByAnotherStationIsDrawnAgainOrTheRowStaysUnsaved)
 {
     ScriptedDialogs d;
     Tfrmcad_rota t;
@@ -136,24 +137,40 @@ TEST_P(Rotas, AStateNumberTakenByAnotherStationIsDrawnAgainOrThatRowAloneIsDropp
     EXPECT_EQ(estadosDaRota(rota), (QStringList{"1|SP|SAO PAULO", "2|PR|PARANA", "3|RJ|RIO DE JANEIRO"}));
     estados.proximoNumero = proximo;
 
-    // Another station holds the next number in its open transaction: both
-    // draws collide, that row alone is dropped and the user told.
+    // Another station holds the next number in its open transaction, which
+    // the highest stored number does not show: the row goes past it.
     db::Database outra = open();
     db::Transaction pendente(outra);
     db::Query insere(pendente, "INSERT INTO IT_ROTA (CADASTRO, SEQ, ESTADO, NOME_ESTADO) VALUES (:C, 4, 'AC', 'ACRE')");
     insere.setInt("C", rota);
     insere.execute();
-    d.answerOk();
     adicionarEstado(t, "mg");
-    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
-    EXPECT_EQ(estados.recordCount(), 2); // the screen's SP and RJ
-    EXPECT_FALSE(estados.isEditing());
     pendente.commit();
-    EXPECT_EQ(estadosDaRota(rota),
-              (QStringList{"1|SP|SAO PAULO", "2|PR|PARANA", "3|RJ|RIO DE JANEIRO", "4|AC|ACRE"}));
-    // The screen's work goes on.
-    adicionarEstado(t, "mg");
-    EXPECT_EQ(estadosDaRota(rota).value(4), "5|MG|MINAS GERAIS");
+    EXPECT_EQ(estadosDaRota(rota), (QStringList{"1|SP|SAO PAULO", "2|PR|PARANA", "3|RJ|RIO DE JANEIRO", "4|AC|ACRE",
+                                                "5|MG|MINAS GERAIS"}));
+
+    // Other stations take every number drawn: the user is told, and the row
+    // stays in the grid as typed, unsaved, nothing else of the screen lost.
+    estados.proximoNumero = [&] {
+        const int n = proximo();
+        executar("INSERT INTO IT_ROTA (CADASTRO, SEQ, ESTADO, NOME_ESTADO) VALUES (:C, :S, 'PA', 'PARA')",
+                 {{"C", rota}, {"S", n}});
+        return n;
+    };
+    d.answerOk();
+    estados.append();
+    estados.field("ESTADO").setText("ba");
+    EXPECT_THROW(estados.post(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+    EXPECT_EQ(estados.state(), db::DatasetState::Insert);
+    EXPECT_EQ(estados.field("ESTADO").asString(), "BA");
+    EXPECT_TRUE(estados.field("SEQ").isNull());
+    EXPECT_EQ(estados.recordCount(), 3); // the screen's SP, RJ and MG
+    // Stored once the other stations let go.
+    estados.proximoNumero = proximo;
+    estados.post();
+    EXPECT_EQ(estadosDaRota(rota).value(8), "9|BA|BAHIA");
+    EXPECT_EQ(estados.recordCount(), 4);
 }
 
 TEST_P(Rotas, LookupHidesInactiveRoutesUntilF7AndSearchesByDescription)

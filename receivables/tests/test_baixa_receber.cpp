@@ -425,6 +425,35 @@ TEST_P(BaixaReceber, OcorrenciasEAlteracao)
                 }).item);
     EXPECT_EQ(ler("SELECT SELECIONA_REGISTRO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 50", {{"E", EmpresaAtual}}),
               "2");
+
+    // Two stations mark one title: either unmarking leaves the other's mark;
+    // the last one clears it, and a station gone without unmarking holds none.
+    const auto marca = [&] {
+        return ler("SELECT COALESCE(SELECIONA_REGISTRO, '') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 50",
+                   {{"E", EmpresaAtual}});
+    };
+    const auto marcarEm = [&](const db::Database& estacao, bool marcar) {
+        db::Transaction tr(estacao, {"read_committed", "rec_version", "nowait"});
+        const bool mudou = MarcarTitulo(tr, ChaveDe(titulo(50)), marcar);
+        tr.commit();
+        return mudou;
+    };
+    {
+        db::Database outra = open();
+        EXPECT_TRUE(marcarEm(outra, true));
+        EXPECT_TRUE(marcarEm(outra, false));
+        EXPECT_EQ(marca(), "2");
+        EXPECT_TRUE(marcarEm(outra, true));
+        EXPECT_TRUE(marcarEm(banco, false));
+        EXPECT_EQ(marca(), "2");
+        EXPECT_TRUE(marcarEm(outra, false));
+        EXPECT_EQ(marca(), "");
+        EXPECT_TRUE(marcarEm(outra, true));
+        outra.detach();
+    }
+    EXPECT_TRUE(marcarEm(banco, true));
+    EXPECT_TRUE(marcarEm(banco, false));
+    EXPECT_EQ(marca(), "");
 }
 
 TEST_P(BaixaReceber, ListaFiltradaComCondicoesVinculadas)

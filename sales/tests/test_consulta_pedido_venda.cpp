@@ -67,6 +67,7 @@ TEST_P(ConsultaPedidos, EachKeyOrdersTheListAndSlidesWindowByWindowBothWays)
         int chave;
         const char* status;
         QList<int> esperados;
+        bool nomeLongo = false;
     };
     const Caso casos[] = {
         {"number, newest first", 0, "", {5, 4, 3, 2, 1}},
@@ -79,9 +80,14 @@ TEST_P(ConsultaPedidos, EachKeyOrdersTheListAndSlidesWindowByWindowBothWays)
         {"invoiced by date", 1, "Faturado", {2}},
         {"scheduled by purchase order", 4, "Programado", {5}},
         {"no cancelled filter: nothing", 0, "Cancelado", {4}},
+        // The windows' bounds carry the register's longest names.
+        {"customer name of 70 characters", 2, "", {4, 5, 2, 3, 1}, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.caso);
+        if (caso.nomeLongo)
+            executar("UPDATE CLIENTE SET NOME = :N WHERE EMPRESA = :E AND CADASTRO = 2",
+                     {{"E", EmpresaAtual}, {"N", QStringLiteral("ANA") + QString(67, u'Z')}});
         auto estado = std::make_shared<EstadoConsultaPedido>();
         estado->status = QString::fromUtf8(caso.status);
         DeclaracaoConsulta d = Tfrmcons_pedido_venda::declaracao(estado);

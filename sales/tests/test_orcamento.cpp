@@ -734,6 +734,42 @@ TEST_P(OrcamentoBanco, ImportIntoAnOrderRecomputesItemsAndRefusesWhatCannotBeSol
     EXPECT_EQ(r.mensagem, MensagemOrcamentoSemCliente);
 }
 
+// The register takes 70 characters of name; the copies the documents keep
+// of it take them all: an order typed for the customer, one made from a
+// quote, and both after the customer is renamed.
+TEST_P(OrcamentoBanco, CustomersWithTheRegistersLongestNamesReachOrdersAndQuotesWhole)
+{
+    const QString nome = QString(62, u'A') + " LTDA ME";
+    const QString outro = QString(60, u'B') + " COMERCIO";
+    ASSERT_EQ(nome.size(), 70);
+    executar("UPDATE CLIENTE SET NOME = :N WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}, {"N", nome}});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 900, 7, 'Pendente')",
+             {{"E", EmpresaAtual}});
+
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    c.valores["NOME_CLIENTE"] = nome;
+    c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    executar("UPDATE ORCAMENTO SET STATUS = 'Aprovado' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, EmpresaAtual, numero, PedidoImportacaoOrcamento{3, 4.5}, hoje);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const auto nomes = [&] {
+        return ler("SELECT LIST(CLIENTE_NOME, '|') FROM (SELECT CLIENTE_NOME FROM PEDIDO_VENDA WHERE EMPRESA = :E "
+                   "AND NUMERO IN (900, :P) ORDER BY NUMERO)",
+                   {{"E", EmpresaAtual}, {"P", r.numeroPedido}});
+    };
+    EXPECT_EQ(nomes(), nome + "|" + nome);
+    EXPECT_EQ(orc("NOME_CLIENTE", numero), nome);
+
+    executar("UPDATE CLIENTE SET NOME = :N WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}, {"N", outro}});
+    EXPECT_EQ(nomes(), outro + "|" + outro);
+}
+
 TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
 {
     for (auto [numero, cliente, nome] : {std::tuple{1, 7, "ANA"}, std::tuple{2, 8, "BRUNO"}, std::tuple{3, 7, "ANA"},

@@ -185,13 +185,30 @@ std::optional<LoteProducao> travarLoteItemNota(db::Transaction& tr, int empresa,
     return TravarLoteProducao(tr, empresa, lote);
 }
 
-// Invoiced units count both as billed and as committed on the lot.
-void moverLoteItemNota(db::Transaction& tr, int empresa, int lote, int unidades)
+// Invoiced units count as billed on the lot, and as committed unless the
+// order item the invoice item bills already holds them committed there.
+void moverLoteItemNota(db::Transaction& tr, int empresa, int lote, int unidades, bool reservadoPeloPedido)
 {
-    MoverLoteProducao(tr, empresa, lote, unidades, unidades);
+    MoverLoteProducao(tr, empresa, lote, reservadoPeloPedido ? 0 : unidades, unidades);
 }
 
 int loteDoItem(const QVariantMap& item) { return item.value(QStringLiteral("LOTE")).toString().trimmed().toInt(); }
+
+// The lot the sales order item an invoice item bills holds its units
+// committed in (its save reserved them); 0 when it bills none.
+int loteReservadoPeloPedido(db::Transaction& tr, int empresa, const QVariantMap& item)
+{
+    const int pedido = item.value(QStringLiteral("NUMERO_PEDIDO_VENDA")).toInt();
+    const int seq = item.value(QStringLiteral("SEQ_PEDIDO_VENDA")).toInt();
+    if (pedido <= 0 || seq <= 0)
+        return 0;
+    db::Query q(tr, QStringLiteral("SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), pedido);
+    q.setInt(QStringLiteral("S"), seq);
+    q.open();
+    return q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt();
+}
 
 // An item that bills an internal-control item leaves the lot to it: that
 // item's save already committed and billed its units, and a lot counts them
@@ -226,8 +243,9 @@ void estornarLoteItemNota(db::Transaction& tr, int empresa, const QVariantMap& g
     if (p.tipoLote != kLoteProducao || loteContadoNoControleInterno(gravado))
         return;
     const int unidades = UnidadesLote(num(gravado, "QUANTIDADE"));
-    if (unidades != 0 && travarLoteItemNota(tr, empresa, loteDoItem(gravado)))
-        moverLoteItemNota(tr, empresa, loteDoItem(gravado), -unidades);
+    const int lote = loteDoItem(gravado);
+    if (unidades != 0 && travarLoteItemNota(tr, empresa, lote))
+        moverLoteItemNota(tr, empresa, lote, -unidades, lote == loteReservadoPeloPedido(tr, empresa, gravado));
 }
 
 std::optional<Recusa> verificarNaturezaItemNota(const QVariantMap& item, const DadosVerificacao& d)
@@ -569,6 +587,8 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
                                           Efeito::Cancela});
             }
         }
+        const int reservadoAgora = loteReservadoPeloPedido(tr, empresa, item);
+        const int reservadoAntes = novo ? 0 : loteReservadoPeloPedido(tr, empresa, anterior);
         for (const MovimentoLote& m : movimentos) {
             const auto l = travarLoteItemNota(tr, empresa, m.lote);
             if (!l)
@@ -576,7 +596,7 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
             if (m.lote == lote && produto->controlaLote && l->quantidade < l->faturado + m.unidades)
                 throw ErroRecusaItem(
                     {MensagemLoteFaturado(m.lote, l->quantidade, l->faturado, m.unidades), Efeito::Cancela});
-            moverLoteItemNota(tr, empresa, m.lote, m.unidades);
+            moverLoteItemNota(tr, empresa, m.lote, m.unidades, m.lote == reservadoAgora || m.lote == reservadoAntes);
         }
     }
 

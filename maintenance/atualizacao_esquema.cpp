@@ -232,6 +232,26 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("marcas_titulos_receber_por_conexao"),
          QStringLiteral("Marcas dos títulos a receber guardadas por estação"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("RECEBER_MARCA")); }, {}},
+        {QStringLiteral("lotes_nota_fiscal_cancelada"),
+         QStringLiteral("Lotes de produção devolvidos pelas notas fiscais canceladas"),
+         [](AtualizacaoEsquema& a) {
+             // The tables the rule reads, with the columns it names.
+             for (const char* tabela : {"PARSIS", "LOTE", "PEDIDO_VENDA", "IT_PEDIDO_VENDA", "NOTA", "IT_NOTA"})
+                 a.CompletarTabela(QString::fromLatin1(tabela));
+             // A database that lacks the rule's rounding function (an earlier
+             // system's) gets both from the layout completion that follows.
+             bool funcao = false;
+             {
+                 db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                                QStringLiteral("read")});
+                 db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'UDF_FORMAT_FLOAT'"));
+                 q.open();
+                 funcao = !q.eof();
+             }
+             if (funcao)
+                 a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_01")));
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -28,6 +28,15 @@ struct Referencia {
     const char* coluna;
 };
 
+// A copy of the party's name (and CNPJ/CPF, where kept) that a document
+// holds for its lists; "" where the document keeps no CNPJ/CPF.
+struct NomeGuardado {
+    const char* tabela;
+    const char* codigo;
+    const char* nome;
+    const char* cnpjCpf;
+};
+
 struct DeclaracaoJuncao {
     const char* classe;
     const char* titulo;
@@ -40,6 +49,7 @@ struct DeclaracaoJuncao {
     const char* final;
     bool codigoTodasEmpresas; // the new code above every company's codes
     std::vector<Referencia> referencias;
+    std::vector<NomeGuardado> nomes;
 };
 
 // The documents that name a party, in the order they are rewritten. After
@@ -59,7 +69,9 @@ const std::vector<DeclaracaoJuncao>& declaracoesJuncao()
           {"ORCAMENTO", "CLIENTE"}, {"RECEBER", "CLIENTE"}, {"SERVICO_ATENDIMENTO_CLIENTE", "CLIENTE"},
           {"ADIANTAMENTO_RECEBIMENTO", "CLIENTE"}, {"DUPLICATA", "CLIENTE"}, {"EBCT", "CLIENTE"},
           {"IT_NOTA_DEVOLUCAO_RECEBER", "CLIENTE"}, {"IT_NOTA_PARCELA", "CLIENTE"}, {"IT_NOTA_PARCELA_PAGAMENTO", "CLIENTE"},
-          {"IT_RETORNO_BOLETO", "CLIENTE"}, {"RENEGOCIACAO_TITULOS", "CLIENTE"}, {"REQUISICAO_MATERIAL_CLIENTE", "CLIENTE"}}},
+          {"IT_RETORNO_BOLETO", "CLIENTE"}, {"RENEGOCIACAO_TITULOS", "CLIENTE"}, {"REQUISICAO_MATERIAL_CLIENTE", "CLIENTE"}},
+         {{"RECEBER", "CLIENTE", "CLIENTE_NOME", ""}, {"PEDIDO_VENDA", "CLIENTE", "CLIENTE_NOME", "CLIENTE_CNPJ_CPF"},
+          {"CONTROLE_INTERNO", "CLIENTE", "NOME_CLIENTE", ""}}},
         {"Tfrmsuporte_fornecedores_unicos", "Formar Cadastro de Fornecedores Unico entre as duas empresas...", "FORNECEDOR",
          "Fornecedor", "Juncao_cad_fornecedor_", "FORNECEDOR_01",
          "Desejas formar cadastro unico de Fornecedores entre as duas Empresas?",
@@ -74,7 +86,10 @@ const std::vector<DeclaracaoJuncao>& declaracoesJuncao()
           {"IT_COTACAO_PRECO_FORNECEDOR", "FORNECEDOR"}, {"ORDEM_COMPRA", "FORNECEDOR"},
           {"PRODUTO_GRADE_FORNECEDOR", "FORNECEDOR"}, {"PRODUTO_SERVICO_TERCERIALIZADO", "FORNECEDOR"},
           {"PRODUTO_UNIDADE_COMPRA", "FORNECEDOR"}, {"REGISTRO_ENTRADA", "FORNECEDOR"}, {"REQUISICAO_MATERIAL", "FORNECEDOR"},
-          {"SOLICITACAO_DEVOLUCAO", "FORNECEDOR"}, {"SOLICITACAO_ORDEM_COMPRA", "FORNECEDOR"}}},
+          {"SOLICITACAO_DEVOLUCAO", "FORNECEDOR"}, {"SOLICITACAO_ORDEM_COMPRA", "FORNECEDOR"}},
+         {{"PAGAR", "FORNECEDOR", "FORNECEDOR_NOME", ""}, {"ENTRADA", "FORNECEDOR", "NOME_FORNECEDOR", ""},
+          {"PEDIDO_COMPRA", "FORNECEDOR", "NOME_FORNECEDOR", "CNPJ_CPF_FORNECEDOR"},
+          {"CONTROLE_INTERNO_ENTRADA", "FORNECEDOR", "NOME_FORNECEDOR", ""}}},
         {"Tfrmsuporte_transportadoras_unicas", "Formar Cadastro de Transportadoras Unico entre as duas empresas...",
          "TRANSPORTADORA", "Transportadora", "Juncao_cad_transportadora_", "",
          "Desejas formar cadastro unico das Transportadoras entre as duas Empresas?",
@@ -84,7 +99,8 @@ const std::vector<DeclaracaoJuncao>& declaracoesJuncao()
           {"NOTA", "TRANSPORTADORA"}, {"CLIENTE", "TRANSPORTADORA"}, {"CLIENTE", "REDESPACHO"},
           {"PEDIDO_VENDA", "REDESPACHO"}, {"NOTA", "REDESPACHO"}, {"CONTROLE_INTERNO", "TRANSPORTADORA"},
           {"MOTORISTA", "TRANSPORTADORA"}, {"ORDEM_PRODUCAO", "TRANSPORTADORA"}, {"REGISTRO_ENTRADA", "TRANSPORTADORA"},
-          {"SOLICITACAO_DEVOLUCAO", "TRANSPORTADORA"}}},
+          {"SOLICITACAO_DEVOLUCAO", "TRANSPORTADORA"}},
+         {}},
     };
     return d;
 }
@@ -152,6 +168,34 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
         }
         reescritas.push_back(std::make_unique<db::Query>(
             tr, QStringLiteral("UPDATE %1 SET %2 = :NEW_%3 WHERE EMPRESA = :EMPRESA AND %2 = :OLD_%3").arg(t, c, tabela)));
+    }
+    // The names the documents keep are the merged row's in both companies:
+    // the documents' own rules look the party up in the document's company,
+    // where company 2 has no row of the new code.
+    std::vector<std::unique_ptr<db::Query>> nomes;
+    for (const NomeGuardado& n : d.nomes) {
+        const QString t = u(n.tabela), c = u(n.codigo), nome = u(n.nome), cnpj = u(n.cnpjCpf);
+        QStringList colunasNome{QStringLiteral("EMPRESA"), c, nome};
+        if (!cnpj.isEmpty())
+            colunasNome << cnpj;
+        if (colunasExistentes(tr, t, colunasNome).size() < colunasNome.size())
+            continue;
+        QString sets;
+        if (!cnpj.isEmpty())
+            sets = QStringLiteral("%1 = (SELECT R.NOME FROM %3 R WHERE R.EMPRESA = %4 AND R.CADASTRO = :NOVO), "
+                                  "%2 = (SELECT R.CNPJ_CPF FROM %3 R WHERE R.EMPRESA = %4 AND R.CADASTRO = :NOVO)")
+                       .arg(nome, cnpj, tabela)
+                       .arg(Empresa1);
+        else
+            sets = QStringLiteral("%1 = (SELECT R.NOME FROM %2 R WHERE R.EMPRESA = %3 AND R.CADASTRO = :NOVO)")
+                       .arg(nome, tabela)
+                       .arg(Empresa1);
+        nomes.push_back(std::make_unique<db::Query>(
+            tr, QStringLiteral("UPDATE %1 SET %2 WHERE EMPRESA IN (%3, %4) AND %5 = :NOVO")
+                    .arg(t, sets)
+                    .arg(Empresa1)
+                    .arg(Empresa2)
+                    .arg(c)));
     }
     // The merged row takes every column of the scanned one, but the
     // participant code where the database gives it.
@@ -233,6 +277,11 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
                         q->setInt(novoParametro, novo);
                         q->execute();
                     }
+                }
+                for (const auto& q : nomes) {
+                    antesDeAlterar();
+                    q->setInt("NOVO", novo);
+                    q->execute();
                 }
                 for (const auto& [e, antigo] : {std::pair{empresa, codigo}, std::pair{outra, *parceiro}}) {
                     antesDeAlterar();

@@ -80,10 +80,12 @@ DeclaracaoConsulta Tfrmcons_materia_prima::declaracao(const std::shared_ptr<Esta
     d.tamanhoJanela = 60;
     estado->filtros.tipo = TipoItensConsulta::Materiais;
     estado->filtros.classificacao = ClassificacaoItensConsulta::Qualquer;
-    estado->colunas.colunas = QStringLiteral(
-        "PR.CADASTRO, PR.DESCRICAO, PR.UNIDADE, PR.REFERENCIA, PR.DATA_ALTERACAO_PRECO_CUSTO, PR.COMPRA_ULTIMO_CUSTO, "
-        "PR.PRECO_CUSTO, PR.COMPRA_PRECO, PR.PRECO_VENDA, PR.MINIMA, PR.SALDO, PR.INATIVO, PR.CLASSIFICACAO_FISCAL, "
-        "PR.COMPRA_FORNECEDOR, F.NOME AS NOME_FORNECEDOR, I.CODIGO_BARRA");
+    estado->colunas.colunas =
+        QStringLiteral("PR.CADASTRO, PR.DESCRICAO, PR.UNIDADE, PR.REFERENCIA, %1 AS DATA_ALTERACAO_PRECO_CUSTO, "
+                       "PR.COMPRA_ULTIMO_CUSTO, %2 AS PRECO_CUSTO, PR.COMPRA_PRECO, PR.PRECO_VENDA, PR.MINIMA, "
+                       "PR.SALDO, PR.INATIVO, PR.CLASSIFICACAO_FISCAL, PR.COMPRA_FORNECEDOR, F.NOME AS NOME_FORNECEDOR, "
+                       "I.CODIGO_BARRA")
+            .arg(SqlDataUltimoCustoItem(), SqlCustoItem());
     estado->colunas.juncoes =
         QStringLiteral(" LEFT JOIN FORNECEDOR F ON (F.EMPRESA = PR.EMPRESA AND F.CADASTRO = PR.COMPRA_FORNECEDOR)");
     d.sentenca = [estado](const PedidoJanela& pedido) {

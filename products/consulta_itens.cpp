@@ -67,6 +67,17 @@ QString filtrosFixos(const FiltrosConsultaItens& f, const QString& apelido)
 
 } // namespace
 
+QString SqlCustoItem()
+{
+    return QStringLiteral("COALESCE(NULLIF(PR.PRECO_CUSTO, 0), PR.COMPRA_ULTIMO_CUSTO)");
+}
+
+QString SqlDataUltimoCustoItem()
+{
+    return QStringLiteral("MAXVALUE(COALESCE(PR.DATA_ALTERACAO_PRECO_CUSTO, CAST(PR.COMPRA_DATA AS DATE)), "
+                          "COALESCE(CAST(PR.COMPRA_DATA AS DATE), PR.DATA_ALTERACAO_PRECO_CUSTO))");
+}
+
 QStringList ColunasOrdemConsultaItens(ModoConsultaItens modo)
 {
     switch (modo) {

@@ -26,6 +26,14 @@ struct ColunasConsultaItens {
     QString juncoes;
 };
 
+// The cost an item list shows (as PRECO_CUSTO) of the item PR: its standard
+// cost where one was set, else the last cost its purchases left, which a
+// purchase writes whatever the standard-cost switch says.
+QString SqlCustoItem();
+// The day the item's cost last changed (as DATA_ALTERACAO_PRECO_CUSTO): the
+// later of the standard cost's change and the last purchase.
+QString SqlDataUltimoCustoItem();
+
 // The columns of PRODUTO a mode orders by (the last one is the code).
 QStringList ColunasOrdemConsultaItens(ModoConsultaItens modo);
 

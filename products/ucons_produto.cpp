@@ -101,7 +101,9 @@ DeclaracaoConsulta Tfrmcons_produto::declaracao(const std::shared_ptr<EstadoCons
     d.ordenaPeloTitulo = true;
     d.contemSomenteAdiante = true;
     d.tamanhoJanela = 60;
-    estado->colunas.colunas = QString::fromLatin1(colunasListaProduto);
+    estado->colunas.colunas = QString::fromLatin1(colunasListaProduto)
+                                  .replace(QStringLiteral("PR.PRECO_CUSTO"),
+                                           SqlCustoItem() + QStringLiteral(" AS PRECO_CUSTO"));
     d.sentenca = [estado](const PedidoJanela& pedido) {
         FiltrosConsultaItens filtros = estado->filtros;
         filtros.empresa = EmpresaAtual;

@@ -46,10 +46,45 @@ PassoAtualizacao PassoCodigoProdutoFornecedor()
             {}};
 }
 
+PassoAtualizacao PassoRetratoPrecoCustoCompra()
+{
+    return {QStringLiteral("retrato_preco_custo_compra"),
+            QStringLiteral("Custo padrão dos materiais guardado pelos itens das compras"),
+            [](AtualizacaoEsquema& a) {
+                a.CompletarTabela(QStringLiteral("PRODUTO"));
+                a.CompletarTabela(QStringLiteral("IT_ENTRADA"));
+                a.CompletarTabela(QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"));
+            },
+            [](db::Transaction& tr) {
+                // Lines kept before take the standard cost as it stands: deleting
+                // them leaves it where it is, as it did. A column the material
+                // register still lacks here has nothing to keep.
+                QStringList sets;
+                for (const char* coluna : {"PRECO_CUSTO", "DATA_ALTERACAO_PRECO_CUSTO"}) {
+                    db::Query c(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                                   "'PRODUTO' AND RDB$FIELD_NAME = :C"));
+                    c.setString(QStringLiteral("C"), QLatin1String(coluna));
+                    c.open();
+                    if (!c.eof())
+                        sets << QStringLiteral("I.PRO_%1 = (SELECT P.%1 FROM PRODUTO P WHERE P.EMPRESA = I.EMPRESA AND "
+                                               "P.CADASTRO = I.MATERIA_PRIMA)")
+                                    .arg(QLatin1String(coluna));
+                }
+                if (sets.isEmpty())
+                    return;
+                for (const char* tabela : {"IT_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA"}) {
+                    db::Query q(tr, QStringLiteral("UPDATE %1 I SET %2 WHERE I.PRO_SALDO IS NOT NULL")
+                                        .arg(QLatin1String(tabela), sets.join(QStringLiteral(", "))));
+                    q.execute();
+                }
+            }};
+}
+
 void RegistrarAtualizacaoPurchaseInvoice()
 {
     RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
     RegistrarPassoAtualizacao(PassoDevolucaoPedidoVendaEntrada());
     RegistrarPassoAtualizacao(PassoConsultaRegistroEntrada());
     RegistrarPassoAtualizacao(PassoCodigoProdutoFornecedor());
+    RegistrarPassoAtualizacao(PassoRetratoPrecoCustoCompra());
 }

@@ -11,4 +11,7 @@ PassoAtualizacao PassoDevolucaoPedidoVendaEntrada();
 PassoAtualizacao PassoConsultaRegistroEntrada();
 // The supplier's own product code kept whole (the XML's cProd, up to 60).
 PassoAtualizacao PassoCodigoProdutoFornecedor();
+// The material's standard cost kept in the purchase items' snapshot, so
+// deleting a purchase gives it back (entries and entry internal controls).
+PassoAtualizacao PassoRetratoPrecoCustoCompra();
 void RegistrarAtualizacaoPurchaseInvoice();

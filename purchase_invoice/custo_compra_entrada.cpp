@@ -24,6 +24,8 @@ const QString PISCOF = QStringLiteral("COMPRA_VALOR_PIS_COFINS");
 const QString OUTRAS = QStringLiteral("COMPRA_OUTRAS_DESPESAS");
 const QString ULTIMO = QStringLiteral("COMPRA_ULTIMO_CUSTO");
 const QString MEDIO = QStringLiteral("COMPRA_CUSTO_MEDIO");
+const QString PRECO_CUSTO = QStringLiteral("PRECO_CUSTO");
+const QString DATA_PRECO_CUSTO = QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO");
 
 std::optional<double> dividir(double a, double b)
 {
@@ -71,8 +73,8 @@ void precoCusto(ProdutoCompra& p, const ParametrosCusto& par)
 {
     if (!par.alteraPrecoCusto)
         return;
-    p.c.insert(QStringLiteral("PRECO_CUSTO"), p.num(ULTIMO));
-    p.c.insert(QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), par.hoje);
+    p.c.insert(PRECO_CUSTO, p.num(ULTIMO));
+    p.c.insert(DATA_PRECO_CUSTO, par.hoje);
 }
 
 // The credit comes off the last cost just computed, never off a value
@@ -168,7 +170,8 @@ const std::vector<std::pair<QString, QString>>& ColunasRetrato()
         {"PRO_COMPRA_TIPO_ENTRADA", "COMPRA_TIPO_ENTRADA"}, {"PRO_COMPRA_NOTA", "COMPRA_NOTA"},
         {"PRO_COMPRA_SERIE", "COMPRA_SERIE"}, {"PRO_COMPRA_SEQ", "COMPRA_SEQ"},
         {"PRO_COMPRA_FORNECEDOR", "COMPRA_FORNECEDOR"}, {"PRO_ULTIMO_CUSTO", ULTIMO},
-        {"PRO_CUSTO_MEDIO", MEDIO},
+        {"PRO_CUSTO_MEDIO", MEDIO},           {"PRO_PRECO_CUSTO", PRECO_CUSTO},
+        {"PRO_DATA_ALTERACAO_PRECO_CUSTO", DATA_PRECO_CUSTO},
     };
     return pares;
 }
@@ -179,8 +182,7 @@ const QStringList& ColunasProduto()
         QStringList c;
         for (const auto& [item, produto] : ColunasRetrato())
             c << produto;
-        c << QStringLiteral("PRECO_CUSTO") << QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO")
-          << QStringLiteral("PERCENTUAL_LUCRO") << QStringLiteral("PRECO_VENDA") << QStringLiteral("LUCRO")
+        c << QStringLiteral("PERCENTUAL_LUCRO") << QStringLiteral("PRECO_VENDA") << QStringLiteral("LUCRO")
           << QStringLiteral("BASE_ICMS_ST_RETIDO") << QStringLiteral("ALIQ_ICMS_ST_RETIDO")
           << QStringLiteral("VALOR_ICMS_ST_RETIDO") << QStringLiteral("VALOR_ICMS_SUBSTITUTO")
           << QStringLiteral("TRIBUTO_IPI");

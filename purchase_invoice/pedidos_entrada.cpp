@@ -100,6 +100,14 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
             item.insert("TRIBUTO_COFINS", n.field(3).asString());
         }
         seqs << itens_entrada::GravarItemEntrada(tr, empresa, numero, item, par);
+        // An entry without a freight type takes the one its order was bought under.
+        db::Query f(tr, QStringLiteral("UPDATE ENTRADA SET TIPO_FRETE = (SELECT P.TIPO_FRETE FROM PEDIDO_COMPRA P WHERE "
+                                       "P.EMPRESA = :E AND P.NUMERO = :P) WHERE EMPRESA = :E AND NUMERO = :N AND "
+                                       "TIPO_FRETE IS NULL"));
+        f.setInt("E", empresa);
+        f.setInt("P", e.numero);
+        f.setInt("N", numero);
+        f.execute();
     }
     return seqs;
 }

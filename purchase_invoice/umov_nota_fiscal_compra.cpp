@@ -95,7 +95,7 @@ const QStringList ColunasGravadas = {
     "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS", "BASE_SUBSTITUICAO", "VALOR_SUBSTITUICAO", "BASE_PIS", "VALOR_PIS",
     "BASE_COFINS", "VALOR_COFINS", "VALOR_NAO_TRIBUTADO", "VALOR_REDUCAO_ICMS", "PERCENTUAL_REDUCAO_ICMS",
     "TRIBUTO_ICMS", "PERC_APROV_CREDITO_ICMS", "USA_IPI_BASE_ICMS", "VALOR_IRRF", "PLANO_CONTAS", "CENTRO_CUSTO",
-    "SITUACAO_TITULO", "INDICADOR_FORMA_PAGAMENTO", "MODALIDADE_FRETE", "TRANSPORTADORA",
+    "SITUACAO_TITULO", "INDICADOR_FORMA_PAGAMENTO", "MODALIDADE_FRETE", "TIPO_FRETE", "TRANSPORTADORA",
     "OBSERVACAO_LANCAMENTO_FISCAL", "OBSERVACAO", "DESCRICAO_SERVICO", "NUMERO_FATURA",
     "TIPO_NOTA_FISCAL_REFERENCIADA", "TOTAL_PRODUTO_INF", "TOTAL_NOTA_INF", "NUMERO_CONHEC_FRETE",
     "BASE_CONHEC_FRETE", "VALOR_ICMS_CONHEC_FRETE", "ALIQUOTA_ICMS_CONHEC_FRETE", "CNPJ_CPF_TRANSPORTADORA",
@@ -675,12 +675,16 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     edttransportadora = adicionarReferencia(referencia({cadastros::transportadora, "TRANSPORTADORA", "Transportadora", false, true}));
     edtmodalidade_frete =
         adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade do Frete", true, false}));
+    // The company's freight type, which the purchase maps print.
+    edttipo_frete = adicionarReferencia(referencia({cadastros::tipoFrete, "TIPO_FRETE", "Tipo do Frete", false, true}));
     edtindicador_forma_pagamento = adicionarReferencia(
         referencia({cadastros::indicadorFormaPagamento, "INDICADOR_FORMA_PAGAMENTO", "Indicador Pagto.", true, true}));
     edttransportadora->setObjectName(QStringLiteral("edttransportadora"));
     edtmodalidade_frete->setObjectName(QStringLiteral("edtmodalidade_frete"));
+    edttipo_frete->setObjectName(QStringLiteral("edttipo_frete"));
     edtindicador_forma_pagamento->setObjectName(QStringLiteral("edtindicador_forma_pagamento"));
     juntarNaLinha(edttransportadora, edtmodalidade_frete);
+    juntarNaLinha(edttransportadora, edttipo_frete);
     juntarNaLinha(edttransportadora, edtindicador_forma_pagamento);
 }
 
@@ -763,6 +767,7 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
     campoVisivel(edtsituacao_documento_fiscal, l.situacaoDocumento);
     linhaVisivel(edttransportadora, l.grupoTransportadora);
     campoVisivel(edttransportadora, l.grupoTransportadora && l.caixaTransportadora);
+    campoVisivel(edttipo_frete, l.grupoTransportadora && l.caixaTransportadora);
     campoVisivel(edtindicador_forma_pagamento, l.grupoTransportadora && l.indicadorPagamento);
     campoVisivel(edtmodalidade_frete_conhecimento, l.modalidadeFreteConhecimento);
     MarcarRotuloObrigatorio(edtmodalidade_frete, l.modalidadeFreteObrigatoria);

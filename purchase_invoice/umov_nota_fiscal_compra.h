@@ -59,6 +59,7 @@ public:
     ui::DataLineEdit* edtvalor_icms = nullptr;
     ui::DataCodeEdit* edttransportadora = nullptr;
     ui::DataCodeEdit* edtmodalidade_frete = nullptr;
+    ui::DataCodeEdit* edttipo_frete = nullptr;
     ui::DataCodeEdit* edtmodalidade_frete_conhecimento = nullptr;
     ui::DataCodeEdit* edtindicador_forma_pagamento = nullptr;
     ui::DataCodeEdit* edtplano_contas = nullptr;

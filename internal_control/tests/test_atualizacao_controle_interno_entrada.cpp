@@ -64,7 +64,7 @@ TEST_P(AtualizacaoControleEntrada, TabelasEIndicesChegamAoBancoExistente)
             << tabela;
     EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
                            "'IT_CONTROLE_INTERNO_ENTRADA' AND RDB$FIELD_NAME STARTING WITH 'PRO_'"),
-              "22");
+              "24");
     EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA' "
                            "AND RDB$INDEX_NAME STARTING WITH 'IDX'"),
               "13");

@@ -153,6 +153,26 @@ TEST_P(LinhasControleEntrada, FatorPrimeiraESegundaLinhaDoMaterialEExclusaoResta
     EXPECT_DOUBLE_EQ(cabecalho(1, "TOTAL_PRODUTO_LANCADO").toDouble(), 0);
 }
 
+// With purchases setting the standard cost, the first line of a material
+// sets it and deleting the lines gives back the one it had, with its date.
+TEST_P(LinhasControleEntrada, ExclusaoDevolveOCustoPadraoQueACompraAlterou)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::ALTERA_PRECO_CUSTO_NOTA_COMPRA, QStringLiteral("2"));
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 3.5, DATA_ALTERACAO_PRECO_CUSTO = '2026-01-02' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    documento(1);
+    const auto antesM = material(M);
+    gravar(1, linha(M, 10, 100));
+    EXPECT_EQ(coluna(M, "PRECO_CUSTO"), coluna(M, "COMPRA_ULTIMO_CUSTO"));
+    EXPECT_EQ(coluna(M, "CAST(DATA_ALTERACAO_PRECO_CUSTO AS VARCHAR(10))"), "2026-03-10");
+    gravar(1, linha(M, 5, 60));
+    excluir(1, 1);
+    excluir(1, 2);
+    EXPECT_EQ(material(M), antesM);
+    EXPECT_EQ(coluna(M, "PRECO_CUSTO"), "3.5");
+    EXPECT_EQ(coluna(M, "CAST(DATA_ALTERACAO_PRECO_CUSTO AS VARCHAR(10))"), "2026-01-02");
+}
+
 TEST_P(LinhasControleEntrada, TrocaDeMaterialENaturezaSemEstoqueDesfazemExatamente)
 {
     documento(1);

@@ -4,6 +4,7 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
@@ -364,6 +365,63 @@ TEST_P(ItensNota, ItemsBillingAnInternalControlLeaveTheLotToIt)
     n.Excluir();
     EXPECT_EQ(itens(), 0);
     EXPECT_EQ(lote(7), "95/95");
+}
+
+// An order item of 3 units reserved in lot 5 is billed, the invoice
+// cancelled and the order billed again: the lot counts the 3 units once as
+// committed and once as billed, while an item of the invoice's own counts
+// in both and leaves with the cancellation.
+TEST_P(ItensNota, AnOrderBilledCancelledAndBilledAgainCountsItsUnitsOnce)
+{
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (:E, '1', '1', "
+             "'Lote Producao') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    ASSERT_EQ(ler("SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "Lote Producao");
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 40, 1, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) "
+             "VALUES (:E, 40, 1, 10, 3, 0, 5)",
+             {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ReservarLotesPedido(tr, EmpresaAtual, 40);
+        tr.commit();
+    }
+    ASSERT_EQ(lote(5), "3/0");
+    const auto faturar = [&](int numero) {
+        if (numero != 1)
+            nota(numero);
+        QVariantMap i = item(10, 3, 5, 5);
+        i["NUMERO_PEDIDO_VENDA"] = 40;
+        i["SEQ_PEDIDO_VENDA"] = 1;
+        ASSERT_TRUE(gravar(i, numero).gravado);
+        QVariantMap proprio = item(10, 2, 5, 6);
+        ASSERT_TRUE(gravar(proprio, numero).gravado);
+    };
+    const auto cancelar = [&](int numero) {
+        for (const char* status : {"NFE Autorizada", "NFE Cancelada"})
+            executar("UPDATE NOTA SET STATUS = :T WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N",
+                     {{"E", EmpresaAtual}, {"S", serie}, {"N", numero}, {"T", QString::fromLatin1(status)}});
+    };
+    const auto faturada = [&] {
+        return ler("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 40",
+                   {{"E", EmpresaAtual}});
+    };
+    faturar(1);
+    EXPECT_EQ(lote(5), "3/3");
+    EXPECT_EQ(lote(6), "2/2");
+    EXPECT_EQ(faturada(), "3");
+    cancelar(1);
+    EXPECT_EQ(lote(5), "3/0");
+    EXPECT_EQ(lote(6), "0/0");
+    EXPECT_EQ(faturada(), "0");
+    faturar(2);
+    EXPECT_EQ(lote(5), "3/3");
+    EXPECT_EQ(lote(6), "2/2");
+    EXPECT_EQ(faturada(), "3");
+    // The item deleted gives the order's lot its billed units only.
+    excluir(1, 2);
+    EXPECT_EQ(lote(5), "3/0");
 }
 
 TEST_P(ItensNota, TwoStationsRaceForTheLastUnitsOfALot)

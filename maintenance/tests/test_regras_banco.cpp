@@ -108,6 +108,64 @@ TEST_P(RegrasBanco, AuthorisedInvoiceOfPickedItemsMarksTheWhollyBilledOrder)
     }
 }
 
+// A cancelled invoice gives its production lots back what its items' saves
+// moved: the billed units always, the committed ones unless the order item
+// it bills holds them committed in that lot; an item billing an internal
+// control left the lot to it.
+TEST_P(RegrasBanco, CancelledInvoiceGivesItsLotsBackWhatItsItemsMoved)
+{
+    struct Caso {
+        const char* nome;
+        double quantidade;
+        const char* loteDoPedido; // of the order item billed: "-" none billed, "" none, "este" the item's
+        int controleInterno;
+        QString tipoLote;
+        QString depois;         // EMPENHADA|FATURADO of the lot (10|10 before)
+    };
+    const std::vector<Caso> casos = {
+        {"own item", 3, "-", 0, "Lote Producao", "7|7"},
+        {"billing an order item of the lot", 3, "este", 0, "Lote Producao", "10|7"},
+        {"billing an order item of another lot", 3, "999", 0, "Lote Producao", "7|7"},
+        {"billing an order item without a lot", 3, "", 0, "Lote Producao", "7|7"},
+        {"billing an internal control", 3, "-", 30, "Lote Producao", "10|10"},
+        {"a half goes to the even unit", 2.5, "-", 0, "Lote Producao", "8|8"},
+        {"another half", 3.5, "-", 0, "Lote Producao", "6|6"},
+        {"lots not kept", 3, "-", 0, "", "10|10"},
+    };
+    executar("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA) VALUES (:E, '1', '1')");
+    int numero = 200;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("UPDATE PARSIS SET TIPO_LOTE = :T WHERE EMPRESA = :E", {{"T", c.tipoLote}});
+        executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (:E, :N, 100, 10, 10)",
+                 {{"N", numero}});
+        const QString loteDoPedido = QString::fromLatin1(c.loteDoPedido);
+        const bool pedido = loteDoPedido != QLatin1String("-");
+        if (pedido)
+            executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (:E, :N, 1, 10, :L)",
+                     {{"N", numero},
+                      {"L", loteDoPedido == QLatin1String("este") ? QVariant(numero)
+                            : loteDoPedido.isEmpty()              ? QVariant()
+                                                                  : QVariant(loteDoPedido.toInt())}});
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (:E, 1, :N, 'NFE Gerada', '1')",
+                 {{"N", numero}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, "
+                 "SEQ_PEDIDO_VENDA, NUMERO_CONTROLE_INTERNO) VALUES (:E, 1, :N, 1, :Q, :L, :P, :S, :C)",
+                 {{"N", numero}, {"Q", c.quantidade}, {"L", QString::number(numero)},
+                  {"P", pedido ? QVariant(numero) : QVariant()}, {"S", pedido ? QVariant(1) : QVariant()},
+                  {"C", c.controleInterno > 0 ? QVariant(c.controleInterno) : QVariant()}});
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(valor("SELECT EMPENHADA || '|' || FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N",
+                        {{"N", numero}}),
+                  "10|10");
+        executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(valor("SELECT EMPENHADA || '|' || FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N",
+                        {{"N", numero}}),
+                  c.depois);
+    }
+}
+
 TEST_P(RegrasBanco, DeletedItemGivesBackWhatItBilledButNeverBelowNothing)
 {
     struct Caso {

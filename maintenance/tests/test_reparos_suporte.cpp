@@ -1448,9 +1448,18 @@ TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved
     const QString movidos = "1>501 2>501 3>503 4>503 5>503 6>20 7>20 8>10 9>30";
     for (const QString& linha : documentosDe())
         EXPECT_TRUE(linha.endsWith(": " + movidos)) << linha.toStdString();
-    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '=' || CLIENTE_NOME, ' ') FROM (SELECT * FROM RECEBER "
-                             "WHERE NUMERO <= 5 ORDER BY NUMERO)"),
-              QStringList({"1=CLIENTE 1/10 3=CLIENTE 2/9"})); // company 2 has no row of these codes now
+    // The names the documents keep are the merged row's in both companies.
+    for (const char* sql : {"SELECT LIST(NUMERO || '=' || CLIENTE_NOME, ' ') FROM (SELECT * FROM RECEBER "
+                            "WHERE NUMERO <= 5 ORDER BY NUMERO)",
+                            "SELECT LIST(NUMERO || '=' || CLIENTE_NOME, ' ') FROM (SELECT * FROM PEDIDO_VENDA "
+                            "WHERE NUMERO <= 5 ORDER BY NUMERO)",
+                            "SELECT LIST(NUMERO || '=' || NOME_CLIENTE, ' ') FROM (SELECT * FROM CONTROLE_INTERNO "
+                            "WHERE NUMERO <= 5 ORDER BY NUMERO)"})
+        EXPECT_EQ(proprio.linhas(sql), QStringList({"1=CLIENTE 1/10 2=CLIENTE 1/10 3=CLIENTE 2/9 4=CLIENTE 2/9 "
+                                                    "5=CLIENTE 2/9"}))
+            << sql;
+    EXPECT_EQ(proprio.linhas("SELECT DISTINCT CLIENTE_CNPJ_CPF FROM PEDIDO_VENDA WHERE NUMERO IN (3, 4, 5)"),
+              QStringList({c}));
 
     // Nothing is left to merge.
     EXPECT_EQ(rodar("Tfrmsuporte_clientes_unicos"), 0);
@@ -1492,6 +1501,8 @@ TEST_P(Reparos, SuppliersAndCarriersTakeACodeFreeInBothCompanies)
               QStringList({"1|5|F 1/5|5|341", "1|7|F 1/3|77|341", "2|6|F 2/6|6|341"}));
     EXPECT_EQ(proprio.linhas("SELECT LIST(EMPRESA || '/' || NUMERO || '>' || FORNECEDOR, ' ') FROM (SELECT * FROM PAGAR ORDER BY NUMERO)"),
               QStringList({"1/1>7 2/2>7 2/3>6"}));
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '=' || FORNECEDOR_NOME, ' ') FROM (SELECT * FROM PAGAR ORDER BY NUMERO)"),
+              QStringList({"1=F 1/3 2=F 1/3 3=F 2/6"}));
     EXPECT_EQ(proprio.linhas("SELECT COMPRA_FORNECEDOR FROM PRODUTO UNION ALL SELECT FORNECEDOR FROM TRANSPORTADORA WHERE EMPRESA = 2"),
               QStringList({"7", "7"}));
     EXPECT_EQ(linhasLog(pasta.path(), "Juncao_cad_fornecedor_25-12-2014_18-30.txt"),

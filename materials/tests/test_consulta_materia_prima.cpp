@@ -83,6 +83,30 @@ TEST_P(ConsultaMateriaPrima, MaterialsOnlyWithTheirBarCodesSupplierAndColour)
     EXPECT_TRUE(FiltroPesquisa.vazio());
 }
 
+// What a purchase left shows: the last cost where no standard cost was set,
+// and the day of the latest of the two costs.
+TEST_P(ConsultaMateriaPrima, CostAndItsDayFollowTheLastPurchase)
+{
+    // ARAME bought without a standard cost; BARRA with one set before the
+    // purchase.
+    executar("UPDATE PRODUTO SET COMPRA_ULTIMO_CUSTO = 4.5, COMPRA_DATA = '2026-03-06' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 3, DATA_ALTERACAO_PRECO_CUSTO = '2026-01-02' WHERE EMPRESA = :E AND "
+             "CADASTRO = 2",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    FiltroPesquisa.tipo = QStringLiteral("Material");
+    Tfrmcons_materia_prima t;
+    t.show();
+    EXPECT_EQ(lista(t, "PRECO_CUSTO"), (QStringList{"4.5", "3", "3"}));
+    EXPECT_EQ(lista(t, "DATA_ALTERACAO_PRECO_CUSTO"), (QStringList{"2026-03-06", "2026-03-06", "2026-03-06"}));
+    // A standard cost changed after the purchase gives its own day.
+    executar("UPDATE PRODUTO SET DATA_ALTERACAO_PRECO_CUSTO = '2026-04-01' WHERE EMPRESA = :E AND CADASTRO = 2",
+             {{"E", EmpresaAtual}});
+    t.cbinativo->click();
+    EXPECT_EQ(lista(t, "DATA_ALTERACAO_PRECO_CUSTO").mid(0, 3), (QStringList{"2026-03-06", "2026-04-01", "2026-04-01"}));
+}
+
 TEST_P(ConsultaMateriaPrima, WithoutTheMaterialFilterTheProductsCanBeListed)
 {
     ScriptedDialogs d;

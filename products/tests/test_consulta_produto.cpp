@@ -226,6 +226,28 @@ TEST_P(ConsultaProduto, RowPerBarCodeAndTheBarCodeModeFindsInactiveItems)
     EXPECT_TRUE(ItemSelecionadoInativo);
 }
 
+// "R$ Custo" shows the standard cost where one was set, else the last cost
+// a purchase left on the item.
+TEST_P(ConsultaProduto, CostIsTheStandardOneElseTheLastPurchases)
+{
+    ScriptedDialogs d;
+    const struct {
+        int codigo;
+        const char* descricao;
+        QVariant padrao, compra;
+    } casos[] = {{1, "COMPRADO", QVariant(), 7.25}, {2, "ZERADO", 0.0, 7.25}, {3, "PADRAO", 2.0, 7.25},
+                 {4, "NUNCA", QVariant(), QVariant()}};
+    for (const auto& c : casos) {
+        item(c.codigo, QString::fromLatin1(c.descricao));
+        executar("UPDATE PRODUTO SET PRECO_CUSTO = :P, COMPRA_ULTIMO_CUSTO = :U WHERE EMPRESA = :E AND CADASTRO = :C",
+                 {{"E", EmpresaAtual}, {"C", c.codigo}, {"P", c.padrao}, {"U", c.compra}});
+    }
+    Tfrmcons_produto t;
+    t.show();
+    EXPECT_EQ(lista(t), (QStringList{"COMPRADO", "NUNCA", "PADRAO", "ZERADO"}));
+    EXPECT_EQ(lista(t, "PRECO_CUSTO"), (QStringList{"7.25", "", "2", "7.25"}));
+}
+
 TEST_P(ConsultaProduto, FurtherDescriptionsAnswerTheChosenOneOrNothing)
 {
     ScriptedDialogs d;

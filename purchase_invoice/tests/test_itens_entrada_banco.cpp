@@ -224,6 +224,26 @@ TEST_P(ItensEntradaBanco, TwoItemsOfOneProductShareThePurchaseAndDeletingThemRes
     EXPECT_EQ(produto(ProdutoA), antes);
 }
 
+// With purchases setting the standard cost, the entry's items change it and
+// deleting them gives back the one the product had, with its date.
+TEST_P(ItensEntradaBanco, DeletingThePurchaseGivesTheStandardCostBack)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::ALTERA_PRECO_CUSTO_NOTA_COMPRA, QStringLiteral("2"));
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 3.5, DATA_ALTERACAO_PRECO_CUSTO = '2024-01-02' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    const int s1 = gravar(1, item(ProdutoA, 10, 50));
+    const int s2 = gravar(1, item(ProdutoA, 20, 160));
+    EXPECT_EQ(coluna(ProdutoA, "PRECO_CUSTO"), coluna(ProdutoA, "COMPRA_ULTIMO_CUSTO"));
+    EXPECT_EQ(coluna(ProdutoA, "CAST(DATA_ALTERACAO_PRECO_CUSTO AS VARCHAR(10))"), "2024-06-10");
+    excluir(1, s1);
+    excluir(1, s2);
+    EXPECT_EQ(produto(ProdutoA), antes);
+    EXPECT_EQ(coluna(ProdutoA, "PRECO_CUSTO"), "3.5");
+    EXPECT_EQ(coluna(ProdutoA, "CAST(DATA_ALTERACAO_PRECO_CUSTO AS VARCHAR(10))"), "2024-01-02");
+}
+
 TEST_P(ItensEntradaBanco, FreightShareAndIcmsCreditOnTheProduct)
 {
     entrada(1, 1000, 100, 50);

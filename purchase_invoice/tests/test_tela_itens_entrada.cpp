@@ -141,7 +141,12 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
              "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 77, 40, 'Liberado')",
+    // The company's freight types; the order was bought under CIF.
+    for (const auto& [codigo, descricao] : {std::pair{2, "FOB"}, std::pair{3, "CIF"}})
+        executar("INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", QString::fromLatin1(descricao)}});
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, TIPO_FRETE) VALUES (:E, 77, 40, "
+             "'Liberado', 3)",
              {{"E", EmpresaAtual}});
     for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
         executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
@@ -177,6 +182,8 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     tecla(tela.edtmodelo_documento_fiscal->codeEdit(), "55");
     tecla(tela.edttotal_produto, "80");
     tecla(tela.edttotal, "80");
+    // A freight type typed on the entry stays whatever its orders say.
+    tecla(tela.edttipo_frete->codeEdit(), "2");
     // F12: the picker chooses 10 of each order item.
     d.onDialog([](QDialog& dlg) {
         auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
@@ -193,6 +200,8 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     const int numero = ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", {{"E", EmpresaAtual}}).toInt();
     EXPECT_EQ(tela.edtnumero->text().trimmed().toInt(), numero);
     const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+    EXPECT_EQ(ler("SELECT TIPO_FRETE FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "2");
+    EXPECT_EQ(tela.edttipo_frete->descriptionText(), "FOB");
     EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA || ':' || NUMERO_PEDIDO || ':' || SEQ_PEDIDO || ':' || CAST(TOTAL AS "
                   "INTEGER), ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
                   e),
@@ -258,8 +267,9 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
              "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
              e0);
-    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, DIAS_01, LIBERACAO_DATA) VALUES (:E, 77, "
-             "40, 'Liberado', 30, '2024-06-01')",
+    executar("INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'CIF')", e0);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, DIAS_01, LIBERACAO_DATA, TIPO_FRETE) "
+             "VALUES (:E, 77, 40, 'Liberado', 30, '2024-06-01', 3)",
              e0);
     for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
         executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
@@ -310,6 +320,9 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     const int numero = ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", e0).toInt();
     ASSERT_GT(numero, 0);
     const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+    // The entry takes the freight type its order was bought under.
+    EXPECT_EQ(ler("SELECT TIPO_FRETE FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "3");
+    EXPECT_EQ(tela.edttipo_frete->descriptionText(), "CIF");
     // The items checked, one due date of the whole total.
     executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e);
     executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "

@@ -3,6 +3,7 @@
 #include "frames/colunas_relatorio.h"
 #include "frames/relatorio_filtros.h"
 #include "platform/os/numbers.h"
+#include "products/consulta_itens.h"
 #include "reports/stock_production/estoque_na_data.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -15,10 +16,15 @@
 
 namespace estoque_produto_grupo {
 
-// The product columns every pass reads, in the work table's order.
-const char* const colunas =
-    "PR.GRUPO, G.DESCRICAO, PR.SUBGRUPO, S.DESCRICAO, PR.ESTRUTURA_PRODUTO, E.DESCRICAO, PR.CADASTRO, PR.DESCRICAO, "
-    "PR.UNIDADE, PR.REFERENCIA, PR.PRECO_VENDA, PR.SALDO, PR.CUBAGEM, PR.PRECO_CUSTO, PR.ESPESSURA_TECNICA";
+// The product columns every pass reads, in the work table's order; the cost
+// is the one the item lists show.
+QString colunas()
+{
+    return QStringLiteral("PR.GRUPO, G.DESCRICAO, PR.SUBGRUPO, S.DESCRICAO, PR.ESTRUTURA_PRODUTO, E.DESCRICAO, "
+                          "PR.CADASTRO, PR.DESCRICAO, PR.UNIDADE, PR.REFERENCIA, PR.PRECO_VENDA, PR.SALDO, "
+                          "PR.CUBAGEM, %1, PR.ESPESSURA_TECNICA")
+        .arg(SqlCustoItem());
+}
 const char* const juncoes =
     "LEFT JOIN GRUPO_PRODUTO G ON G.EMPRESA = PR.EMPRESA AND G.CADASTRO = PR.GRUPO "
     "LEFT JOIN SUBGRUPO_PRODUTO S ON S.EMPRESA = PR.EMPRESA AND S.GRUPO = PR.GRUPO AND S.CADASTRO = PR.SUBGRUPO "
@@ -324,7 +330,7 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::condicoesComuns(SqlRelator
 
 void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::montarConsulta(SqlRelatorio& sql)
 {
-    sql << QStringLiteral("SELECT %1, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas)) << QStringLiteral("FROM PRODUTO PR")
+    sql << QStringLiteral("SELECT %1, PR.EMPRESA").arg(eg::colunas()) << QStringLiteral("FROM PRODUTO PR")
         << QString::fromLatin1(eg::juncoes) << QStringLiteral("WHERE PR.CADASTRO IS NOT NULL");
     condicoesComuns(sql, QStringLiteral("PR.EMPRESA"));
     if (cbcomponentes->isChecked() != cbacabados->isChecked())
@@ -358,7 +364,7 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
         const QString tipo = QString::fromUtf8(d.tipo);
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0)) I_QUANTIDADE, %3 TIPO, PR.EMPRESA")
-                   .arg(QString::fromLatin1(eg::colunas), QString::fromLatin1(d.quantidade), tipo)
+                   .arg(eg::colunas(), QString::fromLatin1(d.quantidade), tipo)
             << QStringLiteral("FROM ") + QString::fromUtf8(d.tabelas)
             // "+ 0": the documents are not reached product by product but
             // read through their date index, the product found by its key.
@@ -372,7 +378,7 @@ QList<SqlRelatorio> Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::ConsultasDo
         // The company on the header, so that its issue-date index is read.
         condicoesComuns(sql, QStringLiteral("H.EMPRESA"));
         // A code of several companies takes the columns of the lowest company's product.
-        sql << QStringLiteral("GROUP BY %1, %2, PR.EMPRESA").arg(QString::fromLatin1(eg::colunas), tipo)
+        sql << QStringLiteral("GROUP BY %1, %2, PR.EMPRESA").arg(eg::colunas(), tipo)
             << QStringLiteral("ORDER BY PR.EMPRESA");
         consultas << sql;
     }

@@ -6,6 +6,7 @@
 // scratch database is then a copy of the run's model of the same files, made
 // once per ctest run and shared with every other executable that asks for it.
 #include "maintenance/atualizacao_esquema.h"
+#include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "tests/support/modelo_banco.h"
 
@@ -46,6 +47,32 @@ inline const bool rascunhoEsquemaDoModelo = [] {
     };
     return true;
 }();
+
+// The database as a program that had run every step it knows but `pendente`
+// left it: those steps recorded as done.
+inline void concluirPassosMenos(const db::Database& database, const QString& pendente)
+{
+    db::Transaction tr(database);
+    for (const PassoAtualizacao& p : PassosAtualizacao()) {
+        if (p.id == pendente)
+            continue;
+        db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+        q.setString(QStringLiteral("P"), p.id);
+        q.setString(QStringLiteral("D"), p.descricao);
+        q.setString(QStringLiteral("S"), SituacaoConcluido);
+        q.execute();
+    }
+    tr.commit();
+}
+
+// One upgrade run of the steps this process registered; the statements sent.
+inline int executarAtualizacao(const db::Database& database)
+{
+    QTemporaryDir log;
+    AtualizacaoEsquema run(database, std::make_shared<LogAtualizacao>(log.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7))),
+                           QStringLiteral("ESTACAO_TESTE"), 1);
+    return run.Executar();
+}
 
 // Whether the earlier released layout's schema files name this object (a
 // table, column or index name, as a whole word): what a database of that

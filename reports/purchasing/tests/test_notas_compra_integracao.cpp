@@ -47,11 +47,13 @@ TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
              "VALUES (:E, 501, 'FIO PENTEADO', 'UN', '2', 0, '2')",
              {{"E", EmpresaAtual}});
     ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Nota Fiscal"));
+    executar("INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'CIF PAGO')", {{"E", EmpresaAtual}});
     // The header as the invoice screen stores it, still pending.
     executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOME_FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
              "NATUREZA, STATUS, TIPO_NOTA_FISCAL, ENTRADA_OPERACIONAL, BASE_ICMS, VALOR_ICMS, VALOR_IPI, TOTAL_PRODUTO, "
-             "TOTAL, VALOR_FRETE, NOTA_FISCAL_CONFERIDA, SEGMENTACAO) VALUES (:E, 7, 40, 'FIACAO NORTE', 4321, '1', "
-             "'2024-03-05', '2024-03-06', '1.102', 'Pendente', 'Compra', '2', 0, 0, 0, 150, 150, 0, '1', 3)",
+             "TOTAL, VALOR_FRETE, NOTA_FISCAL_CONFERIDA, SEGMENTACAO, TIPO_FRETE) VALUES (:E, 7, 40, 'FIACAO NORTE', "
+             "4321, '1', '2024-03-05', '2024-03-06', '1.102', 'Pendente', 'Compra', '2', 0, 0, 0, 150, 150, 0, '1', 3, "
+             "3)",
              {{"E", EmpresaAtual}});
     {
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
@@ -108,6 +110,7 @@ TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
     EXPECT_TRUE(texto.contains(QStringLiteral("FIO PENTEADO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("40 - FIACAO NORTE")));
     EXPECT_TRUE(texto.contains(reais(150)));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CIF PAGO"))) << texto.toStdString();
 
     // By material, with the due days the closing kept.
     Tfrmrel_nota_fiscal_compra_por_materia_prima m;

@@ -307,6 +307,24 @@ TEST_P(EstoqueProdutoGrupo, VolumesValuesAndTotals)
 // product) is no product of this map, today or at a past day when a
 // posting of it after the day is undone; a material also marked as a
 // product is listed.
+// A product bought without a standard cost is valued at the cost its last
+// purchase left.
+TEST_P(EstoqueProdutoGrupo, WithoutAStandardCostTheLastPurchaseCostValuesIt)
+{
+    sql(QStringLiteral("UPDATE PRODUTO SET PRECO_CUSTO = NULL, COMPRA_ULTIMO_CUSTO = 6 WHERE EMPRESA = %1 AND "
+                       "CADASTRO = 1")
+            .arg(EmpresaAtual));
+    ScriptedDialogs d;
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
+    r.show();
+    r.cbempresa->setChecked(true);
+    r.edtdata->definir(QDate(2024, 3, 10));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    // MESA: cubage 2,5 × 4 = volume 10,000, × 6,00 = 60,000.
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    EXPECT_TRUE(t.contains(QStringLiteral("60,000"))) << t.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(EstoqueProdutoGrupo, MaterialsAreListedOnlyWhenAlsoProducts)
 {
     ScriptedDialogs d;

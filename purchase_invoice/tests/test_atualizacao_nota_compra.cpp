@@ -1,0 +1,78 @@
+// The purchases' upgrade step on a database whose purchase lines were kept
+// before their snapshot held the material's standard cost: the columns come,
+// and the lines that hold a snapshot take the standard cost as it stands, so
+// deleting them later leaves it where it is.
+#include "purchase_invoice/atualizacao_nota_compra.h"
+
+#include "platform/db/query.h"
+#include "tests/support/modelo_sem_trecho.h"
+#include "tests/support/rascunho_esquema.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace atualizacao_nota_compra_teste {
+
+using testsupport::Engine;
+
+db::Database bancoAntesDoCustoPadrao(Engine engine)
+{
+    QStringList desfazer;
+    for (const char* tabela : {"IT_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA"})
+        for (const char* coluna : {"PRO_PRECO_CUSTO", "PRO_DATA_ALTERACAO_PRECO_CUSTO"})
+            desfazer << QStringLiteral("ALTER TABLE %1 DROP %2").arg(QLatin1String(tabela), QLatin1String(coluna));
+    return testsupport::modeloDesfeito(engine, desfazer);
+}
+
+QString linhas(const db::Database& banco, const QString& tabela)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT SEQ, PRO_PRECO_CUSTO, PRO_DATA_ALTERACAO_PRECO_CUSTO FROM %1 ORDER BY SEQ")
+                        .arg(tabela));
+    q.open();
+    QStringList l;
+    for (; !q.eof(); q.next())
+        l << QStringLiteral("%1=%2/%3").arg(q.field(0).asString(),
+                                            q.field(1).isNull() ? QStringLiteral("<null>") : q.field(1).asString(),
+                                            q.field(2).isNull() ? QStringLiteral("<null>")
+                                                                : q.field(2).asDate().toString(Qt::ISODate));
+    tr.commit();
+    return l.join(QLatin1Char(','));
+}
+
+class AtualizacaoNotaCompra : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoNotaCompra, LinhasAnterioresGuardamOCustoPadraoComoEstaUmaVez)
+{
+    RegistrarAtualizacaoPurchaseInvoice();
+    db::Database banco = bancoAntesDoCustoPadrao(engine());
+    testsupport::concluirPassosMenos(banco, PassoRetratoPrecoCustoCompra().id);
+    testsupport::runSql(banco, "INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_CUSTO, DATA_ALTERACAO_PRECO_CUSTO) "
+                       "VALUES (1, 70, 'FIO', 3.5, '2026-01-02')");
+    // A line that took a snapshot and one that did not, in each item table.
+    for (const char* tabela : {"IT_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA"}) {
+        testsupport::runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, PRO_SALDO) "
+                                          "VALUES (1, 9, 1, 70, 100)")
+                               .arg(QLatin1String(tabela)));
+        testsupport::runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (1, 9, 2, 70)")
+                               .arg(QLatin1String(tabela)));
+    }
+    const EstadoEsquema estado = VerificarEstadoEsquema(banco);
+    EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
+    EXPECT_TRUE(estado.pendentes.contains(PassoRetratoPrecoCustoCompra().descricao)) << estado.pendentes.join('|').toStdString();
+
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    for (const QString tabela : {QStringLiteral("IT_ENTRADA"), QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA")})
+        EXPECT_EQ(linhas(banco, tabela), QStringLiteral("1=3.5/2026-01-02,2=<null>/<null>")) << tabela.toStdString();
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+
+    // Done once: a second run sends nothing and a later change stays.
+    testsupport::runSql(banco, "UPDATE IT_ENTRADA SET PRO_PRECO_CUSTO = 9 WHERE SEQ = 1");
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(linhas(banco, QStringLiteral("IT_ENTRADA")), QStringLiteral("1=9/2026-01-02,2=<null>/<null>"));
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoNotaCompra);
+
+} // namespace atualizacao_nota_compra_teste

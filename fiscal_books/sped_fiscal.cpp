@@ -696,6 +696,20 @@ private:
         fecharBloco(a, QStringLiteral("D"), inicio);
     }
 
+    // A transport document's freight is contracted by the sender (0), the
+    // recipient (1) or a third party (2), or there is none (9): the layout
+    // of D100 has no own-transport codes, which the modalities share with
+    // C100 (3 and 4), so they go as the party whose transport it is.
+    static QString indicadorFreteD100(const QString& indicador)
+    {
+        const QString i = indicador.trimmed();
+        if (i == QLatin1String("3"))
+            return QStringLiteral("0");
+        if (i == QLatin1String("4"))
+            return QStringLiteral("1");
+        return indicador;
+    }
+
     void transporteD100(ArquivoFiscal& a, LeitorEntradasFiscais& e, Campos& n)
     {
         const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
@@ -715,7 +729,7 @@ private:
         d100.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
         // A received CT-e is a normal one.
         d100.campo(cte ? QStringLiteral("0") : QString()).campo(QString());
-        d100.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).campo(texto(n, "INDICADOR_TIPO_FRETE"));
+        d100.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).campo(indicadorFreteD100(texto(n, "INDICADOR_TIPO_FRETE")));
         d100.valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms).valor(numero(n, "VALOR_NAO_TRIBUTADO"));
         d100.campo(primeiraLegislacao(e)).campo(contas_.value(texto(n, "PLANO_CONTAS").trimmed()));
         d100.campo(codigoOpcional(n("CIDADE_INICIO_CTE"))).campo(codigoOpcional(n("CIDADE_FIM_CTE")));
@@ -1313,6 +1327,25 @@ namespace {
 
 // What the entries, the inventories and the electronic settlements of the
 // period would make wrong.
+// Record 0150 of a participant in Brazil needs its municipality's IBGE
+// code, and the registration it carries must pass the rule of that
+// municipality's state (the party's own state without one).
+void VerificarParticipanteSped(const QString& participante, const db::Field& pais, const db::Field& municipio,
+                               const QString& cnpjCpf, const QString& inscricao, const QString& estadoParte,
+                               QStringList& problemas)
+{
+    const qint64 codigoPais = pais.isNull() ? 0 : pais.asInt64();
+    const qint64 codigoMunicipio = municipio.isNull() ? 0 : municipio.asInt64();
+    const bool municipioValido = codigoMunicipio >= 1000000 && codigoMunicipio <= 9999999;
+    if ((codigoPais == 0 || codigoPais == 1058) && !municipioValido)
+        problemas << participante + QStringLiteral(" sem o código do município do IBGE.");
+    const QString estado =
+        municipioValido ? UfCodigoIbge(static_cast<int>(codigoMunicipio / 100000)) : estadoParte.trimmed();
+    if (InscricaoEstadualInvalidaSped(cnpjCpf, inscricao, estado))
+        problemas << participante + QStringLiteral(" com a inscrição estadual %1 inválida para o estado \"%2\".")
+                                        .arg(inscricao.trimmed(), estado);
+}
+
 void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, QStringList& problemas)
 {
     if (o.listarInventario) {
@@ -1335,7 +1368,7 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
                                       modelos_entrada::mercadorias + modelos_entrada::energia + modelos_entrada::transporte +
                                           modelos_entrada::comunicacao};
     LeitorEntradasFiscais e(tr, todas, LeitorEntradasFiscais::Itens);
-    std::set<int> semParticipante;
+    std::set<int> semParticipante, conferidos;
     static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     while (e.proxima()) {
         const db::Query& h = e.entrada();
@@ -1346,6 +1379,13 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         if (h.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64() <= 0 &&
             semParticipante.insert(h.field(QStringLiteral("FORNECEDOR")).asInt()).second)
             problemas << QStringLiteral("Fornecedor %1 sem código de participante do SPED.").arg(texto(h, "FORNECEDOR"));
+        if (h.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64() > 0 &&
+            conferidos.insert(h.field(QStringLiteral("FORNECEDOR")).asInt()).second)
+            VerificarParticipanteSped(QStringLiteral("Fornecedor %1 - %2").arg(texto(h, "FORNECEDOR"),
+                                                                               texto(h, "NOME_PARTICIPANTE").trimmed()),
+                                      h.field(QStringLiteral("PAIS_PARTICIPANTE")),
+                                      h.field(QStringLiteral("CIDADE_PARTICIPANTE")), texto(h, "CNPJ_CPF_PARTICIPANTE"),
+                                      texto(h, "IE_RG_FORNECEDOR"), texto(h, "ESTADO_FORNECEDOR"), problemas);
         const QString modelo = texto(h, "MODELO_DOCUMENTO_FISCAL").trimmed();
         for (const char* c : {"TOTAL", "VALOR_DESCONTO", "VALOR_DESPESA", "VALOR_PIS", "VALOR_COFINS"})
             if (numero(h, c) < 0)
@@ -1407,14 +1447,15 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                                                        "N.MODELO_DOCUMENTO_FISCAL, N.IDENTIFICACAO_XML, N.TOTAL, "
                                                        "N.TOTAL_PRODUTO, N.VALOR_DESCONTO, N.VALOR_FRETE, N.VALOR_SEGURO, "
                                                        "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL, C.ENDERECO, "
-                                                       "M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO"),
+                                                       "M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO, C.PAIS, "
+                                                       "C.CODIGO_CIDADE, C.CNPJ_CPF, C.IE_RG, C.ESTADO"),
                                         QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE "
                                                        "LEFT JOIN MODALIDADE_FRETE M ON M.CADASTRO = N.MODALIDADE_FRETE "
                                                        "LEFT JOIN INDICADOR_FORMA_PAGAMENTO P ON P.CADASTRO = N.INDICADOR_FORMA_PAGAMENTO"),
                                         QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
     periodo(notas, o);
     notas.openForward();
-    std::set<int> semParticipante, semEndereco;
+    std::set<int> semParticipante, semEndereco, conferidos;
     for (; !notas.eof(); notas.fetchNext()) {
         const QString status = texto(notas, "STATUS");
         const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").isNull() ? 0 : notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
@@ -1448,6 +1489,10 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         // Record 0150 requires the participant's address.
         if (TextoSped(texto(notas, "ENDERECO"), 1, 60).isEmpty() && semEndereco.insert(notas.field("CLIENTE").asInt()).second)
             v.problemas << QStringLiteral("Cliente %1 - %2 sem endereço.").arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed());
+        if (notas.field("PARTICIPANTE_SPED_FISCAL").asInt64() > 0 && conferidos.insert(notas.field("CLIENTE").asInt()).second)
+            VerificarParticipanteSped(QStringLiteral("Cliente %1 - %2").arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed()),
+                                      notas.field("PAIS"), notas.field("CODIGO_CIDADE"), texto(notas, "CNPJ_CPF"),
+                                      texto(notas, "IE_RG"), texto(notas, "ESTADO"), v.problemas);
     }
     v.clientesSemParticipante = static_cast<int>(semParticipante.size());
 

@@ -597,6 +597,38 @@ TEST_P(SpedEntradas, IndicadorDoFreteDasModalidadesPadrao)
     EXPECT_EQ(lido.size(), 8u);
 }
 
+// A received transport document: its layout knows only who contracted the
+// freight, so the own-transport modalities go as their party's.
+TEST_P(SpedEntradas, IndicadorDoFreteDoConhecimentoSoComOsCodigosDoD100)
+{
+    const struct {
+        int modalidade;
+        const char* indicador; // D100 IND_FRT
+    } casos[] = {{0, "0"}, {1, "1"}, {2, "2"}, {3, "0"}, {4, "1"}, {9, "9"}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        Entrada e;
+        e.numero = ++numero;
+        e.tipo = QStringLiteral("Conhecimento Frete");
+        e.modelo = QStringLiteral("08");
+        e.nota = 900 + numero;
+        e.total = 80;
+        e.natureza = QStringLiteral("1352");
+        entrada(e);
+        executar(QStringLiteral("UPDATE ENTRADA SET MODALIDADE_FRETE = :M WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"E", EmpresaAtual}, {"N", numero}, {"M", c.modalidade}});
+    }
+    std::map<QString, QString> lido; // NUM_DOC: IND_FRT
+    for (const QStringList& l : linhasDe(gerar(marco()), "D100"))
+        lido[l[8]] = l[16];
+    numero = 0;
+    for (const auto& c : casos) {
+        const QString documento = QString::number(900 + ++numero);
+        EXPECT_EQ(lido[documento].toStdString(), c.indicador) << "modality " << c.modalidade;
+    }
+    EXPECT_EQ(lido.size(), 6u);
+}
+
 KELMARIS_ON_BOTH_ENGINES(SpedEntradas);
 
 } // namespace

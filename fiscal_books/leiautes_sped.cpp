@@ -1,20 +1,10 @@
 #include "fiscal_books/leiautes_sped.h"
 
-const std::vector<LeiauteSpedFiscal>& LeiautesSpedFiscal()
-{
-    static const std::vector<LeiauteSpedFiscal> leiautes = {
-        {QStringLiteral("017"), QDate(2023, 1, 1), QDate(2023, 12, 31)},
-        {QStringLiteral("018"), QDate(2024, 1, 1), QDate(2024, 12, 31)},
-        {QStringLiteral("019"), QDate(2025, 1, 1), QDate(2025, 12, 31)},
-        {QStringLiteral("020"), QDate(2026, 1, 1), QDate(2026, 12, 31)},
-    };
-    return leiautes;
-}
-
 std::optional<LeiauteSpedFiscal> LeiauteSpedFiscalData(const QDate& data)
 {
-    for (const LeiauteSpedFiscal& l : LeiautesSpedFiscal())
-        if (data >= l.inicio && data <= l.fim)
-            return l;
-    return std::nullopt;
+    if (!data.isValid() || data.year() <= 2006)
+        return std::nullopt;
+    const int ano = data.year();
+    return LeiauteSpedFiscal{QStringLiteral("%1").arg(ano - 2006, 3, 10, QLatin1Char('0')), QDate(ano, 1, 1),
+                             QDate(ano, 12, 31)};
 }

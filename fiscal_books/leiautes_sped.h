@@ -1,11 +1,10 @@
 #pragma once
-// The EFD ICMS/IPI layout versions the writer holds, as data: the code
-// written in record 0000 and the periods it serves.
+// The EFD ICMS/IPI layout version of a period: the code written in record
+// 0000, one a year since the file began (the period's end year less 2006).
 #include <QDate>
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 struct LeiauteSpedFiscal {
     QString codigo;
@@ -13,7 +12,6 @@ struct LeiauteSpedFiscal {
     QDate fim;
 };
 
-const std::vector<LeiauteSpedFiscal>& LeiautesSpedFiscal();
-// The layout whose period holds the date (the period's end); none when the
-// writer holds no layout for it.
+// The layout of the year that holds the date (the period's end); none for an
+// invalid date or a year before the file existed.
 std::optional<LeiauteSpedFiscal> LeiauteSpedFiscalData(const QDate& data);

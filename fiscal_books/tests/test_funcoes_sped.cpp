@@ -1,5 +1,6 @@
 // The SPED field helpers and the period rules, table-driven.
 #include "fiscal_books/funcoes_sped.h"
+#include "fiscal_books/leiautes_sped.h"
 #include "fiscal_books/sped_fiscal.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,33 @@ TEST(FuncoesSped, PeriodoENomeDoArquivo)
         {QDate(2024, 3, 31), QDate(2024, 3, 1), mes},
         {QDate(2024, 3, 1), QDate(2024, 4, 30), mes},
         {QDate(2023, 3, 1), QDate(2024, 3, 31), mes},
-        {QDate(2022, 12, 1), QDate(2022, 12, 31), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2022. Verifique...")},
+        {QDate(2022, 12, 1), QDate(2022, 12, 31), QString()},
+        {QDate(2009, 1, 1), QDate(2009, 1, 31), QString()},
         {QDate(2026, 11, 1), QDate(2026, 11, 30), QString()},
-        {QDate(2027, 1, 1), QDate(2027, 1, 31), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2027. Verifique...")},
+        {QDate(2027, 1, 1), QDate(2027, 1, 31), QString()},
+        {QDate(2040, 6, 1), QDate(2040, 6, 30), QString()},
     };
     for (const auto& c : casos)
         EXPECT_EQ(VerificarPeriodoSpedFiscal(c.inicial, c.final_), c.esperado) << c.inicial.toString().toStdString();
     EXPECT_EQ(NomeArquivoSpedFiscal(QDate(2024, 3, 1), QDate(2024, 3, 31)), QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
+}
+
+TEST(FuncoesSped, VersaoDoLeiautePeloAnoDoFimDoPeriodo)
+{
+    const struct {
+        QDate data;
+        const char* codigo;
+    } casos[] = {
+        {QDate(2009, 1, 31), "003"}, {QDate(2022, 12, 31), "016"}, {QDate(2026, 12, 31), "020"},
+        {QDate(2027, 1, 31), "021"}, {QDate(2035, 7, 31), "029"},
+    };
+    for (const auto& c : casos) {
+        const auto l = LeiauteSpedFiscalData(c.data);
+        ASSERT_TRUE(l) << c.data.toString().toStdString();
+        EXPECT_EQ(l->codigo, QString::fromLatin1(c.codigo)) << c.data.toString().toStdString();
+    }
+    EXPECT_FALSE(LeiauteSpedFiscalData(QDate(2006, 12, 31)));
+    EXPECT_FALSE(LeiauteSpedFiscalData(QDate()));
 }
 
 } // namespace

@@ -92,6 +92,31 @@ TEST_P(SpedFiscal, MesDe2026NoLeiaute020)
     semAchados(b);
 }
 
+// A year the validator has no table of its own yet is written with its own
+// version and checked against the latest table; a substitute file for a year
+// before the first table still generates.
+TEST_P(SpedFiscal, AnosForaDasTabelasGeramComAVersaoDoAno)
+{
+    const struct {
+        int ano;
+        const char* inicio;
+    } casos[] = {{2027, "|0000|021|0|01012027|31012027|"}, {2022, "|0000|016|0|01012022|31012022|"}};
+    int numero = 1;
+    for (const auto& c : casos) {
+        Item a;
+        nota(numero, QDate(c.ano, 1, 15), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 1, {a});
+        OpcoesSpedFiscal o = marco();
+        o.inicial = QDate(c.ano, 1, 1);
+        o.final_ = QDate(c.ano, 1, 31);
+        ASSERT_TRUE(VerificarDadosSpedFiscal(banco, o).problemas.isEmpty());
+        const QByteArray b = lerArquivo(GerarArquivoSpedFiscal(banco, o).arquivo);
+        EXPECT_TRUE(b.startsWith(c.inicio)) << b.left(80).toStdString();
+        EXPECT_TRUE(b.contains(QStringLiteral("|C100|1|0|1001|55|00|1|%1|").arg(numero).toLatin1()));
+        semAchados(b);
+        ++numero;
+    }
+}
+
 TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
 {
     Item a; // 000 / 5101 / 17 %

@@ -88,6 +88,7 @@ void Database::open(const QString& connectionString, const Credentials& credenti
             att->release();
         st.check();
     }
+    detail::keepEngineFilesFromChildren();
     c_->dropStatements();
     c_->attachment = att;
     c_->connectionString = connectionString;

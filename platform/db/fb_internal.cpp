@@ -2,6 +2,11 @@
 
 #include "platform/db/client_config.h"
 
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace db::detail {
 
 Firebird::IMaster* master()
@@ -166,4 +171,23 @@ Error Status::toError() const
     return Error(text, std::move(codes), sqlState, arguments);
 }
 
+void keepEngineFilesFromChildren()
+{
+    DIR* pasta = ::opendir("/proc/self/fd");
+    if (!pasta)
+        return;
+    const int propria = ::dirfd(pasta);
+    while (const dirent* e = ::readdir(pasta)) {
+        char* fim = nullptr;
+        const long fd = std::strtol(e->d_name, &fim, 10);
+        if (fim == e->d_name || *fim != '\0' || fd <= 2 || fd == propria)
+            continue;
+        const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+    ::closedir(pasta);
+}
+
 } // namespace db::detail
+

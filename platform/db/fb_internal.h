@@ -96,4 +96,11 @@ private:
     quint64 uses_ = 0;
 };
 
+// The engine opens the database and its lock files without close-on-exec, so
+// a program this process starts (a companion, a viewer, a helper) would keep
+// the engine's lock on the file: while it runs, attaching the database again
+// is refused as if another engine held it. Called after every attachment.
+void keepEngineFilesFromChildren();
+
 } // namespace db::detail
+

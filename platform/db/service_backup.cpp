@@ -76,6 +76,7 @@ IService* anexarServico(const QByteArray& servico, const Credentials& credential
                                                        anexo->getBuffer(&st));
     provider->release();
     st.check();
+    detail::keepEngineFilesFromChildren();
     return service;
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/db/query.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -155,5 +158,27 @@ TEST_P(ErrorTest, ShutDownConnectionIsNetworkFailure)
 }
 
 KELMARIS_ON_BOTH_ENGINES(ErrorTest);
+
+// A program started while an embedded database is attached (a companion, a
+// viewer) must not keep the engine's hold on the file: once this process
+// detaches, the next attachment opens it again while that program still runs.
+TEST(EmbeddedAttachment, ProgramStartedWhileAttachedDoesNotKeepTheDatabase)
+{
+    const QString path = testsupport::scratchFolder() + "/filho_anexado.fdb";
+    QFile::remove(path);
+    db::Database d;
+    d.create(path, {"SYSDBA", {}, {}}, {});
+    QProcess filho;
+    filho.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(filho.waitForStarted());
+    d.detach();
+    db::Database outro;
+    EXPECT_NO_THROW(outro.attach(path, {"SYSDBA", {}, {}}));
+    filho.kill();
+    filho.waitForFinished();
+    if (outro.isAttached())
+        outro.detach();
+    QFile::remove(path);
+}
 
 } // namespace

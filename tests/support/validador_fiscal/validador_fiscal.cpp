@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include "tests/support/validador_fiscal/leiautes_efd_texto.h"
@@ -126,17 +127,30 @@ private:
             achar(l.numero, l.registro, {}, QStringLiteral("HIE-0000"), QStringLiteral("o arquivo não começa pelo registro 0000"));
             return;
         }
+        // COD_VER is the period's end year less 2006, one version a year. A
+        // year past the last table read is checked against the latest table
+        // (until a newer one is added); a year before the first against the
+        // first.
         const QString versao = l.campos.value(1);
-        for (const Leiaute& x : LeiautesEfd())
-            if (x.versao == versao)
-                leiaute_ = &x;
+        bool numerica = false;
+        const int numero = versao.toInt(&numerica);
+        const auto& leiautes = LeiautesEfd();
+        if (numerica && versao.size() == 3 && !leiautes.empty()) {
+            for (const Leiaute& x : leiautes)
+                if (x.versao == versao)
+                    leiaute_ = &x;
+            if (!leiaute_)
+                leiaute_ = numero > leiautes.back().versao.toInt() ? &leiautes.back()
+                           : numero < leiautes.front().versao.toInt() ? &leiautes.front()
+                                                                     : nullptr;
+        }
         if (!leiaute_) {
             achar(l.numero, l.registro, QStringLiteral("COD_VER"), QStringLiteral("VER"),
                   QStringLiteral("versão de leiaute desconhecida: ") + versao);
             return;
         }
         const QDate ini = dataEfd(l.campos.value(3)), fim = dataEfd(l.campos.value(4));
-        if (fim.isValid() && (fim < leiaute_->inicio || fim > leiaute_->fim))
+        if (fim.isValid() && fim.year() - 2006 != numero)
             achar(l.numero, l.registro, QStringLiteral("COD_VER"), QStringLiteral("VER"),
                   QStringLiteral("a versão %1 não vale para DT_FIN %2").arg(versao, l.campos.value(4)));
         if (ini.isValid() && fim.isValid() && (ini > fim || ini.year() != fim.year() || ini.month() != fim.month()))
@@ -671,6 +685,7 @@ const std::vector<Leiaute>& LeiautesEfd()
         std::vector<Leiaute> v;
         for (const char* t : TextosLeiautesEfd())
             v.push_back(LerLeiaute(QString::fromUtf8(t)));
+        std::sort(v.begin(), v.end(), [](const Leiaute& a, const Leiaute& b) { return a.versao < b.versao; });
         return v;
     }();
     return leiautes;

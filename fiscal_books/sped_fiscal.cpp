@@ -1346,23 +1346,30 @@ void VerificarParticipanteSped(const QString& participante, const db::Field& pai
                                         .arg(inscricao.trimmed(), estado);
 }
 
-void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, QStringList& problemas)
+void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, VerificacaoSpedFiscal& v)
 {
+    QStringList& problemas = v.problemas;
     if (o.listarInventario) {
-        db::Query q(tr, QStringLiteral("SELECT NUMERO FROM INVENTARIO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        // Record H005 requires the inventory's date.
+        db::Query q(tr, QStringLiteral("SELECT I.NUMERO, SUM(X.TOTAL) TOTAL, COUNT(X.PRODUTO) ITENS FROM INVENTARIO I "
+                                       "LEFT JOIN IT_INVENTARIO X ON X.EMPRESA = I.EMPRESA AND X.NUMERO = I.NUMERO "
+                                       "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO GROUP BY I.NUMERO"));
         q.setInt(QStringLiteral("EMPRESA"), o.empresa);
         q.setInt(QStringLiteral("NUMERO"), o.numeroInventario);
         q.open();
         if (o.numeroInventario < 1 || q.isEmpty())
             problemas << QStringLiteral("Inventário Nº %1 não encontrado. Verifique...").arg(o.numeroInventario);
-        // Motives 02 to 05 need the tax information of each item (H020), which is not kept.
-        if (o.motivoInventario != 1)
+        // Under motives 02 to 05 each H010 needs its item's tax information
+        // (H020), which is not kept; an inventory written without H010 lines
+        // (no items, or a zero total) needs none.
+        else if (o.motivoInventario != 1 && numero(q, "TOTAL") > 0 && q.field(QStringLiteral("ITENS")).asInt() > 0)
             problemas << QStringLiteral("O motivo %1 do inventário exige as informações complementares do registro H020, "
                                         "que o sistema não gera. Informe o motivo 01.")
                              .arg(o.motivoInventario, 2, 10, QLatin1Char('0'));
     }
+    // Block K is written without its K200 lines.
     if (o.blocoK && InventarioBlocoK(tr, o) == 0)
-        problemas << QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...");
+        v.avisos << QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...");
 
     const FiltroEntradasFiscais todas{o.empresa, o.inicial, o.final_,
                                       modelos_entrada::mercadorias + modelos_entrada::energia + modelos_entrada::transporte +
@@ -1542,7 +1549,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
             unidadesVistas.insert(QStringLiteral("fator:") + unidade).second)
             v.problemas << QStringLiteral("Unidade de medida \"%1\" sem fator de conversão.").arg(unidade);
     }
-    VerificarEntradasSpedFiscal(tr, o, v.problemas);
+    VerificarEntradasSpedFiscal(tr, o, v);
     db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();

@@ -1359,9 +1359,10 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         q.open();
         if (o.numeroInventario < 1 || q.isEmpty())
             problemas << QStringLiteral("Inventário Nº %1 não encontrado. Verifique...").arg(o.numeroInventario);
-        // Under motives 02 to 05 each H010 needs its item's tax information
-        // (H020), which is not kept; an inventory written without H010 lines
-        // (no items, or a zero total) needs none.
+        // Under motives 03 to 05 each H010 needs its item's tax information
+        // (H020), under 02 the items whose taxation changed; it is not kept.
+        // An inventory written without H010 lines (no items, or a zero
+        // total) needs none.
         else if (o.motivoInventario != 1 && numero(q, "TOTAL") > 0 && q.field(QStringLiteral("ITENS")).asInt() > 0)
             problemas << QStringLiteral("O motivo %1 do inventário exige as informações complementares do registro H020, "
                                         "que o sistema não gera. Informe o motivo 01.")

@@ -511,7 +511,8 @@ private:
         }
     }
 
-    // An inventory taken for motives 02 to 05 gives each item its H020; block
+    // An inventory taken for motives 03 to 05 gives each item its H020 (under
+    // 02 only the items whose taxation changed have one); block
     // K opens with K010 and stocks at the end of its period; record 1010
     // announces 1601 by its IND_CART; 1601 once per pair of participants.
     void blocosHK1()
@@ -521,7 +522,7 @@ private:
             const Linha& l = linhas_[i];
             if (l.registro == QLatin1String("H005"))
                 motivo = valor(l, "MOT_INV");
-            else if (l.registro == QLatin1String("H010") && motivo >= QLatin1String("02") && motivo <= QLatin1String("05") &&
+            else if (l.registro == QLatin1String("H010") && motivo >= QLatin1String("03") && motivo <= QLatin1String("05") &&
                      (i + 1 == linhas_.size() || linhas_[i + 1].registro != QLatin1String("H020")))
                 achar(l.numero, l.registro, {}, QStringLiteral("REG-H020"),
                       QStringLiteral("item de inventário com motivo %1 sem o registro H020").arg(motivo));

@@ -2,6 +2,8 @@
 
 #include "maintenance/atualizacao_esquema.h"
 #include "maintenance/cadastros_sistema.h"
+#include "printing/modelos_impressao_padrao.h"
+#include "receivables/recibo.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/udm.h"
@@ -85,6 +87,9 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
             return falhar(QStringLiteral("Não foi possível criar o arquivo %1.").arg(marcador));
     }
 
+    if (!InstalarModelosImpressao(dados, erro))
+        return false;
+
     const QString caminhoIni = programa.filePath(QStringLiteral("kelmaris.ini"));
     if (!QFile::exists(caminhoIni)) {
         os::IniFile ini(caminhoIni);
@@ -114,6 +119,18 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
         }
     }
     return true;
+}
+
+bool InstalarModelosImpressao(const QString& pastaServidor, QString* erro)
+{
+    if (!InstalarModelosImpressaoPadrao(pastaServidor, erro))
+        return false;
+    if (InstalarModeloRecibo(pastaServidor))
+        return true;
+    if (erro)
+        *erro = QStringLiteral("Não foi possível gravar o modelo de impressão %1.")
+                    .arg(CaminhoModeloRecibo(pastaServidor));
+    return false;
 }
 
 void AtualizarCadastrosSistema(const db::Database& banco)

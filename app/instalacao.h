@@ -1,7 +1,8 @@
 #pragma once
 // A new stand-alone installation: the program's folder with its INI file, the
-// data folder with the server marker and DADOS.FDB, company 1 and its
-// administrator (who chooses the password at the first login).
+// data folder with the server marker, the text-printer templates and
+// DADOS.FDB, company 1 and its administrator (who chooses the password at
+// the first login).
 #include "maintenance/cadastros_sistema.h"
 #include "platform/db/script.h"
 
@@ -24,6 +25,11 @@ inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
 // Answers false with the reason in erro when something could not be made.
 bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts,
                                QString* erro = nullptr);
+
+// The text-printer templates the program ships, written into the server
+// folder's "docs" where missing (a company's own files stay). False with the
+// reason in erro when one cannot be written.
+bool InstalarModelosImpressao(const QString& pastaServidor, QString* erro = nullptr);
 
 // Every start: registers the screens this program has and the database lacks
 // and stamps the program's version. A failure goes to the error log; the

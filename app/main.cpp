@@ -58,6 +58,10 @@ int main(int argc, char** argv)
     ConfigurarAplicacao();
     if (!LerConfiguracaoIni())
         return 0;
+    // A server folder installed or upgraded before the program shipped its
+    // text-printer templates gets the ones it lacks.
+    if (QString erro; !PastaServidor.isEmpty() && !InstalarModelosImpressao(PastaServidor, &erro))
+        GravarLogErro(erro);
 
     InstalarFinalizacaoSistema();
     InstalarTelasModoAtualizacao();

@@ -2,6 +2,7 @@
 
 #include "platform/os/numbers.h"
 #include "services/funcoes_texto.h"
+#include "services/inscricao_estadual.h"
 
 #include <QRegularExpression>
 
@@ -141,4 +142,10 @@ QString ListaProblemasArquivoFiscal(const QStringList& problemas)
     if (problemas.size() > kMaximo)
         t += QStringLiteral("\r... e mais %1 ocorrência(s).").arg(problemas.size() - kMaximo);
     return t;
+}
+
+bool InscricaoEstadualInvalidaSped(const QString& cnpjCpf, const QString& inscricao, const QString& estado)
+{
+    return SomenteDigitosSped(cnpjCpf).size() == 14 && !SomenteDigitosSped(inscricao).isEmpty() &&
+           !estado.trimmed().isEmpty() && !ValidarInscricaoEstadual(estado.trimmed(), ExtrairAlfanumericos(inscricao));
 }

@@ -27,6 +27,10 @@ QString DataSped(const QDateTime& momento);
 // The registration's digits (from `inicio`, `tamanho`) only for a party with a
 // 14-digit CNPJ, else empty.
 QString InscricaoEstadualSped(const QString& cnpj, const QString& inscricao, int inicio, int tamanho);
+// True when a legal entity's state registration, as the files carry it
+// (one with digits), fails its state's rule; a person's, an empty or an
+// "ISENTO" registration, or one of an unknown state, is not checked.
+bool InscricaoEstadualInvalidaSped(const QString& cnpjCpf, const QString& inscricao, const QString& estado);
 // A number with the field's decimals: "1234,50", "-0,01", never "-0,00".
 QString NumeroSped(double valor, int decimais = 2);
 

@@ -60,7 +60,8 @@ LeitorEntradasFiscais::LeitorEntradasFiscais(db::Transaction& tr, const FiltroEn
 {
     cabecalho_ = std::make_unique<db::Query>(
         tr, QStringLiteral("SELECT E.*, F.PARTICIPANTE_SPED_FISCAL, M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO, "
-                           "F.IE_RG IE_RG_FORNECEDOR, CF.ESTADO ESTADO_FORNECEDOR "
+                           "F.IE_RG IE_RG_FORNECEDOR, CF.ESTADO ESTADO_FORNECEDOR, F.NOME NOME_PARTICIPANTE, "
+                           "F.CNPJ_CPF CNPJ_CPF_PARTICIPANTE, F.CIDADE CIDADE_PARTICIPANTE, F.PAIS PAIS_PARTICIPANTE "
                            "FROM ENTRADA E LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = E.FORNECEDOR "
                            "LEFT JOIN CIDADE CF ON CF.CADASTRO = F.CIDADE "
                            "LEFT JOIN MODALIDADE_FRETE M ON M.CADASTRO = E.MODALIDADE_FRETE "

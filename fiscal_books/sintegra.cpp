@@ -120,6 +120,7 @@ struct Item {
 
 struct Documento {
     QString descricao; // names the document in a refusal
+    QString participante, inscricao; // its name and registration as stored, for a refusal
     QString cnpj, ie, uf, modelo, serie, numero, cfop, emitente, situacao, data;
     double total = 0, produtos = 0, base = 0, icms = 0, aliquota = 0, descontoIcms = 0, ipi = 0;
     double frete = 0, seguro = 0, despesa = 0;
@@ -256,7 +257,7 @@ private:
         for (int i = 0; i < kStatusNotas.size(); ++i)
             marcadores << QStringLiteral(":S%1").arg(i);
         db::Query q(tr_, QStringLiteral(
-                             "SELECT N.SERIE, N.NUMERO, N.STATUS, N.EMISSAO, N.CNPJ_CPF_CLIENTE, N.IE_RG_CLIENTE, "
+                             "SELECT N.SERIE, N.NUMERO, N.STATUS, N.EMISSAO, N.CNPJ_CPF_CLIENTE, N.IE_RG_CLIENTE, N.NOME_CLIENTE, "
                              "N.ESTADO_CLIENTE, N.NATUREZA_OPERACAO NATUREZA_NOTA, N.TOTAL TOTAL_NOTA, N.TOTAL_PRODUTO, "
                              "N.BASE_ICMS BASE_NOTA, N.VALOR_ICMS ICMS_NOTA, N.ALIQUOTA_ICMS ALIQUOTA_NOTA, "
                              "N.DESCONTO_ICMS DESCONTO_ICMS_NOTA, N.VALOR_IPI IPI_NOTA, N.VALOR_FRETE, N.VALOR_SEGURO, "
@@ -283,6 +284,8 @@ private:
             d.descricao = QStringLiteral("Nota fiscal %1/%2").arg(serie).arg(numeroNota);
             d.cnpj = SomenteDigitosSped(c.texto("CNPJ_CPF_CLIENTE"));
             d.ie = inscricao(c.texto("IE_RG_CLIENTE"));
+            d.inscricao = c.texto("IE_RG_CLIENTE");
+            d.participante = c.texto("NOME_CLIENTE").trimmed();
             d.uf = c.texto("ESTADO_CLIENTE").trimmed();
             d.modelo = modeloNotas_;
             d.serie = QString::number(serie);
@@ -343,6 +346,8 @@ private:
             d.descricao = QStringLiteral("Entrada %1 (nota %2)").arg(e.numero()).arg(texto(h, "NOTA").trimmed());
             d.cnpj = SomenteDigitosSped(texto(h, "CNPJ_CPF_FORNECEDOR"));
             d.ie = inscricao(texto(h, "IE_RG_FORNECEDOR"));
+            d.inscricao = texto(h, "IE_RG_FORNECEDOR");
+            d.participante = texto(h, "NOME_PARTICIPANTE").trimmed();
             d.uf = texto(h, "ESTADO_FORNECEDOR").trimmed();
             d.modelo = texto(h, "MODELO_DOCUMENTO_FISCAL").trimmed();
             d.serie = texto(h, "SERIE").trimmed();
@@ -418,6 +423,13 @@ private:
 
     void documento(const Documento& d, ArquivoFiscal& a, ArquivoFiscal& r51, ArquivoFiscal& r54)
     {
+        // The registration goes into records 50 and 54 as stored: one its
+        // state refuses would be refused with the file.
+        if (InscricaoEstadualInvalidaSped(d.cnpj, d.inscricao, d.uf)) {
+            problemas_ << d.descricao + QStringLiteral(": inscrição estadual %1 de %2 inválida para o estado \"%3\".")
+                                            .arg(d.inscricao.trimmed(), d.participante, d.uf);
+            return;
+        }
         Linhas linhas;
         try {
             montar(d, linhas);

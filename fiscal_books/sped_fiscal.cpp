@@ -696,6 +696,20 @@ private:
         fecharBloco(a, QStringLiteral("D"), inicio);
     }
 
+    // A transport document's freight is contracted by the sender (0), the
+    // recipient (1) or a third party (2), or there is none (9): the layout
+    // of D100 has no own-transport codes, which the modalities share with
+    // C100 (3 and 4), so they go as the party whose transport it is.
+    static QString indicadorFreteD100(const QString& indicador)
+    {
+        const QString i = indicador.trimmed();
+        if (i == QLatin1String("3"))
+            return QStringLiteral("0");
+        if (i == QLatin1String("4"))
+            return QStringLiteral("1");
+        return indicador;
+    }
+
     void transporteD100(ArquivoFiscal& a, LeitorEntradasFiscais& e, Campos& n)
     {
         const int situacao = situacaoEntrada(n("SITUACAO_DOCUMENTO_FISCAL"));
@@ -715,7 +729,7 @@ private:
         d100.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
         // A received CT-e is a normal one.
         d100.campo(cte ? QStringLiteral("0") : QString()).campo(QString());
-        d100.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).campo(texto(n, "INDICADOR_TIPO_FRETE"));
+        d100.valor(numero(n, "TOTAL")).valor(numero(n, "VALOR_DESCONTO")).campo(indicadorFreteD100(texto(n, "INDICADOR_TIPO_FRETE")));
         d100.valor(numero(n, "TOTAL")).valor(icms.base).valor(icms.icms).valor(numero(n, "VALOR_NAO_TRIBUTADO"));
         d100.campo(primeiraLegislacao(e)).campo(contas_.value(texto(n, "PLANO_CONTAS").trimmed()));
         d100.campo(codigoOpcional(n("CIDADE_INICIO_CTE"))).campo(codigoOpcional(n("CIDADE_FIM_CTE")));
@@ -1313,29 +1327,56 @@ namespace {
 
 // What the entries, the inventories and the electronic settlements of the
 // period would make wrong.
-void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, QStringList& problemas)
+// Record 0150 of a participant in Brazil needs its municipality's IBGE
+// code, and the registration it carries must pass the rule of that
+// municipality's state (the party's own state without one).
+void VerificarParticipanteSped(const QString& participante, const db::Field& pais, const db::Field& municipio,
+                               const QString& cnpjCpf, const QString& inscricao, const QString& estadoParte,
+                               QStringList& problemas)
 {
+    const qint64 codigoPais = pais.isNull() ? 0 : pais.asInt64();
+    const qint64 codigoMunicipio = municipio.isNull() ? 0 : municipio.asInt64();
+    const bool municipioValido = codigoMunicipio >= 1000000 && codigoMunicipio <= 9999999;
+    if ((codigoPais == 0 || codigoPais == 1058) && !municipioValido)
+        problemas << participante + QStringLiteral(" sem o código do município do IBGE.");
+    const QString estado =
+        municipioValido ? UfCodigoIbge(static_cast<int>(codigoMunicipio / 100000)) : estadoParte.trimmed();
+    if (InscricaoEstadualInvalidaSped(cnpjCpf, inscricao, estado))
+        problemas << participante + QStringLiteral(" com a inscrição estadual %1 inválida para o estado \"%2\".")
+                                        .arg(inscricao.trimmed(), estado);
+}
+
+void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o, VerificacaoSpedFiscal& v)
+{
+    QStringList& problemas = v.problemas;
     if (o.listarInventario) {
-        db::Query q(tr, QStringLiteral("SELECT NUMERO FROM INVENTARIO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        // Record H005 requires the inventory's date.
+        db::Query q(tr, QStringLiteral("SELECT I.NUMERO, SUM(X.TOTAL) TOTAL, COUNT(X.PRODUTO) ITENS FROM INVENTARIO I "
+                                       "LEFT JOIN IT_INVENTARIO X ON X.EMPRESA = I.EMPRESA AND X.NUMERO = I.NUMERO "
+                                       "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO GROUP BY I.NUMERO"));
         q.setInt(QStringLiteral("EMPRESA"), o.empresa);
         q.setInt(QStringLiteral("NUMERO"), o.numeroInventario);
         q.open();
         if (o.numeroInventario < 1 || q.isEmpty())
             problemas << QStringLiteral("Inventário Nº %1 não encontrado. Verifique...").arg(o.numeroInventario);
-        // Motives 02 to 05 need the tax information of each item (H020), which is not kept.
-        if (o.motivoInventario != 1)
+        // Under motives 03 to 05 each H010 needs its item's tax information
+        // (H020), under 02 the items whose taxation changed; it is not kept.
+        // An inventory written without H010 lines (no items, or a zero
+        // total) needs none.
+        else if (o.motivoInventario != 1 && numero(q, "TOTAL") > 0 && q.field(QStringLiteral("ITENS")).asInt() > 0)
             problemas << QStringLiteral("O motivo %1 do inventário exige as informações complementares do registro H020, "
                                         "que o sistema não gera. Informe o motivo 01.")
                              .arg(o.motivoInventario, 2, 10, QLatin1Char('0'));
     }
+    // Block K is written without its K200 lines.
     if (o.blocoK && InventarioBlocoK(tr, o) == 0)
-        problemas << QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...");
+        v.avisos << QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...");
 
     const FiltroEntradasFiscais todas{o.empresa, o.inicial, o.final_,
                                       modelos_entrada::mercadorias + modelos_entrada::energia + modelos_entrada::transporte +
                                           modelos_entrada::comunicacao};
     LeitorEntradasFiscais e(tr, todas, LeitorEntradasFiscais::Itens);
-    std::set<int> semParticipante;
+    std::set<int> semParticipante, conferidos;
     static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     while (e.proxima()) {
         const db::Query& h = e.entrada();
@@ -1346,6 +1387,13 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         if (h.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64() <= 0 &&
             semParticipante.insert(h.field(QStringLiteral("FORNECEDOR")).asInt()).second)
             problemas << QStringLiteral("Fornecedor %1 sem código de participante do SPED.").arg(texto(h, "FORNECEDOR"));
+        if (h.field(QStringLiteral("PARTICIPANTE_SPED_FISCAL")).asInt64() > 0 &&
+            conferidos.insert(h.field(QStringLiteral("FORNECEDOR")).asInt()).second)
+            VerificarParticipanteSped(QStringLiteral("Fornecedor %1 - %2").arg(texto(h, "FORNECEDOR"),
+                                                                               texto(h, "NOME_PARTICIPANTE").trimmed()),
+                                      h.field(QStringLiteral("PAIS_PARTICIPANTE")),
+                                      h.field(QStringLiteral("CIDADE_PARTICIPANTE")), texto(h, "CNPJ_CPF_PARTICIPANTE"),
+                                      texto(h, "IE_RG_FORNECEDOR"), texto(h, "ESTADO_FORNECEDOR"), problemas);
         const QString modelo = texto(h, "MODELO_DOCUMENTO_FISCAL").trimmed();
         for (const char* c : {"TOTAL", "VALOR_DESCONTO", "VALOR_DESPESA", "VALOR_PIS", "VALOR_COFINS"})
             if (numero(h, c) < 0)
@@ -1407,14 +1455,15 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                                                        "N.MODELO_DOCUMENTO_FISCAL, N.IDENTIFICACAO_XML, N.TOTAL, "
                                                        "N.TOTAL_PRODUTO, N.VALOR_DESCONTO, N.VALOR_FRETE, N.VALOR_SEGURO, "
                                                        "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL, C.ENDERECO, "
-                                                       "M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO"),
+                                                       "M.INDICADOR_TIPO_FRETE, P.INDICADOR_TIPO_PAGAMENTO, C.PAIS, "
+                                                       "C.CODIGO_CIDADE, C.CNPJ_CPF, C.IE_RG, C.ESTADO"),
                                         QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE "
                                                        "LEFT JOIN MODALIDADE_FRETE M ON M.CADASTRO = N.MODALIDADE_FRETE "
                                                        "LEFT JOIN INDICADOR_FORMA_PAGAMENTO P ON P.CADASTRO = N.INDICADOR_FORMA_PAGAMENTO"),
                                         QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
     periodo(notas, o);
     notas.openForward();
-    std::set<int> semParticipante, semEndereco;
+    std::set<int> semParticipante, semEndereco, conferidos;
     for (; !notas.eof(); notas.fetchNext()) {
         const QString status = texto(notas, "STATUS");
         const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").isNull() ? 0 : notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
@@ -1448,6 +1497,10 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         // Record 0150 requires the participant's address.
         if (TextoSped(texto(notas, "ENDERECO"), 1, 60).isEmpty() && semEndereco.insert(notas.field("CLIENTE").asInt()).second)
             v.problemas << QStringLiteral("Cliente %1 - %2 sem endereço.").arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed());
+        if (notas.field("PARTICIPANTE_SPED_FISCAL").asInt64() > 0 && conferidos.insert(notas.field("CLIENTE").asInt()).second)
+            VerificarParticipanteSped(QStringLiteral("Cliente %1 - %2").arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed()),
+                                      notas.field("PAIS"), notas.field("CODIGO_CIDADE"), texto(notas, "CNPJ_CPF"),
+                                      texto(notas, "IE_RG"), texto(notas, "ESTADO"), v.problemas);
     }
     v.clientesSemParticipante = static_cast<int>(semParticipante.size());
 
@@ -1497,7 +1550,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
             unidadesVistas.insert(QStringLiteral("fator:") + unidade).second)
             v.problemas << QStringLiteral("Unidade de medida \"%1\" sem fator de conversão.").arg(unidade);
     }
-    VerificarEntradasSpedFiscal(tr, o, v.problemas);
+    VerificarEntradasSpedFiscal(tr, o, v);
     db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();

@@ -38,8 +38,10 @@ QString NomeArquivoSpedFiscal(const QDate& inicial, const QDate& final_);
 QString PastaSpedFiscal();
 
 // What would make the file wrong, one text per problem; empty when none.
+// The notices are shown and the run goes on: the file is still accepted.
 struct VerificacaoSpedFiscal {
     QStringList problemas;
+    QStringList avisos;
     int clientesSemParticipante = 0;
 };
 VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& opcoes);

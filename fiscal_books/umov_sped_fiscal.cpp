@@ -256,6 +256,8 @@ bool Tfrmmov_sped_fiscal::gerar()
                         ListaProblemasArquivoFiscal(verificacao.problemas));
         return false;
     }
+    if (!verificacao.avisos.isEmpty())
+        MensagemAtencao(verificacao.avisos.join(QLatin1Char('\r')));
 
     emExecucao_ = true;
     cancelado_ = false;

@@ -13,17 +13,30 @@ QString campoChaveNfe(qint64 valor, int largura)
 
 } // namespace
 
+namespace {
+
+const std::pair<const char*, int> kCodigosUfIbge[] = {
+    {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
+    {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
+    {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
+
+} // namespace
+
 int CodigoUfIbge(const QString& uf)
 {
-    static const std::pair<const char*, int> codigos[] = {
-        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
-        {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
-        {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
     const QString u = uf.trimmed().toUpper();
-    for (const auto& [sigla, codigo] : codigos)
+    for (const auto& [sigla, codigo] : kCodigosUfIbge)
         if (u == QLatin1String(sigla))
             return codigo;
     return 0;
+}
+
+QString UfCodigoIbge(int codigo)
+{
+    for (const auto& [sigla, c] : kCodigosUfIbge)
+        if (c == codigo)
+            return QString::fromLatin1(sigla);
+    return {};
 }
 
 int TipoEmissaoNfe(const QString& forma)

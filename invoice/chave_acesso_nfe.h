@@ -19,6 +19,8 @@ struct DadosChaveAcessoNfe {
 
 // IBGE code of a state ("SC" -> 42); 0 for an unknown text.
 int CodigoUfIbge(const QString& uf);
+// The state of an IBGE state code (the first two digits of a municipality's); empty when unknown.
+QString UfCodigoIbge(int codigo);
 // Emission type of FORMA_EMISSAO_NFE: "SCAN" 3, "FSDA" 5, anything else 1 (normal).
 int TipoEmissaoNfe(const QString& forma);
 // Check digit of the first 43 digits: weights 2 to 9 from the right; a

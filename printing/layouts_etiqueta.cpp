@@ -267,15 +267,14 @@ std::vector<ppla::Tira> TirasGradeTresColunas(const DadosGrade& dados, const std
     return tiras;
 }
 
-void TrabalhoBibliotecaPpla::Prn_Text(int x, int y, int rotacao, int fonte, int multH, int multV, int, int, int,
+void TrabalhoBibliotecaPpla::Prn_Text(int x, int y, int rotacao, int fonte, int tipo, int multH, int multV, int, int,
                                       const QString& t)
 {
-    // Font 9 of the library has sizes of its own that no printer has confirmed yet.
-    if (fonte == 9)
-        throw ppla::ErroPpla("A fonte 9 da etiqueta ainda não foi conferida numa impressora PPLA. "
-                             "Use outro modelo de etiqueta.");
     Texto r = texto(rotacao - 1, x, y, t);
     r.fonte = fonte;
+    // The type picks the size of the smooth font 9 (1 is 6 points); the
+    // bitmap fonts have one size and take none.
+    r.subfonte = fonte == 9 ? tipo : 0;
     r.multiplicadorH = QChar(QLatin1Char(static_cast<char>('0' + multH)));
     r.multiplicadorV = QChar(QLatin1Char(static_cast<char>('0' + multV)));
     tira_.registros.push_back(r);
@@ -289,9 +288,10 @@ void TrabalhoBibliotecaPpla::Prn_Barcode(int x, int y, int rotacao, int tipo, in
     Barras b;
     b.orientacao = rotacao - 1;
     b.tipo = QChar(tipo);
-    // 0 leaves the bar widths at the printer's usual 2.
-    b.larga = QLatin1Char(static_cast<char>('0' + (larga > 0 ? larga : 2)));
-    b.estreita = QLatin1Char(static_cast<char>('0' + (estreita > 0 ? estreita : 2)));
+    // 0 takes the narrowest bars: the jobs' two labels stand 18 mm apart,
+    // less than an EAN-13 of the usual 2-dot bars takes.
+    b.larga = QLatin1Char(static_cast<char>('0' + (larga > 0 ? larga : 1)));
+    b.estreita = QLatin1Char(static_cast<char>('0' + (estreita > 0 ? estreita : 1)));
     b.linha = y;
     b.coluna = x;
     b.altura = altura;

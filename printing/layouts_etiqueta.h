@@ -83,7 +83,7 @@ std::vector<ppla::Tira> TirasGradeTresColunas(const DadosGrade& dados, const std
 class TrabalhoBibliotecaPpla {
 public:
     void Set_Darkness(int escuridao) { tira_.temperatura = escuridao; }
-    void Prn_Text(int x, int y, int rotacao, int fonte, int multH, int multV, int, int, int, const QString& texto);
+    void Prn_Text(int x, int y, int rotacao, int fonte, int tipo, int multH, int multV, int, int, const QString& texto);
     void Prn_Barcode(int x, int y, int rotacao, int tipo, int larga, int estreita, int altura, int, int,
                      const QString& dados);
     ppla::Tira Print_Out(int copias, int, int, int);

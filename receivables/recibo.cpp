@@ -130,15 +130,7 @@ QString CaminhoModeloRecibo(const QString& pastaServidor)
 
 bool InstalarModeloRecibo(const QString& pastaServidor)
 {
-    const QString caminho = CaminhoModeloRecibo(pastaServidor);
-    if (QFileInfo::exists(caminho))
-        return true;
-    if (!QDir().mkpath(QFileInfo(caminho).absolutePath()))
-        return false;
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(os::toCp1252(QString::fromUtf8(ModeloReciboPadrao))) > 0;
+    return InstalarModeloImpressao(CaminhoModeloRecibo(pastaServidor), QString::fromUtf8(ModeloReciboPadrao));
 }
 
 bool ImprimirReciboTexto(const DadosRecibo& r, const EmpresaRecibo& e, int copias, const QString& caminhoModelo,

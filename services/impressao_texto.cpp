@@ -9,6 +9,7 @@
 #include "platform/os/numbers.h"
 #include "platform/os/process.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -505,6 +506,27 @@ bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas)
     linhas = texto.split(QLatin1Char('\n'));
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
+    return true;
+}
+
+bool InstalarModeloImpressao(const QString& caminho, const QString& texto)
+{
+    if (QFileInfo::exists(caminho))
+        return true;
+    if (!QDir().mkpath(QFileInfo(caminho).absolutePath()))
+        return false;
+    // Written aside and renamed, so a failure never leaves half a template.
+    QTemporaryFile f(caminho + QStringLiteral(".XXXXXX"));
+    if (!f.open())
+        return false;
+    const QByteArray bytes = os::toCp1252(texto);
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                     QFileDevice::ReadOther);
+    if (!f.rename(caminho))
+        return QFileInfo::exists(caminho);
+    f.setAutoRemove(false);
     return true;
 }
 

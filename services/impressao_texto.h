@@ -98,6 +98,11 @@ void MontarMascaraDecimal(int decimais, bool agrupar, bool limitar, QString& mas
 // logged ("Arquivo de impressão inexistente.: " + path) and told; false.
 bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas);
 
+// Writes a template the program ships (UTF-8 text, stored in Windows-1252)
+// where the installation has none; a file already there is the company's
+// and stays. False when it cannot be written.
+bool InstalarModeloImpressao(const QString& caminho, const QString& texto);
+
 // One text-printer run: the template read once, the port opened once, every
 // document of the press (each bill, boleto, copy) appended to that one
 // output, the output closed and, for a port ending in ".TXT", shown in the

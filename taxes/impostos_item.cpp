@@ -577,7 +577,19 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     item.tributo = e.tributo;
     const ClienteTributoItem cliente{QString(), QString(), QString(),
                                      e.clienteSuframa ? QStringLiteral("SUFRAMA") : QString()};
-    CalcularImpostosPedidoItem(item, n, produto, EmpresaTributoItem{}, cliente, std::nullopt, e.consumidorFinal, true);
+    // The order's own steps, as CalcularImpostosPedidoItem runs them for one
+    // rate and no ST: the IPI takes the shares, the ICMS base does not, since
+    // the order adds its freight, insurance and expenses to its own ICMS base
+    // at every write; in the item too they would count twice.
+    if (n.incideIpi) {
+        CalcularIpiItem(item, produto, true);
+        CalcularDesoneracaoIpi(item, n, cliente);
+    }
+    item.valorFreteRateado = item.valorSeguroRateado = item.valorDespesaRateado = 0;
+    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms);
+    if (n.icms.incideIcms)
+        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
+    CalcularIcmsItem(item, n, cliente);
     ImpostoItemFaccao r;
     r.baseIpi = item.baseIpi;
     r.valorIpi = item.valorIpi;

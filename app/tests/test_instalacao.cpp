@@ -89,6 +89,43 @@ struct Instalada {
 };
 } // namespace
 
+// A new company prints its text documents at once: the installation writes
+// the template of every document the program prints from "docs"; a template
+// the company changed stays, and a server folder without them gets them.
+TEST(Instalacao, TextPrinterTemplatesAreInstalledAndACompanysOwnKept)
+{
+    const QDir docs(QDir(instalacaoModeloTeste().path()).filePath("dados/docs"));
+    for (const char* modelo : {"pedido_compra.kvp", "ordem_producao_madereira.kvp", "ordem_producao_faccao.kvp",
+                               "ordem_servico.kvp", "ordem_montagem.kvp", "controle_interno.kvp", "recibo.kvp"}) {
+        QFile f(docs.filePath(QString::fromLatin1(modelo)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << modelo;
+        EXPECT_TRUE(f.readAll().contains("____")) << modelo;
+    }
+
+    QTemporaryDir servidor;
+    const QString proprio = QDir(servidor.path()).filePath("docs/pedido_compra.kvp");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(proprio).absolutePath()));
+    {
+        QFile f(proprio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("MEU PEDIDO ____\r\n");
+    }
+    QString erro;
+    ASSERT_TRUE(InstalarModelosImpressao(servidor.path(), &erro)) << erro.toStdString();
+    QFile f(proprio);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("MEU PEDIDO ____\r\n"));
+    EXPECT_TRUE(QFile::exists(QDir(servidor.path()).filePath("docs/ordem_servico.kvp")));
+    EXPECT_TRUE(QFile::exists(QDir(servidor.path()).filePath("docs/recibo.kvp")));
+
+    // A folder that cannot take them is told.
+    QFile arquivo(QDir(servidor.path()).filePath("nao_e_pasta"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    EXPECT_FALSE(InstalarModelosImpressao(arquivo.fileName(), &erro));
+    EXPECT_TRUE(erro.contains("nao_e_pasta")) << erro.toStdString();
+}
+
 TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
 {
     QTemporaryDir pasta;

@@ -6,7 +6,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "services/estoque_nota_autorizada.h"
 #include "services/globais.h"
+#include "services/parsis.h"
 #include "services/inicializacao.h"
 #include "services/udm.h"
 
@@ -70,7 +72,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
     try {
         db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-        // It reads and writes only the views the program prepares for it.
+        // The invoice is read and written through the views the program prepares for it.
         db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.FORMA_EMISSAO_NFE, N.CODIGO_NUMERICO, N.STATUS, "
                                           "P.ESTADO, P.CNPJ FROM VIEW_NOTA N LEFT JOIN VIEW_EMPRESA P "
                                           "ON P.EMPRESA = N.EMPRESA WHERE N.EMPRESA = :E AND N.SERIE = :S AND "
@@ -114,6 +116,14 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
             autorizada.setString(QStringLiteral("P"), protocolo);
             autorizada.setInt(QStringLiteral("L"), numeroLote);
             autorizada.execute();
+            // A company that moves stock only at authorisation moves it now,
+            // through the program's own postings, which keep the ledger.
+            db::Query parametros(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :E"));
+            parametros.setInt(QStringLiteral("E"), empresa);
+            parametros.open();
+            EmpresaAtual = empresa;
+            ParsisEmpresaAtual().carregar(parametros);
+            LancarEstoqueNotaAutorizada(tr, serie, numero);
         }
         tr.commit();
     } catch (const std::exception& e) {

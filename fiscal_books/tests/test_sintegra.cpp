@@ -296,7 +296,7 @@ TEST_P(Sintegra, EntradaDeTerceiros)
                             "MATCHING (CADASTRO)"));
     natureza("2101", "Compra de fora do estado", true);
     executar(QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, IE_RG, PAIS, CIDADE) VALUES (:E, 1, "
-                            "'Fornecedora Sul Ltda', '11.444.777/0001-61', '096/1234567', 1058, 4314902)"),
+                            "'Fornecedora Sul Ltda', '11.444.777/0001-61', '096/1234563', 1058, 4314902)"),
              {{"E", EmpresaAtual}});
     executar(QStringLiteral("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, CNPJ_CPF_FORNECEDOR, EMISSAO, RECEBIMENTO, SERIE, "
                             "NOTA, STATUS, TIPO_NOTA_FISCAL, MODELO_DOCUMENTO_FISCAL, SITUACAO_DOCUMENTO_FISCAL, TOTAL, "
@@ -318,7 +318,7 @@ TEST_P(Sintegra, EntradaDeTerceiros)
     ASSERT_EQ(r50.size(), 1);
     EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("EMITENTE")), QStringLiteral("T"));
     EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("CNPJ")), QStringLiteral("11444777000161"));
-    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("IE")), QStringLiteral("0961234567    "));
+    EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("IE")), QStringLiteral("0961234563    "));
     EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("UF")), QStringLiteral("RS"));
     EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("DATA")), QStringLiteral("20240304"));
     EXPECT_EQ(CampoSintegra(r50[0], QStringLiteral("NUMERO")), QStringLiteral("004512"));
@@ -419,6 +419,31 @@ TEST_P(Sintegra, ValoresQueNaoCabemRecusados)
         EXPECT_EQ(e.problemas.size(), 4);
     }
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A registration its state refuses would be refused with the file: the run
+// stops naming the document and its participant; none, "ISENTO" or a
+// person's document pass.
+TEST_P(Sintegra, InscricaoEstadualInvalidaRecusada)
+{
+    Item a;
+    for (int numero : {1, 2, 3})
+        nota(numero, QDate(2024, 3, 5), QStringLiteral("Faturada"), 0, QStringLiteral("55"), 1, {a});
+    cabecalho(1, QStringLiteral("12.345.678/0001-95"), QStringLiteral("255.001.003"), QStringLiteral("SC"),
+              {{"NOME_CLIENTE", QStringLiteral("Comércio Ilha Ltda")}});
+    cabecalho(2, QStringLiteral("12.345.678/0001-95"), QStringLiteral("ISENTO"), QStringLiteral("SC"));
+    cabecalho(3, QStringLiteral("111.444.777-35"), QStringLiteral("12.345"), QStringLiteral("SC"));
+    try {
+        GerarArquivoSintegra(banco, opcoes());
+        FAIL() << "gerou";
+    } catch (const DadosInvalidosSintegra& e) {
+        EXPECT_EQ(e.problemas, QStringList{QStringLiteral("Nota fiscal 1/1: inscrição estadual 255.001.003 de Comércio Ilha "
+                                                          "Ltda inválida para o estado \"SC\".")});
+    }
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    cabecalho(1, QStringLiteral("12.345.678/0001-95"), QStringLiteral("255.001.002"), QStringLiteral("SC"));
+    gerar(opcoes());
+    EXPECT_EQ(doTipo("50").size(), 3);
 }
 
 // A seeded month of invoices: validator-clean, and each record 50's total,

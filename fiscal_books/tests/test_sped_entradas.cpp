@@ -448,6 +448,9 @@ TEST_P(SpedEntradas, PagamentosEletronicosNoBloco1)
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, marco()).problemas.join(QLatin1Char('\n')).contains(QStringLiteral("sem intermediador")));
 }
 
+// An unknown inventory (H005 without its date) and items listed under
+// motives 02-05 without their H020 are refused; a month without its block K
+// inventory is only a notice, and its block K passes the layout.
 TEST_P(SpedEntradas, PreVerificacaoDoInventarioEDoBlocoK)
 {
     OpcoesSpedFiscal o = marco();
@@ -455,13 +458,41 @@ TEST_P(SpedEntradas, PreVerificacaoDoInventarioEDoBlocoK)
     o.numeroInventario = 9;
     o.motivoInventario = 2;
     o.blocoK = true;
+    const VerificacaoSpedFiscal v = VerificarDadosSpedFiscal(banco, o);
+    EXPECT_EQ(v.problemas, QStringList{QStringLiteral("Inventário Nº 9 não encontrado. Verifique...")})
+        << v.problemas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(v.avisos, QStringList{QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...")});
+    inventario(9, QDate(2024, 1, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
     const QStringList p = VerificarDadosSpedFiscal(banco, o).problemas;
-    EXPECT_TRUE(p.contains(QStringLiteral("Inventário Nº 9 não encontrado. Verifique..."))) << p.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(p.join(QLatin1Char('\n')).contains(QStringLiteral("O motivo 02 do inventário exige")));
-    EXPECT_TRUE(p.contains(QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique...")));
-    inventario(9, QDate(2024, 3, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
+    ASSERT_EQ(p.size(), 1) << p.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p[0].startsWith(QStringLiteral("O motivo 02 do inventário exige as informações complementares do registro H020")));
     o.motivoInventario = 1;
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, o).problemas.isEmpty()) << VerificarDadosSpedFiscal(banco, o).problemas.join(QLatin1Char('\n')).toStdString();
+    const QByteArray b = gerar(o);
+    EXPECT_TRUE(b.contains("|K001|0|\r\n|K010|2|\r\n|K100|01032024|31032024|\r\n|K990|4|\r\n")) << b.toStdString();
+}
+
+// An inventory written without items (none, or a zero total) generates under
+// every motive, the motive in its H005.
+TEST_P(SpedEntradas, MotivosDoInventarioSemItensListados)
+{
+    inventario(6, QDate(2024, 3, 1), QDate(2024, 3, 20), {});
+    inventario(7, QDate(2024, 3, 1), QDate(2024, 3, 20), {{10, 0, 0, 0}, {20, 0, 1.5, 0}});
+    for (int numeroInventario : {6, 7})
+        for (int motivo = 1; motivo <= 5; ++motivo) {
+            OpcoesSpedFiscal o = marco();
+            o.listarInventario = true;
+            o.numeroInventario = numeroInventario;
+            o.motivoInventario = motivo;
+            const VerificacaoSpedFiscal v = VerificarDadosSpedFiscal(banco, o);
+            EXPECT_TRUE(v.problemas.isEmpty()) << numeroInventario << "/" << motivo << ": "
+                                               << v.problemas.join(QLatin1Char('\n')).toStdString();
+            const QByteArray b = gerar(o);
+            EXPECT_TRUE(b.contains(QStringLiteral("|H001|0|\r\n|H005|20032024|0,00|%1|\r\n|H990|3|\r\n")
+                                       .arg(motivo, 2, 10, QLatin1Char('0'))
+                                       .toLatin1()))
+                << numeroInventario << "/" << motivo;
+        }
 }
 
 TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)
@@ -595,6 +626,38 @@ TEST_P(SpedEntradas, IndicadorDoFreteDasModalidadesPadrao)
     EXPECT_EQ(lido[QStringLiteral("0|500")].toStdString(), "0");
     EXPECT_EQ(lido[QStringLiteral("0|501")].toStdString(), "1");
     EXPECT_EQ(lido.size(), 8u);
+}
+
+// A received transport document: its layout knows only who contracted the
+// freight, so the own-transport modalities go as their party's.
+TEST_P(SpedEntradas, IndicadorDoFreteDoConhecimentoSoComOsCodigosDoD100)
+{
+    const struct {
+        int modalidade;
+        const char* indicador; // D100 IND_FRT
+    } casos[] = {{0, "0"}, {1, "1"}, {2, "2"}, {3, "0"}, {4, "1"}, {9, "9"}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        Entrada e;
+        e.numero = ++numero;
+        e.tipo = QStringLiteral("Conhecimento Frete");
+        e.modelo = QStringLiteral("08");
+        e.nota = 900 + numero;
+        e.total = 80;
+        e.natureza = QStringLiteral("1352");
+        entrada(e);
+        executar(QStringLiteral("UPDATE ENTRADA SET MODALIDADE_FRETE = :M WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"E", EmpresaAtual}, {"N", numero}, {"M", c.modalidade}});
+    }
+    std::map<QString, QString> lido; // NUM_DOC: IND_FRT
+    for (const QStringList& l : linhasDe(gerar(marco()), "D100"))
+        lido[l[8]] = l[16];
+    numero = 0;
+    for (const auto& c : casos) {
+        const QString documento = QString::number(900 + ++numero);
+        EXPECT_EQ(lido[documento].toStdString(), c.indicador) << "modality " << c.modalidade;
+    }
+    EXPECT_EQ(lido.size(), 6u);
 }
 
 KELMARIS_ON_BOTH_ENGINES(SpedEntradas);

@@ -325,6 +325,37 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     EXPECT_FALSE(p.join(QLatin1Char('\n')).contains(QStringLiteral("Nota 1/2 sem"))) << p.join(QLatin1Char('\n')).toStdString();
 }
 
+// Record 0150 needs a Brazilian participant's municipality, and the PVA
+// checks its registration under the municipality's state: both are told
+// before the file, naming the participant; a foreign customer has none.
+TEST_P(SpedFiscal, PreVerificacaoDosParticipantes)
+{
+    cliente(3, "Sem Município Ltda", "11.444.777/0001-61", "255.001.002", 3003);
+    cliente(4, "Inscrição Errada Ltda", "11.222.333/0001-81", "255.001.003", 3004);
+    cliente(5, "Overseas Inc", "", "", 3005);
+    // Registered in another state, its municipality's state decides.
+    cliente(6, "Filial Catarinense SA", "11.444.777/0002-42", "255.001.002", 3006);
+    executar(QStringLiteral("UPDATE CLIENTE SET CODIGO_CIDADE = NULL WHERE EMPRESA = :E AND CADASTRO IN (3, 5)"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE CLIENTE SET PAIS = 2496 WHERE EMPRESA = :E AND CADASTRO = 5"), {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE CLIENTE SET ESTADO = 'SP' WHERE EMPRESA = :E AND CADASTRO = 6"), {{"E", EmpresaAtual}});
+    for (int c : {1, 3, 4, 5, 6})
+        nota(c, QDate(2024, 3, 5), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), c, {Item{}});
+    const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
+    EXPECT_EQ(p, (QStringList{
+                     QStringLiteral("Cliente 3 - Sem Município Ltda sem o código do município do IBGE."),
+                     QStringLiteral("Cliente 4 - Inscrição Errada Ltda com a inscrição estadual 255.001.003 inválida "
+                                    "para o estado \"SC\"."),
+                 }))
+        << p.join(QLatin1Char('\n')).toStdString();
+    // Once both are put right, nothing stops the file and the validator reads it.
+    executar(QStringLiteral("UPDATE CLIENTE SET CODIGO_CIDADE = 4205407 WHERE EMPRESA = :E AND CADASTRO = 3"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE CLIENTE SET IE_RG = '255.001.002' WHERE EMPRESA = :E AND CADASTRO = 4"),
+             {{"E", EmpresaAtual}});
+    EXPECT_TRUE(VerificarDadosSpedFiscal(banco, marco()).problemas.isEmpty());
+}
+
 // Invoices drawn from a fixed seed: every status, model and situation, random
 // items, rates and units. The file passes the validator, and its C100, C170,
 // C190 and block-9 figures match a recount of the rows the test wrote.

@@ -40,7 +40,7 @@ protected:
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, IE_RG, INATIVO, PAIS, CIDADE, ENDERECO, "
                  "NUMERO_ENDERECO, BAIRRO, PARTICIPANTE_SPED_FISCAL, PLANO_CONTAS) VALUES (:E, 40, "
-                 "'Fornecedora Sul Ltda', '11.444.777/0001-61', '251.111.222', '1', 1058, 4205407, "
+                 "'Fornecedora Sul Ltda', '11.444.777/0001-61', '251.111.229', '1', 1058, 4205407, "
                  "'Rua Felipe Schmidt', '9', 'Centro', 2001, '30.10.20.00.001')",
                  {{"E", EmpresaAtual}});
         // The company's state, as the program reads it at login.

@@ -217,6 +217,27 @@ TEST_P(TelaSpedFiscal, PeriodoDeDoisMesesRecusado)
     EXPECT_TRUE(tela.arquivoGerado().isEmpty());
 }
 
+// Block K asked for a month no inventory covers: its notice, then the file,
+// whose block K passes the layout without stock lines.
+TEST_P(TelaSpedFiscal, BlocoKSemInventarioAvisaEGera)
+{
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk().answerOk().answer(ui::Button::No);
+    Tfrmmov_sped_fiscal tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    tela.cbutiliza_bloco_k->setChecked(true);
+    tela.btngerarClick();
+    ASSERT_EQ(dialogos.shown().size(), 3u) << dialogos.lastText().toStdString();
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique..."));
+    EXPECT_TRUE(dialogos.shown()[1].text.startsWith(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...")));
+    EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
+    const QByteArray conteudo = testearquivos::ler(pasta.filePath(QStringLiteral("SPED_FISCAL/SPED_FISCAL_01_03_2024_a_31_03_2024.txt")));
+    EXPECT_TRUE(conteudo.contains("|K001|0|\r\n|K010|2|\r\n|K100|01032024|31032024|\r\n|K990|4|\r\n")) << conteudo.toStdString();
+    const auto achados = validador::ValidarEfdIcmsIpi(conteudo);
+    EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaSpedFiscal);
 
 } // namespace

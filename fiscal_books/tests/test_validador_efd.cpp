@@ -324,6 +324,7 @@ TEST(ValidadorEfd, EntradasContasInventarioEPagamentos)
         {"REG-D100", [](Linhas& l) { (*primeiro(l, "D100"))[23] = QString(); }},
         {"CHV-DV", [](Linhas& l) { QString& k = (*primeiro(l, "D100"))[9]; k[43] = k[43] == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1'); }},
         {"SIT-CURTA", [](Linhas& l) { auto it = primeiro(l, "D100"); for (int i = 3; i < it->size(); ++i) if (i != 4 && i != 6 && i != 8 && i != 9) (*it)[i] = QString(); (*it)[5] = QStringLiteral("02"); }},
+        {"REG-H020", [](Linhas& l) { (*primeiro(l, "H005"))[3] = QStringLiteral("03"); }},
         {"REG-K010", [](Linhas& l) { l.erase(primeiro(l, "K010")); }},
         {"REG-K200", [](Linhas& l) { (*primeiro(l, "K200"))[1] = QStringLiteral("30032024"); }},
         {"REG-1010", [](Linhas& l) { (*primeiro(l, "1010"))[7] = QStringLiteral("N"); }},
@@ -337,6 +338,12 @@ TEST(ValidadorEfd, EntradasContasInventarioEPagamentos)
         EXPECT_TRUE(regras(achados).contains(QString::fromLatin1(c.regra)))
             << c.regra << "\n" << validador::DescreverAchados(achados).toStdString();
     }
+    // The same item with its H020 passes under motive 03.
+    Linhas l = arquivoEntradas();
+    (*primeiro(l, "H005"))[3] = QStringLiteral("03");
+    l.insert(primeiro(l, "H010") + 1, L({"H020", "000", "123,46", "14,82"}));
+    const auto achados = validador::ValidarEfdIcmsIpi(montar(l));
+    EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
 }
 
 TEST(ValidadorEfd, CampoIsolado)

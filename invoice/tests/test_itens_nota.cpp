@@ -5,6 +5,8 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "services/estoque_nota_autorizada.h"
+#include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
@@ -269,6 +271,57 @@ TEST_P(ItensNota, StockFollowsTheStoredItemAndComesBackOnDelete)
     QVariantMap c = item(10, 3, 5);
     ASSERT_TRUE(gravar(c, 3).gravado);
     EXPECT_EQ(saldo(10), 100);
+}
+
+// A company that moves stock only at authorisation: the items saved move
+// nothing, the authorisation moves each once, and what it moved is what a
+// later deletion gives back.
+TEST_P(ItensNota, StockHeldForTheAuthorisationMovesOnceWhenAuthorised)
+{
+    ParsisEmpresaAtual().carregar(QVariantMap{{"MOVIMENTAR_EST_AUTORIZA_NOTA", "2"}});
+    p.estoqueNaAutorizacao = true;
+    nota(2, QStringLiteral("NFE Gerada"));
+    QVariantMap a = item(10, 3, 5), b = item(11, 4, 5), c = item(11, 2, 5);
+    c["NATUREZA_OPERACAO"] = "5949"; // moves no stock
+    for (QVariantMap* i : {&a, &b, &c})
+        ASSERT_TRUE(gravar(*i, 2).gravado);
+    const auto autorizar = [&] {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const int movidos = LancarEstoqueNotaAutorizada(tr, serie, 2);
+        tr.commit();
+        return movidos;
+    };
+    EXPECT_EQ(autorizar(), 0); // not authorised yet
+    EXPECT_EQ(saldo(10), 100);
+    EXPECT_EQ(saldo(11), 50);
+
+    executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}});
+    EXPECT_EQ(autorizar(), 2);
+    EXPECT_EQ(saldo(10), 97);
+    EXPECT_EQ(saldo(11), 46);
+    EXPECT_EQ(ler("SELECT HISTORICO || '|' || CAST(SAIDA AS INTEGER) FROM MOVIMENTACAO_ESTOQUE "
+                  "WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}})
+                  .toStdString(),
+              "Saida - Emissão da Nota Fiscal|3");
+    EXPECT_EQ(autorizar(), 0);
+    EXPECT_EQ(saldo(10), 97);
+    excluir(a["SEQ"].toInt(), 2);
+    EXPECT_EQ(saldo(10), 100);
+
+    // Without the company's flag nothing moves, an own entry invoice enters.
+    nota(3, QStringLiteral("NFE Autorizada"));
+    executar("UPDATE NOTA SET NOTA_ENTRADA = '2' WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, NATUREZA_OPERACAO) "
+             "VALUES (:E, 1, 3, 1, 10, 5, '5102')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().carregar(QVariantMap{{"MOVIMENTAR_EST_AUTORIZA_NOTA", "1"}});
+    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    EXPECT_EQ(LancarEstoqueNotaAutorizada(tr, serie, 3), 0);
+    ParsisEmpresaAtual().carregar(QVariantMap{{"MOVIMENTAR_EST_AUTORIZA_NOTA", "2"}});
+    EXPECT_EQ(LancarEstoqueNotaAutorizada(tr, serie, 3), 1);
+    tr.commit();
+    EXPECT_EQ(saldo(10), 105);
 }
 
 TEST_P(ItensNota, DeletingTheInvoiceGivesItsItemsStockAndLotsBack)

@@ -121,6 +121,38 @@ TEST_P(NfeCompanheiro, GeraChaveEAutorizaEnquantoOMarcadorExiste)
     EXPECT_EQ(gerar(9999), 4);
 }
 
+// A company that moves stock only at authorisation: generating moves
+// nothing, the authorisation moves the item's quantity, once.
+TEST_P(NfeCompanheiro, AuthorisationMovesTheStockTheCompanyHeldForIt)
+{
+    executar("UPDATE PARSIS SET MOVIMENTAR_EST_AUTORIZA_NOTA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, CONTROLA_ESTOQUE) VALUES (:E, '5102', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, SALDO) "
+             "VALUES (:E, 10, 'PRODUTO', '2', 100)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, NATUREZA_OPERACAO) "
+             "VALUES (:E, 1, 1234, 1, 10, 4, '5102')",
+             {{"E", EmpresaAtual}});
+    const auto saldo = [&] {
+        return ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10",
+                   {{"E", EmpresaAtual}});
+    };
+    ASSERT_EQ(gerar(1234), 0);
+    EXPECT_EQ(nota(1234, "STATUS"), QStringLiteral("NFE Gerada"));
+    EXPECT_EQ(saldo(), "100");
+    escrever(QStringLiteral("NFe.autorizar"), QString());
+    ASSERT_EQ(gerar(1234), 0);
+    EXPECT_EQ(nota(1234, "STATUS"), QStringLiteral("NFE Autorizada"));
+    EXPECT_EQ(saldo(), "96");
+    EXPECT_EQ(ler("SELECT ESTOQUE_PRODUTO || '/' || CAST(ESTOQUE_QUANTIDADE AS INTEGER) FROM IT_NOTA "
+                  "WHERE EMPRESA = :E AND NUMERO = 1234",
+                  {{"E", EmpresaAtual}}),
+              "10/4");
+    EXPECT_EQ(gerar(1234), 4);
+    EXPECT_EQ(saldo(), "96");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidor, NfeCompanheiro, ::testing::Values(testsupport::Engine::Server),
                          testsupport::engineName);
 

@@ -1,6 +1,7 @@
 // The customer's sales order of the customer hub: the document read back from
 // its PDF and page model (delivery band, instalment columns, cubage mask) and
 // its e-mail (recipient, body, attachment).
+#include "platform/report/document.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using relatoriosteste::RelatorioTeste;
 
@@ -101,6 +104,39 @@ TEST_P(FichaPedidoVendaTeste, TheOrderWithDeliveryInstalmentsAndCubage)
     const QStringList i = textos(inteira);
     EXPECT_TRUE(i.contains(QStringLiteral("1"))) << i.join('|').toStdString();
     EXPECT_FALSE(i.contains(QStringLiteral("1,235")));
+}
+
+// An item's remark of several lines, typed or wrapped, pushes the next item
+// down: no line of it is drawn over the next item's.
+TEST_P(FichaPedidoVendaTeste, AnItemRemarkOfSeveralLinesKeepsTheNextItemBelowIt)
+{
+    const QString longa =
+        QStringLiteral("ACABAMENTO EM VERNIZ MARITIMO COM TRES DEMAOS, FECHADURA CROMADA E DOBRADICAS REFORCADAS");
+    for (const QString& observacao :
+         {QStringLiteral("COR MOGNO\nMEDIDA 210 X 80\nENTREGAR MONTADA"), longa}) {
+        SCOPED_TRACE(observacao.toStdString());
+        sql(QStringLiteral("UPDATE IT_PEDIDO_VENDA SET OBSERVACAO = '%1' WHERE EMPRESA = %2 AND NUMERO = 77 AND SEQ = 1")
+                .arg(observacao)
+                .arg(EmpresaAtual));
+        FichaPedidoVenda ficha(EmpresaAtual, 77);
+        const auto doc = ficha.relatorio().generate();
+        ASSERT_GE(doc->pageCount(), 1);
+        double topoSeguinte = -1, fundoObservacao = -1;
+        int linhasObservacao = 0;
+        for (const auto& it : doc->pages[0].items) {
+            if (it.type != report::Item::Text)
+                continue;
+            if (it.text == QLatin1String("BATENTE DE MADEIRA"))
+                topoSeguinte = it.y;
+            else if (observacao.contains(it.text) && it.text.size() > 3) {
+                ++linhasObservacao;
+                fundoObservacao = std::max(fundoObservacao, double(it.y + it.h));
+            }
+        }
+        EXPECT_GE(linhasObservacao, 2);
+        ASSERT_GT(topoSeguinte, 0);
+        EXPECT_LE(fundoObservacao, topoSeguinte + 0.01);
+    }
 }
 
 TEST_P(FichaPedidoVendaTeste, MailedToThePurchasingAddressOrToOneAsked)

@@ -29,8 +29,9 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
         {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
         {"SUFRAMA states the relief beside the value", 12, false, true, 0, 0, 0, {120, 14.40, 14.40, 150, 15}},
-        // The freight share (10) enters the ICMS base too, (150 + 10) × 0.8.
-        {"freight by gross-weight share", 12, false, false, 5, 20, 40, {128, 15.36, 0, 160, 16}},
+        // The freight share (10) enters the IPI base only: the order adds
+        // its freight to its own ICMS base.
+        {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},
         {"order without weight", 12, false, false, 5, 0, 40, {120, 14.40, 0, 150, 15}},
     };
     for (const Caso& c : casos) {
@@ -217,6 +218,33 @@ TEST_P(PedidoFaccao, ItemsWithSizesColourAndLotKeepTheOrderTotals)
     EXPECT_DOUBLE_EQ(cab("TOTAL"), 44);
     EXPECT_DOUBLE_EQ(cab("BASE_ICMS"), 32);
     EXPECT_DOUBLE_EQ(cab("VALOR_ICMS"), 3.84);
+}
+
+// The order's freight, insurance and expenses reach its ICMS base once,
+// however often an item is saved again after them.
+TEST_P(PedidoFaccao, FreightInsuranceAndExpensesEnterTheIcmsBaseOnce)
+{
+    ItemPedidoFaccao a = novoItem(2, 5, 3, 15);
+    ASSERT_TRUE(GravarItemPedidoFaccao(banco, a, p).gravado);
+    executar("UPDATE PEDIDO_VENDA SET VALOR_FRETE = 20, VALOR_SEGURO = 6, VALOR_DESPESA = 4 "
+             "WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        GravarCabecalhoFaccao(tr, EmpresaAtual, 1, AcessoriosPedidoFaccao{});
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(cab("BASE_ICMS"), 150); // 120 + 30
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_TRUE(GravarItemPedidoFaccao(banco, a, p).gravado);
+        // The item carries the whole order's weight: its IPI takes the 30, its ICMS base not.
+        EXPECT_DOUBLE_EQ(a.baseIpi, 180);
+        EXPECT_DOUBLE_EQ(a.baseIcms, 120);
+        EXPECT_DOUBLE_EQ(cab("BASE_ICMS"), 150);
+        EXPECT_DOUBLE_EQ(cab("VALOR_ICMS"), 18);
+    }
 }
 
 TEST_P(PedidoFaccao, RefusalsLeaveNoTraceOfANewItemAndKeepAStoredOne)

@@ -250,7 +250,8 @@ Figuras semSubstituicao(Figuras f)
 // goods' situation at product choice only, so it is compared on the
 // interstate sales of other goods; the garment order keeps one rate for the
 // whole order, no ST and no SUFRAMA situation of the nature, so it is
-// compared on internal sales without one.
+// compared on internal sales without one, and its items take no shares of
+// the freight, insurance and expenses its header adds to the base.
 TEST(ImpostosDocumentos, DocumentosIguaisANota)
 {
     GeradorDocumentos g(20261213);
@@ -270,9 +271,11 @@ TEST(ImpostosDocumentos, DocumentosIguaisANota)
         }
         if (!interestadual && !(e.suframa && !e.tributoSuframa.isEmpty())) {
             ++faccoes;
-            const Figuras f = faccao(e);
+            // Its header carries the freight, insurance and expenses.
             EntradaDocumentos semSt = e;
             semSt.incideSt = false;
+            semSt.frete = semSt.seguro = semSt.despesa = 0;
+            const Figuras f = faccao(semSt);
             ASSERT_TRUE(f == semSubstituicao(nota(semSt)))
                 << descrever(e) << "\n faccao " << figuras(f) << "\n nota   " << figuras(nota(semSt));
         }
@@ -344,14 +347,16 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
              e.reducao = 10;
          },
          {900, 162, 0, 0, 0}},
-        // The item's shares of freight, insurance and expenses.
+        // The item's shares of freight, insurance and expenses (the garment
+        // order adds them to its header's base instead).
         {"acessorios",
          [](EntradaDocumentos& e) {
              e.frete = 20;
              e.seguro = 10;
              e.despesa = 5;
          },
-         {1035, 124.20, 0, 0, 0}},
+         {1035, 124.20, 0, 0, 0},
+         false},
         // SUFRAMA: the value stays and the relief is stated beside it.
         {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}},
         // ST of a final consumer with IPI: the IPI counted once.

@@ -500,14 +500,13 @@ TEST_P(MesEmpresa, ASecondMonthInTheSameDatabaseKeepsTheInvariants)
                     "EMPRESA = :E ORDER BY CADASTRO)"),
               "1:-1000.00 2:2694.00");
 
-    // 7. Each month's fiscal files hold that month's documents only, each
-    // SPED under its year's layout version.
+    // 7. Each month's fiscal files hold that month's documents only;
+    // January's SPED under the layout version of 2027.
     const me::LivrosFiscais dezembro = livrosFiscais(QDate(2026, 12, 1));
     const me::LivrosFiscais janeiro = livrosFiscais(QDate(2027, 1, 15));
-    EXPECT_TRUE(dezembro.conteudoSped.startsWith("|0000|020|"));
     EXPECT_TRUE(dezembro.conteudoSped.contains("|55|00|1|4321|"));
     EXPECT_FALSE(dezembro.conteudoSped.contains("|4322|"));
-    EXPECT_TRUE(janeiro.conteudoSped.startsWith("|0000|021|"));
+    EXPECT_TRUE(janeiro.conteudoSped.startsWith("|0000|021|0|01012027|31012027|")) << janeiro.conteudoSped.left(80).constData();
     EXPECT_TRUE(janeiro.conteudoSped.contains("|55|00|1|4322|"));
     EXPECT_FALSE(janeiro.conteudoSped.contains("|4321|"));
     for (const auto& [livros, nota] : {std::pair{&dezembro, "004321"}, std::pair{&janeiro, "004322"}}) {

@@ -349,22 +349,53 @@ TEST(EtiquetasGrade, ThreeAcrossSendTwelveDigitsThePrinterCompletes)
     EXPECT_EQ(DecodificarBarras(t), QStringList({CodigoA, CodigoA, CodigoB}));
 }
 
-TEST(EtiquetasGrade, TheLibraryJobMapsOntoRecordsAndRefusesFontNine)
+TEST(EtiquetasGrade, TheLibraryJobMapsOntoRecordsWithTheSmoothFont)
 {
     TrabalhoBibliotecaPpla job;
     job.Set_Darkness(12);
     job.Prn_Text(20, 60, 1, 2, 1, 1, 1, 110, 2, QStringLiteral("Ref. X"));
     job.Prn_Barcode(200, 10, 1, 70, 0, 0, 20, 110, 1, CodigoA.left(12));
+    job.Prn_Text(20, 1, 1, 9, 1, 1, 1, 110, 2, QStringLiteral("DESC"));
     const TiraLida t = LerJob(ppla::MontarTira(job.Print_Out(1, 1, 1, 1)))[0];
     EXPECT_EQ(t.calor, 12);
-    ASSERT_EQ(t.registros.size(), 2u);
+    ASSERT_EQ(t.registros.size(), 3u);
     EXPECT_EQ(t.registros[0].coluna, 20);
     EXPECT_EQ(t.registros[0].linha, 60);
+    EXPECT_EQ(t.registros[0].subfonteOuAltura, 0);
     EXPECT_EQ(t.registros[1].fonteOuTipo, u'F');
     EXPECT_EQ(DecodificarBarras(t), QStringList({CodigoA}));
-    EXPECT_THROW(job.Prn_Text(20, 1, 1, 9, 1, 1, 1, 110, 2, QStringLiteral("DESC")), ppla::ErroPpla);
-    DadosGrade g{QStringLiteral("R"), QStringLiteral("D"), QString(), QString(), QString()};
-    EXPECT_THROW(TirasGradeDuasColunas(g, {{QStringLiteral("Tam. P"), CodigoA}}), ppla::ErroPpla);
+    // Font 9 is the smooth font; the library's type 1 is its 6-point size, "001".
+    EXPECT_EQ(t.registros[2].fonteOuTipo, u'9');
+    EXPECT_EQ(t.registros[2].subfonteOuAltura, 1);
+    EXPECT_EQ(t.registros[2].dados, QStringLiteral("DESC"));
+}
+
+// The layout of every model but the three-across one: two labels side by
+// side per job, the last job of an odd count with one.
+TEST(EtiquetasGrade, TheDefaultTwoAcrossPrintsEveryLabel)
+{
+    DadosGrade g{QStringLiteral("CAM-10"), QStringLiteral("CAMISA POLO MANGA CURTA ALGODAO"), QString(), QString(),
+                 QString()};
+    std::vector<EntradaEtiquetaGrade> e;
+    for (int i = 0; i < 3; ++i)
+        e.push_back({QStringLiteral("Tam. P / 004"), i < 2 ? CodigoA : CodigoB});
+    const std::vector<ppla::Tira> tiras = TirasGradeDuasColunas(g, e);
+    ASSERT_EQ(tiras.size(), 2u);
+    const std::vector<TiraLida> lidas = LerJob(ppla::MontarTira(tiras[0]) + ppla::MontarTira(tiras[1]));
+    ASSERT_EQ(lidas.size(), 2u);
+    ASSERT_EQ(lidas[0].registros.size(), 8u);
+    ASSERT_EQ(lidas[1].registros.size(), 4u);
+    EXPECT_EQ(lidas[0].registros[0].coluna, 20);
+    EXPECT_EQ(lidas[0].registros[4].coluna, 200);
+    EXPECT_EQ(lidas[0].registros[3].dados, QStringLiteral("CAMISA POLO MANGA CURTA A"));
+    EXPECT_EQ(lidas[0].registros[1].dados, QStringLiteral("Tam. P / 004"));
+    EXPECT_EQ(DecodificarBarras(lidas[0]), QStringList({CodigoA, CodigoA}));
+    EXPECT_EQ(DecodificarBarras(lidas[1]), QStringList({CodigoB}));
+    // Side by side: the first label's code (95 modules of 8 dots a
+    // millimetre) ends before the second label starts.
+    const RegistroLido& barras = lidas[0].registros[2];
+    ASSERT_TRUE(barras.barras);
+    EXPECT_LT(barras.coluna + 95 * barras.multV.digitValue() * 10 / 8, lidas[0].registros[4].coluna);
 }
 
 TEST(EtiquetasEnvelope, ThreeAcrossWithTheContactMovingTheLines)

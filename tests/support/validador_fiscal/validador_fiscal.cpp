@@ -511,10 +511,22 @@ private:
         }
     }
 
-    // Block K opens with K010 and stocks at the end of its period; record 1010
+    // An inventory taken for motives 03 to 05 gives each item its H020 (under
+    // 02 only the items whose taxation changed have one); block
+    // K opens with K010 and stocks at the end of its period; record 1010
     // announces 1601 by its IND_CART; 1601 once per pair of participants.
     void blocosHK1()
     {
+        QString motivo;
+        for (size_t i = 0; i < linhas_.size(); ++i) {
+            const Linha& l = linhas_[i];
+            if (l.registro == QLatin1String("H005"))
+                motivo = valor(l, "MOT_INV");
+            else if (l.registro == QLatin1String("H010") && motivo >= QLatin1String("03") && motivo <= QLatin1String("05") &&
+                     (i + 1 == linhas_.size() || linhas_[i + 1].registro != QLatin1String("H020")))
+                achar(l.numero, l.registro, {}, QStringLiteral("REG-H020"),
+                      QStringLiteral("item de inventário com motivo %1 sem o registro H020").arg(motivo));
+        }
         int k010 = 0;
         const Linha* k001 = nullptr;
         const Linha* k100 = nullptr;

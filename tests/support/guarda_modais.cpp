@@ -83,9 +83,11 @@ void GuardaModais::verificar()
         if (profundidade == v.profundidade && laco == v.laco + 1) {
             if (v.janela == topo) {
                 esperando = true;
-            } else if (v.janela->isHidden()) {
-                // Hidden while its loop runs: nothing on screen can end it,
-                // unless a modal window opened after it is the one waiting.
+            } else if (v.janela->isHidden() && qobject_cast<QDialog*>(v.janela.data())) {
+                // A dialog hidden while its exec() loop runs: nothing on
+                // screen can end it, unless a modal window opened after it is
+                // the one waiting. (The form opener runs no loop for a window
+                // already hidden.)
                 esperando = !topo || std::none_of(vigias_.begin(), vigias_.end(), [&](const Vigia& o) {
                     return o.janela == topo && o.laco >= v.laco;
                 });

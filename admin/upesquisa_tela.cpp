@@ -39,6 +39,21 @@ void abrirItemMenu(const QString& nomeItem)
 // A text search needs this many characters.
 const int MinimoCaracteres = 3;
 
+// The words typed found in that order anywhere in the description, whatever
+// the accents on either side ("orcamento" finds "ORÇAMENTOS").
+bool DescricaoContemPalavras(const QString& descricao, const QString& texto)
+{
+    const QString onde = RemoverAcentos(descricao).toUpper();
+    qsizetype posicao = 0;
+    for (const QString& palavra : RemoverAcentos(texto).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        posicao = onde.indexOf(palavra, posicao);
+        if (posicao < 0)
+            return false;
+        posicao += palavra.size();
+    }
+    return true;
+}
+
 } // namespace
 
 QString CodigoMenuDoItem(const QString& nomeItem)
@@ -133,26 +148,21 @@ void Tfrmpesquisa_tela::PesquisarTelas()
         "SELECT T.CADASTRO, T.NAME_FORM AS NOME, T.DESCRICAO FROM TELA_SISTEMA T WHERE EXISTS (SELECT 1 FROM "
         "PRIVILEGIO P WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND P.MODULO = T.MODULO AND "
         "P.TELA = T.CADASTRO AND P.CONSULTAR = '2')");
-    // Words typed are found in that order anywhere in the description.
-    if (!numerica)
-        sql += QStringLiteral(" AND T.DESCRICAO LIKE :DESCRICAO");
     sql += QStringLiteral(" ORDER BY T.DESCRICAO");
     db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
     db::Query qrytela_sistema(tr, sql);
     qrytela_sistema.setInt("EMPRESA", EmpresaAtual);
     qrytela_sistema.setInt("USUARIO", UsuarioAtual);
-    if (!numerica)
-        qrytela_sistema.setString("DESCRICAO",
-                                  QStringLiteral("%") + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))
-                                      + QStringLiteral("%"));
     qrytela_sistema.open();
     for (qrytela_sistema.first(); !qrytela_sistema.eof(); qrytela_sistema.next()) {
         const QString nome = qrytela_sistema.field("NOME").asString().trimmed();
+        const QString descricao = qrytela_sistema.field("DESCRICAO").asString();
+        if (!numerica && !DescricaoContemPalavras(descricao, texto))
+            continue;
         const QString codigo = CodigoMenuDoItem(nome.mid(3));
         if (codigo.isEmpty() || (numerica && !codigo.startsWith(texto)))
             continue;
-        tbtemp_tela->appendRecord({qrytela_sistema.field("CADASTRO").asInt(), codigo,
-                                   qrytela_sistema.field("DESCRICAO").asString(), nome});
+        tbtemp_tela->appendRecord({qrytela_sistema.field("CADASTRO").asInt(), codigo, descricao, nome});
     }
     tbtemp_tela->setIndexName(numerica ? QStringLiteral("IDXCODIGO_MENU") : QStringLiteral("IDXDESCRICAO"));
     tbtemp_tela->first();

@@ -17,12 +17,15 @@
 #include "maintenance/telas_manutencao.h"
 #include "maintenance/uatualizacao.h"
 #include "maintenance/usenha_suporte.h"
+#include "platform/os/termination.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdlib>
 
 namespace {
 
@@ -74,18 +77,39 @@ int main(int argc, char** argv)
     RegistrarTelasPrograma();
     DefinirTelasProtegidasPrograma();
 
+    // The system asking the program to end (a shutdown, kill): it ends as
+    // when its window is closed, leaving update mode and the database.
+    Tfrmkelmaris* janelaPrincipal = nullptr;
+    static bool terminacaoPedida = false;
+    const auto terminar = [&janelaPrincipal] {
+        terminacaoPedida = true;
+        if (janelaPrincipal && janelaPrincipal->isVisible())
+            janelaPrincipal->close();
+        else
+            FinalizarSistema(false);
+    };
+    os::onTerminationRequest(terminar);
+
     if (!VerificarAtualizacao())
         return 0;
     criarDataModule();
+    // The engine took the signals over as it started.
+    os::onTerminationRequest(terminar);
 
     Tfrmkelmaris principal;
-    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin() || !VerificarAtualizacaoEsquemaInicio()) {
+    janelaPrincipal = &principal;
+    // Once asked to end, the process ends at once after the orderly part
+    // (update mode left, parameters closed): the engine's detach may wait
+    // for ever on what the request interrupted.
+    const auto fim = [](int resultado) {
+        if (terminacaoPedida)
+            std::_Exit(resultado);
         delete dm;
-        return 0;
-    }
+        return resultado;
+    };
+    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin() || !VerificarAtualizacaoEsquemaInicio())
+        return fim(0);
     principal.showMaximized();
     principal.IniciarCanalMensagens();
-    const int resultado = app.exec();
-    delete dm;
-    return resultado;
+    return fim(app.exec());
 }

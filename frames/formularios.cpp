@@ -131,11 +131,15 @@ void executarModal(QWidget* tela)
     QEventLoop laco;
     new FimTelaModal(tela, laco);
     tela->setWindowModality(Qt::ApplicationModal);
+    // Marked as QDialog::exec marks the window its loop waits on.
+    tela->setAttribute(Qt::WA_ShowModal, true);
     tela->show();
     if (guarda && tela->isVisible())
         laco.exec(QEventLoop::DialogExec);
-    if (guarda)
+    if (guarda) {
+        tela->setAttribute(Qt::WA_ShowModal, false);
         tela->hide();
+    }
 }
 
 QString nomeSoftwareHouse()

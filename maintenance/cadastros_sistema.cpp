@@ -135,6 +135,20 @@ void inserirTela(db::Transaction& tr, int codigo, const QString& nomeFormulario,
     q.setString("NAME_FORM", nomeFormulario.toLower());
     q.setInt("MODULO", modulo);
     q.execute();
+    // A screen the program registers (a new version's, on a database in use)
+    // opens at once to the administrators of every company; the other users
+    // get it through the rights screen.
+    // A row left by a retired screen under the same code is taken over.
+    db::Query direito(tr, QStringLiteral(
+                              "MERGE INTO PRIVILEGIO P USING (SELECT EMPRESA, CADASTRO FROM USUARIO_SISTEMA "
+                              "WHERE ADMINISTRADOR_SISTEMA = '2') U ON (P.EMPRESA = U.EMPRESA AND "
+                              "P.USUARIO = U.CADASTRO AND P.MODULO = :MODULO AND P.TELA = :TELA) "
+                              "WHEN MATCHED THEN UPDATE SET CONSULTAR = '2' "
+                              "WHEN NOT MATCHED THEN INSERT (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                              "VALUES (U.EMPRESA, U.CADASTRO, :MODULO, :TELA, '2')"));
+    direito.setInt("MODULO", modulo);
+    direito.setInt("TELA", codigo);
+    direito.execute();
 }
 
 QSet<QString> telasCadastradas(db::Transaction& tr)

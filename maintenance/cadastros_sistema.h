@@ -2,7 +2,8 @@
 // What the program writes into a database it creates or starts on: the
 // modules and screens of the screen register, the program's version and the
 // support contact. Screens are inserted only when no row has their form name,
-// so a row an administrator has changed stays as he left it.
+// so a row an administrator has changed stays as he left it; each screen
+// inserted opens to the administrators.
 #include "frames/menu_principal.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -18,7 +19,8 @@ QList<TelaCatalogo> CatalogoTelasSistema();
 QList<ModuloCatalogo> CatalogoModulosSistema();
 
 // Registers one screen when no row has its form name (lower case) yet, under
-// the highest code plus one. True when it was inserted.
+// the highest code plus one, open to the administrators of every company
+// (the others get it through the rights screen). True when it was inserted.
 bool CadastrarTelaSistema(db::Transaction& tr, const QString& nomeFormulario, const QString& descricao, int modulo);
 
 // Registers the modules and screens of the catalogue that the database lacks,

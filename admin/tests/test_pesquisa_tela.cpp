@@ -71,6 +71,30 @@ TEST_P(PesquisaTela, WordsAreFoundInTheTypedOrder)
     EXPECT_EQ(tela->tbtemp_tela->indexName(), QStringLiteral("IDXDESCRICAO"));
 }
 
+TEST_P(PesquisaTela, AccentsNeitherTypedNorStoredMatter)
+{
+    criar(QStringLiteral("frmmov_orcamento"), marca + QStringLiteral(" ORÇAMENTOS - ORÇAMENTOS"));
+    criar(QStringLiteral("frmcad_regiao"), marca + QStringLiteral(" REGIAO DE VENDA"));
+    const QString orcamentos = QStringLiteral("3.3.1.1 ") + marca + QStringLiteral(" ORÇAMENTOS - ORÇAMENTOS");
+    const QString regiao = QStringLiteral("3.1.18 ") + marca + QStringLiteral(" REGIAO DE VENDA");
+    const struct {
+        QString digitado;
+        QStringList achadas;
+    } casos[] = {
+        {QStringLiteral(" orcamento"), {orcamentos}},
+        {QStringLiteral(" ORÇAMENTO"), {orcamentos}},
+        {QStringLiteral(" órçamentos orcâmentos"), {orcamentos}},
+        {QStringLiteral(" região"), {regiao}},
+        {QStringLiteral(" REGIÃO VENDA"), {regiao}},
+        {QStringLiteral(" VENDA REGIÃO"), {}},
+        {QStringLiteral(" ORÇAMENTOS ORÇAMENTOS ORÇAMENTOS"), {}},
+        // A wildcard typed is a character like any other.
+        {QStringLiteral(" REGI_O"), {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(resultado(marca + c.digitado), c.achadas) << c.digitado.toStdString();
+}
+
 TEST_P(PesquisaTela, TypedTextNeverBecomesSql)
 {
     for (const QString& texto : {QStringLiteral("ABC' OR '1'='1"), QStringLiteral("X'; DELETE FROM TELA_SISTEMA; --")}) {

@@ -260,6 +260,11 @@ TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChange
              "VALUES (1, 1, 9001, 'CANCELAR', 'Sim')");
     executar("UPDATE PARSIS SET VERSAO = '2.20.01'");
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, VERSAO) VALUES (2, 'FILIAL', '1', '9.99.99')");
+    // A clerk beside the first administrator, and the branch's own administrator.
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO, ADMINISTRADOR_SISTEMA) "
+             "VALUES (1, 2, 'BALCAO', '1', '1')");
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO, ADMINISTRADOR_SISTEMA) "
+             "VALUES (2, 1, 'GERENTE', '1', '2')");
     const int antes = valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA").toInt();
     const int ultimo = valor(inst.banco, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA").toInt();
 
@@ -284,8 +289,14 @@ TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChange
     EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM REGISTRO_TELA_FAVORITO WHERE TELA = 9001").toInt(), 0);
     // One screen added, one retired.
     EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA").toInt(), antes);
-    // A new screen is closed to everyone until its rights are granted.
-    EXPECT_FALSE(telasAbertas(inst.banco, 1, 1).contains("frmcad_tela_nova"));
+    // A new screen opens to the administrators of every company; the other
+    // users wait for the rights screen.
+    EXPECT_TRUE(telasAbertas(inst.banco, 1, 1).contains("frmcad_tela_nova"));
+    EXPECT_TRUE(telasAbertas(inst.banco, 2, 1).contains("frmcad_tela_nova"));
+    EXPECT_FALSE(telasAbertas(inst.banco, 1, 2).contains("frmcad_tela_nova"));
+    // Only what was registered now (the map again, under production): the
+    // branch's administrator gets no other screen.
+    EXPECT_EQ(telasAbertas(inst.banco, 2, 1), (QSet<QString>{"frmcad_tela_nova", "frmrel_mapa_centro_custo"}));
 
     // The next start finds nothing to add; the version follows the program.
     EXPECT_TRUE(RegistrarTelasSistema(inst.banco, catalogo).isEmpty());

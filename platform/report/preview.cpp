@@ -1,5 +1,7 @@
 #include "platform/report/preview.h"
 
+#include "platform/ui/activation.h"
+
 #include "platform/report/outputs.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -70,6 +72,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> doc, QWidget* paren
     setWindowTitle(m_doc->title.isEmpty() ? QStringLiteral("Visualização do Relatório") : m_doc->title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     registry().append(this);
+    ui::returnActivationOnHide(this);
 
     auto* bar = new QHBoxLayout;
     auto* first = toolButton(this, QStringLiteral("|<"), QStringLiteral("Primeira página"));

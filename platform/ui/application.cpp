@@ -13,6 +13,8 @@ Application::ExceptionHandler& handlerSlot()
     static Application::ExceptionHandler handler;
     return handler;
 }
+
+thread_local int threadDeliveryDepth = 0;
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -22,6 +24,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    struct Delivery {
+        Delivery() { ++threadDeliveryDepth; }
+        ~Delivery() { --threadDeliveryDepth; }
+    } delivery;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -29,6 +35,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
     return false;
 }
+
+int Application::deliveryDepth() { return threadDeliveryDepth; }
 
 void Application::setExceptionHandler(ExceptionHandler handler) { handlerSlot() = std::move(handler); }
 

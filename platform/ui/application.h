@@ -12,6 +12,9 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // How many event deliveries are in progress on the calling thread: a
+    // handler that spins an event loop runs the events it takes one deeper.
+    static int deliveryDepth();
 
     // Receives the exception itself, so database errors keep their kind.
     using ExceptionHandler = std::function<void(const std::exception& error)>;

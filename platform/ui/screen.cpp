@@ -87,6 +87,20 @@ void Screen::showEvent(QShowEvent* event)
         return;
     }
     screenShown();
+    // Closed while opening (done, reject or close from screenShown): the
+    // window was hidden before exec() started its loop, which would then wait
+    // with nothing on screen. Once that loop runs, it is ended the way a
+    // dialog's hiding ends it, the result kept.
+    if (isHidden())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isHidden() || !testAttribute(Qt::WA_ShowModal))
+                    return;
+                setVisible(true);
+                setVisible(false);
+            },
+            Qt::QueuedConnection);
 }
 
 void Screen::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // (offscreen under ctest) so screens, timers and dialogs run inside tests.
 #include "platform/db/client_config.h"
 #include "platform/ui/application.h"
+#include "tests/support/guarda_modais.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("KELMARIS_TEST_SHARED_FILES"))
         db::setEmbeddedAccess(db::EmbeddedAccess::Exclusive);
     ui::Application app(argc, argv);
+    // A modal window the test leaves unanswered fails it instead of hanging.
+    testsupport::GuardaModais guardaModais;
     // The passwords kept in test databases are sealed with a key of the
     // test run's own, never one beside the built programs.
     QTemporaryDir chaves;

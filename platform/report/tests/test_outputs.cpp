@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -446,3 +447,35 @@ TEST(Preview, NavigatesSavesAndClosesAll)
     EXPECT_EQ(r.preview(nullptr, false), nullptr);
     EXPECT_TRUE(openPreviews().isEmpty());
 }
+
+namespace {
+
+// The screen that asked for the preview is the active window again once the
+// preview closes, whether by its button or by the window's close.
+TEST(Preview, ClosingHandsTheActivationBackToTheScreen)
+{
+    Report r;
+    buildTitlesLayout(r.layout());
+    MemoryDataSource rows = manyTitleRows(3, 40);
+    r.setDataSource(&rows);
+    // The main window beneath, as in the program.
+    QWidget principal;
+    principal.show();
+    QDialog tela;
+    tela.setWindowTitle(QStringLiteral("Contas a Receber"));
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    for (QWidget* pai : {static_cast<QWidget*>(&tela), static_cast<QWidget*>(nullptr)}) {
+        QPointer<PreviewDialog> previa = r.preview(pai, false);
+        ASSERT_TRUE(previa);
+        QApplication::setActiveWindow(previa);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(previa));
+        previa->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &tela; }, 2000))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    }
+    closeAllPreviews();
+}
+
+} // namespace

@@ -457,8 +457,7 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     return p;
 }
 
-Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
-             const std::function<int(int nota)>& autorizar)
+Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double preco)
 {
     Venda v;
     const QString passo = QStringLiteral("venda");
@@ -523,6 +522,15 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     if (!r.importado)
         Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
     v.pedido = r.numeroPedido;
+    return v;
+}
+
+Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
+             const std::function<int(int nota)>& autorizar)
+{
+    Venda v = PedirVenda(banco, empresa, armarios, preco);
+    const QString passo = QStringLiteral("venda");
+    const QDate hoje = AgoraEstacao().date();
 
     // The invoice: a new one, the whole order picked by the invoice's import.
     ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();

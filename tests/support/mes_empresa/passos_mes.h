@@ -74,6 +74,9 @@ struct Venda {
 };
 Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
              const std::function<int(int nota)>& autorizar);
+// Step 4's first half alone: the quote approved and made into the order
+// (`nota` stays 0), for a caller that bills the order on the invoice screen.
+Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double preco);
 
 // Step 5, first half: boletos issued for the invoice's titles on the boleto
 // account (the destination is asked of the user: the caller scripts it), and

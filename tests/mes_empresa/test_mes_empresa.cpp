@@ -18,6 +18,7 @@
 #include "frames/grade_detalhe.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "invoice_flow/telas_invoice_flow.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
@@ -50,6 +51,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <utility>
@@ -796,6 +798,8 @@ TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
     testsupport::ScriptedDialogs falhas;
     me::Registrar(banco, EmpresaAtual);
     dm->AbrirParametrosEmpresa();
+    // The purchase order for the sheet, typed on its screen.
+    const int pedidoCompra = me::PedirCompra(banco, EmpresaAtual, 50, 5);
     linhasDaInstalacao();
     RegistrarTelasPurchaseInvoice();
     concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
@@ -846,6 +850,22 @@ TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
     campo(ed->edttributo_ipi_item, QStringLiteral("49"));
     EXPECT_TRUE(ed->btngravar_itemClick()) << usuario.mensagens.join('\n').toStdString();
     EXPECT_EQ(usuario.vistas(), QStringList{"Desejas Incluir um Novo Item na Nota Fiscal ?"});
+    // The stored item billed from the order: its pending line chosen whole.
+    usuario.dialogo = [](QDialog& d) {
+        auto* p = qobject_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        d.show();
+        p->ckfaturamento_integral->setChecked(true);
+        p->btnvoltarClick();
+        return d.result();
+    };
+    ed->carregar(0);
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ed->edtnumero_pedidoButtonClick();
+    EXPECT_EQ(usuario.dialogos, QStringList{"Tfrmcons_nota_fiscal_compra_pedidos_pendentes"});
+    EXPECT_EQ(usuario.vistas(), QStringList{});
+    EXPECT_EQ(valor("SELECT NUMERO_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E"), std::to_string(pedidoCompra));
     // One instalment of the whole total at 30 days, typed on the due-dates tab.
     tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
     tela.dbvencimentos->setFocus();
@@ -866,6 +886,10 @@ TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
                     "NUMERO = 777"),
               "1|250.00");
     EXPECT_EQ(valor("SELECT CAST(VENCIMENTO AS DATE) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 777"), "31/12/2026");
+    // The order billed by the entry.
+    EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS INTEGER) FROM PEDIDO_COMPRA P JOIN IT_PEDIDO_COMPRA I ON "
+                    "I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E"),
+              "Faturado|50");
     invariantes("purchase typed by hand");
 }
 

@@ -267,7 +267,7 @@ void Registrar(const db::Database& banco, int empresa)
     CadastrarProdutos(banco, empresa);
 }
 
-Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+int PedirCompra(const db::Database& banco, int empresa, double quantidade, double valor)
 {
     Compra c;
     const QString passo = QStringLiteral("compra");
@@ -302,6 +302,14 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     const pedidocompra::ResultadoItem r = pedidocompra::GravarItemPedidoCompra(banco, item, par);
     if (!r.gravado)
         Falhar(passo, QStringLiteral("linha do pedido recusada: ") + r.mensagem);
+    return c.pedido;
+}
+
+Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+{
+    Compra c;
+    const QString passo = QStringLiteral("compra");
+    c.pedido = PedirCompra(banco, empresa, quantidade, valor);
 
     // The supplier's file: read and checked, matched, written.
     const EmpresaImportacaoXml e = EmpresaImportacaoXml::daEmpresaAtual();

@@ -51,6 +51,9 @@ struct Compra {
 };
 // `xml`: the supplier's file as it arrived.
 Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor);
+// Step 2's purchase order alone (typed on its screen, its line of Chapa);
+// answers its number.
+int PedirCompra(const db::Database& banco, int empresa, double quantidade, double valor);
 
 // Step 3: a production order for `armarios` units of Armario: the sheet
 // its composition asks for taken from stock by a material requisition that

@@ -180,16 +180,37 @@ void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
     TituloTelaAtiva = kTituloTelaNota;
 }
 
-void GerarNFe(NotaFiscalVenda& n, bool peloBotao)
+bool GerarNFe(NotaFiscalVenda& n, bool peloBotao)
 {
-    if (!n.query1.isActive() || !statusGeraNFe(n.query1.field(QStringLiteral("STATUS")).asString()))
-        return;
+    if (!n.query1.isActive())
+        return true;
+    // The status the invoice has in the database: the companion writes it
+    // while the screen shows the invoice as it was read.
+    QString status = n.query1.field(QStringLiteral("STATUS")).asString();
+    if (n.query1.state() != db::DatasetState::Insert) {
+        n.trgeral.ensureActive();
+        db::Query q(n.trgeral, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), n.empresa());
+        q.setInt(QStringLiteral("S"), n.serie());
+        q.setInt(QStringLiteral("N"), n.query1.field(QStringLiteral("NUMERO")).asInt());
+        q.open();
+        const QString gravado = q.isEmpty() ? status : q.field(0).asString();
+        n.trgeral.commitRetaining();
+        if (gravado != status) {
+            // Shown as stored (locked when the companion closed it), so that
+            // no save writes the old status back.
+            n.AbrirCabecalho(n.query1.field(QStringLiteral("NUMERO")).asInt());
+            status = gravado;
+        }
+    }
+    if (!statusGeraNFe(status))
+        return true;
     if (peloBotao && (!n.ValidaGeracaoXml() || !n.Gravar(false)))
-        return;
+        return false;
     if (!Confirmar(QStringLiteral("Deseja gerar o arquivo XML da NF-e?")))
-        return;
-    ExecutarNFe(QStringLiteral("Gerar_XML"), n.query1.field(QStringLiteral("SERIE")).asString(),
-                n.query1.field(QStringLiteral("NUMERO")).asString(), QStringLiteral("0"));
+        return true;
+    return ExecutarNFe(QStringLiteral("Gerar_XML"), n.query1.field(QStringLiteral("SERIE")).asString(),
+                       n.query1.field(QStringLiteral("NUMERO")).asString(), QStringLiteral("0"));
 }
 
 void Visualizar(NotaFiscalVenda& n)

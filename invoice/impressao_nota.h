@@ -16,9 +16,11 @@ namespace impressao_nota {
 // electronic path, else the printing object, which bills it "Faturada"
 // once printed), the goods-operation control, then duplicates and boletos.
 void Imprimir(NotaFiscalVenda& nota, ImpressaoDocumentos& impressao);
-// "&Gerar NF-e". peloBotao: the user pressed the button itself, so the
-// checks and a header save run first.
-void GerarNFe(NotaFiscalVenda& nota, bool peloBotao);
+// "&Gerar NF-e" on the invoice's status as stored. peloBotao: the user
+// pressed the button itself, so the checks and a header save run first.
+// False when the hand-over stopped (a check, the save or the companion
+// refused it); true when it was made, declined or not due.
+bool GerarNFe(NotaFiscalVenda& nota, bool peloBotao);
 // "&Visualizar".
 void Visualizar(NotaFiscalVenda& nota);
 

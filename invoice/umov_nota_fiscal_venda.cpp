@@ -783,10 +783,10 @@ bool Tfrmmov_nota_fiscal_venda::seguimentoGravacao()
     // A refused or failed instalment run ends the save before the printing.
     if (!btnvencimentoClick(ui::Trigger::Program))
         return false;
+    // A refused hand-over leaves the stored invoice open, not the next one.
     if (nota_->CaminhoEletronico())
-        impressao_nota::GerarNFe(*nota_, false);
-    else
-        btnimprimirClick();
+        return impressao_nota::GerarNFe(*nota_, false);
+    btnimprimirClick();
     return true;
 }
 

@@ -434,6 +434,29 @@ TEST_P(ImpressaoNota, GenerationRunsOnlyForOpenStatusesAfterItsChecks)
     EXPECT_EQ(nf("STATUS", 2), "Pendente");
 }
 
+// "Gerar NF-e" goes by the status the invoice has in the database: an
+// invoice the companion authorised while the screen showed it pending is
+// neither checked nor stored again (its status would go back to
+// "Pendente"); the screen shows it as stored.
+TEST_P(ImpressaoNota, GenerationGoesByTheStatusAsStored)
+{
+    cfg.utilizaNfe = true;
+    nota(1);
+    item(1, 12, 1, 50);
+    ScriptedDialogs dialogos;
+    auto n = abrir(1);
+    ASSERT_EQ(n->query1.field("STATUS").asString(), QStringLiteral("Pendente"));
+    executar("UPDATE NOTA SET STATUS = 'NFE Autorizada', PROTOCOLO_ENVIO_NFE = '142260000000001' WHERE EMPRESA = :E AND "
+             "SERIE = 1 AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    EXPECT_TRUE(impressao_nota::GerarNFe(*n, true));
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(nf("STATUS || '/' || PROTOCOLO_ENVIO_NFE"), "NFE Autorizada/142260000000001");
+    EXPECT_EQ(n->query1.field("STATUS").asString(), QStringLiteral("NFE Autorizada"));
+    EXPECT_FALSE(n->NotaEditavel);
+    EXPECT_TRUE(chamadas().isEmpty());
+}
+
 TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
 {
     executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

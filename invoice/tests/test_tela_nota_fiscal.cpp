@@ -16,6 +16,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/programas_companheiros.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -26,6 +27,8 @@
 #include <QDialog>
 #include <stdexcept>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -61,6 +64,27 @@ protected:
         telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
         t.edtcomissao->setFocus();
         QApplication::processEvents();
+    }
+    // A new invoice to customer 1 with freight 9, the payment indicator,
+    // an account and the payment days, its header stored, and two of
+    // product 10 at 5.00 as its item.
+    void notaComItem(Tfrmmov_nota_fiscal_venda& t, int indicador, const QList<int>& dias = {})
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, "
+                 "'PARAFUSO', '2', '1')",
+                 {{"E", EmpresaAtual}});
+        digitarCliente(t);
+        auto& n = t.nota();
+        n.query1.field("MODALIDADE_FRETE").setInt(9);
+        n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(indicador);
+        n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
+        for (int i = 0; i < dias.size(); ++i)
+            n.query1.field(QStringLiteral("DIAS_%1").arg(i + 1, 2, 10, QLatin1Char('0'))).setInt(dias[i]);
+        ASSERT_TRUE(n.Gravar(false));
+        QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
+        ASSERT_TRUE(
+            itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, itens_nota::ParametrosItemNota()).gravado);
+        n.RelerCabecalho();
     }
 };
 
@@ -143,24 +167,11 @@ TEST_P(TelaNotaFiscal, SairOnAnUntouchedNewInvoiceClosesWithoutAQuestion)
 TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
 {
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, 'PARAFUSO', "
-             "'2', '1')",
-             {{"E", EmpresaAtual}});
     testsupport::ScriptedDialogs dialogos;
     Tfrmmov_nota_fiscal_venda t;
     t.show();
-    digitarCliente(t);
+    notaComItem(t, 1, {30, 60, 90});
     auto& n = t.nota();
-    n.query1.field("MODALIDADE_FRETE").setInt(9);
-    n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(1);
-    n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
-    n.query1.field("DIAS_01").setInt(30);
-    n.query1.field("DIAS_02").setInt(60);
-    n.query1.field("DIAS_03").setInt(90);
-    ASSERT_TRUE(n.Gravar(false));
-    QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
-    ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, itens_nota::ParametrosItemNota()).gravado);
-    n.RelerCabecalho();
     const QString titulos = QStringLiteral("SELECT COUNT(*) || '/' || CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(15, 2)) FROM RECEBER WHERE "
                                            "EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = 1");
 
@@ -626,6 +637,45 @@ TEST_P(TelaNotaFiscal, F12ImportsAnIndustrialisationRemittance)
                   QLatin1String(valor));
     EXPECT_EQ(ler("SELECT IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               chave);
+}
+
+// On the electronic series F10 ends by handing the invoice to the companion;
+// when that is refused (no companion in the program's folder) the stored
+// invoice stays on the screen, not the next new one; handed over, the
+// screen starts the next invoice.
+TEST_P(TelaNotaFiscal, FullSaveKeepsTheInvoiceOpenWhenTheHandOverIsRefused)
+{
+    executar("UPDATE PARSIS SET UTILIZA_NFE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().carregar(QVariantMap{{"NOTA_SERIE", 1}, {"ESTADO", "SC"}, {"UTILIZA_NFE", "2"}});
+    QTemporaryDir programas;
+    PastaProgramasCompanheiros = programas.path();
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    notaComItem(t, 2);
+    dialogos.onDialog([](QDialog&) { return 0; });
+    // The commission question, "Deseja gerar o arquivo XML da NF-e?", the launcher's message.
+    dialogos.answer(ui::Button::No).answer(ui::Button::Yes).answerOk();
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\""));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.nota().query1.field("STATUS").asString(), QStringLiteral("Pendente"));
+    EXPECT_EQ(t.nota().ModoInclusao, 0);
+
+    // With the companion there, the same save hands it over and starts the next.
+    QFile companheiro(programas.filePath(QStringLiteral("NFe")));
+    ASSERT_TRUE(companheiro.open(QIODevice::WriteOnly));
+    companheiro.write("#!/bin/sh\nexit 0\n");
+    companheiro.close();
+    companheiro.setPermissions(companheiro.permissions() | QFile::ExeOwner);
+    dialogos.clear();
+    dialogos.onDialog([](QDialog&) { return 0; });
+    dialogos.answer(ui::Button::No).answer(ui::Button::Yes);
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Deseja gerar o arquivo XML da NF-e?"));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+    PastaProgramasCompanheiros.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

@@ -78,7 +78,9 @@ void Tfrmrel_mapa_contas_receber_em_aberto_resumido::montarConsulta(SqlRelatorio
         << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO ST ON(ST.EMPRESA = R.EMPRESA")
         << QStringLiteral("AND ST.CADASTRO = R.SITUACAO_TITULO)");
     condicoes(QStringLiteral("R"));
-    sql << QStringLiteral("AND R.INSTRUCAO_COBRANCA BETWEEN :INSTRUCAO_INICIAL AND :INSTRUCAO_FINAL")
+    // A title without an instruction counts as instruction 0, as an empty
+    // field does: a company that registered none still sees its titles.
+    sql << QStringLiteral("AND COALESCE(R.INSTRUCAO_COBRANCA, 0) BETWEEN :INSTRUCAO_INICIAL AND :INSTRUCAO_FINAL")
         << QStringLiteral("AND R.SALDO > 0")
         // A title without a situation, or with the flag empty, is listed.
         << QStringLiteral("AND COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '1') <> '2'")

@@ -10,7 +10,24 @@
 #include "tests/support/mes_empresa/passos_mes.h"
 #include "tests/support/mes_empresa/passos_fiscais.h"
 #include "tests/support/mes_empresa/passos_relatorios.h"
+#include "tests/support/mes_empresa/passos_telas.h"
 #include "tests/support/mes_empresa/tempo_mes.h"
+
+#include "invoice/impressao_nota.h"
+#include "invoice/umov_nota_fiscal_venda.h"
+#include "frames/grade_detalhe.h"
+#include "purchase_invoice/editor_itens_entrada.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "invoice_flow/telas_invoice_flow.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
+#include "services/programas_companheiros.h"
+#include "tests/support/telas_teste.h"
 
 #include "collection_engine/arquivo_banco.h"
 #include "collection_engine/layout_cnab.h"
@@ -19,7 +36,9 @@
 #include "invoice/chave_acesso.h"
 #include "platform/mail/desktop_mail.h"
 #include "purchase_invoice/regras_nota_compra.h"
+#include "frames/menu_principal.h"
 #include "services/funcoes_texto.h"
+#include "services/mensagem_programas.h"
 #include "services/inscricao_estadual.h"
 #include "services/relogio.h"
 #include "services/udm.h"
@@ -29,7 +48,13 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <utility>
 #include <QTemporaryDir>
 
 namespace mes_empresa_teste {
@@ -163,6 +188,18 @@ protected:
     static std::string campo(const QString& linha, const char* nome)
     {
         return validador::CampoSintegra(linha, QLatin1String(nome)).trimmed().toStdString();
+    }
+    // Stands for rows a new installation writes (the tax situation codes a
+    // purchase item names), which the user does not register.
+    void linhasDaInstalacao()
+    {
+        for (const auto& [tabela, codigo, descricao] :
+             {std::tuple{"TRIBUTO", "000", "TRIBUTADA INTEGRALMENTE"},
+              std::tuple{"TRIBUTO_IPI", "49", "OUTRAS ENTRADAS"}})
+            executar(QStringLiteral("UPDATE OR INSERT INTO %1 (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D) "
+                                    "MATCHING (EMPRESA, CADASTRO)")
+                         .arg(QLatin1String(tabela)),
+                     {{"E", EmpresaAtual}, {"C", QString::fromLatin1(codigo)}, {"D", QString::fromLatin1(descricao)}});
     }
     void invariantes(const char* passo)
     {
@@ -579,4 +616,283 @@ TEST_P(MesEmpresa, TheInvariantsReportEachRowOutOfStep)
     EXPECT_EQ(relatado.join('\n').toStdString(), esperado.join('\n').toStdString());
 }
 
+namespace mes_empresa_teste {
+
+// The user at the screens: every message is recorded; the questions the user
+// means to answer (by their exact text) get that answer, any other message
+// is acknowledged, and the program's own dialogs go to `dialogo`.
+class UsuarioNaTela : public ui::DialogService {
+public:
+    UsuarioNaTela() : anterior_(&ui::dialogService()) { ui::setDialogService(this); }
+    ~UsuarioNaTela() override { ui::setDialogService(anterior_); }
+    UsuarioNaTela(const UsuarioNaTela&) = delete;
+    UsuarioNaTela& operator=(const UsuarioNaTela&) = delete;
+
+    ui::Button message(const ui::MessageRequest& pedido) override
+    {
+        mensagens << pedido.text;
+        return respostas.value(pedido.text, ui::Button::Ok);
+    }
+    int execDialog(QDialog& janela) override
+    {
+        dialogos << QString::fromLatin1(janela.metaObject()->className());
+        return dialogo ? dialogo(janela) : QDialog::Rejected;
+    }
+    // The messages shown since the last call.
+    QStringList vistas() { return std::exchange(mensagens, {}); }
+
+    QMap<QString, ui::Button> respostas;
+    std::function<int(QDialog&)> dialogo;
+    QStringList mensagens, dialogos;
+
+private:
+    ui::DialogService* anterior_;
+};
+
+} // namespace mes_empresa_teste
+
+// A new user's sale on the invoice screen: the order billed into a new
+// invoice by "Importar Produtos (F12)", F10 storing it with its due dates
+// and its receivable titles; the hand-over refused while the companion is
+// missing, then "Gerar NF-e" handing the invoice shown to the companion,
+// which authorises it; the titles' boletos and remittance, and the two maps
+// a user reads next.
+TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
+{
+    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
+                               "sale on the invoice screen with its checks");
+    testsupport::ScriptedDialogs falhas; // a message no step answers fails the test
+    me::Registrar(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
+    me::Comprar(banco, EmpresaAtual, Fixture("nfe_fornecedor.xml"), 100, 5);
+    me::Produzir(banco, EmpresaAtual, 4);
+    const me::Venda pedido = me::PedirVenda(banco, EmpresaAtual, 3, 450);
+    // The company bills its customers' orders, as its parameters screen stores the choice.
+    me::passos_detalhe::Executar(banco,
+                                 "UPDATE PARSIS SET FORMA_FATURAMENTO_NOTA_FISCAL = 'Pedido Cliente' WHERE EMPRESA = :E",
+                                 {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    RegistrarTelasInvoiceFlow();
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda"), QStringLiteral("frmmov_nota_fiscal_venda_opcao_impressao"),
+                    QStringLiteral("frmmov_nota_fiscal_venda_importacao_pedido_venda"),
+                    QStringLiteral("frmmov_nota_fiscal_venda_vencimento")});
+    // The stand-in that authorises what "Gerar NF-e" hands it.
+    autorizador();
+    impressao_nota::PausaImpressaoNFe = 0;
+
+    UsuarioNaTela usuario;
+    usuario.respostas.insert(QStringLiteral("Deseja realmente importar os itens selecionados?"), ui::Button::Yes);
+    usuario.respostas.insert(QStringLiteral("Desejas Selecionar Todos os Produtos ?"), ui::Button::Yes);
+    usuario.respostas.insert(QStringLiteral("Deseja gerar o arquivo XML da NF-e?"), ui::Button::Yes);
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    const QString numero = t.edtnumero->text();
+    EXPECT_EQ(numero, QStringLiteral("1"));
+    // F12: the orders, the order's number filtered, every item marked and imported.
+    QStringList janelas;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        janelas << QString::fromLatin1(janela->metaObject()->className());
+        auto* opcao = qobject_cast<Tfrmmov_nota_fiscal_venda_opcao_impressao*>(janela);
+        if (!opcao) {
+            janela->close();
+            return;
+        }
+        telasteste::aoAbrirModal([&](QWidget* lista) {
+            janelas << QString::fromLatin1(lista->metaObject()->className());
+            auto* p = qobject_cast<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda*>(lista);
+            if (!p) {
+                lista->close();
+                return;
+            }
+            p->edtnumero_pedido->setText(QString::number(pedido.pedido));
+            p->FiltrarNumero();
+            p->MarcarTodosClick();
+            p->btnImportarClick();
+        });
+        opcao->rbprimeira->setChecked(true);
+        opcao->btnselecionarClick();
+    });
+    telasteste::tecla(&t, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(janelas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
+                                    "Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"}));
+    EXPECT_EQ(valor("SELECT LIST(I.PRODUTO || ':' || CAST(I.QUANTIDADE AS NUMERIC(15,3)) || ':' || N.STATUS, ' ') FROM "
+                    "NOTA N JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
+                    "WHERE N.EMPRESA = :E"),
+              "200:3.000:Pendente");
+    EXPECT_EQ(usuario.vistas(), (QStringList{"Desejas Selecionar Todos os Produtos ?",
+                                             "Deseja realmente importar os itens selecionados?"}));
+    // F10: the checks before the hand-over, the due dates the order gave
+    // confirmed on their form, then the hand-over, refused while the
+    // companion is not yet in the program's folder: the stored invoice stays
+    // on the screen.
+    QTemporaryDir semCompanheiro;
+    PastaProgramasCompanheiros = semCompanheiro.path();
+    usuario.dialogo = [](QDialog& d) {
+        auto* f = qobject_cast<Tfrmmov_nota_fiscal_venda_vencimento*>(&d);
+        if (!f)
+            return int(QDialog::Rejected);
+        d.show();
+        f->btnGravarClick();
+        return d.result();
+    };
+    telasteste::tecla(&t, Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(usuario.dialogos, QStringList{"Tfrmmov_nota_fiscal_venda_vencimento"});
+    EXPECT_EQ(usuario.vistas(),
+              (QStringList{"Deseja gerar o arquivo XML da NF-e?",
+                           "O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\""}));
+    EXPECT_EQ(t.edtnumero->text(), numero);
+    EXPECT_EQ(valor("SELECT LIST(CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS NUMERIC(15,2)), ' ') FROM (SELECT * "
+                    "FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' ORDER BY SEQ)"),
+              "2026-12-30:675.00 2027-01-27:675.00");
+    // The companion in its place, "Gerar NF-e" on the invoice shown: its
+    // checks pass on the invoice as stored, and the stand-in authorises it.
+    PastaProgramasCompanheiros = nfe->pasta.path();
+    QTest::mouseClick(t.btnxml, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(usuario.vistas(), QStringList{"Deseja gerar o arquivo XML da NF-e?"});
+    QString status;
+    for (int i = 0; i < 300 && (status = QString::fromStdString(valor(
+                                    "SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND NUMERO = 1"))) != "NFE Autorizada";
+         ++i)
+        QThread::msleep(100);
+    EXPECT_EQ(status, QStringLiteral("NFE Autorizada"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E"), "1");
+    t.close();
+    PastaProgramasCompanheiros.clear();
+    impressao_nota::PausaImpressaoNFe = 2000;
+
+    // The titles' boletos and their remittance.
+    {
+        testsupport::ScriptedDialogs destino;
+        const me::Remessa remessa = enviarBoletos(destino, 1);
+        EXPECT_EQ(remessa.boletos.size(), 2);
+    }
+    // The maps a user opens next, with their defaults and the customer typed.
+    concederAcesso({QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"),
+                    QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_cliente")});
+    {
+        Tfrmrel_mapa_contas_receber_em_aberto_resumido r;
+        r.show();
+        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
+        EXPECT_EQ(QString::number(r.query1->field(QStringLiteral("VALOR")).asDouble(), 'f', 2), "675.00");
+    }
+    {
+        Tfrmrel_mapa_nota_fiscal_venda_por_cliente r;
+        r.show();
+        r.edtcliente->edit->setText(QString::number(me::Cliente));
+        r.edtcliente->buscarDigitado();
+        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
+        EXPECT_EQ(r.query1->field(QStringLiteral("N_NUMERO")).asInt(), 1);
+    }
+    invariantes("sale on the invoice screen");
+}
+
+// A new user's purchase typed by hand on the purchase invoice screen: the
+// supplier found by its CNPJ, the header and the item typed, saved, then
+// closed: the stock goes up by the item and the payable is created.
+TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
+{
+    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
+                               "purchase invoice typed by hand with its checks");
+    testsupport::ScriptedDialogs falhas;
+    me::Registrar(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
+    // The purchase order for the sheet, typed on its screen.
+    const int pedidoCompra = me::PedirCompra(banco, EmpresaAtual, 50, 5);
+    linhasDaInstalacao();
+    RegistrarTelasPurchaseInvoice();
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
+    UsuarioNaTela usuario;
+    usuario.respostas.insert(QStringLiteral("Desejas Importar o Arquivo XML do Fornecedor ?"), ui::Button::No);
+    usuario.respostas.insert(QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?"), ui::Button::No);
+    usuario.respostas.insert(QStringLiteral("Deseja fechar o lançamento da Nota Fiscal?"), ui::Button::Yes);
+    // Opened from the menu, which starts it on a new entry.
+    NumeroDocumento = 0;
+    FornecedorAtual = 0;
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("777")); };
+    telasteste::mostrar(tela);
+    const auto campo = [](QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        telasteste::digitar(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    campo(tela.edtcnpj_cpf_fornecedor, ExtrairDigitos(me::CnpjFornecedor));
+    campo(tela.edtnota, QStringLiteral("777"));
+    campo(tela.edtserie, QStringLiteral("1"));
+    campo(tela.edtemissao, QStringLiteral("01122026"));
+    campo(tela.edtnatureza->codeEdit(), QStringLiteral("2.102.01"));
+    campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    campo(tela.edttotal_produto, QStringLiteral("250"));
+    campo(tela.edttotal, QStringLiteral("250"));
+    // The ICMS the supplier's invoice states (12% of 250.00), which the closing sets against the items'.
+    campo(tela.edtbase_icms, QStringLiteral("250"));
+    campo(tela.edtvalor_icms, QStringLiteral("30"));
+    tela.gravar(ui::Trigger::Button);
+    QApplication::processEvents();
+    EXPECT_EQ(usuario.vistas(), QStringList{"Desejas Importar o Arquivo XML do Fornecedor ?"});
+    const std::string entrada = valor("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 777");
+    ASSERT_NE(entrada, "<nenhum>");
+    // The item: 50 kg of sheet at 5.00.
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    campo(ed->edtmateria_prima_item, QString::number(me::Chapa));
+    campo(ed->edtquantidade_item, QStringLiteral("50"));
+    campo(ed->edtvalor_item, QStringLiteral("5"));
+    // The tax situations and the ICMS the supplier's invoice states.
+    campo(ed->edttributo_icms_item, QStringLiteral("000"));
+    campo(ed->edticms_item, QStringLiteral("12"));
+    campo(ed->edtbase_icms_item, QStringLiteral("250"));
+    campo(ed->edtvalor_icms_item, QStringLiteral("30"));
+    campo(ed->edttributo_ipi_item, QStringLiteral("49"));
+    EXPECT_TRUE(ed->btngravar_itemClick()) << usuario.mensagens.join('\n').toStdString();
+    EXPECT_EQ(usuario.vistas(), QStringList{"Desejas Incluir um Novo Item na Nota Fiscal ?"});
+    // The stored item billed from the order: its pending line chosen whole.
+    usuario.dialogo = [](QDialog& d) {
+        auto* p = qobject_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        d.show();
+        p->ckfaturamento_integral->setChecked(true);
+        p->btnvoltarClick();
+        return d.result();
+    };
+    ed->carregar(0);
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ed->edtnumero_pedidoButtonClick();
+    EXPECT_EQ(usuario.dialogos, QStringList{"Tfrmcons_nota_fiscal_compra_pedidos_pendentes"});
+    EXPECT_EQ(usuario.vistas(), QStringList{});
+    EXPECT_EQ(valor("SELECT NUMERO_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E"), std::to_string(pedidoCompra));
+    // One instalment of the whole total at 30 days, typed on the due-dates tab.
+    tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
+    tela.dbvencimentos->setFocus();
+    QApplication::processEvents();
+    auto& vencimento = tela.dbvencimentos->dados;
+    ASSERT_EQ(vencimento.state(), db::DatasetState::Insert);
+    vencimento.field("DIAS").setText("30");
+    vencimento.field("VALOR").setText("250");
+    vencimento.post();
+    // Closed: "Lançada", the stock up by the item, the payable of the total.
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(usuario.vistas(), QStringList{"Deseja fechar o lançamento da Nota Fiscal?"});
+    EXPECT_EQ(valor("SELECT STATUS || '|' || CAST(TOTAL AS NUMERIC(15,2)) FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 777"),
+              "Lançada|250.00");
+    EXPECT_EQ(valor("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100"), "50");
+    EXPECT_EQ(valor("SELECT COUNT(*) || '|' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND "
+                    "NUMERO = 777"),
+              "1|250.00");
+    EXPECT_EQ(valor("SELECT CAST(VENCIMENTO AS DATE) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 777"), "31/12/2026");
+    // The order billed by the entry.
+    EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS INTEGER) FROM PEDIDO_COMPRA P JOIN IT_PEDIDO_COMPRA I ON "
+                    "I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E"),
+              "Faturado|50");
+    invariantes("purchase typed by hand");
+}
+
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);
+

@@ -142,7 +142,7 @@ protected:
         QDate emissao, vencimento;
         double valor, saldo;
         QVariant situacao;
-        int instrucao = 1;
+        QVariant instrucao = 1;
         QString plano = QString();
     };
 
@@ -260,8 +260,20 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
               (QStringList{QStringLiteral("01.01.  .  .|500"), QStringLiteral("|200")}));
     EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(QStringLiteral("Plano de Contas")));
 
-    // By issue dates: the period reads the issue date, the title says so.
+    // A title without a collection instruction counts as instruction 0: an
+    // instruction range from an empty field lists it.
+    titulo({e, 8, 11, 1, d, d, 15, 15, 1, QVariant()});
     r.cbplano_contas->setChecked(false);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, campos),
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|570")}));
+    r.instrucao.inicial->edit->clear();
+    r.instrucao.inicial->buscarDigitado();
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, campos),
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|585")}));
+
+    // By issue dates: the period reads the issue date, the title says so.
     r.cbfiltro->setCurrentIndex(0);
     EXPECT_EQ(r.periodo.inicial->rotulo->text(), QStringLiteral("Emissão Inicial"));
     r.periodo.inicial->definir(QDate(2024, 3, 11));

@@ -267,7 +267,7 @@ void Registrar(const db::Database& banco, int empresa)
     CadastrarProdutos(banco, empresa);
 }
 
-Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+int PedirCompra(const db::Database& banco, int empresa, double quantidade, double valor)
 {
     Compra c;
     const QString passo = QStringLiteral("compra");
@@ -302,6 +302,14 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     const pedidocompra::ResultadoItem r = pedidocompra::GravarItemPedidoCompra(banco, item, par);
     if (!r.gravado)
         Falhar(passo, QStringLiteral("linha do pedido recusada: ") + r.mensagem);
+    return c.pedido;
+}
+
+Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor)
+{
+    Compra c;
+    const QString passo = QStringLiteral("compra");
+    c.pedido = PedirCompra(banco, empresa, quantidade, valor);
 
     // The supplier's file: read and checked, matched, written.
     const EmpresaImportacaoXml e = EmpresaImportacaoXml::daEmpresaAtual();
@@ -457,8 +465,7 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     return p;
 }
 
-Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
-             const std::function<int(int nota)>& autorizar)
+Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double preco)
 {
     Venda v;
     const QString passo = QStringLiteral("venda");
@@ -523,6 +530,15 @@ Venda Vender(const db::Database& banco, int empresa, double armarios, double pre
     if (!r.importado)
         Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
     v.pedido = r.numeroPedido;
+    return v;
+}
+
+Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
+             const std::function<int(int nota)>& autorizar)
+{
+    Venda v = PedirVenda(banco, empresa, armarios, preco);
+    const QString passo = QStringLiteral("venda");
+    const QDate hoje = AgoraEstacao().date();
 
     // The invoice: a new one, the whole order picked by the invoice's import.
     ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();

@@ -51,6 +51,9 @@ struct Compra {
 };
 // `xml`: the supplier's file as it arrived.
 Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, double quantidade, double valor);
+// Step 2's purchase order alone (typed on its screen, its line of Chapa);
+// answers its number.
+int PedirCompra(const db::Database& banco, int empresa, double quantidade, double valor);
 
 // Step 3: a production order for `armarios` units of Armario: the sheet
 // its composition asks for taken from stock by a material requisition that
@@ -74,6 +77,9 @@ struct Venda {
 };
 Venda Vender(const db::Database& banco, int empresa, double armarios, double preco,
              const std::function<int(int nota)>& autorizar);
+// Step 4's first half alone: the quote approved and made into the order
+// (`nota` stays 0), for a caller that bills the order on the invoice screen.
+Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double preco);
 
 // Step 5, first half: boletos issued for the invoice's titles on the boleto
 // account (the destination is asked of the user: the caller scripts it), and

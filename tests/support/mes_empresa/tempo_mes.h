@@ -15,8 +15,8 @@ namespace mes_empresa {
 
 class TempoDoMes {
 public:
-    explicit TempoDoMes(std::string motor)
-        : motor_(std::move(motor)), inicio_(std::chrono::steady_clock::now()), processador_(std::clock())
+    explicit TempoDoMes(std::string motor, std::string caminho = "month with its checks")
+        : motor_(std::move(motor)), caminho_(std::move(caminho)), inicio_(std::chrono::steady_clock::now()), processador_(std::clock())
     {
     }
     TempoDoMes(const TempoDoMes&) = delete;
@@ -25,8 +25,8 @@ public:
     {
         const double parede = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_).count();
         const double processador = double(std::clock() - processador_) / CLOCKS_PER_SEC;
-        std::printf("[  TEMPO   ] month with its checks, %s engine: %.1f s wall, %.1f s processor\n", motor_.c_str(),
-                    parede, processador);
+        std::printf("[  TEMPO   ] %s, %s engine: %.1f s wall, %.1f s processor\n", caminho_.c_str(),
+                    motor_.c_str(), parede, processador);
         std::fflush(stdout);
         char texto[32];
         std::snprintf(texto, sizeof texto, "%.2f", parede);
@@ -37,6 +37,7 @@ public:
 
 private:
     std::string motor_;
+    std::string caminho_;
     std::chrono::steady_clock::time_point inicio_;
     std::clock_t processador_;
 };

@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "services/contato_suporte.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/mensagem_programas.h"
@@ -216,10 +217,14 @@ void Tfrmmov_emissao_boleto::iniciar()
         tr.commit();
     }
     if (instrucoes == 0) {
+        // The support phone of the support contact's row; without one the
+        // sentence that would quote it is left out.
+        const QString fone = CampoContatoSuporte("FONE_01").trimmed();
         MensagemAtencao(QStringLiteral("Para a Emissão do Boleto Bancário é Necessário configurar na Instrução de "
-                                       "Cobrança se o mesmo Gera Boleto Bancário.\nEntre em Contato com o Suporte "
-                                       "Técnico Através do Fone: ") +
-                        SuporteTecnicoFone + QStringLiteral(" para Maiores Informações"));
+                                       "Cobrança se o mesmo Gera Boleto Bancário.") +
+                        (fone.isEmpty() ? QString()
+                                        : QStringLiteral("\nEntre em Contato com o Suporte Técnico Através do Fone: ") +
+                                              fone + QStringLiteral(" para Maiores Informações")));
         close();
         return;
     }

@@ -136,8 +136,8 @@ void Tfrmmov_sintegra::btngerarClick()
         NomeArquivoSintegra(o.inicial, o.final_, ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO)));
     // The older file stays whole until the new one replaces it.
     if (QFileInfo::exists(arquivo) &&
-        !Confirmar(QStringLiteral("O Sintegra do Perído Informado já foi Gerado na Unidade C: da Máquina. Desejas Sobrepor o "
-                                  "Arquivo ?"))) {
+        !Confirmar(QStringLiteral("O Sintegra do Perído Informado já foi Gerado na pasta \"") +
+                   QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath()) + QStringLiteral("\". Desejas Sobrepor o Arquivo ?"))) {
         MensagemAtencao(QStringLiteral("Exportação do Sintegra Cancelada pelo Usuário..."));
         edtdata_inicial->setFocus();
         return;
@@ -167,8 +167,9 @@ void Tfrmmov_sintegra::btngerarClick()
         edtdata_inicial->setFocus();
         return;
     }
-    MensagemAtencao(QStringLiteral("Exportação do Sintegra Concluída. O Sistema salvou o Arquivo na Unidade C: da Máquina. "
-                                   "Verifique...\r\rArquivo ==>  ") +
-                    QDir::toNativeSeparators(arquivoGerado_));
+    // The folder the file went to, where a drive letter meant nothing here.
+    MensagemAtencao(QStringLiteral("Exportação do Sintegra Concluída. O Sistema salvou o Arquivo na pasta \"") +
+                    QDir::toNativeSeparators(QFileInfo(arquivoGerado_).absolutePath()) +
+                    QStringLiteral("\". Verifique...\r\rArquivo ==>  ") + QDir::toNativeSeparators(arquivoGerado_));
     close();
 }

@@ -91,9 +91,12 @@ void aplicarMoldura(QWidget* tela)
         s->prepareLayout();
     // Taller or wider than the screen: the fields scroll, the buttons stay.
     ui::fitToScreen(tela);
+    // Wide enough for its whole title.
+    const int titulo = ui::titleWidth(tela);
     if (tela->testAttribute(Qt::WA_Resized)) {
-        tela->setFixedSize(tela->size());
+        tela->setFixedSize(qMax(tela->width(), titulo), tela->height());
     } else if (tela->layout()) {
+        tela->setMinimumWidth(qMax(tela->minimumWidth(), titulo));
         manterMinimoProprio(tela);
         tela->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }

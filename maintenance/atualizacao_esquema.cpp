@@ -168,6 +168,13 @@ void completarNomeClientePedido(db::Transaction& tr)
                                    "WHERE C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE AND CHAR_LENGTH(C.NOME) > 50)"));
     q.execute();
 }
+void inserirTabelasPublicas(db::Transaction& tr);
+
+// The tables public codes fill (the tax situations, document models, payment
+// and freight indicators, units, countries, states and municipalities).
+const char* const TabelasPublicas[] = {"TRIBUTO", "TRIBUTO_SIMPLES_NACIONAL", "TRIBUTO_IPI", "MODELO_DOCUMENTO_FISCAL",
+                                       "INDICADOR_TIPO_PAGAMENTO", "INDICADOR_FORMA_PAGAMENTO", "ALIQUOTA_ESTADO",
+                                       "PAIS", "INDICADOR_TIPO_FRETE", "MODALIDADE_FRETE", "CIDADE", "UNIDADE_MEDIDA"};
 
 std::vector<PassoAtualizacao> passosProprios()
 {
@@ -252,6 +259,14 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_01")));
          },
          {}},
+        {QStringLiteral("tabelas_publicas_nova_instalacao"),
+         QStringLiteral("Tabelas públicas de uma nova instalação: situações tributárias, modelos de documento, "
+                        "indicadores de pagamento e de frete, unidades, países, estados e municípios"),
+         [](AtualizacaoEsquema& a) {
+             for (const char* tabela : TabelasPublicas)
+                 a.CompletarTabela(QString::fromLatin1(tabela));
+         },
+         inserirTabelasPublicas},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -290,6 +305,21 @@ QStringList comandosScript(const QString& texto)
     QMutexLocker guarda(&trava);
     divididos.insert(chave, comandos);
     return comandos;
+}
+
+// The rows of the public tables a new database is made with, from the same
+// schema files: each statement inserts only the codes its table lacks, so a
+// row the company changed or added stays as it is.
+void inserirTabelasPublicas(db::Transaction& tr)
+{
+    for (const auto& [arquivo, texto] : scriptsPrograma()) {
+        if (!QFileInfo(arquivo).fileName().startsWith(QLatin1String("tabelas_publicas")))
+            continue;
+        for (const QString& comando : comandosScript(texto)) {
+            db::Query q(tr, comando);
+            q.execute();
+        }
+    }
 }
 
 // ---- catalogue ------------------------------------------------------------------

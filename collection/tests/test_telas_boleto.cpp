@@ -289,4 +289,40 @@ TEST_P(TelasBoleto, FilterDialogChecksWhatIsTicked)
     EXPECT_EQ(c[3].valor.toInt(), 3);
 }
 
+TEST_P(TelasBoleto, WithoutABoletoInstructionTheSupportPhoneComesFromTheSupportContactOrIsLeftOut)
+{
+    const QString aviso = QStringLiteral("Para a Emissão do Boleto Bancário é Necessário configurar na Instrução de "
+                                         "Cobrança se o mesmo Gera Boleto Bancário.");
+    const struct {
+        const char* fone; // SOFTWARE_HOUSE.FONE_01; null: no contact row
+        QString esperado;
+    } casos[] = {
+        {"(47) 3333-4444", aviso + QStringLiteral("\nEntre em Contato com o Suporte Técnico Através do Fone: "
+                                                   "(47) 3333-4444 para Maiores Informações")},
+        {"", aviso},
+        {nullptr, aviso},
+    };
+    executar("UPDATE INSTRUCAO_COBRANCA SET GERA_BOLETO_BANCARIO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    nota(903);
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    NumeroDocumento = 903;
+    for (const auto& c : casos) {
+        executar("DELETE FROM SOFTWARE_HOUSE WHERE CADASTRO = 1", {});
+        if (c.fone)
+            executar("INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) VALUES (1, 'SUPORTE', :F)",
+                     {{"F", QString::fromUtf8(c.fone)}});
+        AbrirParametrosEmpresa();
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        Tfrmmov_emissao_boleto tela;
+        tela.show();
+        esperarFechar(tela);
+        EXPECT_FALSE(tela.isVisible());
+        ASSERT_EQ(dialogos.shown().size(), 1u) << (c.fone ? c.fone : "<none>");
+        EXPECT_EQ(dialogos.lastText(), c.esperado) << (c.fone ? c.fone : "<none>");
+    }
+    executar("DELETE FROM SOFTWARE_HOUSE WHERE CADASTRO = 1", {});
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelasBoleto);

@@ -135,8 +135,8 @@ TEST_P(DadosCommercial, ItemTaxDataComesFromTheProductsNcmAndTheListsState)
     sql(QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SEM NCM')"));
     sql(QStringLiteral("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
                        "VALUES (%1, '3923.10.00', 1, 'MG', 40, 18)"));
-    sql(QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'MG', 12)"));
-    sql(QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'RJ', 12)"));
+    sql(QStringLiteral("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'MG', 12)"));
+    sql(QStringLiteral("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'RJ', 12)"));
     auto tr = transacao();
     EXPECT_NEAR(SubstituicaoListaPreco(100, LerTributacaoItemLista(*tr, EmpresaAtual, QStringLiteral("MG"), 1)), 13.2, 1e-9);
     EXPECT_EQ(SubstituicaoListaPreco(100, LerTributacaoItemLista(*tr, EmpresaAtual, QStringLiteral("RJ"), 1)), 0);

@@ -44,14 +44,14 @@ protected:
                      "'Av. Beira-Mar', '45', 'Agronômica', '(48) 3333-4444', 'contador@escritorio.com.br', 4205407, '1')"),
                  e);
         // Shared code tables: rows of this company's number.
-        executar(QStringLiteral("INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO, INDICADOR_TIPO_FRETE, INATIVO) "
+        executar(QStringLiteral("UPDATE OR INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO, INDICADOR_TIPO_FRETE, INATIVO) "
                                 "VALUES (:E, 'EMITENTE', 0, '1')"),
                  e);
-        executar(QStringLiteral("INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, "
+        executar(QStringLiteral("UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, "
                                 "INATIVO) VALUES (:E, 'A PRAZO', 1, '1')"),
                  e);
         for (const auto& u : {std::pair{"UN", "Unidade"}, std::pair{"CX", "Caixa com 12"}, std::pair{"KG", "Quilograma"}})
-            executar(QStringLiteral("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, FATOR_CONVERSAO) "
+            executar(QStringLiteral("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, FATOR_CONVERSAO) "
                                     "VALUES (:E, :U, :D, :F)"),
                      {{"E", EmpresaAtual}, {"U", u.first}, {"D", u.second},
                       {"F", QString::fromLatin1(u.first) == QLatin1String("CX") ? 12.0 : 1.0}});

@@ -25,7 +25,7 @@ protected:
         executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'FIXADORES')", {{"E", EmpresaAtual}});
         executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 1, 1, 'PARAFUSOS')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '000', 'TRIBUTADA')", {{"E", EmpresaAtual}});
+        executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '000', 'TRIBUTADA')", {{"E", EmpresaAtual}});
         executar("UPDATE PRODUTO SET GRUPO = 1, SUBGRUPO = 1, TRIBUTO = '000', ACERTO_CADASTRO_SPED_FISCAL = '1', "
                  "SALDO = 10, PRECO_VENDA = 5 WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}});

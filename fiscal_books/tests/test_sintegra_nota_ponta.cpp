@@ -42,7 +42,7 @@ protected:
             executar(QString::fromUtf8(sql), e);
         executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'", e);
         // The header's ICMS rate: the customer's state, SC.
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
                  "ICMS_ORIGEM_ESTADO_CONS_FINAL) VALUES (:E, 'SC', 17, 12, 17)",
                  e);
         dm->AbrirParametrosEmpresa();

@@ -289,7 +289,7 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     semNcm.unidade = QStringLiteral("PC");
     executar(QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE) VALUES (:E, 40, 'Sem dados', 'PC')"),
              {{"E", EmpresaAtual}});
-    executar(QStringLiteral("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', '')"),
+    executar(QStringLiteral("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', '')"),
              {{"E", EmpresaAtual}});
     Item semCst;
     semCst.cst = QString();

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -74,8 +75,11 @@ TEST_P(TelaSintegra, GeraPeloTecladoEFecha)
     ASSERT_EQ(QApplication::focusWidget(), tela.btngerar);
     QTest::keyClick(tela.btngerar, Qt::Key_Space);
     ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_TRUE(dialogos.shown()[0].text.startsWith(QStringLiteral(
-        "Exportação do Sintegra Concluída. O Sistema salvou o Arquivo na Unidade C: da Máquina. Verifique...")));
+    // The folder the file is in, not a drive of another system.
+    EXPECT_TRUE(dialogos.shown()[0].text.startsWith(
+        QStringLiteral("Exportação do Sintegra Concluída. O Sistema salvou o Arquivo na pasta \"") +
+        QDir::toNativeSeparators(QFileInfo(arquivo()).absolutePath()) + QStringLiteral("\". Verifique...")))
+        << dialogos.shown()[0].text.toStdString();
     EXPECT_EQ(tela.arquivoGerado(), arquivo());
     EXPECT_FALSE(tela.isVisible());
     const QByteArray b = testearquivos::ler(arquivo());
@@ -154,8 +158,9 @@ TEST_P(TelaSintegra, SobreposicaoRecusadaGuardaOArquivo)
         abrir(tela);
         tela.btngerarClick();
         ASSERT_EQ(dialogos.shown().size(), 2u);
-        EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("O Sintegra do Perído Informado já foi Gerado na Unidade C: da "
-                                                          "Máquina. Desejas Sobrepor o Arquivo ?"));
+        EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("O Sintegra do Perído Informado já foi Gerado na pasta \"") +
+                                                QDir::toNativeSeparators(QFileInfo(arquivo()).absolutePath()) +
+                                                QStringLiteral("\". Desejas Sobrepor o Arquivo ?"));
         EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Exportação do Sintegra Cancelada pelo Usuário..."));
         EXPECT_TRUE(tela.isVisible());
         EXPECT_EQ(QApplication::focusWidget(), tela.edtdata_inicial);

@@ -105,7 +105,7 @@ protected:
 
     void estado(int empresa, const QString& uf)
     {
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, :UF, :N, 18, 12)",
                  {{"E", empresa}, {"UF", uf}, {"N", QStringLiteral("ESTADO ") + uf}});
     }
@@ -515,7 +515,7 @@ TEST_P(CadastrosIcms, CestDescriptionInUpperCaseAndTheReservedCodeStaysActive)
 TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
 {
     for (const char* c : {"020", "040"})
-        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)",
+        executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)",
                  {{"E", EmpresaAtual}, {"C", c}, {"D", QStringLiteral("CST ") + c}});
     ScriptedDialogs d;
     Tfrmcad_motivo_desoneracao_icms t;
@@ -651,7 +651,7 @@ TEST_P(CadastrosIcms, NcmTaxGridKeys)
 
 TEST_P(CadastrosIcms, ReliefReasonGridKeys)
 {
-    executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'CST 040')",
+    executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'CST 040')",
              {{"E", EmpresaAtual}});
     falsa("Tfrmcons_tributo");
     ScriptedDialogs d;

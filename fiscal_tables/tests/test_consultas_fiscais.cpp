@@ -211,7 +211,7 @@ TEST_P(ConsultasFiscaisTest, DocumentModelsInTextOrder)
 {
     executar("DELETE FROM MODELO_DOCUMENTO_FISCAL");
     for (const char* m : {"55", "1B", "04", "01"})
-        executar("INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, :D, '1')",
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, :D, '1')",
                  {{"C", m}, {"D", QStringLiteral("MODELO ") + m}});
     PedidoPesquisa pedido;
     pedido.modo = "c";

@@ -37,13 +37,13 @@ protected:
         DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(9, 30)); });
         PrimeiraEsperaRegistroMs = 10;
         PrazoEsperaRegistroMs = 300;
-        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, CIDADE) VALUES (:E, :C, 'ACME', '1', :CI)",
                  {{"E", EmpresaAtual}, {"C", FornecedorFechado}, {"CI", 90000 + EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
                  "GERA_FATURAMENTO_OPERACIONAL, GERA_DUPLICATA) VALUES (:E, :C, 'COMPRA', '2', '2', '2')",
                  {{"E", EmpresaAtual}, {"C", Compra}});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CONTROLA_ESTOQUE, SALDO, "
                  "TIPO_MATERIA_PRIMA, INATIVO, COMPRA_QUANTIDADE, COMPRA_PRECO, COMPRA_ENTRADA, COMPRA_TIPO_ENTRADA, "

@@ -43,7 +43,7 @@ protected:
                      "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS, GERA_DUPLICATA) VALUES (:E, :C, 'N', :S, :F, '2', '2')",
                      {{"E", EmpresaAtual}, {"C", c}, {"S", QString::fromLatin1(estoque)}, {"F", QString::fromLatin1(custo)}});
         for (const auto& [u, f] : {std::pair{"UN", 0.0}, std::pair{"DZ", 12.0}})
-            executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
+            executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
                      {{"E", EmpresaAtual}, {"U", QString::fromLatin1(u)}, {"F", f}});
         // Materials bought before, by another document.
         for (int p : {M, N})

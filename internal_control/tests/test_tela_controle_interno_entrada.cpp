@@ -45,7 +45,7 @@ protected:
         concederAcesso({QStringLiteral("frmmov_controle_interno_entrada")});
         DefinirRelogioEstacao([] { return QDateTime(HojeTela, QTime(9, 30)); });
         const QVariantMap e{{"E", EmpresaAtual}};
-        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", 90000 + EmpresaAtual}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, CIDADE, CNPJ_CPF) VALUES (:E, 62, 'ACME', "
                  "'1', :C, '11.222.333/0001-81')",
                  {{"E", EmpresaAtual}, {"C", 90000 + EmpresaAtual}});
@@ -54,7 +54,7 @@ protected:
                  "(:E, '1.102', 'COMPRA', '2', '2', '2', '2', '2')",
                  e);
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '2.102', 'COMPRA FORA')", e);
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)", e);
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)", e);
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CONTROLA_ESTOQUE, SALDO, "
                  "TIPO_MATERIA_PRIMA, INATIVO, COMPRA_QUANTIDADE, COMPRA_PRECO, COMPRA_ENTRADA, COMPRA_TIPO_ENTRADA, "
                  "COMPRA_ULTIMO_CUSTO, COMPRA_CUSTO_MEDIO) VALUES (:E, 801, 'CHAPA', 'UN', '2', 50, '2', '1', 5, 9, 3, "

@@ -403,7 +403,7 @@ protected:
         TesteComModulo::SetUp();
         const QVariantMap e{{"E", EmpresaAtual}};
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:E, 'SP', 1.65, 7.6)", e);
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_ORIGEM_ESTADO_CONS_FINAL) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_ORIGEM_ESTADO_CONS_FINAL) "
                  "VALUES (:E, 'SP', 18, 18)", e);
         executar("INSERT INTO TRIBUTO_PIS (EMPRESA, CADASTRO, INCIDE) VALUES (:E, '01', '2')", e);
         executar("INSERT INTO TRIBUTO_COFINS (EMPRESA, CADASTRO, INCIDE) VALUES (:E, '01', '2')", e);

@@ -391,7 +391,7 @@ TEST_P(ImpressaoNota, MissingCompanionLeavesTheInvoiceUnchanged)
     const QString ausente = QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando ");
     dialogos.answer(ui::Button::Yes).answerOk().answer(ui::Button::Yes);
     impressao_nota::Imprimir(*n, impressao);
-    EXPECT_EQ(dialogos.shown()[1].text, ausente + QStringLiteral("\"Imprimir_NFE\""));
+    EXPECT_EQ(dialogos.shown()[1].text.section(QLatin1Char('\n'), 0, 0), ausente + QStringLiteral("\"Imprimir_NFE\""));
     // The duplicates are still asked for.
     EXPECT_EQ(impressao.acoes, QStringList{"Duplicata NF 1 1 1"});
     EXPECT_EQ(linhaNota(1), antes1);
@@ -401,7 +401,11 @@ TEST_P(ImpressaoNota, MissingCompanionLeavesTheInvoiceUnchanged)
     dialogos.clear();
     dialogos.answer(ui::Button::Yes).answerOk();
     impressao_nota::GerarNFe(*n, false);
-    EXPECT_EQ(dialogos.lastText(), ausente + QStringLiteral("\"Gerar_XML\""));
+    // Which program is missing and where it goes; the invoice is left as it was.
+    EXPECT_EQ(dialogos.lastText().section(QLatin1Char('\n'), 0, 0), ausente + QStringLiteral("\"Gerar_XML\""));
+    EXPECT_TRUE(dialogos.lastText().section(QLatin1Char('\n'), 1).startsWith(
+        QStringLiteral("O programa não faz parte do sistema: instale-o na pasta \"")))
+        << dialogos.lastText().toStdString();
     EXPECT_EQ(linhaNota(2), antes2);
 }
 

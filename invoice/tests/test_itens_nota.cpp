@@ -736,7 +736,7 @@ TEST_P(ItensNota, ProductTypedByCode)
     executar("UPDATE NATUREZA_OPERACAO SET INCIDE_IPI = '2', GERA_COMISSAO = '2', GERA_BONIFICACAO = '2' "
              "WHERE EMPRESA = :E AND CADASTRO = '5102'",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) "
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) "
              "VALUES (:E, 'PR', 4, '090')",
              {{"E", EmpresaAtual}});
     db::Transaction tr2(banco);
@@ -960,7 +960,7 @@ TEST_P(ItensNota, OwnEntryInvoiceItemsBecomeTheLastPurchaseAndGiveItBack)
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, NOTA_FISCAL_IMPORTACAO, "
              "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2', '2')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)", {{"E", EmpresaAtual}});
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)", {{"E", EmpresaAtual}});
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, FINALIDADE_EMISSAO_NFE, "
              "NOTA_ENTRADA, EMISSAO, TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, 2, 'Pendente', 1, '3102', 'Normal', '2', "
              "'2026-03-05', 0, 0)",
@@ -1139,7 +1139,7 @@ TEST_P(ItensNota, TaxSubstitutionParametersOfTheItem)
              {{"E", EmpresaAtual}});
     int seq = 0;
     for (const char* uf : {"PR", "SC", "MG"}) {
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, :U, 17, 12)",
                  {{"E", EmpresaAtual}, {"U", uf}});
         executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST, "
@@ -1188,9 +1188,9 @@ TEST_P(ItensNota, ProductChoiceTakesTheUnitsFractionFlag)
 {
     const QString ncm = QStringLiteral("9401.%1").arg(EmpresaAtual);
     executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'KG', '2')",
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'KG', '2')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'UN', '1')",
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'UN', '1')",
              {{"E", EmpresaAtual}});
     for (auto [codigo, unidade] : {std::pair{30, "KG"}, std::pair{31, "UN"}, std::pair{32, "CX"}})
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_PRODUTO, "

@@ -382,7 +382,7 @@ TEST_P(NotaFiscal, DaysIndicatorCommissionAndOrder)
 {
     ScriptedDialogs dialogos;
     natureza(QStringLiteral("5949"), {{"GERA_DUPLICATA", "1"}, {"GERA_COMISSAO", "1"}});
-    executar("INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO) VALUES (2, 'SEM PAGAMENTO')");
+    executar("UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO) VALUES (2, 'SEM PAGAMENTO')");
     auto n = nota();
     preencher(*n);
     n->query1.field("DIAS_01").setText(QStringLiteral("30"));

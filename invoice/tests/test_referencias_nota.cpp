@@ -67,7 +67,7 @@ protected:
         executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('01', 'NF') "
                  "MATCHING (CADASTRO)");
         executar("INSERT INTO PARSIS (EMPRESA, BAIXAR_PAGAR_DEVOLUCAO_COMPRA) VALUES (:E, '2')", {{"E", EmpresaAtual}});
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, 'SC', 'SANTA CATARINA')",
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, 'SC', 'SANTA CATARINA')",
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
         nota.empresa = EmpresaAtual;

@@ -24,7 +24,7 @@ protected:
         executar("INSERT INTO NAVIO (EMPRESA, CADASTRO, NOME) VALUES (:E, 7, 'ATLANTICO')", {{"E", EmpresaAtual}});
         executar("INSERT INTO NAVIO (EMPRESA, CADASTRO, NOME) VALUES (:E, 8, 'PACIFICO')", {{"E", EmpresaAtual}});
         executar("INSERT INTO PORTO (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'ITAJAI')", {{"E", EmpresaAtual}});
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, 'SP', 'SAO PAULO')",
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, 'SP', 'SAO PAULO')",
                  {{"E", EmpresaAtual}});
         SerieDocumento = QStringLiteral("2");
         NumeroDocumento = 40;

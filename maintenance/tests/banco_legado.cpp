@@ -305,7 +305,7 @@ void fazerBancoLegado(db::Database& banco)
              "INSERT INTO TRIBUTO_PIS (EMPRESA, CADASTRO, DESCRICAO) VALUES (2, '99', 'OUTRAS')",
              "INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SETOR, TEMPO) VALUES (1, 5, '02', 2.0)",
              "INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SETOR, TEMPO) VALUES (1, 5, '01', 1.5)",
-             "INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (4314548, 'PINTO BANDEIRA (EDITADA)', 'RS')",
+             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (4314548, 'PINTO BANDEIRA (EDITADA)', 'RS')",
          })
         ExecutarLegado(banco, QString::fromUtf8(sql));
     for (const QString& t : tabelas)

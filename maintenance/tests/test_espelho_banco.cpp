@@ -70,7 +70,7 @@ protected:
         }
         // A table of every company: a country of this test's own.
         pais = empresaB;
-        executar("INSERT INTO PAIS (CADASTRO, NOME) VALUES (:P, 'PAIS DO ESPELHO')", {{"P", pais}});
+        executar("UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (:P, 'PAIS DO ESPELHO')", {{"P", pais}});
         executar("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, DATA_ULTIMO_ESPELHAMENTO) VALUES (1, NULL) "
                  "MATCHING (CADASTRO)");
     }

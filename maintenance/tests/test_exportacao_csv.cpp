@@ -56,8 +56,8 @@ protected:
         ncm = QStringLiteral("7%1").arg(e);
         executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO) VALUES (:E, 'CSV', '1') MATCHING (EMPRESA)",
                  {{"E", e}});
-        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'SANTA ROSA', 'RS')", {{"C", cidadeRs}});
-        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'SANTA ROSA', 'PR')", {{"C", cidadePr}});
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'SANTA ROSA', 'RS')", {{"C", cidadeRs}});
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'SANTA ROSA', 'PR')", {{"C", cidadePr}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, OBSERVACAO, INATIVO, DATA_CADASTRO, "
                  "CODIGO_CIDADE) VALUES (:E, 1, 'AÇÚCAR \"DOCE\" LTDA', 'RUA A; FUNDOS', :O, '2', "
                  "'2024-03-01 10:20:30', :C)",
@@ -72,7 +72,7 @@ protected:
         executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, CIDADE, ESTADO, INATIVO) VALUES "
                  "(:E, 1, 'TRANSPORTES', 'SANTA ROSA', 'RS', '1')",
                  {{"E", e}});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) VALUES "
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) VALUES "
                  "(:E, 'KG', 'QUILO', '2')",
                  {{"E", e}});
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_VENDA, SALDO, CLASSIFICACAO_FISCAL, GRUPO) "

@@ -487,7 +487,7 @@ TEST_P(Reparos, CommissionOfInternalControlTitles)
 TEST_P(Reparos, UnitsCostsAndSettlementCommissionsByCompany)
 {
     // Units: each company's own; a unit registered in another case adds nothing.
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')", {{"E", EmpresaAtual}});
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')", {{"E", EmpresaAtual}});
     const struct {
         int empresa, cadastro;
         const char* unidade;

@@ -248,7 +248,7 @@ TEST_P(Suporte, SqlWindowDefinitionsCapsLongQueriesAndRefusesLowerCaseTyping)
 TEST_P(Suporte, SoftwareHouseChecksInOrderAndTheFirstSaveWritesRowOne)
 {
     const int cidade = 900000 + EmpresaAtual % 90000;
-    executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'JOINVILLE', 'SC')", {{"C", cidade}});
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'JOINVILLE', 'SC')", {{"C", cidade}});
     executar("DELETE FROM SOFTWARE_HOUSE");
     const auto campo = [](Tfrmcad_software_house& t, const char* coluna, const QVariant& valor) {
         if (!t.query1->isEditing())

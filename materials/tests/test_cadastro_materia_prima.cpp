@@ -39,7 +39,7 @@ protected:
         RegistrarTelasMaterials();
         RegistrarFormulario(QStringLiteral("Tfrmselecao_cadastro_novo"), [] { return new Tfrmselecao_cadastro_novo; });
         concederAcesso({QStringLiteral("frmcad_materia_prima")});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'KG', 'QUILO', '1')",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'KG', 'QUILO', '1')",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
                  "(:E, '01.  .  .   ', 'METAIS', :S, '1')",
@@ -288,7 +288,7 @@ TEST_P(CadastroMateriaPrima, PurchaseUnitsNeedAConversionAndOneRowPerSupplierAnd
     item(6, "CHAPA");
     executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 1, 'ACOS SA', '1')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'CX', 'CAIXA', '1')",
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'CX', 'CAIXA', '1')",
              {{"E", EmpresaAtual}});
     auto t = abrir(6);
     auto& u = t->dbunidade_compra->dados;

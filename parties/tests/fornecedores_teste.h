@@ -65,7 +65,7 @@ protected:
         executar(natureza, {{"E", EmpresaAtual}, {"C", "1.102"}, {"D", "COMPRA NO ESTADO"}});
         executar(natureza, {{"E", EmpresaAtual}, {"C", "2.102"}, {"D", "COMPRA FORA DO ESTADO"}});
         const QString aliquota =
-            QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, :S, :N)");
+            QStringLiteral("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME) VALUES (:E, :S, :N)");
         executar(aliquota, {{"E", EmpresaAtual}, {"S", "SC"}, {"N", "SANTA CATARINA"}});
         executar(aliquota, {{"E", EmpresaAtual}, {"S", "PR"}, {"N", "PARANA"}});
         dm->AbrirParametrosEmpresa();

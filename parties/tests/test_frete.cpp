@@ -178,12 +178,14 @@ TEST_P(Frete, IndicatorScreenStartsAtZeroWhenEmptyAndNumbersOn)
     Tfrmcad_indicador_tipo_frete t;
     t.show();
     EXPECT_EQ(t.windowTitle(), "Cadastro do Indicador do Tipo de Frete");
-    EXPECT_EQ(t.edtCadastro->text(), "2");
+    // The next code after the highest (the SPED indicators come with the database).
+    const QString proximo = QString::number(linhas("SELECT MAX(CADASTRO) FROM INDICADOR_TIPO_FRETE").value(0).toInt() + 1);
+    EXPECT_EQ(t.edtCadastro->text(), proximo);
     telasteste::digitar(t.edtdescricao, "outros");
     t.gravar();
-    EXPECT_EQ(linhas("SELECT DESCRICAO, INATIVO FROM INDICADOR_TIPO_FRETE WHERE CADASTRO = 2"),
+    EXPECT_EQ(linhas("SELECT DESCRICAO, INATIVO FROM INDICADOR_TIPO_FRETE WHERE CADASTRO = " + proximo),
               QStringList{"OUTROS|1"});
-    executar("DELETE FROM INDICADOR_TIPO_FRETE WHERE CADASTRO = 2");
+    executar("DELETE FROM INDICADOR_TIPO_FRETE WHERE CADASTRO = " + proximo);
 }
 
 KELMARIS_ON_BOTH_ENGINES(Frete);

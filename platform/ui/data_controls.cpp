@@ -1,4 +1,5 @@
 #include "platform/ui/data_controls.h"
+#include "platform/ui/key_filter.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/value_text.h"
@@ -696,6 +697,13 @@ void DataCodeEdit::runLookup(Trigger trigger)
     code_->store();
     lookup_(trigger);
     code_->selectAll();
+}
+
+void DataCodeEdit::setOpenRegistration(std::function<void()> open)
+{
+    register_ = std::move(open);
+    if (register_)
+        markRegistrationKey(code_);
 }
 
 bool DataCodeEdit::eventFilter(QObject* watched, QEvent* event)

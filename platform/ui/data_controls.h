@@ -230,7 +230,8 @@ public:
     QString descriptionText() const;
 
     void setLookup(std::function<void(Trigger)> lookup) { lookup_ = std::move(lookup); }
-    void setOpenRegistration(std::function<void()> open) { register_ = std::move(open); }
+    // F3 in the code; the code's tooltip then says so.
+    void setOpenRegistration(std::function<void()> open);
     // Runs the lookup as the button or F4 would.
     void runLookup(Trigger trigger);
 

@@ -55,8 +55,20 @@ KeyFilter::~KeyFilter()
         qApp->removeEventFilter(this);
 }
 
+void markRegistrationKey(QWidget* field)
+{
+    if (!field)
+        return;
+    const QString dica = field->toolTip();
+    if (dica.contains(DicaTeclaCadastro))
+        return;
+    field->setToolTip(dica.isEmpty() ? DicaTeclaCadastro : dica + QLatin1Char('\n') + DicaTeclaCadastro);
+}
+
 void KeyFilter::addAction(KeyAction action)
 {
+    if (action.key == Qt::Key_F3 && action.modifiers == Qt::NoModifier && action.onlyIn)
+        markRegistrationKey(action.onlyIn);
     actions_.push_back(std::move(action));
 }
 

@@ -61,6 +61,12 @@ private:
     int releaseArmedKey_ = 0; // the release action key last pressed here
 };
 
+// F3 in a field opens the register of what the field names: the field's
+// tooltip says so (kept once, after any tooltip of its own). Every F3 bound
+// to one field, and the code fields' registration, go through here.
+inline const QString DicaTeclaCadastro = QStringLiteral("F3: abre o cadastro");
+void markRegistrationKey(QWidget* field);
+
 // True for multi-line text editors and for controls inside a grid.
 bool isMemo(const QWidget* widget);
 bool isInGrid(const QWidget* widget);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -115,6 +117,19 @@ QPoint centredPosition(const QWidget* window)
     const QPoint corner = area.topLeft() + QPoint((area.width() - frame.width()) / 2,
                                                   (area.height() - frame.height()) / 2);
     return QPoint(qMax(area.left(), corner.x()), qMax(area.top(), corner.y()));
+}
+
+int titleWidth(const QWidget* window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    // Window managers draw titles in a bold face; the icon and the buttons
+    // take about as much again as a short word.
+    constexpr int kTitleControls = 120;
+    QFont negrito = window->font();
+    negrito.setBold(true);
+    const int largura = QFontMetrics(negrito).horizontalAdvance(window->windowTitle()) + kTitleControls;
+    return qMin(largura, usableClientArea(window).width());
 }
 
 bool fitToScreen(QWidget* window)

@@ -17,6 +17,10 @@ inline constexpr int kFrameHeight = 34;
 // available area less the window frame.
 QRect usableClientArea(const QWidget* window);
 
+// The client width a window needs for its title bar to show its whole title
+// beside the frame's icon and buttons, at most the usable width.
+int titleWidth(const QWidget* window);
+
 // Where to move() a top-level window so that, with its frame, it stands in
 // the middle of the screen's available area (never above or left of it).
 QPoint centredPosition(const QWidget* window);

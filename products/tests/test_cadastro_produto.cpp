@@ -35,7 +35,7 @@ protected:
         RegistrarTelasProducts();
         RegistrarFormulario(QStringLiteral("Tfrmselecao_cadastro_novo"), [] { return new Tfrmselecao_cadastro_novo; });
         concederAcesso({QStringLiteral("frmcad_produto")});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
                  {{"E", EmpresaAtual}});
     }
     void TearDown() override

@@ -31,7 +31,7 @@ protected:
         RegistrarTelasProducts();
         RegistrarFormulario(QStringLiteral("Tfrmcons_empresa"), [] { return new ConsultaRoteirizada; });
         concederAcesso({QStringLiteral("frmcad_produto")});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
                  {{"E", EmpresaAtual}});
     }
     void TearDown() override

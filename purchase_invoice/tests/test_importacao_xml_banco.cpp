@@ -46,7 +46,7 @@ protected:
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, "
                  "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS) VALUES (:E, '1.102.01', 'COMPRA', 'Entrada', '2', '2', '2')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
                  {{"E", EmpresaAtual}});
         for (const auto& [p, descricao, referencia, inativo] :
              {std::tuple{ProdutoParafusoXml, "PARAFUSO M8", "PAR-8", "1"}, std::tuple{ProdutoPorcaXml, "PORCA M8", "P-2", "1"},

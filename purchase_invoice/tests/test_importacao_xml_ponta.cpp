@@ -93,7 +93,7 @@ protected:
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
                  "INCIDE_ICMS) VALUES (:E, '1.102.01', 'COMPRA', 'Entrada', '2', '2', '2')",
                  e);
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'UN', 'UNIDADE', '1')",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'UN', 'UNIDADE', '1')",
                  e);
         for (const auto& [codigo, descricao, inativo] : {std::tuple{Parafuso, "PARAFUSO M8", "1"},
                                                          std::tuple{Porca, "PORCA M8", "1"},

@@ -44,7 +44,7 @@ protected:
                  "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS) VALUES (:E, :C, 'OUTRA', '1', '1', '1')",
                  {{"E", EmpresaAtual}, {"C", SemEstoque}});
         for (const auto& [u, f] : {std::pair{"UN", 0.0}, std::pair{"KG", 0.0}, std::pair{"CX", 12.0}})
-            executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
+            executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
                      {{"E", EmpresaAtual}, {"U", QString::fromLatin1(u)}, {"F", f}});
         // A product bought before, with purchase data of another document.
         for (const auto& [p, unidade] : {std::pair{ProdutoA, "UN"}, std::pair{ProdutoB, "UN"},

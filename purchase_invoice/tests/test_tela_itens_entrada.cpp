@@ -34,10 +34,10 @@ protected:
                  "GERA_FATURAMENTO_OPERACIONAL, CREDITO_DEBITO_IPI, CREDITO_DEBITO_ICMS, TRIBUTO, TRIBUTO_IPI) VALUES "
                  "(:E, '1.102', 'COMPRA', '2', '2', '2', '2', '090', '49')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '090', 'OUTRAS')",
+        executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '090', 'OUTRAS')",
                  {{"E", EmpresaAtual}});
         for (const char* ipi : {"49", "50"})
-            executar("INSERT INTO TRIBUTO_IPI (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'IPI')",
+            executar("UPDATE OR INSERT INTO TRIBUTO_IPI (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'IPI')",
                      {{"E", EmpresaAtual}, {"C", QString::fromLatin1(ipi)}});
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
                  "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 7, 'CHAPA DE ACO', 'UN', '1', '2', '2', 5)",

@@ -12,11 +12,11 @@ protected:
     {
         TesteComModulo::SetUp();
         cidade = EmpresaAtual; // cities are shared by every company: one of the test's own
-        executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'JOINVILLE', 'SC')", {{"C", cidade}});
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'JOINVILLE', 'SC')", {{"C", cidade}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CIDADE, REGIME_TRIBUTACAO, CNPJ_CPF) "
                  "VALUES (:E, 10, 'AÇO D''ÁGUA LTDA', :C, 'Normal', '11.222.333/0001-81')",
                  {{"E", EmpresaAtual}, {"C", cidade}});
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'SC', 17, 12)", {{"E", EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_SUBSTITUICAO_TRIBUTARIA) "
                  "VALUES (:E, '2101', '2', '2')", {{"E", EmpresaAtual}});

@@ -106,8 +106,8 @@ TEST_P(SolicitacaoDevolucao, ItemComImpostosETotaisDoCabecalho)
 
 TEST_P(SolicitacaoDevolucao, NaturezaPeloEstadoDoFornecedorEAliquotaDoItem)
 {
-    executar("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", cidade + 100000}});
-    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (:C, 'CURITIBA', 'PR')", {{"C", cidade + 100000}});
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
              "VALUES (:E, 'PR', 19, 12)", {{"E", EmpresaAtual}});
     executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CIDADE, REGIME_TRIBUTACAO) "
              "VALUES (:E, 20, 'LOCAL LTDA', :C, 'Normal')", {{"E", EmpresaAtual}, {"C", cidade + 100000}});

@@ -373,10 +373,10 @@ TEST_P(GradePedidoVenda, LeavingTheLotColumnAsksForALotOfAProductThatKeepsThem)
 
 TEST_P(GradePedidoVenda, QuantityTakesFractionsOnlyWhenTheUnitAllowsThem)
 {
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
              "VALUES (:E, 'UN', 'UNIDADE', '1')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
              "VALUES (:E, 'KG', 'QUILO', '2')",
              {{"E", EmpresaAtual}});
     produto(23, "BANCO", "1");
@@ -517,7 +517,7 @@ TEST_P(GradePedidoVenda, AnItemNatureWithIcmsGivesItsRateToTheHeader)
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, INCIDE_ICMS, TRIBUTO) "
              "VALUES (:E, '5102', 'VENDA COM ICMS', '1', '2', '000')",
              e);
-    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'SC', 17, 12)",
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'SC', 17, 12)",
              e);
     pedido(50, "Pendente");
     auto t = abrir(50);

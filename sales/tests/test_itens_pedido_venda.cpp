@@ -28,7 +28,7 @@ protected:
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA) "
                  "VALUES (:E, 2, 'BIA', 'PR', 'Nenhuma')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'PR', 18, 12)",
                  {{"E", EmpresaAtual}});
         natureza("6101", "1");

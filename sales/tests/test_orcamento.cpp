@@ -425,7 +425,7 @@ protected:
         DefinirRelogioEstacao([this] { return QDateTime(hoje, QTime(10, 0)); });
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SC', 3)", {{"E", EmpresaAtual}});
         AbrirParametrosEmpresa();
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'PR', 18, 12)",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_IPI, "
@@ -1017,7 +1017,7 @@ TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState
                  "VALUES (:E, '94036000', :S, :U, 40, 18)",
                  {{"E", EmpresaAtual}, {"S", ++seqNcm}, {"U", uf}});
         if (QLatin1String(uf) != QLatin1String("PR"))
-            executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+            executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                      "VALUES (:E, :U, 17, 7)",
                      {{"E", EmpresaAtual}, {"U", uf}});
     }

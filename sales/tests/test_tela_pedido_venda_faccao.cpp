@@ -26,7 +26,7 @@ protected:
                  "VENDEDOR, MODALIDADE_FRETE, CONTATO) VALUES (:E, 1, 'LOJA RJ', 'RJ', 'Jurídica', '123', '1', '6101', 7, "
                  "0, 'ANA')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'RJ', 18, 12)",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, TRIBUTO, "

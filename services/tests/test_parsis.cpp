@@ -267,7 +267,7 @@ TEST_P(ParsisBanco, ViewEmpresaAnswersForACompanyRow)
 {
     const db::Database banco = open();
     db::Transaction tr(banco);
-    db::Query cidade(tr, QStringLiteral("INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) "
+    db::Query cidade(tr, QStringLiteral("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) "
                                         "VALUES (9904205, 'FLORIANÓPOLIS', 'SC', 42)"));
     cidade.execute();
     db::Query ins(tr, QStringLiteral(

@@ -155,8 +155,11 @@ TEST_F(Companheiros, ProgramaAusenteAvisaENaoIniciaNada)
     dialogos.answerOk();
     EXPECT_FALSE(ExecutarNFe(QStringLiteral("Gerar_XML"), "1", "10"));
     ASSERT_EQ(dialogos.shown().size(), 1u);
+    // The launcher's text, then where the program goes: it is not part of the system.
     EXPECT_EQ(dialogos.lastText(),
-              QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\""));
+              QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\"\n"
+                             "O programa não faz parte do sistema: instale-o na pasta \"")
+                  + QDir::toNativeSeparators(pasta.path() + QStringLiteral("/")) + QStringLiteral("\" com o nome \"NFe\"."));
     EXPECT_FALSE(QFile::exists(log("NFe")));
 }
 

@@ -57,9 +57,9 @@ protected:
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA, CONTROLA_ESTOQUE, "
                  "TIPO_OPERACAO_MERCADORIA) VALUES (:E, '5.902', 'RETORNO DE INDUSTRIALIZACAO', '1', '1', '3')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)",
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)",
                  {{"E", EmpresaAtual}});
         item(30, QStringLiteral("CHAPA DE ACO"), "A", 0, {{"UNIDADE", "UN"}, {"TRIBUTO", "000"}});
     }

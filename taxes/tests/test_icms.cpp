@@ -373,7 +373,7 @@ protected:
     }
     void estado(const QString& uf, double origem, double destino, double fcp = 0, double origemConsFinal = 0)
     {
-        executar(QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, "
+        executar(QStringLiteral("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, "
                                 "ICMS_DESTINO_ESTADO, ICMS_ORIGEM_ESTADO_CONS_FINAL, ALIQUOTA_FCP) "
                                 "VALUES (:E, :UF, :UF, :O, :D, :OCF, :FCP)"),
                  {{"E", EmpresaAtual}, {"UF", uf}, {"O", origem}, {"D", destino}, {"OCF", origemConsFinal},

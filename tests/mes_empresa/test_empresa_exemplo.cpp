@@ -89,7 +89,7 @@ protected:
         pasta = new QTemporaryDir;
         const QString p = pasta->path();
         instalacao = Executar(Programa(PROGRAMA_INSTALADOR), {p});
-        // The companion beside the program, as the installation step puts it.
+        // The stand-in beside the program, as scripts/empresa-exemplo puts it there for the month.
         QFile::copy(Programa(COMPANHEIRO_DOCUMENTOS), QDir(p).filePath(QStringLiteral("NFe")));
         primeira = Executar(Programa(PROGRAMA_EMPRESA_EXEMPLO), {p});
     }

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
-        executar("INSERT INTO PAIS (CADASTRO, NOME) VALUES (:P, 'ESTADOS UNIDOS') ", {{"P", 9000 + EmpresaAtual}});
+        executar("UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (:P, 'ESTADOS UNIDOS') ", {{"P", 9000 + EmpresaAtual}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, CIDADE) VALUES (:E, 1, 'BUYER INC', '5TH "
                  "AVENUE', 'NEW YORK')",
                  {{"E", EmpresaAtual}});

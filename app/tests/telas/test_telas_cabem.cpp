@@ -142,6 +142,11 @@ QStringList problemas(QWidget* janela)
         if (!janela->rect().contains(r))
             p << QStringLiteral("botão \"%1\" fora da janela").arg(b->text());
     }
+    if (janela->width() < ui::titleWidth(janela))
+        p << QStringLiteral("título \"%1\" mais largo que a janela (%2 < %3)")
+                 .arg(janela->windowTitle())
+                 .arg(janela->width())
+                 .arg(ui::titleWidth(janela));
     p << textosCortados(janela);
     if (vazia(janela))
         p << QStringLiteral("tela vazia");

@@ -153,6 +153,26 @@ TEST_F(Keys, DeclaredActionsKnowWhatStartedThem)
     EXPECT_EQ(screen->currentTrigger(), ui::Trigger::Program);
 }
 
+TEST_F(Keys, AFieldWhoseF3OpensItsRegisterSaysSoInItsTooltip)
+{
+    screen->second->setToolTip(QStringLiteral("Código do cliente"));
+    // Bound twice, said once; a window-wide F3 or another key names no field.
+    for (int i = 0; i < 2; ++i)
+        screen->keys().addAction({Qt::Key_F3, Qt::NoModifier, [] {}, false, screen->second});
+    screen->keys().addAction({Qt::Key_F3, Qt::NoModifier, [] {}});
+    screen->keys().addAction({Qt::Key_F4, Qt::NoModifier, [] {}, false, screen->last});
+    screen->keys().addAction({Qt::Key_F3, Qt::ShiftModifier, [] {}, false, screen->first});
+    EXPECT_EQ(screen->second->toolTip(), QStringLiteral("Código do cliente\nF3: abre o cadastro"));
+    EXPECT_TRUE(screen->first->toolTip().isEmpty());
+    EXPECT_TRUE(screen->last->toolTip().isEmpty());
+
+    // A code field says it once its registration is given.
+    auto* codigo = new ui::DataCodeEdit(screen.get());
+    EXPECT_TRUE(codigo->codeEdit()->toolTip().isEmpty());
+    codigo->setOpenRegistration([] {});
+    EXPECT_EQ(codigo->codeEdit()->toolTip(), QStringLiteral("F3: abre o cadastro"));
+}
+
 TEST_F(Keys, SaveByF10RunsOnReleaseAfterTheFieldWasLeft)
 {
     ui::DataSource source(&table);

@@ -41,7 +41,7 @@ TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
              "INCIDE_ICMS, GERA_DUPLICATA, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO) VALUES (:E, '1.102', 'COMPRA', '2', '2', "
              "'1', '2', '1', '1')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'UN', 0)",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CONTROLA_ESTOQUE, SALDO, TIPO_MATERIA_PRIMA) "
              "VALUES (:E, 501, 'FIO PENTEADO', 'UN', '2', 0, '2')",

@@ -29,7 +29,7 @@ protected:
         executar("UPDATE PARSIS SET ESTADO = 'SC', REGIME_TRIBUTARIO = 3, NOTA_SERIE = 1 WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
-        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'PR', 18, 12)",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_IPI, "

@@ -180,7 +180,7 @@ void Registrar(const db::Database& banco, int empresa)
              "'5.101', 'VENDA DE PRODUCAO', 'Saída', '2', '2', '2', '2', '2', '1', '2')",
              e);
     Executar(banco,
-             "INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
+             "UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'PR', "
              "18, 18)",
              e);
     Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 1, "
@@ -229,7 +229,7 @@ void Registrar(const db::Database& banco, int empresa)
              {{"E", empresa}, {"T", TipoFreteCif}});
     for (const auto& [unidade, descricao] : {std::pair{"KG", "QUILOGRAMA"}, std::pair{"UN", "UNIDADE"}})
         Executar(banco,
-                 "INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
+                 "UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
                  ":D, '1', 0)",
                  {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
     // The parties.

@@ -1,7 +1,5 @@
 #include "maintenance/espelho_banco.h"
 
-#include <sys/stat.h>
-
 #include "maintenance/catalogo_copias.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -14,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 

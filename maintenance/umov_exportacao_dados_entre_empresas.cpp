@@ -316,31 +316,31 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
             GravarLogSistemaEmpresa(*dm, empresa, UsuarioAtual, TelaAtual, variante_.titulo, status, observacao);
     };
     try {
-    for (int i = 0; i < clblista_tabelas->count() && !falhou; ++i) {
-        QListWidgetItem* item = clblista_tabelas->item(i);
-        const QString texto = item->text();
-        const QString tabela = TabelaDaEntrada(texto);
-        if (item->checkState() != Qt::Checked || TabelaForaDaExportacao(variante_, tabela)) {
-            item->setText(PrefixoDesmarcado + texto);
-            continue;
+        for (int i = 0; i < clblista_tabelas->count() && !falhou; ++i) {
+            QListWidgetItem* item = clblista_tabelas->item(i);
+            const QString texto = item->text();
+            const QString tabela = TabelaDaEntrada(texto);
+            if (item->checkState() != Qt::Checked || TabelaForaDaExportacao(variante_, tabela)) {
+                item->setText(PrefixoDesmarcado + texto);
+                continue;
+            }
+            if (suporte)
+                AbrirBarraProgresso(0, QStringLiteral("Exportando ") + texto);
+            const PassoExportacao passo = tabela == QLatin1String("PRODUTO") && produtosEspecifico
+                                              ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, gancho)
+                                              : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, gancho);
+            if (suporte && frmbarra_progresso)
+                frmbarra_progresso->fechar();
+            if (passo.ok) {
+                item->setText(PrefixoSucesso + texto);
+                exportadas << tabela;
+            } else {
+                item->setText(PrefixoErro + texto + QStringLiteral(" - ") + passo.erro);
+                erros << passo.erro;
+                falhou = true;
+            }
+            QApplication::processEvents();
         }
-        if (suporte)
-            AbrirBarraProgresso(0, QStringLiteral("Exportando ") + texto);
-        const PassoExportacao passo = tabela == QLatin1String("PRODUTO") && produtosEspecifico
-                                          ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, gancho)
-                                          : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, gancho);
-        if (suporte && frmbarra_progresso)
-            frmbarra_progresso->fechar();
-        if (passo.ok) {
-            item->setText(PrefixoSucesso + texto);
-            exportadas << tabela;
-        } else {
-            item->setText(PrefixoErro + texto + QStringLiteral(" - ") + passo.erro);
-            erros << passo.erro;
-            falhou = true;
-        }
-        QApplication::processEvents();
-    }
     } catch (...) {
         registrar(QStringLiteral("Erro"));
         throw;

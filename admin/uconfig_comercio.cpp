@@ -1036,7 +1036,9 @@ void Tfrmconfig_comercio::CarregarCertificado(const QString& arquivo)
 void Tfrmconfig_comercio::SalvarCertificado(const QString& arquivo)
 {
     QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The certificate and its key: for the owner's eyes only, before a byte is written.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         f.write(query1->field("CERTIFICADO_DIGITAL").asByteArray());
     f.close();
     if (QFileInfo::exists(arquivo)) {

@@ -9,9 +9,14 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/log_file.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,20 +162,28 @@ bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario
             *erro = motivo;
         return false;
     };
+    struct stat st {};
+    const bool existe = ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+    if (existe && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
+        return falhar(QStringLiteral("O arquivo %1 não é um arquivo comum do usuário desta estação; nada foi gravado.")
+                          .arg(caminho));
     os::IniFile ini(caminho);
+    // The other sections and keys of the file stay as they were.
+    if (existe && !ini.load())
+        return falhar(QStringLiteral("Não foi possível ler o arquivo %1.").arg(caminho));
     // The password is quoted, so blanks or quotes around it are kept.
     if (usuario.trimmed().isEmpty() || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Usuario"), usuario.trimmed())
         || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Senha"), QLatin1Char('"') + senha + QLatin1Char('"')))
         return falhar(QStringLiteral("Usuário ou senha do banco de dados inválidos (vazios ou com quebra de linha)."));
-    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile f(caminho);
-    // Closed to others before the password is written into it.
-    if (f.exists() && !f.setPermissions(soDono))
-        return falhar(QStringLiteral("Não foi possível proteger o arquivo %1.").arg(caminho));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono))
+    // Never through a link, and closed to others before the password is written into it.
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
         return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
     const QByteArray conteudo = ini.toBytes();
-    if (f.write(conteudo) != conteudo.size() || !f.flush())
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::fchmod(fd, 0600) == 0
+              && ::ftruncate(fd, 0) == 0 && os::writeAll(fd, conteudo);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
         return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
     return true;
 }

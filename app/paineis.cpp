@@ -170,9 +170,11 @@ void TPainelFavoritos::MontarPainelFavoritos()
     if (!dm)
         return;
     const auto consulta = ConsultaDoUsuario(
-        "SELECT R.TELA, R.NOME_EXIBICAO FROM REGISTRO_TELA_FAVORITO R "
-        "LEFT OUTER JOIN PRIVILEGIO P ON (P.EMPRESA = R.EMPRESA AND P.TELA = R.TELA AND P.USUARIO = R.USUARIO) "
-        "WHERE R.EMPRESA = :EMPRESA AND R.USUARIO = :USUARIO AND R.FAVORITO = 'Sim' AND P.CONSULTAR = '2' "
+        // The right names the screen by module and code, as the access check reads it.
+        "SELECT R.TELA, R.NOME_EXIBICAO FROM REGISTRO_TELA_FAVORITO R JOIN TELA_SISTEMA T ON (T.CADASTRO = R.TELA) "
+        "WHERE R.EMPRESA = :EMPRESA AND R.USUARIO = :USUARIO AND R.FAVORITO = 'Sim' AND EXISTS (SELECT 1 FROM "
+        "PRIVILEGIO P WHERE P.EMPRESA = R.EMPRESA AND P.USUARIO = R.USUARIO AND P.TELA = T.CADASTRO AND "
+        "P.MODULO = T.MODULO AND P.CONSULTAR = '2') "
         "ORDER BY R.NOME_EXIBICAO");
     db::Query& q = *consulta;
     const int capacidade = Capacidade();

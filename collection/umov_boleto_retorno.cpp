@@ -1,4 +1,5 @@
 #include "collection/umov_boleto_retorno.h"
+#include "platform/os/outside_file.h"
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -271,8 +272,14 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
         edtarquivo->setFocus();
         return;
     }
-    const QByteArray conteudo = arquivo.readAll();
     arquivo.close();
+    const os::OutsideFile lido = os::readOutsideFile(nome);
+    if (!lido.ok) {
+        MensagemAtencao(lido.error);
+        edtarquivo->setFocus();
+        return;
+    }
+    const QByteArray& conteudo = lido.data;
     const QString guardado = nome;
     btnlimparClick();
     edtarquivo->setText(guardado);

@@ -1,4 +1,5 @@
 #include "collection_engine/arquivo_banco.h"
+#include "platform/os/outside_file.h"
 
 #include "collection_engine/vqCobranca.h"
 
@@ -25,10 +26,10 @@ void GravarArquivoBanco(const QString& nomeArquivo, const QStringList& registros
 
 QStringList LerArquivoBanco(const QString& nomeArquivo)
 {
-    QFile arquivo(nomeArquivo);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EvqCobranca(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nomeArquivo, arquivo.errorString()));
-    QByteArray conteudo = arquivo.readAll();
+    os::OutsideFile lido = os::readOutsideFile(nomeArquivo);
+    if (!lido.ok)
+        throw EvqCobranca(lido.error);
+    QByteArray conteudo = std::move(lido.data);
     if (conteudo.endsWith('\x1A'))
         conteudo.chop(1);
 

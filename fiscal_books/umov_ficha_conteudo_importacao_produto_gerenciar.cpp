@@ -1,4 +1,5 @@
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
+#include "platform/os/outside_file.h"
 
 #include "fiscal_books/regras_fci.h"
 #include "frames/colunas_relatorio.h"
@@ -213,12 +214,12 @@ void Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::btnler_arquivo_retorno
     const QString caminho = escolherArquivoRetorno ? escolherArquivoRetorno() : QString();
     if (caminho.isEmpty())
         return;
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly)) {
-        MensagemAtencao(QStringLiteral("Não foi possível ler o arquivo ") + caminho + QStringLiteral(". Verifique..."));
+    const os::OutsideFile lido = os::readOutsideFile(caminho);
+    if (!lido.ok) {
+        MensagemAtencao(lido.error + QStringLiteral(" Verifique..."));
         return;
     }
-    const QByteArray conteudo = arquivo.readAll();
+    const QByteArray& conteudo = lido.data;
     LeituraRetornoFci r;
     {
         EscopoProgresso progresso(QStringLiteral("Atualizando Informações. Aguarde..."));

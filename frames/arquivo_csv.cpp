@@ -12,6 +12,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+QString NeutralizarFormulaCsv(const QString& texto)
+{
+    static const QString inicios = QStringLiteral("=+-@");
+    return !texto.isEmpty() && inicios.contains(texto.front()) ? QLatin1Char('\'') + texto : texto;
+}
+
 QString CampoCsv(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
@@ -27,6 +33,9 @@ QString CampoCsv(const QVariant& valor)
         break;
     case QMetaType::QDateTime:
         texto = valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        break;
+    case QMetaType::QString:
+        texto = NeutralizarFormulaCsv(valor.toString());
         break;
     default:
         texto = valor.toString();

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QVariant>
 
-// One field as it goes into the file (not yet encoded).
+// A text a spreadsheet would take for a formula (it begins with "=", "+",
+// "-" or "@") with an apostrophe before it, so the cell shows it as text.
+QString NeutralizarFormulaCsv(const QString& texto);
+// One field as it goes into the file (not yet encoded); text is neutralised.
 QString CampoCsv(const QVariant& valor);
 // One line, encoded, CR LF included.
 QByteArray LinhaCsv(const QVariantList& campos);

@@ -573,8 +573,14 @@ void TelaProvisoria::showEvent(QShowEvent* evento)
     } catch (const std::exception&) {
         registrada = true; // the check then reports what went wrong
     }
-    if (registrada)
+    if (registrada) {
         VerificarAcessoAoMostrar(this);
+    } else if (descricaoTelaMenu(objectName()).isEmpty()) {
+        // Neither registered nor an entry of the menu: a name no screen has
+        // (a message or a favourite naming anything) is refused, not opened.
+        MensagemAtencao(QStringLiteral("A tela solicitada não existe neste sistema. Verifique..."));
+        RecusarTela(this);
+    }
 }
 
 RestaurarTelaAtiva::RestaurarTelaAtiva(QString tituloChamador) : titulo(std::move(tituloChamador)), tela(TelaAtual) {}

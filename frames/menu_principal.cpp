@@ -731,8 +731,9 @@ QSet<QString> TelasPermitidasUsuario(int empresa, int usuario)
         return telas;
     dm->trgeral->ensureActive();
     db::Query q(*dm->trgeral,
-                "SELECT T.NAME_FORM FROM PRIVILEGIO P LEFT JOIN TELA_SISTEMA T ON (T.CADASTRO = P.TELA) "
-                "WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND P.CONSULTAR = '2'");
+                // The right names the screen by module and code, as the access check reads it.
+                "SELECT T.NAME_FORM FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON (T.CADASTRO = P.TELA AND "
+                "T.MODULO = P.MODULO) WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND P.CONSULTAR = '2'");
     q.setInt("EMPRESA", empresa);
     q.setInt("USUARIO", usuario);
     q.open();

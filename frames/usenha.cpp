@@ -98,15 +98,20 @@ QVBoxLayout* montarFormulario(QDialog* dialogo, const std::vector<std::pair<QStr
     return layout;
 }
 
-// Stores the hash of the password in the user's row; the caller commits.
-void gravarSenhaUsuario(db::Transaction& tr, int empresa, int usuario, const QString& senha)
+// Stores the hash of the password in the user's row while it still holds
+// `anterior` (empty: no password yet), so a user whose password another
+// station has just chosen is not taken over; false when it no longer did.
+// The caller commits.
+bool gravarSenhaUsuario(db::Transaction& tr, int empresa, int usuario, const QString& senha, const QString& anterior)
 {
     db::Query q(tr, QStringLiteral("UPDATE USUARIO_SISTEMA SET SENHA = :SENHA "
-                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO "
+                                   "AND COALESCE(TRIM(SENHA), '') = :ANTERIOR"));
     q.setString("SENHA", GerarHashSenha(senha));
     q.setInt("EMPRESA", empresa);
     q.setInt("CADASTRO", usuario);
-    q.execute();
+    q.setString("ANTERIOR", anterior.trimmed());
+    return q.execute() > 0;
 }
 
 void cadastrarSenha(int empresa, int usuario)
@@ -240,8 +245,13 @@ private:
             return;
         try {
             db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-            if (edtnova_senha)
-                gravarSenhaUsuario(tr, empresa_, usuario_, edtnova_senha->text());
+            if (edtnova_senha && !gravarSenhaUsuario(tr, empresa_, usuario_, edtnova_senha->text(), QString())) {
+                tr.rollback();
+                MensagemAtencao(QStringLiteral("A senha deste usuário acaba de ser cadastrada em outra estação. Entre "
+                                               "com a senha cadastrada..."));
+                reject();
+                return;
+            }
             if (edtsenha_prevencao)
                 GravarSenhaSupervisor(tr, empresa_, edtsenha_prevencao->text());
             tr.commit();
@@ -558,7 +568,7 @@ bool Tfrmsenha::ConferirUsuario()
     }
     if (conferencia == ConferenciaSenha::AceitaAntiga) {
         // An old readable value: from now on only its hash is kept.
-        gravarSenhaUsuario(*transacao_, empresa, codigo, digitada);
+        gravarSenhaUsuario(*transacao_, empresa, codigo, digitada, armazenada);
         transacao_->commitRetaining();
     }
 

@@ -6,7 +6,10 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/os/cp1252.h"
+#include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
+#include "platform/os/outside_file.h"
+#include "services/atualizacao_programa.h"
 #include "services/segredos.h"
 
 #include <QCoreApplication>
@@ -267,6 +270,11 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.CompletarTabela(QString::fromLatin1(tabela));
          },
          inserirTabelasPublicas},
+        // Nothing of the program called it, and it ran whatever filter text its caller gave.
+        {QStringLiteral("sem_procedimento_filtro_registro_entrada"),
+         QStringLiteral("Procedimento do registro de entradas que executava um filtro recebido removido"),
+         [](AtualizacaoEsquema& a) { a.ExcluirProcedimento(QStringLiteral("PRO_REL_REGISTRO_ENTRADA_DET")); },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -1088,6 +1096,21 @@ void AtualizacaoEsquema::ExcluirView(const QString& nomeView)
     ExecutarScript();
 }
 
+void AtualizacaoEsquema::ExcluirProcedimento(const QString& nome)
+{
+    const QString n = nome.trimmed().toUpper();
+    {
+        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) = :NOME"));
+        q.setString("NOME", n);
+        q.open();
+        if (n.isEmpty() || q.isEmpty())
+            return;
+    }
+    AdicionarLinha(QStringLiteral("DROP PROCEDURE ") + nomeSql(n), true);
+    ExecutarScript();
+}
+
 bool AtualizacaoEsquema::RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela)
 {
     if (CampoExiste(tabela, campoNovo))
@@ -1797,11 +1820,19 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
         QFile f(pasta.filePath(s.arquivo));
         if (!f.exists())
             continue;
-        if (!f.open(QIODevice::ReadOnly)) {
-            r.recusados << s.arquivo + QStringLiteral(": não foi possível ler o arquivo");
+        const os::OutsideFile lido = os::readOutsideFile(f.fileName());
+        if (!lido.ok) {
+            r.recusados << s.arquivo + QStringLiteral(": ") + lido.error;
             continue;
         }
-        const QByteArray bytes = f.readAll();
+        const QByteArray& bytes = lido.data;
+        // Any station writes the share: only what the release's key signed runs on the database.
+        QFile assinatura(f.fileName() + os::SignatureSuffix);
+        if (!assinatura.open(QIODevice::ReadOnly) || !AssinaturaAtualizacaoDadosValida(bytes, assinatura.read(65))) {
+            r.recusados << s.arquivo + QStringLiteral(": a assinatura ") + s.arquivo
+                               + QStringLiteral(".sig não existe ou não confere com a chave das atualizações");
+            continue;
+        }
         const QString hash = hashHex(bytes);
         const QString passo = QStringLiteral("SQL:") + s.arquivo;
         db::Transaction tr(banco, parametrosTransacao());

@@ -176,6 +176,8 @@ public:
     bool ExecutarScript();
     void ExcluirTrigger(const QString& nome);
     void ExcluirView(const QString& nome);
+    // Drops the procedure when the database has it.
+    void ExcluirProcedimento(const QString& nome);
     bool RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela);
     bool AlterarTipoCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho);
     void AtualizarValorCampo(const QString& campo, const QString& tabela, const QString& valor,

@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -79,10 +81,18 @@ QString NomeCopiaAtualizacao(const QString& entrada, const QDateTime& agora)
 
 QStringList DescompactarAtualizacao(const QString& arquivo, const QString& pasta)
 {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(f.errorString().toStdString());
+    return DescompactarAtualizacaoDados(f.readAll(), pasta);
+}
+
+QStringList DescompactarAtualizacaoDados(const QByteArray& dados, const QString& pasta)
+{
     std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), &archive_read_free);
     archive_read_support_format_all(a.get());
     archive_read_support_filter_all(a.get());
-    if (archive_read_open_filename(a.get(), QFile::encodeName(arquivo).constData(), 65536) != ARCHIVE_OK)
+    if (archive_read_open_memory(a.get(), dados.constData(), static_cast<size_t>(dados.size())) != ARCHIVE_OK)
         throw std::runtime_error(archive_error_string(a.get()) ? archive_error_string(a.get()) : "archive");
     QDir().mkpath(pasta);
     QStringList escritos;
@@ -133,7 +143,6 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
         return ResultadoAtualizacaoFtp::Falha;
     }
     ftp::Client ftp;
-    QString temporaria;
     try {
         status(QStringLiteral("Conectando-se ao Servidor. Aguarde..."));
         ftp::Settings c;
@@ -167,13 +176,14 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
                 if (dataLocal == servidor)
                     continue; // this version is here already
             }
-            // Both files into a folder of their own first: nothing of them
-            // stays unless the signature verifies.
+            // Both files into a private folder first (mode 0700, a name no other
+            // station knows): nothing of them stays unless the signature of the
+            // bytes read verifies, and those same bytes are what is unpacked.
             QDir().mkpath(pastaUpgrade);
-            temporaria = QDir(pastaUpgrade).filePath(QStringLiteral(".atualizacao_recebida"));
-            QDir(temporaria).removeRecursively();
-            QDir().mkpath(temporaria);
-            const QString recebido = QDir(temporaria).filePath(ArquivoAtualizacao);
+            QTemporaryDir privada(QDir(pastaUpgrade).filePath(QStringLiteral(".atualizacao_XXXXXX")));
+            if (!privada.isValid())
+                throw std::runtime_error(privada.errorString().toStdString());
+            const QString recebido = privada.filePath(ArquivoAtualizacao);
             status(QStringLiteral("Baixando o Arquivo ") + entrada.name);
             ftp.download(entrada.name, recebido, passo.progresso);
             try {
@@ -182,25 +192,38 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
                 if (e.kind() != ftp::ErrorKind::NotFound)
                     throw;
             }
-            if (!AssinaturaAtualizacaoValida(recebido, false)) {
-                QDir(temporaria).removeRecursively();
+            QByteArray dados, assinatura;
+            {
+                QFile f(recebido), s(recebido + QStringLiteral(".sig"));
+                if (f.open(QIODevice::ReadOnly))
+                    dados = f.readAll();
+                if (s.open(QIODevice::ReadOnly))
+                    assinatura = s.read(65);
+            }
+            if (dados.isEmpty() || !AssinaturaAtualizacaoDadosValida(dados, assinatura)) {
                 avisar(QStringLiteral("A assinatura do arquivo de atualização não confere. Nada foi instalado."));
                 return ResultadoAtualizacaoFtp::AssinaturaRecusada;
             }
+            status(QStringLiteral("Descompactando o Arquivo ") + entrada.name + QStringLiteral(". Aguarde..."));
+            const QString desempacotados = privada.filePath(QStringLiteral("arquivos"));
+            QStringList nomes = DescompactarAtualizacaoDados(dados, desempacotados);
+            nomes.removeDuplicates();
             if (infoLocal.isFile()) {
                 const QString copia =
                     QDir(pastaUpgrade).filePath(NomeCopiaAtualizacao(entrada.name, QDateTime::currentDateTime()));
                 QFile::remove(copia);
                 QFile::rename(local, copia);
             }
-            QFile::remove(local);
-            QFile::remove(local + QStringLiteral(".sig"));
-            QFile::rename(recebido, local);
-            QFile::rename(recebido + QStringLiteral(".sig"), local + QStringLiteral(".sig"));
-            QDir(temporaria).removeRecursively();
-            temporaria.clear();
-            status(QStringLiteral("Descompactando o Arquivo ") + entrada.name + QStringLiteral(". Aguarde..."));
-            DescompactarAtualizacao(local, pastaUpgrade);
+            // Renamed into the share: a name planted there is replaced, never written through.
+            for (const QString& nome : nomes)
+                if (std::rename(QFile::encodeName(QDir(desempacotados).filePath(nome)).constData(),
+                                QFile::encodeName(QDir(pastaUpgrade).filePath(nome)).constData())
+                    != 0)
+                    throw std::runtime_error(QStringLiteral("Não foi possível gravar %1 na pasta %2.")
+                                                 .arg(nome, pastaUpgrade)
+                                                 .toStdString());
+            for (const QString& sufixo : {QString(), QStringLiteral(".sig")})
+                std::rename(QFile::encodeName(recebido + sufixo).constData(), QFile::encodeName(local + sufixo).constData());
             // Dated as the server's only once unpacked, so a failed unpacking
             // fetches it again next time.
             if (servidor.isValid())
@@ -213,8 +236,6 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
         status(QString());
         return ResultadoAtualizacaoFtp::SemNovidade;
     } catch (const ftp::Error& e) {
-        if (!temporaria.isEmpty())
-            QDir(temporaria).removeRecursively();
         status(QString());
         QString mensagem;
         if (e.kind() == ftp::ErrorKind::Connection && conexaoInterrompida(e.curlCode()))
@@ -236,8 +257,6 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
         avisar(mensagem);
         return ResultadoAtualizacaoFtp::Falha;
     } catch (const std::exception& e) {
-        if (!temporaria.isEmpty())
-            QDir(temporaria).removeRecursively();
         status(QString());
         avisar(QStringLiteral("Não foi possível instalar a atualização do sistema.\r") + QString::fromUtf8(e.what()));
         return ResultadoAtualizacaoFtp::Falha;

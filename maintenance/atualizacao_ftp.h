@@ -41,6 +41,8 @@ QString NomeCopiaAtualizacao(const QString& entrada, const QDateTime& agora);
 // and folders are skipped. Answers the names written; throws
 // std::runtime_error when the archive cannot be read.
 QStringList DescompactarAtualizacao(const QString& arquivo, const QString& pasta);
+// The same from the archive's bytes (the ones whose signature was checked).
+QStringList DescompactarAtualizacaoDados(const QByteArray& dados, const QString& pasta);
 
 enum class ResultadoAtualizacaoFtp {
     Instalada,      // fetched, verified, unpacked: the updater takes over

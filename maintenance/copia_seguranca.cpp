@@ -69,6 +69,11 @@ bool GerarCopiaSeguranca(const PedidoCopiaSeguranca& pedido, QString* erro)
     QSaveFile destino(pedido.arquivo);
     if (!destino.open(QIODevice::WriteOnly))
         return falhar(destino.errorString());
+    // The whole database is in it: for its owner's eyes only, before a byte is written.
+    if (!destino.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        destino.cancelWriting();
+        return falhar(destino.errorString());
+    }
 
     EscritaArquivo escrita{&destino, {}};
     std::unique_ptr<archive, LiberarArquivo> a(archive_write_new());

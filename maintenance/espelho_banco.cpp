@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace {
@@ -208,7 +210,7 @@ bool copiarArquivo(const QString& origem, const QString& destino)
 {
     const QString parcial = destino + SufixoParcial;
     QFile::remove(parcial);
-    if (!QFile::copy(origem, parcial))
+    if (!QFile::copy(origem, parcial) || !QFile::setPermissions(parcial, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
         QFile::remove(parcial);
@@ -373,6 +375,9 @@ ResultadoEspelho ExecutarEspelhoBanco(const PedidoEspelho& pedido)
         alternarGatilhos(espelho, gatilhos, true);
         espelho.detach();
 
+        // The mirror holds the whole database: for its owner only (a file the
+        // server's own account made stays as the server keeps it).
+        ::chmod(QFile::encodeName(parcial).constData(), S_IRUSR | S_IWUSR);
         if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(final).constData()) != 0)
             throw db::Error(QStringLiteral("Não foi possível substituir o espelho anterior: ") + final);
 

@@ -1,5 +1,6 @@
 #include "maintenance/exportacao_csv.h"
 
+#include "frames/arquivo_csv.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -136,6 +137,8 @@ QString CampoExportacaoCsv(const QVariant& valor)
     texto.replace(QLatin1Char(';'), QLatin1Char(','));
     texto.remove(QLatin1Char('"'));
     texto = texto.trimmed();
+    if (valor.metaType().id() == QMetaType::QString)
+        texto = NeutralizarFormulaCsv(texto);
     return texto.isEmpty() ? QStringLiteral(" ") : texto;
 }
 

@@ -2,6 +2,7 @@
 
 #include "maintenance/catalogo_copias.h"
 #include "frames/cadastros.h"
+#include "frames/formularios.h"
 #include "treasury/uso_cadastros.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -151,6 +152,26 @@ QString TabelaDaEntrada(const QString& entrada)
     if (abre < 0 || fecha <= abre)
         return {};
     return entrada.mid(abre + 1, fecha - abre - 1).trimmed();
+}
+
+bool TabelaForaDaExportacao(const VarianteExportacao& variante, const QString& tabela)
+{
+    return !variante.suporte
+           && (tabela == QLatin1String("USUARIO_SISTEMA") || tabela == QLatin1String("PRIVILEGIO"));
+}
+
+QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino,
+                                 int usuario, bool administrador)
+{
+    if (!administrador)
+        return QStringLiteral("Somente o administrador do sistema pode exportar dados entre empresas.");
+    for (const int empresa : {origem, destino})
+        if (!PrivilegioTelaEmpresa(tr, empresa, usuario, variante.objeto))
+            return QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" na empresa %2. Consulte o "
+                                  "Administrador do Sistema.")
+                .arg(variante.titulo)
+                .arg(empresa);
+    return {};
 }
 
 void CarregarCnpjsExportacaoProdutos(const QString& arquivoIni)

@@ -4,6 +4,7 @@
 // table whose destination rows are still named by the destination's
 // documents is left as it is. Products can instead be merged.
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,16 @@ const VarianteExportacao& VarianteExportacaoSuporte();
 
 // The text between the entry's first "(" and its first ")".
 QString TabelaDaEntrada(const QString& entrada);
+
+// Users and their rights stay each company's own: the menu variant lists
+// them but never copies them.
+bool TabelaForaDaExportacao(const VarianteExportacao& variante, const QString& tabela);
+
+// Why the user may not copy between these companies, empty when he may: the
+// copy rewrites the destination, so it needs the administrator and the
+// screen's right in both companies.
+QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino,
+                                 int usuario, bool administrador);
 
 // Tax ids (masked, as PARSIS.CNPJ holds them) of the companies whose products
 // are merged instead of replaced: the station's setting

@@ -72,7 +72,15 @@ void Tfrmespelho_banco_dados::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!verificado_) {
         verificado_ = true;
-        VerificarAcessoAoMostrar(this);
+        if (!VerificarAcessoAoMostrar(this))
+            return;
+        // The mirror holds every company's data: the right alone is not enough.
+        if (!UsuarioAdministrador) {
+            MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer o espelho do banco de "
+                                           "dados. Consulte o Administrador do Sistema."));
+            btnexecutar->setEnabled(false);
+            RecusarTela(this);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "services/inicializacao.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -87,6 +88,11 @@ void Tfrmmov_exportacao_dados_entre_empresas::montar()
     clblista_tabelas->setObjectName(QStringLiteral("clblista_tabelas"));
     for (const QString& entrada : variante_.entradas) {
         auto* item = new QListWidgetItem(entrada, clblista_tabelas);
+        if (TabelaForaDaExportacao(variante_, TabelaDaEntrada(entrada))) {
+            item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            item->setCheckState(Qt::Unchecked);
+            continue;
+        }
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -280,38 +286,66 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
     }
     const int origem = edtempresa_origem->text().toInt();
     const int destino = edtempresa_destino->text().toInt();
+    {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        const QString recusa = RecusaExportacaoEmpresas(tr, variante_, origem, destino, UsuarioAtual,
+                                                        UsuarioAdministrador);
+        if (tr.isActive())
+            tr.commit();
+        if (!recusa.isEmpty()) {
+            MensagemAtencao(recusa);
+            return false;
+        }
+    }
     QStringList tabelas;
     for (const QString& e : variante_.entradas)
         tabelas << TabelaDaEntrada(e);
     const bool produtosEspecifico = UsaExportacaoProdutosEspecifica(ParsisEmpresaAtual().texto(parsis::Coluna::CNPJ));
 
-    QStringList erros;
+    QStringList erros, exportadas;
     bool falhou = false;
     btnexportar->setEnabled(false);
-    for (int i = 0; i < clblista_tabelas->count() && !falhou; ++i) {
-        QListWidgetItem* item = clblista_tabelas->item(i);
-        const QString texto = item->text();
-        if (item->checkState() != Qt::Checked) {
-            item->setText(PrefixoDesmarcado + texto);
-            continue;
+    // Both companies' history tell who rewrote the destination, from where,
+    // and how far the copy went, also when an error escapes the walk.
+    const auto registrar = [&](const QString& status) {
+        const QString observacao = QStringLiteral("Empresa de origem: %1 - Empresa de destino: %2 - Tabelas: %3")
+                                       .arg(origem)
+                                       .arg(destino)
+                                       .arg(exportadas.join(QStringLiteral(", ")));
+        for (const int empresa : {origem, destino})
+            GravarLogSistemaEmpresa(*dm, empresa, UsuarioAtual, TelaAtual, variante_.titulo, status, observacao);
+    };
+    try {
+        for (int i = 0; i < clblista_tabelas->count() && !falhou; ++i) {
+            QListWidgetItem* item = clblista_tabelas->item(i);
+            const QString texto = item->text();
+            const QString tabela = TabelaDaEntrada(texto);
+            if (item->checkState() != Qt::Checked || TabelaForaDaExportacao(variante_, tabela)) {
+                item->setText(PrefixoDesmarcado + texto);
+                continue;
+            }
+            if (suporte)
+                AbrirBarraProgresso(0, QStringLiteral("Exportando ") + texto);
+            const PassoExportacao passo = tabela == QLatin1String("PRODUTO") && produtosEspecifico
+                                              ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, gancho)
+                                              : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, gancho);
+            if (suporte && frmbarra_progresso)
+                frmbarra_progresso->fechar();
+            if (passo.ok) {
+                item->setText(PrefixoSucesso + texto);
+                exportadas << tabela;
+            } else {
+                item->setText(PrefixoErro + texto + QStringLiteral(" - ") + passo.erro);
+                erros << passo.erro;
+                falhou = true;
+            }
+            QApplication::processEvents();
         }
-        const QString tabela = TabelaDaEntrada(texto);
-        if (suporte)
-            AbrirBarraProgresso(0, QStringLiteral("Exportando ") + texto);
-        const PassoExportacao passo = tabela == QLatin1String("PRODUTO") && produtosEspecifico
-                                          ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, gancho)
-                                          : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, gancho);
-        if (suporte && frmbarra_progresso)
-            frmbarra_progresso->fechar();
-        if (passo.ok) {
-            item->setText(PrefixoSucesso + texto);
-        } else {
-            item->setText(PrefixoErro + texto + QStringLiteral(" - ") + passo.erro);
-            erros << passo.erro;
-            falhou = true;
-        }
-        QApplication::processEvents();
+    } catch (...) {
+        registrar(QStringLiteral("Erro"));
+        throw;
     }
+    registrar(falhou ? QStringLiteral("Erro") : QStringLiteral("Exportado"));
     if (falhou) {
         if (suporte)
             MensagemAtencao(QStringLiteral("Ocorreram Erros Durante a Exportação. ") + QuebraDupla

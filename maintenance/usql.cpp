@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -54,6 +55,25 @@ void desfazer(db::Transaction& tr)
 }
 
 } // namespace
+
+QString MascararSenhasSql(const QString& sql)
+{
+    static const QString literal = QStringLiteral("'(?:[^']|'')*'");
+    static const QString mascara = QStringLiteral("'****'");
+    static const QRegularExpression senha(QStringLiteral("\\b(PASSWORD|\\w*SENHA\\w*|\\w*PASSWORD\\w*)(\\s*(?:=|<>|!=|LIKE)?\\s*)")
+                                              + literal,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insercao(QStringLiteral("\\bINSERT\\b[^(]*\\([^)]*(SENHA|PASSWORD)[^)]*\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression qualquer(literal);
+    QString r = sql;
+    r.replace(senha, QStringLiteral("\\1\\2") + mascara);
+    // An insert naming a password column: its values are not told apart, all are masked.
+    const QRegularExpressionMatch m = insercao.match(r);
+    if (m.hasMatch())
+        r = r.left(m.capturedEnd()) + r.mid(m.capturedEnd()).replace(qualquer, mascara);
+    return r;
+}
 
 Tfrmsql::Tfrmsql(QWidget* parent) : QDialog(parent)
 {
@@ -164,7 +184,7 @@ void Tfrmsql::sbexecutarClick()
     }
     // Before it runs, in a transaction of its own: a statement that ends the
     // connection or the program is still on record.
-    registrar(QStringLiteral("Executando"), texto);
+    registrar(QStringLiteral("Executando"), MascararSenhasSql(texto));
     db::Transaction leitura(dm->Interbase, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                             QStringLiteral("rec_version"), QStringLiteral("nowait")});
     db::Transaction gravacao(dm->Interbase, ParametrosTransacaoTela());

@@ -14,6 +14,11 @@ class QToolButton;
 
 inline constexpr int LimiteLinhasSql = 10000;
 
+// The statement as the system history keeps it: the text given as a
+// password (PASSWORD '...', a column named like SENHA or PASSWORD compared or
+// set, or the values of an insert naming such a column) becomes '****'.
+QString MascararSenhasSql(const QString& sql);
+
 class Tfrmsql : public QDialog {
     Q_OBJECT
 public:

@@ -1307,6 +1307,8 @@ void Tfrmcad_materia_prima::aposGravar(const QVariant& codigo)
         trquery1->commitRetaining();
         if (!copia.puladas.isEmpty())
             MensagemAtencao(MensagemEmpresasPuladas(codigo.toInt(), copia.puladas));
+        if (!copia.semDireito.isEmpty())
+            MensagemAtencao(MensagemEmpresasSemDireito(codigo.toInt(), copia.semDireito));
     }
     // Opened by the XML matching: the save by the user closes the screen with its answer.
     if (peloUsuario && (CadastroNovoXml || CadastroEdicaoXml))
@@ -1331,8 +1333,11 @@ void Tfrmcad_materia_prima::excluirDetalhes(db::Transaction& tr)
     cancelarGrades();
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
     // The copies in the sister companies go in the same step, where unused.
-    if (ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO")))
-        RemoverCopiasItem(tr, codigo, TipoItemCopia::Material, texto("DESCRICAO"));
+    if (ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO"))) {
+        const ResultadoRemocaoIrmas r = RemoverCopiasItem(tr, codigo, TipoItemCopia::Material, texto("DESCRICAO"));
+        if (!r.semDireito.isEmpty())
+            MensagemAtencao(MensagemEmpresasSemDireito(codigo, r.semDireito));
+    }
     ExcluirDetalhesItem(tr, codigo);
 }
 

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <sys/stat.h>
 
 QString PastaEtiquetas()
 {
@@ -51,19 +50,11 @@ QString ValidarPortaEtiqueta(const QString& porta)
         return p;
     }
     if (p.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive)
-        || p.startsWith(QLatin1String("serial:"), Qt::CaseInsensitive))
-        return p;
-    if (p.startsWith(QLatin1String("/dev/"))) {
-        const QString limpo = QDir::cleanPath(p);
-        const QFileInfo info(limpo);
-        const QString real = info.exists() ? info.canonicalFilePath() : limpo;
-        if (!dentroDe(limpo, QStringLiteral("/dev")) || !dentroDe(real, QStringLiteral("/dev")))
+        || p.startsWith(QLatin1String("serial:"), Qt::CaseInsensitive) || p.startsWith(QLatin1String("/dev/"))) {
+        const QString dispositivo = PortaDispositivoPermitida(p);
+        if (dispositivo.isEmpty())
             invalida(p);
-        // A disk is no printer: label bytes never go to a block device.
-        struct stat st {};
-        if (::stat(QFile::encodeName(real).constData(), &st) == 0 && S_ISBLK(st.st_mode))
-            invalida(p);
-        return limpo;
+        return dispositivo;
     }
     const QString pasta = PastaEtiquetas();
     const QString caminho = QDir::cleanPath(QDir(pasta).absoluteFilePath(p));

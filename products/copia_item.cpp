@@ -1,6 +1,7 @@
 #include "products/copia_item.h"
 
 #include "products/grades_item.h"
+#include "frames/formularios.h"
 #include "services/globais.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -49,6 +50,14 @@ void definirCopia(QList<QPair<QString, QVariant>>& linha, const QString& coluna,
     for (auto& [c, v] : linha)
         if (c == coluna)
             v = valor;
+}
+
+QString listaEmpresas(const QList<int>& empresas)
+{
+    QStringList nomes;
+    for (int e : empresas)
+        nomes << QString::number(e);
+    return nomes.join(QStringLiteral(", "));
 }
 
 enum class CodigoNaIrma { Livre, CopiaDoItem, OutroItem };
@@ -118,6 +127,10 @@ ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoIte
         if (c == QLatin1String("DESCRICAO"))
             descricao = v.toString();
     for (const EmpresaIrma& irma : EmpresasIrmas(tr, EmpresaAtual)) {
+        if (!DireitoItemNaEmpresa(tr, irma.empresa, tipo)) {
+            r.semDireito << irma.empresa;
+            continue;
+        }
         switch (codigoNaIrma(tr, irma.empresa, codigo, tipo, descricao)) {
         case CodigoNaIrma::CopiaDoItem:
             r.mantidas << irma.empresa;
@@ -153,6 +166,10 @@ ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoIte
     for (int empresa : lista) {
         if (codigoNaIrma(tr, empresa, codigo, tipo, descricao) != CodigoNaIrma::CopiaDoItem)
             continue;
+        if (!DireitoItemNaEmpresa(tr, empresa, tipo)) {
+            r.semDireito << empresa;
+            continue;
+        }
         if (ItemReferenciadoNaEmpresa(tr, empresa, codigo, tipo == TipoItemCopia::Produto,
                                       tipo == TipoItemCopia::Material)) {
             r.usadas << empresa;
@@ -169,10 +186,22 @@ ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoIte
 
 QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas)
 {
-    QStringList nomes;
-    for (int e : empresas)
-        nomes << QString::number(e);
     return QStringLiteral("O código %1 já pertence a outro item nas empresas %2. O cadastro não foi copiado para elas.")
         .arg(codigo)
-        .arg(nomes.join(QStringLiteral(", ")));
+        .arg(listaEmpresas(empresas));
+}
+
+bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo)
+{
+    return PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual,
+                                 tipo == TipoItemCopia::Material ? QStringLiteral("frmcad_materia_prima")
+                                                                 : QStringLiteral("frmcad_produto"));
+}
+
+QString MensagemEmpresasSemDireito(int codigo, const QList<int>& empresas)
+{
+    return QStringLiteral("Usuário sem Permissão de Acesso ao cadastro nas empresas %2. O item %1 não foi alterado "
+                          "nelas.")
+        .arg(codigo)
+        .arg(listaEmpresas(empresas));
 }

@@ -27,6 +27,12 @@ bool CopiaSemIpi(int regimeTributario);
 // The kind of item a copy is identified by.
 enum class TipoItemCopia { Produto, Material };
 
+// Whether the logged user holds, in that company, the right to the
+// register screen of the kind: a copy is written or removed only there.
+bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo);
+// "... nas empresas 2, 3 ...": the companies left out for lack of the right.
+QString MensagemEmpresasSemDireito(int codigo, const QList<int>& empresas);
+
 // A new row of the company's item `codigo` under `novoCodigo`, the columns
 // in `vazias` empty and those in `valores` set; true when inserted.
 bool DuplicarItem(db::Transaction& tr, int codigo, int novoCodigo, const QStringList& vazias,
@@ -36,12 +42,14 @@ struct ResultadoCopiaIrmas {
     QList<int> inseridas; // a free code: the copy was inserted
     QList<int> mantidas;  // the code already holds this item's copy: left as it is
     QList<int> puladas;   // the code holds another item: untouched
+    QList<int> semDireito; // the user lacks the register's right there: untouched
 };
 ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoItemCopia tipo);
 
 struct ResultadoRemocaoIrmas {
     QList<int> removidas;
     QList<int> usadas; // the copy is moved or composed there: kept
+    QList<int> semDireito; // the user lacks the register's right there: kept
 };
 // Removes the item's copies from every other company (inactive ones too).
 ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo, const QString& descricao);

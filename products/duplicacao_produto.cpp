@@ -390,6 +390,11 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
     for (const EmpresaIrma& irma : irmas) {
         db::Transaction tr(banco, parametrosTransacao);
         try {
+            if (!DireitoItemNaEmpresa(tr, irma.empresa, TipoItemCopia::Produto)) {
+                r.semDireito << irma.empresa;
+                tr.rollback();
+                continue;
+            }
             const CopiaNaEmpresa estado = copiaProdutoNaEmpresa(tr, irma.empresa, codigo, descricoes);
             if (estado == CopiaNaEmpresa::OutroItem) {
                 r.puladas << irma.empresa;
@@ -420,7 +425,7 @@ ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int
             q.setInt(QStringLiteral("PRODUTO"), codigo);
             q.execute();
         }
-    return {removidas.removidas, removidas.usadas};
+    return {removidas.removidas, removidas.usadas, removidas.semDireito};
 }
 
 // ---- The product screen's actions ----------------------------------------------------
@@ -439,6 +444,8 @@ void DuplicarCadastroEmpresas(Tfrmcad_produto& tela, int codigo)
     const ResultadoCopiaEmpresasProduto r = CopiarProdutoEmpresas(dm->Interbase, codigo, descricoes);
     if (!r.puladas.isEmpty())
         MensagemAtencao(MensagemEmpresasPuladas(codigo, r.puladas));
+    if (!r.semDireito.isEmpty())
+        MensagemAtencao(MensagemEmpresasSemDireito(codigo, r.semDireito));
     if (!r.falhas.isEmpty()) {
         QStringList linhas;
         for (const auto& [empresa, erro] : r.falhas)
@@ -458,6 +465,8 @@ void ExcluirCadastroEmpresas(Tfrmcad_produto& tela, db::Transaction& tr, int cod
                                        "excluído delas.")
                             .arg(codigo)
                             .arg(listaEmpresasDuplicacao(r.usadas)));
+    if (!r.semDireito.isEmpty())
+        MensagemAtencao(MensagemEmpresasSemDireito(codigo, r.semDireito));
 }
 
 void DuplicarCadastroProduto(Tfrmcad_produto& tela)
@@ -486,6 +495,10 @@ void DuplicarCadastroProduto(Tfrmcad_produto& tela)
             empresa = resposta.codigo;
             if (empresa < 1) {
                 MensagemAtencao(QStringLiteral("Empresa inválida ou não informada! Verifique..."));
+                return;
+            }
+            if (empresa != EmpresaAtual && !DireitoItemNaEmpresa(tr, empresa, TipoItemCopia::Produto)) {
+                MensagemAtencao(MensagemEmpresasSemDireito(codigo, {empresa}));
                 return;
             }
         }

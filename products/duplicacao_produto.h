@@ -46,6 +46,7 @@ struct ResultadoCopiaEmpresasProduto {
     QList<int> inseridas;   // the code was free: the copy was created
     QList<int> atualizadas; // the code held this product's copy: brought up to date
     QList<int> puladas;     // the code holds another item there: untouched
+    QList<int> semDireito;  // the user lacks the product register's right there: untouched
     QList<QPair<int, QString>> falhas; // company and the error that rolled it back
 };
 // Writes the current company's product into every other active company, one
@@ -58,6 +59,7 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
 struct ResultadoExclusaoEmpresasProduto {
     QList<int> removidas;
     QList<int> usadas; // the copy is moved or composed there: kept
+    QList<int> semDireito; // the user lacks the product register's right there: kept
 };
 // Removes the product's copies (and their detail rows) from every other
 // company, inactive ones too, inside the deletion's transaction.

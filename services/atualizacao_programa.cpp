@@ -5,6 +5,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/os/process.h"
+#include "platform/os/release_manifest.h"
 #include "platform/os/signature.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,21 @@ bool instalarAtualizador(const QString& origem, const QString& destino)
         avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Invalid, QFileInfo(origem).fileName()));
         return false;
     }
+    // The release's manifest names it with these bytes, and never an older
+    // version than the station's (an old signed updater would take old files).
+    os::ReleaseManifest publicado, instalado;
+    QString motivo;
+    if (!os::readSignedManifest(QFileInfo(origem).absolutePath(), chave, &publicado, &motivo)) {
+        avisarNaoAssinado(origem, motivo);
+        return false;
+    }
+    os::readSignedManifest(QFileInfo(destino).absolutePath(), chave, &instalado, nullptr);
+    const os::ManifestEntry* atual = instalado.find(QFileInfo(origem).fileName());
+    motivo = os::manifestRefusal(publicado, QFileInfo(origem).fileName(), conteudo, atual ? atual->version : QString());
+    if (!motivo.isEmpty()) {
+        avisarNaoAssinado(origem, motivo);
+        return false;
+    }
     const QString temporario = destino + QStringLiteral(".atualizando");
     QFile::remove(temporario);
     QFile copia(temporario);
@@ -168,6 +184,12 @@ bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar)
     if (avisar)
         avisarNaoAssinado(arquivo, motivoAssinatura(r, QFileInfo(arquivo).fileName()));
     return false;
+}
+
+bool AssinaturaAtualizacaoDadosValida(const QByteArray& dados, const QByteArray& assinatura)
+{
+    const QByteArray chave = chavePublica();
+    return !chave.isEmpty() && os::verifySignature(dados, assinatura, chave);
 }
 
 bool VerificarAtualizacao(const QString& caminhoExecutavel)

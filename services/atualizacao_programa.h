@@ -38,6 +38,9 @@ bool ChavePublicaAtualizacaoInstalada();
 // Whether the file carries the release's signature; tells the user which
 // file was refused and why when avisar.
 bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar);
+// Whether these bytes, read once by the caller, carry the release's
+// signature (the 64 bytes of "<file>.sig"): what is checked is what is used.
+bool AssinaturaAtualizacaoDadosValida(const QByteArray& dados, const QByteArray& assinatura);
 // The updater the station runs: "atualizar" beside the program.
 QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel = QString());
 

@@ -5,14 +5,11 @@
 #include "services/relogio.h"
 #include "services/sistema.h"
 #include "platform/os/cp1252.h"
+#include "platform/os/log_file.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,28 +17,6 @@ AcoesErroFatal& acoesFatais()
 {
     static AcoesErroFatal a;
     return a;
-}
-
-// The log lies in a folder every station writes: a link put in its place is
-// never followed, and only a regular file is appended to.
-bool anexar(const QString& caminho, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(caminho).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    qsizetype escrito = 0;
-    while (ok && escrito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        escrito += ok ? n : 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // The text between the first two single quotes ("Field 'NOME' must have a value").
@@ -90,12 +65,12 @@ void gravarLinhaLogErro(const QString& mensagem)
         const QString pasta = PastaServidor.isEmpty() ? QDir::currentPath() : PastaServidor;
         const QString caminho = QDir(pasta).filePath(QStringLiteral("erros.log"));
         const QByteArray linha = os::toCp1252(MontarLinhaLogErro(mensagem) + QStringLiteral("\r\n"));
-        if (anexar(caminho, linha))
+        if (os::appendToLog(caminho, linha))
             return;
         // The log is held or damaged: move it aside and keep this line in a new one.
         const QString deslocado = QDir(pasta).filePath(NomeLogErroDeslocado(AgoraEstacao()));
         QDir().rename(caminho, deslocado);
-        anexar(caminho, linha);
+        os::appendToLog(caminho, linha);
     } catch (...) {
         // The error log never raises.
     }

@@ -146,8 +146,8 @@ bool enviarCheque(const QString& porta, const QByteArray& comandos)
     if (porta.trimmed().isEmpty())
         throw std::runtime_error("Porta de comunicação da impressora de cheques não configurada.");
     SaidaImpressora saida;
-    // A file sink keeps the cheques printed before.
-    saida.abrir(porta, true);
+    // The port is a company setting: a device or a queue, never a file.
+    saida.abrirDispositivo(porta);
     saida.escrever(comandos);
     if (!saida.serial()) {
         // A file or a queue has no one to answer: written means printed.

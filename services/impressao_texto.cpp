@@ -21,6 +21,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray fimLinha("\r\n");
@@ -290,7 +292,57 @@ void SaidaImpressora::falharPorta(const QString& motivo) const
     falhar(QStringLiteral("Erro na porta da impressora \"%1\": %2").arg(porta_, motivo));
 }
 
+QString PortaDispositivoPermitida(const QString& porta)
+{
+    const QString p = porta.trimmed();
+    const auto emDev = [](const QString& c) { return c.startsWith(QLatin1String("/dev/")); };
+    if (p.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive))
+        return p.mid(4).trimmed().isEmpty() ? QString() : p;
+    if (p.startsWith(QLatin1String("serial:"), Qt::CaseInsensitive)) {
+        // A bare name ("ttyUSB0") is the serial layer's name under /dev.
+        const QString nome = p.mid(7).section(QLatin1Char('@'), 0, 0).trimmed();
+        if (nome.isEmpty() || nome.contains(QLatin1String("..")))
+            return {};
+        const QString caminho = nome.startsWith(QLatin1Char('/')) ? nome : QStringLiteral("/dev/") + nome;
+        return PortaDispositivoPermitida(caminho).isEmpty() ? QString() : p;
+    }
+    const QString limpo = QDir::cleanPath(p);
+    if (!emDev(p) || !emDev(limpo))
+        return {};
+    const QFileInfo info(limpo);
+    if (!info.exists())
+        return info.isSymLink() ? QString() : limpo;
+    const QString real = info.canonicalFilePath();
+    struct stat st {};
+    if (!emDev(real) || ::stat(QFile::encodeName(real).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return {};
+    return limpo;
+}
+
+QString ValidarPortaDispositivo(const QString& porta)
+{
+    const QString p = porta.trimmed();
+    if (p.isEmpty())
+        falhar(QStringLiteral("A porta de comunicação não foi informada. Verifique..."));
+    const QString permitida = PortaDispositivoPermitida(ResolverPortaImpressora(p));
+    if (permitida.isEmpty())
+        falhar(QStringLiteral("Porta de comunicação inválida...\n\"%1\" não é um dispositivo, uma porta serial, uma "
+                              "fila (lpr:<fila>) nem uma porta mapeada nesta estação.")
+                   .arg(p));
+    return permitida;
+}
+
 void SaidaImpressora::abrir(const QString& porta, bool acrescentar)
+{
+    abrirPorta(porta, acrescentar, false);
+}
+
+void SaidaImpressora::abrirDispositivo(const QString& porta)
+{
+    abrirPorta(porta, true, true);
+}
+
+void SaidaImpressora::abrirPorta(const QString& porta, bool acrescentar, bool soDispositivo)
 {
     fechar();
     porta_ = porta.trimmed();
@@ -298,7 +350,7 @@ void SaidaImpressora::abrir(const QString& porta, bool acrescentar)
     serial_ = false;
     if (porta_.isEmpty())
         falhar(QStringLiteral("A porta da impressora não está configurada no arquivo de inicialização."));
-    const QString destino = ResolverPortaImpressora(porta_);
+    const QString destino = soDispositivo ? ValidarPortaDispositivo(porta_) : ResolverPortaImpressora(porta_);
     if (destino.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive)) {
         fila_ = destino.mid(4).trimmed();
         if (fila_.isEmpty())
@@ -328,11 +380,19 @@ void SaidaImpressora::abrir(const QString& porta, bool acrescentar)
         return;
     }
     auto arquivo = std::make_unique<QFile>(destino);
-    const QIODevice::OpenMode modo =
+    QIODevice::OpenMode modo =
         acrescentar ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    // A device is never created nor emptied: a path of /dev that is missing stays missing.
+    if (soDispositivo || destino.startsWith(QLatin1String("/dev/")))
+        modo = QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly;
     if (!arquivo->open(modo))
         falhar(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2")
                    .arg(porta_, arquivo->errorString()));
+    struct stat st {};
+    if (soDispositivo && (::fstat(arquivo->handle(), &st) != 0 || !S_ISCHR(st.st_mode))) {
+        arquivo->close();
+        falhar(QStringLiteral("Porta de comunicação inválida...\n\"%1\" não é um dispositivo.").arg(porta_));
+    }
     dispositivo_ = std::move(arquivo);
 }
 

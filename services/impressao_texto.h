@@ -46,6 +46,10 @@ public:
     // what a file holds. Raises std::runtime_error naming the port when it
     // is empty, unmapped, cannot be opened, or names a queue without lpr.
     void abrir(const QString& porta, bool acrescentar = false);
+    // The same for a port only a device, a serial port or a queue may be
+    // (ValidarPortaDispositivo): a refused port is never opened, and a file
+    // that takes a device's place is closed unwritten.
+    void abrirDispositivo(const QString& porta);
     bool aberta() const { return dispositivo_ != nullptr; }
     const QString& porta() const { return porta_; }
     bool serial() const { return serial_; }
@@ -64,8 +68,20 @@ private:
     QString fila_;
     bool serial_ = false;
     std::unique_ptr<QIODevice> dispositivo_;
+    void abrirPorta(const QString& porta, bool acrescentar, bool soDispositivo);
     [[noreturn]] void falharPorta(const QString& motivo) const;
 };
+
+// A port that is a device of /dev after links are followed (never a disk,
+// a regular file or a folder), a serial device ("serial:<device>[@...]")
+// or a raw queue ("lpr:<fila>"): the port to open, or empty when refused or
+// of another kind. A device not present now is accepted and fails to open.
+QString PortaDispositivoPermitida(const QString& porta);
+// The port a company setting names (the cheque printer's): a Windows name is
+// first taken through the station's mapping; then only what
+// PortaDispositivoPermitida accepts. Raises std::runtime_error "Porta de
+// comunicação inválida..." naming the port otherwise.
+QString ValidarPortaDispositivo(const QString& porta);
 
 // How long a serial port may take to accept what was written (ms).
 inline int EsperaGravacaoPortaSerialMs = 10000;

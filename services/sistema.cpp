@@ -112,8 +112,13 @@ void avancarGeradorLog(db::Transaction& tr, int empresa, int usuario)
 void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao)
 {
+    GravarLogSistemaEmpresa(modulo, EmpresaAtual, usuario, tela, referencia, status, observacao);
+}
+
+void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, const QString& referencia,
+                             const QString& status, const QString& observacao)
+{
     db::Transaction& tr = *modulo.trlog_sistema;
-    const int empresa = EmpresaAtual;
     const auto gravar = [&] {
         const auto texto = [&](const char* coluna, const QString& valor) {
             return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);

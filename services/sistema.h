@@ -38,6 +38,9 @@ class Tdm;
 // The same on a given data module (a second station in tests, a worker thread).
 void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao);
+// The same row in the history of another company (work that wrote there).
+void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, const QString& referencia,
+                             const QString& status, const QString& observacao);
 int ProximoNumeroLog(Tdm& modulo, int usuario);
 QString DataHoraServidor(Tdm& modulo);
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,7 +57,14 @@ db::Credentials CredenciaisBanco(const QString& pastaPrograma)
     // The password in it is the whole database's: a file others may read is
     // not used until its mode is fixed.
     struct stat st {};
-    if (::stat(QFile::encodeName(arquivo).constData(), &st) == 0 && (st.st_mode & 077) != 0)
+    const bool existe = ::lstat(QFile::encodeName(arquivo).constData(), &st) == 0;
+    // A link put in its place, or a file of another user, is never read.
+    if (existe && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
+        throw ErroCredenciaisBanco(
+            QStringLiteral("O arquivo %1 não é um arquivo comum do usuário desta estação (é um atalho, uma pasta ou "
+                           "pertence a outro usuário); a senha do banco de dados não será usada assim.")
+                .arg(QDir::toNativeSeparators(arquivo)));
+    if (existe && (st.st_mode & 077) != 0)
         throw ErroCredenciaisBanco(
             QStringLiteral("O arquivo %1 pode ser lido ou alterado por outros usuários deste computador; a senha do "
                            "banco de dados não será usada assim.\n\n"

@@ -331,5 +331,38 @@ TEST(Instalacao, DatabaseCredentialsAreKeptReadableOnlyByTheOwner)
     EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "OUTRO", "x\r\nUsuario=SYSDBA", &erro));
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("OPERADOR"));
+
+    // Written again: what else the file holds stays.
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("[Outra]\r\nChave=valor\r\n");
+    }
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "NOVO", "n0va", &erro)) << erro.toStdString();
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("[Outra]\r\nChave=valor"));
+    }
+    EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("NOVO"));
+
+    // A link in its place is neither written through nor read.
+    QTemporaryDir outra;
+    const QString alvo = QDir(outra.path()).filePath("alheio.ini");
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Banco]\r\nUsuario=ALHEIO\r\nSenha=alheia\r\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ASSERT_TRUE(QFile::remove(arquivo));
+    ASSERT_TRUE(QFile::link(alvo, arquivo));
+    EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "INVASOR", "x", &erro));
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("[Banco]\r\nUsuario=ALHEIO\r\nSenha=alheia\r\n"));
+    }
+    EXPECT_THROW(CredenciaisBanco(pasta.path()), ErroCredenciaisBanco);
     ReiniciarGlobais();
 }

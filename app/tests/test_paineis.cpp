@@ -112,6 +112,11 @@ TEST_P(PaineisBanco, FavouritesFillTheRoomInNameOrderAndSkipWhatIsGone)
     favorito(base + 5, "Aaa sem menu", "2");       // no menu entry: no button, no slot
     favorito(base + 9, "Aaa apagada", "2");        // screen deleted from the register
     favorito(base + 6, "Zz sem direito", nullptr); // no privilege row
+    // A right under another module than the screen's: the access check refuses it, so no button.
+    tela(base + 7, "frmcad_transportadora");
+    favorito(base + 7, "Aab outro modulo", nullptr);
+    executar(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (%1, %2, 2, %3, '2')")
+                        .arg(EmpresaAtual).arg(UsuarioAtual).arg(base + 7));
 
     std::vector<std::pair<QString, QObject*>> acionadas;
     QWidget janela;

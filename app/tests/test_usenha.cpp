@@ -466,6 +466,31 @@ TEST_P(Login, UserWithoutPasswordChoosesOneAndThenLogsInWithIt)
     EXPECT_TRUE(senhaGravada(e, 5).trimmed().isEmpty());
 }
 
+TEST_P(Login, PasswordChosenMeanwhileAtAnotherStationIsNotReplaced)
+{
+    const int e = empresa(QStringLiteral("DUAS ESTACOES"));
+    usuario({e, 4, "NOVATO", ""});
+    EmpresaAtual = e;
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();  // no password yet
+    dialogos.answerOk();  // taken meanwhile
+    const QString outraEstacao = GerarHashSenha(QStringLiteral("DA OUTRA"));
+    aoAbrirModal("frmdefinir_senha", [&](QWidget& janela) {
+        // While this one types, another station sets the user's first password.
+        usuario({e, 4, "NOVATO", outraEstacao});
+        filho<QLineEdit>(janela, "edtnova_senha")->setText("MINHA");
+        filho<QLineEdit>(janela, "edtconfirma_senha")->setText("MINHA");
+        filho<QPushButton>(janela, "btnOk")->click();
+    });
+    Tfrmsenha f;
+    f.show();
+    entrar(f, "NOVATO", "");
+    EXPECT_EQ(dialogos.lastText(), QString("A senha deste usuário acaba de ser cadastrada em outra estação. Entre com a "
+                                           "senha cadastrada..."));
+    EXPECT_EQ(senhaGravada(e, 4), outraEstacao);
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+}
+
 TEST_P(Login, SupervisorWithoutPasswordCannotChooseOneAtTheProtectedAction)
 {
     const int e = empresa(QStringLiteral("SUPERVISOR"));

@@ -253,6 +253,19 @@ TEST(ArquivoBanco, LeituraEmWindows1252)
     } catch (const EvqCobranca& e) {
         EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível ler o arquivo")) << e.what();
     }
+    // No bank return is this large: refused unread, the file and the limit named.
+    const QString enorme = dir.filePath("enorme.ret");
+    {
+        QFile g(enorme);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(g.resize(65LL * 1024 * 1024));
+    }
+    try {
+        LerArquivoBanco(enorme);
+        FAIL();
+    } catch (const EvqCobranca& e) {
+        EXPECT_EQ(e.Mensagem(), "O arquivo " + enorme + " tem mais de 64,0 MB, o limite para arquivos recebidos, e não foi lido.");
+    }
 }
 
 TEST(Retorno240Banco085, ComOCodigoDaCentral)

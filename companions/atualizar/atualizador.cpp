@@ -1,6 +1,8 @@
 #include "companions/atualizar/atualizador.h"
 
 #include "platform/os/cp1252.h"
+#include "platform/os/log_file.h"
+#include "platform/os/release_manifest.h"
 #include "platform/os/signature.h"
 
 #include <QDateTime>
@@ -20,18 +22,19 @@ namespace {
 
 const char* const kCompanheiros[] = {"NFe", "CTe", "MDFe"};
 
-// Each message goes to stderr and, as one line, to the log in the Upgrade folder.
+// Each message goes to stderr and, as one line, to the log in the Upgrade
+// folder: the share is written by every station, so a link put there is not
+// followed and what a message quotes cannot break its line.
 class Registro {
 public:
     explicit Registro(const QString& pastaUpgrade) : arquivo_(pastaUpgrade + QStringLiteral("/atualizar.log")) {}
 
     void escrever(const QString& mensagem)
     {
-        std::fprintf(stderr, "%s\n", mensagem.toLocal8Bit().constData());
-        QFile f(arquivo_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-            f.write(os::toCp1252(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss "))
-                                 + mensagem + QStringLiteral("\r\n")));
+        const QString linha = os::oneLogLine(mensagem);
+        std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
+        os::appendToLog(arquivo_, os::toCp1252(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss "))
+                                               + linha + QStringLiteral("\r\n")));
     }
 
 private:
@@ -60,8 +63,8 @@ bool programaEmExecucao(const QString& programa)
     return false;
 }
 
-// A published copy read once: the bytes whose signature was checked are the
-// bytes installed, whatever happens to the share meanwhile.
+// A published copy read once: the bytes whose hash the signed manifest
+// names are the bytes installed, whatever happens to the share meanwhile.
 struct CopiaConferida {
     QString nome;
     QString origem;
@@ -69,21 +72,41 @@ struct CopiaConferida {
     QByteArray conteudo;
 };
 
-// Empty text when the copy carries the release's signature; else why not.
-QString conferir(const QString& origem, const QString& nome, const QByteArray& chavePublica, QByteArray* conteudo)
+// The version the station has of a file: the one its installed manifest
+// names, else the version this updater was built with.
+QString versaoInstalada(const os::ReleaseManifest& instalado, const QString& nome)
 {
-    QFile assinatura(origem + os::SignatureSuffix);
-    if (!assinatura.exists())
-        return QStringLiteral("Arquivo %1 não atualizado: assinatura %1.sig não encontrada.").arg(nome);
+    const os::ManifestEntry* e = instalado.find(nome);
+    return e ? e->version : QStringLiteral(KELMARIS_VERSAO_PROGRAMA);
+}
+
+// Empty text when the release's signed manifest names the copy with these
+// bytes and a version not older than the station's; else why not.
+QString conferir(const QString& origem, const QString& nome, const os::ReleaseManifest& publicado,
+                 const os::ReleaseManifest& instalado, QByteArray* conteudo)
+{
     QFile f(origem);
-    if (!assinatura.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Arquivo %1 não atualizado: não foi possível lê-lo.").arg(nome);
     *conteudo = f.readAll();
-    if (!os::verifySignature(*conteudo, assinatura.read(65), chavePublica))
-        return QStringLiteral("Arquivo %1 não atualizado: a assinatura %1.sig não confere (arquivo alterado depois "
-                              "de assinado ou assinado por outra chave).")
-            .arg(nome);
-    return {};
+    return os::manifestRefusal(publicado, nome, *conteudo, versaoInstalada(instalado, nome));
+}
+
+// The signed manifest kept beside the program after an installation: what
+// the station has, for the next release's version check.
+void guardarManifesto(const QString& pastaUpgrade, const QString& pastaPrograma, Registro& registro)
+{
+    for (const QString& nome : {os::ManifestFileName, os::ManifestFileName + os::SignatureSuffix}) {
+        const QString destino = pastaPrograma + QLatin1Char('/') + nome;
+        QFile::remove(destino + QStringLiteral(".atualizando"));
+        if (!QFile::copy(pastaUpgrade + QLatin1Char('/') + nome, destino + QStringLiteral(".atualizando"))
+            || std::rename(QFile::encodeName(destino + QStringLiteral(".atualizando")).constData(),
+                           QFile::encodeName(destino).constData())
+                   != 0) {
+            QFile::remove(destino + QStringLiteral(".atualizando"));
+            registro.escrever(QStringLiteral("Manifesto %1 não guardado em %2.").arg(nome, pastaPrograma));
+        }
+    }
 }
 
 // Writes the checked bytes under a temporary name first and only then
@@ -103,7 +126,10 @@ bool instalar(const CopiaConferida& c, Registro& registro)
     // The same date as the published copy, so the program's check finds them equal.
     copia.setFileTime(QFileInfo(c.origem).lastModified(), QFileDevice::FileModificationTime);
     copia.close();
-    copia.setPermissions(QFileInfo(c.origem).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A program runs for everyone and is changed by its owner only, whatever mode the share's copy has.
+    copia.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                         | QFileDevice::ExeOther);
     if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(c.destino).constData()) != 0) {
         QFile::remove(temporario);
         registro.escrever(
@@ -164,6 +190,18 @@ int Executar(const Pedido& pedido)
         copiar = false;
         ++falhas;
     }
+    os::ReleaseManifest publicado, instalado;
+    if (copiar) {
+        QString motivo;
+        if (!os::readSignedManifest(pedido.pastaUpgrade, pedido.chavePublica, &publicado, &motivo)) {
+            registro.escrever(QStringLiteral("Versão publicada recusada: %1. Nenhum arquivo foi substituído.")
+                                  .arg(motivo));
+            copiar = false;
+            ++falhas;
+        }
+        // Without a manifest of its own the station has the version this updater came with.
+        os::readSignedManifest(programa.absolutePath(), pedido.chavePublica, &instalado, nullptr);
+    }
     if (copiar) {
         QStringList nomes{programa.fileName()};
         for (const char* c : kCompanheiros)
@@ -175,7 +213,7 @@ int Executar(const Pedido& pedido)
             if (!origem.isFile() || (destino.isFile() && mesmaData(origem, destino)))
                 continue;
             CopiaConferida c{nome, origem.absoluteFilePath(), destino.absoluteFilePath(), {}};
-            const QString recusa = conferir(c.origem, nome, pedido.chavePublica, &c.conteudo);
+            const QString recusa = conferir(c.origem, nome, publicado, instalado, &c.conteudo);
             if (!recusa.isEmpty()) {
                 registro.escrever(recusa);
                 ++falhas;
@@ -191,6 +229,8 @@ int Executar(const Pedido& pedido)
             for (const CopiaConferida& c : copias)
                 if (!instalar(c, registro))
                     ++falhas;
+            if (falhas == 0 && !copias.isEmpty())
+                guardarManifesto(pedido.pastaUpgrade, programa.absolutePath(), registro);
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces the program's files with the copies published in the Upgrade
-// folder, once the program has ended. A copy is installed only when it carries
-// the release's Ed25519 signature ("X.sig"); when one copy is refused, none is
+// folder, once the program has ended. A copy is installed only when the
+// release's signed manifest names it with its SHA-256 and a version not older
+// than the station's (os::ReleaseManifest); when one copy is refused, none is
 // installed.
 #include <QByteArray>
 #include <QString>

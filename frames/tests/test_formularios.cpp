@@ -404,6 +404,12 @@ TEST_P(AcessoTelas, UnbuiltClassOpensAPlaceholderThatStillChecksAccess)
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_FALSE(registroAberto);
     tela->close();
+
+    // A name no screen has, neither registered nor in the menu: refused, not opened.
+    dialogos.answerOk();
+    EXPECT_EQ(AbrirFormulario(QStringLiteral("Tfrmnenhuma_tela_assim"), nullptr, true), nullptr);
+    EXPECT_EQ(dialogos.lastText(), QString("A tela solicitada não existe neste sistema. Verifique..."));
+    EXPECT_FALSE(registroAberto);
 }
 
 TEST_P(AcessoTelas, ModalScreenClearsTheMenuCodeWhenItCloses)

@@ -208,6 +208,11 @@ TEST_P(MenuPrincipalBanco, RightsReadFromPrivilegeRows)
     // Another user's right is not this user's.
     executar(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (%1, 8, 1, %2, '2')")
                         .arg(empresa).arg(base + 1));
+    // A right under another module is not the screen's: the access check would refuse it.
+    executar(banco, QString("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                            "VALUES (%1, 'Fornecedores', 'frmcad_fornecedor', 2) MATCHING (CADASTRO)").arg(base + 2));
+    executar(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (%1, 7, 1, %2, '2')")
+                        .arg(empresa).arg(base + 2));
     const QSet<QString> telas = TelasPermitidasUsuario(empresa, 7);
     EXPECT_EQ(telas, (QSet<QString>{"frmcad_produto"}));
     EXPECT_TRUE(TelasPermitidasUsuario(empresa, 9).isEmpty());

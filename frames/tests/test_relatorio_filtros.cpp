@@ -138,6 +138,12 @@ TEST(ArquivoCsv, FieldsAsSpreadsheetsRead)
         {-0.25, "-0,25"},
         {42, "42"},
         {QDate(2024, 3, 9), "09/03/2024"},
+        // Text a spreadsheet would run as a formula stays text; numbers keep their sign.
+        {QStringLiteral("=1+cmd|'/c calc'!A1"), "'=1+cmd|'/c calc'!A1"},
+        {QStringLiteral("+55 11 5555"), "'+55 11 5555"},
+        {QStringLiteral("-x"), "'-x"},
+        {QStringLiteral("@SOMA(A1)"), "'@SOMA(A1)"},
+        {QStringLiteral("=a;b"), "\"'=a;b\""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LinhaCsv({c.valor}), c.campo + ";\r\n") << c.campo.toStdString();

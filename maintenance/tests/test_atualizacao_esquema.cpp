@@ -19,6 +19,8 @@
 #include "platform/db/script.h"
 #include "platform/os/cp1252.h"
 #include "platform/os/desktop.h"
+#include "platform/os/signature.h"
+#include "services/atualizacao_programa.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modelo_sem_trecho.h"
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -636,6 +639,42 @@ TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMad
     banco.drop();
 }
 
+// The database of the version before: the program's layout with the
+// procedure that ran the filter text its caller handed it.
+TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
+{
+    const QString procedimento = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE PROCEDURE PRO_REL_REGISTRO_ENTRADA_DET (E_FILTRO VARCHAR(500)) RETURNS (QUINZENA VARCHAR(120))\n"
+        "AS\nBEGIN\n  FOR EXECUTE STATEMENT 'SELECT CAST(EMPRESA AS VARCHAR(120)) FROM PARSIS ' || "
+        "COALESCE(E_FILTRO, '') INTO :QUINZENA DO SUSPEND;\nEND^\nSET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(engine(), {}, {procedimento});
+    ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                          "'PRO_REL_REGISTRO_ENTRADA_DET'")),
+              "1");
+    // Every other step was run by that version.
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        if (p.id != QLatin1String("sem_procedimento_filtro_registro_entrada"))
+            executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                              "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                                   .arg(p.id, SituacaoConcluido));
+    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
+                                      "'sem_procedimento_filtro_registro_entrada'"));
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    for (int vez = 0; vez < 2; ++vez) {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                          "'PRO_REL_REGISTRO_ENTRADA_DET'")),
+              "0");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
+                                          "'sem_procedimento_filtro_registro_entrada'")),
+              SituacaoConcluido);
+    banco.drop();
+}
+
 TEST_P(AtualizacaoEsquemaBanco, OneStationAtATimeAndNoOtherAttachment)
 {
     db::Database banco = criarBanco(engine(), esquemaAtual());
@@ -693,10 +732,30 @@ TEST(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
     QTemporaryDir pasta;
     const QString cenq = pasta.filePath(QStringLiteral("Upgrade/SQL/CENQ_INSERT.sql"));
     auto contar = [&] { return valor(banco, QStringLiteral("SELECT COUNT(*) FROM CENQ")); };
+    // The scripts are published as the program is: signed by the release's key.
+    const os::KeyPair chaves = os::generateKeyPair();
+    DefinirChavePublicaAtualizacao(chaves.publicPem);
+    const auto semChave = qScopeGuard([] { DefinirChavePublicaAtualizacao({}); });
+    const auto publicar = [&](const QByteArray& texto, const QByteArray& chavePrivada) {
+        testearquivos::escrever(cenq, texto);
+        testearquivos::escrever(cenq + QStringLiteral(".sig"), os::signData(texto, chavePrivada));
+    };
 
-    testearquivos::escrever(cenq, "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('301', 'Imunidade');\n"
-                                  "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('302', 'Papel; livros');\n");
+    // Unsigned, or signed by another key: nothing of it runs.
+    const QByteArray plantado = "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('999', 'Plantado');\n";
+    testearquivos::escrever(cenq, plantado);
+    QFile::remove(cenq + QStringLiteral(".sig"));
     ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    publicar(plantado, os::generateKeyPair().privatePem);
+    r.recusados << ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1).recusados;
+    EXPECT_EQ(r.recusados, QStringList(2, QStringLiteral("CENQ_INSERT.sql: a assinatura CENQ_INSERT.sql.sig não existe ou "
+                                                         "não confere com a chave das atualizações")));
+    EXPECT_EQ(contar(), "0");
+
+    publicar("INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('301', 'Imunidade');\n"
+                                  "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('302', 'Papel; livros');\n",
+             chaves.privatePem);
+    r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
     EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")}) << r.recusados.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(contar(), "2");
     r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
@@ -712,13 +771,13 @@ TEST(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
                           Caso{"other table", "INSERT INTO CENQ (CADASTRO) VALUES ('401');\nUPDATE PARSIS SET VERSAO = '9';\n"},
                           Caso{"write hidden in a sub-select", "UPDATE CENQ SET INATIVO = (SELECT 1 FROM RDB$DATABASE); DELETE FROM PARSIS;\n"}}) {
         SCOPED_TRACE(c.nome);
-        testearquivos::escrever(cenq, c.texto);
+        publicar(c.texto, chaves.privatePem);
         r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
         EXPECT_EQ(r.recusados.size(), 1);
         EXPECT_EQ(contar(), "2");
     }
     // A changed content loads again.
-    testearquivos::escrever(cenq, "UPDATE CENQ SET INATIVO = '1' WHERE CADASTRO = '301';\n");
+    publicar("UPDATE CENQ SET INATIVO = '1' WHERE CADASTRO = '301';\n", chaves.privatePem);
     r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
     EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")});
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT INATIVO FROM CENQ WHERE CADASTRO = '301'")), "1");

@@ -214,6 +214,9 @@ TEST_P(CopiaSegurancaBanco, BackupOfADatabaseInUseRestoresToAConsistentCopy)
     outra.detach();
     ASSERT_TRUE(ok) << erro.toStdString();
     EXPECT_EQ(arquivosDa(destino.path()), QStringList{QFileInfo(arquivo).fileName()});
+    // Every company's data is in it: its owner's alone.
+    EXPECT_EQ(QFileInfo(arquivo).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_FALSE(progresso.empty());
     EXPECT_EQ(progresso.back(), 100);
     EXPECT_TRUE(std::is_sorted(progresso.begin(), progresso.end()));

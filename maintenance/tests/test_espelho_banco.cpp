@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,11 @@ protected:
         TesteComModulo::SetUp();
         empresaA = EmpresaAtual;
         empresaB = proximaEmpresa();
+        // The mirror is an administrator's: the screen reads the flag from the user's row.
+        UsuarioAdministrador = true;
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, ADMINISTRADOR_SISTEMA) "
+                 "VALUES (:E, :U, 'ADMIN', '2') MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", empresaA}, {"U", UsuarioAtual}});
         const db::Credentials c = testsupport::credentials(engine());
         qputenv("KELMARIS_DB_USER", c.user.toUtf8());
         qputenv("KELMARIS_DB_PASSWORD", c.password.toUtf8());
@@ -176,6 +182,12 @@ TEST_P(EspelhoBanco, KeepsOneCompanyWhileAnotherStationWritesThenDropsOne)
     if (!parar.exchange(true))
         estacao.join();
     ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+    // The whole database is in it: readable by its owner only (where this
+    // station's account made the file).
+    const QFileInfo arquivoEspelho(QDir(pasta).filePath("DADOS.FDB"));
+    if (arquivoEspelho.ownerId() == ::getuid())
+        EXPECT_EQ(arquivoEspelho.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     // What was committed at the backup, without gaps; every other company gone,
     // the tables of every company whole.
@@ -242,6 +254,27 @@ TEST_P(EspelhoBanco, InternalControlModeWithAndWithoutCheques)
         executar("UPDATE PARAMETRO_SISTEMA SET DATA_ULTIMO_ESPELHAMENTO = NULL");
     }
     EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E", {{"E", e}}), QString("1500"));
+}
+
+TEST_P(EspelhoBanco, OnlyAnAdministratorMakesTheMirror)
+{
+    concederAcesso({QStringLiteral("frmespelho_banco_dados")});
+    executar("UPDATE PARSIS SET DIRETORIO_ESPELHO_BANCO_DADOS = :D, UTILIZA_EMPRESA_ESPELHO_DADOS = '2', "
+             "EMPRESA_ESPELHO_BANCO_DADOS = :E WHERE EMPRESA = :E",
+             {{"D", pasta}, {"E", empresaA}});
+    UsuarioAdministrador = false;
+    executar("UPDATE USUARIO_SISTEMA SET ADMINISTRADOR_SISTEMA = '1' WHERE EMPRESA = :E AND CADASTRO = :U",
+             {{"E", empresaA}, {"U", UsuarioAtual}});
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    Tfrmespelho_banco_dados tela;
+    tela.show();
+    EXPECT_EQ(dialogos.lastText(), QString("Somente um administrador do sistema pode fazer o espelho do banco de dados. "
+                                           "Consulte o Administrador do Sistema."));
+    EXPECT_TRUE(AcessoRecusado(&tela));
+    EXPECT_FALSE(tela.btnexecutarClick());
+    EXPECT_FALSE(QFileInfo::exists(QDir(pasta).filePath("DADOS.FDB")));
+    tela.close();
 }
 
 TEST_P(EspelhoBanco, ScreenRefusesTheDatabaseFolderAndKeepsThePreviousMirrorOnFailure)

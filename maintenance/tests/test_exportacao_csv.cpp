@@ -37,6 +37,13 @@ TEST(LinhaCsv, FieldsFollowTheLayoutsRules)
         {QVariant::fromValue<qlonglong>(42), "42"},
         {QDate(2024, 3, 1), "01/03/2024"},
         {QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)), "01/03/2024"},
+        // A text a spreadsheet would run as a formula is shown as text; a number keeps its sign.
+        {QString("=HYPERLINK(\"http://x\")"), "'=HYPERLINK(http://x)"},
+        {QString("  +5511999"), "'+5511999"},
+        {QString("-1+1"), "'-1+1"},
+        {QString("@SUM(A1)"), "'@SUM(A1)"},
+        {QString("A=B"), "A=B"},
+        {-12.5, "-12,5"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(CampoExportacaoCsv(c.valor), QString::fromUtf8(c.texto)) << c.texto;

@@ -4,7 +4,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
-#include "tests/support/modulo_teste.h"
+#include "tests/support/acesso_empresas.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -17,7 +17,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-class ExportacaoEmpresas : public TesteComModulo {
+class ExportacaoEmpresas : public TesteComAcessoEmpresas {
 protected:
     void SetUp() override
     {
@@ -34,7 +34,29 @@ protected:
         executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'DO DESTINO')", {{"E", destino}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DA ORIGEM')", {{"E", origem}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DO DESTINO')", {{"E", destino}});
-        concederAcesso({QStringLiteral("frmmov_exportacao_dados_entre_empresas_suporte")});
+        // The copy needs the administrator holding the screen's right in both companies
+        // (the screen reads the flag from the user's row).
+        administrador(true);
+        telas = concederAcessoEmpresa(origem, telasExportacao);
+        concederAcessoEmpresa(destino, telasExportacao);
+    }
+    void administrador(bool sim)
+    {
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, ADMINISTRADOR_SISTEMA) "
+                 "VALUES (:E, :U, 'ADMIN', :A) MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", EmpresaAtual}, {"U", UsuarioAtual}, {"A", sim ? QStringLiteral("2") : QStringLiteral("1")}});
+        UsuarioAdministrador = sim;
+    }
+    void revogarEm(int empresa)
+    {
+        for (int tela : telas)
+            executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E AND USUARIO = :U AND TELA = :T",
+                     {{"E", empresa}, {"U", UsuarioAtual}, {"T", tela}});
+    }
+    QStringList historico(int empresa)
+    {
+        return linhas("SELECT REFERENCIA, STATUS, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E AND USUARIO = :U",
+                      {{"E", empresa}, {"U", UsuarioAtual}});
     }
     void TearDown() override
     {
@@ -71,6 +93,9 @@ protected:
     }
 
     int origem = 0, destino = 0;
+    QList<int> telas;
+    const QStringList telasExportacao{QStringLiteral("frmmov_exportacao_dados_entre_empresas"),
+                                      QStringLiteral("frmmov_exportacao_dados_entre_empresas_suporte")};
 };
 
 // The screens of these copies check the user's rights: each must be in the
@@ -193,6 +218,86 @@ TEST_P(ExportacaoEmpresas, ProductMergeTakesTheOriginsColumnsAndKeepsBalances)
                      "ORDER BY CADASTRO",
                      {{"E", destino}}),
               (QStringList{"1|DA TERCEIRA|7|10|", "2|SO NA TERCEIRA||0|0", "8|SO NO DESTINO||4|"}));
+}
+
+TEST_P(ExportacaoEmpresas, OnlyAnAdministratorWithTheRightInBothCompaniesMayCopy)
+{
+    // A third company where the user holds no right at all.
+    const int terceira = proximaEmpresa();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO) VALUES (:E, 'TERCEIRA', '1') "
+             "MATCHING (EMPRESA)",
+             {{"E", terceira}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'DA TERCEIRA')", {{"E", terceira}});
+    struct Caso {
+        bool administrador;
+        int origem;
+        bool direitoDestino;
+        QString mensagem;
+    };
+    const QString titulo = VarianteExportacaoMenu().titulo;
+    const auto semDireito = [&](int empresa) {
+        return QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" na empresa %2. Consulte o "
+                              "Administrador do Sistema.")
+            .arg(titulo)
+            .arg(empresa);
+    };
+    const Caso casos[] = {
+        {false, origem, true, QStringLiteral("Somente o administrador do sistema pode exportar dados entre empresas.")},
+        {true, origem, false, semDireito(destino)},
+        {true, terceira, true, semDireito(terceira)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        administrador(c.administrador);
+        if (!c.direitoDestino)
+            revogarEm(destino);
+        ScriptedDialogs dialogos;
+        Tfrmmov_exportacao_dados_entre_empresas tela;
+        preparar(tela);
+        tela.edtempresa_origem->setText(QString::number(c.origem));
+        tela.edtempresa_origemExit();
+        marcar(tela, {"CENTRO_CUSTO"});
+        dialogos.answer(ui::Button::Yes).answerOk();
+        EXPECT_FALSE(tela.btnexportarClick());
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
+        EXPECT_TRUE(historico(destino).isEmpty());
+        tela.close();
+        if (!c.direitoDestino)
+            concederAcessoEmpresa(destino, telasExportacao);
+    }
+}
+
+TEST_P(ExportacaoEmpresas, MenuCopyLeavesUsersAndRightsAndIsInBothHistories)
+{
+    const int usuario = 900000 + destino % 10000;
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (:E, :U, 'DA ORIGEM')",
+             {{"E", origem}, {"U", usuario}});
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas tela;
+    preparar(tela);
+    // Checked by hand all the same: the walk still leaves them out.
+    marcar(tela, {"CENTRO_CUSTO", "USUARIO_SISTEMA", "PRIVILEGIO"});
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_TRUE(tela.btnexportarClick());
+    EXPECT_EQ(dialogos.lastText(), QString("Exportação Concluída com Sucesso!!!"));
+    EXPECT_EQ(centros(destino), centros(origem));
+    EXPECT_EQ(entrada(tela, "USUARIO_SISTEMA"),
+              "(Item Desmarcado)                  Cadastro dos Usuários do Sistema (USUARIO_SISTEMA)");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM USUARIO_SISTEMA WHERE EMPRESA = :E", {{"E", destino}}), "0");
+    // The rights granted in the destination are its own, still there.
+    for (int t : telas)
+        EXPECT_EQ(ler("SELECT CONSULTAR FROM PRIVILEGIO WHERE EMPRESA = :E AND USUARIO = :U AND TELA = :T",
+                      {{"E", destino}, {"U", UsuarioAtual}, {"T", t}}),
+                  "2");
+    const QString esperado = VarianteExportacaoMenu().titulo + QStringLiteral("|Exportado|Empresa de origem: %1 - "
+                                                                              "Empresa de destino: %2 - Tabelas: "
+                                                                              "CENTRO_CUSTO")
+                                                                   .arg(origem)
+                                                                   .arg(destino);
+    EXPECT_EQ(historico(origem), QStringList{esperado});
+    EXPECT_EQ(historico(destino), QStringList{esperado});
+    tela.close();
 }
 
 } // namespace

@@ -405,49 +405,6 @@ TEST_P(RegrasBanco, VoidedRangeGetsPlaceholdersForTheNumbersItLacks)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND SERIE = 3"), "0");
 }
 
-TEST_P(RegrasBanco, EntryRegisterByFortnightWithEachProductsShare)
-{
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'PINUS')");
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'EUCALIPTO')");
-    struct Item {
-        int registro;
-        const char* emissao;
-        int produto;
-        double peso;
-        double valor;
-    };
-    const std::vector<Item> itens = {
-        {1, "2024-03-10", 1, 1000, 2.0}, {1, "2024-03-10", 2, 500, 4.0}, {2, "2024-03-15", 1, 250, 2.0},
-        {3, "2024-03-16", 2, 100, 3.0},  {4, "2024-02-20", 1, 10, 1.0},
-        // No value at all in its fortnight: no share instead of a division by zero.
-        {5, "2024-04-01", 1, 300, 0.0},
-        // Another company's register stays out.
-        {6, "2024-03-10", 1, 9999, 9.0},
-    };
-    const int outra = testsupport::novaEmpresa();
-    int seq = 0;
-    for (const Item& i : itens) {
-        const int dona = i.registro == 6 ? outra : empresa;
-        executar("UPDATE OR INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO, EMISSAO) VALUES (:E, :N, :D) MATCHING (EMPRESA, NUMERO)",
-                 {{"E", dona}, {"N", i.registro}, {"D", QDate::fromString(i.emissao, Qt::ISODate)}});
-        executar("INSERT INTO IT_REGISTRO_ENTRADA (EMPRESA, NUMERO, SEQ, PRODUTO, PESO_LIQUIDO_FINAL, VALOR_UNITARIO) "
-                 "VALUES (:E, :N, :S, :P, :PESO, :V)",
-                 {{"E", dona}, {"N", i.registro}, {"S", ++seq}, {"P", i.produto}, {"PESO", i.peso}, {"V", i.valor}});
-    }
-    // The report's own filter: its constants and a company it formats itself.
-    const QString filtro = QStringLiteral("WHERE I.EMPRESA = %1").arg(empresa);
-    // The fortnight of 1-15 March: 2000 + 2000 + 500 = 4500.
-    EXPECT_EQ(linhas("SELECT QUINZENA, PRODUTO, PESO_LIQUIDO, VALOR, TOTAL, TOTAL_GERAL, RENDIMENTO "
-                     "FROM PRO_REL_REGISTRO_ENTRADA_DET(:F)", {{"F", filtro}}),
-              (QStringList{"2 - 2ª QUINZENA|PINUS|10|1|10|10|100",
-                           "3 - 1ª QUINZENA|EUCALIPTO|500|4|2000|4500|44.4444444444444",
-                           "3 - 1ª QUINZENA|PINUS|1250|4|5000|4500|55.5555555555556",
-                           "3 - 2ª QUINZENA|EUCALIPTO|100|3|300|300|100",
-                           "4 - 1ª QUINZENA|PINUS|300|0|0|0|0"}));
-    // Without a filter every company counts.
-    EXPECT_EQ(valor("SELECT SUM(PESO_LIQUIDO) FROM PRO_REL_REGISTRO_ENTRADA_DET('')"), "12159");
-}
-
 TEST_P(RegrasBanco, RoundingAsTheProgramRoundsAndTrailingBlanks)
 {
     struct Caso {

@@ -210,6 +210,26 @@ TEST_P(Suporte, SqlWindowRunsQueriesAndConfirmedChangesKeepingHistory)
                                         "Comando SQL|Erro"}));
     EXPECT_TRUE(observacoes().contains(errado));
     EXPECT_TRUE(observacoes().contains("NAO_EXISTE"));
+
+    // A password typed in a statement never reaches the history.
+    d.answer(ui::Button::Yes);
+    executarSql("UPDATE USUARIO_SISTEMA SET SENHA = 'Segredo#1' WHERE EMPRESA = " + empresa + " AND CADASTRO = -1");
+    EXPECT_FALSE(observacoes().contains("Segredo#1"));
+    EXPECT_TRUE(observacoes().contains("SET SENHA = '****' WHERE")) << observacoes().toStdString();
+}
+
+TEST(SqlHistorico, PasswordLiteralsAreMasked)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"CREATE USER ANA PASSWORD 'abc''d'", "CREATE USER ANA PASSWORD '****'"},
+        {"update usuario_sistema set senha='x', login = 'ANA'", "update usuario_sistema set senha='****', login = 'ANA'"},
+        {"SELECT * FROM PARSIS WHERE SENHA_SUPORTE <> 'y'", "SELECT * FROM PARSIS WHERE SENHA_SUPORTE <> '****'"},
+        {"INSERT INTO USUARIO_SISTEMA (EMPRESA, LOGIN, SENHA) VALUES (1, 'ANA', 'z')",
+         "INSERT INTO USUARIO_SISTEMA (EMPRESA, LOGIN, SENHA) VALUES (1, '****', '****')"},
+        {"UPDATE CLIENTE SET NOME = 'SENHA' WHERE CADASTRO = 1", "UPDATE CLIENTE SET NOME = 'SENHA' WHERE CADASTRO = 1"},
+    };
+    for (const auto& [sql, esperado] : casos)
+        EXPECT_EQ(MascararSenhasSql(QString::fromUtf8(sql)), QString::fromUtf8(esperado)) << sql;
 }
 
 TEST_P(Suporte, SqlWindowDefinitionsCapsLongQueriesAndRefusesLowerCaseTyping)

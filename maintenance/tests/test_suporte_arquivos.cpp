@@ -343,6 +343,17 @@ TEST_F(AtualizacaoFtp, InstallsOnlyWhatTheReleaseKeySigned)
     const QStringList copias = QDir(upgrade()).entryList({"Atualizar_*.rar"});
     ASSERT_EQ(copias.size(), 1);
     EXPECT_EQ(ler(upgrade() + "/" + copias[0]), versao1);
+
+    // A link another station planted under a name of the archive is replaced, never written through.
+    const QString alvo = local.filePath("alvo");
+    escrever(alvo, "intacto");
+    QFile::remove(upgrade() + "/kelmaris");
+    ASSERT_TRUE(QFile::link(alvo, upgrade() + "/kelmaris"));
+    publicar(arquivoAtualizacao({{"kelmaris", "programa 3"}}), chaves.privatePem, -300);
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::Instalada);
+    EXPECT_EQ(ler(alvo), "intacto");
+    EXPECT_FALSE(QFileInfo(upgrade() + "/kelmaris").isSymLink());
+    EXPECT_EQ(ler(upgrade() + "/kelmaris"), "programa 3");
 }
 
 TEST_F(AtualizacaoFtp, EmptyFolderIsToldAndAFolderWithoutTheArchiveStartsTheUpdater)

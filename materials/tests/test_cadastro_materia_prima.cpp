@@ -13,10 +13,11 @@
 #include "products/saldo_produto.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
-#include "tests/support/modulo_teste.h"
+#include "tests/support/acesso_empresas.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ QString ucMateria(const char* t)
     return QString::fromUtf8(t);
 }
 
-class CadastroMateriaPrima : public TesteComModulo {
+class CadastroMateriaPrima : public TesteComAcessoEmpresas {
 protected:
     void SetUp() override
     {
@@ -372,11 +373,16 @@ TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTake
     const int normal = testsupport::novaEmpresa();
     const int inativa = testsupport::novaEmpresa();
     const int ocupada = testsupport::novaEmpresa();
+    // The user may not register materials in this one: nothing is written there.
+    const int alheia = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", alheia}});
     parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
     for (const auto& [empresa, regime, situacao] : {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"},
-                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}})
+                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}}) {
         executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
                  {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
+        concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_materia_prima")});
+    }
     const int codigo = 987001;
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :C, 'CANETA', '2')",
              {{"E", ocupada}, {"C", codigo}});
@@ -388,10 +394,18 @@ TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTake
     t->query1->field("IPI").setValue(5.0);
     t->query1->field("TRIBUTO_IPI").setValue("50");
     t->query1->field("CENQ").setValue("999");
-    d.answerOk();
+    d.answerOk().answerOk();
     t->gravar(ui::Trigger::Button);
-    EXPECT_EQ(d.lastText(), ucMateria("O código 987001 já pertence a outro item nas empresas ") + QString::number(ocupada) +
-                                ". O cadastro não foi copiado para elas.");
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, ucMateria("O código 987001 já pertence a outro item nas empresas ") +
+                                     QString::number(ocupada) + ". O cadastro não foi copiado para elas.");
+    // Named with the other tests' companies of the shared database, where this user holds no right either.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Usuário sem Permissão de Acesso ao cadastro nas empresas "
+                                                  "[0-9, ]*\\b%1\\b[0-9, ]*\\. O item 987001 não foi alterado nelas\\.$")
+                                       .arg(alheia))
+                    .match(d.lastText())
+                    .hasMatch())
+        << d.lastText().toStdString();
     const auto copia = [this, codigo](int empresa) {
         return ler("SELECT DESCRICAO || '|' || COALESCE(TRIBUTO_IPI, '-') || '|' || COALESCE(CENQ, '-') || '|' || "
                    "COALESCE(CAST(IPI AS INTEGER), -1) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
@@ -402,6 +416,7 @@ TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTake
     EXPECT_EQ(copia(normal), "FITA|50|999|5");
     EXPECT_EQ(copia(inativa), "<nenhum>");
     EXPECT_EQ(copia(ocupada), "CANETA|-|-|-1");
+    EXPECT_EQ(copia(alheia), "<nenhum>");
 
     // A copy used in its company stays; a product's composition is never the copy's to remove.
     executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, 77, 1, :C)",

@@ -6,7 +6,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -70,8 +74,15 @@ QString clientRoot()
         return QString::fromLocal8Bit(env);
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
-        cache = QDir::tempPath();
+        cache = QDir::homePath() + QStringLiteral("/.cache");
     return cache + QStringLiteral("/kelmaris/firebird");
+}
+
+bool clientFolderSafe(const QString& folder)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 void setEmbeddedAccess(EmbeddedAccess access)
@@ -95,6 +106,18 @@ void prepareClientEnvironment()
         const bool exclusive = accessSlot().load() == EmbeddedAccess::Exclusive;
         const QString root = exclusive ? clientRoot() + QStringLiteral("/exclusivo") : clientRoot();
         QDir().mkpath(root + QStringLiteral("/lock"));
+        for (const QString& pasta : {clientRoot(), root}) {
+            struct stat st {};
+            // Made ours alone when it is ours; another user's folder is never used.
+            if (::lstat(QFile::encodeName(pasta).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+                ::chmod(QFile::encodeName(pasta).constData(), S_IRWXU);
+            if (!clientFolderSafe(pasta)) {
+                std::fprintf(stderr, "A pasta do cliente Firebird %s não é do usuário ou outros podem alterá-la; "
+                                     "ela não foi usada.\n",
+                             QFile::encodeName(pasta).constData());
+                return;
+            }
+        }
         for (const char* entry : {"plugins", "UDF", "firebird.msg", "plugins.conf"}) {
             const QString link = root + QLatin1Char('/') + QLatin1String(entry);
             if (!QFileInfo(link).exists() && !QFileInfo(link).isSymLink())

@@ -8,9 +8,13 @@
 namespace db {
 
 // Chooses the folder before the engine is first used; default: the value of
-// KELMARIS_FIREBIRD_ROOT, else a folder in the user's cache.
+// KELMARIS_FIREBIRD_ROOT, else a folder in the user's cache (in the home
+// folder, never a temporary folder other users share).
 void setClientRoot(const QString& folder);
 QString clientRoot();
+// Whether a folder may hold that configuration (the engine loads what it
+// names): a folder, not a link, owned by this user and writable by no one else.
+bool clientFolderSafe(const QString& folder);
 
 // How this process's embedded engine opens database files. Shared (the
 // program's mode): other processes may open the same file at the same time,
@@ -23,7 +27,9 @@ enum class EmbeddedAccess { Shared, Exclusive };
 void setEmbeddedAccess(EmbeddedAccess access);
 EmbeddedAccess embeddedAccess();
 // Writes the folder (configuration, links to the installed engine) and points
-// the client library at it. Runs once; later calls do nothing.
+// the client library at it; a folder that is not clientFolderSafe (after
+// making it the user's own, mode 0700) is left alone, said on stderr, and the
+// client keeps its defaults. Runs once; later calls do nothing.
 void prepareClientEnvironment();
 
 } // namespace db

@@ -8,9 +8,10 @@
 #include "products/telas_products.h"
 #include "products/ucad_produto.h"
 #include "tests/support/consulta_roteirizada.h"
-#include "tests/support/modulo_teste.h"
+#include "tests/support/acesso_empresas.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +23,7 @@ QString ucDup(const char* t)
     return QString::fromUtf8(t);
 }
 
-class DuplicacaoProduto : public TesteComModulo {
+class DuplicacaoProduto : public TesteComAcessoEmpresas {
 protected:
     void SetUp() override
     {
@@ -96,12 +97,18 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     const int normal = testsupport::novaEmpresa();
     const int inativa = testsupport::novaEmpresa();
     const int ocupada = testsupport::novaEmpresa();
+    // The user may not change the product register of this one.
+    const int alheia = testsupport::novaEmpresa();
     executar("INSERT INTO PARSIS (EMPRESA, DUPLICA_CADASTRO_PRODUTO, REGIME_TRIBUTARIO) VALUES (:E, '2', 3)",
              {{"E", atual}});
-    for (const auto& [empresa, regime, situacao] : {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"},
-                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}})
+    for (const auto& [empresa, regime, situacao] :
+         {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"}, std::tuple{inativa, 3, "2"},
+          std::tuple{ocupada, 3, "1"}, std::tuple{alheia, 3, "1"}}) {
         executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
                  {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
+        if (empresa != alheia)
+            concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_produto")});
+    }
     const int codigo = 986150;
     produto(atual, codigo, "MESA", 10);
     executar("UPDATE PRODUTO SET IPI = 5, TRIBUTO_IPI = '50', CENQ = '999' WHERE EMPRESA = :E AND CADASTRO = :C",
@@ -114,6 +121,7 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
              {{"E", simples}, {"P", codigo}, {"CB", barras}});
     produto(inativa, codigo, "MESA REDONDA");
     produto(ocupada, codigo, "CADEIRA", 2);
+    produto(alheia, codigo, "MESA", 3);
 
     auto t = abrir(codigo);
     // A grid's save writes nothing elsewhere.
@@ -121,10 +129,17 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", normal}, {"C", codigo}}), "0");
 
     t->query1->field("DESCRICAO").setValue("MESA REDONDA");
-    d.answerOk();
+    d.answerOk().answerOk();
     t->gravar(ui::Trigger::Key);
-    EXPECT_EQ(d.lastText(), ucDup("O código 986150 já pertence a outro item nas empresas ") + QString::number(ocupada) +
-                                ". O cadastro não foi copiado para elas.");
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, ucDup("O código 986150 já pertence a outro item nas empresas ") +
+                                                        QString::number(ocupada) + ". O cadastro não foi copiado para elas.");
+    // Named with the other tests' companies of the shared database, where this user holds no right either.
+    const QRegularExpression semDireito(
+        QStringLiteral("^Usuário sem Permissão de Acesso ao cadastro nas empresas [0-9, ]*\\b%1\\b[0-9, ]*\\. O item 986150 "
+                       "não foi alterado nelas\\.$")
+            .arg(alheia));
+    EXPECT_TRUE(semDireito.match(d.lastText()).hasMatch()) << d.lastText().toStdString();
     const auto copia = [this, codigo](int empresa) {
         return ler("SELECT DESCRICAO || '|' || COALESCE(TRIBUTO_IPI, '-') || '|' || COALESCE(CENQ, '-') || '|' || "
                    "COALESCE(CAST(IPI AS INTEGER), -1) || '|' || CAST(SALDO AS INTEGER) FROM PRODUTO "
@@ -136,6 +151,7 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     EXPECT_EQ(copia(normal), "MESA REDONDA|50|999|5|0");
     EXPECT_EQ(copia(inativa), "MESA REDONDA|-|-|-1|0");
     EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
+    EXPECT_EQ(copia(alheia), "MESA|-|-|-1|3");
     for (const char* tabela : {"PRODUTO_COMPOSICAO", "PRODUTO_TEMPO_SETOR", "PRODUTO_PROCESSOS",
                                "PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_CORES"})
         EXPECT_EQ(contar(QString::fromLatin1(tabela), normal, codigo), "1") << tabela;
@@ -152,7 +168,7 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     // Saved again under its new name: the copies are the ones brought up to date.
     t->carregar(codigo);
     t->query1->field("PRECO_VENDA").setValue(12.5);
-    d.answerOk();
+    d.answerOk().answerOk();
     t->gravar(ui::Trigger::Key);
     EXPECT_EQ(ler("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", normal}, {"C", codigo}}),
               "12.5");
@@ -160,12 +176,17 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     // Deleting it removes the unused copies, the inactive company's too, never another item.
     executar("DELETE FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
     executar("DELETE FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
+    // The copy there is the product's own (same description), and still untouched.
+    executar("UPDATE PRODUTO SET DESCRICAO = 'MESA REDONDA' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", alheia}, {"C", codigo}});
     t->carregar(codigo);
-    d.answer(ui::Button::Yes);
+    d.answer(ui::Button::Yes).answerOk();
     t->excluir();
+    EXPECT_TRUE(semDireito.match(d.lastText()).hasMatch()) << d.lastText().toStdString();
     for (int empresa : {atual, simples, normal, inativa})
         EXPECT_EQ(copia(empresa), "<nenhum>") << empresa;
     EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
+    EXPECT_EQ(copia(alheia), "MESA REDONDA|-|-|-1|3");
     EXPECT_EQ(contar(QStringLiteral("PRODUTO_CORES"), normal, codigo), "0");
     EXPECT_EQ(contar(QStringLiteral("PRODUTO_CODIGO_BARRA"), simples, codigo), "0");
 }
@@ -199,9 +220,19 @@ TEST_P(DuplicacaoProduto, DuplicateCarriesTheCompositionRowsUnderTheTargetsNextC
         EXPECT_EQ(contar(QString::fromLatin1(tabela), EmpresaAtual, 41), "0") << tabela;
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 41);
 
-    // Into another company: that company's next code, the screen cleared.
+    // Into another company where the user may not register products: refused, nothing written there.
     t->carregar(40);
     ConsultaRoteirizada::escolher = outra;
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Usuário sem Permissão de Acesso ao cadastro nas empresas %1. O item 40 não "
+                                           "foi alterado nelas.")
+                                .arg(outra));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", outra}}), "1");
+
+    // With the right there: that company's next code, the screen cleared.
+    concederAcessoEmpresa(outra, {QStringLiteral("frmcad_produto")});
+    t->carregar(40);
     d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
     t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
     EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXINSTITUICAO_EMPRESA");

@@ -1,6 +1,7 @@
 #include "tests/support/texto_teste.h"
 #include "services/atualizacao_programa.h"
 #include "services/globais.h"
+#include "platform/os/release_manifest.h"
 #include "platform/os/signature.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -86,10 +87,19 @@ protected:
                " > \"$d/args.tmp\"\n"
                "mv \"$d/args.tmp\" \"$d/argumentos.txt\"\n";
     }
-    void publicarAtualizador(Assinatura assinatura = Assinatura::Valida)
+    void publicarAtualizador(Assinatura assinatura = Assinatura::Valida, const QString& versao = QStringLiteral("9.0.0"))
     {
         escrever(upgrade + QStringLiteral("/atualizar"), atualizadorQueAnota(), true);
+        manifesto(upgrade, {{QStringLiteral("atualizar"), versao, os::sha256Hex(atualizadorQueAnota())}});
         assinar(upgrade + QStringLiteral("/atualizar"), assinatura);
+    }
+    // The release's signed manifest in a folder.
+    void manifesto(const QString& pasta, const QList<os::ManifestEntry>& entradas)
+    {
+        const QByteArray texto = os::manifestText(entradas);
+        escrever(pasta + QLatin1Char('/') + os::ManifestFileName, texto);
+        escrever(pasta + QLatin1Char('/') + os::ManifestFileName + os::SignatureSuffix,
+                 os::signData(texto, chaves.privatePem));
     }
     QStringList argumentosRecebidos()
     {
@@ -207,6 +217,40 @@ TEST_F(AtualizacaoPrograma, AtualizadorDoServidorNuncaRodaDeLa)
     EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/argumentos.txt")));
     // The station's updater was not replaced.
     EXPECT_EQ(ler(estacao + QStringLiteral("/atualizar")), atualizadorQueAnota());
+}
+
+TEST_F(AtualizacaoPrograma, AtualizadorDeVersaoAnteriorOuForaDoManifestoNaoEInstalado)
+{
+    // The station runs version 9.1.0 of the updater.
+    escrever(estacao + QStringLiteral("/atualizar"), atualizadorQueAnota(), true);
+    ASSERT_TRUE(DefinirDataArquivo(estacao + QStringLiteral("/atualizar"), kVersao));
+    manifesto(estacao, {{QStringLiteral("atualizar"), QStringLiteral("9.1.0"), os::sha256Hex(atualizadorQueAnota())}});
+    const QByteArray antigo = "#!/bin/sh\ntouch \"$(dirname \"$0\")/antigo_rodou\"\n";
+    struct Caso {
+        QString versao;
+        QByteArray hash;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("9.0.5"), os::sha256Hex(antigo), "a versão publicada 9.0.5 é anterior à versão instalada 9.1.0"},
+        {QStringLiteral("9.2.0"), os::sha256Hex("outro conteúdo"), "o conteúdo não confere com o manifesto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        // Signed by the release's key, as an old release was.
+        escrever(upgrade + QStringLiteral("/atualizar"), antigo, true);
+        assinar(upgrade + QStringLiteral("/atualizar"), Assinatura::Valida);
+        manifesto(upgrade, {{QStringLiteral("atualizar"), c.versao, c.hash}});
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        finalizacoes.clear();
+        EXPECT_FALSE(ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel));
+        EXPECT_TRUE(dialogos.lastText().contains(QString::fromUtf8(c.motivo))) << dialogos.lastText().toStdString();
+        EXPECT_EQ(finalizacoes, std::vector<bool>{false});
+        EXPECT_EQ(ler(estacao + QStringLiteral("/atualizar")), atualizadorQueAnota());
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/antigo_rodou")));
 }
 
 TEST_F(AtualizacaoPrograma, RecusarOSegundoParEncerraOPrograma)

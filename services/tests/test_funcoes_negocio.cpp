@@ -11,6 +11,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -368,15 +369,49 @@ TEST_F(ImpressoraCheque, OutroModeloNaoImprime)
     EXPECT_FALSE(QFile::exists(arquivo));
 }
 
-TEST_F(ImpressoraCheque, ArquivoRecebeOsComandos)
+// The port is a company setting: only a device or a queue receives the
+// cheque; a file it names, however reached, is never written.
+TEST_F(ImpressoraCheque, PortaQueNaoEDispositivoERecusadaSemGravar)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("cheque.prn");
-    porta(arquivo);
+    const auto criar = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::WriteOnly) && f.write("antes") == 5;
+    };
+    ASSERT_TRUE(criar(arquivo));
+    const QString atalho = pasta.filePath("impressora");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), atalho));
+    MapeamentoPortasEstacao[QStringLiteral("LPT1")] = arquivo;
+    QStringList portas{arquivo, atalho, QStringLiteral("/dev/..") + arquivo, pasta.path(), QStringLiteral("LPT1"),
+                       QStringLiteral("serial:") + arquivo};
+    QStringList arquivos{arquivo};
+    // A regular file inside /dev, where the machine has a writable folder there.
+    const QString emDev = QStringLiteral("/dev/shm/kelmaris-cheque-%1").arg(QCoreApplication::applicationPid());
+    if (criar(emDev)) {
+        portas << emDev;
+        arquivos << emDev;
+    }
+    for (const QString& p : portas) {
+        SCOPED_TRACE(p.toStdString());
+        porta(p);
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(imprimir());
+        EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Não foi possível imprimir o cheque")));
+        EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Porta de comunicação inválida...")))
+            << dialogos.lastText().toStdString();
+    }
+    for (const QString& a : arquivos) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("antes")) << a.toStdString();
+    }
+    QFile::remove(emDev);
+    MapeamentoPortasEstacao.clear();
+    // A device takes it.
+    porta(QStringLiteral("/dev/null"));
     EXPECT_TRUE(imprimir());
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), esperado());
 }
 
 TEST_F(ImpressoraCheque, PortaSerialComConfirmacaoDaImpressora)

@@ -1,5 +1,6 @@
 // Runs the real updater from a temporary program folder, with the tests' own
 // public key installed beside it and the new files in a temporary Upgrade folder.
+#include "platform/os/release_manifest.h"
 #include "platform/os/signature.h"
 #include "services/chave_atualizacao.h"
 #include "tests/support/arquivos_teste.h"
@@ -14,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using testearquivos::aguardarArquivo;
 using testearquivos::escrever;
 using testearquivos::ler;
 
-// How a published copy is signed.
+// How a published copy stands in the release's signed manifest: listed, left
+// out, the manifest signed by another key, or the copy swapped after signing.
 enum class Assinatura { Valida, Nenhuma, OutraChave, AlteradaDepois };
 
 // Files written within the same second carry the same version date.
@@ -61,18 +65,25 @@ protected:
         envelhecer(executavel);
     }
 
-    // The new release of a file in the Upgrade folder, with its signature.
-    void publicar(const QString& nome, const QByteArray& conteudo, Assinatura assinatura = Assinatura::Valida)
+    // The new release of a file in the Upgrade folder, and the release's
+    // manifest signed again with it.
+    void publicar(const QString& nome, const QByteArray& conteudo, Assinatura assinatura = Assinatura::Valida,
+                  const QString& versao = QStringLiteral("9.0.0"))
     {
         const QString arquivo = upgrade + QLatin1Char('/') + nome;
         escrever(arquivo, conteudo, true);
-        if (assinatura == Assinatura::Nenhuma)
-            return;
+        publicados[nome] = {os::sha256Hex(conteudo), versao, assinatura != Assinatura::Nenhuma};
+        QList<os::ManifestEntry> entradas;
+        for (const auto& [n, p] : publicados)
+            if (p.listado)
+                entradas.append({n, p.versao, p.hash});
+        const QByteArray texto = os::manifestText(entradas);
         const QByteArray chave =
             assinatura == Assinatura::OutraChave ? os::generateKeyPair().privatePem : chaves.privatePem;
-        const QByteArray sig = os::signData(conteudo, chave);
+        escrever(upgrade + QLatin1Char('/') + os::ManifestFileName, texto);
+        const QByteArray sig = os::signData(texto, chave);
         ASSERT_EQ(sig.size(), 64);
-        escrever(arquivo + QStringLiteral(".sig"), sig);
+        escrever(upgrade + QLatin1Char('/') + os::ManifestFileName + os::SignatureSuffix, sig);
         if (assinatura == Assinatura::AlteradaDepois)
             escrever(arquivo, conteudo + "echo plantado\n", true);
     }
@@ -102,6 +113,12 @@ protected:
     QString atualizador;
     QString executavel;
     os::KeyPair chaves;
+    struct Publicado {
+        QByteArray hash;
+        QString versao;
+        bool listado;
+    };
+    std::map<QString, Publicado> publicados;
 };
 
 TEST_F(Atualizador, CopiaAssinadaSubstituiOProgramaEOReinicia)
@@ -111,6 +128,8 @@ TEST_F(Atualizador, CopiaAssinadaSubstituiOProgramaEOReinicia)
     publicar(QStringLiteral("kelmaris"), novo);
     publicar(QStringLiteral("MDFe"), mdfe);
     const QDateTime publicado = QFileInfo(upgrade + QStringLiteral("/kelmaris")).lastModified();
+    // Whatever mode the share gives its copy, the program is installed 0755.
+    ASSERT_TRUE(QFile::setPermissions(upgrade + QStringLiteral("/kelmaris"), QFileDevice::Permissions(0x7777)));
 
     const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
 
@@ -119,7 +138,9 @@ TEST_F(Atualizador, CopiaAssinadaSubstituiOProgramaEOReinicia)
     // A companion the station lacked is installed too.
     EXPECT_EQ(ler(programa + QStringLiteral("/MDFe")), mdfe);
     const QFileInfo instalado(executavel);
-    EXPECT_TRUE(instalado.isExecutable());
+    EXPECT_EQ(instalado.permissions() & ~QFileDevice::Permissions(0x0F00),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                  | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     // Same date as the published copy, or the next start would offer it again.
     EXPECT_EQ(instalado.lastModified().toSecsSinceEpoch(), publicado.toSecsSinceEpoch());
     EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/novo_iniciado")));
@@ -134,9 +155,11 @@ TEST_F(Atualizador, CopiaSemAssinaturaValidaNaoSubstituiNada)
         const char* motivo;
     };
     const Caso casos[] = {
-        {Assinatura::Nenhuma, "Arquivo NFe não atualizado: assinatura NFe.sig não encontrada."},
-        {Assinatura::OutraChave, "Arquivo NFe não atualizado: a assinatura NFe.sig não confere"},
-        {Assinatura::AlteradaDepois, "Arquivo NFe não atualizado: a assinatura NFe.sig não confere"},
+        {Assinatura::Nenhuma, "Arquivo NFe não atualizado: não consta do manifesto da versão."},
+        {Assinatura::OutraChave, "Versão publicada recusada: a assinatura do manifesto atualizacao.manifesto não "
+                                 "confere."},
+        {Assinatura::AlteradaDepois, "Arquivo NFe não atualizado: o conteúdo não confere com o manifesto da versão "
+                                     "(SHA-256)."},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.motivo);
@@ -157,8 +180,58 @@ TEST_F(Atualizador, CopiaSemAssinaturaValidaNaoSubstituiNada)
         EXPECT_TRUE(log().contains(QString::fromUtf8(caso.motivo)));
         // The station still gets its program back.
         EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
-        QFile::remove(upgrade + QStringLiteral("/NFe.sig"));
     }
+}
+
+TEST_F(Atualizador, VersaoAnteriorAInstaladaERecusadaNomeandoAsDuas)
+{
+    // A station that never took a release has the updater's own version.
+    publicar(QStringLiteral("kelmaris"), programaQueMarca("velho_iniciado"), Assinatura::Valida,
+             QStringLiteral("0.0.1"));
+    const QByteArray antigo = ler(executavel);
+    Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_TRUE(e.erro.contains(QStringLiteral("a versão publicada 0.0.1 é anterior à versão instalada ")))
+        << e.erro.toStdString();
+    EXPECT_EQ(ler(executavel), antigo);
+    EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
+
+    // Version 9.1.0 installed, then the older signed 9.0.5 published again.
+    const QByteArray novo = programaQueMarca("novo_iniciado");
+    publicar(QStringLiteral("kelmaris"), novo, Assinatura::Valida, QStringLiteral("9.1.0"));
+    e = executar({QStringLiteral("Atualizar"), executavel});
+    ASSERT_EQ(e.codigo, 0) << e.erro.toStdString();
+    ASSERT_EQ(ler(executavel), novo);
+    envelhecer(executavel);
+    publicar(QStringLiteral("kelmaris"), programaQueMarca("velho_iniciado"), Assinatura::Valida,
+             QStringLiteral("9.0.5"));
+    e = executar({QStringLiteral("Atualizar"), executavel});
+    EXPECT_EQ(e.codigo, 1);
+    const QString motivo =
+        QStringLiteral("Arquivo kelmaris não atualizado: a versão publicada 9.0.5 é anterior à versão instalada 9.1.0.");
+    EXPECT_TRUE(e.erro.contains(motivo)) << e.erro.toStdString();
+    EXPECT_TRUE(log().contains(motivo));
+    EXPECT_EQ(ler(executavel), novo);
+    EXPECT_FALSE(QFileInfo::exists(programa + QStringLiteral("/velho_iniciado")));
+}
+
+TEST_F(Atualizador, LogDaPastaCompartilhadaNaoSegueLinkNemQuebraLinha)
+{
+    // Another station put a link in the log's place, pointing at a file of this user.
+    const QString alvo = raiz.filePath(QStringLiteral("alvo.txt"));
+    escrever(alvo, "intacto");
+    ASSERT_TRUE(QFile::link(alvo, upgrade + QStringLiteral("/atualizar.log")));
+    const Execucao comLink = executar({QStringLiteral("Download"), executavel, QStringLiteral("/ftp/pasta")});
+    EXPECT_EQ(comLink.codigo, 0) << comLink.erro.toStdString();
+    EXPECT_EQ(ler(alvo), QByteArray("intacto"));
+
+    // A message quoting what it was handed stays one line.
+    QFile::remove(upgrade + QStringLiteral("/atualizar.log"));
+    const Execucao e = executar({QStringLiteral("Download"), executavel,
+                                 QStringLiteral("/ftp\r\n01/01/2099 00:00:00 Arquivo kelmaris atualizado.")});
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    for (const QString& linha : log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        EXPECT_FALSE(linha.startsWith(QStringLiteral("01/01/2099"))) << linha.toStdString();
 }
 
 TEST_F(Atualizador, SemChavePublicaInstaladaNaoSubstituiNada)

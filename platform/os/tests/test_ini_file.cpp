@@ -169,3 +169,30 @@ TEST_F(IniFileTest, MissingFileIsCreatedWithCrLf)
 }
 
 } // namespace
+
+#include "platform/os/outside_file.h"
+
+namespace {
+
+TEST(ArquivoExterno, ReadUpToItsLimitAndRefusedBeyondNamingFileAndLimit)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("retorno.txt"));
+    const qint64 limite = 1024 * 1024;
+    for (const qint64 tamanho : {limite, limite + 1}) {
+        SCOPED_TRACE(tamanho);
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(QByteArray(tamanho, 'x')), tamanho);
+        f.close();
+        const os::OutsideFile lido = os::readOutsideFile(caminho, limite);
+        EXPECT_EQ(lido.ok, tamanho <= limite);
+        EXPECT_EQ(lido.data.size(), tamanho <= limite ? tamanho : 0);
+        EXPECT_EQ(lido.error, tamanho <= limite ? QString()
+                                                : QStringLiteral("O arquivo %1 tem mais de 1,0 MB, o limite para arquivos "
+                                                                 "recebidos, e não foi lido.")
+                                                      .arg(caminho));
+    }
+}
+
+} // namespace

@@ -226,7 +226,7 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
             t.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             t.setInt(QStringLiteral("RETORNO"), imp.retornoAnterior);
             t.open();
-            imp.tarifasPendentes = CentavosReceber(t.field(0).asDouble());
+            imp.tarifasPendentes = os::roundMoney(t.field(0).asDouble());
         }
     }
 
@@ -248,14 +248,14 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
         d.sacado = t.Sacado.Nome.trimmed();
         d.dataPagamento = t.DataOcorrencia;
         d.dataCredito = t.DataCredito;
-        d.valorPago = CentavosReceber(t.ValorPago);
-        d.tarifa = CentavosReceber(t.ValorDespesaCobranca);
+        d.valorPago = os::roundMoney(t.ValorPago);
+        d.tarifa = os::roundMoney(t.ValorDespesaCobranca);
         double juros = t.ValorMoraJuros + (cnab400 ? 0.0 : t.ValorOutrosCreditos);
         // The CNAB 400 banks give the interest with their fee in it.
         if (cnab400 && juros > 0)
             juros -= t.ValorDespesaCobranca;
-        d.juros = CentavosReceber(juros);
-        d.desconto = CentavosReceber(t.ValorDesconto + t.ValorAbatimento);
+        d.juros = os::roundMoney(juros);
+        d.desconto = os::roundMoney(t.ValorDesconto + t.ValorAbatimento);
         if (passo)
             passo(i + 1, n);
 
@@ -328,7 +328,7 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
         }
         titulosVistos.insert(chave);
         d.resultado = ResultadoDetalheRetorno::Listado;
-        imp.total = CentavosReceber(imp.total + d.valorPago);
+        imp.total = os::roundMoney(imp.total + d.valorPago);
         imp.detalhes.append(d);
     }
     return imp;
@@ -336,7 +336,7 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
 
 QString VerificarBaixaRetorno(db::Transaction& tr, const ImportacaoRetorno& imp)
 {
-    if (imp.listados() == 0 && CentavosReceber(imp.tarifasPendentes) <= 0)
+    if (imp.listados() == 0 && os::roundMoney(imp.tarifasPendentes) <= 0)
         return QStringLiteral("Não Existem Boletos Bancários a serem Baixados. Verifique...");
     const Parsis& par = ParsisEmpresaAtual();
     const auto forma = LerFormaPagamentoReceber(tr, par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_BOLETO));
@@ -367,7 +367,7 @@ QString VerificarBaixaRetorno(db::Transaction& tr, const ImportacaoRetorno& imp)
             return QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\" para títulos "
                                   "em borderô de desconto. Verifique...");
     }
-    if (par.texto(parsis::Coluna::GRAVA_DESPESA_BOLETO) == QLatin1String("2") && CentavosReceber(tarifas) > 0) {
+    if (par.texto(parsis::Coluna::GRAVA_DESPESA_BOLETO) == QLatin1String("2") && os::roundMoney(tarifas) > 0) {
         try {
             LerDespesaContaRetorno(tr, imp.contas.contas);
         } catch (const ErroTarifaRetorno& e) {
@@ -534,13 +534,13 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
                 v.setInt(QStringLiteral("SEQ"), d.chave.seq);
                 v.setInt(QStringLiteral("ITEM"), d.item);
                 v.open();
-                d.valorBaixado = v.isEmpty() ? 0.0 : CentavosReceber(v.field(0).asDouble());
+                d.valorBaixado = v.isEmpty() ? 0.0 : os::roundMoney(v.field(0).asDouble());
                 gravarLinhaRetorno(tr, r.retorno, d, agora);
                 aoPassoRetorno("titulo", d.linha);
                 tr.commit();
                 GravarLogsReceber(feito);
                 ++r.baixados;
-                r.totalBaixado = CentavosReceber(r.totalBaixado + d.valorBaixado);
+                r.totalBaixado = os::roundMoney(r.totalBaixado + d.valorBaixado);
                 r.detalhes.append(d);
                 continue;
             } catch (const ErroReceber& e) {
@@ -579,7 +579,7 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
         s.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         s.setInt(QStringLiteral("RETORNO"), r.retorno);
         s.open();
-        const double tarifas = CentavosReceber(s.field(0).asDouble());
+        const double tarifas = os::roundMoney(s.field(0).asDouble());
         const bool grava = ParsisEmpresaAtual().texto(parsis::Coluna::GRAVA_DESPESA_BOLETO) == QLatin1String("2");
         if (grava && tarifas > 0) {
             r.tarifaNumero = GravarTarifasRetorno(tr, imp.contas.contas, tarifas, imp.contas.contaBaixa, agora);

@@ -6,13 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-double r2(double v) { return os::roundHalfAway(v, 2); }
-double r3(double v) { return os::roundHalfAway(v, 3); }
-
-} // namespace
-
 VinculoRepresentante AvaliarVinculoRepresentante(const QString& cnpjCpf, const DadosVinculoFornecedor& representante,
                                                  const std::optional<FornecedorRepresentante>& fornecedor)
 {
@@ -72,13 +65,13 @@ ItemListaPreco CalcularItemListaPreco(ItemListaPreco i, CelulaListaPreco celula,
     // The substitution follows its base; every total then follows its parts,
     // whichever part was typed, so no column is left from an older value.
     if (calculaSt || celula == CelulaListaPreco::BaseSt)
-        i.valorSubstituicao = r2(SubstituicaoListaPreco(i.valorNf, tributacao));
+        i.valorSubstituicao = os::roundMoney(SubstituicaoListaPreco(i.valorNf, tributacao));
     const double st = calculaSt ? i.valorSubstituicao : 0.0;
-    i.valorVendaTotal = r2(i.precoVenda + st + i.valorFrete);
-    i.valorVendaFrete = r2(i.precoVenda + i.valorFrete + st + embalagem);
-    i.valorProdutoLaminado = r2(i.precoVenda + i.valorLaminado);
-    i.valorVendaLaminado = r2(i.valorVendaFrete + i.valorLaminado);
-    i.valorTotalGeral = r2(i.precoVenda + i.valorFrete + st + embalagem + i.valorLaminado);
+    i.valorVendaTotal = os::roundMoney(i.precoVenda + st + i.valorFrete);
+    i.valorVendaFrete = os::roundMoney(i.precoVenda + i.valorFrete + st + embalagem);
+    i.valorProdutoLaminado = os::roundMoney(i.precoVenda + i.valorLaminado);
+    i.valorVendaLaminado = os::roundMoney(i.valorVendaFrete + i.valorLaminado);
+    i.valorTotalGeral = os::roundMoney(i.precoVenda + i.valorFrete + st + embalagem + i.valorLaminado);
     return i;
 }
 
@@ -96,7 +89,7 @@ QString PastaTemporariaListaPreco(const QString& pastaServidor)
 double NovoPrecoPorPercentual(double atual, double percentual)
 {
     const double v = percentual / 100 * atual + atual;
-    return std::isfinite(v) ? r3(v) : atual;
+    return std::isfinite(v) ? os::roundHalfAway(v, 3) : atual;
 }
 
 double PercentualPorNovoPreco(double atual, double novo)
@@ -104,13 +97,13 @@ double PercentualPorNovoPreco(double atual, double novo)
     if (atual == 0)
         return 0;
     const double v = (novo - atual) / atual * 100;
-    return std::isfinite(v) ? r3(v) : 0;
+    return std::isfinite(v) ? os::roundHalfAway(v, 3) : 0;
 }
 
 PrecoAlterado AlterarPrecoVenda(double novoPreco, double custo, double intervalo, bool usaPercentualLucro)
 {
     PrecoAlterado p;
-    p.precoVenda = r2(novoPreco);
+    p.precoVenda = os::roundMoney(novoPreco);
     // The product register's own rules: markup, profit percentage and band.
     p.lucro = MargemPelaVenda(p.precoVenda, custo, false);
     if (const auto faixa = PrecosDoIntervalo(p.precoVenda, intervalo)) {
@@ -143,7 +136,7 @@ QString PrazoMedioPosicao(const QList<ParcelaPrazo>& parcelas)
     }
     if (valor == 0)
         return QStringLiteral("0");
-    return QString::number(r2(diasValor / valor), 'f', 2);
+    return QString::number(os::roundMoney(diasValor / valor), 'f', 2);
 }
 
 int ColunaAnoDemonstrativo(int anoVenda, int anoAtual)

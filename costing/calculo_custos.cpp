@@ -10,11 +10,6 @@ namespace custos {
 
 namespace {
 
-double r(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 QString nomeMaterial(int codigo, const QString& descricao)
 {
     return descricao.isEmpty() ? QString::number(codigo) : descricao + QStringLiteral(" ( ") + QString::number(codigo) +
@@ -61,12 +56,12 @@ ResultadoMateriais ConstruirLinhasMateriais(const DadosProduto& dados, BaseCusto
             const auto it = dados.materiais.constFind(item.materiaPrima);
             l.descricao = it != dados.materiais.constEnd() ? it->descricao : item.descricao;
             l.unidade = it != dados.materiais.constEnd() ? it->unidade : QString();
-            l.aliquotaIcms = it != dados.materiais.constEnd() ? r(it->icms, 2) : 0;
-            l.aliquotaIpi = it != dados.materiais.constEnd() ? r(it->ipi, 2) : 0;
+            l.aliquotaIcms = it != dados.materiais.constEnd() ? os::roundMoney(it->icms) : 0;
+            l.aliquotaIpi = it != dados.materiais.constEnd() ? os::roundMoney(it->ipi) : 0;
             ordemMateriais << item.materiaPrima;
         }
-        l.quantidade = r(l.quantidade + item.quantidade * vezes, 3);
-        l.valor = r(preco(item.materiaPrima, item.descricao), 3);
+        l.quantidade = os::roundQuantity(l.quantidade + item.quantidade * vezes);
+        l.valor = os::roundQuantity(preco(item.materiaPrima, item.descricao));
     };
     for (const ItemComposicao& item : dados.composicao)
         somar(item, 1);
@@ -90,8 +85,8 @@ ResultadoMateriais ConstruirLinhasMateriais(const DadosProduto& dados, BaseCusto
         l.descricao = s.descricao;
         const auto it = dados.materiais.constFind(s.materiaPrima);
         l.unidade = it != dados.materiais.constEnd() ? it->unidade : QString();
-        l.quantidade = r(s.quantidade, 2);
-        l.valor = r(s.precoCusto, 3);
+        l.quantidade = os::roundMoney(s.quantidade);
+        l.valor = os::roundQuantity(s.precoCusto);
         if (l.valor <= 0)
             avisar(QStringLiteral("Serviço %1 sem preço de custo: custo 0.").arg(nomeMaterial(s.materiaPrima, s.descricao)));
         res.linhas.push_back(l);
@@ -101,10 +96,10 @@ ResultadoMateriais ConstruirLinhasMateriais(const DadosProduto& dados, BaseCusto
 
     double soma = 0, credito = 0, ipi = 0;
     for (LinhaMaterial& l : res.linhas) {
-        l.total = r(l.quantidade * l.valor, 3);
+        l.total = os::roundQuantity(l.quantidade * l.valor);
         if (!l.servico) {
-            l.valorIcms = r(l.aliquotaIcms / 100 * l.total, 2);
-            l.valorIpi = r(l.aliquotaIpi / 100 * l.total, 2);
+            l.valorIcms = os::roundMoney(l.aliquotaIcms / 100 * l.total);
+            l.valorIpi = os::roundMoney(l.aliquotaIpi / 100 * l.total);
         }
         soma += l.total;
         credito += l.valorIcms;
@@ -113,10 +108,10 @@ ResultadoMateriais ConstruirLinhasMateriais(const DadosProduto& dados, BaseCusto
     // Each line's share of the lines built; the total is the rounded sum of
     // the stored line totals.
     for (LinhaMaterial& l : res.linhas)
-        l.percentualCusto = soma > 0 ? r(l.total / soma * 100, 2) : 0;
-    res.totalMateriaPrima = r(soma, 2);
-    res.totalCreditoIcms = simplesNacional ? 0 : r(credito, 2);
-    res.totalIpi = r(ipi, 2);
+        l.percentualCusto = soma > 0 ? os::roundMoney(l.total / soma * 100) : 0;
+    res.totalMateriaPrima = os::roundMoney(soma);
+    res.totalCreditoIcms = simplesNacional ? 0 : os::roundMoney(credito);
+    res.totalIpi = os::roundMoney(ipi);
     // The order the database gives the stored lines (by the text's characters).
     std::stable_sort(res.linhas.begin(), res.linhas.end(),
                      [](const LinhaMaterial& a, const LinhaMaterial& b) { return a.descricao < b.descricao; });
@@ -131,14 +126,14 @@ ResultadoPlanilha CalcularPlanilha(const ValoresPlanilha& entrada, const std::ve
     v = entrada;
     double somaFixa = 0;
     for (const CustoFixoRegistro& c : registro) {
-        LinhaFixa f{c.cadastro, c.descricao, r(c.valor, 2), 0, r(c.custoUnitario, 2)};
+        LinhaFixa f{c.cadastro, c.descricao, os::roundMoney(c.valor), 0, os::roundMoney(c.custoUnitario)};
         somaFixa += f.valorUnitario;
         res.fixos.push_back(f);
     }
-    v.totalDespesaFixa = r(somaFixa, 2);
-    v.totalFrete = r(v.percentualFrete / 100 * v.totalMateriaPrima, 2);
-    v.percentualCreditoIcms = v.totalMateriaPrima != 0 ? r(100 / v.totalMateriaPrima * v.totalCreditoIcms, 2) : 0;
-    v.totalComposicao = r(v.totalMateriaPrima + v.totalFrete - v.totalCreditoIcms, 2);
+    v.totalDespesaFixa = os::roundMoney(somaFixa);
+    v.totalFrete = os::roundMoney(v.percentualFrete / 100 * v.totalMateriaPrima);
+    v.percentualCreditoIcms = v.totalMateriaPrima != 0 ? os::roundMoney(100 / v.totalMateriaPrima * v.totalCreditoIcms) : 0;
+    v.totalComposicao = os::roundMoney(v.totalMateriaPrima + v.totalFrete - v.totalCreditoIcms);
     double p = 0, valoresFixos = 0;
     for (const LinhaVariavel& l : variaveis) {
         if (l.percentual > 0)
@@ -146,37 +141,37 @@ ResultadoPlanilha CalcularPlanilha(const ValoresPlanilha& entrada, const std::ve
         else
             valoresFixos += l.valor;
     }
-    v.totalComposicaoDespesaFixa = r(v.totalComposicao + v.totalDespesaFixa, 2);
-    v.percentualDespesaVariavel = r((100 - p) / 100, 4);
-    const double divisor = (100 - r(p + v.percentualLucro, 4)) / 100;
+    v.totalComposicaoDespesaFixa = os::roundMoney(v.totalComposicao + v.totalDespesaFixa);
+    v.percentualDespesaVariavel = os::roundHalfAway((100 - p) / 100, 4);
+    const double divisor = (100 - os::roundHalfAway(p + v.percentualLucro, 4)) / 100;
     v.precoVenda.reset();
     v.valorLucro = 0;
     v.markup = 0;
     if (divisor <= 0) {
         res.problemas << MensagemPercentuais100();
     } else {
-        v.precoVenda = r((valoresFixos + v.totalComposicaoDespesaFixa) / divisor, 2);
-        v.valorLucro = r(v.percentualLucro / 100 * *v.precoVenda, 2);
-        v.markup = v.totalMateriaPrima != 0 ? r(*v.precoVenda / v.totalMateriaPrima, 2) : 0;
+        v.precoVenda = os::roundMoney((valoresFixos + v.totalComposicaoDespesaFixa) / divisor);
+        v.valorLucro = os::roundMoney(v.percentualLucro / 100 * *v.precoVenda);
+        v.markup = v.totalMateriaPrima != 0 ? os::roundMoney(*v.precoVenda / v.totalMateriaPrima) : 0;
     }
     const double preco = v.precoVenda.value_or(0);
     double somaPercentuais = 0;
     for (LinhaFixa& f : res.fixos) {
         if (f.valorUnitario > 0)
-            f.percentual = preco > 0 ? r(f.valorUnitario / preco * 100, 2) : 0;
+            f.percentual = preco > 0 ? os::roundMoney(f.valorUnitario / preco * 100) : 0;
         somaPercentuais += f.percentual;
     }
-    v.percentualDespesaFixa = r(somaPercentuais, 2);
+    v.percentualDespesaFixa = os::roundMoney(somaPercentuais);
     double somaVariavel = 0;
     for (LinhaVariavel l : variaveis) {
         if (l.percentual > 0)
-            l.valor = r(l.percentual / 100 * preco, 2);
-        l.percentual = r(l.percentual, 2);
-        l.valor = r(l.valor, 2);
+            l.valor = os::roundMoney(l.percentual / 100 * preco);
+        l.percentual = os::roundMoney(l.percentual);
+        l.valor = os::roundMoney(l.valor);
         somaVariavel += l.valor;
         res.variaveis.push_back(l);
     }
-    v.totalDespesaVariavel = r(somaVariavel, 2);
+    v.totalDespesaVariavel = os::roundMoney(somaVariavel);
     return res;
 }
 
@@ -190,7 +185,7 @@ const std::array<QString, PapeisRateio>& PapeisCustoFixo()
 
 double ValorVendaMensal(double total, double quantidade)
 {
-    return quantidade != 0 ? r(total / quantidade, 2) : 0;
+    return quantidade != 0 ? os::roundMoney(total / quantidade) : 0;
 }
 
 QString ProblemaLinhaRateio(const LinhaRateio& l)
@@ -225,20 +220,20 @@ ResultadoRateio RatearCustosFixos(const std::vector<LinhaRateio>& linhas, const 
         }
         l.valida = true;
         l.valorVendaMensal = ValorVendaMensal(l.totalVendaMensal, l.quantidadeVendaMensal);
-        l.percentualVendaMensal = r(l.totalVendaMensal * (100 / t), 2);
+        l.percentualVendaMensal = os::roundMoney(l.totalVendaMensal * (100 / t));
         double percentuais = 0, valores = 0;
         for (int k = 0; k < 5; ++k) {
-            l.percentualPool[k] = r((l.percentualVendaMensal / 100 * res.pools[k]) / l.totalVendaMensal * 100, 2);
-            l.valorPool[k] = r(l.percentualPool[k] / 100 * l.valorVendaMensal, 2);
+            l.percentualPool[k] = os::roundMoney((l.percentualVendaMensal / 100 * res.pools[k]) / l.totalVendaMensal * 100);
+            l.valorPool[k] = os::roundMoney(l.percentualPool[k] / 100 * l.valorVendaMensal);
             percentuais += l.percentualPool[k];
             valores += l.valorPool[k];
         }
         const double mao = l.horasMaoObraDireta * l.valorMaoObraDireta;
-        l.totalMaoObraDireta = r(mao + mao / 100 * res.pools[5], 2);
+        l.totalMaoObraDireta = os::roundMoney(mao + mao / 100 * res.pools[5]);
         l.percentualMaoObraDireta =
-            l.valorVendaMensal != 0 ? r(l.totalMaoObraDireta / l.valorVendaMensal * 100, 2) : 0;
-        l.percentualTotal = r(l.percentualMaoObraDireta + percentuais, 2);
-        l.total = r(l.totalMaoObraDireta + valores, 2);
+            l.valorVendaMensal != 0 ? os::roundMoney(l.totalMaoObraDireta / l.valorVendaMensal * 100) : 0;
+        l.percentualTotal = os::roundMoney(l.percentualMaoObraDireta + percentuais);
+        l.total = os::roundMoney(l.totalMaoObraDireta + valores);
         res.linhas.push_back(l);
     }
     return res;
@@ -246,7 +241,7 @@ ResultadoRateio RatearCustosFixos(const std::vector<LinhaRateio>& linhas, const 
 
 double CustoUnitarioProduto(double valor, double previsaoVenda)
 {
-    return previsaoVenda > 0 ? r(valor / previsaoVenda, 2) : 0;
+    return previsaoVenda > 0 ? os::roundMoney(valor / previsaoVenda) : 0;
 }
 
 PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double margem)
@@ -257,45 +252,45 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
     double soma = 0;
     for (double x : taxas)
         soma += x;
-    p.totalCdvAliquota = r(soma, 4);
+    p.totalCdvAliquota = os::roundHalfAway(soma, 4);
     const double c = t.custo;
     // Percentage sums are rounded first, so a sum of exactly 100 % is no
     // tiny positive divisor.
-    const double divSem = 1 - r(t.custoFixo + p.totalCdvAliquota + t.margemLucro, 4) / 100;
-    const double divCom = 1 - r(margem + juros, 4) / 100;
-    const double divEquilibrio = 1 - r(t.custoFixo + p.totalCdvAliquota, 4) / 100;
+    const double divSem = 1 - os::roundHalfAway(t.custoFixo + p.totalCdvAliquota + t.margemLucro, 4) / 100;
+    const double divCom = 1 - os::roundHalfAway(margem + juros, 4) / 100;
+    const double divEquilibrio = 1 - os::roundHalfAway(t.custoFixo + p.totalCdvAliquota, 4) / 100;
     if (divSem <= 0 || divCom <= 0)
         p.problemas << MensagemPercentuais100();
     if (divSem > 0) {
-        p.precoSemMargem = r(c / divSem, 4);
+        p.precoSemMargem = os::roundHalfAway(c / divSem, 4);
         if (divCom > 0)
-            p.precoComMargem = r(*p.precoSemMargem / divCom, 4);
+            p.precoComMargem = os::roundHalfAway(*p.precoSemMargem / divCom, 4);
     }
     if (divEquilibrio > 0)
-        p.precoEquilibrado = r(c / divEquilibrio, 4);
+        p.precoEquilibrado = os::roundHalfAway(c / divEquilibrio, 4);
     else if (p.problemas.isEmpty())
         p.problemas << MensagemPercentuais100();
     const double base = p.precoSemMargem.value_or(0);
     double somaValores = 0;
     for (int i = 0; i < 8; ++i) {
-        p.valores[i] = r(taxas[i] / 100 * base, 4);
+        p.valores[i] = os::roundHalfAway(taxas[i] / 100 * base, 4);
         somaValores += p.valores[i];
     }
-    p.totalCdvValor = r(somaValores, 4);
-    p.custoFixoValor = r(t.custoFixo / 100 * base, 4);
+    p.totalCdvValor = os::roundHalfAway(somaValores, 4);
+    p.custoFixoValor = os::roundHalfAway(t.custoFixo / 100 * base, 4);
 
     // Term prices: the monthly interest grossed up for the sales expenses
     // charged on the financed price, compounded by days on a 30-day month.
     const bool fatorValido = 100 - p.totalCdvAliquota > 0;
     const double fator = fatorValido ? std::pow(1 + juros / (100 - p.totalCdvAliquota), 1.0 / 30) : 0;
     if (p.precoComMargem) {
-        p.comMargemAVista = r(*p.precoComMargem * (1 - juros / 100), 4);
-        p.semMargemAVista = r(*p.precoComMargem * (1 - (margem + juros) / 100), 4);
+        p.comMargemAVista = os::roundHalfAway(*p.precoComMargem * (1 - juros / 100), 4);
+        p.semMargemAVista = os::roundHalfAway(*p.precoComMargem * (1 - (margem + juros) / 100), 4);
         if (fatorValido) {
             for (int i = 0; i < PrazosPlanilha; ++i) {
                 const double dias = 7.0 * (i + 1);
-                p.comMargemPrazo[i] = r(*p.comMargemAVista * std::pow(fator, dias), 4);
-                p.semMargemPrazo[i] = r(*p.semMargemAVista * std::pow(fator, dias), 4);
+                p.comMargemPrazo[i] = os::roundHalfAway(*p.comMargemAVista * std::pow(fator, dias), 4);
+                p.semMargemPrazo[i] = os::roundHalfAway(*p.semMargemAVista * std::pow(fator, dias), 4);
             }
         }
     }
@@ -306,8 +301,8 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
             p.problemas << QStringLiteral("O prazo consome todo o Preço fechado. Lucro não calculado.");
         } else {
             p.lucroPrecoFechado =
-                r(liquido - t.precoFechado * (t.custoFixo + p.totalCdvAliquota) / 100 - c, 4);
-            p.percentualPrecoFechado = r(*p.lucroPrecoFechado / liquido * 100, 4);
+                os::roundHalfAway(liquido - t.precoFechado * (t.custoFixo + p.totalCdvAliquota) / 100 - c, 4);
+            p.percentualPrecoFechado = os::roundHalfAway(*p.lucroPrecoFechado / liquido * 100, 4);
         }
     } else {
         p.lucroPrecoFechado = 0;
@@ -319,21 +314,21 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
 CreditoCliente CalcularCreditoCliente(double precoFechado, double icms, double pis, double cofins)
 {
     CreditoCliente c;
-    c.icms = r(icms / 100 * precoFechado, 4);
-    c.pis = r(pis / 100 * precoFechado, 4);
-    c.cofins = r(cofins / 100 * precoFechado, 4);
-    c.precoLiquido = r(precoFechado - c.icms - c.pis - c.cofins, 4);
+    c.icms = os::roundHalfAway(icms / 100 * precoFechado, 4);
+    c.pis = os::roundHalfAway(pis / 100 * precoFechado, 4);
+    c.cofins = os::roundHalfAway(cofins / 100 * precoFechado, 4);
+    c.precoLiquido = os::roundHalfAway(precoFechado - c.icms - c.pis - c.cofins, 4);
     return c;
 }
 
 double NovoCustoPorPercentual(double anterior, double percentual)
 {
-    return r(percentual / 100 * anterior + anterior, 3);
+    return os::roundQuantity(percentual / 100 * anterior + anterior);
 }
 
 double PercentualPorNovoCusto(double anterior, double novo)
 {
-    return anterior != 0 ? r((novo - anterior) / anterior * 100, 3) : 0;
+    return anterior != 0 ? os::roundQuantity((novo - anterior) / anterior * 100) : 0;
 }
 
 CustoComposicao CalcularCustoComposicao(const DadosProduto& dados, bool usaCustoMedio)
@@ -371,29 +366,29 @@ CustoComposicao CalcularCustoComposicao(const DadosProduto& dados, bool usaCusto
             custoSub += item.quantidade * preco(item, false);
         soma += sub.quantidade * custoSub;
     }
-    res.custo = r(soma, 3);
+    res.custo = os::roundQuantity(soma);
     return res;
 }
 
 PrecosProduto NovoPrecoVenda(double preco, double intervalo)
 {
     PrecosProduto p;
-    p.precoVenda = r(preco, 2);
+    p.precoVenda = os::roundMoney(preco);
     if (intervalo > 0) {
-        p.precoMinimo = r(p.precoVenda - p.precoVenda * intervalo / 100, 2);
-        p.precoMaximo = r(p.precoVenda + p.precoVenda * intervalo / 100, 2);
+        p.precoMinimo = os::roundMoney(p.precoVenda - p.precoVenda * intervalo / 100);
+        p.precoMaximo = os::roundMoney(p.precoVenda + p.precoVenda * intervalo / 100);
     }
     return p;
 }
 
 double LucroProduto(double precoVenda, double precoCusto)
 {
-    return precoCusto != 0 ? r(precoVenda / precoCusto, 3) : 0;
+    return precoCusto != 0 ? os::roundQuantity(precoVenda / precoCusto) : 0;
 }
 
 double PercentualVariacao(double atual, double novo)
 {
-    return atual != 0 ? r((novo - atual) / atual * 100, 3) : 0;
+    return atual != 0 ? os::roundQuantity((novo - atual) / atual * 100) : 0;
 }
 
 } // namespace custos

@@ -14,11 +14,6 @@ namespace centrocusto {
 
 namespace {
 
-double centavos(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 double duplo(const db::Field& f)
 {
     return f.isNull() ? 0 : f.asDouble();
@@ -57,7 +52,7 @@ double TotalSalario(const QList<double>& valores)
     double s = 0;
     for (double v : valores)
         s += v;
-    return centavos(s);
+    return os::roundMoney(s);
 }
 
 int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
@@ -89,7 +84,7 @@ double TotalPagoFolha(db::Transaction& tr, int empresa, int fornecedor, int nume
 
 bool PodeAlterarSalarioLiquido(double pago, double liquidoGuardado, double liquidoNovo)
 {
-    return !(pago > 0 && liquidoGuardado > 0 && centavos(liquidoNovo) != centavos(liquidoGuardado));
+    return !(pago > 0 && liquidoGuardado > 0 && os::roundMoney(liquidoNovo) != os::roundMoney(liquidoGuardado));
 }
 
 SituacaoExclusaoFolha VerificarExclusaoFolha(db::Transaction& tr, int empresa, int numero)
@@ -129,12 +124,12 @@ QList<RegistroLogPagar> ExcluirFolhaPagamento(db::Transaction& tr, int empresa, 
 
 double HorasDisponiveis(const HorasVariante& h)
 {
-    return centavos(h.maquinaInstalada + h.homemInstalada + h.extra + h.recebidaBanco - h.paradaBanco - h.falta);
+    return os::roundMoney(h.maquinaInstalada + h.homemInstalada + h.extra + h.recebidaBanco - h.paradaBanco - h.falta);
 }
 
 double HorasTrabalhadas(double percentualOcupacao, double horasDisponiveis)
 {
-    return centavos(percentualOcupacao / 100 * horasDisponiveis);
+    return os::roundMoney(percentualOcupacao / 100 * horasDisponiveis);
 }
 
 std::optional<double> CustoHoraRealizado(const QList<ContaCustoCentro>& contas, double horasTrabalhadas)
@@ -143,8 +138,8 @@ std::optional<double> CustoHoraRealizado(const QList<ContaCustoCentro>& contas, 
         return std::nullopt;
     double total = 0;
     for (const ContaCustoCentro& c : contas)
-        total += c.percentual ? centavos(*c.percentual * (c.soma / 100)) : c.soma;
-    return centavos(total / horasTrabalhadas);
+        total += c.percentual ? os::roundMoney(*c.percentual * (c.soma / 100)) : c.soma;
+    return os::roundMoney(total / horasTrabalhadas);
 }
 
 std::optional<double> CalcularCustoHoraRealizado(db::Transaction& tr, int empresa, int centro, int ano, int mes,

@@ -78,7 +78,7 @@ void inserirLinha(db::Transaction& tr, int empresa, int ano, int gasto, const Me
     q.setInt("GASTO_FIXO_MENSAL", gasto);
     Meses arredondado{};
     for (int m = 1; m <= 12; ++m) {
-        arredondado[m - 1] = Centavos(previsto[m - 1]);
+        arredondado[m - 1] = os::roundMoney(previsto[m - 1]);
         q.setDouble(ColunaPrevisto(m), arredondado[m - 1]);
         q.setValue(ColunaPrevistoOriginal(m), originais[m - 1]);
     }
@@ -105,17 +105,12 @@ QString ColunaFaturamento(int mes)
     return QStringLiteral("FATURAMENTO_") + ColunaMes(mes);
 }
 
-double Centavos(double valor)
-{
-    return os::roundHalfAway(valor, 2);
-}
-
 double SomaMeses(const Meses& meses)
 {
     double s = 0;
     for (double v : meses)
         s += v;
-    return Centavos(s);
+    return os::roundMoney(s);
 }
 
 QString TextoTipoGasto(TipoGasto tipo)
@@ -140,7 +135,7 @@ Meses PrevistoDoFaturamento(const Meses& faturamento, double percentual)
 {
     Meses r{};
     for (int i = 0; i < 12; ++i)
-        r[i] = Centavos(faturamento[i] / 100 * percentual);
+        r[i] = os::roundMoney(faturamento[i] / 100 * percentual);
     return r;
 }
 
@@ -152,7 +147,7 @@ AcertoMes AcertarMes(double previsto, double realizado, std::optional<double> or
     if (previsto <= 0 || realizado >= previsto)
         return a;
     a.altera = true;
-    a.previsto = Centavos(realizado);
+    a.previsto = os::roundMoney(realizado);
     // A second run (a payable removed since) keeps the plan made by hand.
     a.original = originalGuardado ? *originalGuardado : previsto;
     return a;
@@ -164,11 +159,11 @@ void TotaisOrcamento::aplicar(const LinhaOrcamento* antes, const LinhaOrcamento*
     const LinhaOrcamento& a = antes ? *antes : vazia;
     const LinhaOrcamento& d = depois ? *depois : vazia;
     for (int i = 0; i < 12; ++i) {
-        previsto[i] = Centavos(previsto[i] + d.previsto[i] - a.previsto[i]);
-        realizado[i] = Centavos(realizado[i] + d.realizado[i] - a.realizado[i]);
+        previsto[i] = os::roundMoney(previsto[i] + d.previsto[i] - a.previsto[i]);
+        realizado[i] = os::roundMoney(realizado[i] + d.realizado[i] - a.realizado[i]);
     }
-    totalPrevisto = Centavos(totalPrevisto + d.totalPrevisto() - a.totalPrevisto());
-    totalRealizado = Centavos(totalRealizado + d.totalRealizado() - a.totalRealizado());
+    totalPrevisto = os::roundMoney(totalPrevisto + d.totalPrevisto() - a.totalPrevisto());
+    totalRealizado = os::roundMoney(totalRealizado + d.totalRealizado() - a.totalRealizado());
 }
 
 std::optional<GastoFixoMensal> LerGastoFixoMensal(db::Transaction& tr, int empresa, int codigo)
@@ -208,7 +203,7 @@ QHash<int, Meses> LerRealizadoGastos(db::Transaction& tr, int empresa, int ano, 
     QHash<int, Meses> r;
     for (q.first(); !q.eof(); q.next()) {
         Meses& m = r[q.field(0).asInt()];
-        m[q.field(1).asInt() - 1] = Centavos(duplo(q.field(2)));
+        m[q.field(1).asInt() - 1] = os::roundMoney(duplo(q.field(2)));
     }
     return r;
 }
@@ -225,7 +220,7 @@ Meses LerFaturamentoRealizado(db::Transaction& tr, int empresa, int ano)
     q.open();
     Meses r{};
     for (q.first(); !q.eof(); q.next())
-        r[q.field(0).asInt() - 1] = Centavos(duplo(q.field(1)));
+        r[q.field(0).asInt() - 1] = os::roundMoney(duplo(q.field(1)));
     return r;
 }
 
@@ -268,7 +263,7 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
         o.existe = !h.isEmpty();
         if (o.existe)
             for (int m = 1; m <= 12; ++m)
-                o.faturamento[m - 1] = Centavos(duplo(h.field(ColunaFaturamento(m))));
+                o.faturamento[m - 1] = os::roundMoney(duplo(h.field(ColunaFaturamento(m))));
     }
     db::Query q(tr, QStringLiteral("SELECT I.GASTO_FIXO_MENSAL, G.CADASTRO, G.DESCRICAO DESCRICAO_GASTO_FIXO_MENSAL, %1 "
                                    "FROM IT_ORCAMENTO_GASTO_FIXO_MENSAL I LEFT OUTER JOIN GASTO_FIXO_MENSAL G ON "
@@ -291,7 +286,7 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
         l.gasto = q.field("CADASTRO").asInt();
         l.descricao = q.field("DESCRICAO_GASTO_FIXO_MENSAL").asString();
         for (int m = 1; m <= 12; ++m)
-            l.previsto[m - 1] = Centavos(duplo(q.field(ColunaPrevisto(m))));
+            l.previsto[m - 1] = os::roundMoney(duplo(q.field(ColunaPrevisto(m))));
         l.realizado = o.realizado.value(l.gasto);
         o.linhas << l;
     }
@@ -339,7 +334,7 @@ QString GravarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto tip
         h.setInt("EMPRESA", empresa);
         h.setInt("NUMERO", ano);
         for (int m = 1; m <= 12; ++m)
-            h.setDouble(ColunaFaturamento(m), Centavos((*faturamento)[m - 1]));
+            h.setDouble(ColunaFaturamento(m), os::roundMoney((*faturamento)[m - 1]));
         h.execute();
     }
 
@@ -491,7 +486,7 @@ ResultadoAcerto AcertarSaldosOrcamento(db::Transaction& tr, int empresa, int ano
                 db::Query f(tr, QStringLiteral("UPDATE ORCAMENTO_GASTO_FIXO_MENSAL SET %1 = :VALOR WHERE EMPRESA = "
                                                ":EMPRESA AND NUMERO = :NUMERO")
                                     .arg(coluna));
-                f.setDouble("VALOR", Centavos(real));
+                f.setDouble("VALOR", os::roundMoney(real));
                 f.setInt("EMPRESA", empresa);
                 f.setInt("NUMERO", ano);
                 f.execute();

@@ -4,6 +4,8 @@
 // accounts linked to the expense, by month of their due date), the revenue
 // forecast against the real revenue, and the adjustment that lowers a
 // month's plan to what was spent.
+#include "platform/os/numbers.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -28,7 +30,6 @@ QString ColunaPrevisto(int mes);
 QString ColunaPrevistoOriginal(int mes);
 QString ColunaFaturamento(int mes);
 
-double Centavos(double valor);
 // The twelve months summed, to the cent.
 double SomaMeses(const Meses& meses);
 

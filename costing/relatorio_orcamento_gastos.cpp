@@ -58,8 +58,8 @@ void MontarRelatorioOrcamento(RelatorioCustos& r, const DadosRelatorioOrcamento&
         }
     }
     for (int i = 0; i < 12; ++i) {
-        somaPrevisto[i] = Centavos(somaPrevisto[i]);
-        somaRealizado[i] = Centavos(somaRealizado[i]);
+        somaPrevisto[i] = os::roundMoney(somaPrevisto[i]);
+        somaRealizado[i] = os::roundMoney(somaRealizado[i]);
     }
 
     auto& l = r.relatorio.layout();
@@ -107,7 +107,7 @@ void MontarRelatorioOrcamento(RelatorioCustos& r, const DadosRelatorioOrcamento&
         const double real = m <= ultimo ? somaRealizado[m - 1] : SomaMeses(somaRealizado);
         s.addLabel({x(p, 0), 2, largura, 11}, valor(previsto), Qt::AlignRight);
         s.addLabel({x(p, 1), 2, largura, 11}, valor(real), Qt::AlignRight);
-        s.addLabel({x(p, 1), 14, largura, 11}, valor(Centavos(real - previsto)), Qt::AlignRight);
+        s.addLabel({x(p, 1), 14, largura, 11}, valor(os::roundMoney(real - previsto)), Qt::AlignRight);
     }
     s.height = 26;
     MontarRodapePadrao(l);

@@ -324,7 +324,7 @@ Meses Tfrmmov_orcamento_gasto_fixo_mensal::faturamentoPrevisto() const
 {
     Meses m{};
     for (int i = 0; i < 12; ++i)
-        m[i] = Centavos(os::parseNumber(edtfaturamento_previsto[i]->text()));
+        m[i] = os::roundMoney(os::parseNumber(edtfaturamento_previsto[i]->text()));
     return m;
 }
 
@@ -378,7 +378,7 @@ void Tfrmmov_orcamento_gasto_fixo_mensal::antesPostar(db::RecordSet& d)
     const bool valida = !d.field(campoGasto).isNull();
     if (valida) {
         for (int m = 1; m <= 12; ++m)
-            agora.previsto[m - 1] = Centavos(agora.previsto[m - 1]);
+            agora.previsto[m - 1] = os::roundMoney(agora.previsto[m - 1]);
         agora.realizado = realizado_.value(agora.gasto);
     } else {
         agora = LinhaOrcamento{};

@@ -1,6 +1,7 @@
 #include "fiscal_books/arquivo_fci.h"
 
 #include "fiscal_books/funcoes_sped.h"
+#include "platform/os/numbers.h"
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ double PercentualConteudoImportacao(double valorConteudo, double valorMedio)
 {
     if (valorMedio <= 0)
         return 0;
-    return std::round(valorConteudo / valorMedio * 100.0 * 100.0) / 100.0;
+    return os::roundHalfAway(valorConteudo / valorMedio * 100.0, 2);
 }
 
 QString NomeArquivoFci(const QDate& inicio, const QDate& fim)

@@ -2,6 +2,7 @@
 
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ double ValorMedioVendaInterestadual(db::Transaction& tr, int empresa, int produt
     const double total = q.field("I_TOTAL").asDouble();
     if (quantidade <= 0 || total <= 0)
         return 0;
-    return std::round(total / quantidade * 100.0) / 100.0;
+    return os::roundMoney(total / quantidade);
 }
 
 std::optional<FichaAnteriorFci> FichaAnteriorFciProduto(db::Transaction& tr, int empresa, int produto,

@@ -105,11 +105,6 @@ QString situacaoCte(const QString& status)
     return QStringLiteral("N");
 }
 
-double r2(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 struct Item {
     int seq = 0;
     QString produto, cst, cfop;
@@ -415,7 +410,7 @@ private:
         }
         l.valor(v.base, 2, 13, "Base ICMS").valor(v.icms, 2, 13, "Valor ICMS");
         if (v.icms > 0) {
-            l.valor(r2(v.base) < r2(v.produtos) ? v.produtos - v.base : 0, 2, 13, "Isenta").valor(0, 2, 13, "Outras");
+            l.valor(os::roundMoney(v.base) < os::roundMoney(v.produtos) ? v.produtos - v.base : 0, 2, 13, "Isenta").valor(0, 2, 13, "Outras");
         } else {
             l.valor(0, 2, 13, "Isenta").valor(v.total, 2, 13, "Outras");
         }
@@ -459,7 +454,7 @@ private:
         std::map<QString, std::pair<double, double>> porCfop; // total, IPI
         if (!semValores)
             for (const Item& it : d.itens) {
-                Valores50& g = grupos[{it.cfop, qRound64(r2(it.aliquota) * 100)}];
+                Valores50& g = grupos[{it.cfop, qRound64(os::roundMoney(it.aliquota) * 100)}];
                 g.total += it.valorDocumento;
                 g.produtos += it.total;
                 g.base += it.base;
@@ -471,7 +466,7 @@ private:
             }
         if (grupos.size() <= 1) {
             const QString cfopDoc = grupos.empty() ? d.cfop : grupos.begin()->first.first;
-            const qint64 aliquota = grupos.empty() ? qRound64(r2(d.aliquota) * 100) : grupos.begin()->first.second;
+            const qint64 aliquota = grupos.empty() ? qRound64(os::roundMoney(d.aliquota) * 100) : grupos.begin()->first.second;
             grupos.clear();
             grupos[{cfopDoc, aliquota}] = {d.total, d.produtos, d.base, d.icms, d.descontoIcms};
             porCfop.clear();
@@ -516,7 +511,7 @@ private:
         // Freight, insurance and other expenses of the document as the layout's items 991, 992 and 999.
         const QString cfopDoc = d.itens.front().cfop;
         for (const auto& [item, valor] : {std::pair{991, d.frete}, std::pair{992, d.seguro}, std::pair{999, d.despesa}}) {
-            if (r2(valor) <= 0)
+            if (os::roundMoney(valor) <= 0)
                 continue;
             LinhaFixa l(QStringLiteral("54"));
             inicio54(l, cfopDoc);

@@ -39,11 +39,6 @@ const char* const kOrdemRegistrosSped[] = {
     "C990", "D001", "D100", "D190", "D500", "D590", "D990", "E001", "E990", "G001", "G990", "H001", "H005",
     "H010", "H990", "K001", "K100", "K200", "K990", "1001", "1010", "1601", "1990", "9001"};
 
-double r2(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 QString texto(const db::Query& q, const char* campo)
 {
     return q.field(QString::fromLatin1(campo)).asString();
@@ -150,7 +145,7 @@ void somar(double& acumulado, double parcela)
     const double inteiro = std::nearbyint(centavos);
     // Stored amounts are whole cents already: nothing to decide, and the
     // quotient is the same double the decimal rounding gives.
-    acumulado = std::fabs(centavos - inteiro) < 1e-6 ? inteiro / 100 : r2(soma);
+    acumulado = std::fabs(centavos - inteiro) < 1e-6 ? inteiro / 100 : os::roundMoney(soma);
 }
 
 // What block 0 describes, gathered while the body is written.
@@ -414,7 +409,7 @@ private:
         it.temPis = f.pis && numero(q, "ALIQUOTA_PIS") > 0;
         it.temCofins = f.cofins && numero(q, "ALIQUOTA_COFINS") > 0;
         if (it.temIcms) {
-            it.aliquota = r2(numero(q, "ICMS"));
+            it.aliquota = os::roundMoney(numero(q, "ICMS"));
             it.base = numero(q, "BASE_ICMS");
             it.icms = numero(q, "VALOR_ICMS");
         }
@@ -515,8 +510,8 @@ private:
         c100.campo(participante > 0 ? QString::number(participante) : QString()).campo(modelo).campo(CompletarZeros(situacao));
         c100.campo(serie).campo(documento).campo(chave);
         c100.campo(DataSped(n("EMISSAO").asDateTime())).campo(DataSped(n("RECEBIMENTO").asDateTime()));
-        c100.valor(r2(numero(n, "TOTAL") - stNaoCreditado)).campo(texto(n, "INDICADOR_TIPO_PAGAMENTO"));
-        c100.valor(r2(numero(n, "VALOR_DESCONTO") + descontos)).valor(0).valor(numero(n, "TOTAL_PRODUTO"));
+        c100.valor(os::roundMoney(numero(n, "TOTAL") - stNaoCreditado)).campo(texto(n, "INDICADOR_TIPO_PAGAMENTO"));
+        c100.valor(os::roundMoney(numero(n, "VALOR_DESCONTO") + descontos)).valor(0).valor(numero(n, "TOTAL_PRODUTO"));
         c100.campo(texto(n, "INDICADOR_TIPO_FRETE")).valor(numero(n, "VALOR_FRETE")).valor(0).valor(numero(n, "VALOR_DESPESA"));
         c100.valor(soma.base).valor(soma.icms).valor(soma.baseSt).valor(soma.st).valor(soma.ipi);
         c100.valor(pis).valor(cofins).valor(0).valor(0);
@@ -576,7 +571,7 @@ private:
         for (const ItemEntradaSped& it : itens) {
             LinhaSped l(QStringLiteral("C170"));
             l.campo(++item).campo(it.codigo).campo(TextoSped(it.descricao, 1, 150));
-            l.valor(it.quantidade, 3).campo(it.unidade).valor(it.total).valor(r2(it.descontoRateado + it.desconto));
+            l.valor(it.quantidade, 3).campo(it.unidade).valor(it.total).valor(os::roundMoney(it.descontoRateado + it.desconto));
             l.campo(it.movimenta ? QStringLiteral("0") : QStringLiteral("1"));
             l.campo(it.cst).campo(it.cfop).campo(it.natureza);
             l.valor(it.base).valor(it.aliquota).valor(it.icms);
@@ -661,7 +656,7 @@ private:
             }
             const IcmsConta icms = icmsConta(n);
             const FlagsNatureza f = naturezas_.value(texto(n, "NATUREZA").trimmed());
-            const double naoTributado = icms.aplica ? r2(numero(n, "TOTAL") - numero(n, "BASE_ICMS")) : 0.0;
+            const double naoTributado = icms.aplica ? os::roundMoney(numero(n, "TOTAL") - numero(n, "BASE_ICMS")) : 0.0;
             const double pis = f.pis && numero(n, "VALOR_PIS") > 0 ? numero(n, "VALOR_PIS") : 0.0;
             const double cofins = f.cofins && numero(n, "VALOR_COFINS") > 0 ? numero(n, "VALOR_COFINS") : 0.0;
             c500.campo(participanteConta(n)).campo(modelo).campo(CompletarZeros(situacao)).campo(TextoSped(texto(n, "SERIE"), 1, 4));
@@ -800,7 +795,7 @@ private:
                 // Quantity and cost as the file shows them, so that the value checks against them.
                 const double quantidade = os::roundHalfAway(numero(q, "QUANTIDADE"), 3);
                 const double custo = os::roundHalfAway(numero(q, "CUSTO_MEDIO"), 6);
-                const double valor = r2(quantidade * custo);
+                const double valor = os::roundMoney(quantidade * custo);
                 somar(total, valor);
                 LinhaSped l(QStringLiteral("H010"));
                 l.campo(produto).campo(unidade).valor(quantidade, 3).valor(custo, 6).valor(valor);
@@ -991,7 +986,7 @@ private:
             const bool temIpi = f.ipi && numero(i, "ALIQUOTA_IPI") > 0;
             const bool temPis = f.pis && numero(i, "ALIQUOTA_PIS") > 0;
             const bool temCofins = f.cofins && numero(i, "ALIQUOTA_COFINS") > 0;
-            const double aliquota = temIcms ? r2(numero(i, "ALIQUOTA_ICMS")) : 0.0;
+            const double aliquota = temIcms ? os::roundMoney(numero(i, "ALIQUOTA_ICMS")) : 0.0;
             const QString cst = texto(i, "TRIBUTO");
             const QString cfop = cfopSped(natureza);
 

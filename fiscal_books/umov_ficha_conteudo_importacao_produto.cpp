@@ -85,8 +85,6 @@ ui::DataLineEdit* valor(Tfrmmov_ficha_conteudo_importacao_produto& t, const QStr
     return e;
 }
 
-double duasCasas(double v) { return std::round(v * 100.0) / 100.0; }
-
 } // namespace ficha_fci
 
 Tfrmmov_ficha_conteudo_importacao_produto::Tfrmmov_ficha_conteudo_importacao_produto(QWidget* parent)
@@ -203,7 +201,7 @@ void Tfrmmov_ficha_conteudo_importacao_produto::CalcularValorMedioVendaInteresta
 
 void Tfrmmov_ficha_conteudo_importacao_produto::CalcularPercentualConteudoImportacao()
 {
-    const double conteudo = ficha_fci::duasCasas(query1->field(QStringLiteral("VALOR_CONTEUDO_IMPORTACAO")).asDouble());
+    const double conteudo = os::roundMoney(query1->field(QStringLiteral("VALOR_CONTEUDO_IMPORTACAO")).asDouble());
     query1->field(QStringLiteral("VALOR_CONTEUDO_IMPORTACAO")).setDouble(conteudo);
     const double media = query1->field(QStringLiteral("VALOR_MEDIO_VENDA")).asDouble();
     if (conteudo > 0 && media <= 0)

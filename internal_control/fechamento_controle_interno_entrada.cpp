@@ -17,8 +17,6 @@ ErroFechamentoEntrada::ErroFechamentoEntrada(const QString& mensagem) : std::run
 
 namespace {
 
-double r(double v, int casas) { return os::roundHalfAway(v, casas); }
-
 struct Cabecalho {
     int numero = 0, nota = 0, fornecedor = 0, centroCusto = 0, situacaoTitulo = 0;
     QString serie, status, observacao, planoContas, nomeFornecedor;
@@ -168,7 +166,7 @@ ConferenciaFechamento ConferirFechamentoEntrada(db::Transaction& tr, int numero)
         somas.ipi += l.ipi;
         somas.total += l.total;
     }
-    somas = {r(somas.icms, 2), r(somas.ipi, 2), r(somas.total, 2)};
+    somas = {os::roundMoney(somas.icms), os::roundMoney(somas.ipi), os::roundMoney(somas.total)};
     c.totais = ConferirTotaisFechamento(h.valores, somas);
 
     std::vector<int> dias;
@@ -185,7 +183,7 @@ ConferenciaFechamento ConferirFechamentoEntrada(db::Transaction& tr, int numero)
         p.setInt("N", c.pedido);
         p.open();
         if (!p.isEmpty()) {
-            c.freteDiferente = r(p.field(0).asDouble(), 2) != r(h.valores.valorFrete, 2);
+            c.freteDiferente = os::roundMoney(p.field(0).asDouble()) != os::roundMoney(h.valores.valorFrete);
             std::array<std::optional<int>, 10> diasPedido;
             for (int i = 0; i < 10; ++i)
                 if (!p.field(i + 1).isNull())

@@ -23,8 +23,6 @@ ContextoImportacao ContextoImportacao::daEmpresaAtual()
 
 namespace {
 
-double r(double v, int casas) { return os::roundHalfAway(v, casas); }
-
 struct Fornecedor {
     int codigo = 0;
     QString nome, estado, planoContas;
@@ -90,14 +88,14 @@ ResultadoImportacao ImportarPedidosCompraEntrada(db::Transaction& tr, int numero
                 res.recusados << item + n.mensagem;
                 continue;
             }
-            const double quantidade = r(e.quantidade, 4), valor = r(q.field(3).asDouble(), 4);
+            const double quantidade = os::roundHalfAway(e.quantidade, 4), valor = os::roundHalfAway(q.field(3).asDouble(), 4);
             const QVariantMap linha{{"MATERIA_PRIMA", q.field(0).asInt()},
                                     {"DESCRICAO", q.field(1).asString()},
                                     {"UNIDADE", q.field(2).asString()},
                                     {"NATUREZA_OPERACAO", natureza},
                                     {"QUANTIDADE_COMPRA", quantidade},
                                     {"VALOR", valor},
-                                    {"TOTAL", r(quantidade * valor, 2)},
+                                    {"TOTAL", os::roundMoney(quantidade * valor)},
                                     {"NUMERO_PEDIDO", e.numero},
                                     {"SEQ_PEDIDO", e.seq},
                                     {"ITEM_CONFERIDO", QStringLiteral("1")},

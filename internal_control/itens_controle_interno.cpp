@@ -17,11 +17,6 @@ namespace {
 const QStringList kTransacaoItem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                  QStringLiteral("nowait")};
 
-double r(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 struct Recusa {
     QString mensagem;
     bool descartar = false;
@@ -191,21 +186,21 @@ bool gravarItem(db::Transaction& tr, ItemControleInterno& it, const ParametrosIt
         SomarItensControleInterno(tr, it.empresa, it.numero, p.total, freteAntes);
         return true;
     }
-    it.quantidade = r(it.quantidade, 3);
+    it.quantidade = os::roundQuantity(it.quantidade);
     const auto totais = TotaisItemCI(it.quantidade, it.valor, it.valorFrete, p.total.descontaFreteProduto);
     if (!it.totalDigitado)
         it.total = totais.total;
     else
-        it.total = r(it.total, 2);
+        it.total = os::roundMoney(it.total);
     it.totalUnitario = p.total.descontaFreteProduto ? totais.totalUnitario : 0;
     if (p.loteProducao)
         moverLotes(tr, it.empresa, antes, it, produto);
-    it.pesoBruto = r(produto->pesoBruto * it.quantidade, 3);
-    it.pesoLiquido = r(produto->pesoLiquido * it.quantidade, 3);
-    it.volume = r(produto->volume * it.quantidade, 3);
-    it.cubagem = r(produto->cubagem * it.quantidade, 3);
-    it.ultimoCusto = r(produto->precoCusto, 3);
-    it.margemContribuicao = r((it.total / it.quantidade - it.ultimoCusto) * it.quantidade, 3);
+    it.pesoBruto = os::roundQuantity(produto->pesoBruto * it.quantidade);
+    it.pesoLiquido = os::roundQuantity(produto->pesoLiquido * it.quantidade);
+    it.volume = os::roundQuantity(produto->volume * it.quantidade);
+    it.cubagem = os::roundQuantity(produto->cubagem * it.quantidade);
+    it.ultimoCusto = os::roundQuantity(produto->precoCusto);
+    it.margemContribuicao = os::roundQuantity((it.total / it.quantidade - it.ultimoCusto) * it.quantidade);
     if (!std::isfinite(it.margemContribuicao))
         it.margemContribuicao = 0;
     if (it.bonificado.isEmpty())
@@ -314,20 +309,20 @@ void SomarItensControleInterno(db::Transaction& tr, int empresa, int numero, con
     const double produtos = p.descontaFreteProduto ? s->field(1).asDouble() : s->field(0).asDouble();
     // The freight is typed on the header too: it moves by what the items'
     // unit freight adds or takes since before the change.
-    const double deltaFrete = r(s->field(7).asDouble(), 2) - r(freteItensAntes, 2);
+    const double deltaFrete = os::roundMoney(s->field(7).asDouble()) - os::roundMoney(freteItensAntes);
     auto h = abrir(tr, QStringLiteral("SELECT VALOR_FRETE FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N"),
                    chave);
-    const double frete = r(h->field(0).asDouble() + deltaFrete, 2);
+    const double frete = os::roundMoney(h->field(0).asDouble() + deltaFrete);
     executar(tr,
              QStringLiteral("UPDATE CONTROLE_INTERNO SET TOTAL_PRODUTO = :P, PESO_BRUTO = :PB, PESO_LIQUIDO = :PL, "
                             "VOLUME = :V, CUBAGEM = :C, QUANTIDADE = :Q, "
                             "VALOR_FRETE = :F WHERE EMPRESA = :E AND NUMERO = :N"),
-             {{QStringLiteral("P"), r(produtos, 2)},
-              {QStringLiteral("PB"), r(s->field(2).asDouble(), 3)},
-              {QStringLiteral("PL"), r(s->field(3).asDouble(), 3)},
-              {QStringLiteral("V"), r(s->field(4).asDouble(), 3)},
-              {QStringLiteral("C"), r(s->field(5).asDouble(), 3)},
-              {QStringLiteral("Q"), r(s->field(6).asDouble(), 3)},
+             {{QStringLiteral("P"), os::roundMoney(produtos)},
+              {QStringLiteral("PB"), os::roundQuantity(s->field(2).asDouble())},
+              {QStringLiteral("PL"), os::roundQuantity(s->field(3).asDouble())},
+              {QStringLiteral("V"), os::roundQuantity(s->field(4).asDouble())},
+              {QStringLiteral("C"), os::roundQuantity(s->field(5).asDouble())},
+              {QStringLiteral("Q"), os::roundQuantity(s->field(6).asDouble())},
               {QStringLiteral("F"), frete},
               {QStringLiteral("E"), empresa},
               {QStringLiteral("N"), numero}});

@@ -37,7 +37,6 @@ ParametrosControleEntrada ParametrosControleEntrada::daEmpresaAtual()
 
 namespace {
 
-double r(double v, int casas) { return os::roundHalfAway(v, casas); }
 double num(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toDouble(); }
 int inteiro(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toInt(); }
 QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString(); }
@@ -239,9 +238,9 @@ EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QV
     // The amounts: nothing moves for a line that could not post.
     const double fator = fatorUnidade(tr, empresa, txt(item, "UNIDADE"));
     const double qCompra = num(item, "QUANTIDADE_COMPRA");
-    const double q = r(qCompra * fator, 4);
+    const double q = os::roundHalfAway(qCompra * fator, 4);
     item.insert("QUANTIDADE", q);
-    item.insert("VALOR", qCompra != 0 ? r(num(item, "TOTAL") / qCompra, 4) : 0.0);
+    item.insert("VALOR", qCompra != 0 ? os::roundHalfAway(num(item, "TOTAL") / qCompra, 4) : 0.0);
     {
         db::Query m(tr, QStringLiteral("SELECT CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :M"));
         m.setInt("E", empresa);
@@ -276,7 +275,7 @@ EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QV
         item.insert("VALOR_APROV_CREDITO_ICMS", *credito);
     const double g = h.c.totalProduto + h.c.valorDescontoProduto;
     item.insert("DESCONTO_TOTAL", h.c.valorDescontoProduto > 0 && g != 0
-                                      ? r(h.c.valorDescontoProduto * num(item, "TOTAL") / g, 3)
+                                      ? os::roundQuantity(h.c.valorDescontoProduto * num(item, "TOTAL") / g)
                                       : 0.0);
 
     // Stock: from what the stored line posted to what the line posts now.
@@ -435,9 +434,9 @@ void AtualizarTotaisEntrada(db::Transaction& tr, int empresa, int numero)
     s.open();
     db::Query u(tr, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET TOTAL_PRODUTO_LANCADO = :T, VALOR_PIS = :P, "
                                    "VALOR_COFINS = :C, BASE_PIS = 0, BASE_COFINS = 0 WHERE EMPRESA = :E AND NUMERO = :N"));
-    u.setDouble("T", r(s.field(0).asDouble(), 2));
-    u.setDouble("P", r(s.field(1).asDouble(), 2));
-    u.setDouble("C", r(s.field(2).asDouble(), 2));
+    u.setDouble("T", os::roundMoney(s.field(0).asDouble()));
+    u.setDouble("P", os::roundMoney(s.field(1).asDouble()));
+    u.setDouble("C", os::roundMoney(s.field(2).asDouble()));
     u.setInt("E", empresa);
     u.setInt("N", numero);
     u.execute();

@@ -8,11 +8,6 @@
 
 namespace {
 
-double rRegra(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 QString valorPreco(double v, int largura)
 {
     return os::formatNumber(v, 2).rightJustified(largura, QLatin1Char(' '));
@@ -52,7 +47,7 @@ double baseAntesDoDesconto(const ValoresControleInterno& v, const ParametrosTota
 
 double TotalControleInterno(const ValoresControleInterno& v, const ParametrosTotalControleInterno& p)
 {
-    return rRegra(baseAntesDoDesconto(v, p) - v.desconto, 2);
+    return os::roundMoney(baseAntesDoDesconto(v, p) - v.desconto);
 }
 
 double DescontoPercentualControleInterno(const ValoresControleInterno& v, double percentual,
@@ -60,7 +55,7 @@ double DescontoPercentualControleInterno(const ValoresControleInterno& v, double
 {
     if (!std::isfinite(percentual))
         return 0;
-    return rRegra(baseAntesDoDesconto(v, p) * percentual / 100.0, 2);
+    return os::roundMoney(baseAntesDoDesconto(v, p) * percentual / 100.0);
 }
 
 std::vector<double> RatearDescontoControleInterno(double desconto, double totalProduto,
@@ -71,11 +66,11 @@ std::vector<double> RatearDescontoControleInterno(double desconto, double totalP
         return partes;
     double soma = 0;
     for (size_t i = 0; i < totaisItens.size(); ++i) {
-        partes[i] = rRegra(desconto / totalProduto * totaisItens[i], 3);
+        partes[i] = os::roundQuantity(desconto / totalProduto * totaisItens[i]);
         soma += partes[i];
     }
-    if (rRegra(desconto, 3) != rRegra(soma, 3))
-        partes[0] = rRegra(desconto - soma + partes[0], 3);
+    if (os::roundQuantity(desconto) != os::roundQuantity(soma))
+        partes[0] = os::roundQuantity(desconto - soma + partes[0]);
     return partes;
 }
 
@@ -92,7 +87,7 @@ double ComissaoItemCI(const ComissaoItemControleInterno& e, bool porReferencia)
             c = e.comissaoProdutoRepresentante;
         }
     }
-    return rRegra(c, 2);
+    return os::roundMoney(c);
 }
 
 QString PerguntaPrecoItemCI(const PrecoItemControleInterno& e, bool acima)
@@ -124,10 +119,10 @@ TotaisItemControleInterno TotaisItemCI(double quantidade, double valor, double v
 {
     TotaisItemControleInterno t;
     if (descontaFreteProduto) {
-        t.totalUnitario = rRegra((valor + valorFrete) * quantidade, 2);
-        t.total = rRegra(quantidade * valor + quantidade * valorFrete, 2);
+        t.totalUnitario = os::roundMoney((valor + valorFrete) * quantidade);
+        t.total = os::roundMoney(quantidade * valor + quantidade * valorFrete);
     } else {
-        t.total = rRegra(valor * quantidade, 2);
+        t.total = os::roundMoney(valor * quantidade);
     }
     return t;
 }
@@ -136,12 +131,12 @@ std::optional<TotalDigitadoItem> LerTotalDigitadoItemCI(double total, double qua
 {
     if (!(quantidade > 0) || !(total > 0))
         return std::nullopt;
-    return TotalDigitadoItem{rRegra(total, 2), rRegra(total / quantidade, 4)};
+    return TotalDigitadoItem{os::roundMoney(total), os::roundHalfAway(total / quantidade, 4)};
 }
 
 double PrecoSemFreteItemCI(double valor, double valorFrete, double valorFreteAnterior)
 {
-    return rRegra(valor - (valorFrete - valorFreteAnterior), 3);
+    return os::roundQuantity(valor - (valorFrete - valorFreteAnterior));
 }
 
 std::optional<QString> RecusaCapacidadeLote(int lote, int quantidadeLote, int faturado, int unidades)
@@ -176,7 +171,7 @@ std::vector<VencimentoControleInterno> GerarVencimentosCI(const std::array<int, 
     if (n == 0)
         return v;
     // In cents, so the instalments add up to the total exactly.
-    const long long centavos = std::llround(rRegra(total, 2) * 100);
+    const long long centavos = std::llround(os::roundMoney(total) * 100);
     std::vector<long long> partes(v.size());
     if (modo == ModoParcelas::Centavos) {
         const long long parte = centavos / n;
@@ -199,6 +194,6 @@ bool VencimentosDiferemDoTotal(const std::vector<VencimentoControleInterno>& lin
 {
     long long soma = 0;
     for (const auto& l : linhas)
-        soma += std::llround(rRegra(l.valor, 2) * 100);
-    return !linhas.empty() && soma != std::llround(rRegra(total, 2) * 100);
+        soma += std::llround(os::roundMoney(l.valor) * 100);
+    return !linhas.empty() && soma != std::llround(os::roundMoney(total) * 100);
 }

@@ -8,7 +8,6 @@ namespace regras_entrada_ci {
 
 namespace {
 
-double r(double v, int casas) { return os::roundHalfAway(v, casas); }
 QString valor(double v) { return os::formatNumber(v, 2); }
 const QString Senha = QStringLiteral("Por favor, Informe a Senha de Administrador do Sistema.");
 
@@ -77,19 +76,19 @@ AceiteMaterialEntrada AceitarMaterialEntrada(const MaterialEntrada& m, bool gera
 
 double TotalItemEntrada(double quantidadeCompra, double valorUnitario, double desconto)
 {
-    return r(valorUnitario * quantidadeCompra - desconto, 2);
+    return os::roundMoney(valorUnitario * quantidadeCompra - desconto);
 }
 
 PisCofinsItem PisCofinsDaNatureza(double total, const FlagsPisCofins& n, double aliquotaPis, double aliquotaCofins)
 {
-    return {n.creditoPis ? r(total / 100 * aliquotaPis, 2) : 0.0,
-            n.creditoCofins ? r(total / 100 * aliquotaCofins, 2) : 0.0};
+    return {n.creditoPis ? os::roundMoney(total / 100 * aliquotaPis) : 0.0,
+            n.creditoCofins ? os::roundMoney(total / 100 * aliquotaCofins) : 0.0};
 }
 
 PisCofinsItem PisCofinsDoTotal(double total, double aliquotaPis, double aliquotaCofins)
 {
-    return {aliquotaPis > 0 ? r(total / 100 * aliquotaPis, 2) : 0.0,
-            aliquotaCofins > 0 ? r(total / 100 * aliquotaCofins, 2) : 0.0};
+    return {aliquotaPis > 0 ? os::roundMoney(total / 100 * aliquotaPis) : 0.0,
+            aliquotaCofins > 0 ? os::roundMoney(total / 100 * aliquotaCofins) : 0.0};
 }
 
 std::optional<double> CreditoIcmsItem(double total, bool naturezaIncideIcms, double percentual)
@@ -102,7 +101,7 @@ std::optional<double> CreditoIcmsItem(double total, bool naturezaIncideIcms, dou
 bool DentroTolerancia(double cabecalho, double itens)
 {
     // In cents, so that 0.10 is not lost to the binary form of the difference.
-    const double centavos = std::round(r(cabecalho - itens, 2) * 100);
+    const double centavos = std::round(os::roundMoney(cabecalho - itens) * 100);
     return centavos >= -10 && centavos <= 10;
 }
 
@@ -121,38 +120,38 @@ std::vector<RecusaFechamento> ConferirTotaisFechamento(const CabecalhoFechamento
                                                       "dos Itens da Nota Fiscal. Verifique..."),
                                        QStringLiteral("Valor do ICMS da Nota Fiscal"), c.valorIcms,
                                        QStringLiteral("Valor do ICMS dos Itens da Nota Fiscal"), i.icms,
-                                       r(c.valorIcms - i.icms, 2)),
+                                       os::roundMoney(c.valorIcms - i.icms)),
                      CampoFechamento::ValorIcms});
     if (!DentroTolerancia(c.valorIpi, i.ipi))
         v.push_back({mensagemDiferenca(QStringLiteral("O Valor do IPI da Nota Fiscal não Confere com o Valor de IPI "
                                                       "dos Itens da Nota Fiscal. Verifique..."),
                                        QStringLiteral("Valor do IPI da Nota Fiscal"), c.valorIpi,
                                        QStringLiteral("Valor do IPI dos Itens da Nota Fiscal"), i.ipi,
-                                       r(c.valorIpi - i.ipi, 2)),
+                                       os::roundMoney(c.valorIpi - i.ipi)),
                      CampoFechamento::ValorIpi});
     if (!DentroTolerancia(c.totalProduto, i.total))
         v.push_back({mensagemDiferenca(QStringLiteral("O Total dos Produtos não Confere com o Total dos Itens da Nota "
                                                       "Fiscal."),
                                        QStringLiteral("Total do Produto da Nota Fiscal"), c.totalProduto,
                                        QStringLiteral("Total dos Produtos dos Itens da Nota Fiscal"), i.total,
-                                       r(c.totalProduto - i.total, 2)) +
+                                       os::roundMoney(c.totalProduto - i.total)) +
                          QStringLiteral("\n\nDesejas Conferir os Valores da Nota Fiscal antes de Fechar ?"),
                      CampoFechamento::TotalProduto, true});
     const double soma =
-        r(c.totalProduto + c.valorIpi + c.valorSubstituicao + c.valorFrete + c.valorDespesa - c.valorDesconto, 2);
+        os::roundMoney(c.totalProduto + c.valorIpi + c.valorSubstituicao + c.valorFrete + c.valorDespesa - c.valorDesconto);
     if (!DentroTolerancia(c.total, soma))
         v.push_back({mensagemDiferenca(QStringLiteral("O Total da Nota Fiscal não Confere com a soma dos Itens da Nota "
                                                       "Fiscal. Verifique..."),
                                        QStringLiteral("Total da Nota Fiscal"), c.total,
                                        QStringLiteral("Total da Soma dos Itens da Nota Fiscal"), soma,
-                                       r(c.total - soma, 2)),
+                                       os::roundMoney(c.total - soma)),
                      CampoFechamento::Total});
     return v;
 }
 
 std::optional<RecusaFechamento> ConferirVencimentosFechamento(double somaParcelas, double total, bool geraDuplicata)
 {
-    const double s = r(somaParcelas, 2), t = r(total, 2);
+    const double s = os::roundMoney(somaParcelas), t = os::roundMoney(total);
     if (!geraDuplicata) {
         if (s > 0)
             return RecusaFechamento{QStringLiteral("A Referida Nota Fiscal não Permite Lançar Vencimentos. Verifique..."),
@@ -163,13 +162,13 @@ std::optional<RecusaFechamento> ConferirVencimentosFechamento(double somaParcela
         return RecusaFechamento{mensagemDiferenca(QStringLiteral("O Total dos Vencimentos é Maior que o Total da Nota "
                                                                  "Fiscal."),
                                                   QStringLiteral("Total dos Vencimentos"), s,
-                                                  QStringLiteral("Total da Nota Fiscal"), t, r(s - t, 2)),
+                                                  QStringLiteral("Total da Nota Fiscal"), t, os::roundMoney(s - t)),
                                 CampoFechamento::Vencimentos};
     if (s < t)
         return RecusaFechamento{mensagemDiferenca(QStringLiteral("O Total dos Vencimentos é Menor que o Total da Nota "
                                                                  "Fiscal."),
                                                   QStringLiteral("Total dos Vencimentos"), s,
-                                                  QStringLiteral("Total da Nota Fiscal"), t, r(s - t, 2)) +
+                                                  QStringLiteral("Total da Nota Fiscal"), t, os::roundMoney(s - t)) +
                                     QStringLiteral("\n\nDesejas Conferir os Valores da Nota Fiscal antes de Fechar ?"),
                                 CampoFechamento::Vencimentos, true};
     return std::nullopt;
@@ -207,13 +206,13 @@ std::vector<RateioItem> RatearFechamento(double frete, double despesa, double de
         return v;
     double f = 0, d = 0, ds = 0;
     for (size_t i = 0; i + 1 < v.size(); ++i) {
-        v[i] = {r(frete / totalProduto * totaisItens[i], 3), r(despesa / totalProduto * totaisItens[i], 3),
-                r(desconto / totalProduto * totaisItens[i], 3)};
+        v[i] = {os::roundQuantity(frete / totalProduto * totaisItens[i]), os::roundQuantity(despesa / totalProduto * totaisItens[i]),
+                os::roundQuantity(desconto / totalProduto * totaisItens[i])};
         f += v[i].frete;
         d += v[i].despesa;
         ds += v[i].desconto;
     }
-    v.back() = {r(frete - f, 3), r(despesa - d, 3), r(desconto - ds, 3)};
+    v.back() = {os::roundQuantity(frete - f), os::roundQuantity(despesa - d), os::roundQuantity(desconto - ds)};
     return v;
 }
 
@@ -232,7 +231,7 @@ std::vector<TituloEntrada> TitulosFechamento(const std::vector<ParcelaEntrada>& 
         v.push_back({seq++, p.emissao, p.vencimento,
                      p.emissao.isValid() && p.vencimento.isValid() ? static_cast<int>(p.emissao.daysTo(p.vencimento))
                                                                     : 0,
-                     r(p.valor, 2), ReferenciaTituloEntrada(informaDocumento, p.documento, nota)});
+                     os::roundMoney(p.valor), ReferenciaTituloEntrada(informaDocumento, p.documento, nota)});
     return v;
 }
 

@@ -1,6 +1,7 @@
 #include "invoice/custo_compra_nota.h"
 
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "taxes/leitura_icms.h"
 #include "services/parsis.h"
 
@@ -56,12 +57,6 @@ const QStringList& custoColunasProduto()
         return l;
     }();
     return c;
-}
-
-double custoR(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
 }
 
 double custoNum(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toDouble(); }
@@ -212,7 +207,7 @@ struct CustoRegras {
     const ParametrosCustoCompra& par;
 
     double v(const char* c) const { return custoNum(p, c); }
-    void set(const char* c, double valor, int casas) { p.insert(QLatin1String(c), custoR(valor, casas)); }
+    void set(const char* c, double valor, int casas) { p.insert(QLatin1String(c), os::roundHalfAway(valor, casas)); }
     // A division that fails leaves the column with the fallback.
     void setDiv(const char* c, std::optional<double> valor, int casas, std::optional<double> reserva)
     {
@@ -300,7 +295,7 @@ double custoPrecoUnitario(db::Transaction& tr, int empresa, const QVariantMap& i
     const double fator = custoFator(tr, empresa, item.value(QStringLiteral("UNIDADE")).toString());
     const double valor = fator > 0 ? custoNum(item, "VALOR") / fator : custoNum(item, "VALOR");
     const auto rateio = custoDividir(custoNum(item, "VALOR_DESCONTO_RATEADO"), custoNum(item, "QUANTIDADE"));
-    return custoR(valor - rateio.value_or(0), 4);
+    return os::roundHalfAway(valor - rateio.value_or(0), 4);
 }
 
 bool custoCompraDestaNota(const QVariantMap& produto, int numero)
@@ -336,14 +331,14 @@ void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int numero, QVa
             const QVariant v = produto->value(QLatin1String(c));
             const QString coluna = QLatin1String(i);
             if (coluna == QLatin1String("PRO_COMPRA_TOTAL"))
-                item.insert(coluna, custoR(v.toDouble(), 2));
+                item.insert(coluna, os::roundMoney(v.toDouble()));
             else if (v.typeId() == QMetaType::Double)
-                item.insert(coluna, custoR(v.toDouble(), 3));
+                item.insert(coluna, os::roundQuantity(v.toDouble()));
             else
                 item.insert(coluna, v);
         }
         item.insert(QStringLiteral("PRO_SALDO"),
-                    custoR(custoNum(*produto, "SALDO") - custoNum(item, "QUANTIDADE"), 3));
+                    os::roundQuantity(custoNum(*produto, "SALDO") - custoNum(item, "QUANTIDADE")));
         return;
     }
     // This invoice is already the product's last purchase: the snapshot of

@@ -701,16 +701,15 @@ void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& i
     }
     const QString estado = c.field(0).asString();
     const bool foraEstado = estado != estadoEmpresa;
-    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
     if (p.field(1).asInt() == 0)
-        item.insert(QStringLiteral("ALIQUOTA_ICMS"), r2(c.field(foraEstado ? 4 : 3).asDouble()));
-    item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), r2(c.field(6).asDouble()));
-    item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), r2(c.field(8).asDouble()));
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), os::roundMoney(c.field(foraEstado ? 4 : 3).asDouble()));
+    item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), os::roundMoney(c.field(6).asDouble()));
+    item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), os::roundMoney(c.field(8).asDouble()));
     item.insert(QStringLiteral("MVA_SUBSTITUICAO_TRIBUTARIA"),
-                estado == QLatin1String("MG") && consumidorFinal ? 0.0 : r2(c.field(5).asDouble()));
+                estado == QLatin1String("MG") && consumidorFinal ? 0.0 : os::roundMoney(c.field(5).asDouble()));
     if (c.field(2).asString() == QLatin1String("Simples Federal"))
         item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
-                    r2(foraEstado ? c.field(7).asDouble() : reducaoSubstituicaoSimples));
+                    os::roundMoney(foraEstado ? c.field(7).asDouble() : reducaoSubstituicaoSimples));
 }
 
 CabecalhoEscolha CabecalhoEscolhaNota(NotaFiscalVenda& nota)

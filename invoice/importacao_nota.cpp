@@ -69,8 +69,6 @@ const char* const kSqlControleInternoImportacao =
     " WHERE C.EMPRESA = :E AND C.NUMERO = :N";
 #undef KEL_SQL_TRANSPORTADORA_IMPORTACAO
 
-double r2Importacao(double v) { return os::roundHalfAway(v, 2); }
-
 std::unique_ptr<db::Query> lerDocumentoImportacao(db::Transaction& tr, const char* sql, int empresa, int numero)
 {
     auto q = std::make_unique<db::Query>(tr, QString::fromLatin1(sql));
@@ -484,11 +482,11 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
     f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
 
     // 8. Money values.
-    f("VALOR_DESCONTO").setDouble(r2Importacao(pv("VALOR_DESCONTO").asDouble() * taxa));
-    f("ALIQUOTA_ICMS").setDouble(r2Importacao(pv("ALIQUOTA_ICMS").asDouble()));
-    f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(pv("VALOR_FRETE").asDouble() * taxa) : 0.0);
-    f("VALOR_SEGURO").setDouble(r2Importacao(pv("VALOR_SEGURO").asDouble() * taxa));
-    f("VALOR_DESPESA").setDouble(r2Importacao(pv("VALOR_DESPESA").asDouble() * taxa));
+    f("VALOR_DESCONTO").setDouble(os::roundMoney(pv("VALOR_DESCONTO").asDouble() * taxa));
+    f("ALIQUOTA_ICMS").setDouble(os::roundMoney(pv("ALIQUOTA_ICMS").asDouble()));
+    f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(pv("VALOR_FRETE").asDouble() * taxa) : 0.0);
+    f("VALOR_SEGURO").setDouble(os::roundMoney(pv("VALOR_SEGURO").asDouble() * taxa));
+    f("VALOR_DESPESA").setDouble(os::roundMoney(pv("VALOR_DESPESA").asDouble() * taxa));
 
     // 9. Line 01 names the order first, then its brand when it fits.
     QString linhas[3] = {QString(), f("OBSERVACAO_EXTRA_02").asString(), f("OBSERVACAO_EXTRA_03").asString()};
@@ -514,10 +512,10 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         if (outro->isEmpty())
             continue;
         auto ov = [&outro](const char* c) { return outro->field(QString::fromLatin1(c)).asDouble(); };
-        f("VALOR_DESCONTO").setDouble(r2Importacao(f("VALOR_DESCONTO").asDouble() + ov("VALOR_DESCONTO") * taxa));
-        f("VALOR_SEGURO").setDouble(r2Importacao(f("VALOR_SEGURO").asDouble() + ov("VALOR_SEGURO") * taxa));
-        f("VALOR_DESPESA").setDouble(r2Importacao(f("VALOR_DESPESA").asDouble() + ov("VALOR_DESPESA") * taxa));
-        f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(f("VALOR_FRETE").asDouble() + ov("VALOR_FRETE") * taxa)
+        f("VALOR_DESCONTO").setDouble(os::roundMoney(f("VALOR_DESCONTO").asDouble() + ov("VALOR_DESCONTO") * taxa));
+        f("VALOR_SEGURO").setDouble(os::roundMoney(f("VALOR_SEGURO").asDouble() + ov("VALOR_SEGURO") * taxa));
+        f("VALOR_DESPESA").setDouble(os::roundMoney(f("VALOR_DESPESA").asDouble() + ov("VALOR_DESPESA") * taxa));
+        f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(f("VALOR_FRETE").asDouble() + ov("VALOR_FRETE") * taxa)
                                                : 0.0);
         const QString oc = outro->field(QStringLiteral("ORDEM_COMPRA")).asString();
         dadosPedidos.insert(pedidos[k - 1], {outro->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString(), oc});
@@ -589,23 +587,23 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
             valor += fumigacao * taxa;
         valor = os::roundHalfAway(valor, 5);
         item.insert(QStringLiteral("VALOR"), valor);
-        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), r2Importacao(rv("PERCENTUAL_COMISSAO").asDouble()));
+        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), os::roundMoney(rv("PERCENTUAL_COMISSAO").asDouble()));
         if (finalidade != QLatin1String("Complementar"))
-            item.insert(QStringLiteral("TOTAL"), r2Importacao(valor * quantidade));
+            item.insert(QStringLiteral("TOTAL"), os::roundMoney(valor * quantidade));
         item.insert(QStringLiteral("PEDIDO_NUMERO"), numeroPedido);
         item.insert(QStringLiteral("PEDIDO_SEQ"), rv("SEQ").asInt());
-        item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), r2Importacao(rv("PERCENTUAL_ICMS_SUBSTITUICAO").asDouble()));
-        item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), r2Importacao(rv("PERCENT_CARGA_TRIB_MEDIA_ST").asDouble()));
+        item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), os::roundMoney(rv("PERCENTUAL_ICMS_SUBSTITUICAO").asDouble()));
+        item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), os::roundMoney(rv("PERCENT_CARGA_TRIB_MEDIA_ST").asDouble()));
         const bool consumidorMg = estadoCliente == QLatin1String("MG") && dp.consumidorFinal == QLatin1String("2");
         item.insert(QStringLiteral("MVA_SUBSTITUICAO_TRIBUTARIA"),
-                    consumidorMg ? 0.0 : r2Importacao(rv("MVA_SUBSTITUICAO_TRIBUTARIA").asDouble()));
+                    consumidorMg ? 0.0 : os::roundMoney(rv("MVA_SUBSTITUICAO_TRIBUTARIA").asDouble()));
         item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
-                    r2Importacao(rv("PERCENTUAL_REDUCAO_SUBSTITUICAO").asDouble()));
-        item.insert(QStringLiteral("ALIQUOTA_ICMS"), r2Importacao(rv("ALIQUOTA_ICMS").asDouble()));
+                    os::roundMoney(rv("PERCENTUAL_REDUCAO_SUBSTITUICAO").asDouble()));
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), os::roundMoney(rv("ALIQUOTA_ICMS").asDouble()));
         item.insert(QStringLiteral("VALOR_FRETE_RATEADO"),
-                    p.somaFrete ? r2Importacao(rv("VALOR_FRETE_RATEADO").asDouble() * taxa) : 0.0);
-        item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), r2Importacao(rv("VALOR_SEGURO_RATEADO").asDouble() * taxa));
-        item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), r2Importacao(rv("VALOR_DESPESA_RATEADO").asDouble() * taxa));
+                    p.somaFrete ? os::roundMoney(rv("VALOR_FRETE_RATEADO").asDouble() * taxa) : 0.0);
+        item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), os::roundMoney(rv("VALOR_SEGURO_RATEADO").asDouble() * taxa));
+        item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), os::roundMoney(rv("VALOR_DESPESA_RATEADO").asDouble() * taxa));
         if (p.usaObsFaturamentoProduto)
             item.insert(QStringLiteral("OBSERVACAO"), rv("OBSERVACAO").asString());
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), rv("NATUREZA_OPERACAO").asString());
@@ -621,9 +619,9 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
                         BuscarAliquotaIcms(clienteNota, consumidorNota, rv("NATUREZA_OPERACAO").asString(),
                                            pr.field(QStringLiteral("USA_ALIQUOTA_DIFERENCIADA")).asString(),
                                            pr.field(QStringLiteral("TIPO_TRATAMENTO_ESPECIFICO")).asInt()));
-        item.insert(QStringLiteral("DESCONTO_ICMS"), r2Importacao(rv("DESCONTO_ICMS").asDouble()));
-        item.insert(QStringLiteral("DESCONTO_PIS_COFINS"), r2Importacao(rv("DESCONTO_PIS_COFINS").asDouble()));
-        item.insert(QStringLiteral("DESCONTO_IPI"), r2Importacao(rv("DESCONTO_IPI").asDouble()));
+        item.insert(QStringLiteral("DESCONTO_ICMS"), os::roundMoney(rv("DESCONTO_ICMS").asDouble()));
+        item.insert(QStringLiteral("DESCONTO_PIS_COFINS"), os::roundMoney(rv("DESCONTO_PIS_COFINS").asDouble()));
+        item.insert(QStringLiteral("DESCONTO_IPI"), os::roundMoney(rv("DESCONTO_IPI").asDouble()));
         if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
             n.RelerCabecalho();
             return false;
@@ -674,12 +672,12 @@ bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, con
                      cliente->isEmpty() ? QVariant() : cliente->field(QString::fromLatin1(c)).value());
     n.AbrirNaturezaOperacao(natureza);
     for (const char* c : {"VALOR_DESCONTO", "VALOR_SEGURO", "VALOR_DESPESA"})
-        f(c).setDouble(r2Importacao(cv(c).asDouble()));
+        f(c).setDouble(os::roundMoney(cv(c).asDouble()));
 
     // 5-6. Plates, cost price, freight.
     copiarPlacasImportacao(n, *controle, QString());
     f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
-    f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(cv("VALOR_FRETE").asDouble()) : 0.0);
+    f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(cv("VALOR_FRETE").asDouble()) : 0.0);
 
     // 7. The header save.
     if (!n.Gravar(false))
@@ -712,11 +710,11 @@ bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, con
                                 : std::optional(regras_item_nota::StRetidoProduto{
                                       pd("BASE_ICMS_ST_RETIDO"), pd("ALIQ_ICMS_ST_RETIDO"), pd("VALOR_ICMS_ST_RETIDO"),
                                       pd("VALOR_ICMS_SUBSTITUTO")}));
-        const double valor = r2Importacao(rv("VALOR").asDouble());
+        const double valor = os::roundMoney(rv("VALOR").asDouble());
         item.insert(QStringLiteral("VALOR"), valor);
-        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), r2Importacao(rv("PERCENTUAL_COMISSAO").asDouble()));
-        item.insert(QStringLiteral("TOTAL"), r2Importacao(valor * quantidade));
-        item.insert(QStringLiteral("ALIQUOTA_IPI"), r2Importacao(rv("ALIQUOTA_IPI").asDouble()));
+        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), os::roundMoney(rv("PERCENTUAL_COMISSAO").asDouble()));
+        item.insert(QStringLiteral("TOTAL"), os::roundMoney(valor * quantidade));
+        item.insert(QStringLiteral("ALIQUOTA_IPI"), os::roundMoney(rv("ALIQUOTA_IPI").asDouble()));
         item.insert(QStringLiteral("NUMERO_CONTROLE_INTERNO"), rv("NUMERO").asInt());
         item.insert(QStringLiteral("SEQ_CONTROLE_INTERNO"), rv("SEQ").asInt());
         if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
@@ -899,7 +897,7 @@ bool ImportaRemessaIndustrializacao(NotaFiscalVenda& n, db::MemoryTable& escolhi
         u.open();
         item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), u.isEmpty() ? QVariant() : u.field(0).value());
         if (finalidade != QLatin1String("Complementar"))
-            item.insert(QStringLiteral("TOTAL"), r2Importacao(quantidade * valor));
+            item.insert(QStringLiteral("TOTAL"), os::roundMoney(quantidade * valor));
         itens_nota::DefaultsItemImportado(n.trgeral, n.empresa(), item, cab);
         if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
             n.RelerCabecalho();

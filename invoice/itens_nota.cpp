@@ -5,6 +5,7 @@
 #include "frames/linha_mapa.h"
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/lancamento_estoque.h"
 #include "services/parsis.h"
@@ -23,12 +24,6 @@ namespace {
 const QString kLoteProducao = QStringLiteral("Lote Producao");
 const QString kHistoricoEstoque = QStringLiteral("Emissão da Nota Fiscal");
 const QString kSavepointItem = QStringLiteral("ITEM_NOTA");
-
-double rItemNota(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
 
 double num(const QVariantMap& m, const char* coluna) { return m.value(QLatin1String(coluna)).toDouble(); }
 QString txt(const QVariantMap& m, const char* coluna) { return m.value(QLatin1String(coluna)).toString(); }
@@ -169,7 +164,7 @@ void gravarTotaisCabecalho(db::Transaction& tr, int empresa, int serie, int nume
     db::Query q(tr, QStringLiteral("UPDATE NOTA SET ") + sets.join(QStringLiteral(", ")) +
                         QStringLiteral(" WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"));
     for (int i = 0; i < QuantidadeTotais; ++i) {
-        t[i] = rItemNota(t[i], casasTotal(i, chapasPallets));
+        t[i] = os::roundHalfAway(t[i], casasTotal(i, chapasPallets));
         q.setDouble(QLatin1String(colunasTotais()[i]), t[i]);
     }
     q.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -334,7 +329,7 @@ std::optional<Recusa> verificarValoresItemNota(const QVariantMap& item, const Da
                                      "do IPI de Devolução. Verifique..."),
                       Efeito::Aborta};
     if (d.verificaEstoque && d.naturezaControlaEstoque && d.produtoControlaEstoque && !d.notaEntrada &&
-        rItemNota(d.saldoProduto - (num(item, "QUANTIDADE") - d.quantidadeAnterior), 3) < 0)
+        os::roundQuantity(d.saldoProduto - (num(item, "QUANTIDADE") - d.quantidadeAnterior)) < 0)
         return Recusa{QStringLiteral("O Produto ") + txt(item, "DESCRICAO") +
                           QStringLiteral(" está com Saldo Negativo. Verifique..."),
                       Efeito::CancelaSemControles, true};
@@ -523,21 +518,21 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     item.insert(QStringLiteral("BENEFICIO_FISCAL"), beneficio);
     if (cab->finalidade != QLatin1String("Complementar"))
         item.insert(QStringLiteral("TOTAL"),
-                    rItemNota(num(item, "VALOR") * num(item, "QUANTIDADE") - num(item, "VALOR_DESCONTO"), 2));
+                    os::roundMoney(num(item, "VALOR") * num(item, "QUANTIDADE") - num(item, "VALOR_DESCONTO")));
     item.insert(QStringLiteral("MOVIMENTA_ESTOQUE"), natureza ? natureza->movimentaEstoque : QString());
     item.insert(QStringLiteral("PLANO_CONTAS"), cab->planoContas);
     if (natureza)
         aplicarLegislacaoItemNota(tr, empresa, item, *produto, *natureza, *cab);
     const double quantidade = num(item, "QUANTIDADE");
     if (!p.chapasPallets)
-        item.insert(QStringLiteral("VOLUME"), rItemNota(produto->volume * quantidade, 5));
+        item.insert(QStringLiteral("VOLUME"), os::roundPrice(produto->volume * quantidade));
     else if (produto->pallets > 0)
-        item.insert(QStringLiteral("VOLUME"), rItemNota(quantidade / produto->pallets, 5));
+        item.insert(QStringLiteral("VOLUME"), os::roundPrice(quantidade / produto->pallets));
     item.insert(QStringLiteral("CUBAGEM"), p.cubagemPelaQuantidade
-                                               ? rItemNota(quantidade, std::min(std::max(p.casasCubagem, 0), 4))
-                                               : rItemNota(produto->cubagem * quantidade, 5));
-    item.insert(QStringLiteral("ULTIMO_CUSTO"), rItemNota(produto->precoCusto, 3));
-    item.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), rItemNota(rItemNota(produto->precoCusto, 3) * quantidade, 3));
+                                               ? os::roundHalfAway(quantidade, std::min(std::max(p.casasCubagem, 0), 4))
+                                               : os::roundPrice(produto->cubagem * quantidade));
+    item.insert(QStringLiteral("ULTIMO_CUSTO"), os::roundQuantity(produto->precoCusto));
+    item.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), os::roundQuantity(os::roundQuantity(produto->precoCusto) * quantidade));
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
     impostos_nota::AcompanharImpostoImportacaoNota(item, num(anterior, "TOTAL"), cab->importacao);

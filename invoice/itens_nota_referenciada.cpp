@@ -25,7 +25,6 @@ bool ImportaItensNotaReferenciada(NotaFiscalVenda& n, db::MemoryTable& escolhido
             MensagemAtencao(r.recusa->mensagem);
         return r.gravado;
     };
-    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
     QList<int> novos;
     n.trgeral.ensureActive();
     for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
@@ -47,14 +46,14 @@ bool ImportaItensNotaReferenciada(NotaFiscalVenda& n, db::MemoryTable& escolhido
         item.insert(QStringLiteral("DESCRICAO"), rv("DESCRICAO_PRODUTO").asString());
         item.insert(QStringLiteral("UNIDADE"), rv("UNIDADE_PRODUTO").asString());
         item.insert(QStringLiteral("QUANTIDADE"), os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 3));
-        item.insert(QStringLiteral("VALOR"), r2(rv("VALOR").asDouble()));
-        item.insert(QStringLiteral("TOTAL"), r2(rv("TOTAL").asDouble()));
+        item.insert(QStringLiteral("VALOR"), os::roundMoney(rv("VALOR").asDouble()));
+        item.insert(QStringLiteral("TOTAL"), os::roundMoney(rv("TOTAL").asDouble()));
         item.insert(QStringLiteral("TRIBUTO_SIMPLES_NACIONAL"), rv("TRIBUTO_SIMPLES_NACIONAL").value());
         item.insert(QStringLiteral("TRIBUTO"), rv("TRIBUTO_ICMS").value());
         for (const char* c : {"ALIQUOTA_ICMS", "PERCENTUAL_REDUCAO_ICMS", "PERCENTUAL_ICMS_SUBSTITUICAO",
                               "PERCENTUAL_REDUCAO_SUBSTITUICAO", "MVA_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI",
                               "ALIQUOTA_PIS", "ALIQUOTA_COFINS"})
-            item.insert(QString::fromLatin1(c), r2(rv(c).asDouble()));
+            item.insert(QString::fromLatin1(c), os::roundMoney(rv(c).asDouble()));
         for (const char* c : {"TRIBUTO_IPI", "TRIBUTO_PIS", "TRIBUTO_COFINS"})
             item.insert(QString::fromLatin1(c), rv(c).value());
         regras_item_nota::CalculaPesoItem(item, pr.isEmpty() ? 0.0 : pr.field(0).asDouble(),

@@ -10,12 +10,6 @@ namespace regras_item_nota {
 
 namespace {
 
-double rRegraItem(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
-
 double numRegra(const QVariantMap& m, const QString& c) { return m.value(c).toDouble(); }
 
 const QString kQuantidade = QStringLiteral("QUANTIDADE");
@@ -24,19 +18,19 @@ const QString kQuantidade = QStringLiteral("QUANTIDADE");
 
 void CalculaPesoItem(QVariantMap& item, double bruto, double liquido)
 {
-    const double b = rRegraItem(bruto, 5), l = rRegraItem(liquido, 5);
+    const double b = os::roundPrice(bruto), l = os::roundPrice(liquido);
     const double q = numRegra(item, kQuantidade);
     item.insert(QStringLiteral("PESO_BRUTO_UNITARIO"), b);
     item.insert(QStringLiteral("PESO_LIQUIDO_UNITARIO"), l);
-    item.insert(QStringLiteral("PESO_BRUTO"), rRegraItem(b * q, 5));
-    item.insert(QStringLiteral("PESO_LIQUIDO"), rRegraItem(l * q, 5));
+    item.insert(QStringLiteral("PESO_BRUTO"), os::roundPrice(b * q));
+    item.insert(QStringLiteral("PESO_LIQUIDO"), os::roundPrice(l * q));
 }
 
 void CalculaValorDescontoItem(QVariantMap& item)
 {
     const double v = numRegra(item, kQuantidade) * numRegra(item, QStringLiteral("VALOR")) *
                      numRegra(item, QStringLiteral("DESCONTO")) / 100;
-    item.insert(QStringLiteral("VALOR_DESCONTO"), std::isfinite(v) ? rRegraItem(v, 2) : 0.0);
+    item.insert(QStringLiteral("VALOR_DESCONTO"), std::isfinite(v) ? os::roundMoney(v) : 0.0);
 }
 
 void QuantidadeAlterada(QVariantMap& item, const std::optional<StRetidoProduto>& p)
@@ -71,10 +65,10 @@ void PesoTotalDigitado(QVariantMap& item, bool bruto, double peso)
 {
     const QString total = bruto ? QStringLiteral("PESO_BRUTO") : QStringLiteral("PESO_LIQUIDO");
     const QString unitario = total + QStringLiteral("_UNITARIO");
-    const double p = rRegraItem(peso, 2);
+    const double p = os::roundMoney(peso);
     const double q = numRegra(item, kQuantidade);
     item.insert(total, p);
-    item.insert(unitario, q > 0 ? rRegraItem(p / q, 5) : 0.0);
+    item.insert(unitario, q > 0 ? os::roundPrice(p / q) : 0.0);
 }
 
 QString Bonificado(const QString& texto)
@@ -85,42 +79,39 @@ QString Bonificado(const QString& texto)
 
 void IcmsDigitado(QVariantMap& item, const QString& coluna, double valor)
 {
-    item.insert(coluna, rRegraItem(valor, 2));
-    item.insert(QStringLiteral("VALOR_ICMS"), rRegraItem(numRegra(item, QStringLiteral("BASE_ICMS")) / 100 *
-                                                             numRegra(item, QStringLiteral("ALIQUOTA_ICMS")),
-                                                         2));
+    item.insert(coluna, os::roundMoney(valor));
+    item.insert(QStringLiteral("VALOR_ICMS"), os::roundMoney(numRegra(item, QStringLiteral("BASE_ICMS")) / 100 *
+                                                             numRegra(item, QStringLiteral("ALIQUOTA_ICMS"))));
 }
 
 void IpiDigitado(QVariantMap& item, const QString& coluna, double valor, bool complementar)
 {
-    item.insert(coluna, rRegraItem(valor, 2));
+    item.insert(coluna, os::roundMoney(valor));
     if (coluna == QLatin1String("BASE_IPI") || complementar)
-        item.insert(QStringLiteral("VALOR_IPI"), rRegraItem(numRegra(item, QStringLiteral("BASE_IPI")) / 100 *
-                                                                numRegra(item, QStringLiteral("ALIQUOTA_IPI")),
-                                                            2));
+        item.insert(QStringLiteral("VALOR_IPI"), os::roundMoney(numRegra(item, QStringLiteral("BASE_IPI")) / 100 *
+                                                                numRegra(item, QStringLiteral("ALIQUOTA_IPI"))));
 }
 
 void ImpostoImportacaoDigitado(QVariantMap& item, const QString& coluna, double valor, bool notaImportacao)
 {
-    item.insert(coluna, rRegraItem(valor, 2));
+    item.insert(coluna, os::roundMoney(valor));
     if (coluna == QLatin1String("BASE_CALCULO_IMPORTACAO") || notaImportacao)
         item.insert(QStringLiteral("VALOR_IMPOSTO_IMPORTACAO"),
-                    rRegraItem(numRegra(item, QStringLiteral("BASE_CALCULO_IMPORTACAO")) / 100 *
-                                   numRegra(item, QStringLiteral("ALIQUOTA_IMPORTACAO")),
-                               3));
+                    os::roundQuantity(numRegra(item, QStringLiteral("BASE_CALCULO_IMPORTACAO")) / 100 *
+                                   numRegra(item, QStringLiteral("ALIQUOTA_IMPORTACAO"))));
 }
 
 QString ValorInvoiceDigitado(QVariantMap& item, double valorInvoice, double totalReal, double totalInvoice)
 {
-    item.insert(QStringLiteral("VALOR_UNITARIO_INVOICE"), rRegraItem(valorInvoice, 6));
+    item.insert(QStringLiteral("VALOR_UNITARIO_INVOICE"), os::roundHalfAway(valorInvoice, 6));
     // Without the invoice total there is no factor: the price stays as it is.
     if (!(totalInvoice > 0))
         return QStringLiteral("Informe o Total da Invoice da Importação para converter o Valor Unitário da Invoice. "
                               "Verifique...");
-    const double fator = rRegraItem(totalReal / totalInvoice, 6);
-    const double valor = rRegraItem(rRegraItem(valorInvoice, 6) * fator, 5);
+    const double fator = os::roundHalfAway(totalReal / totalInvoice, 6);
+    const double valor = os::roundPrice(os::roundHalfAway(valorInvoice, 6) * fator);
     item.insert(QStringLiteral("VALOR"), valor);
-    item.insert(QStringLiteral("TOTAL"), rRegraItem(valor * numRegra(item, kQuantidade), 3));
+    item.insert(QStringLiteral("TOTAL"), os::roundQuantity(valor * numRegra(item, kQuantidade)));
     return QString();
 }
 
@@ -128,9 +119,9 @@ void CalculaImpostoImportacaoItem(QVariantMap& item, bool notaImportacao, double
 {
     double aliquota = 0, base = 0, valor = 0;
     if (notaImportacao) {
-        aliquota = rRegraItem(aliquotaProduto, 3);
-        base = rRegraItem(numRegra(item, QStringLiteral("TOTAL")), 3);
-        valor = rRegraItem(base / 100 * aliquota, 3);
+        aliquota = os::roundQuantity(aliquotaProduto);
+        base = os::roundQuantity(numRegra(item, QStringLiteral("TOTAL")));
+        valor = os::roundQuantity(base / 100 * aliquota);
     }
     item.insert(QStringLiteral("ALIQUOTA_IMPORTACAO"), aliquota);
     item.insert(QStringLiteral("BASE_CALCULO_IMPORTACAO"), base);
@@ -177,7 +168,7 @@ double ComissaoItem(const ComissaoItemNota& c)
         else if (c.comissaoRepresentante > 0 && c.tipoRepresentante == QLatin1String("REPRESENTANTE"))
             v = c.comissaoRepresentante;
     }
-    return rRegraItem(v, 2);
+    return os::roundMoney(v);
 }
 
 } // namespace regras_item_nota

@@ -8,11 +8,6 @@
 
 namespace {
 
-double arredondarNota(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 QString formatoMoedaNota(double v)
 {
     return os::formatNumber(v, 2, true);
@@ -124,20 +119,20 @@ QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, d
         const double t = totaisItens[i];
         for (size_t h = 0; h < cabecalho.size(); ++h) {
             const double H = cabecalho[h];
-            double parcela = totalProduto != 0 ? arredondarNota(H / totalProduto * t, 2) : 0.0;
-            soma[h] = arredondarNota(soma[h] + parcela, 2);
+            double parcela = totalProduto != 0 ? os::roundMoney(H / totalProduto * t) : 0.0;
+            soma[h] = os::roundMoney(soma[h] + parcela);
             if (soma[h] > H) {
-                parcela = arredondarNota(parcela - (soma[h] - H), 2);
+                parcela = os::roundMoney(parcela - (soma[h] - H));
                 soma[h] = H;
             }
             r[i].parcelas[h] = parcela;
         }
-        r[i].produtor = totalProduto != 0 ? arredondarNota(valorProdutor / totalProduto * t, 3) : 0.0;
+        r[i].produtor = totalProduto != 0 ? os::roundQuantity(valorProdutor / totalProduto * t) : 0.0;
     }
     if (!r.isEmpty())
         for (size_t h = 0; h < cabecalho.size(); ++h)
             if (soma[h] < cabecalho[h])
-                r.last().parcelas[h] = arredondarNota(r.last().parcelas[h] + (cabecalho[h] - soma[h]), 2);
+                r.last().parcelas[h] = os::roundMoney(r.last().parcelas[h] + (cabecalho[h] - soma[h]));
     return r;
 }
 
@@ -169,7 +164,7 @@ std::optional<std::pair<QString, QString>> TextosIcmsAntecipado(double base, dou
 
 double ConverterValorDolar(double valor, double taxaGravada, double taxaNova)
 {
-    return arredondarNota(taxaNova * (valor / taxaGravada), 3);
+    return os::roundQuantity(taxaNova * (valor / taxaGravada));
 }
 
 TotalNota CalcularTotalNota(const DadosTotalNota& d)
@@ -180,19 +175,17 @@ TotalNota CalcularTotalNota(const DadosTotalNota& d)
         acrescimo += d.valorIcms;
     if (d.somaPisCofins)
         acrescimo += d.valorPis + d.valorCofins;
-    r.acrescimo = arredondarNota(acrescimo, 2);
+    r.acrescimo = os::roundMoney(acrescimo);
     if (d.importacao) {
-        r.total = arredondarNota(d.totalProduto + d.impostoImportacao + d.valorIpi + d.frete + d.seguro + d.despesa -
-                                     d.desconto + r.acrescimo,
-                                 2);
+        r.total = os::roundMoney(d.totalProduto + d.impostoImportacao + d.valorIpi + d.frete + d.seguro + d.despesa -
+                                     d.desconto + r.acrescimo);
         return r;
     }
     // The item part of the total comes from the item rules; here only the
     // changes of the header amounts and of the nature's additions.
-    r.total = arredondarNota(d.total + (d.frete - d.lastFrete) + (d.despesa - d.lastDespesa) +
+    r.total = os::roundMoney(d.total + (d.frete - d.lastFrete) + (d.despesa - d.lastDespesa) +
                                  (d.seguro - d.lastSeguro) - (d.desconto - d.lastDesconto) +
-                                 (r.acrescimo - d.acrescimoAnterior),
-                             2);
+                                 (r.acrescimo - d.acrescimoAnterior));
     return r;
 }
 
@@ -203,7 +196,7 @@ Comissao ComissaoRepresentante(double comissaoRepresentante, const QString& tipo
         return {};
     if (naturezaExiste && naturezaGeraComissao != QLatin1String("2"))
         return {};
-    return {arredondarNota(comissaoRepresentante, 2), tipoRepresentante};
+    return {os::roundMoney(comissaoRepresentante), tipoRepresentante};
 }
 
 namespace {

@@ -41,8 +41,6 @@ void alterarTitulos(db::Transaction& tr, const ChaveParcelas& chave, const QStri
     q.execute();
 }
 
-double milesimos(double v) { return os::roundHalfAway(v, 3); }
-
 } // namespace
 
 QString MensagemNotaNaoAlteravel(const QString& status)
@@ -80,7 +78,7 @@ QString RecusaAlteracaoRepresentante(const AlteracaoRepresentante& a, const Comi
         return QStringLiteral("Existem ") + QString::number(empenhadas.total()) +
                QStringLiteral(" Título(s) que foram Empenhado(s) do Representante. Impossível alterar o "
                               "Representante da Nota Fiscal");
-    if (milesimos(a.comissao) != milesimos(a.comissaoAnterior))
+    if (os::roundHalfAway(a.comissao, 3) != os::roundHalfAway(a.comissaoAnterior, 3))
         return QStringLiteral("O Representante ") + a.nomeRepresentante.trimmed() +
                QStringLiteral(" possuí Títulos que já foram Empenhados\rImpossível alterar a Comissão do "
                               "Representante. Verifique...");
@@ -91,13 +89,13 @@ double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota,
                                    const QList<ItemComissaoAlteracaoNota>& itens)
 {
     if (!comissaoPorProduto)
-        return milesimos(comissaoNota);
+        return os::roundHalfAway(comissaoNota, 3);
     if (totalProduto == 0)
         return 0;
     double comissao = 0;
     for (const ItemComissaoAlteracaoNota& i : itens)
         comissao += i.percentualComissao / 100 * i.total;
-    return milesimos(100 - (totalProduto - comissao) / totalProduto * 100);
+    return os::roundHalfAway(100 - (totalProduto - comissao) / totalProduto * 100, 3);
 }
 
 QList<ItemComissaoAlteracaoNota> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero)
@@ -118,7 +116,7 @@ double ComissaoRealAlteracao(double totalProduto, double desconto, double percen
 {
     if (total == 0)
         return 0;
-    return milesimos((totalProduto - desconto) * percentual / 100 / total * 100);
+    return os::roundHalfAway((totalProduto - desconto) * percentual / 100 / total * 100, 3);
 }
 
 std::optional<DadosComissaoTitulos> DadosComissaoAlteracao(const NotaComissaoAlteracao& nota, int quantidadeTitulos)

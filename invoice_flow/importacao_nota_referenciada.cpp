@@ -11,8 +11,6 @@ namespace {
 const QStringList kTransacaoNotaReferenciada{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                              QStringLiteral("nowait")};
 
-double casasNotaReferenciada(double v, int casas) { return os::roundHalfAway(v, casas); }
-
 // What a row has left to bill, compared in ten-thousandths so that 0.1 + 0.2
 // left is not "more" than 0.3 typed.
 qint64 fixoNotaReferenciada(double v) { return std::llround(v * 10000.0); }
@@ -65,7 +63,7 @@ bool ListaNotaReferenciada::Carregar(const DocumentoNotaReferenciada& documento)
     cabecalho.clear();
     tr_.ensureActive();
     auto d = [](const db::Query& q, const char* c, int casas) {
-        return casasNotaReferenciada(q.field(QString::fromLatin1(c)).asDouble(), casas);
+        return os::roundHalfAway(q.field(QString::fromLatin1(c)).asDouble(), casas);
     };
     auto s = [](const db::Query& q, const char* c) { return q.field(QString::fromLatin1(c)).asString(); };
     const auto lerCabecalho = [this](const db::Query& q) {
@@ -141,7 +139,7 @@ bool ListaNotaReferenciada::Carregar(const DocumentoNotaReferenciada& documento)
         for (; !i.eof(); i.next()) {
             const double quantidade = d(i, "QUANTIDADE", 3);
             const double faturada = d(i, "QUANTIDADE_FATURADA", 3);
-            const double aFaturar = std::max(0.0, casasNotaReferenciada(quantidade - faturada, 3));
+            const double aFaturar = std::max(0.0, os::roundQuantity(quantidade - faturada));
             lista->appendRecord({
                 i.field(QStringLiteral("NUMERO")).asInt(), i.field(QStringLiteral("SEQ")).asInt(),
                 i.field(QStringLiteral("MATERIA_PRIMA")).asInt(), s(i, "DESCRICAO"), s(i, "UNIDADE"), QVariant(),
@@ -177,7 +175,7 @@ void ListaNotaReferenciada::RestaurarDisponivel(int linha)
     lista->edit();
     auto f = [this](const char* c) { return lista->field(QString::fromLatin1(c)); };
     const double disponivel =
-        casasNotaReferenciada(f("QUANTIDADE").asDouble() - f("QUANTIDADE_FATURADA").asDouble(), 3);
+        os::roundQuantity(f("QUANTIDADE").asDouble() - f("QUANTIDADE_FATURADA").asDouble());
     f("QUANTIDADE_A_FATURAR").setDouble(disponivel);
     f("REGISTRO_SELECIONADO").setString(disponivel > 0 ? QStringLiteral("2") : QString());
     lista->post();

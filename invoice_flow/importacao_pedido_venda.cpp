@@ -11,7 +11,6 @@
 namespace {
 const QStringList kTransacaoListaPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                         QStringLiteral("nowait")};
-double arredondarListaPedido(double v, int casas) { return os::roundHalfAway(v, casas); }
 } // namespace
 
 ParametrosListaPedido ParametrosListaPedido::daEmpresaAtual()
@@ -33,9 +32,9 @@ QuantidadesLinhaPedido QuantidadesItemPedido(double quantidade, double cubagem, 
 {
     const int casas = p.casasQuantidade();
     QuantidadesLinhaPedido q;
-    q.quantidade = arredondarListaPedido(p.cubagemPelaQuantidade ? cubagem : quantidade, casas);
-    q.faturada = arredondarListaPedido(faturada, casas);
-    q.aFaturar = arredondarListaPedido(q.quantidade - q.faturada, casas);
+    q.quantidade = os::roundHalfAway(p.cubagemPelaQuantidade ? cubagem : quantidade, casas);
+    q.faturada = os::roundHalfAway(faturada, casas);
+    q.aFaturar = os::roundHalfAway(q.quantidade - q.faturada, casas);
     return q;
 }
 
@@ -48,10 +47,10 @@ bool ItemPedidoAFaturar(double quantidade, double cubagem, double faturada, cons
 
 double TotalLinhaPedido(double valor, double aFaturar, double desconto1, double desconto2)
 {
-    double total = arredondarListaPedido(arredondarListaPedido(valor, 5) * aFaturar, 2);
+    double total = os::roundMoney(os::roundPrice(valor) * aFaturar);
     for (double d : {desconto1, desconto2})
         if (d > 0)
-            total = arredondarListaPedido(total - total * d / 100.0, 2);
+            total = os::roundMoney(total - total * d / 100.0);
     return total;
 }
 
@@ -59,7 +58,7 @@ std::optional<double> QuantidadeAFaturarExcedida(double quantidade, double fatur
 {
     const auto fixo = [](double v) { return std::llround(v * 10000.0); };
     if (fixo(quantidade) - fixo(faturada) < fixo(aFaturar))
-        return arredondarListaPedido(quantidade - faturada, 3);
+        return os::roundQuantity(quantidade - faturada);
     return std::nullopt;
 }
 
@@ -184,12 +183,11 @@ void ListaImportacaoPedido::lerItens(const QString& filtro, const QList<QPair<QS
     q.open();
     auto d = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asDouble(); };
     auto s = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asString(); };
-    auto r2 = [](double v) { return arredondarListaPedido(v, 2); };
     for (; !q.eof(); q.next()) {
         if (!ItemPedidoAFaturar(d("QUANTIDADE"), d("CUBAGEM"), d("QUANTIDADE_FATURADA"), p_))
             continue;
         const auto qt = QuantidadesItemPedido(d("QUANTIDADE"), d("CUBAGEM"), d("QUANTIDADE_FATURADA"), p_);
-        const double valor = arredondarListaPedido(d("VALOR"), 5);
+        const double valor = os::roundPrice(d("VALOR"));
         const double ipi = !porNumero || NaturezaIncideIpi(s("INCIDE_IPI"), s("TRIBUTO_IPI_NATUREZA")) ? d("ALIQUOTA_IPI")
                                                                                                         : 0.0;
         lista->appendRecord({
@@ -198,14 +196,14 @@ void ListaImportacaoPedido::lerItens(const QString& filtro, const QList<QPair<QS
             s("REFERENCIA"), s("DESCRICAO_PRODUTO"), s("UNIDADE_PRODUTO"), s("LOTE"),
             qt.quantidade, valor,
             TotalLinhaPedido(valor, qt.aFaturar, d("PERCENTUAL_DESCONTO_01"), d("PERCENTUAL_DESCONTO_02")),
-            r2(d("COMISSAO")), QStringLiteral("2"), qt.faturada, qt.aFaturar,
-            r2(d("PERCENTUAL_ICMS_SUBSTITUICAO")), r2(d("MVA_SUBSTITUICAO_TRIBUTARIA")), r2(ipi),
-            r2(d("ALIQUOTA_ICMS")), r2(d("PERCENTUAL_REDUCAO_SUBSTITUICAO")), r2(d("VALOR_FRETE_RATEADO")),
-            r2(d("VALOR_SEGURO_RATEADO")), r2(d("VALOR_DESPESA_RATEADO")), s("OBSERVACAO"), s("NATUREZA_OPERACAO"),
-            s("NUMERO_PEDIDO"), r2(d("VALOR_FRETE")), s("COMPLEMENTO_PRODUTO"), r2(d("PERCENT_CARGA_TRIB_MEDIA_ST")),
-            r2(d("PESO_BRUTO")), r2(d("PESO_LIQUIDO")), r2(d("VOLUME")),
-            arredondarListaPedido(d("CUBAGEM"), porNumero ? 5 : 2), s("EMBALADO"), s("MARCA"),
-            r2(d("NUMERO_PALLETS")), r2(d("DESCONTO_ICMS")), r2(d("DESCONTO_PIS_COFINS")), r2(d("DESCONTO_IPI")),
+            os::roundMoney(d("COMISSAO")), QStringLiteral("2"), qt.faturada, qt.aFaturar,
+            os::roundMoney(d("PERCENTUAL_ICMS_SUBSTITUICAO")), os::roundMoney(d("MVA_SUBSTITUICAO_TRIBUTARIA")), os::roundMoney(ipi),
+            os::roundMoney(d("ALIQUOTA_ICMS")), os::roundMoney(d("PERCENTUAL_REDUCAO_SUBSTITUICAO")), os::roundMoney(d("VALOR_FRETE_RATEADO")),
+            os::roundMoney(d("VALOR_SEGURO_RATEADO")), os::roundMoney(d("VALOR_DESPESA_RATEADO")), s("OBSERVACAO"), s("NATUREZA_OPERACAO"),
+            s("NUMERO_PEDIDO"), os::roundMoney(d("VALOR_FRETE")), s("COMPLEMENTO_PRODUTO"), os::roundMoney(d("PERCENT_CARGA_TRIB_MEDIA_ST")),
+            os::roundMoney(d("PESO_BRUTO")), os::roundMoney(d("PESO_LIQUIDO")), os::roundMoney(d("VOLUME")),
+            os::roundHalfAway(d("CUBAGEM"), porNumero ? 5 : 2), s("EMBALADO"), s("MARCA"),
+            os::roundMoney(d("NUMERO_PALLETS")), os::roundMoney(d("DESCONTO_ICMS")), os::roundMoney(d("DESCONTO_PIS_COFINS")), os::roundMoney(d("DESCONTO_IPI")),
         });
     }
     lista->first();

@@ -39,15 +39,13 @@ const char* const kSqlRemessas =
     "  P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, P.VOLUME, P.CUBAGEM, E.IDENTIFICACAO_XML) G"
     " ORDER BY G.MATERIA_PRIMA, G.SERIE, G.NUMERO";
 
-double r3(double v) { return os::roundHalfAway(v, 3); }
-double r2(double v) { return os::roundHalfAway(v, 2); }
 } // namespace
 
 double ValorLinhaRemessa(double valorEntrada, double precoCusto, double precoVenda, bool utilizaPrecoCusto)
 {
     if (valorEntrada > 0)
-        return r2(valorEntrada);
-    return r2(utilizaPrecoCusto ? precoCusto : precoVenda);
+        return os::roundMoney(valorEntrada);
+    return os::roundMoney(utilizaPrecoCusto ? precoCusto : precoVenda);
 }
 
 std::optional<double> QuantidadeAFaturarRemessa(const QString& texto, double total, double faturada)
@@ -64,8 +62,8 @@ std::optional<double> QuantidadeAFaturarRemessa(const QString& texto, double tot
         return std::nullopt;
     const double restante = total - faturada;
     if (valor > restante)
-        return std::max(r3(restante), 0.0);
-    return r3(valor);
+        return std::max(os::roundHalfAway(restante, 3), 0.0);
+    return os::roundHalfAway(valor, 3);
 }
 
 ListaImportacaoRemessa::ListaImportacaoRemessa(const db::Database& banco, int empresa, bool utilizaPrecoCusto)
@@ -118,19 +116,19 @@ QString ListaImportacaoRemessa::Filtrar(const QDate& inicial, const QDate& final
     auto d = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asDouble(); };
     int seq = 0;
     for (; !q.eof(); q.next()) {
-        const double total = r3(d("QUANTIDADE")), faturada = r3(d("QUANTIDADE_FATURADA"));
+        const double total = os::roundHalfAway(d("QUANTIDADE"), 3), faturada = os::roundHalfAway(d("QUANTIDADE_FATURADA"), 3);
         const double quantidadeEntrada = d("QUANTIDADE");
         const double valorEntrada = quantidadeEntrada > 0 ? d("VALOR_ITENS") / quantidadeEntrada : 0.0;
         const double valor = ValorLinhaRemessa(valorEntrada, d("PRECO_CUSTO"), d("PRECO_VENDA"), utilizaPrecoCusto_);
-        const double totalValor = r2(valor * total);
+        const double totalValor = os::roundMoney(valor * total);
         lista->appendRecord({++seq, q.field(QStringLiteral("SERIE")).asString(),
                              q.field(QStringLiteral("NUMERO")).asInt(),
                              q.field(QStringLiteral("NOME_FORNECEDOR")).asString(),
                              q.field(QStringLiteral("MATERIA_PRIMA")).asInt(),
                              q.field(QStringLiteral("DESCRICAO")).asString(),
-                             q.field(QStringLiteral("UNIDADE")).asString(), total, faturada, r3(total - faturada), valor,
-                             totalValor, totalValor > 0 ? QStringLiteral("2") : QString(), r2(d("PESO_BRUTO")),
-                             r2(d("PESO_LIQUIDO")), r2(d("VOLUME")), r2(d("CUBAGEM")),
+                             q.field(QStringLiteral("UNIDADE")).asString(), total, faturada, os::roundHalfAway(total - faturada, 3), valor,
+                             totalValor, totalValor > 0 ? QStringLiteral("2") : QString(), os::roundMoney(d("PESO_BRUTO")),
+                             os::roundMoney(d("PESO_LIQUIDO")), os::roundMoney(d("VOLUME")), os::roundMoney(d("CUBAGEM")),
                              ExtrairDigitos(q.field(QStringLiteral("IDENTIFICACAO_XML")).asString())});
     }
     lista->first();

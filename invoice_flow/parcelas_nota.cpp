@@ -186,9 +186,6 @@ int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveP
 
 namespace {
 
-double dinheiroTitulo(double v) { return os::roundHalfAway(v, 2); }
-double milesimosTitulo(double v) { return os::roundHalfAway(v, 3); }
-
 // The commission of a title on its own base, for the kinds paid on the
 // invoice; 0 for the kinds paid on settlement.
 void comissaoSobreBase(TituloNota& t)
@@ -196,7 +193,7 @@ void comissaoSobreBase(TituloNota& t)
     const bool pagaNaFatura = t.comissaoReal > 0 &&
                               (t.tipoComissao == TipoComissaoFatura ||
                                (t.tipoComissao == TipoComissaoPrimeiraParcela && t.baseComissao > 0));
-    t.valorComissaoFatura = pagaNaFatura ? milesimosTitulo(t.baseComissao * t.comissaoReal / 100) : 0.0;
+    t.valorComissaoFatura = pagaNaFatura ? os::roundHalfAway(t.baseComissao * t.comissaoReal / 100, 3) : 0.0;
 }
 
 } // namespace
@@ -254,7 +251,7 @@ ComissaoNota CalcularComissaoNota(const QList<ItemTitulosNota>& itens)
         c.base += i.total - i.desconto;
         comissao += (i.total - i.desconto) * i.percentualComissao / 100;
     }
-    c.percentual = c.base != 0 ? milesimosTitulo(comissao / c.base * 100) : 0.0;
+    c.percentual = c.base != 0 ? os::roundHalfAway(comissao / c.base * 100, 3) : 0.0;
     return c;
 }
 
@@ -294,7 +291,7 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
     const SomasTitulosNota s = SomarTitulosNota(nota);
     const double total = s.total();
     const int n = QuantidadeVencimentos(nota.dias);
-    r.valorTitulos = dinheiroTitulo((n > 0 ? total : 0.0) + (opcoes.icmsPrimeiraParcela ? s.icmsDestino : 0.0));
+    r.valorTitulos = os::roundMoney((n > 0 ? total : 0.0) + (opcoes.icmsPrimeiraParcela ? s.icmsDestino : 0.0));
     if (n == 0)
         return r;
 
@@ -323,13 +320,13 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
         return &r.titulos.last();
     };
     if (nota.valorEntrada > 0)
-        soma += novo(TipoTituloNota::Entrada, nota.emissao, dinheiroTitulo(nota.valorEntrada))->valor;
+        soma += novo(TipoTituloNota::Entrada, nota.emissao, os::roundMoney(nota.valorEntrada))->valor;
     const bool tituloImpostos = geraTituloImpostos(nota, opcoes);
     // The tax title gathers the charges and the interstate share; the first
     // instalment then carries neither.
     if (tituloImpostos)
         soma += novo(TipoTituloNota::Impostos, nota.emissao.addDays(opcoes.prazoParcelaUnicaImpostos),
-                     dinheiroTitulo(s.impostos() + icms))
+                     os::roundMoney(s.impostos() + icms))
                     ->valor;
     const qsizetype primeira = r.titulos.size();
 
@@ -346,9 +343,9 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
         // four decimals keep a sum held just below a whole amount from losing it.
         if (inteiros)
             valor = std::trunc(os::roundHalfAway(valor, 4));
-        valor = dinheiroTitulo(valor);
+        valor = os::roundMoney(valor);
         if (k == 1 && !tituloImpostos)
-            valor = dinheiroTitulo(valor + icms);
+            valor = os::roundMoney(valor + icms);
         TituloNota* t = novo(TipoTituloNota::Parcela, vencimento, valor);
         soma += valor - (k == 1 ? icms : 0.0);
 
@@ -357,22 +354,22 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
         if (valor < baseParcela)
             baseParcela = valor;
         if (t->tipoComissao == TipoComissaoPrimeiraParcela)
-            t->baseComissao = c.percentual > 0 && k == 1 ? dinheiroTitulo(c.base) : 0.0;
+            t->baseComissao = c.percentual > 0 && k == 1 ? os::roundMoney(c.base) : 0.0;
         else
-            t->baseComissao = dinheiroTitulo(baseParcela);
+            t->baseComissao = os::roundMoney(baseParcela);
         comissaoSobreBase(*t);
         if (t->tipoComissao == TipoComissaoFatura && c.percentual > 0)
             t->statusComissaoFatura = StatusComissaoCreditado;
         somaBases += t->baseComissao;
     }
 
-    if (milesimosTitulo(soma) != milesimosTitulo(total)) {
+    if (os::roundHalfAway(soma, 3) != os::roundHalfAway(total, 3)) {
         TituloNota& t = opcoes.naoGerarTituloQuebradoFim ? r.titulos.last() : r.titulos[primeira];
-        t.valor = t.saldo = dinheiroTitulo(t.valor + (total - soma));
-        t.baseComissao = dinheiroTitulo(t.baseComissao + (c.base - somaBases));
+        t.valor = t.saldo = os::roundMoney(t.valor + (total - soma));
+        t.baseComissao = os::roundMoney(t.baseComissao + (c.base - somaBases));
         comissaoSobreBase(t);
     }
-    if (milesimosTitulo(c.base) != milesimosTitulo(somaBases)) {
+    if (os::roundHalfAway(c.base, 3) != os::roundHalfAway(somaBases, 3)) {
         TituloNota& t = nota.tipoComissao == TipoComissaoPrimeiraParcela ? r.titulos[primeira] : r.titulos.last();
         comissaoSobreBase(t);
         t.statusComissaoFatura = t.tipoComissao == TipoComissaoFatura && t.comissaoReal > 0 ? StatusComissaoCreditado
@@ -388,7 +385,7 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
     const double p = d.comissao.percentual;
     const int n = d.quantidadeVencimentos;
     const double baseParcela = n > 0 ? base / n : 0.0;
-    const double limite = milesimosTitulo(base - 0.01 * n);
+    const double limite = os::roundHalfAway(base - 0.01 * n, 3);
     const bool liquidacao = d.tipoComissao == TipoComissaoLiquidacao || d.tipoComissao == TipoComissaoLiquidacaoIntegral;
     double somaBases = 0;
     for (qsizetype i = 0; i < titulos.size(); ++i) {
@@ -398,12 +395,12 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
         t.comissaoReal = p;
         t.statusComissaoFatura.clear();
         if (t.tipoComissao == TipoComissaoPrimeiraParcela) {
-            t.baseComissao = p > 0 && i == d.primeiraParcela ? dinheiroTitulo(base) : 0.0;
+            t.baseComissao = p > 0 && i == d.primeiraParcela ? os::roundMoney(base) : 0.0;
             if (t.baseComissao > 0 && t.saldo <= 0)
                 t.statusComissaoFatura = StatusComissaoCreditado;
         } else {
             const bool valorProprio = d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura;
-            t.baseComissao = dinheiroTitulo(valorProprio ? t.valor : baseParcela);
+            t.baseComissao = os::roundMoney(valorProprio ? t.valor : baseParcela);
             if (t.tipoComissao == TipoComissaoFatura && p > 0)
                 t.statusComissaoFatura = StatusComissaoCreditado;
         }
@@ -413,9 +410,9 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
             t.percComissaoDescontoIC = d.percentualComissaoDescontoIC;
         // Bases a cent short per instalment go to the title that reaches the
         // invoice's base; titles beyond it keep none.
-        if (!(d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura) && milesimosTitulo(somaBases) > limite &&
+        if (!(d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura) && os::roundHalfAway(somaBases, 3) > limite &&
             t.tipoComissao != TipoComissaoPrimeiraParcela) {
-            t.baseComissao = std::max(0.0, dinheiroTitulo(t.baseComissao + (base - somaBases)));
+            t.baseComissao = std::max(0.0, os::roundMoney(t.baseComissao + (base - somaBases)));
             comissaoSobreBase(t);
         }
 
@@ -425,7 +422,7 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
                 if (t.comissaoReal > 0 && pg.formaGeraComissao) {
                     pg.statusComissao = StatusComissaoCreditado;
                     pg.baseComissao = BaseComissaoLiquidacao(pg.valor, pg.juros, t.baseComissao, baseCreditada);
-                    pg.valorComissao = milesimosTitulo(pg.baseComissao * t.comissaoReal / 100);
+                    pg.valorComissao = os::roundHalfAway(pg.baseComissao * t.comissaoReal / 100, 3);
                     baseCreditada += pg.baseComissao;
                 } else {
                     pg.statusComissao.clear();
@@ -485,9 +482,9 @@ QVariant codigoOuNulo(int c) { return c > 0 ? QVariant(c) : QVariant(); }
 void vincularComissaoTitulo(db::Query& q, const TituloNota& t)
 {
     q.setValue(QStringLiteral("TIPO_COMISSAO"), textoOuNulo(t.tipoComissao));
-    q.setDouble(QStringLiteral("COMISSAO_REAL"), milesimosTitulo(t.comissaoReal));
-    q.setDouble(QStringLiteral("BASE_COMISSAO"), dinheiroTitulo(t.baseComissao));
-    q.setDouble(QStringLiteral("VALOR_COMISSAO"), milesimosTitulo(t.valorComissaoFatura));
+    q.setDouble(QStringLiteral("COMISSAO_REAL"), os::roundHalfAway(t.comissaoReal, 3));
+    q.setDouble(QStringLiteral("BASE_COMISSAO"), os::roundMoney(t.baseComissao));
+    q.setDouble(QStringLiteral("VALOR_COMISSAO"), os::roundHalfAway(t.valorComissaoFatura, 3));
     q.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(t.statusComissaoFatura));
     q.setValue(QStringLiteral("PERC_DESCONTO_IC"),
                t.percComissaoDescontoIC > 0 ? QVariant(t.percComissaoDescontoIC) : QVariant());
@@ -524,13 +521,13 @@ void GravarTitulosNota(db::Transaction& tr, TabelaParcelas modo, const ChaveParc
         q.setString(QStringLiteral("HORA"), hora);
         q.setDateTime(QStringLiteral("VENCIMENTO"), QDateTime(t.vencimento, QTime(0, 0)));
         q.setInt(QStringLiteral("DIAS"), t.dias);
-        q.setDouble(QStringLiteral("VALOR"), dinheiroTitulo(t.valor));
+        q.setDouble(QStringLiteral("VALOR"), os::roundMoney(t.valor));
         q.setString(QStringLiteral("REFERENCIA"), c.referencia.left(50));
         q.setInt(QStringLiteral("VENDEDOR"), c.vendedor);
         q.setString(QStringLiteral("PLANO_CONTAS"), c.planoContas);
         q.setInt(QStringLiteral("BANCO"), c.banco);
         q.setValue(QStringLiteral("SITUACAO_TITULO"), codigoOuNulo(c.situacaoTitulo));
-        q.setDouble(QStringLiteral("TAXA"), dinheiroTitulo(c.taxaJurosMensal));
+        q.setDouble(QStringLiteral("TAXA"), os::roundMoney(c.taxaJurosMensal));
         q.setValue(QStringLiteral("CENTRO_CUSTO"), codigoOuNulo(c.centroCusto));
         q.setValue(QStringLiteral("INSTRUCAO_COBRANCA"), codigoOuNulo(c.instrucaoCobranca));
         vincularComissaoTitulo(q, t);
@@ -626,8 +623,8 @@ void GravarComissoesTitulos(db::Transaction& tr, TabelaParcelas modo, const Chav
             chaveTitulo(p, x);
             p.setInt(QStringLiteral("ITEM"), pg.item);
             p.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(pg.statusComissao));
-            p.setDouble(QStringLiteral("BASE"), milesimosTitulo(pg.baseComissao));
-            p.setDouble(QStringLiteral("VALOR_COMISSAO"), milesimosTitulo(pg.valorComissao));
+            p.setDouble(QStringLiteral("BASE"), os::roundHalfAway(pg.baseComissao, 3));
+            p.setDouble(QStringLiteral("VALOR_COMISSAO"), os::roundHalfAway(pg.valorComissao, 3));
             p.execute();
         }
     }

@@ -14,11 +14,6 @@ bool emBrancoOuAusente(const QString& texto, int inicio, int tamanho)
     return texto.mid(inicio, tamanho).trimmed().isEmpty();
 }
 
-double arredondar3(double valor)
-{
-    return std::isfinite(valor) ? os::roundHalfAway(valor, 3) : 0.0;
-}
-
 } // namespace
 
 QString FormatarTelefone(const QString& texto)
@@ -113,19 +108,19 @@ double PercentualComissaoItens(double totalProduto, double comissaoItens)
 {
     if (totalProduto == 0)
         return 0;
-    return arredondar3(100.0 - (totalProduto - comissaoItens) / totalProduto * 100.0);
+    return os::roundStored(100.0 - (totalProduto - comissaoItens) / totalProduto * 100.0, 3);
 }
 
 double ComissaoRealTitulo(double totalProduto, double desconto, double percentual, double total)
 {
     if (total == 0)
         return 0;
-    return arredondar3((totalProduto - desconto) * percentual / 100.0 / total * 100.0);
+    return os::roundStored((totalProduto - desconto) * percentual / 100.0 / total * 100.0, 3);
 }
 
 double ValorComissaoFatura(double valorTitulo, double comissaoReal)
 {
-    return arredondar3(valorTitulo * comissaoReal / 100.0);
+    return os::roundStored(valorTitulo * comissaoReal / 100.0, 3);
 }
 
 double CustoUltimaCompra(const ComponentesCompra& c, double icmsItem, bool simplesNacional)
@@ -145,10 +140,10 @@ std::vector<double> RatearValorProdutor(double valorProdutor, double totalProdut
         return r;
     double soma = 0;
     for (size_t i = 0; i + 1 < itens.size(); ++i) {
-        r[i] = arredondar3(valorProdutor / totalProduto * itens[i]);
+        r[i] = os::roundStored(valorProdutor / totalProduto * itens[i], 3);
         soma += r[i];
     }
-    r.back() = arredondar3(valorProdutor - soma);
+    r.back() = os::roundStored(valorProdutor - soma, 3);
     return r;
 }
 
@@ -197,10 +192,10 @@ std::vector<TituloPeriodo> TitulosPeriodo(double total, const std::vector<int>& 
         if (comissao <= 0)
             continue;
         if (tipoComissao == QLatin1String("Fatura")) {
-            t.valorComissao = arredondar3(comissao / 100.0 * t.valor);
+            t.valorComissao = os::roundStored(comissao / 100.0 * t.valor, 3);
             t.statusComissao = QStringLiteral("Creditado");
         } else if (tipoComissao == QString::fromUtf8("Liquidação 1ª Parcela") && t.seq == 1) {
-            t.valorComissao = arredondar3(comissao / 100.0 * t.valor);
+            t.valorComissao = os::roundStored(comissao / 100.0 * t.valor, 3);
         }
     }
     return titulos;

@@ -89,7 +89,7 @@ void inserirAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a)
     else
         ins.setNull("CONTA_DEPOSITO");
     ins.setString("HISTORICO", a.historico.toUpper().left(100));
-    ins.setDouble("VALOR", CentavosPagar(a.valor));
+    ins.setDouble("VALOR", os::roundMoney(a.valor));
     ins.setString("STATUS", AdiantamentoPagarAberto);
     ins.execute();
 }
@@ -103,7 +103,7 @@ void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QS
     const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
     try {
         LancarContaCorrente(tr, conta, historico, referencia, tipo, QStringLiteral(" "),
-                            a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
+                            a.data.toString(QStringLiteral("dd/MM/yyyy")), os::roundMoney(valor), 0);
     } catch (const ErroLancamentoConta& e) {
         throw ErroPagar(e.mensagem());
     }
@@ -122,11 +122,11 @@ ConferenciaAdiantamentoPagar ConferirAdiantamentoPagar(const AdiantamentoPagar& 
         return {QStringLiteral("Data do Adiantamento não Informada ou Inválida. Verifique..."), QStringLiteral("edtdata")};
     if (a.contaAdiantamento <= 0)
         return obrigatorio(QStringLiteral("Conta de Adiantamento"), "edtconta_adiantamento");
-    if (CentavosPagar(a.valor) > 0 && depositoEmUso && a.contaDeposito <= 0)
+    if (os::roundMoney(a.valor) > 0 && depositoEmUso && a.contaDeposito <= 0)
         return obrigatorio(QStringLiteral("Conta de Depósito"), "edtconta_deposito");
     if (a.historico.trimmed().isEmpty())
         return obrigatorio(QStringLiteral("Histórico do Adiantamento"), "edthistorico");
-    if (CentavosPagar(a.valor) < 0)
+    if (os::roundMoney(a.valor) < 0)
         return {QStringLiteral("Valor do Adiantamento Inválido. Verifique..."), QStringLiteral("edtvalor")};
     return {};
 }
@@ -216,7 +216,7 @@ AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const Adiantament
         throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
     if (a.historico.trimmed().isEmpty())
         throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Histórico do Adiantamento")));
-    if (CentavosPagar(a.valor) < 0)
+    if (os::roundMoney(a.valor) < 0)
         throw ErroPagar(QStringLiteral("Valor do Adiantamento Inválido. Verifique..."));
     if (!novo) {
         const AdiantamentoPagar lido = adiantamentoAberto(tr, a.numero);
@@ -284,7 +284,7 @@ int IncluirChequeEmitidoAdiantamentoPagar(db::Transaction& tr, int numero, const
         throw ErroPagar(QStringLiteral("Nº do Cheque não Informado. Verifique..."));
     if (!c.vencimento.isValid())
         throw ErroPagar(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."));
-    if (CentavosPagar(c.valor) <= 0)
+    if (os::roundMoney(c.valor) <= 0)
         throw ErroPagar(QStringLiteral("Valor do Cheque não Informado. Verifique..."));
     db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
     conta.setInt("EMPRESA", EmpresaAtual);
@@ -307,7 +307,7 @@ int IncluirChequeEmitidoAdiantamentoPagar(db::Transaction& tr, int numero, const
     ins.setInt("NUMERO_CHEQUE", c.numeroCheque);
     ins.setDate("EMISSAO", c.emissao.isValid() ? c.emissao : HojeEstacao());
     ins.setDate("VENCIMENTO", c.vencimento);
-    ins.setDouble("VALOR", CentavosPagar(c.valor));
+    ins.setDouble("VALOR", os::roundMoney(c.valor));
     ins.execute();
     return seq;
 }
@@ -318,13 +318,13 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
     AdiantamentoPagar a = adiantamentoAberto(tr, numero);
     const auto recebidos = ChequesRecebidosAdiantamentoPagar(tr, numero);
     const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
-    if (CentavosPagar(a.valor) <= 0 && recebidos.isEmpty() && emitidos.isEmpty())
+    if (os::roundMoney(a.valor) <= 0 && recebidos.isEmpty() && emitidos.isEmpty())
         throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Valor do Adiantamento")));
     // The credit goes to the supplier's own advance account.
     if (!ContaAdiantamentoDoFornecedor(tr, a.contaAdiantamento, a.fornecedor))
         throw ErroPagar(QStringLiteral("A Conta de Adiantamento não pertence ao Fornecedor. Verifique..."));
 
-    if (CentavosPagar(a.valor) > 0) {
+    if (os::roundMoney(a.valor) > 0) {
         lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), a.valor);
         if (a.contaDeposito > 0)
             lancar(tr, a, a.contaDeposito, QStringLiteral("despesa"), a.valor);
@@ -349,7 +349,7 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
             lancar(tr, a, c->contaCorrente, QStringLiteral("despesa"), c->valor);
         somaRecebidos += c->valor;
     }
-    if (CentavosPagar(somaRecebidos) > 0)
+    if (os::roundMoney(somaRecebidos) > 0)
         lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), somaRecebidos);
 
     double somaEmitidos = 0;
@@ -367,7 +367,7 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
         ins.setInt("NUMERO_CHEQUE", e.numeroCheque);
         ins.setDate("EMISSAO", e.emissao);
         ins.setDate("VENCIMENTO", e.vencimento);
-        ins.setDouble("VALOR", CentavosPagar(e.valor));
+        ins.setDouble("VALOR", os::roundMoney(e.valor));
         ins.setString("STATUS", ChequeEmitidoPendente);
         ins.setInt("FORNECEDOR", a.fornecedor);
         ins.setString("OBSERVACAO",
@@ -383,7 +383,7 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
         somaEmitidos += e.valor;
     }
     // The issued cheques debit their accounts when they clear.
-    if (CentavosPagar(somaEmitidos) > 0)
+    if (os::roundMoney(somaEmitidos) > 0)
         lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), somaEmitidos);
 
     db::Query fim(tr, QStringLiteral("UPDATE ADIANTAMENTO_PAGAMENTO SET STATUS = :EXECUTADO WHERE EMPRESA = :EMPRESA "
@@ -426,14 +426,14 @@ void conferirSaldoDevolvido(db::Transaction& tr, const AdiantamentoPagar& a, dou
         },
         QStringLiteral("Conta Nº %1").arg(a.contaAdiantamento));
     const double saldo = conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
-    if (CentavosPagar(saldo) < CentavosPagar(devolver))
+    if (os::roundMoney(saldo) < os::roundMoney(devolver))
         throw ErroPagar(QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. "
                                        "Verifique..."));
 }
 
 void estornar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
 {
-    if (CentavosPagar(valor) > 0)
+    if (os::roundMoney(valor) > 0)
         lancar(tr, a, conta, tipo, valor, QStringLiteral("Estorno "));
 }
 
@@ -544,7 +544,7 @@ double TotalAdiantamentoPagar(db::Transaction& tr, int numero)
         total += r.valor;
     for (const auto& e : ChequesEmitidosAdiantamentoPagar(tr, numero))
         total += e.valor;
-    return CentavosPagar(total);
+    return os::roundMoney(total);
 }
 
 QString ReferenciaLogAdiantamentoPagar(const AdiantamentoPagar& a)

@@ -71,7 +71,7 @@ double SaldoTitulosChequesPagar(const QList<TituloPagar>& lidos)
 {
     double s = 0;
     for (const TituloPagar& t : lidos)
-        s = CentavosPagar(s + std::max(0.0, t.saldo));
+        s = os::roundMoney(s + std::max(0.0, t.saldo));
     return s;
 }
 
@@ -95,7 +95,7 @@ std::optional<ChequeRecebidoBaixaPagar> LerChequeRecebidoPagar(db::Transaction& 
     c.agencia = q.field("AGENCIA").asString();
     c.numeroConta = q.field("NUMERO_CONTA").asString();
     c.numeroCheque = inteiro("NUMERO_CHEQUE");
-    c.valor = q.field("VALOR").isNull() ? 0 : CentavosPagar(q.field("VALOR").asDouble());
+    c.valor = q.field("VALOR").isNull() ? 0 : os::roundMoney(q.field("VALOR").asDouble());
     c.titular = q.field("TITULAR").asString();
     c.status = q.field("STATUS").asString();
     c.contaCorrente = inteiro("CONTA_CORRENTE");
@@ -160,7 +160,7 @@ ResultadoChequesPagar BaixarChequesPagar(db::Transaction& tr, const PedidoCheque
                                         .arg(c.numeroCheque)
                                         .arg(c.descricaoConta));
                 folhas.insert(folha);
-                c.valor = CentavosPagar(c.valor);
+                c.valor = os::roundMoney(c.valor);
                 r.emitidos << c;
                 valores << c.valor;
             }

@@ -75,7 +75,7 @@ TituloPagar travarTitulo(db::Transaction& tr, const ChaveTituloPagar& chave, con
     if (q->isEmpty())
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     TituloPagar t = tituloDe(*q);
-    if (lido && (CentavosPagar(lido->saldo) != CentavosPagar(t.saldo) || lido->dataPagamento != t.dataPagamento))
+    if (lido && (os::roundMoney(lido->saldo) != os::roundMoney(t.saldo) || lido->dataPagamento != t.dataPagamento))
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     return t;
 }
@@ -224,9 +224,9 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
                         const TextosLancamentoPagar& textos, const TituloPagar* lido, bool lancarItem = true)
 {
     const TituloPagar antes = travarTitulo(tr, chave, lido);
-    item.valor = CentavosPagar(item.valor);
-    item.juro = CentavosPagar(item.juro);
-    item.desconto = CentavosPagar(item.desconto);
+    item.valor = os::roundMoney(item.valor);
+    item.juro = os::roundMoney(item.juro);
+    item.desconto = os::roundMoney(item.desconto);
     item.item = ProximoItemPagar(tr, chave.documento, chave.serie, chave.fornecedor, chave.numero, chave.seq) + 1;
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
                                      "DATA, HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO, "
@@ -317,8 +317,8 @@ std::optional<ItemPagar> itemGravado(db::Transaction& tr, const ChaveTituloPagar
 
 bool mesmoItem(const ItemPagar& a, const ItemPagar& b)
 {
-    return CentavosPagar(a.valor) == CentavosPagar(b.valor) && CentavosPagar(a.juro) == CentavosPagar(b.juro)
-           && CentavosPagar(a.desconto) == CentavosPagar(b.desconto) && a.data == b.data && a.conta == b.conta
+    return os::roundMoney(a.valor) == os::roundMoney(b.valor) && os::roundMoney(a.juro) == os::roundMoney(b.juro)
+           && os::roundMoney(a.desconto) == os::roundMoney(b.desconto) && a.data == b.data && a.conta == b.conta
            && a.formaPagamento == b.formaPagamento;
 }
 
@@ -341,9 +341,9 @@ ItemPagar alterarItem(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPa
     const QString recusa = RecusaChequeItemPagar(chave, *gravado, true, QString());
     if (!recusa.isEmpty())
         throw ErroPagar(recusa);
-    item.valor = CentavosPagar(item.valor);
-    item.juro = CentavosPagar(item.juro);
-    item.desconto = CentavosPagar(item.desconto);
+    item.valor = os::roundMoney(item.valor);
+    item.juro = os::roundMoney(item.juro);
+    item.desconto = os::roundMoney(item.desconto);
     item.hora = gravado->hora;
     item.chequeEmitido = 0;
     item.chequeRecebido = 0;
@@ -519,8 +519,8 @@ void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, doubl
         u.setString("MARCA", QStringLiteral("2"));
     else
         u.setNull("MARCA");
-    u.setDouble("SALDO_LIDO", CentavosPagar(saldoLido));
-    if (CentavosPagar(saldoLido) <= 0 || u.execute() != 1)
+    u.setDouble("SALDO_LIDO", os::roundMoney(saldoLido));
+    if (os::roundMoney(saldoLido) <= 0 || u.execute() != 1)
         throw ErroPagar(QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
 }
 

@@ -84,8 +84,8 @@ double ValorParcelaProposto(double valorDocumento, double valorDinheiro, int par
     if (parcelas <= 0)
         return 0;
     if (parcelas == 1)
-        return CentavosPagar(valorDocumento);
-    return CentavosPagar((valorDocumento - valorDinheiro) / parcelas);
+        return os::roundMoney(valorDocumento);
+    return os::roundMoney((valorDocumento - valorDinheiro) / parcelas);
 }
 
 QList<ParcelaPagar> GerarParcelasPagar(const QDate& primeiroVencimento, int parcelas, double valor,
@@ -99,7 +99,7 @@ QList<ParcelaPagar> GerarParcelasPagar(const QDate& primeiroVencimento, int parc
         p.vencimento = vencimentos[i];
         p.emissao = emissaoNoVencimento ? p.vencimento : emissao;
         p.dias = diasEntre(p.emissao, p.vencimento);
-        p.valor = CentavosPagar(valor);
+        p.valor = os::roundMoney(valor);
         r << p;
     }
     return r;
@@ -113,7 +113,7 @@ QList<ChequeEmitidoPagar> GerarChequesEmitidosPagar(int conta, const QString& de
     const QList<QDate> vencimentos = VencimentosParcelas(primeiroVencimento, quantidade);
     for (int i = 0; i < vencimentos.size(); ++i)
         r << ChequeEmitidoPagar{conta,        descricaoConta,         numeroInicial + i,
-                                vencimentos[i], CentavosPagar(valor), observacao.toUpper().left(50)};
+                                vencimentos[i], os::roundMoney(valor), observacao.toUpper().left(50)};
     return r;
 }
 
@@ -126,30 +126,30 @@ double TotalLancadoPagar(const PedidoCondicaoPagar& p)
         total += x.valor;
     for (const auto& x : p.chequesRecebidos)
         total += x.valor;
-    return CentavosPagar(total);
+    return os::roundMoney(total);
 }
 
 QString PerguntaDiferencaPagar(double valorDocumento, double lancado)
 {
-    if (CentavosPagar(valorDocumento) == CentavosPagar(lancado))
+    if (os::roundMoney(valorDocumento) == os::roundMoney(lancado))
         return {};
     return QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.\r\rValor total: R$ %1\r"
                           " Valor lançado: R$ %2\r\r Diferença: R$ %3\r\rDesejas alterar algum lançamento de título ?")
         .arg(FormatarValorReceber(valorDocumento), FormatarValorReceber(lancado),
-             FormatarValorReceber(CentavosPagar(valorDocumento - lancado)));
+             FormatarValorReceber(os::roundMoney(valorDocumento - lancado)));
 }
 
 void ConferirCondicaoPagar(const PedidoCondicaoPagar& p, bool contaDinheiroExiste)
 {
     if (contaDinheiroExiste) {
-        if (CentavosPagar(p.valorDinheiro) <= 0)
+        if (os::roundMoney(p.valorDinheiro) <= 0)
             throw ErroCondicaoPagar(
                 QStringLiteral("Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique..."),
                 QStringLiteral("dinheiro_valor"));
         if (!p.dataPagamento.isValid())
             throw ErroCondicaoPagar(QStringLiteral("Data do Pagamento em Dinheiro Inválida. Verifique..."),
                                     QStringLiteral("data_pagamento"));
-    } else if (CentavosPagar(p.valorDinheiro) > 0) {
+    } else if (os::roundMoney(p.valorDinheiro) > 0) {
         throw ErroCondicaoPagar(
             QStringLiteral("Conta do Pagamento em Dinheiro não Informada ou Inválida. Verifique..."),
             QStringLiteral("dinheiro_conta"));
@@ -173,11 +173,11 @@ QList<TituloPlanejadoPagar> PlanejarCondicaoPagar(const DocumentoTitulosPagar& d
         t.novo.titulo = tituloBase(doc, par, seq++, agora);
         t.novo.titulo.vencimento = vencimento;
         t.novo.titulo.dias = diasEntre(t.novo.titulo.emissao, vencimento);
-        t.novo.titulo.valor = CentavosPagar(valor);
+        t.novo.titulo.valor = os::roundMoney(valor);
         ItemPagar i;
         i.data = dataItem;
         i.hora = hora;
-        i.valor = CentavosPagar(valor);
+        i.valor = os::roundMoney(valor);
         i.conta = conta;
         i.formaPagamento = forma;
         t.novo.pagamento = i;
@@ -185,7 +185,7 @@ QList<TituloPlanejadoPagar> PlanejarCondicaoPagar(const DocumentoTitulosPagar& d
         r << t;
         return &r.last();
     };
-    if (p.contaDinheiro > 0 && CentavosPagar(p.valorDinheiro) > 0) {
+    if (p.contaDinheiro > 0 && os::roundMoney(p.valorDinheiro) > 0) {
         auto* t = pago(MeioTituloPagar::Dinheiro, 0, doc.emissao, p.valorDinheiro, p.dataPagamento, p.contaDinheiro,
                        par.formaDinheiro, p.dataPagamento);
         t->novo.titulo.dias = 0;
@@ -217,7 +217,7 @@ QList<TituloPlanejadoPagar> PlanejarCondicaoPagar(const DocumentoTitulosPagar& d
         t.novo.titulo.emissao = x.emissao.isValid() ? x.emissao : doc.emissao;
         t.novo.titulo.vencimento = x.vencimento;
         t.novo.titulo.dias = diasEntre(t.novo.titulo.emissao, x.vencimento);
-        t.novo.titulo.valor = CentavosPagar(x.valor);
+        t.novo.titulo.valor = os::roundMoney(x.valor);
         r << t;
     }
     return r;
@@ -270,10 +270,10 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
         totalRecebidos += c.valor;
     for (const auto& c : p.chequesEmitidos)
         totalEmitidos += c.valor;
-    if ((CentavosPagar(totalRecebidos) > 0 && !p.dataBaixa.isValid())
-        || (CentavosPagar(totalEmitidos) > 0 && !p.dataBaixaEmpresa.isValid()))
+    if ((os::roundMoney(totalRecebidos) > 0 && !p.dataBaixa.isValid())
+        || (os::roundMoney(totalEmitidos) > 0 && !p.dataBaixaEmpresa.isValid()))
         throw ErroCondicaoPagar(QStringLiteral("Data da Baixa Inválida. Verifique..."),
-                                CentavosPagar(totalRecebidos) > 0 && !p.dataBaixa.isValid()
+                                os::roundMoney(totalRecebidos) > 0 && !p.dataBaixa.isValid()
                                     ? QStringLiteral("data_baixa")
                                     : QStringLiteral("data_baixa_empresa"));
 
@@ -303,7 +303,7 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
             throw ErroCondicaoPagar(DescricaoSituacaoCheque(tr, c.numero) + QStringLiteral(". Verifique..."),
                                     QStringLiteral("cheque_recebido"));
         ChequeRecebidoPagar lido = c;
-        lido.valor = CentavosPagar(q->field("VALOR").asDouble());
+        lido.valor = os::roundMoney(q->field("VALOR").asDouble());
         lido.numeroCheque = q->field("NUMERO_CHEQUE").isNull() ? 0 : q->field("NUMERO_CHEQUE").asInt();
         lido.titular = q->field("TITULAR").asString();
         pedido.chequesRecebidos << lido;
@@ -335,7 +335,7 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
             db::Query u(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET TOTAL = :TOTAL, FORNECEDOR = :FORNECEDOR, "
                                            "DOCUMENTO = :DOCUMENTO, NUMBER = :NUMBER, SERIE = :SERIE, SEQ = :SEQ "
                                            "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :STATUS"));
-            u.setDouble("TOTAL", CentavosPagar(c.valor));
+            u.setDouble("TOTAL", os::roundMoney(c.valor));
             u.setInt("FORNECEDOR", doc.fornecedor);
             u.setString("DOCUMENTO", doc.tipoDocumento);
             u.setInt("NUMBER", doc.numero);
@@ -376,11 +376,11 @@ TituloPagar gravarVencimento(db::Transaction& tr, const DocumentoTitulosPagar& d
     if (linha.vencimento < linha.emissao)
         throw ErroCondicaoPagar(QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"),
                                 QStringLiteral("vencimento"));
-    if (CentavosPagar(linha.valor) <= 0)
+    if (os::roundMoney(linha.valor) <= 0)
         throw ErroCondicaoPagar(QStringLiteral("Valor do Título não Informado. Verifique..."), QStringLiteral("valor"));
     const QString pago = QStringLiteral("Esse vencimento já foi Pago Parcialmente ou Integralmente. Impossível alterar "
                                         "o título do fornecedor. Verifique...");
-    const double valor = CentavosPagar(linha.valor);
+    const double valor = os::roundMoney(linha.valor);
     if (linha.seq <= 0) {
         TituloPagarNovo t;
         t.empresa = EmpresaAtual;
@@ -414,7 +414,7 @@ TituloPagar gravarVencimento(db::Transaction& tr, const DocumentoTitulosPagar& d
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     if (!q->field("DATA_PAGAMENTO").isNull() || q->field("ITENS").asInt() > 0)
         throw ErroCondicaoPagar(pago, QStringLiteral("pago"));
-    if (linha.lido && CentavosPagar(linha.lido->saldo) != CentavosPagar(q->field("SALDO").asDouble()))
+    if (linha.lido && os::roundMoney(linha.lido->saldo) != os::roundMoney(q->field("SALDO").asDouble()))
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     db::Query u(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, DIAS = :DIAS, "
                                    "VALOR = :VALOR, SALDO = :VALOR, SALDO_LIQUIDO = :VALOR WHERE EMPRESA = :EMPRESA "

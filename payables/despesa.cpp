@@ -44,7 +44,7 @@ void vincularDespesa(db::Query& q, const Despesa& d)
     else
         q.setNull("FORNECEDOR");
     q.setDate("EMISSAO", d.emissao);
-    q.setDouble("VALOR", CentavosPagar(d.valor));
+    q.setDouble("VALOR", os::roundMoney(d.valor));
     q.setString("DESCRICAO", d.descricao.toUpper().left(250));
     q.setString("OBSERVACAO", d.observacao.toUpper().left(500));
     q.setString("PLANO_CONTAS", d.planoContas);
@@ -130,7 +130,7 @@ namespace {
 ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, const ParametrosDespesa& par)
 {
     Despesa d = p.despesa;
-    if (CentavosPagar(d.valor) < 0)
+    if (os::roundMoney(d.valor) < 0)
         throw ErroPagar(QStringLiteral("Valor da Despesa não pode ser negativo. Verifique..."));
     const QString recusa = RecusaChaveDespesa(d, par);
     if (!recusa.isEmpty())
@@ -152,7 +152,7 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
             if (fornecedorArmazenado > 0 && d.fornecedor != fornecedorArmazenado)
                 throw ErroPagar(QStringLiteral("A Despesa possui Títulos que já foram Pagos Parcialmente ou "
                                                "Integralmente. Impossível alterar o Fornecedor da Despesa."));
-            if (CentavosPagar(p.armazenada->valor) > 0 && CentavosPagar(d.valor) != CentavosPagar(p.armazenada->valor))
+            if (os::roundMoney(p.armazenada->valor) > 0 && os::roundMoney(d.valor) != os::roundMoney(p.armazenada->valor))
                 throw ErroPagar(QStringLiteral("A Despesa possui Títulos que já foram Pagos Parcialmente ou "
                                                "Integralmente. Impossível alterar o Valor da Despesa."));
         }
@@ -311,8 +311,8 @@ ParteDespesa GravarParteDespesa(db::Transaction& tr, int numero, ParteDespesa pa
     else
         w.setNull("CENTRO_CUSTO");
     w.setString("PLANO_CONTAS", parte.planoContas);
-    w.setDouble("PERCENTUAL", CentavosPagar(parte.percentual));
-    w.setDouble("VALOR", CentavosPagar(parte.valor));
+    w.setDouble("PERCENTUAL", os::roundMoney(parte.percentual));
+    w.setDouble("VALOR", os::roundMoney(parte.valor));
     if (w.execute() != 1)
         throw ErroPagar(QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. "
                                        "Verifique..."));

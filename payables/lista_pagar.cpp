@@ -60,11 +60,11 @@ TotaisListaPagar SomarListaPagar(const QList<TituloPagar>& titulos)
 {
     TotaisListaPagar s;
     for (const TituloPagar& t : titulos) {
-        s.juro = CentavosPagar(s.juro + t.juro);
-        s.desconto = CentavosPagar(s.desconto + t.desconto);
-        s.valorPago = CentavosPagar(s.valorPago + t.valorPago);
-        s.valor = CentavosPagar(s.valor + t.valor);
-        s.saldo = CentavosPagar(s.saldo + t.saldo);
+        s.juro = os::roundMoney(s.juro + t.juro);
+        s.desconto = os::roundMoney(s.desconto + t.desconto);
+        s.valorPago = os::roundMoney(s.valorPago + t.valorPago);
+        s.valor = os::roundMoney(s.valor + t.valor);
+        s.saldo = os::roundMoney(s.saldo + t.saldo);
     }
     return s;
 }
@@ -99,7 +99,7 @@ PagamentosDiaFornecedor LerPagamentosDiaFornecedor(db::Transaction& tr, int forn
     PagamentosDiaFornecedor r;
     db::Query soma(tr, QStringLiteral("SELECT SUM(I.VALOR) I_VALOR") + juncao);
     vincular(soma);
-    r.valor = soma.field(0).isNull() ? 0.0 : CentavosPagar(soma.field(0).asDouble());
+    r.valor = soma.field(0).isNull() ? 0.0 : os::roundMoney(soma.field(0).asDouble());
     if (r.valor <= 0)
         return {};
     db::Query refs(tr, QStringLiteral("SELECT DISTINCT(P.REFERENCIA) P_REFERENCIA") + juncao);

@@ -32,7 +32,7 @@ std::optional<LinhaOrdemPagamento> LerDocumentoOrdemPagamento(db::Transaction& t
     l.documento = notaFiscal ? QStringLiteral("NF") : QStringLiteral("DS");
     l.numero = q.field("NUMERO").asInt();
     l.emissao = nulo("EMISSAO") ? QDate() : q.field("EMISSAO").asDate();
-    l.valor = nulo("VALOR") ? 0 : CentavosPagar(q.field("VALOR").asDouble());
+    l.valor = nulo("VALOR") ? 0 : os::roundMoney(q.field("VALOR").asDouble());
     l.fornecedor = nulo("FORNECEDOR") ? 0 : q.field("FORNECEDOR").asInt();
     l.nomeFornecedor = nulo("NOME_FORNECEDOR") ? QString() : q.field("NOME_FORNECEDOR").asString().left(20);
     if (notaFiscal) {

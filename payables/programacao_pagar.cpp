@@ -110,7 +110,7 @@ std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int num
     p.tipoBaixa = q.field("TIPO_BAIXA").asString();
     p.status = q.field("STATUS").asString();
     p.dataBaixa = data(q.field("DATA_BAIXA"));
-    p.total = CentavosPagar(duplo(q.field("TOTAL")));
+    p.total = os::roundMoney(duplo(q.field("TOTAL")));
     return p;
 }
 
@@ -325,13 +325,13 @@ QList<ItemBaixaDinheiroPagar> BaixarProgramacaoPagar(db::Transaction& tr, int nu
             ItemPagar i;
             i.data = dataBaixa;
             i.hora = hora;
-            i.valor = CentavosPagar(std::max(0.0, travado.saldo));
+            i.valor = os::roundMoney(std::max(0.0, travado.saldo));
             i.conta = p->conta;
             i.formaPagamento = p->formaPagamento;
             i.programacao = numero;
             // One posting covers the whole schedule, below.
             i = AdicionarItemPagar(tr, t.chave, i, {}, nullptr, false);
-            soma = CentavosPagar(soma + i.valor);
+            soma = os::roundMoney(soma + i.valor);
             r << ItemBaixaDinheiroPagar{t.chave, i};
         }
         if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
@@ -380,7 +380,7 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
                 // the schedule's kind.
                 for (auto it = itens.crbegin(); it != itens.crend(); ++it)
                     if (it->programacao == 0 && it->conta == p->conta && it->formaPagamento == p->formaPagamento
-                        && CentavosPagar(it->juro) == 0 && CentavosPagar(it->desconto) == 0
+                        && os::roundMoney(it->juro) == 0 && os::roundMoney(it->desconto) == 0
                         && it->chequeEmitido == 0 && it->chequeRecebido == 0) {
                         daProgramacao << *it;
                         break;
@@ -388,7 +388,7 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
             }
             for (const ItemPagar& i : daProgramacao) {
                 RemoverItemPagar(tr, t.chave, i.item, nullptr, nullptr, true);
-                soma = CentavosPagar(soma + i.valor);
+                soma = os::roundMoney(soma + i.valor);
                 if (!dataItens.isValid())
                     dataItens = i.data;
                 r << ItemBaixaDinheiroPagar{t.chave, i};

@@ -101,7 +101,7 @@ DadosReciboFornecedor CriarReciboFornecedor(db::Transaction& tr, int fornecedor,
 {
     DadosReciboFornecedor r = DadosFornecedorRecibo(tr, fornecedor).value_or(DadosReciboFornecedor());
     r.emissao = emissao;
-    r.valor = CentavosPagar(valor);
+    r.valor = os::roundMoney(valor);
     r.referencia = referencia;
     // A number another station took meanwhile is drawn again, once.
     for (int tentativa = 0;; ++tentativa) {

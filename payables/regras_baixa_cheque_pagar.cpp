@@ -8,7 +8,7 @@ namespace {
 
 QString dinheiro(double v)
 {
-    return os::formatNumber(CentavosPagar(v), 2, true);
+    return os::formatNumber(os::roundMoney(v), 2, true);
 }
 
 struct Valores {
@@ -23,9 +23,9 @@ ConferenciaChequesPagar ConferirBaixaChequesPagar(TipoChequePagar tipo, int quan
                                                   bool dataValida, double saldo, double totalCheques,
                                                   double desconto)
 {
-    saldo = CentavosPagar(saldo);
-    totalCheques = CentavosPagar(totalCheques);
-    desconto = CentavosPagar(desconto);
+    saldo = os::roundMoney(saldo);
+    totalCheques = os::roundMoney(totalCheques);
+    desconto = os::roundMoney(desconto);
     if (quantidadeCheques <= 0)
         return {QStringLiteral("Não existem cheques lançados para baixar os títulos do fornecedor. Verifique..."),
                 QStringLiteral("DBGrid1")};
@@ -48,7 +48,7 @@ ConferenciaChequesPagar ConferirBaixaChequesPagar(TipoChequePagar tipo, int quan
                     .arg(dinheiro(saldo).rightJustified(10), dinheiro(totalCheques).rightJustified(10),
                          dinheiro(totalCheques - saldo).rightJustified(12), dinheiro(desconto).rightJustified(12)),
                 QStringLiteral("edtdesconto")};
-    if (totalCheques < saldo && CentavosPagar(totalCheques + desconto) > saldo)
+    if (totalCheques < saldo && os::roundMoney(totalCheques + desconto) > saldo)
         return {QStringLiteral("O Valor do Desconto não pode ser maior que R$ %1")
                     .arg(dinheiro(saldo - totalCheques).rightJustified(5)),
                 QStringLiteral("edtdesconto")};
@@ -65,23 +65,23 @@ PlanoChequesPagar PlanejarChequesPagar(TipoChequePagar tipo, const QList<TituloC
         return plano;
     QList<double> saldos;
     for (const TituloChequePagar& t : titulos)
-        saldos << std::max(0.0, CentavosPagar(t.saldo));
+        saldos << std::max(0.0, os::roundMoney(t.saldo));
     double total = 0;
     for (double c : cheques)
-        total = CentavosPagar(total + c);
-    double d = std::max(0.0, CentavosPagar(desconto));
-    double t = CentavosPagar(saldoBase); // the balance not yet paid
+        total = os::roundMoney(total + c);
+    double d = std::max(0.0, os::roundMoney(desconto));
+    double t = os::roundMoney(saldoBase); // the balance not yet paid
     // Customers' cheques: the excess of all of them, once for the run.
-    double e = tipo == TipoChequePagar::Recebido ? std::max(0.0, CentavosPagar(total - saldoBase)) : 0.0;
+    double e = tipo == TipoChequePagar::Recebido ? std::max(0.0, os::roundMoney(total - saldoBase)) : 0.0;
     int atual = 0;
     int ultimo = -1;
     int proximaEscolha = 0;
     for (int c = 0; c < cheques.size(); ++c) {
-        const double valorCheque = CentavosPagar(cheques[c]);
+        const double valorCheque = os::roundMoney(cheques[c]);
         double r = valorCheque;
         if (tipo == TipoChequePagar::Emitido) {
             t = std::max(0.0, t);
-            e = valorCheque > t ? CentavosPagar(valorCheque - t) : 0.0;
+            e = valorCheque > t ? os::roundMoney(valorCheque - t) : 0.0;
         }
         // Each pass either closes a title or spends the cheque; the bound
         // only guards against a fault in that reasoning.
@@ -103,7 +103,7 @@ PlanoChequesPagar PlanejarChequesPagar(TipoChequePagar tipo, const QList<TituloC
                 if (d > 0) {
                     if (s < d)
                         v = {0, 0, s};
-                    else if (s < CentavosPagar(r + d))
+                    else if (s < os::roundMoney(r + d))
                         v = {s + e - d, e, d};
                     else
                         v = {r + e, e, d};
@@ -135,21 +135,21 @@ PlanoChequesPagar PlanejarChequesPagar(TipoChequePagar tipo, const QList<TituloC
                     plano.excedentes << ExcedenteChequePagar{c, i, opcao, e,
                                                              opcao == OpcaoValorMaior::Troco ? escolha.contaTroco : 0};
                     v = {s - d, 0, d};
-                    r = CentavosPagar(r - e);
+                    r = os::roundMoney(r - e);
                     e = 0;
                 }
             }
-            v.valor = CentavosPagar(v.valor);
-            v.juro = CentavosPagar(v.juro);
-            v.desconto = CentavosPagar(v.desconto);
+            v.valor = os::roundMoney(v.valor);
+            v.juro = os::roundMoney(v.juro);
+            v.desconto = os::roundMoney(v.desconto);
             if (v.valor != 0 || v.juro != 0 || v.desconto != 0)
                 plano.partes << ParteChequePagar{c, i, v.valor, v.juro, v.desconto};
             ultimo = i;
-            saldos[i] = std::max(0.0, CentavosPagar(s - v.valor - v.desconto));
-            r = CentavosPagar(r - v.valor);
-            t = CentavosPagar(t - v.valor);
-            d = std::max(0.0, CentavosPagar(d - v.desconto));
-            e = std::max(0.0, CentavosPagar(e - v.juro));
+            saldos[i] = std::max(0.0, os::roundMoney(s - v.valor - v.desconto));
+            r = os::roundMoney(r - v.valor);
+            t = os::roundMoney(t - v.valor);
+            d = std::max(0.0, os::roundMoney(d - v.desconto));
+            e = std::max(0.0, os::roundMoney(e - v.juro));
             if (saldos[i] <= 0 && i == atual)
                 ++atual;
         }

@@ -54,7 +54,7 @@ DecisaoItemPagar DecidirItemPagar(const std::optional<LadoItemPagar>& gravado, c
         return d;
     }
     const bool mudou = gravado->item.conta != novo.item.conta
-                       || CentavosPagar(gravado->item.valor) != CentavosPagar(novo.item.valor)
+                       || os::roundMoney(gravado->item.valor) != os::roundMoney(novo.item.valor)
                        || gravado->item.data != novo.item.data;
     if (!mudou || !novoFinanceiro)
         return d;
@@ -81,7 +81,7 @@ ConferenciaItemPagar ConferirItemPagar(const ItemPagar& item, const QDate& dataL
     else if (dataLida.isValid() && item.data != dataLida)
         c.erro = QStringLiteral("O Sistema detectou que a Data do Pagamento do Título foi Alterada.\r"
                                 "Para Alterar a Data é Necessário Efetuar o Estorno da Baixa e Lançar Novamente.");
-    else if (CentavosPagar(item.valor) <= 0 && CentavosPagar(item.desconto) <= 0)
+    else if (os::roundMoney(item.valor) <= 0 && os::roundMoney(item.desconto) <= 0)
         c.erro = QStringLiteral("Valor do Título não Informado. Verifique...");
     else if (!contaExiste)
         c.erro = QStringLiteral("Conta não Informado ou Inexistente. Verifique...");
@@ -114,18 +114,18 @@ QString RecusaChequeItemPagar(const ChaveTituloPagar& chave, const ItemPagar& it
 double BaseExcedentePagar(const TituloPagar& t, const ItemPagar* gravado)
 {
     const double antes = t.saldoLiquido + (gravado ? gravado->valor + gravado->desconto : 0.0);
-    return std::max(0.0, CentavosPagar(antes));
+    return std::max(0.0, os::roundMoney(antes));
 }
 
 ValorMaiorPagar AplicarValorMaiorPagar(double digitado, double base, OpcaoValorMaior opcao, const QString& motivo)
 {
     ValorMaiorPagar r;
-    digitado = CentavosPagar(digitado);
-    base = CentavosPagar(base);
+    digitado = os::roundMoney(digitado);
+    base = os::roundMoney(base);
     r.valor = digitado;
     if (digitado <= base)
         return r;
-    const double excesso = CentavosPagar(digitado - base);
+    const double excesso = os::roundMoney(digitado - base);
     switch (opcao) {
     case OpcaoValorMaior::Juros:
         r.juro = excesso;
@@ -148,10 +148,10 @@ ConferenciaDinheiroPagar ConferirBaixaDinheiroPagar(double saldo, double pago, d
                                                     bool formaExiste, const QDate& data, const QDate& hoje)
 {
     ConferenciaDinheiroPagar c;
-    saldo = CentavosPagar(saldo);
-    pago = CentavosPagar(pago);
-    desconto = CentavosPagar(desconto);
-    c.troco = CentavosPagar(pago + desconto - saldo);
+    saldo = os::roundMoney(saldo);
+    pago = os::roundMoney(pago);
+    desconto = os::roundMoney(desconto);
+    c.troco = os::roundMoney(pago + desconto - saldo);
     c.excedente = std::max(0.0, c.troco);
     if (!contaExiste) {
         c.erro = QStringLiteral("Conta Corrente / Caixa não Informado ou Inexistente. Verifique...");
@@ -173,7 +173,7 @@ ConferenciaDinheiroPagar ConferirBaixaDinheiroPagar(double saldo, double pago, d
                      .arg(valor(saldo).rightJustified(10), valor(pago).rightJustified(10),
                           valor(pago - saldo).rightJustified(12), valor(desconto).rightJustified(12));
         c.campo = QStringLiteral("edtdesconto");
-    } else if (pago < saldo && CentavosPagar(pago + desconto) > saldo) {
+    } else if (pago < saldo && os::roundMoney(pago + desconto) > saldo) {
         c.erro = QStringLiteral("O Valor do Desconto não pode ser maior que R$ %1")
                      .arg(valor(saldo - pago).rightJustified(5));
         c.campo = QStringLiteral("edtdesconto");
@@ -193,11 +193,11 @@ QList<ParteBaixaPagar> DistribuirBaixaPagar(const QList<double>& saldos, double 
                                             double excedente)
 {
     QList<ParteBaixaPagar> r;
-    double a = CentavosPagar(valorPago);
-    double d = std::max(0.0, CentavosPagar(desconto));
-    double e = std::max(0.0, CentavosPagar(excedente));
+    double a = os::roundMoney(valorPago);
+    double d = std::max(0.0, os::roundMoney(desconto));
+    double e = std::max(0.0, os::roundMoney(excedente));
     for (int i = 0; i < saldos.size() && a > 0; ++i) {
-        const double s = CentavosPagar(saldos[i]);
+        const double s = os::roundMoney(saldos[i]);
         if (s <= 0)
             continue;
         ParteBaixaPagar p;
@@ -207,7 +207,7 @@ QList<ParteBaixaPagar> DistribuirBaixaPagar(const QList<double>& saldos, double 
         } else if (s >= a && d > 0) {
             // What is left is paid as the balance less the discount, or whole
             // when even with the discount it does not reach the balance.
-            p.valor = s < CentavosPagar(a + d) ? s + e - d : a + e;
+            p.valor = s < os::roundMoney(a + d) ? s + e - d : a + e;
             p.juro = e;
             p.desconto = d;
         } else if (s >= a) {
@@ -218,13 +218,13 @@ QList<ParteBaixaPagar> DistribuirBaixaPagar(const QList<double>& saldos, double 
             p.juro = e;
             p.desconto = d;
         }
-        p.valor = CentavosPagar(p.valor);
-        p.juro = CentavosPagar(p.juro);
-        p.desconto = CentavosPagar(p.desconto);
+        p.valor = os::roundMoney(p.valor);
+        p.juro = os::roundMoney(p.juro);
+        p.desconto = os::roundMoney(p.desconto);
         r.append(p);
-        a = CentavosPagar(a - p.valor);
-        d = std::max(0.0, CentavosPagar(d - p.desconto));
-        e = std::max(0.0, CentavosPagar(e - p.juro));
+        a = os::roundMoney(a - p.valor);
+        d = std::max(0.0, os::roundMoney(d - p.desconto));
+        e = std::max(0.0, os::roundMoney(e - p.juro));
     }
     return r;
 }
@@ -249,7 +249,7 @@ ConferenciaAlteracaoPagar ConferirAlteracaoTituloPagar(const AlteracaoTituloPaga
     if (!textoRecebimentoFatura.trimmed().isEmpty() && !a.dataRecebimentoFatura.isValid())
         recusa(QStringLiteral("Data de Recebimento da Fatura não informada ou inválida. Verifique..."),
                QStringLiteral("edtdata_recto_fatura"));
-    if (CentavosPagar(a.valor) == 0)
+    if (os::roundMoney(a.valor) == 0)
         recusa(QStringLiteral("Valor do Título não informado. Preencha o campo para poder salvar o registro..."),
                QStringLiteral("edtvalor"));
     else if (a.valor < 0)
@@ -273,7 +273,7 @@ TituloPagar AplicarAlteracaoTituloPagar(const TituloPagar& t, const AlteracaoTit
     n.referencia = a.referencia;
     n.observacao = a.observacao.toUpper();
     if (itens <= 0 && !t.dataPagamento.isValid()) {
-        n.valor = CentavosPagar(a.valor);
+        n.valor = os::roundMoney(a.valor);
         n.saldo = n.valor;
         n.saldoLiquido = n.valor;
     }

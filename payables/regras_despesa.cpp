@@ -61,7 +61,7 @@ DocumentoTitulosPagar PrepararDocumentoTitulos(const Despesa& d, const Parametro
     }
     if (p.usaNumeroDocumento)
         t.origemNumero = d.numero;
-    t.valorDocumento = CentavosPagar(d.valor);
+    t.valorDocumento = os::roundMoney(d.valor);
     t.emissao = d.emissao;
     t.centroCusto = d.centroCusto;
     t.planoContas = d.planoContas;
@@ -79,14 +79,14 @@ bool MesmaChaveTitulos(const DocumentoTitulosPagar& a, const DocumentoTitulosPag
 
 double ValorDoPercentualDespesa(double percentual, double valorDespesa)
 {
-    return CentavosPagar(percentual / 100.0 * valorDespesa);
+    return os::roundMoney(percentual / 100.0 * valorDespesa);
 }
 
 double PercentualDoValorDespesa(double valor, double valorDespesa)
 {
     if (valorDespesa == 0)
         return 0;
-    return CentavosPagar(valor / valorDespesa * 100.0);
+    return os::roundMoney(valor / valorDespesa * 100.0);
 }
 
 AjusteRateioDespesa AjustarRateioDespesa(const QList<ParteDespesa>& partes, double valorDespesa)
@@ -95,8 +95,8 @@ AjusteRateioDespesa AjustarRateioDespesa(const QList<ParteDespesa>& partes, doub
     double soma = 0;
     for (const ParteDespesa& p : partes)
         soma += p.valor;
-    soma = CentavosPagar(soma);
-    const double valor = CentavosPagar(valorDespesa);
+    soma = os::roundMoney(soma);
+    const double valor = os::roundMoney(valorDespesa);
     // Compared in cents: 0.10 must hold exactly at the edge.
     const auto centavos = [](double v) { return std::llround(v * 100); };
     if (std::llabs(centavos(soma) - centavos(valor)) > 10)
@@ -108,7 +108,7 @@ AjusteRateioDespesa AjustarRateioDespesa(const QList<ParteDespesa>& partes, doub
     for (const ParteDespesa& p : partes)
         if (p.seq > ultima.seq)
             ultima = p;
-    ultima.valor = CentavosPagar(valor - soma + ultima.valor);
+    ultima.valor = os::roundMoney(valor - soma + ultima.valor);
     ultima.percentual = PercentualDoValorDespesa(ultima.valor, valor);
     r.ultima = ultima;
     return r;

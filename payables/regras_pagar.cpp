@@ -4,14 +4,9 @@
 
 #include <algorithm>
 
-double CentavosPagar(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 void AbrirTituloPagar(TituloPagar& t)
 {
-    t.valor = CentavosPagar(t.valor);
+    t.valor = os::roundMoney(t.valor);
     t.saldo = t.valor;
     t.saldoLiquido = t.valor;
     t.valorPago = 0;
@@ -25,11 +20,11 @@ namespace {
 
 void aplicar(TituloPagar& t, double valor, double juro, double desconto)
 {
-    t.saldoLiquido = CentavosPagar(t.saldoLiquido - valor - desconto);
+    t.saldoLiquido = os::roundMoney(t.saldoLiquido - valor - desconto);
     t.saldo = std::max(0.0, t.saldoLiquido);
-    t.juro = CentavosPagar(t.juro + juro);
-    t.desconto = CentavosPagar(t.desconto + desconto);
-    t.valorPago = CentavosPagar(t.valorPago + valor);
+    t.juro = os::roundMoney(t.juro + juro);
+    t.desconto = os::roundMoney(t.desconto + desconto);
+    t.valorPago = os::roundMoney(t.valorPago + valor);
 }
 
 } // namespace
@@ -54,7 +49,7 @@ void RetirarItemPagar(TituloPagar& t, const ItemPagar& i, int restantes)
     if (restantes <= 0) {
         t.dataPagamento = {};
         t.conta = 0;
-        t.saldo = CentavosPagar(t.valor);
+        t.saldo = os::roundMoney(t.valor);
         t.saldoLiquido = t.saldo;
         t.valorPago = 0;
         t.juro = 0;
@@ -71,11 +66,11 @@ LancamentoItemPagar LancamentoDoItemPagar(const ItemPagar& i, const QString& tip
         l.lanca = false;
     else
         l.lanca = tipoBaixa == FormaBaixaFinanceiro;
-    l.lanca = l.lanca && i.conta > 0 && CentavosPagar(i.valor) > 0;
+    l.lanca = l.lanca && i.conta > 0 && os::roundMoney(i.valor) > 0;
     l.tipo = estorno ? LancamentoEstornoDespesa : LancamentoDespesa;
     l.conta = i.conta;
     l.data = i.data;
-    l.valor = CentavosPagar(i.valor);
+    l.valor = os::roundMoney(i.valor);
     return l;
 }
 

@@ -2,6 +2,7 @@
 // What ties a payable title's amounts to its payments, and which payments
 // move a current account. Pure functions: no database, no screen.
 #include "payables/estorno_pagamento_pagar.h"
+#include "platform/os/numbers.h"
 
 #include <QDate>
 #include <QString>
@@ -53,8 +54,6 @@ struct ItemPagar {
     QString motivoValorMaior; // why more than the balance was kept in the title
     int programacao = 0;      // the payment schedule that paid it; 0: none
 };
-
-double CentavosPagar(double v);
 
 // A title that nothing has paid yet: both balances its value.
 void AbrirTituloPagar(TituloPagar& t);

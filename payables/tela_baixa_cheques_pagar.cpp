@@ -46,7 +46,7 @@ bool temDigito(const QString& s)
 
 double ValorCampoPagar(const QLineEdit* e)
 {
-    return CentavosPagar(os::parseNumber(e->text()));
+    return os::roundMoney(os::parseNumber(e->text()));
 }
 
 TelaBaixaChequesPagar::TelaBaixaChequesPagar(const QString& nome, const QString& titulo, TipoChequePagar tipo,
@@ -163,7 +163,7 @@ double TelaBaixaChequesPagar::total() const
 {
     double t = 0;
     for (double v : valoresCheques())
-        t = CentavosPagar(t + v);
+        t = os::roundMoney(t + v);
     return t;
 }
 

@@ -26,7 +26,6 @@
 namespace {
 
 QString dataPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-double centavosPagarConsulta(double v) { return os::roundHalfAway(v, 2); }
 
 // Amount editors whose keys the lookup screens first.
 class EditorValorPagar : public QStyledItemDelegate {
@@ -244,11 +243,11 @@ void Tfrmcons_contas_pagar::alterado(QStandardItem* item)
     const int linha = item->row();
     QString texto = item->text().trimmed();
     texto.replace(QLatin1Char('.'), QLatin1Char(','));
-    const double valor = centavosPagarConsulta(os::parseNumber(texto));
+    const double valor = os::roundMoney(os::parseNumber(texto));
     item->setText(os::formatNumber(valor, 2));
     if (item->column() == ValorCheque) {
         const double saldo = modelo->item(linha, Saldo)->data(Qt::UserRole).toDouble();
-        const double variacao = valor == 0 ? 0.0 : centavosPagarConsulta(valor - saldo);
+        const double variacao = valor == 0 ? 0.0 : os::roundMoney(valor - saldo);
         modelo->item(linha, Variacao)->setText(os::formatNumber(variacao, 2));
     }
     ajustando_ = false;
@@ -292,14 +291,14 @@ void Tfrmcons_contas_pagar::btnvoltarClick()
 {
     escolhidos_.clear();
     for (int i = 0; i < modelo->rowCount(); ++i) {
-        const double valor = centavosPagarConsulta(os::parseNumber(modelo->item(i, ValorCheque)->text()));
+        const double valor = os::roundMoney(os::parseNumber(modelo->item(i, ValorCheque)->text()));
         if (valor <= 0)
             continue;
         TituloPagarCheque t;
         t.titulo = chaves_[i];
         t.saldo = modelo->item(i, Saldo)->data(Qt::UserRole).toDouble();
         t.valorCheque = valor;
-        t.variacao = centavosPagarConsulta(os::parseNumber(modelo->item(i, Variacao)->text()));
+        t.variacao = os::roundMoney(os::parseNumber(modelo->item(i, Variacao)->text()));
         escolhidos_ << t;
     }
     accept();

@@ -76,7 +76,7 @@ TextosAvisoAdiantamento TextosAvisoAdiantamentoPagar(const AdiantamentoPagar& a,
     t.data = dataAdiantamento(a.data);
     t.conta = descricaoConta;
     // "0.00": two decimals without thousands separators.
-    t.valor = os::formatNumber(CentavosPagar(total), 2, false);
+    t.valor = os::formatNumber(os::roundMoney(total), 2, false);
     t.historico = a.historico;
     t.rotuloCredito = QStringLiteral("Crédito em conta corrente por adiantamento do fornecedor:");
     t.nome = a.nomeFornecedor;
@@ -307,7 +307,7 @@ AdiantamentoPagar Tfrmmov_adiantamento_pagamento::adiantamentoDaTela() const
     a.contaAdiantamento = contaAdiantamento.valor();
     a.contaDeposito = contaDeposito.codigo->isEnabled() ? contaDeposito.valor() : 0;
     a.historico = edthistorico->text().trimmed();
-    a.valor = CentavosPagar(os::parseNumber(edtvalor->text()));
+    a.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     a.status = lido_ ? lido_->status : AdiantamentoPagarAberto;
     return a;
 }
@@ -445,7 +445,7 @@ void Tfrmmov_adiantamento_pagamento::incluirChequeEmitido()
         return;
     c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
     c.vencimento = lerData(edtvencimento_cheque);
-    c.valor = CentavosPagar(os::parseNumber(edtvalor_cheque->text()));
+    c.valor = os::roundMoney(os::parseNumber(edtvalor_cheque->text()));
     if (OperarPagar([&](db::Transaction& tr) { IncluirChequeEmitidoAdiantamentoPagar(tr, lido_->numero, c); }))
         for (QLineEdit* e : {edtconta_cheque, edtnumero_cheque, edtvencimento_cheque, edtvalor_cheque})
             e->clear();

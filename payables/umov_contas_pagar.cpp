@@ -501,7 +501,7 @@ double TfrmListaContasPagar::saldoSelecionado() const
     double s = 0;
     for (const TituloPagar& t : titulos_)
         if (t.saldo > 0 && marcados_.contains(t.chave))
-            s = CentavosPagar(s + t.saldo);
+            s = os::roundMoney(s + t.saldo);
     return s;
 }
 

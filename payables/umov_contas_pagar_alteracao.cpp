@@ -163,7 +163,7 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
                       }});
     connect(edtvalor, &QLineEdit::editingFinished, this, [this] {
         // While nothing was paid the balance follows the value.
-        const double v = CentavosPagar(os::parseNumber(edtvalor->text()));
+        const double v = os::roundMoney(os::parseNumber(edtvalor->text()));
         edtvalor->setText(os::formatNumber(v, 2, false));
         if (lido_.valorPago <= 0)
             edtsaldo->setText(os::formatNumber(v, 2));
@@ -270,7 +270,7 @@ bool Tfrmmov_contas_pagar_alteracao::gravar()
     AlteracaoTituloPagar a;
     a.emissao = lerDataAlteracaoPagar(edtemissao);
     a.vencimento = lerDataAlteracaoPagar(edtvencimento);
-    a.valor = edtvalor->isEnabled() ? CentavosPagar(os::parseNumber(edtvalor->text())) : lido_.valor;
+    a.valor = edtvalor->isEnabled() ? os::roundMoney(os::parseNumber(edtvalor->text())) : lido_.valor;
     a.centroCusto = centroCusto->valor();
     a.planoContas = edtplano_contas->text().trimmed();
     // A date field holding no digit is empty.

@@ -414,9 +414,9 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
     }
     const double base = BaseExcedentePagar(titulo_, anterior_ ? &*anterior_ : nullptr);
     ValorMaiorPagar r;
-    r.valor = CentavosPagar(v);
+    r.valor = os::roundMoney(v);
     adiantamento_.reset();
-    if (CentavosPagar(v) > base && base > 0) {
+    if (os::roundMoney(v) > base && base > 0) {
         RestaurarTelaAtiva restaurar{windowTitle()};
         Tfrmselecao_contas_pagar_valor_maior_saldo dialogo(this);
         ui::dialogService().execDialog(dialogo);
@@ -440,15 +440,15 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
 void Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto()
 {
     const double novo = os::parseNumber(edtdesconto->text());
-    const double delta = CentavosPagar(novo - descontoAnterior_);
+    const double delta = os::roundMoney(novo - descontoAnterior_);
     const double valor = os::parseNumber(edtvalor->text());
-    if (CentavosPagar(valor - delta) < 0) {
+    if (os::roundMoney(valor - delta) < 0) {
         MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
         edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
         return;
     }
-    descontoAnterior_ = CentavosPagar(novo);
-    edtvalor->setText(os::formatNumber(CentavosPagar(valor - delta), 2, false));
+    descontoAnterior_ = os::roundMoney(novo);
+    edtvalor->setText(os::formatNumber(os::roundMoney(valor - delta), 2, false));
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
@@ -487,9 +487,9 @@ ItemPagar Tfrmmov_contas_pagar_baixa_titulo::itemDigitado() const
     i.data = lerDataItemPagar(edtdata->text());
     if (!anterior_)
         i.hora = AgoraEstacao().time().toString(QStringLiteral("hh:mm"));
-    i.valor = CentavosPagar(os::parseNumber(edtvalor->text()));
-    i.juro = CentavosPagar(os::parseNumber(edtjuros->text()));
-    i.desconto = CentavosPagar(os::parseNumber(edtdesconto->text()));
+    i.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
+    i.juro = os::roundMoney(os::parseNumber(edtjuros->text()));
+    i.desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
     i.conta = codigoItemPagar(edtconta);
     i.formaPagamento = codigoItemPagar(edtforma_pagamento);
     i.motivoValorMaior = motivo_;

@@ -141,8 +141,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::baixar()
     v.conta = codigo(edtconta);
     v.formaPagamento = codigo(edtforma_pagamento);
     v.data = data;
-    v.valor = CentavosPagar(os::parseNumber(edtvalor_pago->text()));
-    v.desconto = CentavosPagar(os::parseNumber(edtdesconto->text()));
+    v.valor = os::roundMoney(os::parseNumber(edtvalor_pago->text()));
+    v.desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
     v.excedente = c.excedente;
     resultado_ = v;
     close();

@@ -47,7 +47,7 @@ QString textoValorCondicao(double v) { return os::formatNumber(v, 2); }
 bool parcelaIntocada(db::MemoryTable& t)
 {
     return t.state() == db::DatasetState::Insert && t.field(QStringLiteral("VENCIMENTO")).isNull()
-           && CentavosPagar(t.field(QStringLiteral("VALOR")).asDouble()) == 0;
+           && os::roundMoney(t.field(QStringLiteral("VALOR")).asDouble()) == 0;
 }
 
 // The one text column of a register's row by its code (none for 0 or less).
@@ -82,7 +82,7 @@ double totalTabelaCondicao(const db::MemoryTable& t)
     for (int i = 0; i < t.recordCount(); ++i)
         if (const db::Field f = t.fieldAt(i, valor); !f.isNull())
             total += f.asDouble();
-    return CentavosPagar(total);
+    return os::roundMoney(total);
 }
 
 int inteiroOuZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
@@ -128,7 +128,7 @@ std::optional<ChequeRecebidoCondicao> lerChequeRecebidoCondicao(int numero, int 
         r = ChequeRecebidoCondicao{q.field("NUMERO").asInt(),       inteiroOuZero(q.field("BANCO").value()),
                                    q.field("NOME_BANCO").asString(), q.field("AGENCIA").asString(),
                                    q.field("NUMERO_CONTA").asString(), inteiroOuZero(q.field("NUMERO_CHEQUE").value()),
-                                   CentavosPagar(q.field("VALOR").asDouble()), q.field("TITULAR").asString(),
+                                   os::roundMoney(q.field("VALOR").asDouble()), q.field("TITULAR").asString(),
                                    q.field("STATUS").asString()};
     tr.commit();
     return r;
@@ -222,7 +222,7 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
             MensagemAtencao(QStringLiteral("A data de vencimento não pode ser menor que a data de emissão do "
                                            "documento. Verifique..."),
                             true);
-        if (r.field(QStringLiteral("VALOR")).isNull() || CentavosPagar(r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
+        if (r.field(QStringLiteral("VALOR")).isNull() || os::roundMoney(r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
             MensagemAtencao(QStringLiteral("Valor do Título não Informado. Verifique..."), true);
     };
     tbpagar.afterPost = [this](db::RecordSet&) { atualizarTotais(); };
@@ -443,7 +443,7 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
         // pay the whole document, else to "Gravar".
         declareAction(QStringLiteral("data_pagamento%1").arg(tecla),
                       {[this](ui::Trigger) {
-                           if (CentavosPagar(valorCampoCondicao(edtvalor_dinheiro)) != CentavosPagar(documento_.valorDocumento))
+                           if (os::roundMoney(valorCampoCondicao(edtvalor_dinheiro)) != os::roundMoney(documento_.valorDocumento))
                                edtvencimento_a_prazo->setFocus();
                            else
                                btngravar->setFocus();
@@ -527,14 +527,14 @@ void Tfrmmov_contas_pagar_condicao_pagamento::edtparcelas_a_prazoExit()
     else if (valorCampoCondicao(edtvalor_parcela_a_prazo) == 0 && parcelas > 0)
         edtvalor_parcela_a_prazo->setText(
             textoValorCondicao(ValorParcelaProposto(valorCampoCondicao(edttotal_origem), valorCampoCondicao(edtvalor_dinheiro), parcelas)));
-    edttotal_a_prazo_01->setText(parcelas > 0 ? textoValorCondicao(CentavosPagar(parcelas * valorCampoCondicao(edtvalor_parcela_a_prazo)))
+    edttotal_a_prazo_01->setText(parcelas > 0 ? textoValorCondicao(os::roundMoney(parcelas * valorCampoCondicao(edtvalor_parcela_a_prazo)))
                                               : QString());
 }
 
 void Tfrmmov_contas_pagar_condicao_pagamento::atualizarTotais()
 {
     const double dinheiro = descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro)) ? valorCampoCondicao(edtvalor_dinheiro) : 0;
-    edttotal_a_pagar->setText(textoValorCondicao(CentavosPagar(dinheiro + totalTabelaCondicao(tbpagar))));
+    edttotal_a_pagar->setText(textoValorCondicao(os::roundMoney(dinheiro + totalTabelaCondicao(tbpagar))));
     edttotal_cheque_emitido->setText(textoValorCondicao(totalTabelaCondicao(tbcheque_emitido)));
     edttotal_cheque_recebido->setText(textoValorCondicao(totalTabelaCondicao(tbcheque_recebido)));
 }
@@ -630,7 +630,7 @@ PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
     PedidoCondicaoPagar p;
     if (descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro)))
         p.contaDinheiro = inteiroCampoCondicao(edtconta_dinheiro);
-    p.valorDinheiro = CentavosPagar(valorCampoCondicao(edtvalor_dinheiro));
+    p.valorDinheiro = os::roundMoney(valorCampoCondicao(edtvalor_dinheiro));
     p.dataPagamento = dataCampoCondicao(edtdata_pagamento);
     p.dataBaixaEmpresa = dataCampoCondicao(edtdata_baixa_empresa);
     p.dataBaixa = dataCampoCondicao(edtdata_baixa);
@@ -756,7 +756,7 @@ double Tfrmmov_contas_pagar_condicao_pagamento::totalParcelasGuardadas() const
     const int valor = tbpagar.fieldIndex(QStringLiteral("VALOR"));
     for (int i = 0; i < tbpagar.recordCount(); ++i)
         total += tbpagar.fieldAt(i, valor).asDouble();
-    return CentavosPagar(total);
+    return os::roundMoney(total);
 }
 
 bool Tfrmmov_contas_pagar_condicao_pagamento::guardarParcelaDigitada()
@@ -788,11 +788,11 @@ void Tfrmmov_contas_pagar_condicao_pagamento::novaParcela()
 void Tfrmmov_contas_pagar_condicao_pagamento::proporValorParcela()
 {
     if (!tbpagar.isActive() || (tbpagar.recordCount() == 0 && !tbpagar.isEditing())
-        || CentavosPagar(tbpagar.field(QStringLiteral("VALOR")).asDouble()) != 0)
+        || os::roundMoney(tbpagar.field(QStringLiteral("VALOR")).asDouble()) != 0)
         return;
     // What the document lacks after the cash and the instalments already listed.
-    const double resto = CentavosPagar(documento_.valorDocumento
-                                       - (totalParcelasGuardadas() + CentavosPagar(valorCampoCondicao(edtvalor_dinheiro))));
+    const double resto = os::roundMoney(documento_.valorDocumento
+                                       - (totalParcelasGuardadas() + os::roundMoney(valorCampoCondicao(edtvalor_dinheiro))));
     if (resto <= 0) {
         btngravar->setFocus();
         return;
@@ -1089,7 +1089,7 @@ void Tfrmmov_contas_pagar_condicao_pagamento::prepararChequesEmitidos()
             MensagemAtencao(QStringLiteral("Nº do Cheque não Informado. Verifique..."), true);
         if (r.field(QStringLiteral("VENCIMENTO")).isNull())
             MensagemAtencao(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), true);
-        if (CentavosPagar(r.field(QStringLiteral("VALOR")).isNull() ? 0 : r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
+        if (os::roundMoney(r.field(QStringLiteral("VALOR")).isNull() ? 0 : r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
             MensagemAtencao(QStringLiteral("Valor do Cheque não Informado. Verifique..."), true);
         db::Transaction tr(dm->Interbase);
         const bool lancado = ProcurarFolhaChequeEmitido(tr, conta, numero) > 0;

@@ -138,7 +138,7 @@ Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::Tfrmmov_contas_pag
                     return;
                 const auto& dados = RxDBGrid1->dados;
                 if (dados.isActive() && dados.field(QStringLiteral("DATA_PAGAMENTO")).isNull() &&
-                    CentavosPagar(dados.field(kValor).asDouble()) == 0)
+                    os::roundMoney(dados.field(kValor).asDouble()) == 0)
                     proporValor();
             });
     RxDBGrid1->definirTeclas(keys());
@@ -188,7 +188,7 @@ double Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::somaTitulos
     for (const TituloPagar& t : TitulosDocumentoPagar(tr, doc_))
         soma += t.valor;
     tr.commit();
-    return CentavosPagar(soma);
+    return os::roundMoney(soma);
 }
 
 bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::proporValor()
@@ -196,8 +196,8 @@ bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::proporValor()
     auto& d = RxDBGrid1->dados;
     const double soma = somaTitulos();
     double proposto = 0;
-    if (CentavosPagar(doc_.valorDocumento) > soma) {
-        proposto = CentavosPagar(doc_.valorDocumento - soma);
+    if (os::roundMoney(doc_.valorDocumento) > soma) {
+        proposto = os::roundMoney(doc_.valorDocumento - soma);
     } else if (doc_.ordemServico && doc_.valorDocumento != 0) {
         // The service order's amount becomes one more title, proposed once.
         proposto = doc_.valorDocumento;

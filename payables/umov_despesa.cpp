@@ -203,13 +203,13 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     rateio.setTextSetter(QStringLiteral("PERCENTUAL"), [this](db::Field, const QString& texto) -> QVariant {
         const double p = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
         dbcentro_custo->dados.field(QStringLiteral("VALOR")).setDouble(ValorDoPercentualDespesa(p, valorCampo(QStringLiteral("VALOR"))));
-        return CentavosPagar(p);
+        return os::roundMoney(p);
     });
     rateio.setTextSetter(QStringLiteral("VALOR"), [this](db::Field, const QString& texto) -> QVariant {
         const double v = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
         dbcentro_custo->dados.field(QStringLiteral("PERCENTUAL"))
             .setDouble(PercentualDoValorDespesa(v, valorCampo(QStringLiteral("VALOR"))));
-        return CentavosPagar(v);
+        return os::roundMoney(v);
     });
     rateio.setTextSetter(QStringLiteral("CENTRO_CUSTO"), [this](db::Field, const QString& texto) -> QVariant {
         const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt();

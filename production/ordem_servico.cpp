@@ -32,11 +32,6 @@ double numero(const db::Field& f)
     return f.isNull() ? 0.0 : f.asDouble();
 }
 
-double tres(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
 struct ProdutoOrdemServico {
     bool existe = false;
     int grade = 0;
@@ -156,15 +151,15 @@ void escreverItem(db::Transaction& tr, int empresa, int numero_, int seq, ItemLi
                         .arg(sets.join(QStringLiteral(", "))));
     double baixada = 0;
     for (int n = 1; n <= TamanhosOrdemServico; ++n) {
-        i.primeira[n - 1] = tres(i.primeira[n - 1]);
-        i.segunda[n - 1] = tres(i.segunda[n - 1]);
+        i.primeira[n - 1] = os::roundHalfAway(i.primeira[n - 1], 3);
+        i.segunda[n - 1] = os::roundHalfAway(i.segunda[n - 1], 3);
         baixada += i.primeira[n - 1] + i.segunda[n - 1];
         u.setDouble(colunaBaixada(n), i.primeira[n - 1]);
         u.setDouble(colunaSegunda(n), i.segunda[n - 1]);
         if (ordenadoMudou)
-            u.setDouble(colunaTamanho(n), tres(i.ordenado[n - 1]));
+            u.setDouble(colunaTamanho(n), os::roundHalfAway(i.ordenado[n - 1], 3));
     }
-    i.baixada = tres(baixada);
+    i.baixada = os::roundHalfAway(baixada, 3);
     u.setDouble(QStringLiteral("QUANTIDADE_BAIXADA"), i.baixada);
     if (ordenadoMudou) {
         i.quantidade = QuantidadeItemOrdemServico(i.ordenado);
@@ -201,12 +196,12 @@ QString ConferirItemOrdemServico(const ConferenciaItemOrdemServico& c)
 
 double QuantidadeItemOrdemServico(const QuantidadesOrdemServico& tamanhos)
 {
-    return tres(soma(tamanhos));
+    return os::roundHalfAway(soma(tamanhos), 3);
 }
 
 double TotalItemOrdemServico(double valor, double quantidade)
 {
-    return tres(valor * quantidade);
+    return os::roundHalfAway(valor * quantidade, 3);
 }
 
 DeclaracaoMovimento DeclaracaoItensOrdemServico(bool porReferencia)
@@ -461,8 +456,8 @@ ResultadoBaixaOrdemServico BaixarItemOrdemServico(db::Transaction& tr, int empre
     for (int n = 0; n < TamanhosOrdemServico; ++n) {
         i->primeira[n] += primeira[n];
         i->segunda[n] += segunda[n];
-        const double baixado = tres(i->primeira[n] + i->segunda[n]);
-        if (baixado > tres(i->ordenado[n])) {
+        const double baixado = os::roundHalfAway(i->primeira[n] + i->segunda[n], 3);
+        if (baixado > os::roundHalfAway(i->ordenado[n], 3)) {
             i->ordenado[n] = baixado;
             ordenadoMudou = true;
         }
@@ -488,7 +483,7 @@ ResultadoBaixaOrdemServico EstornarItemOrdemServico(db::Transaction& tr, int emp
     if (verificarTitulos && TitulosOrdemServico(tr, empresa, numero_) > 0)
         return {SituacaoBaixaOrdemServico::ComTitulos, MensagemTitulosOrdemServicoEstorno};
     for (int n = 0; n < TamanhosOrdemServico; ++n) {
-        if (tres(r[n]) > tres(i->primeira[n] + i->segunda[n])) {
+        if (os::roundHalfAway(r[n], 3) > os::roundHalfAway(i->primeira[n] + i->segunda[n], 3)) {
             const auto rotulos = rotulosGrade(tr, empresa, i->grade);
             return {SituacaoBaixaOrdemServico::Excede,
                     QStringLiteral("A Quantidade Estornada do Tamanho ") + rotulos[n] +

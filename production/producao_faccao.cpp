@@ -15,11 +15,6 @@
 
 namespace {
 
-double q3(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
 double dbl(const db::Query& q, const QString& campo)
 {
     const db::Field f = q.field(campo);
@@ -176,13 +171,13 @@ double SaldoBaixaGrade(MembroBaixaGrade m, const ItemGradeLido& item, int n, dou
     const double o = item.ordenada[k], b = item.baixada[k], b2 = item.baixadaSegunda[k];
     switch (m) {
     case MembroBaixaGrade::BaixaProducao:
-        return q3(o - b - t);
+        return os::roundHalfAway(o - b - t, 3);
     case MembroBaixaGrade::EstornoProducao:
-        return q3(o - b + t);
+        return os::roundHalfAway(o - b + t, 3);
     case MembroBaixaGrade::BaixaServico:
-        return q3(o - b - t - b2 - t2);
+        return os::roundHalfAway(o - b - t - b2 - t2, 3);
     case MembroBaixaGrade::EstornoServico:
-        return q3(o - b - b2 + t);
+        return os::roundHalfAway(o - b - b2 + t, 3);
     }
     return 0;
 }
@@ -199,10 +194,10 @@ BaixaGradeConferida ConferirBaixaGrade(MembroBaixaGrade m, const ItemGradeLido& 
         if (m == MembroBaixaGrade::BaixaProducao && saldo < 0)
             recusa = QStringLiteral("A Quantidade Informada na Grade do Produto do Tamanho ") + rotulo +
                      QStringLiteral(" está com o Saldo Negativo. Verifique...");
-        else if (m == MembroBaixaGrade::EstornoProducao && saldo > q3(item.ordenada[k]))
+        else if (m == MembroBaixaGrade::EstornoProducao && saldo > os::roundHalfAway(item.ordenada[k], 3))
             recusa = QStringLiteral("A Quantidade Estornada do Tamanho ") + rotulo +
                      QStringLiteral(" não pode ser Maior que a Quantidade Informada na Ordem de Produção. Verifique...");
-        else if (m == MembroBaixaGrade::EstornoServico && saldo > q3(item.ordenada[k]))
+        else if (m == MembroBaixaGrade::EstornoServico && saldo > os::roundHalfAway(item.ordenada[k], 3))
             recusa = QStringLiteral("A Quantidade Estornada do Tamanho ") + rotulo +
                      QStringLiteral(" não pode ser Maior que a Quantidade Informada na Ordem de Serviço. Verifique...");
         if (!recusa.isEmpty()) {
@@ -215,12 +210,12 @@ BaixaGradeConferida ConferirBaixaGrade(MembroBaixaGrade m, const ItemGradeLido& 
         const auto k = static_cast<size_t>(n);
         if (!grade.existe(n))
             continue;
-        r.quantidades[k] = q3(digitadas[k]);
+        r.quantidades[k] = os::roundHalfAway(digitadas[k], 3);
         if (m == MembroBaixaGrade::BaixaServico)
-            r.segunda[k] = q3(segunda[k]);
+            r.segunda[k] = os::roundHalfAway(segunda[k], 3);
         r.total += r.quantidades[k] + r.segunda[k];
     }
-    r.total = q3(r.total);
+    r.total = os::roundHalfAway(r.total, 3);
     if (!(r.total > 0)) {
         r.tamanhoRecusado = 0;
         r.mensagem = EstornoDoMembro(m)
@@ -287,7 +282,7 @@ RegrasItemMovimento RegrasItemOrdemFaccao()
         double soma = 0;
         for (int n = 0; n < TamanhosGrade; ++n)
             soma += item.numeroDe(ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n));
-        if (!(q3(soma) > 0))
+        if (!(os::roundHalfAway(soma, 3) > 0))
             return QStringLiteral("Quantidade do Produto não Informado. Verifique...");
         return std::nullopt;
     };
@@ -315,13 +310,13 @@ RegrasItemMovimento RegrasItemOrdemFaccao()
         double soma = 0;
         for (int n = 0; n < TamanhosGrade; ++n) {
             const QString c = ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n);
-            const double v = q3(item.numeroDe(c));
+            const double v = os::roundHalfAway(item.numeroDe(c), 3);
             if (v < 0)
                 return MensagemTamanhoNegativo.arg(n + 1, 2, 10, QLatin1Char('0'));
             item.valores[c] = v;
             soma += v;
         }
-        item.valores[QStringLiteral("QUANTIDADE")] = q3(soma);
+        item.valores[QStringLiteral("QUANTIDADE")] = os::roundHalfAway(soma, 3);
         return {};
     };
     r.aposEscrever = [](db::Transaction& tr, const ItemMovimento& item) {
@@ -380,7 +375,7 @@ ListaPedidosLote ListarPedidosLote(db::Transaction& tr, int empresa, bool fabric
         l.total += p.total;
         l.pedidos.push_back(p);
     }
-    l.quantidade = q3(l.quantidade);
+    l.quantidade = os::roundHalfAway(l.quantidade, 3);
     l.total = os::roundHalfAway(l.total, 2);
     return l;
 }
@@ -400,7 +395,7 @@ double ArredondarTamanhoLote(double v)
     // Halves go to the even neighbour (1.5 and 2.5 both give 2).
     const int modo = std::fegetround();
     std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(q3(v));
+    const double r = std::nearbyint(os::roundHalfAway(v, 3));
     std::fesetround(modo);
     return r == 0 ? 0.0 : r;
 }
@@ -478,7 +473,7 @@ int AbrirOrdemProducaoLote(db::Transaction& tr, int empresa, bool fabricacao, in
                     ins.setDouble(QStringLiteral("T%1").arg(n), t);
                     soma += t;
                 }
-                const double quantidade = soma > 0 ? soma : q3(dbl(itens, QStringLiteral("QUANTIDADE")));
+                const double quantidade = soma > 0 ? soma : os::roundHalfAway(dbl(itens, QStringLiteral("QUANTIDADE")), 3);
                 ins.setDouble(QStringLiteral("QUANTIDADE"), quantidade);
                 ins.setInt(QStringLiteral("PEDIDO"), itens.field(QStringLiteral("NUMERO")).asInt());
                 ins.setInt(QStringLiteral("PEDIDO_SEQ"), itens.field(QStringLiteral("SEQ")).asInt());
@@ -488,7 +483,7 @@ int AbrirOrdemProducaoLote(db::Transaction& tr, int empresa, bool fabricacao, in
             itens.close();
         }
         db::Query t(tr, QStringLiteral("UPDATE ORDEM_PRODUCAO SET QUANTIDADE = :Q WHERE EMPRESA = :E AND NUMERO = :N"));
-        t.setDouble(QStringLiteral("Q"), q3(total));
+        t.setDouble(QStringLiteral("Q"), os::roundHalfAway(total, 3));
         t.setInt(QStringLiteral("E"), empresa);
         t.setInt(QStringLiteral("N"), numero);
         t.execute();
@@ -582,7 +577,7 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
             const double saldo =
                 SaldoBaixaGrade(estorno ? MembroBaixaGrade::EstornoProducao : MembroBaixaGrade::BaixaProducao, lido, n,
                                 quantidades[k], 0);
-            if ((!estorno && saldo < 0) || (estorno && saldo > q3(lido.ordenada[k]))) {
+            if ((!estorno && saldo < 0) || (estorno && saldo > os::roundHalfAway(lido.ordenada[k], 3))) {
                 BaixaGradeConferida c = ConferirBaixaGrade(
                     estorno ? MembroBaixaGrade::EstornoProducao : MembroBaixaGrade::BaixaProducao, lido, grade,
                     quantidades, {});
@@ -615,11 +610,11 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
                 for (int n = 0; n < TamanhosGrade; ++n) {
                     const auto k = static_cast<size_t>(n);
                     const double atual = dbl(*venda, ColunaTamanho(QStringLiteral("QUANTIDADE_A_FATURAR_GRADE_"), n));
-                    if (estorno && q3(quantidades[k]) > q3(atual)) {
+                    if (estorno && os::roundHalfAway(quantidades[k], 3) > os::roundHalfAway(atual, 3)) {
                         recusa = MensagemEstornoFaturado;
                         return;
                     }
-                    v[k] = q3(atual + sinal * quantidades[k]);
+                    v[k] = os::roundHalfAway(atual + sinal * quantidades[k], 3);
                 }
                 aFaturar = v;
             }
@@ -628,7 +623,7 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
         double soma = 0;
         for (int n = 0; n < TamanhosGrade; ++n) {
             const auto k = static_cast<size_t>(n);
-            const double novo = q3(lido.baixada[k] + sinal * quantidades[k]);
+            const double novo = os::roundHalfAway(lido.baixada[k] + sinal * quantidades[k], 3);
             sets << ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n) + QStringLiteral(" = :B%1").arg(n);
             soma += novo;
             lido.baixada[k] = novo;
@@ -638,7 +633,7 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
                             .arg(sets.join(QStringLiteral(", "))));
         for (int n = 0; n < TamanhosGrade; ++n)
             u.setDouble(QStringLiteral("B%1").arg(n), lido.baixada[static_cast<size_t>(n)]);
-        u.setDouble(QStringLiteral("TOTAL"), q3(soma));
+        u.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(soma, 3));
         u.setInt(QStringLiteral("E"), empresa);
         u.setInt(QStringLiteral("N"), numero);
         u.setInt(QStringLiteral("S"), seq);

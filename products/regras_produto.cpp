@@ -15,11 +15,6 @@ double finitoOuZero(double v)
     return std::isfinite(v) ? v : 0.0;
 }
 
-double arredondado(double v, int casas)
-{
-    return finitoOuZero(os::roundHalfAway(finitoOuZero(v), casas));
-}
-
 bool vazio(const QVariant& v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
@@ -207,22 +202,22 @@ std::vector<PassoGravacaoProduto> VerificarGravacaoProduto(const ProdutoEmGravac
 
 double PrecoVendaPeloCusto(double custo, double markup, double percentualLucro, bool usaPercentual)
 {
-    return arredondado(usaPercentual ? percentualLucro / 100.0 * custo + custo : markup * custo, 3);
+    return os::roundQuantity(usaPercentual ? percentualLucro / 100.0 * custo + custo : markup * custo);
 }
 
 double MargemPelaVenda(double venda, double custo, bool usaPercentual)
 {
     if (custo == 0)
         return 0;
-    return arredondado(usaPercentual ? (venda / custo - 1.0) * 100.0 : venda / custo, 3);
+    return os::roundQuantity(usaPercentual ? (venda / custo - 1.0) * 100.0 : venda / custo);
 }
 
 std::optional<QPair<double, double>> PrecosDoIntervalo(double venda, double intervalo)
 {
     if (!(intervalo > 0))
         return std::nullopt;
-    return QPair<double, double>{arredondado(venda - intervalo / 100.0 * venda, 2),
-                                 arredondado(intervalo / 100.0 * venda + venda, 2)};
+    return QPair<double, double>{os::roundMoney(venda - intervalo / 100.0 * venda),
+                                 os::roundMoney(intervalo / 100.0 * venda + venda)};
 }
 
 QString NormalizarCest(const QString& texto)

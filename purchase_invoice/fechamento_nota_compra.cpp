@@ -19,7 +19,6 @@ namespace fechamento_compra {
 
 namespace {
 
-double r2(double v) { return os::roundHalfAway(v, 2); }
 QString valor(double v) { return os::formatNumber(v, 2); }
 QString txt(db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString().trimmed(); }
 double num(db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); }
@@ -146,7 +145,7 @@ Resposta passoBaseIcms(Contexto& c)
     return parar(MensagemDiferenca(QStringLiteral("A Base do ICMS da Nota Fiscal não Confere com a Base do ICMS dos Itens "
                                                   "da Nota Fiscal. Verifique...\r\rBase do ICMS da Nota Fiscal ==>  "),
                                    c.nota.baseIcms, QStringLiteral("Base do ICMS dos Itens da Nota Fiscal ==>  "),
-                                   c.somaBaseIcms, r2(c.nota.baseIcms - c.somaBaseIcms)),
+                                   c.somaBaseIcms, os::roundMoney(c.nota.baseIcms - c.somaBaseIcms)),
                  AbaNota, QStringLiteral("BASE_ICMS"));
 }
 
@@ -157,7 +156,7 @@ Resposta passoValorIcms(Contexto& c)
     return parar(MensagemDiferenca(QStringLiteral("O Valor do ICMS da Nota Fiscal não Confere com o Valor do ICMS dos "
                                                   "Itens da Nota Fiscal. Verifique...\r\rValor do ICMS da Nota Fiscal ==>  "),
                                    c.nota.valorIcms, QStringLiteral("Valor do ICMS dos Itens da Nota Fiscal ==>  "),
-                                   c.somaValorIcms, r2(c.nota.valorIcms - c.somaValorIcms)),
+                                   c.somaValorIcms, os::roundMoney(c.nota.valorIcms - c.somaValorIcms)),
                  AbaNota, QStringLiteral("VALOR_ICMS"));
 }
 
@@ -168,7 +167,7 @@ Resposta passoValorIpi(Contexto& c)
     return parar(MensagemDiferenca(QStringLiteral("O Valor do IPI da Nota Fiscal não Confere com o Valor de IPI dos Itens "
                                                   "da Nota Fiscal. Verifique...\r\rValor do IPI da Nota Fiscal ==>  "),
                                    c.nota.valorIpi, QStringLiteral("Valor do IPI dos Itens da Nota Fiscal ==>  "),
-                                   c.somaValorIpi, r2(c.nota.valorIpi - c.somaValorIpi)),
+                                   c.somaValorIpi, os::roundMoney(c.nota.valorIpi - c.somaValorIpi)),
                  AbaNota, QStringLiteral("VALOR_IPI"));
 }
 
@@ -180,7 +179,7 @@ Resposta passoTotalProduto(Contexto& c)
                                                       "Fiscal.\r\rTotal do Produto da Nota Fiscal ==>  "),
                                        c.nota.totalProduto,
                                        QStringLiteral("Total dos Produtos dos Itens da Nota Fiscal ==>  "), c.somaTotal,
-                                       r2(c.nota.totalProduto - c.somaTotal))
+                                       os::roundMoney(c.nota.totalProduto - c.somaTotal))
                          + PerguntaConferir,
                      true, AbaNota, QStringLiteral("TOTAL_PRODUTO"));
 }
@@ -192,22 +191,22 @@ Resposta passoTotal(Contexto& c)
     const QString rotulo = QStringLiteral("Total da Soma dos Itens da Nota Fiscal ==>  ");
     if (c.nota.tipoNota == nota_compra::Compra) {
         const Cabecalho& n = c.nota;
-        const double esperado = r2(n.totalProduto + n.valorIpi + n.valorSubstituicao + n.valorFrete + n.valorDespesa
+        const double esperado = os::roundMoney(n.totalProduto + n.valorIpi + n.valorSubstituicao + n.valorFrete + n.valorDespesa
                                    - n.valorDesconto);
         if (DentroTolerancia(n.total, esperado))
             return seguir();
-        return parar(MensagemDiferenca(primeira, n.total, rotulo, esperado, r2(n.total - esperado)), AbaNota,
+        return parar(MensagemDiferenca(primeira, n.total, rotulo, esperado, os::roundMoney(n.total - esperado)), AbaNota,
                      QStringLiteral("TOTAL"));
     }
-    if (c.nota.tipoNota == nota_compra::Despesa && r2(c.nota.total) != r2(c.somaTotal))
-        return parar(MensagemDiferenca(primeira, c.nota.total, rotulo, c.somaTotal, r2(c.nota.total - c.somaTotal)),
+    if (c.nota.tipoNota == nota_compra::Despesa && os::roundMoney(c.nota.total) != os::roundMoney(c.somaTotal))
+        return parar(MensagemDiferenca(primeira, c.nota.total, rotulo, c.somaTotal, os::roundMoney(c.nota.total - c.somaTotal)),
                      AbaNota, QStringLiteral("TOTAL"));
     return seguir();
 }
 
 Resposta passoFretePedido(Contexto& c)
 {
-    if (!c.pedido || c.liberadoFrete || r2(c.pedido->valorFrete) == r2(c.nota.valorFrete))
+    if (!c.pedido || c.liberadoFrete || os::roundMoney(c.pedido->valorFrete) == os::roundMoney(c.nota.valorFrete))
         return seguir();
     Resposta r = parar(QStringLiteral("O Valor do Frete da Nota não Confere com o Valor do Frete do Pedido de Compra.")
                            + SenhaSupervisor,
@@ -231,7 +230,7 @@ Resposta passoVencimentosPedido(Contexto& c)
 
 Resposta passoTotalVencimentos(Contexto& c)
 {
-    const double total = r2(c.nota.total), soma = r2(c.somaVencimentos);
+    const double total = os::roundMoney(c.nota.total), soma = os::roundMoney(c.somaVencimentos);
     const QString naoPermite = QStringLiteral("A Referida Nota Fiscal não Permite Lançar Vencimentos. Verifique...");
     const auto valores = [&](double diferenca) {
         return QStringLiteral("\rTotal dos Vencimentos ==>  %1\rTotal da Nota Fiscal ==>  %2\rDiferença == >  %3")
@@ -248,11 +247,11 @@ Resposta passoTotalVencimentos(Contexto& c)
         return seguir();
     if (tipoSemItens(c.nota.tipoNota))
         return perguntar(QStringLiteral("O Total dos Vencimentos não Confere com o Total da Nota Fiscal.")
-                             + valores(r2(total - soma)),
+                             + valores(os::roundMoney(total - soma)),
                          true, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
     return perguntar((total < soma ? QStringLiteral("O Total dos Vencimentos é Maior que o Total da Nota Fiscal.")
                                    : QStringLiteral("O Total dos Vencimentos é Menor que o Total da Nota Fiscal."))
-                         + valores(r2(soma - total)),
+                         + valores(os::roundMoney(soma - total)),
                      true, AbaVencimentos, QStringLiteral("VENCIMENTOS"));
 }
 
@@ -263,7 +262,7 @@ Resposta passoTitulosAberto(Contexto& c)
         return seguir();
     bool conferem = c.titulos.size() == c.vencimentos.size();
     for (qsizetype i = 0; conferem && i < c.titulos.size(); ++i)
-        conferem = c.titulos[i].first == c.vencimentos[i].vencimento && r2(c.titulos[i].second) == r2(c.vencimentos[i].valor);
+        conferem = c.titulos[i].first == c.vencimentos[i].vencimento && os::roundMoney(c.titulos[i].second) == os::roundMoney(c.vencimentos[i].valor);
     if (conferem)
         return seguir();
     return parar(QStringLiteral("Os títulos em aberto não conferem com os vencimentos da Nota Fiscal. Verifique..."),
@@ -278,14 +277,14 @@ Resposta passoCentroCusto(Contexto& c)
     double soma = 0;
     for (const LinhaRateio& l : c.rateio)
         soma += l.valor;
-    soma = r2(soma);
+    soma = os::roundMoney(soma);
     if (soma > c.nota.total + 0.10 + 1e-9 || soma < c.nota.total - 0.10 - 1e-9)
         return parar(QStringLiteral("O valor lançado nos Centros de Custo não corresponde ao Total da Nota. Verifique..."),
                      AbaCentroCusto, QStringLiteral("CENTRO_CUSTO"));
     if (!c.rateio.isEmpty()) {
         LinhaRateio ultima = c.rateio.last();
-        ultima.valor = r2(c.nota.total - soma + ultima.valor);
-        ultima.percentual = c.nota.total != 0 ? r2(ultima.valor / c.nota.total * 100) : 0.0;
+        ultima.valor = os::roundMoney(c.nota.total - soma + ultima.valor);
+        ultima.percentual = c.nota.total != 0 ? os::roundMoney(ultima.valor / c.nota.total * 100) : 0.0;
         c.restoRateio = ultima;
     }
     return seguir();
@@ -331,7 +330,7 @@ Parametros Parametros::daEmpresaAtual()
 
 bool DentroTolerancia(double cabecalho, double itens)
 {
-    const double d = r2(cabecalho - itens);
+    const double d = os::roundMoney(cabecalho - itens);
     return d >= -0.10 - 1e-9 && d <= 0.10 + 1e-9;
 }
 
@@ -364,16 +363,16 @@ QVector<double> RecalcularVencimentos(double total, const QVector<double>& valor
     QVector<double> r = valores;
     if (r.size() < 2)
         return r;
-    const double primeira = r2(r.first());
+    const double primeira = os::roundMoney(r.first());
     const int n = static_cast<int>(r.size()) - 1;
-    const double parcela = r2((total - primeira) / n);
+    const double parcela = os::roundMoney((total - primeira) / n);
     double acumulado = primeira;
     for (int i = 1; i < r.size(); ++i) {
         if (i < n) {
             r[i] = parcela;
-            acumulado = r2(acumulado + parcela);
+            acumulado = os::roundMoney(acumulado + parcela);
         } else {
-            r[i] = r2(total - acumulado);
+            r[i] = os::roundMoney(total - acumulado);
         }
     }
     return r;
@@ -643,7 +642,7 @@ int inserirTitulos(db::Transaction& tr, const Contexto& c, const QTime& hora)
         t.hora = hora.toString(QStringLiteral("hh:mm"));
         t.vencimento = v.vencimento;
         t.dias = v.emissao.isValid() && v.vencimento.isValid() ? static_cast<int>(v.emissao.daysTo(v.vencimento)) : 0;
-        t.valor = r2(v.valor);
+        t.valor = os::roundMoney(v.valor);
         t.referencia = ReferenciaTitulo(c.par.documentoVencimento, v.documento, c.nota.nota);
         t.observacao = c.nota.observacao;
         t.planoContas = c.nota.planoContas;
@@ -741,7 +740,7 @@ Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTim
         db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET STATUS = :NOVO, BASE_IPI = :BASE_IPI WHERE EMPRESA = :EMPRESA "
                                        "AND NUMERO = :NUMERO AND STATUS = :STATUS"));
         u.setString("NOVO", nota_compra::Lancada);
-        u.setDouble("BASE_IPI", r2(baseIpi));
+        u.setDouble("BASE_IPI", os::roundMoney(baseIpi));
         u.setInt("EMPRESA", c.empresa);
         u.setInt("NUMERO", n.numero);
         u.setString("STATUS", n.status);

@@ -321,7 +321,6 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
 {
     const DocumentoFiscalXml& d = i.documento;
     const bool nfe = d.modelo == QLatin1String("55");
-    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
     QVariantMap h = cabecalho;
     h.insert(QStringLiteral("SERIE"), d.serie);
     h.insert(QStringLiteral("NOTA"), d.numero);
@@ -344,23 +343,23 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
         if (i.transportadora > 0)
             h.insert(QStringLiteral("TRANSPORTADORA"), i.transportadora);
         h.insert(QStringLiteral("MODALIDADE_FRETE"), i.modalidadeFrete ? QVariant(*i.modalidadeFrete) : QVariant());
-        h.insert(QStringLiteral("BASE_SUBSTITUICAO"), r2(d.baseSt));
-        h.insert(QStringLiteral("VALOR_SUBSTITUICAO"), r2(d.valorSt));
-        h.insert(QStringLiteral("TOTAL_PRODUTO"), r2(d.totalProduto));
-        h.insert(QStringLiteral("VALOR_FRETE"), r2(d.valorFrete));
-        h.insert(QStringLiteral("VALOR_DESPESA"), r2(d.valorDespesa));
-        h.insert(QStringLiteral("VALOR_DESCONTO"), r2(d.valorDesconto));
-        h.insert(QStringLiteral("VALOR_IPI"), r2(d.valorIpi));
+        h.insert(QStringLiteral("BASE_SUBSTITUICAO"), os::roundMoney(d.baseSt));
+        h.insert(QStringLiteral("VALOR_SUBSTITUICAO"), os::roundMoney(d.valorSt));
+        h.insert(QStringLiteral("TOTAL_PRODUTO"), os::roundMoney(d.totalProduto));
+        h.insert(QStringLiteral("VALOR_FRETE"), os::roundMoney(d.valorFrete));
+        h.insert(QStringLiteral("VALOR_DESPESA"), os::roundMoney(d.valorDespesa));
+        h.insert(QStringLiteral("VALOR_DESCONTO"), os::roundMoney(d.valorDesconto));
+        h.insert(QStringLiteral("VALOR_IPI"), os::roundMoney(d.valorIpi));
     } else {
-        h.insert(QStringLiteral("ALIQUOTA_ICMS"), r2(d.aliquotaIcms));
+        h.insert(QStringLiteral("ALIQUOTA_ICMS"), os::roundMoney(d.aliquotaIcms));
         if (!d.cidadeInicio.isEmpty())
             h.insert(QStringLiteral("CIDADE_INICIO_CTE"), d.cidadeInicio.toInt());
         if (!d.cidadeFim.isEmpty())
             h.insert(QStringLiteral("CIDADE_FIM_CTE"), d.cidadeFim.toInt());
     }
-    h.insert(QStringLiteral("BASE_ICMS"), r2(d.baseIcms));
-    h.insert(QStringLiteral("VALOR_ICMS"), r2(d.valorIcms));
-    h.insert(QStringLiteral("TOTAL"), r2(d.totalNotaFiscal));
+    h.insert(QStringLiteral("BASE_ICMS"), os::roundMoney(d.baseIcms));
+    h.insert(QStringLiteral("VALOR_ICMS"), os::roundMoney(d.valorIcms));
+    h.insert(QStringLiteral("TOTAL"), os::roundMoney(d.totalNotaFiscal));
     h.insert(QStringLiteral("USUARIO_SISTEMA"), UsuarioAtual);
 
     int numero = numeroPedido;
@@ -406,9 +405,9 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
         std::vector<std::pair<QDate, double>> vencimentos;
         if (nfe)
             for (const VencimentoDocumentoXml& v : d.vencimentos)
-                vencimentos.emplace_back(v.vencimento, r2(v.valor));
+                vencimentos.emplace_back(v.vencimento, os::roundMoney(v.valor));
         else
-            vencimentos.emplace_back(d.emissao.addDays(30), r2(d.totalNotaFiscal));
+            vencimentos.emplace_back(d.emissao.addDays(30), os::roundMoney(d.totalNotaFiscal));
         int seq = 0;
         for (const auto& [vencimento, valor] : vencimentos) {
             db::Query q(tr, QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, EMISSAO, "

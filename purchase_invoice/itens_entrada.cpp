@@ -38,7 +38,6 @@ ParametrosItemEntrada ParametrosItemEntrada::daEmpresaAtual()
 
 namespace {
 
-double r(double v, int casas) { return os::roundHalfAway(v, casas); }
 double num(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toDouble(); }
 QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(c)).toString(); }
 
@@ -245,7 +244,7 @@ std::vector<double> somasItens(db::Transaction& tr, int empresa, int numero)
     q.open();
     std::vector<double> v;
     for (int i = 0; i < q.fieldCount(); ++i)
-        v.push_back(r(q.field(i).asDouble(), 2));
+        v.push_back(os::roundMoney(q.field(i).asDouble()));
     return v;
 }
 
@@ -312,14 +311,14 @@ double FatorConversaoItem(db::Transaction& tr, int empresa, int produto, int for
         u.setString("U", unidade.trimmed());
         u.open();
         if (!u.isEmpty() && u.field(0).asDouble() > 0)
-            return r(u.field(0).asDouble(), 4);
+            return os::roundHalfAway(u.field(0).asDouble(), 4);
     }
     db::Query f(tr, QStringLiteral("SELECT FATOR_CONVERSAO FROM UNIDADE_MEDIDA WHERE EMPRESA = :E AND CADASTRO = :U"));
     f.setInt("E", empresa);
     f.setString("U", unidade.trimmed());
     f.open();
     if (!f.isEmpty() && f.field(0).asDouble() > 0)
-        return r(f.field(0).asDouble(), 4);
+        return os::roundHalfAway(f.field(0).asDouble(), 4);
     return 1;
 }
 
@@ -368,7 +367,7 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
         // Quantity in the stock unit, by the item's one factor.
         const double fator = FatorConversaoItem(tr, empresa, produto, h.c.fornecedor, txt(item, "UNIDADE"));
         const double qCompra = num(item, "QUANTIDADE_COMPRA");
-        item.insert("QUANTIDADE", r(qCompra * fator, 4));
+        item.insert("QUANTIDADE", os::roundHalfAway(qCompra * fator, 4));
 
         // An item billed from an order keeps its product and quantity.
         const QString pedido = txt(item, "NUMERO_PEDIDO").trimmed();
@@ -388,14 +387,13 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
         if (n.incideIcms && num(item, "ICMS") > 0 && h.c.percAprovCreditoIcms > 0)
             item.insert("VALOR_APROV_CREDITO_ICMS",
                         liquido - custo_entrada::DescontarCreditoIcms(h.c.percAprovCreditoIcms, liquido));
-        item.insert("VALOR", qCompra != 0 ? r(num(item, "TOTAL") / qCompra, 4) : 0.0);
+        item.insert("VALOR", qCompra != 0 ? os::roundHalfAway(num(item, "TOTAL") / qCompra, 4) : 0.0);
         const double q = num(item, "QUANTIDADE");
         const bool valido = q > 0 && num(item, "VALOR") > 0 && num(item, "TOTAL") > 0;
         item.insert("DESCONTO_TOTAL",
                     h.c.valorDescontoProduto > 0 && h.c.totalProduto + h.c.valorDescontoProduto != 0
-                        ? r(h.c.valorDescontoProduto * num(item, "TOTAL") /
-                                (h.c.totalProduto + h.c.valorDescontoProduto),
-                            3)
+                        ? os::roundQuantity(h.c.valorDescontoProduto * num(item, "TOTAL") /
+                                (h.c.totalProduto + h.c.valorDescontoProduto))
                         : 0.0);
 
         // Stock: from what the stored row posted to what this row posts.
@@ -548,7 +546,7 @@ QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero)
     if (q.isEmpty())
         return diferencas;
     for (size_t i = 0; i < itens.size(); ++i) {
-        const double cab = r(q.field(static_cast<int>(i)).asDouble(), 2);
+        const double cab = os::roundMoney(q.field(static_cast<int>(i)).asDouble());
         if (std::abs(cab - itens[i]) > 0.001)
             diferencas << QStringLiteral("%1: %2 x %3")
                               .arg(QLatin1String(ColunasTotais[i][0]), os::formatNumber(cab, 2),

@@ -129,9 +129,8 @@ QString VincularItemPedido(db::Transaction& tr, int empresa, int numero, int seq
     q.open();
     if (q.isEmpty())
         return QStringLiteral("Nenhum Pedido de Compra pendente foi localizado. Verifique...");
-    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
-    if (r2(q.field(0).asDouble()) != r2(item.value("QUANTIDADE").toDouble()) ||
-        r2(q.field(1).asDouble()) != r2(item.value("VALOR").toDouble()))
+    if (os::roundMoney(q.field(0).asDouble()) != os::roundMoney(item.value("QUANTIDADE").toDouble()) ||
+        os::roundMoney(q.field(1).asDouble()) != os::roundMoney(item.value("VALOR").toDouble()))
         return QStringLiteral("O Valor Digitado não Confere com o Valor do Item no Pedido de Compra. Verifique...");
     itens_entrada::GravarItemEntrada(tr, empresa, numero,
                                      {{"SEQ", seqItem}, {"NUMERO_PEDIDO", QString::number(e.numero)}, {"SEQ_PEDIDO", e.seq}},

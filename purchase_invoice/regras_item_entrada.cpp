@@ -10,10 +10,9 @@
 namespace regras_item_entrada {
 
 namespace {
-double r2(double v) { return os::roundHalfAway(v, 2); }
 } // namespace
 
-double CalcularTotalItem(double quantidadeCompra, double valor) { return r2(quantidadeCompra * valor); }
+double CalcularTotalItem(double quantidadeCompra, double valor) { return os::roundMoney(quantidadeCompra * valor); }
 
 double TotalLiquidoItem(double total, double desconto) { return total - desconto; }
 
@@ -21,31 +20,31 @@ BaseValor PisCofins(double aliquota, double totalLiquido)
 {
     if (!(aliquota > 0))
         return {};
-    const double base = r2(totalLiquido);
-    return {base, r2(base / 100 * aliquota)};
+    const double base = os::roundMoney(totalLiquido);
+    return {base, os::roundMoney(base / 100 * aliquota)};
 }
 
 BaseValor Icms(double aliquota, double totalLiquido, double valorIpi, double despesaRateada, bool ipiNaBase)
 {
     if (!(aliquota > 0))
         return {};
-    const double base = r2(totalLiquido + (ipiNaBase ? valorIpi : 0) + despesaRateada);
-    return {base, r2(base / 100 * aliquota)};
+    const double base = os::roundMoney(totalLiquido + (ipiNaBase ? valorIpi : 0) + despesaRateada);
+    return {base, os::roundMoney(base / 100 * aliquota)};
 }
 
 BaseValor Ipi(double aliquota, double totalLiquido, double despesaRateada)
 {
     if (!(aliquota > 0))
         return {};
-    const double base = r2(totalLiquido + despesaRateada);
-    return {base, r2(base / 100 * aliquota)};
+    const double base = os::roundMoney(totalLiquido + despesaRateada);
+    return {base, os::roundMoney(base / 100 * aliquota)};
 }
 
-double PrecoVenda(double percentualLucro, double valor) { return r2(percentualLucro / 100 * valor + valor); }
+double PrecoVenda(double percentualLucro, double valor) { return os::roundMoney(percentualLucro / 100 * valor + valor); }
 
 double PercentualLucro(double precoVenda, double valor)
 {
-    return valor > 0 ? r2((precoVenda / valor - 1) * 100) : 0.0;
+    return valor > 0 ? os::roundMoney((precoVenda / valor - 1) * 100) : 0.0;
 }
 
 AceiteMaterial ConferirMaterial(const ProdutoItem& p, bool naoFiltrarTipoProduto, bool geraSpedFiscal)

@@ -11,11 +11,6 @@ namespace pedidocompra {
 
 namespace {
 
-double r(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 bool foraDoEstado(const QString& estadoFornecedor, const QString& estadoEmpresa)
 {
     return estadoFornecedor.trimmed().toUpper() != estadoEmpresa.trimmed().toUpper();
@@ -93,20 +88,20 @@ PrecoItem PrecoMaterial(const QString& tipoPreco, const Material& material)
     } else {
         p.valor = material.precoCusto;
     }
-    p.valor = r(p.valor, 4);
+    p.valor = os::roundHalfAway(p.valor, 4);
     return p;
 }
 
 double QuantidadeConsumo(bool usaUnidadeConsumo, double unidadeConversao, double quantidadeCompra)
 {
     if (usaUnidadeConsumo && unidadeConversao > 0)
-        return r(unidadeConversao * quantidadeCompra, 3);
-    return r(quantidadeCompra, 3);
+        return os::roundQuantity(unidadeConversao * quantidadeCompra);
+    return os::roundQuantity(quantidadeCompra);
 }
 
 double TotalLinha(double valor, double quantidadeConsumo, double desconto)
 {
-    return r(valor * quantidadeConsumo - desconto, 2);
+    return os::roundMoney(valor * quantidadeConsumo - desconto);
 }
 
 void CalcularLinha(LinhaPedido& linha, const Material& material, const NaturezaLinha& natureza,
@@ -129,8 +124,8 @@ void CalcularLinha(LinhaPedido& linha, const Material& material, const NaturezaL
     linha.valorIpi = imposto.valorIpi;
     linha.baseSt = imposto.baseSt;
     linha.valorSt = imposto.valorSt;
-    linha.pesoBruto = r(material.pesoBruto * linha.quantidadeCompra, 5);
-    linha.pesoLiquido = r(material.pesoLiquido * linha.quantidadeCompra, 5);
+    linha.pesoBruto = os::roundPrice(material.pesoBruto * linha.quantidadeCompra);
+    linha.pesoLiquido = os::roundPrice(material.pesoLiquido * linha.quantidadeCompra);
 }
 
 std::optional<QString> RecusaLinha(const LinhaPedido& linha)
@@ -161,22 +156,21 @@ TotaisPedido SomarTotais(const std::vector<LinhaPedido>& linhas, const Encargos&
         t.pesoLiquido += l.pesoLiquido;
     }
     for (double* v : {&t.baseIcms, &t.valorIcms, &t.baseIpi, &t.valorIpi, &t.baseSt, &t.valorSt})
-        *v = r(*v, 2);
-    itens = r(itens, 2);
-    t.totalMateriaPrima = r(itens - encargos.descontoMateriaPrima, 2);
+        *v = os::roundMoney(*v);
+    itens = os::roundMoney(itens);
+    t.totalMateriaPrima = os::roundMoney(itens - encargos.descontoMateriaPrima);
     // ST is the supplier's to collect: it is not part of what the order costs.
-    t.total = r(itens + t.valorIpi + encargos.frete + encargos.despesa + encargos.seguro - encargos.desconto -
-                    encargos.descontoMateriaPrima,
-                2);
-    t.quantidade = r(t.quantidade, 3);
-    t.pesoBruto = r(t.pesoBruto, 5);
-    t.pesoLiquido = r(t.pesoLiquido, 5);
+    t.total = os::roundMoney(itens + t.valorIpi + encargos.frete + encargos.despesa + encargos.seguro - encargos.desconto -
+                    encargos.descontoMateriaPrima);
+    t.quantidade = os::roundQuantity(t.quantidade);
+    t.pesoBruto = os::roundPrice(t.pesoBruto);
+    t.pesoLiquido = os::roundPrice(t.pesoLiquido);
     return t;
 }
 
 QString StatusAposLinha(int outrasLinhas, int outrasFaturadas, double faturada, double consumo)
 {
-    const bool linhaFaturada = consumo > 0 && r(faturada, 4) >= r(consumo, 4);
+    const bool linhaFaturada = consumo > 0 && os::roundHalfAway(faturada, 4) >= os::roundHalfAway(consumo, 4);
     return (outrasFaturadas >= outrasLinhas && linhaFaturada) ? Faturado : Pendente;
 }
 

@@ -68,10 +68,10 @@ void lancarAdiantamento(db::Transaction& tr, const AdiantamentoRecebimento& a, b
     const QString data = a.data.toString(QStringLiteral("dd/MM/yyyy"));
     try {
         LancarContaCorrente(tr, a.contaAdiantamento, historico, referenciaAdiantamento(a), tipo, QStringLiteral(" "),
-                            data, CentavosReceber(a.valor), 0);
+                            data, os::roundMoney(a.valor), 0);
         if (adiantamentoEmDinheiro(a))
             LancarContaCorrente(tr, a.contaDeposito, historico, referenciaAdiantamento(a), tipo, QStringLiteral(" "),
-                                data, CentavosReceber(a.valor), 0);
+                                data, os::roundMoney(a.valor), 0);
     } catch (const ErroLancamentoConta& e) {
         throw ErroReceber(e.mensagem());
     }
@@ -93,7 +93,7 @@ void vincularAdiantamento(db::Query& q, const AdiantamentoRecebimento& a)
     else
         q.setNull("CONTA_DEPOSITO");
     q.setString("HISTORICO", a.historico.toUpper().left(100));
-    q.setDouble("VALOR", CentavosReceber(a.valor));
+    q.setDouble("VALOR", os::roundMoney(a.valor));
     if (a.numeroPedidoVenda > 0)
         q.setInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
     else
@@ -179,9 +179,9 @@ ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, c
         return {MensagemCampoObrigatorio(QStringLiteral("Histórico do Adiantamento")), QStringLiteral("edthistorico")};
     if (a.tipoPagamento.trimmed().isEmpty())
         return {MensagemCampoObrigatorio(QStringLiteral("Tipo Pagamento")), QStringLiteral("cbtipo_pagamento")};
-    if (CentavosReceber(a.valor) <= 0)
+    if (os::roundMoney(a.valor) <= 0)
         return {MensagemCampoObrigatorio(QStringLiteral("Valor do Adiantamento")), QStringLiteral("edtvalor")};
-    if (lido && CentavosReceber(lido->valor) != 0 && CentavosReceber(lido->valor) != CentavosReceber(a.valor))
+    if (lido && os::roundMoney(lido->valor) != 0 && os::roundMoney(lido->valor) != os::roundMoney(a.valor))
         return {QStringLiteral("Valor de Depósito alterada.\rNão é possível alterar o Valor de Depósito.\rPara alterar "
                                "o Valor é necessário excluir o registro e lançar novamente."),
                 QStringLiteral("edtvalor")};
@@ -284,7 +284,7 @@ AdiantamentoRecebimento ExcluirAdiantamentoRecebimento(db::Transaction& tr, int 
         },
         QStringLiteral("Conta Nº %1").arg(a->contaAdiantamento));
     const double saldo = conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
-    if (CentavosReceber(saldo) < CentavosReceber(a->valor))
+    if (os::roundMoney(saldo) < os::roundMoney(a->valor))
         throw ErroReceber(
             QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. Verifique..."));
     if (a->tipoPagamento == AdiantamentoCheques) {

@@ -138,8 +138,8 @@ Titulo travarTitulo(db::Transaction& tr, const ChaveTitulo& chave, const Titulo*
     }
     Titulo t = tituloDaLinha(*q);
     if (lido
-        && (CentavosReceber(t.saldo) != CentavosReceber(lido->saldo)
-            || CentavosReceber(t.valorRecebido) != CentavosReceber(lido->valorRecebido)))
+        && (os::roundMoney(t.saldo) != os::roundMoney(lido->saldo)
+            || os::roundMoney(t.valorRecebido) != os::roundMoney(lido->valorRecebido)))
         throw ErroReceber(MensagemTituloAlterado(t));
     return t;
 }
@@ -159,17 +159,17 @@ void atualizarSaldosTitulo(db::Transaction& tr, const Titulo& travado, const Tit
                                          "AND COALESCE(VALOR_RECEBIDO, 0) = :LIDO_RECEBIDO"));
     vincularChave(u, ChaveDe(travado));
     u.setDate("DATA_RECEBIMENTO", novo.dataRecebimento);
-    u.setDouble("VALOR_RECEBIDO", CentavosReceber(novo.valorRecebido));
-    u.setDouble("NOVO_SALDO", CentavosReceber(novo.saldo));
-    u.setDouble("SALDO_LIQUIDO", CentavosReceber(novo.saldoLiquido));
-    u.setDouble("JUROS_RECEBIDO", CentavosReceber(novo.jurosRecebido));
-    u.setDouble("JUROS_PENDENTES", CentavosReceber(novo.jurosPendentes));
-    u.setDouble("DESCONTO_CONCEDIDO", CentavosReceber(novo.descontoConcedido));
+    u.setDouble("VALOR_RECEBIDO", os::roundMoney(novo.valorRecebido));
+    u.setDouble("NOVO_SALDO", os::roundMoney(novo.saldo));
+    u.setDouble("SALDO_LIQUIDO", os::roundMoney(novo.saldoLiquido));
+    u.setDouble("JUROS_RECEBIDO", os::roundMoney(novo.jurosRecebido));
+    u.setDouble("JUROS_PENDENTES", os::roundMoney(novo.jurosPendentes));
+    u.setDouble("DESCONTO_CONCEDIDO", os::roundMoney(novo.descontoConcedido));
     u.setInt("CONTA", novo.conta);
     u.setString("OBSERVACAO", novo.observacao.left(100));
     u.setDouble("TAXA", novo.taxaJurosMensal);
     u.setString("STATUS_FATURA", novo.statusComissaoFatura);
-    u.setDouble("VALOR_DESPESA", CentavosReceber(novo.valorDespesa));
+    u.setDouble("VALOR_DESPESA", os::roundMoney(novo.valorDespesa));
     if (novo.situacaoTitulo > 0)
         u.setInt("SITUACAO_TITULO", novo.situacaoTitulo);
     else
@@ -245,7 +245,7 @@ void naTesouraria(F&& f)
 
 void consumirDepositoLinha(db::Transaction& tr, int numero, double valor)
 {
-    if (numero <= 0 || CentavosReceber(valor) <= 0)
+    if (numero <= 0 || os::roundMoney(valor) <= 0)
         return;
     auto q = repeticao::abrirComTrava(
         tr, QStringLiteral("SELECT SALDO FROM DEPOSITO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
@@ -255,7 +255,7 @@ void consumirDepositoLinha(db::Transaction& tr, int numero, double valor)
         },
         QStringLiteral("Depósito Nº %1").arg(numero));
     const double saldo = q->isEmpty() || q->field("SALDO").isNull() ? 0.0 : q->field("SALDO").asDouble();
-    if (q->isEmpty() || CentavosReceber(valor) > CentavosReceber(saldo))
+    if (q->isEmpty() || os::roundMoney(valor) > os::roundMoney(saldo))
         throw ErroReceber(
             QStringLiteral("O Valor Recebido é maior que o Saldo do Depósito Nº %1. Verifique...").arg(numero));
     naTesouraria([&] { ConsumirDeposito(tr, numero, valor); });
@@ -263,7 +263,7 @@ void consumirDepositoLinha(db::Transaction& tr, int numero, double valor)
 
 void devolverDepositoLinha(db::Transaction& tr, const LinhaPagamento& l)
 {
-    if (l.numeroDeposito > 0 && CentavosReceber(l.valor) > 0)
+    if (l.numeroDeposito > 0 && os::roundMoney(l.valor) > 0)
         naTesouraria([&] { DevolverDeposito(tr, l.numeroDeposito, l.valor); });
 }
 
@@ -316,15 +316,15 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
     q.setInt("ITEM", l.item);
     q.setDate("DATA", l.data);
     q.setString("HORA", l.hora.isEmpty() ? AgoraEstacao().time().toString(QStringLiteral("hh:mm")) : l.hora);
-    q.setDouble("VALOR", CentavosReceber(l.valor));
-    q.setDouble("JUROS", CentavosReceber(l.juros));
-    q.setDouble("DESCONTO", CentavosReceber(l.desconto));
+    q.setDouble("VALOR", os::roundMoney(l.valor));
+    q.setDouble("JUROS", os::roundMoney(l.juros));
+    q.setDouble("DESCONTO", os::roundMoney(l.desconto));
     q.setInt("CONTA", l.conta);
     q.setInt("FORMA", l.formaPagamento);
-    q.setDouble("VCOM", MilesimosReceber(l.valorComissao));
+    q.setDouble("VCOM", os::roundHalfAway(l.valorComissao, 3));
     q.setString("SCOM", l.statusComissao);
-    q.setDouble("TARIFA", CentavosReceber(l.tarifa));
-    q.setDouble("BCOM", MilesimosReceber(l.baseComissao));
+    q.setDouble("TARIFA", os::roundMoney(l.tarifa));
+    q.setDouble("BCOM", os::roundHalfAway(l.baseComissao, 3));
     if (l.numeroDeposito > 0)
         q.setInt("DEPOSITO", l.numeroDeposito);
     else
@@ -370,7 +370,7 @@ void gerarTituloJurosPendente(db::Transaction& tr, const Titulo& t, const LinhaP
     q.setString("HORA", AgoraEstacao().time().toString(QStringLiteral("hh:mm")));
     q.setDate("VENCIMENTO", l.data.addDays(prazo));
     q.setInt("DIAS", t.vencimento.isValid() ? static_cast<int>(l.data.daysTo(t.vencimento)) : 0);
-    q.setDouble("VALOR", CentavosReceber(valor));
+    q.setDouble("VALOR", os::roundMoney(valor));
     q.setString("REFERENCIA", (QStringLiteral("Juros Pendente ") + t.referencia).left(50));
     q.setInt("VENDEDOR", t.vendedor);
     q.setString("PLANO_CONTAS", t.planoContas);
@@ -422,7 +422,7 @@ void estornarChegadaChequesDoTitulo(db::Transaction& tr, const ChaveTitulo& chav
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int conta = q.field("CONTA_CORRENTE").isNull() ? 0 : q.field("CONTA_CORRENTE").asInt();
-        const double valor = q.field("VALOR").isNull() ? 0.0 : CentavosReceber(q.field("VALOR").asDouble());
+        const double valor = q.field("VALOR").isNull() ? 0.0 : os::roundMoney(q.field("VALOR").asDouble());
         if (conta <= 0 || valor <= 0)
             continue;
         const ContaInfo info = LerContaReceber(tr, conta).value_or(ContaInfo{conta, {}, {}});
@@ -448,7 +448,7 @@ AdiantamentoRecebimento gravarAdiantamentoExcedente(db::Transaction& tr, const A
                                                     double valor, int contaDeposito)
 {
     AdiantamentoRecebimento a = digitado;
-    a.valor = CentavosReceber(valor);
+    a.valor = os::roundMoney(valor);
     a.contaDeposito = contaDeposito;
     a.tipoPagamento = AdiantamentoDinheiro;
     return GravarAdiantamentoRecebimento(tr, a, true);
@@ -580,8 +580,8 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
                 if (l.item == p.anterior->item)
                     s = l;
             // The stored line must still be the one the screen showed.
-            if (!s || CentavosReceber(s->valor) != CentavosReceber(p.anterior->valor)
-                || CentavosReceber(s->desconto) != CentavosReceber(p.anterior->desconto))
+            if (!s || os::roundMoney(s->valor) != os::roundMoney(p.anterior->valor)
+                || os::roundMoney(s->desconto) != os::roundMoney(p.anterior->desconto))
                 throw ErroReceber(MensagemTituloAlterado(t));
             const QString recusa = RecusaLinhaBloqueada(t, *s, true, false, QString());
             if (!recusa.isEmpty())
@@ -650,7 +650,7 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
                                   .arg(p.chave.seq));
         }
         // Settled by an earlier reading or meanwhile by hand.
-        if (CentavosReceber(t.valorRecebido) > 0 || CentavosReceber(t.saldo) <= 0)
+        if (os::roundMoney(t.valorRecebido) > 0 || os::roundMoney(t.saldo) <= 0)
             throw ErroReceber(MensagemTituloJaBaixado(p.chave));
         const Parsis& par = ParsisEmpresaAtual();
         const int codigoForma = t.descontoBanco ? par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_DESCONTO_TITULO)
@@ -677,13 +677,13 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
         n.item = proximoItem(tr, QStringLiteral("IT_RECEBER"), p.chave);
         n.data = p.data;
         // The bank keeps its fee from a payment below the face value.
-        n.valor = CentavosReceber(p.valorPago) >= CentavosReceber(t.valor) ? p.valorPago : p.valorPago + p.tarifa;
+        n.valor = os::roundMoney(p.valorPago) >= os::roundMoney(t.valor) ? p.valorPago : p.valorPago + p.tarifa;
         if (par.texto(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL) == QLatin1String("2")
-            && CentavosReceber(t.saldo) < CentavosReceber(n.valor))
+            && os::roundMoney(t.saldo) < os::roundMoney(n.valor))
             n.valor = t.saldo;
-        n.valor = CentavosReceber(n.valor);
-        n.juros = CentavosReceber(p.juros);
-        n.desconto = CentavosReceber(p.desconto);
+        n.valor = os::roundMoney(n.valor);
+        n.juros = os::roundMoney(p.juros);
+        n.desconto = os::roundMoney(p.desconto);
         n.conta = p.conta;
         n.formaPagamento = forma->codigo;
         const ComissaoLinha c =
@@ -715,7 +715,7 @@ ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido,
         Titulo novo = t;
         novo.observacao = observacao.toUpper();
         if (taxaJurosMensal > 0)
-            novo.taxaJurosMensal = CentavosReceber(taxaJurosMensal);
+            novo.taxaJurosMensal = os::roundMoney(taxaJurosMensal);
         atualizarSaldosTitulo(tr, t, novo);
         r.titulos = {novo};
     });
@@ -760,7 +760,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
     return operacao(tr, QStringLiteral("BAIXA_DINHEIRO"), QStringLiteral("Títulos"), [&](ResultadoReceber& r) {
         const QList<Titulo> travados = travarTitulos(tr, p.titulos);
         // An advance comes with its data and belongs to the run's one customer.
-        const bool adiantar = p.opcao == OpcaoExcedente::Adiantamento && CentavosReceber(p.troco) > 0;
+        const bool adiantar = p.opcao == OpcaoExcedente::Adiantamento && os::roundMoney(p.troco) > 0;
         if (adiantar && !p.adiantamento)
             throw ErroReceber(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
         for (const Titulo& t : travados)
@@ -777,7 +777,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
             juros.append(CalcularJurosAtual(t, p.hoje, p.graceDias));
             lista.append({juros.last().saldoAtual, juros.last().juros});
         }
-        const double desconto = p.opcao == OpcaoExcedente::Juros ? -CentavosReceber(p.troco) : p.desconto;
+        const double desconto = p.opcao == OpcaoExcedente::Juros ? -os::roundMoney(p.troco) : p.desconto;
         const QDate data = p.data.isValid() ? p.data : p.hoje;
         for (const ParteDistribuida& parte : DistribuirBaixa(lista, p.valor, desconto)) {
             const Titulo& t = travados[parte.indice];
@@ -806,7 +806,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
         }
         // Change: the whole amount reaches the receiving account, then the
         // change leaves the account named (the receiving one when none).
-        if (p.opcao == OpcaoExcedente::Troco && CentavosReceber(p.troco) > 0 && forma.financeiro()
+        if (p.opcao == OpcaoExcedente::Troco && os::roundMoney(p.troco) > 0 && forma.financeiro()
             && !travados.isEmpty()) {
             const QString historico = QStringLiteral("Troco referente recebimento em dinheiro.");
             const ContaInfo contaTroco =
@@ -814,10 +814,10 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
             const Titulo& t = travados.first();
             QList<LancamentoReceber> troco;
             troco.append({conta.codigo, conta.adiantamento() ? QStringLiteral("despesa") : QStringLiteral("receita"),
-                          CentavosReceber(p.troco), conta.adiantamento() ? 0 : codigoForma, historico, data});
+                          os::roundMoney(p.troco), conta.adiantamento() ? 0 : codigoForma, historico, data});
             troco.append({contaTroco.codigo,
                           contaTroco.adiantamento() ? QStringLiteral("receita") : QStringLiteral("despesa"),
-                          CentavosReceber(p.troco), 0, historico, data});
+                          os::roundMoney(p.troco), 0, historico, data});
             naTesouraria([&] { postar(tr, t, troco); });
         }
         // Advance: the excess paid in cash into the receiving account.
@@ -954,7 +954,7 @@ ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave,
         vincularChave(w, chave);
         w.setInt("ITEM", item);
         w.setDate("DATA", p.data);
-        w.setDouble("VALOR", CentavosReceber(p.valor));
+        w.setDouble("VALOR", os::roundMoney(p.valor));
         w.setInt("OCORRENCIA", p.ocorrencia);
         w.setString("OBSERVACAO", p.observacao.toUpper().left(50));
         w.execute();
@@ -1016,7 +1016,7 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
         atual.titulo.descontoConcedido = t.descontoConcedido;
         atual.titulo.valorDespesa = t.valorDespesa;
         atual.titulo.numeroRenegociacao = t.numeroRenegociacao;
-        if (CentavosReceber(atual.titulo.saldo) == CentavosReceber(t.saldo)) {
+        if (os::roundMoney(atual.titulo.saldo) == os::roundMoney(t.saldo)) {
             atual.titulo.saldo = t.saldo;
             atual.titulo.saldoLiquido = t.saldoLiquido;
         }
@@ -1057,9 +1057,9 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
         };
         u.setDate("EMISSAO", n.emissao);
         u.setDate("VENCIMENTO", n.vencimento);
-        u.setDouble("VALOR", CentavosReceber(n.valor));
-        u.setDouble("NOVO_SALDO", CentavosReceber(n.saldo));
-        u.setDouble("SALDO_LIQUIDO", CentavosReceber(n.saldoLiquido));
+        u.setDouble("VALOR", os::roundMoney(n.valor));
+        u.setDouble("NOVO_SALDO", os::roundMoney(n.saldo));
+        u.setDouble("SALDO_LIQUIDO", os::roundMoney(n.saldoLiquido));
         inteiroOuNulo("VENDEDOR", n.vendedor);
         inteiroOuNulo("SITUACAO", n.situacaoTitulo);
         inteiroOuNulo("BANCO", n.banco);
@@ -1068,19 +1068,19 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
         u.setString("PLANO_CONTAS", n.planoContas.left(20));
         u.setString("REFERENCIA", n.referencia.toUpper().left(50));
         u.setString("OBSERVACAO", n.observacao.toUpper().left(100));
-        u.setDouble("TAXA", CentavosReceber(n.taxaJurosMensal));
+        u.setDouble("TAXA", os::roundMoney(n.taxaJurosMensal));
         inteiroOuNulo("INSTITUICAO", n.instituicaoFinanceira);
         u.setDouble("TAXA_INSTITUICAO", n.taxaJurosInstituicao);
-        u.setDouble("VCF", MilesimosReceber(n.valorComissaoFatura));
+        u.setDouble("VCF", os::roundHalfAway(n.valorComissaoFatura, 3));
         u.setString("SCF", n.statusComissaoFatura);
         u.setString("TIPO_COMISSAO", n.tipoComissao);
-        u.setDouble("COMISSAO", MilesimosReceber(n.comissaoReal));
+        u.setDouble("COMISSAO", os::roundHalfAway(n.comissaoReal, 3));
         inteiroOuNulo("INSTRUCAO", n.instrucaoCobranca);
         inteiroOuNulo("BOLETO_NUMERO", n.boletoNumero);
         inteiroOuNulo("BOLETO_LOTE", n.boletoLote);
         u.setString("BOLETO_STATUS", n.boletoStatus);
-        u.setDouble("JUROS_PENDENTES", CentavosReceber(n.jurosPendentes));
-        u.setDouble("BASE", MilesimosReceber(n.baseComissaoLiquidacao));
+        u.setDouble("JUROS_PENDENTES", os::roundMoney(n.jurosPendentes));
+        u.setDouble("BASE", os::roundHalfAway(n.baseComissaoLiquidacao, 3));
         u.setInt("CONTA", n.conta);
         u.setDouble("LIDO_SALDO", t.saldo);
         u.setDouble("LIDO_RECEBIDO", t.valorRecebido);
@@ -1093,8 +1093,8 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
                                  + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
             vincularChave(ui, chave);
             ui.setInt("ITEM", i.item);
-            ui.setDouble("BASE", MilesimosReceber(i.base));
-            ui.setDouble("VALOR", MilesimosReceber(i.valor));
+            ui.setDouble("BASE", os::roundHalfAway(i.base, 3));
+            ui.setDouble("VALOR", os::roundHalfAway(i.valor, 3));
             ui.setString("STATUS", i.status);
             ui.setDate("DATA", i.dataEmpenho);
             ui.execute();
@@ -1254,32 +1254,32 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             juros.append(CalcularJurosAtual(t, p.hoje, p.graceDias));
             lista.append({juros.last().saldoAtual, juros.last().juros});
         }
-        if (CentavosReceber(p.saldoLido) > 0) {
+        if (os::roundMoney(p.saldoLido) > 0) {
             double saldoTitulos = 0;
             for (const TituloDistribuicao& t : lista)
-                saldoTitulos = CentavosReceber(saldoTitulos + t.saldoAtual);
-            if (saldoTitulos != CentavosReceber(p.saldoLido))
+                saldoTitulos = os::roundMoney(saldoTitulos + t.saldoAtual);
+            if (saldoTitulos != os::roundMoney(p.saldoLido))
                 throw ErroReceber(MensagemTituloAlterado(travados.first()));
         }
         QList<double> valores;
         for (const ChequeBaixa& c : p.cheques)
-            valores.append(CentavosReceber(c.valor));
+            valores.append(os::roundMoney(c.valor));
         // The excess must be the one the user answered for.
         const double excedente = ExcedenteCheques(lista, valores);
-        if (excedente > 0 && CentavosReceber(p.desconto) > 0) {
+        if (excedente > 0 && os::roundMoney(p.desconto) > 0) {
             double saldoTitulos = 0, totalCheques = 0;
             for (const TituloDistribuicao& t : lista)
                 saldoTitulos += t.saldoAtual;
             for (double v : valores)
                 totalCheques += v;
-            throw ErroReceber(MensagemJurosEDescontoBaixa(QStringLiteral("Cheques"), CentavosReceber(saldoTitulos),
-                                                          CentavosReceber(totalCheques), p.desconto));
+            throw ErroReceber(MensagemJurosEDescontoBaixa(QStringLiteral("Cheques"), os::roundMoney(saldoTitulos),
+                                                          os::roundMoney(totalCheques), p.desconto));
         }
         // An excess is never left unapplied: an advance comes with its data.
         if (p.opcao == OpcaoExcedente::Adiantamento && !p.adiantamento)
             throw ErroReceber(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
         if ((excedente > 0) != (p.opcao != OpcaoExcedente::Nenhuma)
-            || (excedente > 0 && excedente != CentavosReceber(p.excedente)))
+            || (excedente > 0 && excedente != os::roundMoney(p.excedente)))
             throw ErroReceber(MensagemTituloAlterado(travados.first()));
 
         // The cheques: stored ones re-checked under their lock, new ones inserted.
@@ -1302,7 +1302,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                                                "AND STATUS = 'Pendente'"));
                 u.setInt("EMPRESA", EmpresaAtual);
                 u.setInt("NUMERO", c.numero);
-                u.setDouble("TOTAL", CentavosReceber(c.valor));
+                u.setDouble("TOTAL", os::roundMoney(c.valor));
                 u.setInt("CONTA", p.conta);
                 if (c.instrucaoCobranca > 0)
                     u.setInt("IC", c.instrucaoCobranca);
@@ -1333,7 +1333,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                 ins.setInt("NUMERO_CHEQUE", c.numeroCheque);
                 ins.setDate("EMISSAO", p.data);
                 ins.setDate("VENCIMENTO", c.vencimento);
-                ins.setDouble("VALOR", CentavosReceber(c.valor));
+                ins.setDouble("VALOR", os::roundMoney(c.valor));
                 ins.setInt("CLIENTE", p.cliente);
                 ins.setString("TITULAR", c.titular.toUpper().left(50));
                 ins.setInt("CONTA", p.conta);
@@ -1350,7 +1350,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                 LancarContaCorrente(tr, p.conta, QStringLiteral("Cobrança Cheque Nº %1").arg(c.numeroCheque),
                                     p.referencia, conta.adiantamento() ? QStringLiteral("despesa")
                                                                        : QStringLiteral("receita"),
-                                    QString(), emissao.toString(QStringLiteral("dd/MM/yyyy")), CentavosReceber(c.valor),
+                                    QString(), emissao.toString(QStringLiteral("dd/MM/yyyy")), os::roundMoney(c.valor),
                                     0);
             });
         }
@@ -1383,9 +1383,9 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             vincularChave(link, chave);
             link.setInt("ITEM", item);
             link.setInt("CHEQUE", l.chequeRecebido);
-            link.setDouble("VALOR", CentavosReceber(l.valor));
-            link.setDouble("JUROS", CentavosReceber(l.juros));
-            link.setDouble("DESCONTO", CentavosReceber(l.desconto));
+            link.setDouble("VALOR", os::roundMoney(l.valor));
+            link.setDouble("JUROS", os::roundMoney(l.juros));
+            link.setDouble("DESCONTO", os::roundMoney(l.desconto));
             link.execute();
             const ParteDistribuida bulk{parte.titulo, parte.valor, parte.juros, parte.desconto};
             Titulo novo = AplicarLinhaBulk(t, bulk, lista[parte.titulo].saldoAtual, lista[parte.titulo].jurosAtual,
@@ -1414,7 +1414,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                                 .arg(QLatin1String(coluna)));
             u.setInt("EMPRESA", EmpresaAtual);
             u.setInt("NUMERO", numero);
-            u.setDouble("VALOR", CentavosReceber(valor));
+            u.setDouble("VALOR", os::roundMoney(valor));
             u.execute();
             if (d.excedenteTroco > 0) {
                 const ContaInfo contaTroco =
@@ -1426,7 +1426,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                                         contaTroco.adiantamento() ? QStringLiteral("receita")
                                                                   : QStringLiteral("despesa"),
                                         QString(), emissoes[d.chequeExcedente].toString(QStringLiteral("dd/MM/yyyy")),
-                                        CentavosReceber(d.excedenteTroco), 0);
+                                        os::roundMoney(d.excedenteTroco), 0);
                 });
             }
             if (d.excedenteAdiantamento > 0 && p.adiantamento)
@@ -1473,7 +1473,7 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
     LinhaPagamento l;
     l.item = item;
     l.data = data;
-    l.valor = CentavosReceber(t.valor);
+    l.valor = os::roundMoney(t.valor);
     l.conta = conta;
     l.formaPagamento = codigoForma;
     l.chequeRecebido = cheque;

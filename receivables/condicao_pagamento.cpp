@@ -40,9 +40,9 @@ void inteiroOuNuloCondicao(db::Query& q, const char* nome, int v)
 void vincularComissaoCondicao(db::Query& q, const Titulo& t)
 {
     q.setString("TIPO_COMISSAO", t.tipoComissao);
-    q.setDouble("COMISSAO", MilesimosReceber(t.comissaoReal));
-    q.setDouble("BASE", CentavosReceber(t.baseComissaoLiquidacao));
-    q.setDouble("VCF", MilesimosReceber(t.valorComissaoFatura));
+    q.setDouble("COMISSAO", os::roundHalfAway(t.comissaoReal, 3));
+    q.setDouble("BASE", os::roundMoney(t.baseComissaoLiquidacao));
+    q.setDouble("VCF", os::roundHalfAway(t.valorComissaoFatura, 3));
     q.setString("SCF", t.statusComissaoFatura);
     inteiroOuNuloCondicao(q, "INSTITUICAO", t.instituicaoFinanceira);
     q.setDouble("TAXA_INSTITUICAO", t.taxaJurosInstituicao);
@@ -77,10 +77,10 @@ void inserirTituloCondicao(db::Transaction& tr, const TituloCondicao& tc, bool c
     q.setString("HORA", horaCondicao());
     q.setDate("VENCIMENTO", t.vencimento);
     q.setInt("DIAS", DiasAteVencimento(t.emissao, t.vencimento));
-    q.setDouble("VALOR", CentavosReceber(t.valor));
+    q.setDouble("VALOR", os::roundMoney(t.valor));
     q.setDate("DATA_RECEBIMENTO", t.dataRecebimento);
-    q.setDouble("VALOR_RECEBIDO", CentavosReceber(t.valorRecebido));
-    q.setDouble("SALDO", CentavosReceber(t.saldo));
+    q.setDouble("VALOR_RECEBIDO", os::roundMoney(t.valorRecebido));
+    q.setDouble("SALDO", os::roundMoney(t.saldo));
     q.setString("ENTRADA", tc.entrada);
     q.setString("AVISTA", tc.avista);
     inteiroOuNuloCondicao(q, "CONTA", t.conta);
@@ -89,7 +89,7 @@ void inserirTituloCondicao(db::Transaction& tr, const TituloCondicao& tc, bool c
     q.setString("OBSERVACAO", t.observacao.left(100));
     inteiroOuNuloCondicao(q, "CENTRO_CUSTO", t.centroCusto);
     q.setString("PLANO_CONTAS", t.planoContas.left(20));
-    q.setDouble("TAXA", CentavosReceber(t.taxaJurosMensal));
+    q.setDouble("TAXA", os::roundMoney(t.taxaJurosMensal));
     inteiroOuNuloCondicao(q, "SITUACAO", t.situacaoTitulo);
     vincularComissaoCondicao(q, t);
     if (comInstrucao) {
@@ -154,11 +154,11 @@ QString conferirCondicao(db::Transaction& tr, const PedidoCondicaoPagamento& p, 
         return {};
     }
     // A cash value without an account would be lost from the titles.
-    if (CentavosReceber(p.valorDinheiro) > 0 && !temDinheiro)
+    if (os::roundMoney(p.valorDinheiro) > 0 && !temDinheiro)
         recusarCondicao(QStringLiteral("Conta Bancária / Caixa não Informado ou Inválido. Verifique..."),
                         QStringLiteral("conta"));
     if (temDinheiro) {
-        if (CentavosReceber(p.valorDinheiro) <= 0)
+        if (os::roundMoney(p.valorDinheiro) <= 0)
             recusarCondicao(QStringLiteral("Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique..."),
                             QStringLiteral("valor"));
         if (!p.dataRecebimento.isValid())
@@ -234,7 +234,7 @@ void inserirChequeCondicao(db::Transaction& tr, const Titulo& t, const PedidoCon
     c.setInt("NUMERO_CHEQUE", numeroCheque);
     c.setDate("EMISSAO", t.emissao);
     c.setDate("VENCIMENTO", t.vencimento);
-    c.setDouble("VALOR", CentavosReceber(t.valor));
+    c.setDouble("VALOR", os::roundMoney(t.valor));
     c.setInt("CLIENTE", t.cliente);
     c.setString("OBSERVACAO", observacao.left(50));
     c.setString("DOCUMENTO", t.documento);
@@ -247,7 +247,7 @@ void inserirChequeCondicao(db::Transaction& tr, const Titulo& t, const PedidoCon
                                    "(:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, 1, :CHEQUE, :VALOR, 0, 0)"));
     VincularChaveTituloReceber(l, chaveCondicao(t));
     l.setInt("CHEQUE", numero);
-    l.setDouble("VALOR", CentavosReceber(t.valor));
+    l.setDouble("VALOR", os::roundMoney(t.valor));
     l.execute();
 }
 
@@ -271,12 +271,12 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
     VincularChaveTituloReceber(q, chaveCondicao(t));
     q.setDate("DATA", l.data);
     q.setString("HORA", horaCondicao());
-    q.setDouble("VALOR", CentavosReceber(l.valor));
+    q.setDouble("VALOR", os::roundMoney(l.valor));
     q.setInt("CONTA", l.conta);
     inteiroOuNuloCondicao(q, "FORMA", codigoForma);
-    q.setDouble("VCOM", MilesimosReceber(c.valor));
+    q.setDouble("VCOM", os::roundHalfAway(c.valor, 3));
     q.setString("SCOM", c.status);
-    q.setDouble("BCOM", MilesimosReceber(c.base));
+    q.setDouble("BCOM", os::roundHalfAway(c.base, 3));
     q.execute();
     if (!forma)
         return;
@@ -297,7 +297,7 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
 
 QList<double> ParcelasCondicao(const DocumentoTitulos& doc, double valorDinheiro, int parcelas)
 {
-    return DividirParcelas(CentavosReceber(doc.valorDocumento - valorDinheiro), parcelas);
+    return DividirParcelas(os::roundMoney(doc.valorDocumento - valorDinheiro), parcelas);
 }
 
 void InserirTituloDocumento(db::Transaction& tr, const TituloCondicao& titulo)
@@ -320,7 +320,7 @@ double SomaTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc)
     db::Query q(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM RECEBER WHERE ") + ChaveDocumentoCondicao);
     vincularDocumentoCondicao(q, doc);
     q.open();
-    return CentavosReceber(q.field(0).asDouble());
+    return os::roundMoney(q.field(0).asDouble());
 }
 
 QString PerguntaDiferencaTitulos(double valorDocumento, double lancado, const QString& item)
@@ -328,7 +328,7 @@ QString PerguntaDiferencaTitulos(double valorDocumento, double lancado, const QS
     return QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.\r\rValor total: R$ %1\r"
                           " Valor lançado: R$ %2\r\r Diferença: R$ %3\r\rDesejas alterar algum lançamento de %4 ?")
         .arg(FormatarValorReceber(valorDocumento), FormatarValorReceber(lancado),
-             FormatarValorReceber(CentavosReceber(valorDocumento - lancado)), item);
+             FormatarValorReceber(os::roundMoney(valorDocumento - lancado)), item);
 }
 
 ResultadoReceber GravarCondicaoPagamento(db::Transaction& tr, const DocumentoTitulos& doc,
@@ -410,7 +410,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
             if (q->isEmpty())
                 throw ErroReceber(MensagemTituloAlterado(Titulo{.numero = doc.numero, .seq = linha.seq}));
             if (!q->field("DATA_RECEBIMENTO").isNull()
-                || (!q->field("VALOR_RECEBIDO").isNull() && CentavosReceber(q->field("VALOR_RECEBIDO").asDouble()) > 0))
+                || (!q->field("VALOR_RECEBIDO").isNull() && os::roundMoney(q->field("VALOR_RECEBIDO").asDouble()) > 0))
                 throw ErroReceber(QStringLiteral("Esse vencimento já foi recebido integralmente ou parcialmente. "
                                                  "Impossível alterar o título do cliente. Verifique..."));
             Titulo s;
@@ -421,7 +421,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
         }
         if (!linha.vencimento.isValid())
             throw ErroReceber(QStringLiteral("Vencimento do Título não Informado. Verifique..."));
-        if (CentavosReceber(linha.valor) <= 0)
+        if (os::roundMoney(linha.valor) <= 0)
             throw ErroReceber(QStringLiteral("Valor do Título não Informado. Verifique..."));
         if (!linha.numeroBoleto.trimmed().isEmpty() && linha.conta <= 0)
             throw ErroReceber(QStringLiteral("Para informar o número do boleto, é necessário informar a conta. "
@@ -451,7 +451,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
         t.numeroBoleto = linha.numeroBoleto.trimmed();
         t.conta = linha.conta;
         t.valorDespesa = armazenado ? armazenado->valorDespesa : 0;
-        t.saldo = t.saldoLiquido = CentavosReceber(t.valor + t.valorDespesa);
+        t.saldo = t.saldoLiquido = os::roundMoney(t.valor + t.valorDespesa);
         if (armazenado) {
             db::Query u(tr, QStringLiteral(
                                 "UPDATE RECEBER SET EMISSAO = :EMISSAO, HORA = :HORA, VENCIMENTO = :VENCIMENTO, "
@@ -470,7 +470,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
             u.setString("HORA", horaCondicao());
             u.setDate("VENCIMENTO", t.vencimento);
             u.setInt("DIAS", DiasAteVencimento(t.emissao, t.vencimento));
-            u.setDouble("VALOR", CentavosReceber(t.valor));
+            u.setDouble("VALOR", os::roundMoney(t.valor));
             u.setDouble("SALDO", t.saldo);
             inteiroOuNuloCondicao(u, "CONTA", t.conta);
             vincularComissaoCondicao(u, t);

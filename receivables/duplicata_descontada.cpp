@@ -212,7 +212,7 @@ std::optional<InstituicaoFinanceira> LerInstituicaoFinanceira(db::Transaction& t
     if (codigo <= 0 || q.isEmpty())
         return std::nullopt;
     return InstituicaoFinanceira{codigo, TextoDesconto(q.field(0)), TextoDesconto(q.field(1)),
-                                 CentavosReceber(DoubleDesconto(q.field(2)))};
+                                 os::roundMoney(DoubleDesconto(q.field(2)))};
 }
 
 std::optional<int> ClienteNotaPedidoDescontado(db::Transaction& tr, int serie, int numero)
@@ -269,7 +269,7 @@ ResultadoReceber GravarDuplicataDescontada(db::Transaction& tr, const PedidoGrav
                                                          "Verifique...")
                                               .arg(instituicao->nome),
                                           QStringLiteral("instituicao"));
-        const double taxa = CentavosReceber(p.taxaJuros);
+        const double taxa = os::roundMoney(p.taxaJuros);
         if (taxa == 0)
             throw ErroDuplicataDescontada(
                 MensagemCampoObrigatorio(QStringLiteral("Taxa de Juros Mensal da Instituição Financeira")),

@@ -56,7 +56,7 @@ QList<DuplicataCarteira> ListarDuplicatasCarteira(db::Transaction& tr, int empre
         d.emissao = dataCampoDuplicata(q, "EMISSAO");
         d.vencimento = dataCampoDuplicata(q, "VENCIMENTO");
         d.dias = inteiroCampoDuplicata(q, "DIAS");
-        d.valor = CentavosReceber(duploCampoDuplicata(q, "VALOR"));
+        d.valor = os::roundMoney(duploCampoDuplicata(q, "VALOR"));
         d.cliente = inteiroCampoDuplicata(q, "CLIENTE");
         d.nome = textoCampoDuplicata(q, "NOME");
         const bool cobranca = !textoCampoDuplicata(q, "ENDERECO_COBRANCA").trimmed().isEmpty() ||

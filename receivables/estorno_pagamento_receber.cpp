@@ -10,8 +10,6 @@
 
 namespace {
 
-double centavosReceber(double v) { return os::roundHalfAway(v, 2); }
-
 const char* const CondicaoTituloReceber = " WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
                                           "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ";
 
@@ -50,19 +48,19 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
     if (rec.isEmpty() || pag.isEmpty())
         return false;
 
-    const double valor = centavosReceber(pag.field("VALOR").asDouble());
-    const double juros = centavosReceber(pag.field("JUROS_RECEBIDO").asDouble());
-    const double desconto = centavosReceber(pag.field("DESCONTO_CONCEDIDO").asDouble());
-    const double saldoLiquido = centavosReceber(rec.field("SALDO_LIQUIDO").asDouble() + valor + desconto - juros);
+    const double valor = os::roundMoney(pag.field("VALOR").asDouble());
+    const double juros = os::roundMoney(pag.field("JUROS_RECEBIDO").asDouble());
+    const double desconto = os::roundMoney(pag.field("DESCONTO_CONCEDIDO").asDouble());
+    const double saldoLiquido = os::roundMoney(rec.field("SALDO_LIQUIDO").asDouble() + valor + desconto - juros);
     double jurosTitulo = rec.field("JUROS_RECEBIDO").asDouble();
     double descontoTitulo = rec.field("DESCONTO_CONCEDIDO").asDouble();
     double recebido = rec.field("VALOR_RECEBIDO").asDouble();
     if (juros > 0)
-        jurosTitulo = centavosReceber(jurosTitulo - juros);
+        jurosTitulo = os::roundMoney(jurosTitulo - juros);
     if (desconto > 0)
-        descontoTitulo = centavosReceber(descontoTitulo - desconto);
+        descontoTitulo = os::roundMoney(descontoTitulo - desconto);
     if (recebido > 0)
-        recebido = centavosReceber(recebido - valor);
+        recebido = os::roundMoney(recebido - valor);
 
     db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER") + condicao + QStringLiteral(" AND ITEM = :ITEM"));
     VincularChaveTituloReceber(del, titulo);

@@ -185,7 +185,7 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
             if (mudouCliente)
                 throw ErroReceber(QStringLiteral("A Receita possuí Títulos que já foram Pagos Parcialmente ou "
                                                  "Integralmente. Impossível alterar o Cliente da Receita."));
-            if (p.lastValor > 0 && CentavosReceber(p.valor) != CentavosReceber(p.lastValor))
+            if (p.lastValor > 0 && os::roundMoney(p.valor) != os::roundMoney(p.lastValor))
                 throw ErroReceber(QStringLiteral("A Receita possuí Títulos que já foram Pagos Parcialmente ou "
                                                  "Integralmente. Impossível alterar o Valor da Receita."));
         }
@@ -214,7 +214,7 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
         if (p.novo)
             w.setDate("DATA_LANCAMENTO", p.dataLancamento);
         w.setDate("EMISSAO", p.emissao);
-        w.setDouble("VALOR", CentavosReceber(p.valor));
+        w.setDouble("VALOR", os::roundMoney(p.valor));
         if (p.codigoDescricao > 0)
             w.setInt("CODIGO_DESCRICAO", p.codigoDescricao);
         else
@@ -222,7 +222,7 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
         w.setString("DESCRICAO", p.descricao.toUpper().left(50));
         w.setInt("CLIENTE", p.cliente);
         w.setInt("REPRESENTANTE", p.representante);
-        w.setDouble("COMISSAO", CentavosReceber(p.comissao));
+        w.setDouble("COMISSAO", os::roundMoney(p.comissao));
         w.setInt("INSTRUCAO", p.instrucaoCobranca);
         w.setInt("SITUACAO", p.situacaoTitulo);
         if (p.centroCusto > 0)

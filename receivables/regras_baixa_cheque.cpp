@@ -10,24 +10,24 @@ double ExcedenteCheques(const QList<TituloDistribuicao>& titulos, const QList<do
     double total = 0;
     for (double c : cheques)
         total += c;
-    return std::max(0.0, CentavosReceber(total - saldo));
+    return std::max(0.0, os::roundMoney(total - saldo));
 }
 
 DistribuicaoCheques DistribuirCheques(const QList<TituloDistribuicao>& titulos, const QList<double>& cheques,
                                       double desconto, OpcaoExcedente opcao)
 {
     DistribuicaoCheques r;
-    double d = CentavosReceber(desconto);
+    double d = os::roundMoney(desconto);
     double e = opcao == OpcaoExcedente::Nenhuma ? 0 : ExcedenteCheques(titulos, cheques);
     // What is still open on each title; after a line its interest is in
     // the line, so a later cheque meets no more of it.
     QList<TituloDistribuicao> abertos = titulos;
     int t = 0;
     for (int c = 0; c < cheques.size(); ++c) {
-        double resto = CentavosReceber(cheques[c]);
+        double resto = os::roundMoney(cheques[c]);
         while (resto > 0 && t < abertos.size()) {
-            const double s = CentavosReceber(abertos[t].saldoAtual);
-            const double j = CentavosReceber(abertos[t].jurosAtual);
+            const double s = os::roundMoney(abertos[t].saldoAtual);
+            const double j = os::roundMoney(abertos[t].jurosAtual);
             if (s <= 0) {
                 ++t;
                 continue;
@@ -37,7 +37,7 @@ DistribuicaoCheques DistribuirCheques(const QList<TituloDistribuicao>& titulos, 
             p.titulo = t;
             double consumoExtra = 0;
             if (s >= resto) {
-                if (d > 0 && s >= d && s < CentavosReceber(resto + d)) {
+                if (d > 0 && s >= d && s < os::roundMoney(resto + d)) {
                     p.valor = s - d;
                     p.juros = j;
                     p.desconto = d;
@@ -69,13 +69,13 @@ DistribuicaoCheques DistribuirCheques(const QList<TituloDistribuicao>& titulos, 
                     e = 0;
                 }
             }
-            p.valor = CentavosReceber(p.valor);
-            p.juros = CentavosReceber(p.juros);
-            p.desconto = CentavosReceber(p.desconto);
+            p.valor = os::roundMoney(p.valor);
+            p.juros = os::roundMoney(p.juros);
+            p.desconto = os::roundMoney(p.desconto);
             r.partes.append(p);
-            resto = CentavosReceber(resto - p.valor - consumoExtra);
-            d = std::max(0.0, CentavosReceber(d - p.desconto));
-            const double restoTitulo = std::max(0.0, CentavosReceber(s - p.valor - p.desconto));
+            resto = os::roundMoney(resto - p.valor - consumoExtra);
+            d = std::max(0.0, os::roundMoney(d - p.desconto));
+            const double restoTitulo = std::max(0.0, os::roundMoney(s - p.valor - p.desconto));
             abertos[t] = {restoTitulo, 0};
             if (restoTitulo <= 0)
                 ++t;
@@ -88,9 +88,9 @@ ConferenciaCheques ConferirBaixaCheques(int quantidadeCheques, bool contaExiste,
                                         double totalCheques, double desconto)
 {
     ConferenciaCheques c;
-    saldo = CentavosReceber(saldo);
-    totalCheques = CentavosReceber(totalCheques);
-    desconto = CentavosReceber(desconto);
+    saldo = os::roundMoney(saldo);
+    totalCheques = os::roundMoney(totalCheques);
+    desconto = os::roundMoney(desconto);
     if (quantidadeCheques == 0) {
         c.erro = QStringLiteral("Não existem cheques lançados para baixar os títulos do cliente. Verifique...");
         c.campo = QStringLiteral("dbcheques");

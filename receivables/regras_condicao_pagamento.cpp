@@ -30,10 +30,10 @@ QList<double> DividirParcelas(double total, int parcelas)
     QList<double> r;
     if (parcelas < 1)
         return r;
-    const double parcela = CentavosReceber(total / parcelas);
+    const double parcela = os::roundMoney(total / parcelas);
     for (int i = 0; i + 1 < parcelas; ++i)
         r.append(parcela);
-    r.append(CentavosReceber(total - parcela * (parcelas - 1)));
+    r.append(os::roundMoney(total - parcela * (parcelas - 1)));
     return r;
 }
 
@@ -41,7 +41,7 @@ void AplicarInstituicaoFinanceira(Titulo& t, const DocumentoTitulos& doc)
 {
     if (doc.tipoDocumento == QLatin1String("PV")) {
         t.instituicaoFinanceira = doc.instituicaoFinanceira;
-        t.taxaJurosInstituicao = CentavosReceber(doc.taxaJurosInstituicao);
+        t.taxaJurosInstituicao = os::roundMoney(doc.taxaJurosInstituicao);
     } else {
         t.instituicaoFinanceira = 0;
         t.taxaJurosInstituicao = 0;
@@ -52,15 +52,15 @@ void AplicarComissaoFatura(Titulo& t, double valorDocumento, bool aVista)
 {
     const double p = t.comissaoReal;
     if (t.tipoComissao == ComissaoFatura && p > 0) {
-        t.baseComissaoLiquidacao = CentavosReceber(t.valor);
-        t.valorComissaoFatura = MilesimosReceber(t.valor * p / 100);
+        t.baseComissaoLiquidacao = os::roundMoney(t.valor);
+        t.valorComissaoFatura = os::roundHalfAway(t.valor * p / 100, 3);
         t.statusComissaoFatura = QStringLiteral("Creditado");
     } else if (t.tipoComissao == ComissaoLiquidacaoPrimeiraParcela && p > 0 && t.seq == 1) {
-        t.baseComissaoLiquidacao = CentavosReceber(valorDocumento);
-        t.valorComissaoFatura = MilesimosReceber(p / 100 * valorDocumento);
+        t.baseComissaoLiquidacao = os::roundMoney(valorDocumento);
+        t.valorComissaoFatura = os::roundHalfAway(p / 100 * valorDocumento, 3);
         t.statusComissaoFatura = aVista ? QStringLiteral("Creditado") : QString();
     } else {
-        t.baseComissaoLiquidacao = CentavosReceber(t.valor);
+        t.baseComissaoLiquidacao = os::roundMoney(t.valor);
         t.valorComissaoFatura = 0;
         t.statusComissaoFatura.clear();
     }
@@ -79,7 +79,7 @@ TituloCondicao MontarTituloCondicao(const DocumentoTitulos& doc, TipoTituloCondi
     t.seq = p.seq;
     t.emissao = doc.emissao;
     t.vencimento = dinheiro ? doc.emissao : p.vencimento;
-    t.valor = CentavosReceber(p.valor);
+    t.valor = os::roundMoney(p.valor);
     if (dinheiro) {
         t.dataRecebimento = p.dataRecebimento;
         t.valorRecebido = t.valor;
@@ -92,11 +92,11 @@ TituloCondicao MontarTituloCondicao(const DocumentoTitulos& doc, TipoTituloCondi
     t.observacao = doc.observacao;
     t.centroCusto = p.usaCentroCusto ? doc.centroCusto : 0;
     t.planoContas = doc.planoContas;
-    t.taxaJurosMensal = CentavosReceber(p.juroAtrasoMensal);
+    t.taxaJurosMensal = os::roundMoney(p.juroAtrasoMensal);
     t.situacaoTitulo = doc.situacaoTitulo;
     t.instrucaoCobranca = doc.instrucaoCobranca;
     t.tipoComissao = doc.tipoComissao;
-    t.comissaoReal = MilesimosReceber(doc.comissao);
+    t.comissaoReal = os::roundHalfAway(doc.comissao, 3);
     AplicarComissaoFatura(t, doc.valorDocumento, dinheiro);
     AplicarInstituicaoFinanceira(t, doc);
     r.entrada = tipo == TipoTituloCondicao::DinheiroAPrazo ? QStringLiteral("2") : QStringLiteral("1");
@@ -132,15 +132,15 @@ JurosTitulo JurosRenegociacao(const Titulo& t, const QDate& hoje, double taxaMen
         cobra = r.diasAtraso > graceDias;
     }
     if (cobra && taxaMensal > 0)
-        r.juros = CentavosReceber(r.diasAtraso * 3.333 * taxaMensal / 100 * t.saldo / 100);
-    r.saldoAtual = CentavosReceber(t.saldo + r.juros);
+        r.juros = os::roundMoney(r.diasAtraso * 3.333 * taxaMensal / 100 * t.saldo / 100);
+    r.saldoAtual = os::roundMoney(t.saldo + r.juros);
     return r;
 }
 
 double TaxaJurosRenegociacao(const QList<Titulo>& titulos, double juroAtrasoMensal)
 {
     const double taxa = titulos.isEmpty() ? 0 : titulos.first().taxaJurosMensal;
-    return CentavosReceber(taxa > 0 ? taxa : juroAtrasoMensal);
+    return os::roundMoney(taxa > 0 ? taxa : juroAtrasoMensal);
 }
 
 TotaisRenegociacao TotalizarRenegociacao(const QList<Titulo>& titulos, const QDate& hoje, double taxaMensal,
@@ -159,6 +159,6 @@ TotaisRenegociacao TotalizarRenegociacao(const QList<Titulo>& titulos, const QDa
         r.valorPago += t.valorRecebido;
     }
     for (double* v : {&r.atraso, &r.saldo, &r.juros, &r.totalTitulos, &r.jurosPagos, &r.desconto, &r.valorPago})
-        *v = CentavosReceber(*v);
+        *v = os::roundMoney(*v);
     return r;
 }

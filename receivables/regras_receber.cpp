@@ -23,7 +23,7 @@ QString historicoCobranca(const Titulo& t)
 
 QString historicoEstorno(const Titulo& t) { return QStringLiteral("Estorno %1 Parc. %2").arg(t.referencia).arg(t.seq); }
 
-bool mesmosCentavos(double a, double b) { return CentavosReceber(a) == CentavosReceber(b); }
+bool mesmosCentavos(double a, double b) { return os::roundMoney(a) == os::roundMoney(b); }
 
 QDate lerDataFiltro(const QString& texto)
 {
@@ -47,9 +47,6 @@ void condicaoDatas(FiltroPesquisaEstruturado& f, const QString& coluna, const QS
 
 } // namespace
 
-double CentavosReceber(double valor) { return os::roundHalfAway(valor, 2); }
-double MilesimosReceber(double valor) { return os::roundHalfAway(valor, 3); }
-
 QString FormatarValorReceber(double valor) { return os::formatNumber(valor, 2); }
 
 JurosTitulo CalcularJurosAtual(const Titulo& t, const QDate& hoje, int graceDias, bool pagoMostraJurosRecebidos)
@@ -61,8 +58,8 @@ JurosTitulo CalcularJurosAtual(const Titulo& t, const QDate& hoje, int graceDias
             referencia = t.dataRecebimento;
         r.diasAtraso = referencia.isValid() ? static_cast<int>(referencia.daysTo(hoje)) : 0;
         if (graceDias > 0 && r.diasAtraso > graceDias && t.saldo > 0)
-            r.juros = CentavosReceber(r.diasAtraso * 3.333 * t.taxaJurosMensal / 100 * t.saldo / 100);
-        r.saldoAtual = CentavosReceber(t.saldo + r.juros);
+            r.juros = os::roundMoney(r.diasAtraso * 3.333 * t.taxaJurosMensal / 100 * t.saldo / 100);
+        r.saldoAtual = os::roundMoney(t.saldo + r.juros);
     } else {
         r.diasAtraso = t.dataRecebimento.isValid() && t.vencimento.isValid()
                            ? static_cast<int>(t.vencimento.daysTo(t.dataRecebimento))
@@ -75,10 +72,10 @@ JurosTitulo CalcularJurosAtual(const Titulo& t, const QDate& hoje, int graceDias
 
 bool PerguntaDebitoJuros(double jurosAtual, const LinhaPagamento& linha)
 {
-    return jurosAtual > 0 && CentavosReceber(linha.juros + linha.desconto) < CentavosReceber(jurosAtual);
+    return jurosAtual > 0 && os::roundMoney(linha.juros + linha.desconto) < os::roundMoney(jurosAtual);
 }
 
-double DebitoJuros(double jurosAtual, const LinhaPagamento& linha) { return CentavosReceber(jurosAtual - linha.juros); }
+double DebitoJuros(double jurosAtual, const LinhaPagamento& linha) { return os::roundMoney(jurosAtual - linha.juros); }
 
 QString TextoPerguntaDebitoJuros(double debito)
 {
@@ -88,7 +85,7 @@ QString TextoPerguntaDebitoJuros(double debito)
 
 double PrincipalAberto(const Titulo& t)
 {
-    return std::max(0.0, CentavosReceber(t.valor + t.valorDespesa - t.valorRecebido - t.descontoConcedido));
+    return std::max(0.0, os::roundMoney(t.valor + t.valorDespesa - t.valorRecebido - t.descontoConcedido));
 }
 
 Titulo AplicarLinhaTitulo(const Titulo& t, const LinhaPagamento& linha, const LinhaPagamento* anterior,
@@ -99,12 +96,12 @@ Titulo AplicarLinhaTitulo(const Titulo& t, const LinhaPagamento& linha, const Li
     const double dJ = linha.juros - (anterior ? anterior->juros : 0.0);
     const double inicio = tratamento == TratamentoJuros::CobrarNoSaldo ? t.saldo + jurosAtual : t.saldoLiquido;
     Titulo n = t;
-    n.saldoLiquido = CentavosReceber(inicio - dV - dD);
+    n.saldoLiquido = os::roundMoney(inicio - dV - dD);
     n.saldo = std::max(0.0, n.saldoLiquido);
-    n.jurosRecebido = CentavosReceber(t.jurosRecebido + dJ);
-    n.descontoConcedido = CentavosReceber(t.descontoConcedido + dD);
-    n.valorRecebido = CentavosReceber(t.valorRecebido + dV);
-    n.jurosPendentes = CentavosReceber(n.saldo - PrincipalAberto(n));
+    n.jurosRecebido = os::roundMoney(t.jurosRecebido + dJ);
+    n.descontoConcedido = os::roundMoney(t.descontoConcedido + dD);
+    n.valorRecebido = os::roundMoney(t.valorRecebido + dV);
+    n.jurosPendentes = os::roundMoney(n.saldo - PrincipalAberto(n));
     n.dataRecebimento = linha.data;
     n.conta = linha.conta;
     return n;
@@ -113,21 +110,21 @@ Titulo AplicarLinhaTitulo(const Titulo& t, const LinhaPagamento& linha, const Li
 Titulo RemoverLinhaTitulo(const Titulo& t, const LinhaPagamento& removida, const QList<LinhaPagamento>& restantes)
 {
     Titulo n = t;
-    n.saldoLiquido = CentavosReceber(t.saldoLiquido + removida.valor + removida.desconto);
+    n.saldoLiquido = os::roundMoney(t.saldoLiquido + removida.valor + removida.desconto);
     n.saldo = std::max(0.0, n.saldoLiquido);
     if (removida.juros > 0)
-        n.jurosRecebido = CentavosReceber(n.jurosRecebido - removida.juros);
+        n.jurosRecebido = os::roundMoney(n.jurosRecebido - removida.juros);
     if (removida.desconto > 0)
-        n.descontoConcedido = CentavosReceber(n.descontoConcedido - removida.desconto);
+        n.descontoConcedido = os::roundMoney(n.descontoConcedido - removida.desconto);
     if (n.valorRecebido > 0)
-        n.valorRecebido = CentavosReceber(n.valorRecebido - removida.valor);
+        n.valorRecebido = os::roundMoney(n.valorRecebido - removida.valor);
     if (restantes.isEmpty()) {
         n.dataRecebimento = QDate();
-        n.saldo = n.saldoLiquido = CentavosReceber(t.valor + t.valorDespesa);
+        n.saldo = n.saldoLiquido = os::roundMoney(t.valor + t.valorDespesa);
     } else {
         n.dataRecebimento = restantes.last().data;
     }
-    n.jurosPendentes = CentavosReceber(n.saldo - PrincipalAberto(n));
+    n.jurosPendentes = os::roundMoney(n.saldo - PrincipalAberto(n));
     return n;
 }
 
@@ -144,11 +141,11 @@ LinhaPagamento ProporLinha(const Titulo& t, const QDate& data, int graceDias)
 double JurosDoValorDigitado(const Titulo& t, double valor, const LinhaPagamento* anterior)
 {
     if (!anterior)
-        return valor > t.saldo ? CentavosReceber(valor - t.saldo) : 0.0;
+        return valor > t.saldo ? os::roundMoney(valor - t.saldo) : 0.0;
     const double principal =
         t.valorDespesa + t.valor
         - (t.valorRecebido - anterior->valor + t.descontoConcedido - (t.jurosRecebido - anterior->juros));
-    return valor > principal ? CentavosReceber(valor - principal) : 0.0;
+    return valor > principal ? os::roundMoney(valor - principal) : 0.0;
 }
 
 ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, double jurosLinha, bool geraComissao,
@@ -157,7 +154,7 @@ ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, dou
     ComissaoLinha c;
     if (t.comissaoReal > 0 && comissaoNaLiquidacao(t.tipoComissao) && geraComissao) {
         c.base = BaseComissaoLiquidacao(valorLinha, jurosLinha, t.baseComissaoLiquidacao, baseCreditada);
-        c.valor = MilesimosReceber(t.comissaoReal / 100 * c.base);
+        c.valor = os::roundHalfAway(t.comissaoReal / 100 * c.base, 3);
         c.status = StatusCreditado;
     } else if (t.comissaoReal > 0 && t.tipoComissao == TipoLiquidacaoPrimeira && t.valorComissaoFatura > 0) {
         c.creditaFatura = true;
@@ -174,14 +171,14 @@ QList<LancamentoReceber> LancamentosLinha(const Titulo& t, const LinhaPagamento&
     const QString historico = historicoCobranca(t);
     if (conta.adiantamento()) {
         if (linha.valor > 0)
-            r.append({linha.conta, QStringLiteral("despesa"), CentavosReceber(linha.valor), 0, historico, linha.data});
+            r.append({linha.conta, QStringLiteral("despesa"), os::roundMoney(linha.valor), 0, historico, linha.data});
         return r;
     }
     if (linha.valor > 0)
-        r.append({linha.conta, QStringLiteral("receita"), CentavosReceber(linha.valor), linha.formaPagamento, historico,
+        r.append({linha.conta, QStringLiteral("receita"), os::roundMoney(linha.valor), linha.formaPagamento, historico,
                   linha.data});
     if (informaTarifa && linha.tarifa > 0)
-        r.append({linha.conta, QStringLiteral("despesa"), CentavosReceber(linha.tarifa), 0,
+        r.append({linha.conta, QStringLiteral("despesa"), os::roundMoney(linha.tarifa), 0,
                   QStringLiteral("Tarifa Bancaria Referente: ") + historico, linha.data});
     return r;
 }
@@ -195,16 +192,16 @@ QList<LancamentoReceber> EstornosLinha(const Titulo& t, const LinhaPagamento& li
     const QString historico = historicoEstorno(t);
     if (conta.adiantamento()) {
         if (linha.valor > 0)
-            r.append({linha.conta, QStringLiteral("estorno despesa"), CentavosReceber(linha.valor), 0, historico,
+            r.append({linha.conta, QStringLiteral("estorno despesa"), os::roundMoney(linha.valor), 0, historico,
                       linha.data});
         return r;
     }
     if (linha.valor > 0)
-        r.append({linha.conta, QStringLiteral("estorno receita"), CentavosReceber(linha.valor), linha.formaPagamento,
+        r.append({linha.conta, QStringLiteral("estorno receita"), os::roundMoney(linha.valor), linha.formaPagamento,
                   historico, linha.data});
     // A stored fee was posted: fees are stored only while the company informs them.
     if (linha.tarifa > 0)
-        r.append({linha.conta, QStringLiteral("estorno despesa"), CentavosReceber(linha.tarifa), 0,
+        r.append({linha.conta, QStringLiteral("estorno despesa"), os::roundMoney(linha.tarifa), 0,
                   QStringLiteral("Estorno Tarifa Bancaria Referente: ") + historicoCobranca(t), linha.data});
     return r;
 }
@@ -256,10 +253,10 @@ DecisaoAlteracaoLinha DecidirAlteracaoLinha(const Titulo& t, const LinhaPagament
         // Only the fee changed: the old fee goes back, the new one is posted.
         d.regra = RegraAlteracaoLinha::Tarifa;
         if (s.tarifa > 0)
-            d.lancamentos.append({s.conta, QStringLiteral("estorno despesa"), CentavosReceber(s.tarifa), 0,
+            d.lancamentos.append({s.conta, QStringLiteral("estorno despesa"), os::roundMoney(s.tarifa), 0,
                                   QStringLiteral("Estorno Tarifa Bancaria Referente: ") + historicoCobranca(t), s.data});
         if (informaTarifa && n.tarifa > 0)
-            d.lancamentos.append({n.conta, QStringLiteral("despesa"), CentavosReceber(n.tarifa), 0,
+            d.lancamentos.append({n.conta, QStringLiteral("despesa"), os::roundMoney(n.tarifa), 0,
                                   QStringLiteral("Tarifa Bancaria Referente: ") + historicoCobranca(t), n.data});
     }
     return d;
@@ -313,13 +310,13 @@ QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool 
 QList<ParteDistribuida> DistribuirBaixa(const QList<TituloDistribuicao>& titulos, double valor, double desconto)
 {
     QList<ParteDistribuida> r;
-    double a = CentavosReceber(valor);
-    double d = CentavosReceber(desconto);
+    double a = os::roundMoney(valor);
+    double d = os::roundMoney(desconto);
     for (int i = 0; i < titulos.size(); ++i) {
         if (a <= 0)
             break;
-        const double s = CentavosReceber(titulos[i].saldoAtual);
-        const double j = CentavosReceber(titulos[i].jurosAtual);
+        const double s = os::roundMoney(titulos[i].saldoAtual);
+        const double j = os::roundMoney(titulos[i].jurosAtual);
         if (s <= 0)
             continue;
         ParteDistribuida p;
@@ -327,7 +324,7 @@ QList<ParteDistribuida> DistribuirBaixa(const QList<TituloDistribuicao>& titulos
         if (s >= a) {
             if (d > 0) {
                 if (s >= d) {
-                    if (s < CentavosReceber(a + d)) {
+                    if (s < os::roundMoney(a + d)) {
                         p.valor = s - d;
                         p.juros = j;
                         p.desconto = d;
@@ -351,12 +348,12 @@ QList<ParteDistribuida> DistribuirBaixa(const QList<TituloDistribuicao>& titulos
         } else {
             p.desconto = s;
         }
-        p.valor = CentavosReceber(p.valor);
-        p.juros = CentavosReceber(p.juros);
-        p.desconto = CentavosReceber(p.desconto);
+        p.valor = os::roundMoney(p.valor);
+        p.juros = os::roundMoney(p.juros);
+        p.desconto = os::roundMoney(p.desconto);
         r.append(p);
-        a = CentavosReceber(a - p.valor);
-        d = std::max(0.0, CentavosReceber(d - p.desconto));
+        a = os::roundMoney(a - p.valor);
+        d = std::max(0.0, os::roundMoney(d - p.desconto));
     }
     return r;
 }
@@ -365,17 +362,17 @@ Titulo AplicarLinhaBulk(const Titulo& t, const ParteDistribuida& parte, double s
                         const QDate& data, int conta)
 {
     Titulo n = t;
-    n.saldoLiquido = CentavosReceber(saldoAtual - parte.valor - parte.desconto);
+    n.saldoLiquido = os::roundMoney(saldoAtual - parte.valor - parte.desconto);
     n.saldo = std::max(0.0, n.saldoLiquido);
-    n.jurosRecebido = CentavosReceber(t.jurosRecebido + parte.juros);
-    n.descontoConcedido = CentavosReceber(t.descontoConcedido + parte.desconto);
-    n.valorRecebido = CentavosReceber(t.valorRecebido + parte.valor);
+    n.jurosRecebido = os::roundMoney(t.jurosRecebido + parte.juros);
+    n.descontoConcedido = os::roundMoney(t.descontoConcedido + parte.desconto);
+    n.valorRecebido = os::roundMoney(t.valorRecebido + parte.valor);
     n.dataRecebimento = data;
     n.conta = conta;
     if (n.saldo <= 0)
         n.jurosPendentes = 0;
-    else if (CentavosReceber(n.valor + n.valorDespesa) >= n.valorRecebido)
-        n.jurosPendentes = CentavosReceber(jurosAtual);
+    else if (os::roundMoney(n.valor + n.valorDespesa) >= n.valorRecebido)
+        n.jurosPendentes = os::roundMoney(jurosAtual);
     else
         n.jurosPendentes = n.saldo;
     return n;
@@ -402,10 +399,10 @@ ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desc
                                           const QDate& data, const QDate& hoje)
 {
     ConferenciaDinheiro c;
-    saldo = CentavosReceber(saldo);
-    pago = CentavosReceber(pago);
-    desconto = CentavosReceber(desconto);
-    c.troco = CentavosReceber(pago + desconto - saldo);
+    saldo = os::roundMoney(saldo);
+    pago = os::roundMoney(pago);
+    desconto = os::roundMoney(desconto);
+    c.troco = os::roundMoney(pago + desconto - saldo);
     if (!contaExiste) {
         c.erro = QStringLiteral("Conta Corrente / Caixa não Informado ou Inexistente. Verifique...");
         c.campo = QStringLiteral("edtconta");
@@ -415,7 +412,7 @@ ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desc
     } else if (pago > saldo && desconto > 0) {
         c.erro = MensagemJurosEDescontoBaixa(QStringLiteral("Dinheiro"), saldo, pago, desconto);
         c.campo = QStringLiteral("edtdesconto");
-    } else if (pago <= saldo && CentavosReceber(pago + desconto) > saldo) {
+    } else if (pago <= saldo && os::roundMoney(pago + desconto) > saldo) {
         c.erro = QStringLiteral("O Valor do Desconto não pode ser maior que R$ %1")
                      .arg(FormatarValorReceber(saldo - pago).rightJustified(5));
         c.campo = QStringLiteral("edtdesconto");
@@ -433,8 +430,8 @@ Titulo AplicarOcorrencia(const Titulo& t, double novo, double antigo)
 {
     Titulo n = t;
     const double d = novo - antigo;
-    n.valorDespesa = CentavosReceber(t.valorDespesa + d);
-    n.saldoLiquido = CentavosReceber(t.saldoLiquido + d);
+    n.valorDespesa = os::roundMoney(t.valorDespesa + d);
+    n.saldoLiquido = os::roundMoney(t.saldoLiquido + d);
     n.saldo = std::max(0.0, n.saldoLiquido);
     return n;
 }
@@ -447,18 +444,18 @@ ResultadoAlteracao RegrasAntesGravarAlteracao(const TituloAlterado& a, bool temL
     Titulo& t = r.titulo;
     const bool valorMudou = !mesmosCentavos(t.valor, a.lastValor);
     // A base that was the old value follows the new one.
-    if (valorMudou && MilesimosReceber(t.baseComissaoLiquidacao) == MilesimosReceber(a.lastValor))
-        t.baseComissaoLiquidacao = MilesimosReceber(t.valor);
+    if (valorMudou && os::roundHalfAway(t.baseComissaoLiquidacao, 3) == os::roundHalfAway(a.lastValor, 3))
+        t.baseComissaoLiquidacao = os::roundHalfAway(t.valor, 3);
     if (!temLinhas && t.numeroRenegociacao <= 0 && !mesmosCentavos(t.valor + t.valorDespesa, t.saldo))
-        t.saldo = t.saldoLiquido = CentavosReceber(t.valor + t.valorDespesa);
-    const bool comissaoMudou = MilesimosReceber(t.comissaoReal) != MilesimosReceber(a.lastComissao)
+        t.saldo = t.saldoLiquido = os::roundMoney(t.valor + t.valorDespesa);
+    const bool comissaoMudou = os::roundHalfAway(t.comissaoReal, 3) != os::roundHalfAway(a.lastComissao, 3)
                                || t.tipoComissao != a.lastTipoComissao || valorMudou;
     if (comissaoMudou) {
         if (t.tipoComissao == TipoFatura && t.comissaoReal > 0) {
-            t.valorComissaoFatura = MilesimosReceber(t.comissaoReal / 100 * t.baseComissaoLiquidacao);
+            t.valorComissaoFatura = os::roundHalfAway(t.comissaoReal / 100 * t.baseComissaoLiquidacao, 3);
             t.statusComissaoFatura = StatusCreditado;
         } else if (t.tipoComissao == TipoLiquidacaoPrimeira && t.comissaoReal > 0 && t.seq == 1) {
-            t.valorComissaoFatura = MilesimosReceber(t.comissaoReal / 100 * somaDocumento);
+            t.valorComissaoFatura = os::roundHalfAway(t.comissaoReal / 100 * somaDocumento, 3);
             t.statusComissaoFatura = t.saldo > 0 ? QString() : StatusCreditado;
         } else {
             t.valorComissaoFatura = 0;
@@ -470,7 +467,7 @@ ResultadoAlteracao RegrasAntesGravarAlteracao(const TituloAlterado& a, bool temL
             if (t.comissaoReal > 0 && i.geraComissao) {
                 if (i.status != StatusEmpenhado)
                     i.status = StatusCreditado;
-                i.valor = MilesimosReceber(t.comissaoReal / 100 * i.base);
+                i.valor = os::roundHalfAway(t.comissaoReal / 100 * i.base, 3);
             } else {
                 i.status.clear();
                 i.base = i.valor = 0;
@@ -500,7 +497,7 @@ FiltroPesquisaEstruturado CondicoesFiltroReceber(const FiltroReceber& f)
     bool ok = false;
     const double valor = os::parseNumber(f.valorParcela, &ok);
     if (ok && valor != 0)
-        r.condicoes.append({QStringLiteral("R.VALOR"), QStringLiteral("="), CentavosReceber(valor)});
+        r.condicoes.append({QStringLiteral("R.VALOR"), QStringLiteral("="), os::roundMoney(valor)});
     if (f.situacao > 0)
         r.condicoes.append({QStringLiteral("R.SITUACAO_TITULO"), QStringLiteral("="), f.situacao});
     return r;

@@ -7,6 +7,7 @@
 // no database, no screen. Amounts are rounded half away from zero, 2
 // decimals (3 for commission), evaluated left to right as written.
 #include "frames/protocolo_pesquisa.h"
+#include "platform/os/numbers.h"
 
 #include <QDate>
 #include <QList>
@@ -18,9 +19,6 @@
 inline const QString ContaAdiantamentoCliente = QStringLiteral("Adiantamento Cliente");
 inline const QString TipoBaixaFinanceiro = QStringLiteral("Financeiro");
 inline const QString TipoBaixaContabil = QStringLiteral("Contábil");
-
-double CentavosReceber(double valor);  // 2 decimals
-double MilesimosReceber(double valor); // 3 decimals
 
 // A title as the rules read it.
 struct Titulo {

@@ -67,15 +67,15 @@ ComissaoTituloReceita ComissaoTituloDaReceita(const QString& tipo, double comiss
         return r;
     r.altera = true;
     r.tipoComissao = tipo;
-    r.comissaoReal = MilesimosReceber(comissao);
+    r.comissaoReal = os::roundHalfAway(comissao, 3);
     // The fallback of every kind: commission on liquidation of the title's value.
-    r.baseComissaoLiquidacao = CentavosReceber(valorTitulo);
+    r.baseComissaoLiquidacao = os::roundMoney(valorTitulo);
     if (fatura && r.comissaoReal > 0) {
-        r.valorComissaoFatura = MilesimosReceber(r.comissaoReal / 100 * valorTitulo);
+        r.valorComissaoFatura = os::roundHalfAway(r.comissaoReal / 100 * valorTitulo, 3);
         r.statusComissaoFatura = QStringLiteral("Creditado");
     } else if (primeira && seq == 1 && r.comissaoReal > 0) {
-        r.baseComissaoLiquidacao = CentavosReceber(valorReceita);
-        r.valorComissaoFatura = MilesimosReceber(r.comissaoReal / 100 * valorReceita);
+        r.baseComissaoLiquidacao = os::roundMoney(valorReceita);
+        r.valorComissaoFatura = os::roundHalfAway(r.comissaoReal / 100 * valorReceita, 3);
         r.statusComissaoFatura = saldoTitulo > 0 ? QString() : QStringLiteral("Creditado");
     }
     return r;

@@ -131,8 +131,8 @@ ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociaca
         w.setInt("CLIENTE", p.cliente);
         w.setInt("VENDEDOR", p.vendedor);
         w.setDate("EMISSAO", p.emissao);
-        w.setDouble("VALOR", CentavosReceber(p.valor));
-        w.setDouble("TAXA", CentavosReceber(p.taxaJurosMensal));
+        w.setDouble("VALOR", os::roundMoney(p.valor));
+        w.setDouble("TAXA", os::roundMoney(p.taxaJurosMensal));
         w.setDate("DATA_CALCULO", p.dataCalculoJuros);
         w.setInt("INSTRUCAO", p.instrucaoCobranca);
         w.setInt("CENTRO_CUSTO", p.centroCusto);

@@ -227,7 +227,7 @@ AdiantamentoRecebimento Tfrmmov_adiantamento_recebimento::adiantamentoDaTela() c
     a.contaAdiantamento = contaAdiantamento.valor();
     a.contaDeposito = contaDeposito.valor();
     a.historico = edthistorico->text().trimmed();
-    a.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    a.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     a.status = lido_ ? QStringLiteral("Executado") : QStringLiteral("Aberto");
     return a;
 }

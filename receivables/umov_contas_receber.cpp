@@ -374,14 +374,14 @@ void TfrmListaContasReceber::FiltraTitulos()
         const Titulo& t = titulos_[i];
         juros_.append(CalcularJurosAtual(t, hoje, grace));
         const JurosTitulo& j = juros_.last();
-        juros = CentavosReceber(juros + j.juros);
+        juros = os::roundMoney(juros + j.juros);
         if (hoje > t.vencimento)
-            atraso = CentavosReceber(atraso + j.saldoAtual);
+            atraso = os::roundMoney(atraso + j.saldoAtual);
         if (t.selecionado)
-            selecionado = CentavosReceber(selecionado + j.saldoAtual);
-        pago = CentavosReceber(pago + t.valorRecebido);
-        valor = CentavosReceber(valor + t.valor);
-        saldo = CentavosReceber(saldo + j.saldoAtual);
+            selecionado = os::roundMoney(selecionado + j.saldoAtual);
+        pago = os::roundMoney(pago + t.valorRecebido);
+        valor = os::roundMoney(valor + t.valor);
+        saldo = os::roundMoney(saldo + j.saldoAtual);
         if (i > 0 && t.cliente != titulos_[i - 1].cliente)
             tituloUnicoCliente_ = false;
     }
@@ -562,7 +562,7 @@ void TfrmListaContasReceber::selecionarRegistro()
     double selecionado = 0;
     for (int i = 0; i < titulos_.size(); ++i)
         if (titulos_[i].selecionado)
-            selecionado = CentavosReceber(selecionado + juros_[i].saldoAtual);
+            selecionado = os::roundMoney(selecionado + juros_[i].saldoAtual);
     edtvalor_selecionado->setText(FormatarValorReceber(selecionado));
     preencherGrade();
     irParaLinha(r);
@@ -621,7 +621,7 @@ void TfrmListaContasReceber::baixaDinheiro()
     double selecionados = 0;
     for (int i = 0; i < titulos_.size(); ++i)
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
-            selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
+            selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
     // The run: the titles this screen marked, or every listed one when it
     // marked none.
@@ -690,7 +690,7 @@ void TfrmListaContasReceber::baixaCheques()
     double selecionados = 0;
     for (int i = 0; i < titulos_.size(); ++i)
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
-            selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
+            selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
     TitulosMarcadosBaixaCheques.clear();
     for (const Titulo& t : titulos_)

@@ -392,7 +392,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     if (!t.vencimento.isValid())
         return recusar(QStringLiteral("Data de vencimento do título não informado ou inválido. Verifique..."),
                        edtvencimento);
-    t.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    t.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     if (CampoValorObrigatorio(QStringLiteral("Valor do Título"), t.valor))
         return edtvalor->setFocus(), false;
     const std::pair<CampoCodigo*, QString> obrigatorios[] = {
@@ -411,16 +411,16 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     t.instrucaoCobranca = codigoCampo(instrucao.codigo);
     t.situacaoTitulo = codigoCampo(situacao.codigo);
     t.instituicaoFinanceira = codigoCampo(instituicao.codigo);
-    t.taxaJurosInstituicao = CentavosReceber(os::parseNumber(edttaxa_instituicao->text()));
+    t.taxaJurosInstituicao = os::roundMoney(os::parseNumber(edttaxa_instituicao->text()));
     t.banco = codigoCampo(banco.codigo);
     t.centroCusto = codigoCampo(centroCusto.codigo);
     t.planoContas = planoContas.codigo->text().trimmed();
-    t.jurosPendentes = CentavosReceber(os::parseNumber(edtjuros_pendentes->text()));
-    t.taxaJurosMensal = CentavosReceber(os::parseNumber(edttaxa_juros->text()));
+    t.jurosPendentes = os::roundMoney(os::parseNumber(edtjuros_pendentes->text()));
+    t.taxaJurosMensal = os::roundMoney(os::parseNumber(edttaxa_juros->text()));
     t.tipoComissao = cbtipo_comissao->currentText();
-    t.comissaoReal = MilesimosReceber(os::parseNumber(edtcomissao_real->text()));
-    t.baseComissaoLiquidacao = MilesimosReceber(os::parseNumber(edtbase_comissao->text()));
-    t.valorComissaoFatura = CentavosReceber(os::parseNumber(edtvalor_comissao->text()));
+    t.comissaoReal = os::roundHalfAway(os::parseNumber(edtcomissao_real->text()), 3);
+    t.baseComissaoLiquidacao = os::roundHalfAway(os::parseNumber(edtbase_comissao->text()), 3);
+    t.valorComissaoFatura = os::roundMoney(os::parseNumber(edtvalor_comissao->text()));
     t.statusComissaoFatura = cbstatus_comissao->currentText();
     t.observacao = edtobservacao->text().toUpper();
     t.referencia = edtreferencia->text().toUpper();
@@ -454,8 +454,8 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     // The lines' commission as edited; a committed one without its date asks it first.
     QList<ItemComissaoAlteracao> itens = itens_;
     for (int i = 0; i < itens.size(); ++i) {
-        itens[i].base = MilesimosReceber(os::parseNumber(dbit_receber->item(i, ColBase)->text()));
-        itens[i].valor = MilesimosReceber(os::parseNumber(dbit_receber->item(i, ColValor)->text()));
+        itens[i].base = os::roundHalfAway(os::parseNumber(dbit_receber->item(i, ColBase)->text()), 3);
+        itens[i].valor = os::roundHalfAway(os::parseNumber(dbit_receber->item(i, ColValor)->text()), 3);
         itens[i].status = dbit_receber->item(i, ColStatus)->text().trimmed();
     }
     const ResultadoAlteracao previa = RegrasAntesGravarAlteracao(a, !itens.isEmpty(), 0, itens);

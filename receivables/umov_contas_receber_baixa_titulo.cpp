@@ -86,7 +86,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
         e->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     layout->addLayout(cab);
     connect(edttaxa_juros, &QLineEdit::editingFinished, this, [this] {
-        titulo_.taxaJurosMensal = CentavosReceber(os::parseNumber(edttaxa_juros->text()));
+        titulo_.taxaJurosMensal = os::roundMoney(os::parseNumber(edttaxa_juros->text()));
         mostrarTitulo();
     });
 
@@ -224,7 +224,7 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
     if (mesmo && taxaDigitada > 0)
         titulo_.taxaJurosMensal = taxaDigitada;
     if (titulo_.taxaJurosMensal <= 0)
-        titulo_.taxaJurosMensal = CentavosReceber(ParsisEmpresaAtual().duplo(parsis::Coluna::JURO_ATRAZO_MENSAL));
+        titulo_.taxaJurosMensal = os::roundMoney(ParsisEmpresaAtual().duplo(parsis::Coluna::JURO_ATRAZO_MENSAL));
     linhas_ = LerLinhasTitulo(tr, chave);
     dbit_receber->setRowCount(linhas_.size());
     for (int i = 0; i < linhas_.size(); ++i) {
@@ -372,15 +372,15 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuValor()
 void Tfrmmov_contas_receber_baixa_titulo::saiuDesconto()
 {
     const double novo = os::parseNumber(edtdesconto->text());
-    const double delta = CentavosReceber(novo - descontoAnterior_);
+    const double delta = os::roundMoney(novo - descontoAnterior_);
     const double valor = os::parseNumber(edtvalor->text());
-    if (CentavosReceber(valor - delta) < 0) {
+    if (os::roundMoney(valor - delta) < 0) {
         MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
         edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
         return;
     }
-    descontoAnterior_ = CentavosReceber(novo);
-    edtvalor->setText(os::formatNumber(CentavosReceber(valor - delta), 2, false));
+    descontoAnterior_ = os::roundMoney(novo);
+    edtvalor->setText(os::formatNumber(os::roundMoney(valor - delta), 2, false));
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
@@ -454,10 +454,10 @@ LinhaPagamento Tfrmmov_contas_receber_baixa_titulo::linhaDigitada() const
 {
     LinhaPagamento l = anterior_ ? *anterior_ : LinhaPagamento();
     l.data = lerDataBaixa(edtdata->text());
-    l.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
-    l.juros = CentavosReceber(os::parseNumber(edtjuros->text()));
-    l.desconto = CentavosReceber(os::parseNumber(edtdesconto->text()));
-    l.tarifa = CentavosReceber(os::parseNumber(edttarifa->text()));
+    l.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
+    l.juros = os::roundMoney(os::parseNumber(edtjuros->text()));
+    l.desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
+    l.tarifa = os::roundMoney(os::parseNumber(edttarifa->text()));
     l.conta = (QStringLiteral("0") + edtconta->text().trimmed()).toInt();
     l.formaPagamento = (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt();
     return l;

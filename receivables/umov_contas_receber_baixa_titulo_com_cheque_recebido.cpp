@@ -201,7 +201,7 @@ double Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::total() const
 {
     double t = 0;
     for (int i = 0; i < modelo_->rowCount(); ++i)
-        t = CentavosReceber(t + modelo_->value(i, QStringLiteral("VALOR")).toDouble());
+        t = os::roundMoney(t + modelo_->value(i, QStringLiteral("VALOR")).toDouble());
     return t;
 }
 
@@ -341,7 +341,7 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
                                edtbanco);
             }
         cheques.appendRecord({guardado->banco, b->nome, guardado->agencia, guardado->numeroConta,
-                              guardado->numeroCheque, guardado->vencimento, CentavosReceber(guardado->valor),
+                              guardado->numeroCheque, guardado->vencimento, os::roundMoney(guardado->valor),
                               guardado->titular, exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0,
                               guardado->numero, QStringLiteral("S")});
     } else {
@@ -353,7 +353,7 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
             return recusar(QStringLiteral("Número do Cheque não Informado. Verifique..."), edtnumero_cheque);
         if (!DataDoCampoCheque(edtvencimento).isValid())
             return recusar(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), edtvencimento);
-        const double valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+        const double valor = os::roundMoney(os::parseNumber(edtvalor->text()));
         if (valor <= 0)
             return recusar(QStringLiteral("Valor do Cheque não Informado. Verifique..."), edtvalor);
         if (exigeInstrucao_ && edtinstrucao->text().trimmed().isEmpty())
@@ -408,7 +408,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
     }
     const double saldo = os::parseNumber(edtsaldo->text());
     const double totalCheques = total();
-    const double desconto = CentavosReceber(os::parseNumber(edtdesconto->text()));
+    const double desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
     const QDate data = DataDoCampoCheque(edtdata_baixa);
     const ConferenciaCheques c =
         ConferirBaixaCheques(modelo_->rowCount(), contaExiste, data, saldo, totalCheques, desconto);
@@ -446,7 +446,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
         p.cheques.append(ch);
     }
     // The excess is never left unapplied: asked before anything is written.
-    ValorExcedente = std::max(0.0, CentavosReceber(totalCheques - saldo));
+    ValorExcedente = std::max(0.0, os::roundMoney(totalCheques - saldo));
     std::optional<AdiantamentoRecebimento> adiantamento;
     if (ValorExcedente > 0) {
         Tfrmselecao_cheque_recebido_valor_maior_saldo excesso(this);

@@ -150,8 +150,8 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
     }
     ValoresBaixa v;
     v.conta = conta;
-    v.valor = CentavosReceber(pago);
-    v.desconto = CentavosReceber(desconto);
+    v.valor = os::roundMoney(pago);
+    v.desconto = os::roundMoney(desconto);
     v.data = data;
     v.observacao = edtobservacao->text().trimmed();
     v.formaPagamento = (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt();

@@ -278,9 +278,9 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::entrouColun
         db::Transaction tr(dm->Interbase);
         const double soma = SomaTitulosDocumento(tr, documento_);
         tr.commit();
-        if (CentavosReceber(documento_.valorDocumento) > soma) {
+        if (os::roundMoney(documento_.valorDocumento) > soma) {
             carregando_ = true;
-            texto(linha, Valor, os::formatNumber(CentavosReceber(documento_.valorDocumento - soma), 2));
+            texto(linha, Valor, os::formatNumber(os::roundMoney(documento_.valorDocumento - soma), 2));
             linhas_[linha].alterada = true;
             carregando_ = false;
         } else {

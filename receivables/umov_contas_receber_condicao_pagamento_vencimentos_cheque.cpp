@@ -219,8 +219,8 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
     const double soma = SomaTitulosDocumento(tr, doc_);
     tr.commit();
-    if (CentavosReceber(doc_.valorDocumento) > soma)
-        edtvalor->setText(os::formatNumber(CentavosReceber(doc_.valorDocumento - soma), 2, false));
+    if (os::roundMoney(doc_.valorDocumento) > soma)
+        edtvalor->setText(os::formatNumber(os::roundMoney(doc_.valorDocumento - soma), 2, false));
 }
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroCheque()
@@ -257,7 +257,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()
     c.titular = edttitular->text().trimmed();
     c.emissao = DataVencimentoCheque(edtemissao);
     c.vencimento = DataVencimentoCheque(edtvencimento);
-    c.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    c.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     c.observacao = doc_.observacao;
     const bool novo = c.numero <= 0;
     try {
@@ -286,7 +286,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
         const double soma = SomaTitulosDocumento(tr, doc_);
         tr.commit();
-        const double total = CentavosReceber(doc_.valorDocumento);
+        const double total = os::roundMoney(doc_.valorDocumento);
         if (FormatarValorReceber(soma) != FormatarValorReceber(total)
             && Confirmar(QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.\r\rValor total: R$ %1\r "
                                         "Valor lançado: R$ %2\r\r Diferença: R$ %3\r\rDesejas alterar algum "

@@ -424,7 +424,7 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
     }
     if (!antes)
         return;
-    const double diferenca = CentavosReceber(somaLista - antes->valorCreditado);
+    const double diferenca = os::roundMoney(somaLista - antes->valorCreditado);
     if (antes->tipo == BorderoDescontoDuplicata && diferenca != 0)
         MensagemAtencao(QStringLiteral("O sistema irá %1 o valor de R$ %2\r na conta Corrente %3.")
                             .arg(diferenca > 0 ? QStringLiteral("creditar") : QStringLiteral("estornar"),

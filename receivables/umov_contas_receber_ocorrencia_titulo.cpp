@@ -253,7 +253,7 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     PedidoOcorrencia p;
     p.item = item_;
     p.data = data;
-    p.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    p.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     p.ocorrencia = codigo;
     p.observacao = edtobservacao->text();
     p.observacaoTitulo = edtobservacao_titulo->text();

@@ -224,7 +224,7 @@ void Tfrmmov_contas_receber_seleciona_titulo::btnselecionarClick()
         escolhidos_.append(ChaveDe(t.titulo));
         saldoEscolhidos_ += JurosRenegociacao(t.titulo, hoje, taxa_, graceDias_).saldoAtual;
     }
-    saldoEscolhidos_ = CentavosReceber(saldoEscolhidos_);
+    saldoEscolhidos_ = os::roundMoney(saldoEscolhidos_);
     close();
 }
 

@@ -145,7 +145,7 @@ void Tfrmmov_emissao_duplicata::btnlimparClick()
         mostrarLinha(i);
         total += lista_[i].valor;
     }
-    edttotal->setText(FormatarValorReceber(CentavosReceber(total)));
+    edttotal->setText(FormatarValorReceber(os::roundMoney(total)));
     carregando_ = false;
     fecharProgressoDuplicata();
     dbreceber->setFocus();

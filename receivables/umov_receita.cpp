@@ -358,7 +358,7 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     d.cliente = p.cliente;
     d.numero = numero;
     d.serie = 1;
-    d.valorDocumento = CentavosReceber(p.valor);
+    d.valorDocumento = os::roundMoney(p.valor);
     d.emissao = p.emissao;
     d.representante = p.representante;
     d.centroCusto = p.centroCusto;

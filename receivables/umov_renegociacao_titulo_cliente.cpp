@@ -305,8 +305,8 @@ void Tfrmmov_renegociacao_titulo_cliente::filtrar()
         return;
     if (!query1->isEditing())
         query1->edit();
-    query1->field(QStringLiteral("VALOR")).setDouble(CentavosReceber(saldo));
-    query1->field(QStringLiteral("TAXA_JUROS_MENSAL")).setDouble(CentavosReceber(taxa));
+    query1->field(QStringLiteral("VALOR")).setDouble(os::roundMoney(saldo));
+    query1->field(QStringLiteral("TAXA_JUROS_MENSAL")).setDouble(os::roundMoney(taxa));
     query1->field(QStringLiteral("DATA_CALCULO_JUROS")).setDate(HojeEstacao());
     dsquery->reload();
     QList<TituloListaRenegociacao> titulos;
@@ -402,7 +402,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
     d.cliente = p.cliente;
     d.numero = numero;
     d.serie = 1;
-    d.valorDocumento = CentavosReceber(p.valor);
+    d.valorDocumento = os::roundMoney(p.valor);
     d.emissao = p.emissao;
     d.representante = p.vendedor;
     d.centroCusto = p.centroCusto;

@@ -89,7 +89,7 @@ QString ConferirChequeVencimento(db::Transaction& tr, const ChequeVencimento& c)
         return QStringLiteral("Data do Vencimento do Cheque não Informado. Verifique...");
     if (c.vencimento < c.emissao)
         return QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique");
-    if (CentavosReceber(c.valor) <= 0)
+    if (os::roundMoney(c.valor) <= 0)
         return QStringLiteral("Valor do Cheque não Informado. Verifique...");
     return {};
 }
@@ -99,7 +99,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
 {
     tr.ensureActive();
     ChequeVencimento c = entrada;
-    c.valor = CentavosReceber(c.valor);
+    c.valor = os::roundMoney(c.valor);
     c.titular = c.titular.toUpper().left(50);
     if (c.numero > 0) {
         // A stored cheque changes only while the company still holds it.

@@ -6,11 +6,6 @@
 
 namespace {
 
-double r2Montagem(double v)
-{
-    return std::isfinite(v) ? os::roundHalfAway(v, 2) : 0.0;
-}
-
 // The binary error of products such as 0.1 × 3 must not add or lose a piece.
 double seisCasas(double v)
 {
@@ -65,10 +60,10 @@ double TotalLinhaMontagem(double quantidade, double custo)
 
 void TotalizarMontagem(TotaisMontagem& t)
 {
-    t.subTotalMateriais = r2Montagem(t.corte + t.pecas);
-    t.subTotalMarkup = r2Montagem(t.markup > 0 ? t.subTotalMateriais * t.markup : t.subTotalMateriais);
-    t.desconto = r2Montagem(t.subTotalMarkup * t.percentualDesconto / 100.0);
-    t.total = r2Montagem(t.subTotalMarkup + t.servico + t.acrescimo - t.desconto);
+    t.subTotalMateriais = os::roundMoney(t.corte + t.pecas);
+    t.subTotalMarkup = os::roundMoney(t.markup > 0 ? t.subTotalMateriais * t.markup : t.subTotalMateriais);
+    t.desconto = os::roundMoney(t.subTotalMarkup * t.percentualDesconto / 100.0);
+    t.total = os::roundMoney(t.subTotalMarkup + t.servico + t.acrescimo - t.desconto);
 }
 
 double PercentualDescontoMontagem(double valorDesconto, double subTotalMarkup)
@@ -78,13 +73,13 @@ double PercentualDescontoMontagem(double valorDesconto, double subTotalMarkup)
 
 void AplicarTotaisMontagemItem(ItemOrcamento& item, const TotaisMontagem& t, int produtoMontagem)
 {
-    item.totalCorte = r2Montagem(t.corte);
-    item.totalPecas = r2Montagem(t.pecas);
-    item.totalServico = r2Montagem(t.servico);
-    item.totalDescontoMontagem = r2Montagem(t.desconto);
-    item.totalAcrescimoMontagem = r2Montagem(t.acrescimo);
-    item.markupMontagem = r2Montagem(t.markup);
-    item.valor = r2Montagem(t.total);
+    item.totalCorte = os::roundMoney(t.corte);
+    item.totalPecas = os::roundMoney(t.pecas);
+    item.totalServico = os::roundMoney(t.servico);
+    item.totalDescontoMontagem = os::roundMoney(t.desconto);
+    item.totalAcrescimoMontagem = os::roundMoney(t.acrescimo);
+    item.markupMontagem = os::roundMoney(t.markup);
+    item.valor = os::roundMoney(t.total);
     item.produtoMontagem = produtoMontagem;
 }
 

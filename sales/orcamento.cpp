@@ -19,11 +19,6 @@ namespace {
 const QStringList kTransacaoOrcamento{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                       QStringLiteral("nowait")};
 
-double rOrc(double v, int casas)
-{
-    return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
-}
-
 bool sim(const QVariant& v)
 {
     return v.toString().trimmed() == QLatin1String("2");
@@ -73,10 +68,10 @@ ContribuicaoItemOrcamento ContribuicaoItemOrcamentoAtual(const ItemOrcamento& i)
 
 void CalcularTotalItemOrcamento(ItemOrcamento& item)
 {
-    double total = rOrc(item.valor * item.quantidade, 2);
+    double total = os::roundMoney(item.valor * item.quantidade);
     for (double d : {item.percentualDesconto01, item.percentualDesconto02})
         if (d > 0)
-            total = rOrc(total - d / 100.0 * total, 2);
+            total = os::roundMoney(total - d / 100.0 * total);
     item.total = total;
 }
 
@@ -100,12 +95,12 @@ QString CalcularImpostosItemOrcamento(ItemOrcamento& item, const std::optional<N
     tributos.reducaoAliquota19 = produto.reducaoAliquota19;
     tributos.importadoSemSimilarNacional = produto.importadoSemSimilarNacional;
     CalcularImpostosOrcamentoItem(item, natureza, tributos, comprador);
-    item.pesoBruto = rOrc(produto.pesoBruto * item.quantidade, 5);
-    item.pesoLiquido = rOrc(produto.pesoLiquido * item.quantidade, 5);
-    item.volume = rOrc(produto.volume * item.quantidade, 5);
-    item.cubagem = rOrc(produto.cubagem * item.quantidade, 5);
-    item.ultimoCusto = rOrc(produto.precoCusto, 3);
-    item.margemContribuicao = rOrc(item.ultimoCusto * item.quantidade, 3);
+    item.pesoBruto = os::roundPrice(produto.pesoBruto * item.quantidade);
+    item.pesoLiquido = os::roundPrice(produto.pesoLiquido * item.quantidade);
+    item.volume = os::roundPrice(produto.volume * item.quantidade);
+    item.cubagem = os::roundPrice(produto.cubagem * item.quantidade);
+    item.ultimoCusto = os::roundQuantity(produto.precoCusto);
+    item.margemContribuicao = os::roundQuantity(item.ultimoCusto * item.quantidade);
     return {};
 }
 
@@ -113,7 +108,7 @@ void MoverTotaisOrcamento(TotaisOrcamento& t, const ContribuicaoItemOrcamento& a
                           const ContribuicaoItemOrcamento& antes)
 {
     const auto mover = [](double& total, double novo, double velho, int casas) {
-        total = rOrc(total + novo - velho, casas);
+        total = os::roundStored(total + novo - velho, casas);
     };
     mover(t.baseIcms, agora.baseIcms, antes.baseIcms, 2);
     mover(t.valorIcms, agora.valorIcms, antes.valorIcms, 2);
@@ -130,15 +125,14 @@ void MoverTotaisOrcamento(TotaisOrcamento& t, const ContribuicaoItemOrcamento& a
     mover(t.cubagem, agora.cubagem, antes.cubagem, 5);
     const double dTotal = agora.total - antes.total;
     const double dDesconto = agora.descontoIcms - antes.descontoIcms;
-    t.totalProduto = rOrc(t.totalProduto + dTotal - dDesconto, 2);
-    t.total = rOrc(t.total + dTotal + (agora.valorIpi - antes.valorIpi) +
-                       (agora.valorSubstituicaoTributaria - antes.valorSubstituicaoTributaria) - dDesconto,
-                   2);
+    t.totalProduto = os::roundMoney(t.totalProduto + dTotal - dDesconto);
+    t.total = os::roundMoney(t.total + dTotal + (agora.valorIpi - antes.valorIpi) +
+                       (agora.valorSubstituicaoTributaria - antes.valorSubstituicaoTributaria) - dDesconto);
 }
 
 QString AplicarPostCabecalhoOrcamento(PostCabecalhoOrcamento& c, const QDate& hoje)
 {
-    c.total = rOrc(c.total - (c.valorDesconto - c.lastValorDesconto), 2);
+    c.total = os::roundMoney(c.total - (c.valorDesconto - c.lastValorDesconto));
     c.lastValorDesconto = c.valorDesconto;
     if (c.status != c.statusGuardado && c.status == StatusOrcamentoAprovado && !c.dataAprovacao.isValid())
         c.dataAprovacao = hoje;
@@ -693,10 +687,10 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     }
     BuscarPercentuaisSubstituicao(regra, natureza, produto, empresaTributo, cliente, estado, ncm, consumidorFinal);
     item.tributo = regra.tributo;
-    item.aliquotaIcms = rOrc(regra.aliquotaIcms, 2);
-    item.percentualIcmsSubstituicao = rOrc(regra.percentualIcmsSubstituicao, 2);
-    item.mvaSubstituicaoTributaria = rOrc(regra.mvaSubstituicaoTributaria, 2);
-    item.percentualReducaoSubstituicao = rOrc(regra.percentualReducaoSubstituicao, 2);
+    item.aliquotaIcms = os::roundMoney(regra.aliquotaIcms);
+    item.percentualIcmsSubstituicao = os::roundMoney(regra.percentualIcmsSubstituicao);
+    item.mvaSubstituicaoTributaria = os::roundMoney(regra.mvaSubstituicaoTributaria);
+    item.percentualReducaoSubstituicao = os::roundMoney(regra.percentualReducaoSubstituicao);
     return true;
 }
 
@@ -813,7 +807,7 @@ ResultadoEscolhaProdutoOrcamento EscolherProdutoItemOrcamento(db::Transaction& t
     else if (item.quantidade == 0)
         item.quantidade = 1;
     if (modo != EscolhaProdutoOrcamento::Consulta && p->tipoTratamentoEspecifico > 0)
-        item.aliquotaIcms = rOrc(AliquotaIcmsOrcamento(tr, c, p->usaAliquotaDiferenciada, p->tipoTratamentoEspecifico), 2);
+        item.aliquotaIcms = os::roundMoney(AliquotaIcmsOrcamento(tr, c, p->usaAliquotaDiferenciada, p->tipoTratamentoEspecifico));
 
     r.padrao = ParametroAtivo(QStringLiteral("USA_PRODUTO_PADRAO_ORCAMENTO")) && p->produtoPadrao == QLatin1String("2");
     if (r.padrao) {
@@ -828,9 +822,8 @@ ResultadoEscolhaProdutoOrcamento EscolherProdutoItemOrcamento(db::Transaction& t
         const double lucro =
             ParametroAtivo(QStringLiteral("USA_PERCENTUAL_LUCRO_PRODUTO")) ? p->percentualLucro : p->lucro;
         item.lucro = lucro > 0 ? lucro : 0;
-        item.valor = rOrc(CalcularPrecoProdutoPadrao(tr, empresa, item.numero, item.seq, item.produto, item.altura,
-                                                     item.largura, item.comprimento, item.lucro),
-                          5);
+        item.valor = os::roundPrice(CalcularPrecoProdutoPadrao(tr, empresa, item.numero, item.seq, item.produto, item.altura,
+                                                     item.largura, item.comprimento, item.lucro));
     }
     AplicarProdutoItemOrcamento(tr, c, item);
     return r;
@@ -902,7 +895,7 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
             r.recusa = recusa;
             return r;
         }
-        trabalho.valores.insert(QStringLiteral("ALIQUOTA_ICMS"), rOrc(AliquotaIcmsOrcamento(tr, trabalho), 2));
+        trabalho.valores.insert(QStringLiteral("ALIQUOTA_ICMS"), os::roundMoney(AliquotaIcmsOrcamento(tr, trabalho)));
         PostCabecalhoOrcamento post;
         post.total = trabalho.valor(QStringLiteral("TOTAL")).toDouble();
         post.valorDesconto = trabalho.valor(QStringLiteral("VALOR_DESCONTO")).toDouble();
@@ -1028,8 +1021,8 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
     const auto guardado = item.novo ? std::nullopt : lerItemOrcamento(tr, item.empresa, item.numero, item.seq);
     item.novo = !guardado;
     item.last = guardado ? guardado->last : ContribuicaoItemOrcamento{};
-    item.quantidade = rOrc(item.quantidade, 3);
-    item.valor = rOrc(item.valor, 2);
+    item.quantidade = os::roundQuantity(item.quantidade);
+    item.valor = os::roundMoney(item.valor);
 
     const auto produto = item.produto > 0 ? lerProdutoImpostoOrcamento(tr, item.empresa, item.produto) : std::nullopt;
     if (!produto) {

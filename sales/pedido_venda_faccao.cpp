@@ -18,11 +18,6 @@ namespace {
 const QStringList kTransacaoFaccao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                    QStringLiteral("nowait")};
 
-double rFaccao(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 bool simFaccao(const QString& flag)
 {
     return flag == QLatin1String("2");
@@ -293,19 +288,18 @@ void moverTotaisFaccao(db::Transaction& tr, int empresa, int numero, CabecalhoFa
                        const ParteItemFaccao& antes)
 {
     const auto dif = [&](double ParteItemFaccao::*m) { return agora.*m - antes.*m; };
-    c.baseIcms = rFaccao(c.baseIcms + dif(&ParteItemFaccao::baseIcms), 2);
-    c.baseIpi = rFaccao(c.baseIpi + dif(&ParteItemFaccao::baseIpi), 2);
-    c.valorIpi = rFaccao(c.valorIpi + dif(&ParteItemFaccao::valorIpi), 2);
+    c.baseIcms = os::roundMoney(c.baseIcms + dif(&ParteItemFaccao::baseIcms));
+    c.baseIpi = os::roundMoney(c.baseIpi + dif(&ParteItemFaccao::baseIpi));
+    c.valorIpi = os::roundMoney(c.valorIpi + dif(&ParteItemFaccao::valorIpi));
     c.totalProduto =
-        rFaccao(c.totalProduto + dif(&ParteItemFaccao::total) - dif(&ParteItemFaccao::descontoIcms), 2);
-    c.total = rFaccao(c.total + dif(&ParteItemFaccao::total) + dif(&ParteItemFaccao::valorIpi) -
-                          dif(&ParteItemFaccao::descontoIcms),
-                      2);
-    c.pesoBruto = rFaccao(c.pesoBruto + dif(&ParteItemFaccao::pesoBruto), 5);
-    c.pesoLiquido = rFaccao(c.pesoLiquido + dif(&ParteItemFaccao::pesoLiquido), 5);
-    c.volume = rFaccao(c.volume + dif(&ParteItemFaccao::volume), 5);
-    c.cubagem = rFaccao(c.cubagem + dif(&ParteItemFaccao::cubagem), 5);
-    c.quantidade = rFaccao(c.quantidade + dif(&ParteItemFaccao::quantidade), 3);
+        os::roundMoney(c.totalProduto + dif(&ParteItemFaccao::total) - dif(&ParteItemFaccao::descontoIcms));
+    c.total = os::roundMoney(c.total + dif(&ParteItemFaccao::total) + dif(&ParteItemFaccao::valorIpi) -
+                          dif(&ParteItemFaccao::descontoIcms));
+    c.pesoBruto = os::roundPrice(c.pesoBruto + dif(&ParteItemFaccao::pesoBruto));
+    c.pesoLiquido = os::roundPrice(c.pesoLiquido + dif(&ParteItemFaccao::pesoLiquido));
+    c.volume = os::roundPrice(c.volume + dif(&ParteItemFaccao::volume));
+    c.cubagem = os::roundPrice(c.cubagem + dif(&ParteItemFaccao::cubagem));
+    c.quantidade = os::roundQuantity(c.quantidade + dif(&ParteItemFaccao::quantidade));
     db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET BASE_ICMS = :BI, BASE_IPI = :BP, VALOR_IPI = :VP, "
                                    "TOTAL_PRODUTO = :TP, TOTAL = :T, PESO_BRUTO = :PB, PESO_LIQUIDO = :PL, VOLUME = :V, "
                                    "CUBAGEM = :CU, QUANTIDADE = :Q WHERE EMPRESA = :E AND NUMERO = :N"));
@@ -399,9 +393,9 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     if (!produto)
         throw RecusaItemFaccao{};
     // 2. Total, quantity to invoice and grid.
-    item.quantidade = rFaccao(item.quantidade, 3);
-    item.valor = rFaccao(item.valor, 2);
-    item.total = rFaccao(item.quantidade * item.valor, 2);
+    item.quantidade = os::roundQuantity(item.quantidade);
+    item.valor = os::roundMoney(item.valor);
+    item.total = os::roundMoney(item.quantidade * item.valor);
     item.gradeProduto = produto->grade;
     // 3. Size grid.
     if (p.utilizaGrade) {
@@ -445,9 +439,9 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         throw RecusaItemFaccao{MensagemValorItemFaccao};
     if (!(item.total > 0))
         throw RecusaItemFaccao{MensagemTotalItemFaccao};
-    if (item.quantidade < rFaccao(item.quantidadeFaturada, 3))
+    if (item.quantidade < os::roundQuantity(item.quantidadeFaturada))
         throw RecusaItemFaccao{MensagemItemFaturado};
-    item.aFaturar = gravado ? rFaccao(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade), 3)
+    item.aFaturar = gravado ? os::roundQuantity(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade))
                             : item.quantidade;
     // 5 and 6. Taxes.
     item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
@@ -486,15 +480,14 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     }
     // 7. Weights (the gross weight by the cubage the item had).
     const double q = item.quantidade;
-    item.pesoBruto = rFaccao(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
-                                                                             : q * produto->pesoBruto,
-                             5);
-    item.pesoLiquido = rFaccao(q * produto->pesoLiquido, 5);
-    item.volume = rFaccao(q * produto->volume, 5);
-    item.cubagem = rFaccao(q * produto->cubagem, 5);
+    item.pesoBruto = os::roundPrice(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
+                                                                             : q * produto->pesoBruto);
+    item.pesoLiquido = os::roundPrice(q * produto->pesoLiquido);
+    item.volume = os::roundPrice(q * produto->volume);
+    item.cubagem = os::roundPrice(q * produto->cubagem);
     // 8. Cost.
-    item.ultimoCusto = rFaccao(produto->precoCusto, 3);
-    item.margemContribuicao = rFaccao(item.ultimoCusto * q, 3);
+    item.ultimoCusto = os::roundQuantity(produto->precoCusto);
+    item.margemContribuicao = os::roundQuantity(item.ultimoCusto * q);
     // 9. The row, the order's totals and the lots.
     if (item.novo && item.seq <= 0) {
         db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
@@ -521,10 +514,10 @@ std::optional<GradeConfirmada> ConfirmarGradeTamanhos(const QuantidadesTamanho& 
 {
     GradeConfirmada g;
     for (int n = 0; n < TamanhosGrade; ++n) {
-        g.quantidades[n] = posicaoExiste[n] ? rFaccao(digitadas[n], 3) : 0;
+        g.quantidades[n] = posicaoExiste[n] ? os::roundQuantity(digitadas[n]) : 0;
         g.total += g.quantidades[n];
     }
-    g.total = rFaccao(g.total, 3);
+    g.total = os::roundQuantity(g.total);
     if (!(g.total > 0))
         return std::nullopt;
     return g;
@@ -619,11 +612,11 @@ void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const A
                  desconto = q.field(6).asDouble();
     const double mudanca = (frete - anteriores.frete) + (despesa - anteriores.despesa) +
                            (seguro - anteriores.seguro) - (desconto - anteriores.desconto);
-    const double total = rFaccao(q.field(0).asDouble() + mudanca, 2);
+    const double total = os::roundMoney(q.field(0).asDouble() + mudanca);
     double base = q.field(1).asDouble();
     const bool naturezaSuframa = simFaccao(q.field(8).asString());
     if (!naturezaSuframa && simFaccao(q.field(7).asString()) && ParsisEmpresaAtual().REGIME_TRIBUTARIO() != 1)
-        base = rFaccao(base + mudanca, 2);
+        base = os::roundMoney(base + mudanca);
     double valorIcms = 0, descontoIcms = 0;
     IcmsSuframaFaccao(base, q.field(2).asDouble(), naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(),
                       valorIcms, descontoIcms);
@@ -825,7 +818,7 @@ void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
     q.setString(QStringLiteral("CONTATO"), c.contato);
     q.setInt(QStringLiteral("REPRESENTANTE"), c.representante);
     data("EMISSAO", c.emissao);
-    q.setDouble(QStringLiteral("COMISSAO"), rFaccao(c.comissao, 2));
+    q.setDouble(QStringLiteral("COMISSAO"), os::roundMoney(c.comissao));
     q.setInt(QStringLiteral("TRANSPORTADORA"), c.transportadora);
     q.setInt(QStringLiteral("REDESPACHO"), c.redespacho);
     q.setString(QStringLiteral("TIPO_REDESPACHO"), c.tipoRedespacho);
@@ -839,10 +832,10 @@ void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
     q.setDouble(QStringLiteral("ALIQUOTA_ICMS"), c.aliquotaIcms);
     data("PREVISAO_ENTREGA", c.previsaoEntrega);
     q.setString(QStringLiteral("TIPO_VENDA"), c.tipoVenda);
-    q.setDouble(QStringLiteral("VALOR_DESCONTO"), rFaccao(c.valorDesconto, 2));
-    q.setDouble(QStringLiteral("VALOR_FRETE"), rFaccao(c.valorFrete, 2));
-    q.setDouble(QStringLiteral("VALOR_SEGURO"), rFaccao(c.valorSeguro, 2));
-    q.setDouble(QStringLiteral("VALOR_DESPESA"), rFaccao(c.valorDespesa, 2));
+    q.setDouble(QStringLiteral("VALOR_DESCONTO"), os::roundMoney(c.valorDesconto));
+    q.setDouble(QStringLiteral("VALOR_FRETE"), os::roundMoney(c.valorFrete));
+    q.setDouble(QStringLiteral("VALOR_SEGURO"), os::roundMoney(c.valorSeguro));
+    q.setDouble(QStringLiteral("VALOR_DESPESA"), os::roundMoney(c.valorDespesa));
     q.setString(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"), c.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"));
     q.setString(QStringLiteral("OBSERVACAO_01"), c.observacao01);
     q.setString(QStringLiteral("OBSERVACAO_02"), c.observacao02);

@@ -46,11 +46,6 @@ namespace {
 const QStringList kTransacaoItemPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                        QStringLiteral("nowait")};
 
-double rItem(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
 // Item columns as stored, each with its member.
 struct ColunaDuploItem {
     const char* nome;
@@ -496,9 +491,9 @@ RegraCampoItem LerQuantidadeItem(const QString& texto)
 {
     bool ok = false;
     const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || !(rItem(v, 3) > 0))
+    if (!ok || !(os::roundQuantity(v) > 0))
         return {false, 0, QStringLiteral("Quantidade do Produto Inválido. Verifique...")};
-    return {true, rItem(v, 3), {}};
+    return {true, os::roundQuantity(v), {}};
 }
 
 RegraCampoItem LerPercentualDescontoItem(const QString& texto)
@@ -507,12 +502,12 @@ RegraCampoItem LerPercentualDescontoItem(const QString& texto)
     const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
     if (!ok || v < 0 || v > 100)
         return {false, 0, QStringLiteral("Percentual de Desconto Inválido. Verifique...")};
-    return {true, rItem(v, 2), {}};
+    return {true, os::roundMoney(v), {}};
 }
 
 double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem)
 {
-    return rItem(quantidade * cubagemProduto, casasCubagem);
+    return os::roundHalfAway(quantidade * cubagemProduto, casasCubagem);
 }
 
 std::optional<QString> LerEmbaladoItem(const QString& texto)
@@ -526,10 +521,10 @@ std::optional<QString> LerEmbaladoItem(const QString& texto)
 
 void CalcularTotalItem(ItemPedidoVenda& item, bool totalPelaCubagem)
 {
-    double total = rItem(item.valor * (totalPelaCubagem ? item.cubagem : item.quantidade), 2);
+    double total = os::roundMoney(item.valor * (totalPelaCubagem ? item.cubagem : item.quantidade));
     for (double desconto : {item.percentualDesconto01, item.percentualDesconto02})
         if (desconto > 0)
-            total = rItem(total - desconto / 100 * total, 2);
+            total = os::roundMoney(total - desconto / 100 * total);
     item.total = total;
 }
 
@@ -538,12 +533,12 @@ double CalcularComissaoItem(const ComissaoItemEntrada& e)
     if (!e.naturezaGeraComissao || !e.produtoExiste)
         return 0;
     if (!e.utilizaComissaoProduto)
-        return rItem(e.comissaoPedido, 2);
+        return os::roundMoney(e.comissaoPedido);
     if (e.percentualComissao > 0 && e.tipoRepresentante == QLatin1String("VENDEDOR FIXO"))
-        return rItem(e.percentualComissao, 2);
+        return os::roundMoney(e.percentualComissao);
     if (e.percentualComissaoRepres > 0 && e.tipoRepresentante == QLatin1String("REPRESENTANTE"))
-        return rItem(e.percentualComissaoRepres, 2);
-    return rItem(e.comissaoPedido, 2);
+        return os::roundMoney(e.percentualComissaoRepres);
+    return os::roundMoney(e.comissaoPedido);
 }
 
 RegraCampoItem LerComissaoItem(const QString& texto, double comissaoPedido, bool alterarComissao,
@@ -561,20 +556,20 @@ RegraCampoItem LerComissaoItem(const QString& texto, double comissaoPedido, bool
                                    "Informado no Pedido. Verifique...")};
         if (!ok)
             return {true, 0, invalido};
-        return {true, rItem(v, 2), {}};
+        return {true, os::roundMoney(v), {}};
     }
     if (!ok)
         return {true, 0, invalido};
-    if (validar && !validar(rItem(v, 2)))
+    if (validar && !validar(os::roundMoney(v)))
         return {true, 0, {}};
-    return {true, rItem(v, 2), {}};
+    return {true, os::roundMoney(v), {}};
 }
 
 DivisaoValorPedido DividirValorPedido(double valorPedido, bool embalado, double precoLista, double freteLista,
                                       double embalagemLista)
 {
-    const double a = rItem(valorPedido, 2);
-    const auto igual = [a](double x) { return a == rItem(x, 2); };
+    const double a = os::roundMoney(valorPedido);
+    const auto igual = [a](double x) { return a == os::roundMoney(x); };
     const double p = precoLista, f = freteLista, e = embalagemLista;
     DivisaoValorPedido d;
     if (embalado) {
@@ -594,8 +589,8 @@ DivisaoValorPedido DividirValorPedido(double valorPedido, bool embalado, double 
         else
             d = {p, 0, true};
     }
-    d.valor = rItem(d.valor, 5);
-    d.valorFrete = rItem(d.valorFrete, 5);
+    d.valor = os::roundPrice(d.valor);
+    d.valorFrete = os::roundPrice(d.valorFrete);
     return d;
 }
 
@@ -633,11 +628,11 @@ std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLib
             senhaLiberada = true;
             return digitado;
         }
-        if (rItem(digitado - lista, 5) > 0.10) {
+        if (os::roundPrice(digitado - lista) > 0.10) {
             if (d.confirmar(QStringLiteral("O Valor Digitado é maior do que o Valor da Lista de Tabela de Preço.\r\r"
                                            "Deseja continuar mesmo assim?")))
                 return digitado;
-            return rItem(lista, 2);
+            return os::roundMoney(lista);
         }
         return digitado;
     }
@@ -751,8 +746,7 @@ double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int t
     const auto p = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
     if (!p)
         return item.valor;
-    return rItem(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, tabelaPrecoVenda, p->precoVenda, item.embalado),
-                 5);
+    return os::roundPrice(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, tabelaPrecoVenda, p->precoVenda, item.embalado));
 }
 
 bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto)
@@ -766,8 +760,8 @@ QString AvisoMultiploVenda(const QString& descricao, double quantidade, double q
     if (!(quantidadeVenda > 0))
         return {};
     // The quotient is taken at decimal precision: 0.3 / 0.1 is 3 multiples, not 2.
-    const double resto = quantidade - quantidadeVenda * std::trunc(rItem(quantidade / quantidadeVenda, 9));
-    if (!(rItem(resto, 6) > 0))
+    const double resto = quantidade - quantidadeVenda * std::trunc(os::roundHalfAway(quantidade / quantidadeVenda, 9));
+    if (!(os::roundHalfAway(resto, 6) > 0))
         return {};
     return QStringLiteral("O Produto ") + descricao + QStringLiteral(" está configurado para ser vendido em multiplos de ") +
            os::formatNumber(quantidadeVenda, 2) + QStringLiteral(". Verifique...");
@@ -777,7 +771,7 @@ void AplicarItemTotais(TotaisPedidoItens& t, const ContribuicaoItem& agora, cons
                        double percentualDescontoAnterior, double percentualDesconto, int casasCubagem)
 {
     const auto mover = [&](double& total, double ContribuicaoItem::*m, int casas) {
-        total = rItem(total + agora.*m - antes.*m, casas);
+        total = os::roundHalfAway(total + agora.*m - antes.*m, casas);
     };
     mover(t.baseIcms, &ContribuicaoItem::baseIcms, 2);
     mover(t.valorIcms, &ContribuicaoItem::valorIcms, 2);
@@ -797,21 +791,21 @@ void AplicarItemTotais(TotaisPedidoItens& t, const ContribuicaoItem& agora, cons
     mover(t.pesoMetroCubico, &ContribuicaoItem::pesoMetroCubico, 3);
     mover(t.cubagem, &ContribuicaoItem::cubagem, casasCubagem);
     mover(t.quantidade, &ContribuicaoItem::quantidade, 3);
-    t.valorFrete = rItem(t.valorFrete + agora.valorFrete * agora.quantidade - antes.valorFrete * antes.quantidade, 3);
+    t.valorFrete = os::roundQuantity(t.valorFrete + agora.valorFrete * agora.quantidade - antes.valorFrete * antes.quantidade);
 
     const auto delta = [&](double ContribuicaoItem::*m) { return agora.*m - antes.*m; };
     const double restante = 100 - percentualDescontoAnterior;
-    const double bruto = t.total == 0 || !(restante > 0) ? 0 : rItem(t.total * 100 / restante, 2);
+    const double bruto = t.total == 0 || !(restante > 0) ? 0 : os::roundMoney(t.total * 100 / restante);
     double total = bruto + delta(&ContribuicaoItem::total) + delta(&ContribuicaoItem::valorIpi) +
                    delta(&ContribuicaoItem::valorSubstituicaoTributaria) - delta(&ContribuicaoItem::descontoIcmsTotal) -
                    delta(&ContribuicaoItem::descontoPisCofinsTotal) - delta(&ContribuicaoItem::descontoIpiTotal);
-    t.total = rItem(total - total * percentualDesconto / 100, 2);
+    t.total = os::roundMoney(total - total * percentualDesconto / 100);
 }
 
 int UnidadesLote(double quantidade)
 {
     // EMPENHADA counts whole units; halves go to the even unit.
-    return static_cast<int>(std::nearbyint(rItem(quantidade, 3)));
+    return static_cast<int>(std::nearbyint(os::roundQuantity(quantidade)));
 }
 
 std::vector<MovimentoLote> MovimentosLote(int lote, double quantidade, int loteAnterior, double quantidadeAnterior,
@@ -919,7 +913,7 @@ double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero)
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("N"), numero);
     q.open();
-    return rItem(q.field(0).asDouble(), 2);
+    return os::roundMoney(q.field(0).asDouble());
 }
 
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq)
@@ -989,7 +983,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
         item.lastProduto = item.lastLote = 0;
         item.last = {};
     }
-    item.quantidade = rItem(item.quantidade, 3);
+    item.quantidade = os::roundQuantity(item.quantidade);
 
     // 1. Product and quantity: a new row without them is dropped; a stored
     // item keeps what it has.
@@ -999,7 +993,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
                                   : QStringLiteral("Produto do Item do Pedido não informado ou inexistente. Verifique...");
         throw RecusaItemPedido{item.novo && !produto ? QString() : m, item.novo};
     }
-    if (item.quantidade < rItem(item.quantidadeFaturada, 3))
+    if (item.quantidade < os::roundQuantity(item.quantidadeFaturada))
         throw RecusaItemPedido{MensagemItemFaturado};
     // 2. Sale multiple.
     const QString multiplo = AvisoMultiploVenda(item.descricaoProduto, item.quantidade, produto->quantidadeVenda);
@@ -1066,16 +1060,14 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
         throw RecusaItemPedido{st};
     // 13. Weights, cubage and cost.
     const double q = item.quantidade;
-    item.pesoBruto = rItem(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
-                                                                           : q * produto->pesoBruto,
-                           5);
-    item.pesoLiquido = rItem(q * produto->pesoLiquido, 5);
-    item.volume = rItem(q * produto->volume, 5);
-    item.pesoMetroCubico = rItem(nat.notaFiscalExportacao ? q * produto->pesoMetroCubico
-                                                          : q * produto->pesoMetroCubico * produto->volume,
-                                 3);
-    item.ultimoCusto = rItem(produto->precoCusto, 3);
-    item.margemContribuicao = rItem(q * item.ultimoCusto, 3);
+    item.pesoBruto = os::roundPrice(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
+                                                                           : q * produto->pesoBruto);
+    item.pesoLiquido = os::roundPrice(q * produto->pesoLiquido);
+    item.volume = os::roundPrice(q * produto->volume);
+    item.pesoMetroCubico = os::roundQuantity(nat.notaFiscalExportacao ? q * produto->pesoMetroCubico
+                                                          : q * produto->pesoMetroCubico * produto->volume);
+    item.ultimoCusto = os::roundQuantity(produto->precoCusto);
+    item.margemContribuicao = os::roundQuantity(q * item.ultimoCusto);
     // 18. The row, the order totals and the lots.
     if (item.novo) {
         if (item.seq <= 0)
@@ -1263,12 +1255,11 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
     item.descricaoProduto = produto->descricao;
     item.unidadeProduto = produto->unidade;
     item.referencia = produto->referencia;
-    item.valor = rItem(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda,
-                                             produto->precoVenda, item.embalado),
-                       5);
+    item.valor = os::roundPrice(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda,
+                                             produto->precoVenda, item.embalado));
     item.permiteQuantidadeFracionado = produto->permiteQuantidadeFracionado;
     item.valorUnitarioFrete = item.valorFrete =
-        rItem(ObterFreteTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda), 5);
+        os::roundPrice(ObterFreteTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda));
 
     const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
     const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
@@ -1287,7 +1278,7 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
         item.medida = produto->espessuraTecnica;
     item.tributoIpi = produto->tributo.tributoIpi;
     if (item.quantidade > 0) {
-        item.quantidade = rItem(item.quantidade, 3);
+        item.quantidade = os::roundQuantity(item.quantidade);
         item.cubagem = CubagemItem(item.quantidade, produto->cubagem, p.item.casasCubagem);
     }
     CalcularTotalItem(item, p.item.totalPelaCubagem);

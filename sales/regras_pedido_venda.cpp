@@ -6,20 +6,6 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
-namespace {
-
-double r2Pedido(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
-double r3Pedido(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
-} // namespace
-
 QString MensagemNaturezaCliente(const QString& natureza, const QString& nomeCliente, const QString& estadoCliente,
                                 const QString& estadoEntrega, const QString& estadoEmpresa)
 {
@@ -68,7 +54,7 @@ double ComissaoPedidoRepresentante(std::optional<double> comissaoRepresentante, 
     if (!comissaoRepresentante || *comissaoRepresentante <= 0)
         return 0;
     if (!naturezaExiste || geraComissao == QLatin1String("2"))
-        return r2Pedido(*comissaoRepresentante);
+        return os::roundMoney(*comissaoRepresentante);
     return 0;
 }
 
@@ -117,14 +103,14 @@ QString ValidarPercentualDesconto(double percentual)
 void AtualizarCabecalhoPedido(CabecalhoPedido& c, bool freteNoTotal, bool baseIcmsMove)
 {
     // The total as it was before the percentage discount last applied.
-    const double bruto = c.total == 0 ? 0 : r2Pedido(c.total * 100 / (100 - c.lastPercDesconto));
+    const double bruto = c.total == 0 ? 0 : os::roundMoney(c.total * 100 / (100 - c.lastPercDesconto));
     const double frete = freteNoTotal ? c.valorFrete - c.lastValorFrete : 0;
     const double acessorios = frete + (c.valorDespesa - c.lastValorDespesa) + (c.valorSeguro - c.lastValorSeguro);
     double total = bruto + acessorios;
     total -= c.valorDesconto - c.lastValorDesconto;
-    c.total = r2Pedido(total - c.percentualDesconto / 100 * total);
+    c.total = os::roundMoney(total - c.percentualDesconto / 100 * total);
     if (baseIcmsMove)
-        c.baseIcms = r2Pedido(c.baseIcms + acessorios);
+        c.baseIcms = os::roundMoney(c.baseIcms + acessorios);
     if (c.valorSubstituicaoObservacao > 0) {
         c.observacao02 = QStringLiteral("BASE DE CALCULO DO ICMS ANTECIPADO: R$ ") +
                          os::formatNumber(c.baseSubstituicaoObservacao, 2);
@@ -147,9 +133,9 @@ bool FreteNoTotalPedido(const QString& calculoFreteVenda)
 
 double TotalPedido(const SomaItensPedido& itens, const AcessoriosPedido& a, bool freteNoTotal)
 {
-    const double bruto = r2Pedido(itens.produtos + itens.ipi + itens.substituicao - itens.desoneracoes +
+    const double bruto = os::roundMoney(itens.produtos + itens.ipi + itens.substituicao - itens.desoneracoes +
                                   (freteNoTotal ? a.frete : 0) + a.despesa + a.seguro - a.valorDesconto);
-    return r2Pedido(bruto - a.percentualDesconto / 100 * bruto);
+    return os::roundMoney(bruto - a.percentualDesconto / 100 * bruto);
 }
 
 SomaItensPedido LerSomaItensPedido(db::Transaction& tr, int empresa, int numero)
@@ -177,21 +163,21 @@ std::vector<Rateio> RatearAcessoriosPedido(double frete, double seguro, double d
         return partes;
     double freteProprio = 0;
     for (const ItemRateio& i : itens)
-        freteProprio += r3Pedido(i.valorFrete * i.quantidade);
+        freteProprio += os::roundHalfAway(i.valorFrete * i.quantidade, 3);
     const double restoFrete = frete - freteProprio;
     Rateio somados;
     for (std::size_t k = 0; k < itens.size(); ++k) {
         Rateio& p = partes[k];
         if (k + 1 == itens.size()) {
-            p.frete = r3Pedido(frete - somados.frete);
-            p.seguro = r3Pedido(seguro - somados.seguro);
-            p.despesa = r3Pedido(despesa - somados.despesa);
+            p.frete = os::roundHalfAway(frete - somados.frete, 3);
+            p.seguro = os::roundHalfAway(seguro - somados.seguro, 3);
+            p.despesa = os::roundHalfAway(despesa - somados.despesa, 3);
             break;
         }
         const double fatia = itens[k].total / totalProduto;
-        p.frete = r3Pedido(itens[k].valorFrete * itens[k].quantidade + restoFrete * fatia);
-        p.seguro = r3Pedido(seguro * fatia);
-        p.despesa = r3Pedido(despesa * fatia);
+        p.frete = os::roundHalfAway(itens[k].valorFrete * itens[k].quantidade + restoFrete * fatia, 3);
+        p.seguro = os::roundHalfAway(seguro * fatia, 3);
+        p.despesa = os::roundHalfAway(despesa * fatia, 3);
         somados.frete += p.frete;
         somados.seguro += p.seguro;
         somados.despesa += p.despesa;

@@ -57,8 +57,6 @@ std::optional<QDate> lerDataLancamento(const QString& texto)
 
 QDateTime inicioDoDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
-double arredondar2(double v) { return os::roundHalfAway(v, 2); }
-
 struct Lancamento {
     int empresa = 0;
     int conta = 0;
@@ -114,7 +112,7 @@ double atualizarPosteriores(db::Transaction& tr, const Lancamento& l, const QDat
                                      "WHERE EMPRESA = :EMPRESA AND CONTA = :CONTA AND NUMERO = :NUMERO"));
     double b = saldo;
     for (q.first(); !q.eof(); q.next()) {
-        b = arredondar2(q.field("CREDITO").asDouble() + b - q.field("DEBITO").asDouble());
+        b = os::roundMoney(q.field("CREDITO").asDouble() + b - q.field("DEBITO").asDouble());
         if (q.field("SALDO").isNull() || q.field("SALDO").asDouble() != b) {
             upd.setDouble("SALDO", b);
             upd.setInt("EMPRESA", l.empresa);
@@ -168,7 +166,7 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
     const QDateTime dataLinha = inicioDoDia(data.value_or(HojeEstacao()));
 
     const bool contabil = ParametroAtivo(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL);
-    const double valor = arredondar2(l.valor);
+    const double valor = os::roundMoney(l.valor);
     const bool entra = entraDinheiro(l.tipo);
     // Running-balance mode reads like a bank statement (money in is a
     // credit); accounting mode like the asset account (money in is a debit).
@@ -178,7 +176,7 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
 
     const int numero = ProximoNumeroContaCorrente(tr, l.conta);
     const double base = contabil ? conta->field("SALDO").asDouble() : saldoAnterior(tr, l, dataLinha);
-    const double saldo = arredondar2(base + sinal * valor);
+    const double saldo = os::roundMoney(base + sinal * valor);
     conferirSaldo(l, saldo);
 
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_CONTA (EMPRESA, CONTA, NUMERO, DATA, HISTORICO, REFERENCIA, "

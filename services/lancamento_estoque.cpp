@@ -25,8 +25,6 @@ const QString GeradorMovimentacao = QStringLiteral("MOVIMENTACAO_ESTOQUE_001");
 
 enum class Sentido { Saida, Entrada };
 
-double arredondar3(double v) { return os::roundHalfAway(v, 3); }
-
 QString registroProduto(int produto)
 {
     return QStringLiteral("Produto %1 da empresa %2").arg(produto).arg(EmpresaAtual);
@@ -61,7 +59,7 @@ void conferirMovimento(std::initializer_list<double> quantidades, const QDateTim
 // then undone, so nothing of the posting is stored.
 double novoSaldo(int produto, double saldo)
 {
-    const double s = arredondar3(saldo);
+    const double s = os::roundQuantity(saldo);
     if (!std::isfinite(s) || std::abs(s) > MaiorQuantidadeEstoque)
         throw ErroLancamentoEstoque(QStringLiteral("O saldo do %1 passaria da maior quantidade aceita (%2). "
                                                    "O estoque não foi movimentado.")
@@ -287,7 +285,7 @@ public:
             }
             return;
         }
-        const double d = arredondar3(q - q0);
+        const double d = os::roundQuantity(q - q0);
         if (d == 0)
             return;
         if (auto item = travarProduto(produto)) {
@@ -311,7 +309,7 @@ private:
     void moverDiferenca(int produto, Item& item, Sentido s, double q, double q0, const QString& historico,
                         const QDateTime& data)
     {
-        const double d = arredondar3(q - q0);
+        const double d = os::roundQuantity(q - q0);
         if (d > 0)
             moverProduto(produto, item, s, false, d, historico, data);
         else if (d < 0)

@@ -6,29 +6,20 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
-namespace {
-
-double q3Acerto(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
-} // namespace
-
 MovimentoAcerto CalcularAcerto(TipoAcerto tipo, double saldo, double quantidade)
 {
     const QString saida = QStringLiteral("Saída"), entrada = QStringLiteral("Entrada");
-    saldo = q3Acerto(saldo);
-    quantidade = q3Acerto(quantidade);
+    saldo = os::roundHalfAway(saldo, 3);
+    quantidade = os::roundHalfAway(quantidade, 3);
     switch (tipo) {
     case TipoAcerto::Saida:
-        return {saida, quantidade, q3Acerto(saldo - quantidade)};
+        return {saida, quantidade, os::roundHalfAway(saldo - quantidade, 3)};
     case TipoAcerto::Entrada:
-        return {entrada, quantidade, q3Acerto(saldo + quantidade)};
+        return {entrada, quantidade, os::roundHalfAway(saldo + quantidade, 3)};
     case TipoAcerto::EstoqueAtual:
         if (quantidade > saldo)
-            return {entrada, q3Acerto(quantidade - saldo), quantidade};
-        return {saida, q3Acerto(saldo - quantidade), quantidade};
+            return {entrada, os::roundHalfAway(quantidade - saldo, 3), quantidade};
+        return {saida, os::roundHalfAway(saldo - quantidade, 3), quantidade};
     }
     return {};
 }
@@ -54,7 +45,7 @@ ResultadoAcerto GravarAcertoEstoque(db::Transaction& tr, int empresa, int materi
             r.mensagem = MensagemMaterialInexistente;
             return;
         }
-        r.saldoAnterior = q3Acerto(p->field(QStringLiteral("SALDO")).isNull() ? 0.0 : p->field(QStringLiteral("SALDO")).asDouble());
+        r.saldoAnterior = os::roundHalfAway(p->field(QStringLiteral("SALDO")).isNull() ? 0.0 : p->field(QStringLiteral("SALDO")).asDouble(), 3);
         p->close();
         r.movimento = CalcularAcerto(tipo, r.saldoAnterior, quantidade);
 
@@ -95,7 +86,7 @@ ResultadoAcerto GravarAcertoEstoque(db::Transaction& tr, int empresa, int materi
         db::Query u(tr, QStringLiteral("UPDATE PRODUTO SET SALDO = :SALDO, PRECO_CUSTO = :PRECO_CUSTO WHERE EMPRESA = "
                                        ":EMPRESA AND CADASTRO = :CADASTRO"));
         u.setDouble(QStringLiteral("SALDO"), r.movimento.saldoAtual);
-        u.setDouble(QStringLiteral("PRECO_CUSTO"), q3Acerto(custoPadrao));
+        u.setDouble(QStringLiteral("PRECO_CUSTO"), os::roundHalfAway(custoPadrao, 3));
         u.setInt(QStringLiteral("EMPRESA"), empresa);
         u.setInt(QStringLiteral("CADASTRO"), material);
         u.execute();

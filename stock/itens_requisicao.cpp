@@ -16,11 +16,6 @@
 
 namespace {
 
-double q4Requisicao(double v)
-{
-    return os::roundHalfAway(v, 4);
-}
-
 double numeroRequisicao(db::Query& q, const QString& c)
 {
     return q.field(c).isNull() ? 0.0 : q.field(c).asDouble();
@@ -129,7 +124,7 @@ void gravarLinhaOrdem(db::Transaction& tr, const ItemOrdem& i, int seqOrdem, dou
 {
     db::Query u(tr, QStringLiteral("UPDATE IT_ORDEM_PRODUCAO SET QUANTIDADE_BAIXADA = :BAIXADA WHERE EMPRESA = :EMPRESA "
                                    "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    u.setDouble(QStringLiteral("BAIXADA"), q4Requisicao(baixada));
+    u.setDouble(QStringLiteral("BAIXADA"), os::roundHalfAway(baixada, 4));
     u.setInt(QStringLiteral("EMPRESA"), i.empresa);
     u.setInt(QStringLiteral("NUMERO"), i.ordem);
     u.setInt(QStringLiteral("SEQ"), seqOrdem);
@@ -153,7 +148,7 @@ QMap<int, double> baixasItem(db::Transaction& tr, const ItemOrdem& i)
 
 void gravarBaixaItem(db::Transaction& tr, const ItemOrdem& i, int seqOrdem, double anterior, double quantidade)
 {
-    quantidade = q4Requisicao(quantidade);
+    quantidade = os::roundHalfAway(quantidade, 4);
     QString sql;
     if (quantidade <= 0)
         sql = QStringLiteral("DELETE FROM IT_REQUISICAO_MATERIAL_BAIXA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
@@ -178,19 +173,19 @@ void gravarBaixaItem(db::Transaction& tr, const ItemOrdem& i, int seqOrdem, doub
 void baixar(db::Transaction& tr, const ItemOrdem& i, int material, double r, QMap<int, double>& baixas,
             QStringList& avisos)
 {
-    r = q4Requisicao(r);
+    r = os::roundHalfAway(r, 4);
     for (const LinhaOrdem& l : linhasOrdem(tr, i, material)) {
         if (r <= 0)
             break;
-        const double resto = q4Requisicao(l.total - l.baixada);
+        const double resto = os::roundHalfAway(l.total - l.baixada, 4);
         if (resto <= 0)
             continue;
         const double x = std::min(resto, r);
         gravarLinhaOrdem(tr, i, l.seq, l.baixada + x);
         const double anterior = baixas.value(l.seq);
         gravarBaixaItem(tr, i, l.seq, anterior, anterior + x);
-        baixas[l.seq] = q4Requisicao(anterior + x);
-        r = q4Requisicao(r - x);
+        baixas[l.seq] = os::roundHalfAway(anterior + x, 4);
+        r = os::roundHalfAway(r - x, 4);
     }
     if (r > 0)
         avisos << MensagemSemSaldoOrdem;
@@ -199,7 +194,7 @@ void baixar(db::Transaction& tr, const ItemOrdem& i, int material, double r, QMa
 // Gives back r of what the item wrote off, from its last lines backwards.
 void devolver(db::Transaction& tr, const ItemOrdem& i, double r, QMap<int, double>& baixas, QStringList& avisos)
 {
-    r = q4Requisicao(r);
+    r = os::roundHalfAway(r, 4);
     const QList<int> seqs = baixas.keys();
     bool faltou = false;
     for (auto it = seqs.crbegin(); it != seqs.crend() && r > 0; ++it) {
@@ -217,10 +212,10 @@ void devolver(db::Transaction& tr, const ItemOrdem& i, double r, QMap<int, doubl
             gravarLinhaOrdem(tr, i, *it, std::max(0.0, numeroRequisicao(l, QStringLiteral("QUANTIDADE_BAIXADA")) - y));
         l.close();
         gravarBaixaItem(tr, i, *it, registrado, registrado - y);
-        baixas[*it] = q4Requisicao(registrado - y);
+        baixas[*it] = os::roundHalfAway(registrado - y, 4);
         if (baixas[*it] <= 0)
             baixas.remove(*it);
-        r = q4Requisicao(r - y);
+        r = os::roundHalfAway(r - y, 4);
     }
     if (faltou || r > 0)
         avisos << MensagemSemBaixaOrdem;
@@ -231,7 +226,7 @@ double somaBaixas(const QMap<int, double>& baixas)
     double s = 0;
     for (double v : baixas)
         s += v;
-    return q4Requisicao(s);
+    return os::roundHalfAway(s, 4);
 }
 
 void atualizarStatusOrdem(db::Transaction& tr, const ItemOrdem& i)
@@ -278,10 +273,10 @@ void acompanharOrdem(db::Transaction& tr, const ItemMovimento& item, QStringList
     if (!travarOrdem(tr, i))
         return;
     const int material = item.inteiroDe(QStringLiteral("MATERIA_PRIMA"));
-    const double quantidade = q4Requisicao(item.numeroDe(QStringLiteral("QUANTIDADE")));
+    const double quantidade = os::roundHalfAway(item.numeroDe(QStringLiteral("QUANTIDADE")), 4);
     QMap<int, double> baixas = baixasItem(tr, i);
     const int materialAnterior = item.novo ? 0 : item.inteiroAnterior(QStringLiteral("MATERIA_PRIMA"));
-    const double anterior = item.novo ? 0.0 : q4Requisicao(item.anterior(QStringLiteral("QUANTIDADE")));
+    const double anterior = item.novo ? 0.0 : os::roundHalfAway(item.anterior(QStringLiteral("QUANTIDADE")), 4);
     bool mexeu = false;
     if (!item.novo && materialAnterior != material) {
         if (somaBaixas(baixas) > 0)
@@ -418,9 +413,9 @@ QString ConferirItemRequisicao(const ConferenciaItemRequisicao& c)
 QString StatusOrdemProducaoRequisicao(double quantidade, double produzida, double totalLinhas, double baixadoLinhas)
 {
     // An order without a quantity to produce is never finished by its production.
-    if (q4Requisicao(quantidade) > 0 && q4Requisicao(produzida) >= q4Requisicao(quantidade))
+    if (os::roundHalfAway(quantidade, 4) > 0 && os::roundHalfAway(produzida, 4) >= os::roundHalfAway(quantidade, 4))
         return QStringLiteral("Finalizada");
-    if (q4Requisicao(baixadoLinhas) >= q4Requisicao(totalLinhas))
+    if (os::roundHalfAway(baixadoLinhas, 4) >= os::roundHalfAway(totalLinhas, 4))
         return QStringLiteral("Baixada");
     return QStringLiteral("Pendente");
 }

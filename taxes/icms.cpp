@@ -31,11 +31,6 @@ double positivoOuZero(double v)
     return v > 0 ? v : 0.0;
 }
 
-double duasCasas(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 } // namespace
 
 bool sim(const QString& flag)
@@ -197,7 +192,7 @@ double baseReduzidaDifal(const QString& cst, double baseIcms, double valorBruto,
             base = reduzida * (valorBruto / aliquotaDestino);
         }
     }
-    if (duasCasas(base) == 0) {
+    if (os::roundMoney(base) == 0) {
         if (baseIcms > 0)
             base = baseIcms;
         else if (s != QLatin1String("50") && s != QLatin1String("51"))
@@ -205,7 +200,7 @@ double baseReduzidaDifal(const QString& cst, double baseIcms, double valorBruto,
         else
             base = 0;
     }
-    return duasCasas(base);
+    return os::roundMoney(base);
 }
 
 } // namespace icms

@@ -8,16 +8,6 @@
 
 namespace {
 
-double r2Imposto(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
-double r3Imposto(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
 bool situacaoEm(const QString& s, std::initializer_list<const char*> lista)
 {
     for (const char* c : lista)
@@ -168,9 +158,9 @@ void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido)
     if (pedido.pesoBruto == 0)
         return;
     const double parte = item.pesoBruto / pedido.pesoBruto;
-    item.valorFreteRateado = r2Imposto(pedido.valorFrete * parte);
-    item.valorSeguroRateado = r2Imposto(pedido.valorSeguro * parte);
-    item.valorDespesaRateado = r2Imposto(pedido.valorDespesa * parte);
+    item.valorFreteRateado = os::roundMoney(pedido.valorFrete * parte);
+    item.valorSeguroRateado = os::roundMoney(pedido.valorSeguro * parte);
+    item.valorDespesaRateado = os::roundMoney(pedido.valorDespesa * parte);
 }
 
 void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
@@ -214,7 +204,7 @@ bool AplicarDesoneracaoIcmsSuframa(IcmsSuframaItem& icms, const NaturezaTributoI
 {
     if (!natureza.incideIcmsSuframa || motivoDesoneracaoCliente.trimmed().isEmpty())
         return false;
-    icms.descontoIcms = r2Imposto(icms.valorIcms);
+    icms.descontoIcms = os::roundMoney(icms.valorIcms);
     icms.descontoIcmsTotal = natureza.descontoIcmsSuframa ? icms.descontoIcms : 0;
     if (!natureza.tributoSuframa.trimmed().isEmpty())
         icms.tributo = icms.tributo.left(1) + natureza.tributoSuframa.mid(1, 2);
@@ -235,7 +225,7 @@ void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, 
 
 void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
 {
-    item.valorIcms = r2Imposto(item.baseIcms / 100 * item.aliquotaIcms);
+    item.valorIcms = os::roundMoney(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
     item.descontoIcmsTotal = 0;
     IcmsSuframaItem icms{item.tributo, item.baseIcms, item.valorIcms, 0, 0};
@@ -305,7 +295,7 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
         const double pis = !p.isEmpty() && empresa.aliquotaPis > 0 ? item.total / 100 * empresa.aliquotaPis : 0;
         const double cofins =
             !c.isEmpty() && empresa.aliquotaCofins > 0 ? item.total / 100 * empresa.aliquotaCofins : 0;
-        item.descontoPisCofins = r2Imposto(pis + cofins);
+        item.descontoPisCofins = os::roundMoney(pis + cofins);
     }
     if (natureza.descontoPisCofinsSuframa)
         item.descontoPisCofinsTotal = item.descontoPisCofins;
@@ -346,8 +336,8 @@ IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, 
     double base = v.total + v.impostoImportacao + v.seguro + v.despesa - v.desconto;
     if (freteNoTotal)
         base += v.frete;
-    r.base = r2Imposto(base);
-    r.valor = r2Imposto(aliquota * r.base / 100);
+    r.base = os::roundMoney(base);
+    r.valor = os::roundMoney(aliquota * r.base / 100);
     return r;
 }
 
@@ -357,10 +347,10 @@ BaseIcmsTributoItem CalcularBaseIcmsTributo(const ValoresTributoItem& v, double 
     double bruta = v.total + v.impostoImportacao + v.acessorios();
     if (consumidorFinal)
         bruta += valorIpi;
-    bruta = r2Imposto(bruta);
+    bruta = os::roundMoney(bruta);
     BaseIcmsTributoItem r;
-    r.reduzido = r2Imposto(percentualReducao * bruta / 100);
-    r.base = r2Imposto(bruta - r.reduzido);
+    r.reduzido = os::roundMoney(percentualReducao * bruta / 100);
+    r.base = os::roundMoney(bruta - r.reduzido);
     return r;
 }
 
@@ -385,8 +375,8 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
     const auto naoNegativo = [](double v) { return std::max(0.0, v); };
 
     if (e.difaSt) {
-        r.base = r2Imposto(operacao);
-        r.valor = e.aliquotaInterestadual > 0 ? r2Imposto(naoNegativo(r.base / 100 * (rEstado - e.aliquotaInterestadual)))
+        r.base = os::roundMoney(operacao);
+        r.valor = e.aliquotaInterestadual > 0 ? os::roundMoney(naoNegativo(r.base / 100 * (rEstado - e.aliquotaInterestadual)))
                                               : 0;
         return r;
     }
@@ -394,38 +384,27 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
     const bool comBase = e.baseIcms > 0;
     // Without an ICMS base the own ICMS is what the item's rate would give on
     // the goods value.
-    const double proprioSemBase = e.aliquotaIcms > 0 ? r2Imposto(e.aliquotaIcms * total / 100) : 0;
+    const double proprioSemBase = e.aliquotaIcms > 0 ? os::roundMoney(e.aliquotaIcms * total / 100) : 0;
     if (e.tipo == QLatin1String("Normal")) {
         const double p = total - e.baseReduzidaIcms + ipi + e.v.acessorios();
         const double proprio = comBase ? e.valorIcms : proprioSemBase;
         if (e.cargaMedia > 0) {
             if (!(rEstado > 0))
                 return r;
-            r.valor = naoNegativo(r3Imposto(p * e.cargaMedia / 100));
-            r.base = r2Imposto((r.valor + proprio) / rEstado * 100);
+            r.valor = naoNegativo(os::roundHalfAway(p * e.cargaMedia / 100, 3));
+            r.base = os::roundMoney((r.valor + proprio) / rEstado * 100);
             return r;
         }
-        r.base = r2Imposto(comBase ? p + m * p / 100 : operacao + m * operacao / 100);
-        r.valor = r2Imposto(naoNegativo(r.base / 100 * e.aliquotaSt - proprio));
+        r.base = os::roundMoney(comBase ? p + m * p / 100 : operacao + m * operacao / 100);
+        r.valor = os::roundMoney(naoNegativo(r.base / 100 * e.aliquotaSt - proprio));
     } else if (e.tipo == QLatin1String("Regime Especial")) {
-        r.baseObservacao = r2Imposto(comBase ? m * total / 100 + e.baseIcms
+        r.baseObservacao = os::roundMoney(comBase ? m * total / 100 + e.baseIcms
                                              : ipi + total + e.v.frete + e.v.seguro + e.v.despesa + m * total / 100);
         r.valorObservacao =
-            r2Imposto(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
+            os::roundMoney(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
     }
     return r;
 }
-
-namespace {
-
-// Rounded as the item's typed values are (std::round on the scaled value).
-double arredondarRegraTributo(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
-
-} // namespace
 
 CstItem CstEscolhaProduto(const EscolhaCst& e)
 {
@@ -479,7 +458,7 @@ double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, dou
 {
     if (!naturezaIncideIpi)
         return atual;
-    return arredondarRegraTributo(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
+    return os::roundMoney(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0);
 }
 
 // ---- The quote item's taxes ----
@@ -514,15 +493,6 @@ void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<Nature
 
 // ---- The garment order's taxes ----
 
-namespace {
-
-double arredondarFaccaoTributo(double v, int casas)
-{
-    return os::roundHalfAway(v, casas);
-}
-
-} // namespace
-
 std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
                                                 const std::optional<EstadoAliquotaFaccao>& estado,
                                                 const QString& estadoEmpresa, bool naturezaComIcms,
@@ -542,7 +512,7 @@ std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cli
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
 {
     // The relief is stated beside the value, as on the invoice.
-    valorIcms = arredondarFaccaoTributo(base / 100 * aliquota, 2);
+    valorIcms = os::roundMoney(base / 100 * aliquota);
     descontoIcms = suframa ? valorIcms : 0;
 }
 
@@ -608,13 +578,13 @@ ImpostoPedidoCompra CalcularImpostosPedidoCompraItem(const EntradaImpostoPedidoC
     if (e.naturezaConhecida && e.incideIcms && e.aliquotaIcms > 0) {
         const BaseIcmsTributoItem base = CalcularBaseIcmsTributo(v, 0, false, 0);
         r.baseIcms = base.base;
-        r.valorIcms = r2Imposto(base.base * e.aliquotaIcms / 100);
+        r.valorIcms = os::roundMoney(base.base * e.aliquotaIcms / 100);
     }
     // ST on the order is the rate over the line's total: the supplier's
     // margin is not known until its invoice.
     if (e.naturezaConhecida && e.incideSt && e.aliquotaSt > 0) {
-        r.baseSt = r2Imposto(e.total);
-        r.valorSt = r2Imposto(e.total * e.aliquotaSt / 100);
+        r.baseSt = os::roundMoney(e.total);
+        r.valorSt = os::roundMoney(e.total * e.aliquotaSt / 100);
     }
     if (e.aliquotaIpi > 0) {
         const IpiTributoItem ipi = CalcularIpiTributo(v, e.aliquotaIpi, false);

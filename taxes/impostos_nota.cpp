@@ -8,11 +8,6 @@ namespace impostos_nota {
 
 namespace {
 
-// An amount rounded as it is computed (two decimals unless told).
-double arredondarImpostoNota(double valor, int casas = 2)
-{
-    return os::roundHalfAway(valor, casas);
-}
 
 bool cstNotaEm(const QString& tributo, std::initializer_list<const char*> lista)
 {
@@ -133,9 +128,9 @@ void AcompanharImpostoImportacaoNota(ItemNotaTributo& item, double totalAnterior
     if (os::roundHalfAway(base, 2) != os::roundHalfAway(totalAnterior, 2) &&
         os::roundHalfAway(base, 2) != os::roundHalfAway(total, 2))
         return;
-    item.baseCalculoImportacao = arredondarImpostoNota(total, 2);
+    item.baseCalculoImportacao = os::roundMoney(total);
     item.valorImpostoImportacao =
-        arredondarImpostoNota(item.baseCalculoImportacao / 100 * item.aliquotaImportacao, 3);
+        os::roundQuantity(item.baseCalculoImportacao / 100 * item.aliquotaImportacao);
 }
 
 void CalcularIpiNota(ItemNotaTributo& item, const Dados& d)
@@ -143,7 +138,7 @@ void CalcularIpiNota(ItemNotaTributo& item, const Dados& d)
     const Natureza& n = d.natureza;
     const double aliquota =
         AliquotaIpiItem(n.t.incideIpi, d.produto.t.aliquotaIpiClassificacao, d.produto.t.ipi, item.aliquotaIpi);
-    item.aliquotaIpi = arredondarImpostoNota(aliquota);
+    item.aliquotaIpi = os::roundMoney(aliquota);
     item.indicadorPeriodoApuracaoIpi = d.empresa.indicadorPeriodoApuracaoIpi;
     item.baseIpi = item.valorIpi = 0;
     if (!n.tributoIpi.trimmed().isEmpty()) {
@@ -161,14 +156,14 @@ void CalcularIpiNota(ItemNotaTributo& item, const Dados& d)
         // header's insurance, expenses and discount; freight only when the
         // company sums it to the products.
         const IpiTributoItem ipi = CalcularIpiTributo(valoresTributoNota(item), aliquota, d.empresa.freteNoTotal);
-        item.baseIpi = arredondarImpostoNota(ipi.base);
-        item.valorIpi = arredondarImpostoNota(ipi.valor);
+        item.baseIpi = os::roundMoney(ipi.base);
+        item.valorIpi = os::roundMoney(ipi.valor);
     }
     item.descontoIpi = item.descontoIpiTotal = 0;
     if (n.t.incideIpiSuframa && !d.cliente.motivoDesoneracaoIcms.trimmed().isEmpty()) {
-        item.descontoIpi = arredondarImpostoNota(item.valorIpi);
+        item.descontoIpi = os::roundMoney(item.valorIpi);
         if (n.t.descontoIpiSuframa)
-            item.descontoIpiTotal = arredondarImpostoNota(item.descontoIpi);
+            item.descontoIpiTotal = os::roundMoney(item.descontoIpi);
         item.tributoIpi = n.t.tributoIpiSuframa;
         item.aliquotaIpi = item.baseIpi = item.valorIpi = 0;
     }
@@ -191,7 +186,7 @@ void CalcularBaseIcmsNota(ItemNotaTributo& item, const Dados& d)
     if (d.cabecalho.estadoCliente != d.empresa.estado && !cf && !d.produto.t.importadoSemSimilarNacional &&
         (origem == QLatin1String("1") || origem == QLatin1String("2") || origem == QLatin1String("6") ||
          origem == QLatin1String("7"))) {
-        item.aliquotaIcms = arredondarImpostoNota(d.estado.aliqIcmsInterProdImportado);
+        item.aliquotaIcms = os::roundMoney(d.estado.aliqIcmsInterProdImportado);
         tributo = origem + d.estado.cstIcmsInterProdImportado.mid(1, 2);
     }
     const double aliquota = item.aliquotaIcms;
@@ -203,8 +198,8 @@ void CalcularBaseIcmsNota(ItemNotaTributo& item, const Dados& d)
     if (b.semAliquota)
         item.aliquotaIcms = 0;
     item.percentualReducaoIcms = b.percentualReducao;
-    item.baseCalculoReducaoIcms = arredondarImpostoNota(b.reduzido);
-    item.baseIcms = arredondarImpostoNota(b.base);
+    item.baseCalculoReducaoIcms = os::roundMoney(b.reduzido);
+    item.baseIcms = os::roundMoney(b.base);
 }
 
 void CalcularCreditoSimplesNota(ItemNotaTributo& item, const Dados& d)
@@ -214,10 +209,10 @@ void CalcularCreditoSimplesNota(ItemNotaTributo& item, const Dados& d)
     if (e.simplesNacional && d.natureza.t.creditoDebitoIcms &&
         (enq == QLatin1String("Lucro Real") || enq == QLatin1String("Lucro Presumido")) &&
         (e.aliquotaIcmsSimplesNacional > 0 || e.aliquotaIcmsSimplesForaEst > 0)) {
-        item.aliquotaDebitoIcms = arredondarImpostoNota(d.cliente.estado != e.estado ? e.aliquotaIcmsSimplesForaEst
+        item.aliquotaDebitoIcms = os::roundMoney(d.cliente.estado != e.estado ? e.aliquotaIcmsSimplesForaEst
                                                                                      : e.aliquotaIcmsSimplesNacional);
-        item.baseDebitoIcms = arredondarImpostoNota(item.total);
-        item.valorDebitoIcms = arredondarImpostoNota(item.aliquotaDebitoIcms * item.baseDebitoIcms / 100);
+        item.baseDebitoIcms = os::roundMoney(item.total);
+        item.valorDebitoIcms = os::roundMoney(item.aliquotaDebitoIcms * item.baseDebitoIcms / 100);
         item.baseIcms = item.aliquotaIcms = item.valorIcms = item.percentualReducaoIcms =
             item.baseCalculoReducaoIcms = 0;
         return;
@@ -238,28 +233,26 @@ void CalcularIcmsInterestadualNota(ItemNotaTributo& item, const Dados& d)
     if (cf && d.cliente.tipoIe == icms::Contribuinte && n.consumoAtivoImobilizado && cstNotaEm(tributo, {"10"}))
         codigoInterestadual = tributo.left(1) + QStringLiteral("60");
 
-    const double aliquotaDestino = item.aliquotaIcmsDestino = arredondarImpostoNota(
-        icms::aliquotaInterestadualConsumidorFinal(tributo, origem, destino, n.t.icms, d.estadoDifal,
+    const double aliquotaDestino = item.aliquotaIcmsDestino = os::roundMoney(icms::aliquotaInterestadualConsumidorFinal(tributo, origem, destino, n.t.icms, d.estadoDifal,
                                                    d.classificacao.convenio5291));
-    const double interestadual = item.aliquotaInterestadual = arredondarImpostoNota(icms::aliquotaInterestadual(
+    const double interestadual = item.aliquotaInterestadual = os::roundMoney(icms::aliquotaInterestadual(
         codigoInterestadual, origem, destino, n.t.icms, d.produto.t.importadoSemSimilarNacional));
-    const double partilha = item.percentualPartilha = arredondarImpostoNota(
-        icms::partilhaIcmsAno(tributo, origem, destino, n.t.icms, cf, d.cabecalho.tipoIe, d.cabecalho.anoOperacao));
-    const double aliquotaFcp = item.aliquotaFcpDestino = arredondarImpostoNota(icms::aliquotaFcp(
+    const double partilha = item.percentualPartilha = os::roundMoney(icms::partilhaIcmsAno(tributo, origem, destino, n.t.icms, cf, d.cabecalho.tipoIe, d.cabecalho.anoOperacao));
+    const double aliquotaFcp = item.aliquotaFcpDestino = os::roundMoney(icms::aliquotaFcp(
         tributo, origem, destino, item.aliquotaIcms, n.t.icms, cf, d.cabecalho.tipoIe, d.estadoDifal));
 
     if (!n.utilizaImpostoManual && !finalidadeNota(d, "Complementar") && !finalidadeNota(d, "Devolução") &&
         interestadual > 0)
-        item.aliquotaIcms = arredondarImpostoNota(interestadual);
+        item.aliquotaIcms = os::roundMoney(interestadual);
     const double aliquota = item.aliquotaIcms;
-    double valorIcms = item.valorIcms = arredondarImpostoNota(item.baseIcms / 100 * aliquota);
+    double valorIcms = item.valorIcms = os::roundMoney(item.baseIcms / 100 * aliquota);
 
     if (!n.diferimento) {
         item.valorIcmsDiferimento = 0;
     } else {
-        const double p = item.percentualDiferimento = arredondarImpostoNota(n.percentualDiferimento);
-        const double diferido = item.valorIcmsDiferimento = arredondarImpostoNota(p / 100 * valorIcms);
-        valorIcms = item.valorIcms = arredondarImpostoNota(valorIcms - diferido);
+        const double p = item.percentualDiferimento = os::roundMoney(n.percentualDiferimento);
+        const double diferido = item.valorIcmsDiferimento = os::roundMoney(p / 100 * valorIcms);
+        valorIcms = item.valorIcms = os::roundMoney(valorIcms - diferido);
     }
 
     item.descontoIcms = item.descontoIcmsTotal = item.valorDesoneracao = 0;
@@ -279,7 +272,7 @@ void CalcularIcmsInterestadualNota(ItemNotaTributo& item, const Dados& d)
         const QString motivo = d.produto.motivoDesoneracaoIcms.trimmed();
         if (!motivo.isEmpty()) {
             item.motivoDesoneracao = motivo;
-            item.valorDesoneracao = arredondarImpostoNota(item.total * d.aliquotaCheia / 100 - item.valorIcms);
+            item.valorDesoneracao = os::roundMoney(item.total * d.aliquotaCheia / 100 - item.valorIcms);
         }
     }
 
@@ -287,9 +280,9 @@ void CalcularIcmsInterestadualNota(ItemNotaTributo& item, const Dados& d)
     const double valorOperacao =
         os::roundHalfAway(item.total + item.valorIpi + valoresTributoNota(item).acessorios(), 2);
     const double baseDestino = item.baseIcmsDestino =
-        arredondarImpostoNota(icms::baseReduzidaDifal(tributo, item.baseIcms, valorOperacao, aliquotaDestino,
+        os::roundMoney(icms::baseReduzidaDifal(tributo, item.baseIcms, valorOperacao, aliquotaDestino,
                                                       d.produto.aliquotaReduzidaDifal, d.empresa.aliquotaReduzidaDifal));
-    item.valorFcpDestino = arredondarImpostoNota(CalcularPercentual(baseDestino, aliquotaFcp));
+    item.valorFcpDestino = os::roundMoney(CalcularPercentual(baseDestino, aliquotaFcp));
 
     item.valorIcmsInterOrigem = item.valorIcmsInterDestino = 0;
     // Only a non-contributor final consumer shares the difference.
@@ -297,15 +290,13 @@ void CalcularIcmsInterestadualNota(ItemNotaTributo& item, const Dados& d)
         return;
     if (!d.classificacao.convenio5291) {
         const double icmsItem = item.valorIcms;
-        item.valorIcmsInterOrigem = arredondarImpostoNota(
-            CalcularValorPartilha(QStringLiteral("Origem"), baseDestino, aliquotaDestino, icmsItem, partilha));
-        item.valorIcmsInterDestino = arredondarImpostoNota(
-            CalcularValorPartilha(QStringLiteral("Destino"), baseDestino, aliquotaDestino, icmsItem, partilha));
+        item.valorIcmsInterOrigem = os::roundMoney(CalcularValorPartilha(QStringLiteral("Origem"), baseDestino, aliquotaDestino, icmsItem, partilha));
+        item.valorIcmsInterDestino = os::roundMoney(CalcularValorPartilha(QStringLiteral("Destino"), baseDestino, aliquotaDestino, icmsItem, partilha));
     } else {
         const double diferenca =
             std::max(0.0, aliquotaDestino / 100 * baseDestino - item.aliquotaIcms / 100 * item.baseIcms);
-        item.valorIcmsInterDestino = arredondarImpostoNota(partilha / 100 * diferenca);
-        item.valorIcmsInterOrigem = arredondarImpostoNota(diferenca * (100 - partilha) / 100);
+        item.valorIcmsInterDestino = os::roundMoney(partilha / 100 * diferenca);
+        item.valorIcmsInterOrigem = os::roundMoney(diferenca * (100 - partilha) / 100);
     }
 }
 
@@ -335,10 +326,10 @@ void CalcularSubstituicaoNota(ItemNotaTributo& item, const Dados& d)
                                                               d.produto.t.importadoSemSimilarNacional);
     const SubstituicaoTributoItem st = CalcularSubstituicaoTributo(e);
     const bool carga = !e.difaSt && e.tipo == QLatin1String("Normal") && e.cargaMedia > 0;
-    item.baseSubstituicaoTributaria = arredondarImpostoNota(st.base);
-    item.valorSubstituicaoTributaria = arredondarImpostoNota(st.valor, carga ? 3 : 2);
-    item.baseSubstituicaoObservacao = arredondarImpostoNota(st.baseObservacao);
-    item.valorSubstituicaoObservacao = arredondarImpostoNota(st.valorObservacao);
+    item.baseSubstituicaoTributaria = os::roundMoney(st.base);
+    item.valorSubstituicaoTributaria = os::roundHalfAway(st.valor, carga ? 3 : 2);
+    item.baseSubstituicaoObservacao = os::roundMoney(st.baseObservacao);
+    item.valorSubstituicaoObservacao = os::roundMoney(st.valorObservacao);
 }
 
 QString SituacaoPisCofinsNota(const QString& doProduto, const QString& daNatureza)
@@ -379,14 +370,14 @@ void CalcularPisCofinsNota(ItemNotaTributo& item, const Dados& d)
         base = os::roundHalfAway(base, 2);
         if (agricola)
             base = c.reducaoBasePisCofins * base / 100;
-        base = item.*t.base = arredondarImpostoNota(base);
+        base = item.*t.base = os::roundMoney(base);
         double aliquota = t.geral;
         if (d.cabecalho.notaEntrada && d.cabecalho.notaImportacao && t.importacao > 0)
             aliquota = t.importacao;
         else if (agricola)
             aliquota = t.diferenciada;
-        aliquota = item.*t.aliquota = arredondarImpostoNota(aliquota);
-        item.*t.valor = arredondarImpostoNota(aliquota * base / 100);
+        aliquota = item.*t.aliquota = os::roundMoney(aliquota);
+        item.*t.valor = os::roundMoney(aliquota * base / 100);
     }
 }
 
@@ -395,9 +386,9 @@ void CalcularDesoneracaoPisCofinsNota(ItemNotaTributo& item, const Dados& d)
     item.descontoPisCofins = item.descontoPisCofinsTotal = 0;
     if (!d.natureza.t.incidePisCofinsSuframa)
         return;
-    item.descontoPisCofins = arredondarImpostoNota(item.valorCofins + item.valorPis);
+    item.descontoPisCofins = os::roundMoney(item.valorCofins + item.valorPis);
     if (d.natureza.t.descontoPisCofinsSuframa)
-        item.descontoPisCofinsTotal = arredondarImpostoNota(item.descontoPisCofins);
+        item.descontoPisCofinsTotal = os::roundMoney(item.descontoPisCofins);
     item.aliquotaPis = item.basePis = item.valorPis = 0;
     item.aliquotaCofins = item.baseCofins = item.valorCofins = 0;
 }
@@ -410,14 +401,14 @@ void CalcularCargaTributariaNota(ItemNotaTributo& item, const Dados& d)
     const bool nacional = origem.isEmpty() || origem == QLatin1String("0") || origem == QLatin1String("3") ||
                           origem == QLatin1String("4") || origem == QLatin1String("5");
     const double federal = nacional ? c.aliquotaImpostoNacional : c.aliquotaImpostoImportacao;
-    item.aliquotaImpostoNacional = arredondarImpostoNota(nacional ? c.aliquotaImpostoNacional : 0, 3);
-    item.aliquotaImpostoImportacao = arredondarImpostoNota(nacional ? 0 : c.aliquotaImpostoImportacao, 3);
-    const double estadual = item.aliquotaImpostoEstadual = arredondarImpostoNota(c.aliquotaImpostoEstadual, 3);
-    const double municipal = item.aliquotaImpostoMunicipal = arredondarImpostoNota(c.aliquotaImpostoMunicipal, 3);
+    item.aliquotaImpostoNacional = os::roundQuantity(nacional ? c.aliquotaImpostoNacional : 0);
+    item.aliquotaImpostoImportacao = os::roundQuantity(nacional ? 0 : c.aliquotaImpostoImportacao);
+    const double estadual = item.aliquotaImpostoEstadual = os::roundQuantity(c.aliquotaImpostoEstadual);
+    const double municipal = item.aliquotaImpostoMunicipal = os::roundQuantity(c.aliquotaImpostoMunicipal);
     // The federal burden is stated in one value, whatever the origin.
-    item.valorImpostoNacional = arredondarImpostoNota(item.total * os::roundHalfAway(federal, 3) / 100);
-    item.valorImpostoEstadual = arredondarImpostoNota(item.total * estadual / 100);
-    item.valorImpostoMunicipal = arredondarImpostoNota(item.total * municipal / 100);
+    item.valorImpostoNacional = os::roundMoney(item.total * os::roundHalfAway(federal, 3) / 100);
+    item.valorImpostoEstadual = os::roundMoney(item.total * estadual / 100);
+    item.valorImpostoMunicipal = os::roundMoney(item.total * municipal / 100);
 }
 
 void CalcularImpostosItemNota(ItemNotaTributo& item, const Dados& d)

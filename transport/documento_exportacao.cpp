@@ -10,7 +10,6 @@ namespace {
 
 double duploExportacao(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
 int inteiroExportacao(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-double arredondarExportacao(double v, int casas) { return os::roundHalfAway(v, casas); }
 
 } // namespace
 
@@ -19,13 +18,13 @@ LinhaExportacao CalcularLinhaExportacao(const ItemPedidoExportacao& i)
     LinhaExportacao l;
     l.seq = i.seq;
     l.produto = i.produto;
-    l.quantidade = arredondarExportacao(i.quantidade * i.volumeProduto, 0);
-    l.cubagem = arredondarExportacao(i.quantidade * i.cubagemProduto, 3);
-    l.total = arredondarExportacao(i.cubagem * i.valor, 2);
-    l.peso = arredondarExportacao(i.cubagem * i.pesoMetroCubico, 2);
+    l.quantidade = os::roundHalfAway(i.quantidade * i.volumeProduto, 0);
+    l.cubagem = os::roundQuantity(i.quantidade * i.cubagemProduto);
+    l.total = os::roundMoney(i.cubagem * i.valor);
+    l.peso = os::roundMoney(i.cubagem * i.pesoMetroCubico);
     // A product without its pallet count has no bundles (never a division by 0).
-    l.bundles = i.numeroPallets > 0 ? arredondarExportacao(i.quantidade / i.numeroPallets, 2) : 0.0;
-    l.valor = arredondarExportacao(i.valor, 2);
+    l.bundles = i.numeroPallets > 0 ? os::roundMoney(i.quantidade / i.numeroPallets) : 0.0;
+    l.valor = os::roundMoney(i.valor);
     l.descricao = i.descricaoExportacao.left(100);
     return l;
 }
@@ -39,9 +38,9 @@ TotaisExportacao SomarLinhasExportacao(const QList<LinhaExportacao>& linhas)
         t.pallets += l.bundles;
         t.totalFob += l.total;
     }
-    t.cubagem = arredondarExportacao(t.cubagem, 3);
-    t.pallets = arredondarExportacao(t.pallets, 0);
-    t.totalFob = arredondarExportacao(t.totalFob, 2);
+    t.cubagem = os::roundQuantity(t.cubagem);
+    t.pallets = os::roundHalfAway(t.pallets, 0);
+    t.totalFob = os::roundMoney(t.totalFob);
     return t;
 }
 
@@ -50,7 +49,7 @@ double TotalFobExportacao(double totalLinhas, double containers, double fumigati
     double t = totalLinhas;
     if (containers > 0 && fumigation > 0)
         t += containers * fumigation;
-    return arredondarExportacao(t, 2);
+    return os::roundMoney(t);
 }
 
 QString DataPorExtensoExportacao(const QDate& data)

@@ -1,5 +1,6 @@
 #include "transport/minuta_despacho.h"
 
+#include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -7,12 +8,6 @@
 #include <cmath>
 
 namespace {
-
-double arredondarMinuta(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
 
 QString textoMinuta(const db::Field& f) { return f.isNull() ? QString() : f.asString(); }
 double numeroMinuta(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
@@ -128,9 +123,9 @@ QList<NotaMinutaDespacho> LerNotasMinutaDespacho(db::Transaction& tr, const Filt
         n.nomeCliente = textoMinuta(q.field(4));
         n.nomeCidadeCliente = textoMinuta(q.field(5));
         n.estadoCliente = textoMinuta(q.field(6));
-        n.volume = arredondarMinuta(numeroMinuta(q.field(7)), 3);
-        n.pesoBruto = arredondarMinuta(numeroMinuta(q.field(8)), 3);
-        n.totalNotaFiscal = arredondarMinuta(numeroMinuta(q.field(9)), 2);
+        n.volume = os::roundQuantity(numeroMinuta(q.field(7)));
+        n.pesoBruto = os::roundQuantity(numeroMinuta(q.field(8)));
+        n.totalNotaFiscal = os::roundMoney(numeroMinuta(q.field(9)));
         n.transportadora = inteiroMinuta(q.field(10));
         n.nomeTransportadora = textoMinuta(q.field(11));
         n.cnpjCpfTransportadora = textoMinuta(q.field(12));

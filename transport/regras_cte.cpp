@@ -25,19 +25,15 @@ Permissoes PermissoesDoStatus(const QString& status)
 } // namespace cte
 
 namespace {
-double dinheiro(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
 } // namespace
 
 TotaisCte CalcularTotaisConhecimento(const ComponentesFreteCte& c, bool naturezaIncideIcms, double aliquotaIcms)
 {
     TotaisCte t;
-    t.total = dinheiro(c.freteValor + c.secCad + c.seguro + c.itr + c.ademe + c.outros);
+    t.total = os::roundMoney(c.freteValor + c.secCad + c.seguro + c.itr + c.ademe + c.outros);
     if (naturezaIncideIcms) {
         t.baseIcms = t.total;
-        t.valorIcms = dinheiro(t.baseIcms / 100.0 * aliquotaIcms);
+        t.valorIcms = os::roundMoney(t.baseIcms / 100.0 * aliquotaIcms);
     }
     return t;
 }
@@ -49,7 +45,7 @@ double BaseIcmsComplemento(double total, double baseIcms)
 
 double ValorIcmsComplemento(double aliquotaIcms, double baseIcms)
 {
-    return dinheiro(aliquotaIcms / 100.0 * baseIcms);
+    return os::roundMoney(aliquotaIcms / 100.0 * baseIcms);
 }
 
 QString OrigemConhecimento(const QString& estadoCarregamento, const QString& estadoRemetente)
@@ -109,11 +105,11 @@ PartilhaCte CalcularPartilhaConhecimento(const QString& origem, const QString& d
         if (p.aliquotaInterestadual == 0.0)
             p.aliquotaInterestadual = estadoDestino->icmsDestinoEstado;
     }
-    p.valorFcp = dinheiro(p.aliquotaFcp / 100.0 * p.baseDestino);
+    p.valorFcp = os::roundMoney(p.aliquotaFcp / 100.0 * p.baseDestino);
     // A destination rate below the interstate one gives negative shares, kept as computed.
     const double diferenca = (p.aliquotaDestino - p.aliquotaInterestadual) * p.baseDestino / 100.0;
-    p.valorOrigem = dinheiro(diferenca * ((100.0 - p.percentual) / 100.0));
-    p.valorDestino = dinheiro(diferenca * (p.percentual / 100.0));
+    p.valorOrigem = os::roundMoney(diferenca * ((100.0 - p.percentual) / 100.0));
+    p.valorDestino = os::roundMoney(diferenca * (p.percentual / 100.0));
     return p;
 }
 

@@ -38,7 +38,7 @@ void vincularRemessa(db::Query& q, const RemessaEbct& r)
     q.setString("NOME_CLIENTE", r.nomeCliente.left(70));
     q.setString("NUMERO_EBCT", r.numeroEbct.toUpper().left(30));
     q.setString("TIPO_SEDEX", r.tipoSedex.left(35));
-    q.setDouble("TOTAL", CentavosPagar(r.total));
+    q.setDouble("TOTAL", os::roundMoney(r.total));
     q.setInt("FORNECEDOR", r.fornecedor);
     if (r.centroCusto > 0)
         q.setInt("CENTRO_CUSTO", r.centroCusto);
@@ -89,9 +89,9 @@ ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
     if (novo && (p.numeroAutomatico || r.numero <= 0 || existe(tr, r.numero)))
         r.numero = ProximoNumeroEbct(tr);
     const int ultimoFornecedor = p.armazenada ? p.armazenada->fornecedor : 0;
-    const double ultimoTotal = p.armazenada ? CentavosPagar(p.armazenada->total) : 0;
+    const double ultimoTotal = p.armazenada ? os::roundMoney(p.armazenada->total) : 0;
     const bool outroFornecedor = ultimoFornecedor > 0 && r.fornecedor != ultimoFornecedor;
-    const bool outroTotal = p.armazenada && CentavosPagar(r.total) != ultimoTotal;
+    const bool outroTotal = p.armazenada && os::roundMoney(r.total) != ultimoTotal;
     if (!novo && ultimoFornecedor > 0) {
         // The titles locked before anything is decided on them.
         db::Query trava(tr, QStringLiteral("UPDATE PAGAR SET SEQ = SEQ") + CondicaoTitulos);
@@ -174,7 +174,7 @@ DocumentoTitulosPagar DocumentoTitulosEbct(const RemessaEbct& r, bool usaCentroC
     d.fornecedor = r.fornecedor;
     d.numero = r.numero;
     d.serie = SerieEbct;
-    d.valorDocumento = CentavosPagar(r.total);
+    d.valorDocumento = os::roundMoney(r.total);
     d.emissao = r.emissao;
     d.nomeDocumento = ReferenciaTitulosEbct(r.numero, r.numeroEbct);
     d.referenciaDocumento = r.tipoSedex;
@@ -188,7 +188,7 @@ QList<double> DividirTotalTitulosEbct(double total, int quantidade)
     QList<double> r;
     if (quantidade <= 0)
         return r;
-    const qint64 centavos = std::llround(CentavosPagar(total) * 100.0);
+    const qint64 centavos = std::llround(os::roundMoney(total) * 100.0);
     const qint64 parte = centavos / quantidade;
     for (int i = 0; i < quantidade; ++i)
         r << (i + 1 < quantidade ? parte : centavos - parte * (quantidade - 1)) / 100.0;

@@ -242,8 +242,6 @@ void AlterarDataBaixaChequeEmitido(db::Transaction& tr, int numero, const QDate&
 
 namespace {
 
-double centavosEmitido(double v) { return os::roundHalfAway(v, 2); }
-
 // The cheque row locked until the caller's transaction ends.
 std::optional<ChequeEmitido> travarChequeEmitido(db::Transaction& tr, int numero)
 {
@@ -338,7 +336,7 @@ void removerPagamentoEmitido(db::Transaction& tr, int numero, const PagamentoChe
 {
     if (!EstornarPagamentoPagar(tr, p.titulo, p.item))
         throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
-    somarTotalChequeEmitido(tr, numero, -centavosEmitido(p.valor));
+    somarTotalChequeEmitido(tr, numero, -os::roundMoney(p.valor));
 }
 
 QList<PagamentoChequeEmitido> removerTodosPagamentosEmitido(db::Transaction& tr, int numero)
@@ -406,7 +404,7 @@ void ConferirChequeEmitido(const ChequeEmitido& c)
     if (!c.vencimento.isValid())
         throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
                                  QStringLiteral("edtvencimento"));
-    if (centavosEmitido(c.valor) == 0)
+    if (os::roundMoney(c.valor) == 0)
         throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Valor do Cheque")),
                                  QStringLiteral("edtvalor"));
     if (c.emissao > c.vencimento)
@@ -420,7 +418,7 @@ ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entr
     ChequeEmitido c = entrada;
     operacaoEmitido(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
         c = entrada;
-        c.valor = centavosEmitido(c.valor);
+        c.valor = os::roundMoney(c.valor);
         db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
         conta.setInt("EMPRESA", EmpresaAtual);
         conta.setInt("CONTA", c.conta);
@@ -454,7 +452,7 @@ ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entr
         const ChequeEmitido gravado = chequeEmitidoPendente(tr, c.numero,
                                                             QStringLiteral("Impossível alterar o Cheque Emitido. "
                                                                            "Verifique..."));
-        if (centavosEmitido(gravado.total) > c.valor)
+        if (os::roundMoney(gravado.total) > c.valor)
             throw ErroMovimentoConta(QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."),
                                      QStringLiteral("edtvalor"));
         db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET CONTA = :CONTA, NUMERO_CHEQUE = :NUMERO_CHEQUE, "
@@ -501,23 +499,23 @@ QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, 
         feitos.clear();
         const ChequeEmitido c = chequeEmitidoPendente(
             tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
-        double total = centavosEmitido(c.total);
+        double total = os::roundMoney(c.total);
         const QDateTime agora = AgoraEstacao();
         const int forma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_EMITIDO);
         for (const TituloPagarCheque& t : titulos) {
-            const double valor = centavosEmitido(t.valorCheque);
+            const double valor = os::roundMoney(t.valorCheque);
             if (valor <= 0)
                 continue;
-            const double juro = t.variacao > 0 ? centavosEmitido(t.variacao) : 0.0;
-            const double desconto = t.variacao < 0 ? centavosEmitido(-t.variacao) : 0.0;
+            const double juro = t.variacao > 0 ? os::roundMoney(t.variacao) : 0.0;
+            const double desconto = t.variacao < 0 ? os::roundMoney(-t.variacao) : 0.0;
             const QString documento = QStringLiteral("Título a Pagar Nº %1 Parc. %2").arg(t.titulo.numero).arg(t.titulo.seq);
             // The title still as it was when chosen; the writer locks it and
             // compares again.
             const auto lido = LerTituloPagar(tr, t.titulo);
-            if (!lido || centavosEmitido(lido->saldo) != centavosEmitido(t.saldo) || centavosEmitido(t.saldo) <= 0)
+            if (!lido || os::roundMoney(lido->saldo) != os::roundMoney(t.saldo) || os::roundMoney(t.saldo) <= 0)
                 throw AlteradoPorOutroUsuario(documento);
-            total = centavosEmitido(total + valor);
-            if (total > centavosEmitido(c.valor))
+            total = os::roundMoney(total + valor);
+            if (total > os::roundMoney(c.valor))
                 throw ErroMovimentoConta(
                     QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."));
             ItemPagar pagamento;

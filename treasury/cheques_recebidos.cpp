@@ -17,7 +17,6 @@
 
 namespace {
 
-double centavosCheque(double v) { return os::roundHalfAway(v, 2); }
 QString dataPosting(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString documentoCheque(int numero) { return QStringLiteral("Cheque Recebido Nº %1").arg(numero); }
@@ -42,20 +41,20 @@ bool contaAdiantamentoCliente(db::Transaction& tr, int conta)
 void lancarChegadaCheque(db::Transaction& tr, int conta, bool estorno, const QString& historico,
                          const QString& referencia, const QDate& data, double valor)
 {
-    if (conta <= 0 || centavosCheque(valor) <= 0)
+    if (conta <= 0 || os::roundMoney(valor) <= 0)
         return;
     const bool adiantamento = contaAdiantamentoCliente(tr, conta);
     const QString tipo = estorno ? (adiantamento ? QStringLiteral("estorno despesa") : QStringLiteral("estorno receita"))
                                  : (adiantamento ? QStringLiteral("despesa") : QStringLiteral("receita"));
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), centavosCheque(valor), 0);
+    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
 }
 
 void lancar(db::Transaction& tr, int conta, const QString& tipo, const QString& historico, const QString& referencia,
             const QDate& data, double valor)
 {
-    if (conta <= 0 || centavosCheque(valor) <= 0)
+    if (conta <= 0 || os::roundMoney(valor) <= 0)
         return;
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), centavosCheque(valor), 0);
+    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
 }
 
 const char* const ColunasCheque =
@@ -290,7 +289,7 @@ void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool 
     if (!c.vencimento.isValid())
         throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
                                  QStringLiteral("edtvencimento"));
-    if (!std::isfinite(c.valor) || centavosCheque(c.valor) == 0)
+    if (!std::isfinite(c.valor) || os::roundMoney(c.valor) == 0)
         throw chequeNaoInformado(QStringLiteral("Valor do Cheque"), QStringLiteral("edtvalor"));
     if (c.cliente <= 0)
         throw chequeNaoInformado(QStringLiteral("Cliente do Cheque"), QStringLiteral("edtcliente"));
@@ -331,7 +330,7 @@ void vincularDadosCheque(db::Query& q, const ChequeRecebido& c)
     q.setInt("NUMERO_CHEQUE", c.numeroCheque);
     q.setDate("EMISSAO", c.emissao);
     q.setDate("VENCIMENTO", c.vencimento);
-    q.setDouble("VALOR", centavosCheque(c.valor));
+    q.setDouble("VALOR", os::roundMoney(c.valor));
     q.setInt("CLIENTE", c.cliente);
     q.setString("TITULAR", c.titular.left(50));
     q.setString("OBSERVACAO", c.observacao.left(50));
@@ -365,10 +364,10 @@ void recusarChequeDeAdiantamento(db::Transaction& tr, int numero)
 ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo)
 {
     ChequeRecebido c = entrada;
-    c.valor = centavosCheque(c.valor);
+    c.valor = os::roundMoney(c.valor);
     operacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
         c = entrada;
-        c.valor = centavosCheque(c.valor);
+        c.valor = os::roundMoney(c.valor);
         const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
         std::optional<ChequeRecebido> gravado;
         if (!novo) {
@@ -381,7 +380,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
                 throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar "
                                                         "o Cliente exclua o Lançamento."),
                                          QStringLiteral("edtcliente"));
-            if (centavosCheque(gravado->valor) != c.valor && chequeTemVinculos(tr, c.numero))
+            if (os::roundMoney(gravado->valor) != c.valor && chequeTemVinculos(tr, c.numero))
                 throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível "
                                                         "alterar o Valor do Cheque Recebido. Verifique..."),
                                          QStringLiteral("edtvalor"));
@@ -406,7 +405,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
                                   ":CONTA_CORRENTE, NULL, :FORNECEDOR, :INSTRUCAO_COBRANCA)"));
             vincularDadosCheque(ins, c);
             ins.setString("STATUS", ChequePendente);
-            ins.setDouble("TOTAL", centavosCheque(c.total));
+            ins.setDouble("TOTAL", os::roundMoney(c.total));
             ins.execute();
             lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c),
                                 referenciaChequeConta(c.cliente, c.titular), dataChegada(c), c.valor);
@@ -444,8 +443,8 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
                                     dataChegada(c), gravado->valor);
                 lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c), referencia, dataChegada(c),
                                     c.valor);
-            } else if (centavosCheque(gravado->valor) != c.valor) {
-                const double diferenca = centavosCheque(c.valor - gravado->valor);
+            } else if (os::roundMoney(gravado->valor) != c.valor) {
+                const double diferenca = os::roundMoney(c.valor - gravado->valor);
                 if (diferenca > 0)
                     lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c), referencia, dataChegada(c),
                                         diferenca);
@@ -619,7 +618,7 @@ void somarDepositoCheques(db::Transaction& tr, int numero)
     soma.setInt("EMPRESA", EmpresaAtual);
     soma.setInt("NUMERO", numero);
     soma.open();
-    const double totalCheques = soma.field("TOTAL").isNull() ? 0.0 : centavosCheque(soma.field("TOTAL").asDouble());
+    const double totalCheques = soma.field("TOTAL").isNull() ? 0.0 : os::roundMoney(soma.field("TOTAL").asDouble());
     db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET TOTAL_CHEQUES = :TOTAL_CHEQUES, "
                                      "TOTAL = ROUND(:TOTAL_CHEQUES - COALESCE(VALOR_DESCONTO, 0), 2) "
                                      "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
@@ -709,7 +708,7 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
                                  QStringLiteral("edtemissao"));
     if (!TiposDepositoCheque.contains(entrada.tipo))
         throw chequeNaoInformado(QStringLiteral("Tipo do Depósito"), QStringLiteral("cbtipo_deposito"));
-    const double desconto = centavosCheque(entrada.valorDesconto);
+    const double desconto = os::roundMoney(entrada.valorDesconto);
     if (!std::isfinite(desconto) || desconto < 0)
         throw ErroMovimentoConta(QStringLiteral("Valor do Desconto Inválido. Verifique..."),
                                  QStringLiteral("edtvalor_desconto"));
@@ -1283,7 +1282,7 @@ double travarDinheiroConta(db::Transaction& tr, int conta)
     pre.setInt("CONTA", conta);
     pre.setString("PENDENTE", ChequePendente);
     pre.open();
-    return centavosCheque(trava->field("SALDO").asDouble()
+    return os::roundMoney(trava->field("SALDO").asDouble()
                           - (pre.field("TOTAL").isNull() ? 0.0 : pre.field("TOTAL").asDouble()));
 }
 
@@ -1304,7 +1303,7 @@ void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
         if (dinheiro <= 0)
             throw ErroMovimentoConta(QStringLiteral("Não Há Dinheiro no Caixa a ser Retirado. Verifique..."),
                                      QStringLiteral("edtvalor"));
-        const double v = std::isfinite(valor) ? centavosCheque(valor) : 0.0;
+        const double v = std::isfinite(valor) ? os::roundMoney(valor) : 0.0;
         if (v <= 0)
             throw ErroMovimentoConta(
                 QStringLiteral("Valor da Retirada em Dinheiro não Informado ou Inválido. Verifique..."),
@@ -1353,11 +1352,11 @@ int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirm
                 total += c->valor;
             }
         }
-        if (cheques.empty() || centavosCheque(totalConfirmado) <= 0)
+        if (cheques.empty() || os::roundMoney(totalConfirmado) <= 0)
             throw ErroMovimentoConta(
                 QStringLiteral("Não Existem Cheques de Clientes no Caixa a serem Retirados. Verifique..."),
                 QStringLiteral("cbtipo_retirada"));
-        if (centavosCheque(total) != centavosCheque(totalConfirmado))
+        if (os::roundMoney(total) != os::roundMoney(totalConfirmado))
             throw ErroMovimentoConta(QStringLiteral("Os Cheques do Caixa foram alterados por outro usuário. Nada foi "
                                                     "retirado. Verifique..."),
                                      QStringLiteral("cbtipo_retirada"));
@@ -1384,7 +1383,7 @@ TotaisChequesRecebidos SomarChequesRecebidos(db::Transaction& tr)
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
     const auto soma = [&q](const char* campo) {
-        return q.field(campo).isNull() ? 0.0 : centavosCheque(q.field(campo).asDouble());
+        return q.field(campo).isNull() ? 0.0 : os::roundMoney(q.field(campo).asDouble());
     };
     return {soma("P"), soma("D"), soma("B"), soma("V"), soma("G")};
 }
@@ -1575,7 +1574,7 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
             recebidos.emplace_back(ChaveTituloReceber{rec.field("DOCUMENTO").asString(), rec.field("CLIENTE").asInt(),
                                                       rec.field("NUMERO").asInt(), rec.field("SERIE").asInt(),
                                                       rec.field("SEQ").asInt()},
-                                   rec.field("ITEM").asInt(), centavosCheque(rec.field("JUROS_RECEBIDO").asDouble()));
+                                   rec.field("ITEM").asInt(), os::roundMoney(rec.field("JUROS_RECEBIDO").asDouble()));
         for (const auto& [titulo, item, juros] : recebidos) {
             if (!EstornarPagamentoReceber(tr, titulo, item, LancamentoEstornoReceber::Nenhum) || juros <= 0)
                 continue;

@@ -5,11 +5,6 @@
 
 namespace {
 
-double duasCasas(double valor)
-{
-    return os::roundHalfAway(valor, 2);
-}
-
 VerificacaoLinhaCentro recusa(const char* mensagem)
 {
     return {false, QString::fromUtf8(mensagem)};
@@ -23,7 +18,7 @@ double CustoMedioMaoObra(const QList<LinhaFuncionarioCentro>& linhas)
     double somaIntegrais = 0;
     double parciais = 0;
     for (const LinhaFuncionarioCentro& l : linhas) {
-        if (duasCasas(l.percentual) == 100.0) {
+        if (os::roundMoney(l.percentual) == 100.0) {
             ++integrais;
             somaIntegrais += l.custoHora;
         } else {
@@ -31,16 +26,16 @@ double CustoMedioMaoObra(const QList<LinhaFuncionarioCentro>& linhas)
         }
     }
     const double media = integrais > 0 ? somaIntegrais / integrais : 0.0;
-    return duasCasas(media + parciais);
+    return os::roundMoney(media + parciais);
 }
 
 VerificacaoLinhaCentro VerificarLinhaFuncionario(bool funcionarioExiste, double custoHora, double percentual)
 {
     if (!funcionarioExiste)
         return {false, {}};
-    if (duasCasas(custoHora) <= 0)
+    if (os::roundMoney(custoHora) <= 0)
         return recusa("Custo da Hora Mensal do Funcionário não Informado. Verifique...");
-    if (duasCasas(percentual) <= 0)
+    if (os::roundMoney(percentual) <= 0)
         return recusa("% Perc. Custo Hora do Funcionário não Informado. Verifique...");
     return {};
 }
@@ -49,7 +44,7 @@ VerificacaoLinhaCentro VerificarLinhaPlanoContas(bool contaExiste, double percen
 {
     if (!contaExiste)
         return {false, {}};
-    const double p = duasCasas(percentual);
+    const double p = os::roundMoney(percentual);
     if (p <= 0 || p > 100)
         return recusa("% Perc. Plano de Contas inválido. Verifique...");
     return {};
@@ -59,7 +54,7 @@ VerificacaoLinhaCentro VerificarLinhaCentroAuxiliar(const LinhaCentroAuxiliar& l
 {
     if (!linha.centroExiste)
         return {false, {}};
-    const double p = duasCasas(linha.percentual);
+    const double p = os::roundMoney(linha.percentual);
     if (p <= 0)
         return recusa("Percentual do Centro de Custo não Informado. Verifique...");
     if (linha.repetido)

@@ -34,8 +34,6 @@ QString MensagemChequeDeAdiantamento(int adiantamento)
 
 namespace {
 
-double centavos(double v) { return os::roundHalfAway(v, 2); }
-
 QString dataLancamento(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 ErroMovimentoConta naoInformado(const QString& rotulo, const QString& campo)
@@ -77,7 +75,7 @@ std::pair<QString, QString> travarContasTransferencia(db::Transaction& tr, int o
 
 double somaPainel(db::Query& q, const char* campo)
 {
-    return q.field(campo).isNull() ? 0.0 : centavos(q.field(campo).asDouble());
+    return q.field(campo).isNull() ? 0.0 : os::roundMoney(q.field(campo).asDouble());
 }
 
 QString documentoTransferencia(int numero) { return QStringLiteral("Transferência Nº %1").arg(numero); }
@@ -136,7 +134,7 @@ void exigirUmaLinha(qint64 linhas, const QString& documento)
 
 void conferirValorPositivo(double valor, const QString& rotulo, const QString& campo)
 {
-    if (!std::isfinite(valor) || centavos(valor) <= 0)
+    if (!std::isfinite(valor) || os::roundMoney(valor) <= 0)
         throw naoInformado(rotulo, campo);
 }
 
@@ -173,8 +171,8 @@ PainelConta CalcularPainelConta(db::Transaction& tr, int conta, DinheiroPainel d
     p.chequesNaoCompensados = somaPainel(q, "NAO_COMPENSADOS");
     p.programacaoPagamentos = somaPainel(q, "PROGRAMACAO");
     p.totalDinheiro =
-        dinheiro == DinheiroPainel::Saldo ? p.saldoAtual : centavos(p.saldoAtual - p.chequesPre);
-    p.saldoDisponivel = centavos(p.saldoAtual - p.chequesNaoCompensados - p.programacaoPagamentos);
+        dinheiro == DinheiroPainel::Saldo ? p.saldoAtual : os::roundMoney(p.saldoAtual - p.chequesPre);
+    p.saldoDisponivel = os::roundMoney(p.saldoAtual - p.chequesNaoCompensados - p.programacaoPagamentos);
     return p;
 }
 
@@ -184,9 +182,9 @@ PreviaAcerto PreverAcertoSaldo(const PainelConta& painel, double debito, double 
     // accounting mode like the asset account (a debit raises it).
     const double movimento = contabil ? debito - credito : credito - debito;
     PreviaAcerto r;
-    r.saldoAtual = centavos(painel.saldoAtual + movimento);
-    r.totalDinheiro = centavos(painel.saldoAtual - painel.chequesPre + movimento);
-    r.saldoDisponivel = centavos(r.saldoAtual - painel.chequesNaoCompensados - painel.programacaoPagamentos);
+    r.saldoAtual = os::roundMoney(painel.saldoAtual + movimento);
+    r.totalDinheiro = os::roundMoney(painel.saldoAtual - painel.chequesPre + movimento);
+    r.saldoDisponivel = os::roundMoney(r.saldoAtual - painel.chequesNaoCompensados - painel.programacaoPagamentos);
     return r;
 }
 
@@ -250,7 +248,7 @@ Transferencia GravarTransferencia(db::Transaction& tr, const Transferencia& pedi
     tr.ensureActive();
     Transferencia t = pedido;
     t.empresa = EmpresaAtual;
-    t.valor = centavos(pedido.valor);
+    t.valor = os::roundMoney(pedido.valor);
     repeticao::repetirNaTransacao(tr, QStringLiteral("TRANSFERENCIA_CONTAS"), QStringLiteral("Transferência entre contas"),
                                   [&] {
         const auto [origem, destino] = travarContasTransferencia(tr, t.contaOrigem, t.contaDestino);
@@ -302,7 +300,7 @@ Transferencia ExcluirTransferencia(db::Transaction& tr, int numero)
         del.setDouble("VALOR", t.valor);
         exigirUmaLinha(del.execute(), documentoTransferencia(numero));
         // The reversals undo what was stored: its date, amount and remark.
-        const double valor = centavos(t.valor);
+        const double valor = os::roundMoney(t.valor);
         if (valor > 0) {
             LancarContaCorrente(tr, t.contaOrigem,
                                 QStringLiteral("Estorno Transferência para a conta: ") + t.descricaoDestino,
@@ -335,8 +333,8 @@ void ConferirAcertoSaldo(db::Transaction& tr, const AcertoSaldo& a)
         throw ErroMovimentoConta(
             QStringLiteral("Motivo do Acerto não informado. Preencha o campo para poder salvar o registro..."),
             QStringLiteral("edtmotivo"));
-    const bool debito = centavos(a.debito) > 0;
-    const bool credito = centavos(a.credito) > 0;
+    const bool debito = os::roundMoney(a.debito) > 0;
+    const bool credito = os::roundMoney(a.credito) > 0;
     if (!debito && !credito)
         throw ErroMovimentoConta(QStringLiteral("Valor do Débito / Crédito não Informado. Verifique..."),
                                  QStringLiteral("edtdebito"));
@@ -362,7 +360,7 @@ void LancarAcertoSaldo(db::Transaction& tr, const AcertoSaldo& a)
 {
     ConferirAcertoSaldo(tr, a);
     const bool contabil = ParametroAtivo(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL);
-    const bool debito = centavos(a.debito) > 0;
+    const bool debito = os::roundMoney(a.debito) > 0;
     // The amount typed as a debit always lands in DEBITO: a "despesa" in
     // standard mode, a "receita" in accounting mode, where sides are swapped.
     QString tipo;
@@ -401,7 +399,7 @@ Deposito InserirDeposito(db::Transaction& tr, const Deposito& pedido, int numero
     conferirValorPositivo(pedido.valor, QStringLiteral("Valor do Depósito"), QStringLiteral("edtvalor"));
     tr.ensureActive();
     Deposito d = pedido;
-    d.valor = centavos(pedido.valor);
+    d.valor = os::roundMoney(pedido.valor);
     d.saldo = d.valor;
     d.status = StatusDepositoPendente;
     int tentativa = 0;
@@ -444,7 +442,7 @@ Deposito ExcluirDeposito(db::Transaction& tr, int numero)
         if (linha->isEmpty())
             throw AlteradoPorOutroUsuario(documentoDeposito(numero));
         d = depositoDaLinha(*linha);
-        if (d.status == StatusDepositoBaixado || centavos(d.saldo) < centavos(d.valor))
+        if (d.status == StatusDepositoBaixado || os::roundMoney(d.saldo) < os::roundMoney(d.valor))
             throw ErroMovimentoConta(
                 QStringLiteral("O Depósito já foi utilizado em baixas de títulos. Impossível excluir. Verifique..."));
         db::Query del(tr, QStringLiteral("DELETE FROM DEPOSITO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
@@ -454,7 +452,7 @@ Deposito ExcluirDeposito(db::Transaction& tr, int numero)
         del.setString("STATUS", d.status);
         del.setDouble("SALDO", d.saldo);
         exigirUmaLinha(del.execute(), documentoDeposito(numero));
-        const double valor = centavos(d.valor);
+        const double valor = os::roundMoney(d.valor);
         if (valor > 0)
             LancarContaCorrente(tr, d.conta, QStringLiteral("Estorno Depósito em Conta Corrente: Nº %1").arg(numero), {},
                                 QStringLiteral("estorno receita"), {}, dataLancamento(d.data), valor, 0);
@@ -475,13 +473,13 @@ void moverSaldoDeposito(db::Transaction& tr, int numero, double variacao, const 
         if (variacao < 0 && d.status == StatusDepositoBaixado)
             throw ErroMovimentoConta(
                 QStringLiteral("O Depósito Nº %1 já foi baixado. Verifique...").arg(numero));
-        const double saldo = centavos(d.saldo + variacao);
+        const double saldo = os::roundMoney(d.saldo + variacao);
         if (saldo < 0)
             throw ErroMovimentoConta(QStringLiteral("Valor do pagamento maior que o saldo do Depósito Nº %1 (R$ %2). "
                                                     "Verifique...")
                                          .arg(numero)
                                          .arg(os::formatNumber(d.saldo, 2)));
-        if (saldo > centavos(d.valor))
+        if (saldo > os::roundMoney(d.valor))
             throw ErroMovimentoConta(QStringLiteral("O saldo do Depósito Nº %1 passaria do seu valor (R$ %2). "
                                                     "Verifique...")
                                          .arg(numero)
@@ -505,14 +503,14 @@ void ConsumirDeposito(db::Transaction& tr, int numero, double valor)
 {
     conferirValorPositivo(valor, QStringLiteral("Valor do Pagamento"), {});
     tr.ensureActive();
-    moverSaldoDeposito(tr, numero, -centavos(valor), QStringLiteral("CONSUMO_DEPOSITO"));
+    moverSaldoDeposito(tr, numero, -os::roundMoney(valor), QStringLiteral("CONSUMO_DEPOSITO"));
 }
 
 void DevolverDeposito(db::Transaction& tr, int numero, double valor)
 {
     conferirValorPositivo(valor, QStringLiteral("Valor do Pagamento"), {});
     tr.ensureActive();
-    moverSaldoDeposito(tr, numero, centavos(valor), QStringLiteral("DEVOLUCAO_DEPOSITO"));
+    moverSaldoDeposito(tr, numero, os::roundMoney(valor), QStringLiteral("DEVOLUCAO_DEPOSITO"));
 }
 
 QString ReferenciaLogDeposito(int numero)

@@ -95,8 +95,8 @@ TEST(RegrasOrcamento, TotalsKeptByDifferencesEqualTheResum)
             soma.realizado[m] += l.realizado[m];
         }
     for (int m = 0; m < 12; ++m) {
-        EXPECT_DOUBLE_EQ(t.previsto[m], Centavos(soma.previsto[m])) << m;
-        EXPECT_DOUBLE_EQ(t.realizado[m], Centavos(soma.realizado[m])) << m;
+        EXPECT_DOUBLE_EQ(t.previsto[m], os::roundMoney(soma.previsto[m])) << m;
+        EXPECT_DOUBLE_EQ(t.realizado[m], os::roundMoney(soma.realizado[m])) << m;
     }
     EXPECT_DOUBLE_EQ(t.totalPrevisto, SomaMeses(t.previsto));
     EXPECT_DOUBLE_EQ(t.totalRealizado, SomaMeses(t.realizado));

@@ -119,7 +119,7 @@ protected:
         const TituloPagar t = titulo();
         EXPECT_DOUBLE_EQ(t.valorPago, somaValor);
         EXPECT_DOUBLE_EQ(t.desconto, somaDesconto);
-        EXPECT_DOUBLE_EQ(t.saldoLiquido, CentavosPagar(t.valor - somaValor - somaDesconto));
+        EXPECT_DOUBLE_EQ(t.saldoLiquido, os::roundMoney(t.valor - somaValor - somaDesconto));
         EXPECT_DOUBLE_EQ(t.saldo, std::max(0.0, t.saldoLiquido));
     }
     QString mensagemDe(const std::function<void()>& f)

@@ -178,7 +178,7 @@ protected:
         EXPECT_DOUBLE_EQ(coluna("VALOR_PAGO", numero).toDouble(), pago) << numero;
         EXPECT_DOUBLE_EQ(coluna("JURO", numero).toDouble(), juro) << numero;
         EXPECT_DOUBLE_EQ(coluna("SALDO_LIQUIDO", numero).toDouble(),
-                         CentavosPagar(coluna("VALOR", numero).toDouble() - pago - desconto))
+                         os::roundMoney(coluna("VALOR", numero).toDouble() - pago - desconto))
             << numero;
         EXPECT_DOUBLE_EQ(coluna("SALDO", numero).toDouble(),
                          std::max(0.0, coluna("SALDO_LIQUIDO", numero).toDouble()))

@@ -250,7 +250,7 @@ TEST(RegrasBaixaPagar, DistribuicaoDoDinheiro)
         }
         // The money paid is exactly the amount, and no title is lowered
         // beyond its balance.
-        EXPECT_DOUBLE_EQ(CentavosPagar(pago), c.valor) << c.caso;
+        EXPECT_DOUBLE_EQ(os::roundMoney(pago), c.valor) << c.caso;
         for (const auto& p : r)
             EXPECT_LE(p.valor - p.juro + p.desconto, c.saldos[p.indice] + 0.001) << c.caso;
     }

@@ -50,7 +50,7 @@ TEST(RegrasPagar, SaldosDoTituloPorItem)
         EXPECT_EQ(t.dataPagamento, QDate(2024, 5, 10));
         EXPECT_EQ(t.conta, 3);
         // Net balance = value - paid - discount, always.
-        EXPECT_DOUBLE_EQ(t.saldoLiquido, CentavosPagar(t.valor - t.valorPago - t.desconto));
+        EXPECT_DOUBLE_EQ(t.saldoLiquido, os::roundMoney(t.valor - t.valorPago - t.desconto));
     }
 }
 

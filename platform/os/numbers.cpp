@@ -49,6 +49,11 @@ double roundHalfAway(double value, int decimals)
     return negative ? -result : result;
 }
 
+double roundStored(double value, int decimals)
+{
+    return std::isfinite(value) ? roundHalfAway(value, decimals) : 0.0;
+}
+
 QString formatNumber(double value, int decimals, bool thousands)
 {
     if (decimals < 0)

@@ -5,9 +5,19 @@
 namespace os {
 
 // Rounds half away from zero to the given decimals (0 .. 15). The decision is
-// taken on the value's shortest decimal form, so 1.005 (held by a double just
-// below the half) still rounds to 1.01. Not-finite values come back unchanged.
+// taken on the value's decimal form to fifteen significant digits (what a
+// display of the double shows), so 1.005 (held by a double just below the
+// half) and 27.225 computed as 10 * 0.9075 * 3 round up as they read. Not-
+// finite values come back unchanged. The program's one rounding of amounts.
 double roundHalfAway(double value, int decimals);
+
+// The stored forms: money "0.00", quantities and other three-decimal figures
+// "0.000", prices, weights and volumes "0.00000". A figure that cannot be
+// computed (a division by nothing) is stored as 0.
+double roundStored(double value, int decimals);
+inline double roundMoney(double value) { return roundStored(value, 2); }
+inline double roundQuantity(double value) { return roundStored(value, 3); }
+inline double roundPrice(double value) { return roundStored(value, 5); }
 
 // "1.234,57": rounded half away from zero, "," as decimal separator and,
 // with thousands, "." between the groups. Never "-0,00".

@@ -27,7 +27,7 @@ TEST(RegrasCondicaoPagamento, ParcelasSomamOTotalComAUltimaAbsorvendoOArredondam
             soma += r[i];
         }
         if (c.parcelas > 0)
-            EXPECT_DOUBLE_EQ(CentavosReceber(soma), c.total);
+            EXPECT_DOUBLE_EQ(os::roundMoney(soma), c.total);
     }
 }
 

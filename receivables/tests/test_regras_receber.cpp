@@ -49,7 +49,7 @@ TEST(RegrasReceber, JurosAtualContaTodosOsDiasDepoisDaCarencia)
         const JurosTitulo j = CalcularJurosAtual(t, HojeRegras, c.carencia);
         EXPECT_EQ(j.diasAtraso, c.diasAtraso);
         EXPECT_DOUBLE_EQ(j.juros, c.juros) << c.diasAtraso << " days, grace " << c.carencia;
-        EXPECT_DOUBLE_EQ(j.saldoAtual, CentavosReceber(c.saldo + c.juros));
+        EXPECT_DOUBLE_EQ(j.saldoAtual, os::roundMoney(c.saldo + c.juros));
     }
 }
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-double centavos(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 // 100 - (base - valor) / base * 100, rounded; 0 when the base is 0.
 double participacao(double valor, double base, int casas)
 {
@@ -94,7 +89,7 @@ MesesFonte TotalSubarvore(const std::map<QString, SomasConta>& somas, const QStr
             for (auto it = de; it != ate; ++it)
                 soma += it->second[fonte][coluna];
             if (soma > 0)
-                r[coluna] = centavos(r[coluna] + soma);
+                r[coluna] = os::roundMoney(r[coluna] + soma);
         }
     return r;
 }
@@ -112,7 +107,7 @@ std::vector<LinhaBalanceteDetalhado> QuebrarPorConta(const std::vector<TituloBal
         t.planoContas = atual;
         t.titulo.planoContas = atual;
         t.titulo.nome = QStringLiteral("T.O.T.A.L. ==>");
-        t.titulo.valor = centavos(soma);
+        t.titulo.valor = os::roundMoney(soma);
         r.push_back(t);
     };
     for (const TituloBalancete& titulo : titulos) {
@@ -125,7 +120,7 @@ std::vector<LinhaBalanceteDetalhado> QuebrarPorConta(const std::vector<TituloBal
         l.tipo = LinhaBalanceteDetalhado::Titulo;
         l.planoContas = titulo.planoContas;
         l.titulo = titulo;
-        l.titulo.valor = centavos(titulo.valor);
+        l.titulo.valor = os::roundMoney(titulo.valor);
         r.push_back(l);
         soma += l.titulo.valor;
     }
@@ -179,7 +174,7 @@ std::vector<LinhaDemonstrativo> MontarDemonstrativo(
         l.descricao = descricao;
         l.mes = mes;
         if (valor != 0) {
-            l.total = centavos(valor);
+            l.total = os::roundMoney(valor);
             l.percentual = participacao(valor, base, 3);
         }
         r.push_back(l);
@@ -210,7 +205,7 @@ std::vector<LinhaDemonstrativo> MontarDemonstrativo(
                     d.titulo = t;
             }
         }
-        r[cabecalho].total = centavos(soma);
+        r[cabecalho].total = os::roundMoney(soma);
         for (size_t i = inicio; i < r.size(); ++i)
             if (r[i].nivel == 3)
                 r[i].percentual = participacao(r[i].total.value_or(0), soma, 2);

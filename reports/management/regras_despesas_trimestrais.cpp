@@ -11,7 +11,7 @@ int PrimeiroMesTrimestre(int indice)
 
 double CustoHora(double soma, double horas)
 {
-    return horas == 0 ? 0 : Centavos(soma / horas);
+    return horas == 0 ? 0 : os::roundMoney(soma / horas);
 }
 
 std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<RealizadoMesCentro>& realizados, int primeiroMes,
@@ -58,15 +58,15 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
             if (orcado != orcamentos.end())
                 anoOrcado += orcado->second[m - 1];
         for (int k = 0; k < 3; ++k) {
-            l.realizado[k] = Centavos(s.meses[k] * fator);
-            l.orcado[k] = orcado == orcamentos.end() ? 0 : Centavos(orcado->second[primeiroMes - 1 + k] * fator);
+            l.realizado[k] = os::roundMoney(s.meses[k] * fator);
+            l.orcado[k] = orcado == orcamentos.end() ? 0 : os::roundMoney(orcado->second[primeiroMes - 1 + k] * fator);
             l.trimestreRealizado += l.realizado[k];
             l.trimestreOrcado += l.orcado[k];
         }
-        l.trimestreRealizado = Centavos(l.trimestreRealizado);
-        l.trimestreOrcado = Centavos(l.trimestreOrcado);
-        l.anoRealizado = Centavos(s.ano * fator);
-        l.anoOrcado = Centavos(anoOrcado * fator);
+        l.trimestreRealizado = os::roundMoney(l.trimestreRealizado);
+        l.trimestreOrcado = os::roundMoney(l.trimestreOrcado);
+        l.anoRealizado = os::roundMoney(s.ano * fator);
+        l.anoOrcado = os::roundMoney(anoOrcado * fator);
         linhas.push_back(l);
     }
     std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaTrimestral& a, const LinhaTrimestral& b) {

@@ -18,7 +18,7 @@ std::vector<LinhaFluxoCaixa> MontarFluxoCaixa(const std::vector<ContaFluxoCaixa>
         const auto primeiro = porCodigo.find(CompletarCodigoPlanoContas(codigo.left(2)));
         const bool receita = primeiro != porCodigo.end()
                              && primeiro->second.tipoLancamentoFinanceiro.trimmed() == QLatin1String("Receita");
-        proprio[codigo] = Centavos(receita ? it->second.receber - it->second.pagar : it->second.pagar - it->second.receber);
+        proprio[codigo] = os::roundMoney(receita ? it->second.receber - it->second.pagar : it->second.pagar - it->second.receber);
     }
     std::vector<LinhaFluxoCaixa> r;
     for (const auto& [codigo, conta] : porCodigo) {
@@ -28,7 +28,7 @@ std::vector<LinhaFluxoCaixa> MontarFluxoCaixa(const std::vector<ContaFluxoCaixa>
             const QString limite = LimiteSubarvorePlanoContas(codigo);
             for (auto it = proprio.lower_bound(codigo); it != proprio.end() && it->first <= limite; ++it)
                 l.total += it->second;
-            l.total = Centavos(l.total);
+            l.total = os::roundMoney(l.total);
         } else {
             const auto it = proprio.find(codigo);
             l.total = it == proprio.end() ? 0 : it->second;
@@ -51,12 +51,12 @@ ResumoFluxoCaixa ResumirFluxoCaixa(const std::vector<LinhaFluxoCaixa>& linhas, d
         else
             s.despesas += l.total;
     }
-    s.receitas = Centavos(s.receitas);
-    s.despesas = Centavos(s.despesas);
-    s.saldo = Centavos(s.receitas - s.despesas);
-    s.saldoInicial = Centavos(saldoInicial);
-    s.saldoFinal = Centavos(saldoFinal);
-    s.variacao = Centavos(s.saldoFinal - s.saldoInicial);
-    s.diferenca = Centavos(s.saldo - s.variacao);
+    s.receitas = os::roundMoney(s.receitas);
+    s.despesas = os::roundMoney(s.despesas);
+    s.saldo = os::roundMoney(s.receitas - s.despesas);
+    s.saldoInicial = os::roundMoney(saldoInicial);
+    s.saldoFinal = os::roundMoney(saldoFinal);
+    s.variacao = os::roundMoney(s.saldoFinal - s.saldoInicial);
+    s.diferenca = os::roundMoney(s.saldo - s.variacao);
     return s;
 }

@@ -4,14 +4,9 @@
 
 #include <algorithm>
 
-double Centavos(double valor)
-{
-    return os::roundHalfAway(valor, 2);
-}
-
 double SomarCentavos(double a, double b)
 {
-    return Centavos(a + b);
+    return os::roundMoney(a + b);
 }
 
 std::vector<ParcelaPedido> ParcelasPedido(double total, const QDate& base, const std::vector<int>& dias,
@@ -53,7 +48,7 @@ ResultadoPrevisaoPosicao CaminharPrevisaoPosicao(double disponivel, std::vector<
     ResultadoPrevisaoPosicao r;
     double b = disponivel;
     for (DiaPrevisao& d : dias) {
-        d.saldo = Centavos(d.receber - d.pagar + b);
+        d.saldo = os::roundMoney(d.receber - d.pagar + b);
         b = d.saldo;
         r.dias.push_back(d);
         if (d.saldo < 0)
@@ -93,7 +88,7 @@ ResultadoCaminhada CaminharSintetico(std::vector<DiaPrevisao>& dias, const Param
         DiaPrevisao& d = dias[i];
         if (p.quantidadeDias >= 1 && p.corte && d.vencimento > limite)
             break;
-        d.saldo = Centavos(q + d.receber - d.pagar);
+        d.saldo = os::roundMoney(q + d.receber - d.pagar);
         q += d.receber - d.pagar;
         r.totalPagar += d.pagar;
         r.totalReceber += d.receber;
@@ -133,9 +128,9 @@ ResultadoCaminhada CaminharAnalitico(std::vector<LinhaAnalitica>& linhas, const 
         LinhaAnalitica h;
         h.vencimento = d;
         h.nome = TextoTotalDia;
-        h.pagar = Centavos(dp);
-        h.receber = Centavos(dr);
-        h.saldo = Centavos(q);
+        h.pagar = os::roundMoney(dp);
+        h.receber = os::roundMoney(dr);
+        h.saldo = os::roundMoney(q);
         h.tipo = QStringLiteral("H");
         saida.push_back(h);
         r.totalPagar += dp;
@@ -235,7 +230,7 @@ double PercentualInadimplencia(double devido, double recebido)
 {
     if (devido == 0)
         return 0;
-    return Centavos(100 - recebido * (100 / devido));
+    return os::roundMoney(100 - recebido * (100 / devido));
 }
 
 PontoEquilibrio CalcularPontoEquilibrio(double faturamento, double materiaPrima, double custoVariavel,
@@ -246,14 +241,14 @@ PontoEquilibrio CalcularPontoEquilibrio(double faturamento, double materiaPrima,
     const double contribuicao = faturamento - materiaPrima - custoVariavel;
     const auto passo = [&](int n) {
         // n percent of the panel's figures away from them, rounded as shown.
-        p.faturamento = Centavos(faturamento * (100.0 + n) / 100);
-        p.materiaPrima = Centavos(materiaPrima * (100.0 + n) / 100);
-        p.custoVariavel = Centavos(custoVariavel * (100.0 + n) / 100);
-        p.contribuicao = Centavos(p.faturamento - p.materiaPrima - p.custoVariavel);
-        p.lucro = Centavos(p.contribuicao - custoFixo);
+        p.faturamento = os::roundMoney(faturamento * (100.0 + n) / 100);
+        p.materiaPrima = os::roundMoney(materiaPrima * (100.0 + n) / 100);
+        p.custoVariavel = os::roundMoney(custoVariavel * (100.0 + n) / 100);
+        p.contribuicao = os::roundMoney(p.faturamento - p.materiaPrima - p.custoVariavel);
+        p.lucro = os::roundMoney(p.contribuicao - custoFixo);
         p.passos = n < 0 ? -n : n;
     };
-    if (Centavos(contribuicao - custoFixo) > 0) {
+    if (os::roundMoney(contribuicao - custoFixo) > 0) {
         int n = 0;
         do {
             passo(--n);
@@ -280,8 +275,8 @@ PontoEquilibrio CalcularPontoEquilibrio(double faturamento, double materiaPrima,
     }
     if (!p.existe)
         return p;
-    p.percentualContribuicao = p.faturamento == 0 ? 0 : Centavos(p.contribuicao * 100 / p.faturamento);
-    p.percentualLucro = p.faturamento == 0 ? 0 : Centavos(100 / p.faturamento * p.lucro);
+    p.percentualContribuicao = p.faturamento == 0 ? 0 : os::roundMoney(p.contribuicao * 100 / p.faturamento);
+    p.percentualLucro = p.faturamento == 0 ? 0 : os::roundMoney(100 / p.faturamento * p.lucro);
     return p;
 }
 

@@ -3,6 +3,8 @@
 // days, the cash forecast walks (the general position's and the forecast
 // screen's two presentations), the term bands, the delinquency percentage
 // and the break-even search. Pure functions: no database, no screen.
+#include "platform/os/numbers.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-// Amounts as the work tables keep them: rounded to cents at every write.
-double Centavos(double valor);
 // a + b stored as the work tables store it ("0.00" after every addition).
 double SomarCentavos(double a, double b);
 

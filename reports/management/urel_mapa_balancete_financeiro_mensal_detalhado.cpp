@@ -27,11 +27,6 @@ QString campoMes(const char* base, int coluna)
     return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(coluna, 2, 10, QLatin1Char('0'));
 }
 
-double centavosBalancete(double v)
-{
-    return os::roundHalfAway(v, 2);
-}
-
 // The pieces of one source's queries.
 struct FonteBalancete {
     QString tabelas, valor, data, conta, empresa, condicao;
@@ -320,16 +315,16 @@ bool Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::carregarDados()
                 c.codigo = codigo;
                 c.descricao = q.field(QStringLiteral("PC_DESCRICAO")).asString();
             }
-            c.meses[k] = centavosBalancete(c.meses[k] + valor);
+            c.meses[k] = os::roundMoney(c.meses[k] + valor);
             switch (ClassificarLancamento(q.field(QStringLiteral("PC_TIPO_LANCAMENTO_FINANCEIRO")).asString())) {
             case ClasseLancamento::Receita:
-                c.receita[k] = centavosBalancete(c.receita[k] + valor);
+                c.receita[k] = os::roundMoney(c.receita[k] + valor);
                 break;
             case ClasseLancamento::Despesa:
-                c.despesa[k] = centavosBalancete(c.despesa[k] + valor);
+                c.despesa[k] = os::roundMoney(c.despesa[k] + valor);
                 break;
             case ClasseLancamento::Investimento:
-                c.investimento[k] = centavosBalancete(c.investimento[k] + valor);
+                c.investimento[k] = os::roundMoney(c.investimento[k] + valor);
                 break;
             case ClasseLancamento::Nenhuma:
                 break;
@@ -452,7 +447,7 @@ bool Tfrmrel_mapa_balancete_financeiro_mensal_detalhado::carregarDados()
                            dia("EMISSAO"),
                            dia("VENCIMENTO"),
                            q.field(QStringLiteral("REFERENCIA")).value(),
-                           centavosBalancete(q.field(QStringLiteral("VALOR")).asDouble())};
+                           os::roundMoney(q.field(QStringLiteral("VALOR")).asDouble())};
             linhas.adicionar(l + meses(it != contas.end() ? &it->second.meses : nullptr) + meses(nullptr) +
                              meses(nullptr) + meses(nullptr));
         }

@@ -41,11 +41,6 @@ struct LinhaProduto {
            debitoIcms = 0, comissao = 0;
 };
 
-double Milesimos(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
 } // namespace
 
 Tfrmrel_mapa_ponto_equilibrio::Tfrmrel_mapa_ponto_equilibrio(QWidget* pai)
@@ -389,9 +384,9 @@ void Tfrmrel_mapa_ponto_equilibrio::gerarTabela(EscopoProgresso& progresso)
         } else {
             l.descricao = SemCusto;
         }
-        l.quantidade = Milesimos(l.quantidade + query1->field(QStringLiteral("I_QUANTIDADE")).asDouble());
+        l.quantidade = os::roundHalfAway(l.quantidade + query1->field(QStringLiteral("I_QUANTIDADE")).asDouble(), 3);
         l.venda = SomarCentavos(l.venda, total);
-        l.materiaPrima = Milesimos(l.materiaPrima + materia);
+        l.materiaPrima = os::roundHalfAway(l.materiaPrima + materia, 3);
         l.pisCofins = SomarCentavos(l.pisCofins, taxaPis / 100 * total);
         l.impostoRenda = SomarCentavos(l.impostoRenda, taxaRenda / 100 * total);
         l.creditoIcms = SomarCentavos(l.creditoIcms, taxaCredito / 100 * materia);
@@ -423,10 +418,10 @@ void Tfrmrel_mapa_ponto_equilibrio::gerarTabela(EscopoProgresso& progresso)
     for (const int chave : ordem) {
         const LinhaProduto& l = linhas.at(chave);
         // A product whose quantities sum to 0 has no average price: 0.
-        const double preco = l.quantidade == 0 ? 0 : Centavos(l.venda / l.quantidade);
-        const double margem = Centavos((l.venda + l.creditoIcms) - (l.materiaPrima + l.frete + l.pisCofins +
+        const double preco = l.quantidade == 0 ? 0 : os::roundMoney(l.venda / l.quantidade);
+        const double margem = os::roundMoney((l.venda + l.creditoIcms) - (l.materiaPrima + l.frete + l.pisCofins +
                                                                     l.impostoRenda + l.debitoIcms + l.comissao));
-        const double percentual = l.venda == 0 ? 0 : Centavos(100 / l.venda * margem);
+        const double percentual = l.venda == 0 ? 0 : os::roundMoney(100 / l.venda * margem);
         tbtemp->appendRecord({l.produto, l.descricao, l.referencia, l.quantidade, preco, l.venda, l.materiaPrima,
                               l.frete, l.pisCofins, l.impostoRenda, l.creditoIcms, l.debitoIcms, l.comissao, margem,
                               percentual});
@@ -439,8 +434,8 @@ void Tfrmrel_mapa_ponto_equilibrio::gerarTabela(EscopoProgresso& progresso)
         debito += l.debitoIcms;
         comissao += l.comissao;
     }
-    f = Centavos(f);
-    mp = Centavos(mp);
+    f = os::roundMoney(f);
+    mp = os::roundMoney(mp);
     MostrarValor(edttotal_frete, frete);
     MostrarValor(edttotal_pis_cofins, pis);
     MostrarValor(edttotal_imposto_renda, renda);
@@ -453,10 +448,10 @@ void Tfrmrel_mapa_ponto_equilibrio::gerarTabela(EscopoProgresso& progresso)
     gerarGastosFixos();
     const double cf = ValorMostrado(posicaoAtual.at(5));
     // The panel's values as shown, rounded to cents.
-    const double cv = Centavos(Centavos(frete) + Centavos(pis) + Centavos(renda) - Centavos(credito) +
-                               Centavos(debito) + Centavos(comissao));
-    const double mc = Centavos(f - mp - cv);
-    const double lucro = Centavos(mc - cf);
+    const double cv = os::roundMoney(os::roundMoney(frete) + os::roundMoney(pis) + os::roundMoney(renda) - os::roundMoney(credito) +
+                               os::roundMoney(debito) + os::roundMoney(comissao));
+    const double mc = os::roundMoney(f - mp - cv);
+    const double lucro = os::roundMoney(mc - cf);
     const QList<double> valores{f, mp, cv, mc, f == 0 ? 0 : mc * 100 / f, cf, lucro, f == 0 ? 0 : lucro * 100 / f};
     for (int i = 0; i < valores.size(); ++i)
         MostrarValor(posicaoAtual.at(i), valores.at(i));

@@ -697,7 +697,7 @@ void Tfrmrel_mapa_posicao_geral::GeraComprasPorEstrutura()
     for (const auto& [estrutura, l] : estruturas) {
         QVariant percentual;
         if (l.preenchidos[0]) {
-            percentual = p == 0 ? 0.0 : Centavos(l.valores[0] * (100 / p));
+            percentual = p == 0 ? 0.0 : os::roundMoney(l.valores[0] * (100 / p));
             percentuais += percentual.toDouble();
         }
         tbcompra->appendRecord({estrutura, l.descricao, l.valor(0), percentual, l.valor(2), l.valor(3), l.valor(4)});
@@ -945,7 +945,7 @@ void Tfrmrel_mapa_posicao_geral::GeraSaldosContasVencimentos()
     for (query1->first(); !query1->eof(); query1->next()) {
         const auto it = cheques.find({query1->field(0).asInt(), query1->field(1).asInt()});
         const double saldo =
-            Centavos(query1->field(5).asDouble() - (it == cheques.end() ? 0 : it->second));
+            os::roundMoney(query1->field(5).asDouble() - (it == cheques.end() ? 0 : it->second));
         tbconta->appendRecord({query1->field(1).asInt(), query1->field(2).asString(), query1->field(3).asString(),
                                query1->field(4).asString(), saldo});
         disponivel += saldo;
@@ -999,7 +999,7 @@ void Tfrmrel_mapa_posicao_geral::GeraSaldosContasVencimentos()
     std::vector<DiaPrevisao> v;
     for (const auto& [d, dia] : dias)
         v.push_back(dia);
-    const ResultadoPrevisaoPosicao r = CaminharPrevisaoPosicao(Centavos(disponivel), v, hoje);
+    const ResultadoPrevisaoPosicao r = CaminharPrevisaoPosicao(os::roundMoney(disponivel), v, hoje);
     for (const DiaPrevisao& d : r.dias)
         tbprevisao_fluxo_caixa->appendRecord({d.vencimento, d.receber, d.pagar, d.saldo});
     tbprevisao_fluxo_caixa->first();

@@ -237,12 +237,12 @@ double Tfrmrel_mapa_previsao_fluxo_caixa::saldoInicial()
         const int conta = query1->field(0).asInt();
         const double saldo = query1->field(2).asDouble();
         const double cheques = emitidos[conta] + recebidos[conta];
-        tbcontas->appendRecord({conta, query1->field(1).asString(), saldo, Centavos(cheques),
-                                Centavos(saldo - cheques)});
+        tbcontas->appendRecord({conta, query1->field(1).asString(), saldo, os::roundMoney(cheques),
+                                os::roundMoney(saldo - cheques)});
         b0 += saldo - cheques;
     }
     query1->close();
-    return Centavos(b0);
+    return os::roundMoney(b0);
 }
 
 void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
@@ -269,8 +269,8 @@ void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
         if (!seq.isNull())
             l.seq = seq.toInt();
         l.nome = nome.left(50);
-        l.pagar = Centavos(pagar);
-        l.receber = Centavos(receber);
+        l.pagar = os::roundMoney(pagar);
+        l.receber = os::roundMoney(receber);
         linhas.push_back(l);
     };
     const auto abrir = [&](SqlRelatorio& sql, const QString& texto) {

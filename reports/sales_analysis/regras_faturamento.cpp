@@ -1,18 +1,9 @@
 #include "reports/sales_analysis/regras_faturamento.h"
 
+#include "platform/os/numbers.h"
 #include "sales/pendencia_item_pedido.h"
 
 #include <cmath>
-
-namespace regras_faturamento {
-double arredondar(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
-} // namespace regras_faturamento
-
-using regras_faturamento::arredondar;
 
 MesPeriodo MesDaData(const QDate& data)
 {
@@ -48,16 +39,16 @@ double TotalFaturadoItem(std::optional<double> total, std::optional<double> subs
 ComissaoRepresentanteNota CalcularComissaoNota(double totalLiquido, double comissaoItens, std::optional<double> abatimento)
 {
     ComissaoRepresentanteNota c;
-    c.abatimento = arredondar(abatimento.value_or(0), 2);
-    c.base = arredondar(totalLiquido, 2);
+    c.abatimento = os::roundMoney(abatimento.value_or(0));
+    c.base = os::roundMoney(totalLiquido);
     c.comissao = comissaoItens;
     if (c.abatimento > 0) {
-        c.base = arredondar(c.base - c.abatimento / 100.0 * c.base, 2);
+        c.base = os::roundMoney(c.base - c.abatimento / 100.0 * c.base);
         c.comissao -= c.comissao * c.abatimento / 100.0;
     }
     if (c.base != 0) {
-        c.taxa = arredondar(c.comissao / c.base * 100.0, 2);
-        c.valor = arredondar(c.base / 100.0 * c.taxa, 2);
+        c.taxa = os::roundMoney(c.comissao / c.base * 100.0);
+        c.valor = os::roundMoney(c.base / 100.0 * c.taxa);
     }
     return c;
 }
@@ -67,7 +58,7 @@ void MesesAno::somar(int mes, double valor)
     if (mes < 1 || mes > 12)
         return;
     auto& m = meses[static_cast<size_t>(mes - 1)];
-    m = arredondar(m.value_or(0) + valor, 2);
+    m = os::roundMoney(m.value_or(0) + valor);
 }
 
 double MesesAno::total() const
@@ -75,7 +66,7 @@ double MesesAno::total() const
     double t = 0;
     for (const auto& m : meses)
         t += m.value_or(0);
-    return arredondar(t, 2);
+    return os::roundMoney(t);
 }
 
 const std::array<const char*, 12>& CamposMeses()

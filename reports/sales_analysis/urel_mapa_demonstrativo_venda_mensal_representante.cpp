@@ -2,6 +2,7 @@
 
 #include "frames/cadastros.h"
 #include "frames/relatorio_filtros.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "reports/sales_analysis/regras_faturamento.h"
 #include "reports/sales_analysis/relatorio_notas.h"
@@ -181,7 +182,7 @@ void TDemonstrativoVendaMensalBase::gerarTabela(EscopoProgresso& progresso)
         if (detalhado_) {
             porLugar.emplace_back(l.estado, l.cidade, l.nome, v);
         } else {
-            const double p = std::round(ParticipacaoPercentual(total, geral) * 100.0) / 100.0;
+            const double p = os::roundHalfAway(ParticipacaoPercentual(total, geral), 2);
             v << p;
             ordem.emplace_back(v, p);
         }

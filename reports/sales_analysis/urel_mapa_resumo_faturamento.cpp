@@ -1,6 +1,7 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento.h"
 
 #include "frames/relatorio_filtros.h"
+#include "platform/os/numbers.h"
 #include "reports/sales_analysis/regras_faturamento.h"
 #include "reports/sales_orders/regras_vendas_representantes.h"
 #include "sales/pendencia_item_pedido.h"
@@ -18,11 +19,6 @@ struct Linha {
     double quantidade = 0, total = 0;
 };
 using Chave = std::tuple<QString, QString, int>; // type, month key, group
-
-double duasCasas(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
 
 } // namespace resumo_faturamento
 
@@ -174,8 +170,8 @@ bool Tfrmrel_mapa_resumo_faturamento::carregarDados()
             l.descricao = grupo == 0 ? GrupoNaoDefinido : query1->field(QStringLiteral("GR_DESCRICAO")).asString();
         }
         const double total = query1->field(QStringLiteral("I_TOTAL")).asDouble();
-        l.quantidade = duasCasas(l.quantidade + query1->field(QStringLiteral("I_QUANTIDADE")).asDouble());
-        l.total = duasCasas(l.total + total);
+        l.quantidade = os::roundMoney(l.quantidade + query1->field(QStringLiteral("I_QUANTIDADE")).asDouble());
+        l.total = os::roundMoney(l.total + total);
         if (tipo == Faturamento)
             faturado += total;
         progresso.avancar();
@@ -195,7 +191,7 @@ bool Tfrmrel_mapa_resumo_faturamento::carregarDados()
     for (const auto& [chave, l] : linhas) {
         const auto& [tipo, mes, grupo] = chave;
         const double perc =
-            tipo == Faturamento ? std::round(ParticipacaoPercentual(l.total, faturado) * 1000.0) / 1000.0 : 0.0;
+            tipo == Faturamento ? os::roundHalfAway(ParticipacaoPercentual(l.total, faturado), 3) : 0.0;
         tbtemp->appendRecord({mes, l.exibicao, tipo, grupo, l.descricao, l.quantidade, l.total, perc});
     }
     tbtemp->addIndex(QStringLiteral("IDXDESCRICAO"), QStringLiteral("TIPO;PERIODO;DESCRICAO_GRUPO;GRUPO"));

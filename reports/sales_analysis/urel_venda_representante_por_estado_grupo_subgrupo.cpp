@@ -3,6 +3,7 @@
 #include "frames/cadastros.h"
 #include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_filtros.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "services/globais.h"
 
@@ -15,12 +16,6 @@
 #include <tuple>
 
 namespace venda_estado_grupo {
-
-double arredondarCasas(double v, int casas)
-{
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
-}
 
 } // namespace venda_estado_grupo
 
@@ -211,8 +206,8 @@ bool Tfrmrel_venda_representante_por_estado_grupo_subgrupo::carregarDados()
                                t("SP_DESCRICAO").left(50),
                                t("PR_DESCRICAO").left(120),
                                t("PR_UNIDADE").left(3)};
-            l.quantidade = arredondarCasas(l.quantidade + f("QUANTIDADE").asDouble(), 3);
-            l.total = arredondarCasas(l.total + f("LIQUIDO").asDouble(), 2);
+            l.quantidade = os::roundQuantity(l.quantidade + f("QUANTIDADE").asDouble());
+            l.total = os::roundMoney(l.total + f("LIQUIDO").asDouble());
             progresso.avancar();
         }
     }

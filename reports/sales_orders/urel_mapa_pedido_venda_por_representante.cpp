@@ -1,6 +1,7 @@
 #include "reports/sales_orders/urel_mapa_pedido_venda_por_representante.h"
 
 #include "frames/relatorio_filtros.h"
+#include "platform/os/numbers.h"
 #include "reports/sales_orders/regras_relatorios_clientes.h"
 #include "reports/sales_orders/relatorio_representantes.h"
 #include "services/mensagens.h"
@@ -213,8 +214,8 @@ bool Tfrmrel_mapa_pedido_venda_por_representante::carregarDados()
                      QString::fromUtf8(TitulosBloco[nivel - 1]), v("P_NUMERO"), t("P_ORDEM_COMPRA"),
                      v("P_EMISSAO"), v("P_CLIENTE"),
                      relatoriosclientes::NomeOuFantasia(t("CL_FANTASIA"), t("CL_NOME")).left(20),
-                     std::round(query1->field(QStringLiteral("I_QUANTIDADE")).asDouble() * 1000) / 1000,
-                     std::round(query1->field(QStringLiteral("P_TOTAL")).asDouble() * 100) / 100,
+                     os::roundQuantity(query1->field(QStringLiteral("I_QUANTIDADE")).asDouble()),
+                     os::roundMoney(query1->field(QStringLiteral("P_TOTAL")).asDouble()),
                      v("P_PREVISAO_ENTREGA"),
                      nivel == 2 ? QVariant(query1->field(QStringLiteral("N_NUMERO")).asInt()) : QVariant()});
             }

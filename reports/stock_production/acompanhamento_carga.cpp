@@ -6,11 +6,6 @@
 
 namespace {
 
-double q3(double v)
-{
-    return os::roundHalfAway(v, 3);
-}
-
 AcompanhamentoCarga linhasIniciais(const std::vector<ProdutoAcompanhamento>& produtos,
                                    std::map<int, size_t>& porProduto)
 {
@@ -19,7 +14,7 @@ AcompanhamentoCarga linhasIniciais(const std::vector<ProdutoAcompanhamento>& pro
     for (const ProdutoAcompanhamento& p : produtos) {
         LinhaAcompanhamentoCarga l;
         l.produto = p;
-        l.estoqueFinal = q3(p.saldo);
+        l.estoqueFinal = os::roundHalfAway(p.saldo, 3);
         porProduto.emplace(p.produto, a.linhas.size());
         a.linhas.push_back(l);
     }
@@ -29,10 +24,10 @@ AcompanhamentoCarga linhasIniciais(const std::vector<ProdutoAcompanhamento>& pro
 void aplicar(LinhaAcompanhamentoCarga& l, int slot, double quantidade)
 {
     const auto k = static_cast<size_t>(slot);
-    l.quantidade[k] = q3(l.quantidade[k] + quantidade);
-    l.estoqueFinal = q3(l.estoqueFinal - quantidade);
+    l.quantidade[k] = os::roundHalfAway(l.quantidade[k] + quantidade, 3);
+    l.estoqueFinal = os::roundHalfAway(l.estoqueFinal - quantidade, 3);
     l.estoque[k] = l.estoqueFinal;
-    l.cubagem[k] = q3(l.produto.cubagem * l.estoqueFinal);
+    l.cubagem[k] = os::roundHalfAway(l.produto.cubagem * l.estoqueFinal, 3);
 }
 
 } // namespace
@@ -105,8 +100,8 @@ std::vector<LinhaResumoAcompanhamento> ResumirAcompanhamento(const Acompanhament
             it = resumo.emplace(std::make_pair(l.produto.grupo, chave), r).first;
         }
         const SomaSlot s = SomaNegativaSlot(l, 0);
-        it->second.saldo = q3(it->second.saldo + s.saldo);
-        it->second.cubagem = q3(it->second.cubagem + s.cubagem);
+        it->second.saldo = os::roundHalfAway(it->second.saldo + s.saldo, 3);
+        it->second.cubagem = os::roundHalfAway(it->second.cubagem + s.cubagem, 3);
     }
     std::vector<LinhaResumoAcompanhamento> r;
     r.reserve(resumo.size());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Cp1252, EveryByteRoundTrips)
 {
     QByteArray all;
@@ -41,6 +43,53 @@ TEST(Numbers, RoundHalfAwayFromZero)
     };
     for (const Case& c : cases)
         EXPECT_EQ(os::roundHalfAway(c.value, c.decimals), c.expected) << c.value << " / " << c.decimals;
+}
+
+// The stored forms round on the digits a display shows: what the scaled
+// value std::round(v * 100) / 100 gets wrong must come out as displayed.
+TEST(Numbers, StoredFormsRoundAsDisplayed)
+{
+    struct Case {
+        double (*round)(double);
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {os::roundMoney, 1.005, 1.01},
+        {os::roundMoney, 1.005 * 1, 1.01},
+        {os::roundMoney, 2.675, 2.68},
+        {os::roundMoney, 1.0049999, 1.0},
+        {os::roundMoney, 0.285, 0.29},
+        {os::roundMoney, 0.285 * 100, 28.5},
+        {os::roundMoney, -1.005, -1.01},
+        {os::roundMoney, -2.675, -2.68},
+        {os::roundMoney, -0.125, -0.13},
+        {os::roundMoney, 1000000000.005, 1000000000.01},
+        {os::roundMoney, 1234567890.125, 1234567890.13},
+        {os::roundMoney, -999999999.995, -1000000000.0},
+        {os::roundMoney, 999999999.9949, 999999999.99},
+        {os::roundQuantity, 1.0005, 1.001},
+        {os::roundQuantity, -0.0005, -0.001},
+        {os::roundQuantity, 2.0004999, 2.0},
+        {os::roundQuantity, 1.001 * 3, 3.003},
+        {os::roundPrice, 0.000005, 0.00001},
+        {os::roundPrice, 12.345675, 12.34568},
+        {os::roundPrice, -12.345675, -12.34568},
+        {os::roundPrice, 1.123454999, 1.12345},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.round(c.value), c.expected) << c.value;
+
+    // Computed figures round on what they read: 0.285 * 100 is held as
+    // 28.499999999999996 and 10 * (1 - 0.0925) * 3 as 27.224999999999998.
+    EXPECT_EQ(os::roundHalfAway(0.285 * 100, 0), 29.0);
+    EXPECT_EQ(os::roundMoney(10 * (1 - 0.0925) * 3), 27.23);
+    EXPECT_EQ(os::roundHalfAway(-0.5, 0), -1.0);
+    EXPECT_EQ(os::formatNumber(0.285 * 100, 0), QString("29"));
+    EXPECT_EQ(os::formatNumber(2.675, 2), QString("2,68"));
+    // A figure that cannot be computed is stored as nothing.
+    EXPECT_EQ(os::roundMoney(std::numeric_limits<double>::quiet_NaN()), 0.0);
+    EXPECT_EQ(os::roundPrice(-std::numeric_limits<double>::infinity()), 0.0);
 }
 
 TEST(Numbers, BrazilianFormatting)

@@ -43,7 +43,7 @@ TEST(RegrasGerenciais, OrderInstalmentsFromPaymentDays)
         }
     }
     // The analytic line shows each third rounded.
-    EXPECT_DOUBLE_EQ(Centavos(ParcelasPedido(1000, d(10, 3), {30, 60, 90}, PrazoPedido::Positivos)[0].valor), 333.33);
+    EXPECT_DOUBLE_EQ(os::roundMoney(ParcelasPedido(1000, d(10, 3), {30, 60, 90}, PrazoPedido::Positivos)[0].valor), 333.33);
 }
 
 TEST(RegrasGerenciais, UnspentBudgetPerMonth)

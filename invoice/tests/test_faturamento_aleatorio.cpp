@@ -1,0 +1,357 @@
+// Random orders billed on a real database: a quote made into an order, more
+// items typed on the order, the order billed into an invoice and its titles
+// generated. Each document rounds its own figures; they must agree to the
+// cent, and the titles must add up to the invoice.
+#include "invoice/importacao_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice/titulos_nota_venda.h"
+#include "invoice_flow/importacao_pedido_venda.h"
+#include "sales/importacao_orcamento.h"
+#include "sales/orcamento.h"
+#include "sales/regras_item_pedido_venda.h"
+#include "services/globais_vendas.h"
+#include "services/importacao_documentos.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <random>
+
+namespace {
+
+class FaturamentoAleatorio : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        hoje = QDate(2026, 3, 10);
+        DefinirRelogioEstacao([this] { return QDateTime(hoje, QTime(10, 0)); });
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO, NOTA_SERIE, USA_DESCONTO_ITEM_PEDIDO_VENDA, "
+                 "CALCULO_FRETE_VENDA) VALUES (:E, 'SC', 3, 1, '2', 'Soma o Valor do Frete com o Total dos Produtos')",
+                 {{"E", EmpresaAtual}});
+        AbrirParametrosEmpresa();
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, 'PR', 18, 12)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, "
+                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, TRIBUTO_IPI, GERA_COMISSAO, GERA_DUPLICATA) "
+                 "VALUES (:E, '6101', 'VENDA', '2', '2', '1', '000', '50', '2', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) "
+                 "VALUES (:E, 1, 'REP', 0, 'Fatura', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA, INATIVO, "
+                 "NATUREZA, VENDEDOR) VALUES (:E, 7, 'ANA', 'PR', 'Normal', '1', '6101', 1)",
+                 {{"E", EmpresaAtual}});
+        // IPI at 10 %, 5 % and none; the middle one's ICMS base reduced.
+        for (auto [produto, ipi, reducao] : {std::tuple{10, 10.0, 0.0}, std::tuple{11, 5.0, 33.33},
+                                             std::tuple{12, 0.0, 0.0}})
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, "
+                     "PESO_LIQUIDO, PRECO_CUSTO, IPI, REDUCAO_ALIQUOTA_12, TRIBUTO) VALUES (:E, :P, :D, '2', '1', "
+                     "1.25, 1, 3, :I, :R, '000')",
+                     {{"E", EmpresaAtual}, {"P", produto}, {"D", QStringLiteral("PRODUTO %1").arg(produto)},
+                      {"I", ipi}, {"R", reducao}});
+        cfg = ConfiguracaoNota::daEmpresaAtual();
+        importacao = ParametrosImportacaoNota::daEmpresaAtual();
+        itemPedido = ParametrosItemPedidoAtual();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+
+    // Quantities with three decimals, prices with five (two on the quote,
+    // which stores them so), discounts with two. Half the lines are odd
+    // whole quantities at a price ending in half a cent, whose totals fall
+    // on the half that binary doubles hold just below or above.
+    bool meioCentavo() { return std::bernoulli_distribution(0.5)(gerador); }
+    double quantidade(bool meio)
+    {
+        return meio ? std::uniform_int_distribution<int>(0, 4)(gerador) * 2 + 1
+                    : std::uniform_int_distribution<int>(1, 999999)(gerador) / 1000.0;
+    }
+    double preco(int casas, bool meio)
+    {
+        if (meio && casas == 5)
+            return (std::uniform_int_distribution<int>(1, 200000)(gerador) * 10 + 5) / 1000.0;
+        const int escala = casas == 5 ? 100000 : 100;
+        return std::uniform_int_distribution<int>(1, 2000 * escala)(gerador) / static_cast<double>(escala);
+    }
+    double desconto()
+    {
+        return !descontoNosItens || std::bernoulli_distribution(0.5)(gerador) ? 0.0
+                                                         : std::uniform_int_distribution<int>(1, 5000)(gerador) / 100.0;
+    }
+    int produto() { return std::uniform_int_distribution<int>(10, 12)(gerador); }
+
+    int orcamento()
+    {
+        CabecalhoOrcamento c = NovoCabecalhoOrcamento(EmpresaAtual, hoje);
+        c.valores["CLIENTE"] = 7;
+        c.valores["NOME_CLIENTE"] = "ANA";
+        c.valores["CNPJ_CPF_CLIENTE"] = "111.444.777-35";
+        c.valores["CIDADE_CLIENTE"] = "CURITIBA";
+        c.valores["ESTADO_CLIENTE"] = "PR";
+        c.valores["NATUREZA_OPERACAO"] = "6101";
+        c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+        c.valores["ENQUADRAMENTO_TRIBUTARIO"] = "Lucro Real";
+        c.valores["VALOR_DESCONTO"] = std::uniform_int_distribution<int>(0, 2000)(gerador) / 100.0;
+        const ResultadoOrcamento r = GravarOrcamento(banco, c, true, false, hoje);
+        EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+        const int itens = std::uniform_int_distribution<int>(1, 3)(gerador);
+        for (int k = 0; k < itens; ++k) {
+            ItemOrcamento i;
+            i.empresa = EmpresaAtual;
+            i.numero = r.numero;
+            i.produto = produto();
+            i.descricao = QStringLiteral("PRODUTO %1").arg(i.produto);
+            i.naturezaOperacao = "6101";
+            i.aliquotaIcms = 12;
+            const bool meio = meioCentavo();
+            i.quantidade = quantidade(meio);
+            i.valor = preco(2, meio);
+            i.percentualDesconto01 = desconto();
+            i.percentualDesconto02 = desconto();
+            const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
+            EXPECT_TRUE(ri.gravado) << ri.mensagem.toStdString();
+        }
+        executar("UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", r.numero}, {"D", QDateTime(hoje, QTime(0, 0))}});
+        return r.numero;
+    }
+
+    // An item typed on the order after the quote's, with the freight share
+    // the order's charges gave it.
+    void digitarItem(int pedido, double quantidade, double valor, double desconto1, double desconto2, double frete)
+    {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = pedido;
+        i.produto = produto();
+        i.descricaoProduto = QStringLiteral("PRODUTO %1").arg(i.produto);
+        i.naturezaOperacao = "6101";
+        i.tributo = "000";
+        i.aliquotaIcms = 12;
+        i.quantidade = quantidade;
+        i.valor = valor;
+        i.percentualDesconto01 = desconto1;
+        i.percentualDesconto02 = desconto2;
+        i.valorFreteRateado = frete;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, itemPedido);
+        EXPECT_TRUE(r.gravado) << r.mensagem.toStdString();
+    }
+    void itensDigitados(int pedido)
+    {
+        const int itens = std::uniform_int_distribution<int>(1, 3)(gerador);
+        for (int k = 0; k < itens; ++k) {
+            const bool meio = meioCentavo();
+            const double q = quantidade(meio), v = preco(5, meio);
+            const double d1 = meio ? 0.0 : desconto(), d2 = meio ? 0.0 : desconto();
+            digitarItem(pedido, q, v, d1, d2, std::uniform_int_distribution<int>(0, 5000)(gerador) / 100.0);
+        }
+        fecharPedido(pedido);
+    }
+    // The header keeps the freight it spread and the payment days.
+    void fecharPedido(int pedido)
+    {
+        executar("UPDATE PEDIDO_VENDA SET VALOR_FRETE = (SELECT SUM(VALOR_FRETE_RATEADO) FROM IT_PEDIDO_VENDA I "
+                 "WHERE I.EMPRESA = PEDIDO_VENDA.EMPRESA AND I.NUMERO = PEDIDO_VENDA.NUMERO), DIAS_01 = 30, "
+                 "DIAS_02 = 60, DIAS_03 = 90 WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", pedido}});
+    }
+
+    // The order billed into a new invoice, as the picker hands it over.
+    int faturarPedido(int pedido)
+    {
+        nota = std::make_unique<NotaFiscalVenda>(banco, EmpresaAtual, cfg, 1);
+        nota->definirHoje(hoje);
+        nota->Limpar();
+        ListaImportacaoPedido l(banco, EmpresaAtual, ParametrosListaPedido::daEmpresaAtual());
+        EXPECT_EQ(l.FiltrarPorNumero(pedido), QString());
+        importacao::IniciarSelecao();
+        EXPECT_TRUE(l.Importar());
+        DialogosImportacaoNota d;
+        d.confirmar = [](const QString&) { return true; };
+        nota->EmImportacao = true;
+        EXPECT_TRUE(ImportaPedidoVenda(*nota, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(),
+                                       importacao, d));
+        nota->EmImportacao = false;
+        return nota->query1.field("NUMERO").asInt();
+    }
+    // The user's save of the invoice, then its titles.
+    void gerarTitulos(int numero)
+    {
+        ASSERT_TRUE(nota->Gravar(false));
+        DocumentoVencimento v;
+        v.chave = {EmpresaAtual, QStringLiteral("NF"), 7, numero, 1};
+        v.emissao = hoje;
+        EXPECT_TRUE(titulos_nota_venda::GerarTitulos(*nota, v, TabelaParcelas::Receber));
+    }
+
+    // The columns of one row, as stored.
+    QVariantMap linha(const QString& sql, const QVariantMap& parametros)
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        QVariantMap r;
+        if (!q.isEmpty())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                r.insert(q.fieldDef(i).name.trimmed(), q.field(i).value());
+        return r;
+    }
+
+    QDate hoje;
+    std::mt19937 gerador;
+    ConfiguracaoNota cfg;
+    ParametrosImportacaoNota importacao;
+    ParametrosItemPedido itemPedido;
+    std::unique_ptr<NotaFiscalVenda> nota;
+    // USA_DESCONTO_ITEM_PEDIDO_VENDA: with it the invoice takes the order
+    // item's discounted unit value, without it the order's price itself.
+    bool descontoNosItens = true;
+};
+
+// Whole cents of a stored amount (a null column is 0).
+qint64 centavos(const QVariant& v)
+{
+    return std::llround(v.toDouble() * 100);
+}
+
+// The columns both rows hold, compared to the cent.
+void compararCentavos(const QVariantMap& a, const QVariantMap& b, std::initializer_list<const char*> colunas,
+                      const QString& onde)
+{
+    for (const char* c : colunas)
+        EXPECT_EQ(centavos(a.value(QLatin1String(c))), centavos(b.value(QLatin1String(c))))
+            << onde.toStdString() << " " << c << ": " << a.value(QLatin1String(c)).toDouble() << " / "
+            << b.value(QLatin1String(c)).toDouble();
+}
+
+TEST_P(FaturamentoAleatorio, QuoteOrderAndInvoiceAgreeToTheCent)
+{
+    testsupport::ScriptedDialogs dialogos;
+    const char* const semente = std::getenv("KELMARIS_SEMENTE");
+    const unsigned valorSemente = semente ? std::strtoul(semente, nullptr, 10) : std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "KELMARIS_SEMENTE=" << valorSemente);
+    gerador.seed(valorSemente);
+    for (int k = 0; k < 8; ++k) {
+        descontoNosItens = k % 2 == 0;
+        importacao.usaDescontoItemPedido = descontoNosItens;
+        const int numeroOrcamento = orcamento();
+        OrcamentoParaPedido = numeroOrcamento;
+        const ResultadoImportacaoOrcamento r =
+            ImportarOrcamento(banco, EmpresaAtual, numeroOrcamento, PedidoImportacaoOrcamento{1, 0}, hoje);
+        ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+        const int pedido = r.numeroPedido;
+        const QVariantMap chaveOrcamento{{"E", EmpresaAtual}, {"N", numeroOrcamento}};
+        const QVariantMap chavePedido{{"E", EmpresaAtual}, {"N", pedido}};
+        const auto itemPedido = [&](int seq) {
+            return linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                         {{"E", EmpresaAtual}, {"N", pedido}, {"S", seq}});
+        };
+
+        // The quote's items and totals, recomputed by the order.
+        compararCentavos(linha("SELECT * FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N", chaveOrcamento),
+                         linha("SELECT * FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", chavePedido),
+                         {"TOTAL_PRODUTO", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI", "VALOR_DESCONTO", "TOTAL"},
+                         QStringLiteral("quote %1").arg(numeroOrcamento));
+        int doOrcamento = 0;
+        for (;; ++doOrcamento) {
+            const QVariantMap io = linha("SELECT * FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", numeroOrcamento}, {"S", doOrcamento + 1}});
+            if (io.isEmpty())
+                break;
+            compararCentavos(io, itemPedido(doOrcamento + 1),
+                             {"TOTAL", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI"},
+                             QStringLiteral("quote %1 item %2").arg(numeroOrcamento).arg(doOrcamento + 1));
+        }
+        ASSERT_GT(doOrcamento, 0);
+
+        itensDigitados(pedido);
+        const int numeroNota = faturarPedido(pedido);
+        const QVariantMap cabecalhoPedido = linha("SELECT * FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", chavePedido);
+        const QVariantMap chaveNota{{"E", EmpresaAtual}, {"N", numeroNota}};
+        const auto cabecalhoNota = [&] {
+            return linha("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N", chaveNota);
+        };
+
+        // Every order item billed as it was computed on the order.
+        for (int seq = 1;; ++seq) {
+            const QVariantMap ip = itemPedido(seq);
+            if (ip.isEmpty())
+                break;
+            const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                         "PEDIDO_NUMERO = :P AND PEDIDO_SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", pedido}, {"S", seq}});
+            ASSERT_FALSE(in.isEmpty()) << "order " << pedido << " item " << seq;
+            compararCentavos(ip, in, {"TOTAL", "VALOR_FRETE_RATEADO", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI"},
+                             QStringLiteral("order %1 item %2").arg(pedido).arg(seq));
+        }
+        const QVariantMap nf = cabecalhoNota();
+        compararCentavos(cabecalhoPedido, nf,
+                         {"TOTAL_PRODUTO", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI", "VALOR_DESCONTO",
+                          "VALOR_FRETE"},
+                         QStringLiteral("order %1").arg(pedido));
+        // The order's total leaves out the freight its header keeps apart.
+        EXPECT_EQ(centavos(cabecalhoPedido.value("TOTAL")) + centavos(cabecalhoPedido.value("VALOR_FRETE")),
+                  centavos(nf.value("TOTAL")))
+            << "order " << pedido;
+
+        // The header save spreads the discount and freight over the items;
+        // the titles then add up to the invoice.
+        gerarTitulos(numeroNota);
+        const QVariantMap titulos = linha("SELECT SUM(VALOR) VALOR, COUNT(*) QUANTOS FROM RECEBER WHERE EMPRESA = :E "
+                                          "AND DOCUMENTO = 'NF' AND SERIE = 1 AND NUMERO = :N",
+                                          chaveNota);
+        EXPECT_EQ(titulos.value("QUANTOS").toInt(), 3);
+        EXPECT_EQ(centavos(titulos.value("VALOR")), centavos(cabecalhoNota().value("TOTAL"))) << "invoice " << numeroNota;
+    }
+}
+
+// A price ending in half a cent, billed without the item discounts: the
+// invoice item's total is the order's, halves away from zero as displayed.
+TEST_P(FaturamentoAleatorio, HalfCentTotalsBillAsTheOrderRoundedThem)
+{
+    testsupport::ScriptedDialogs dialogos;
+    descontoNosItens = false;
+    importacao.usaDescontoItemPedido = false;
+    const int numeroOrcamento = orcamento();
+    OrcamentoParaPedido = numeroOrcamento;
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, EmpresaAtual, numeroOrcamento, PedidoImportacaoOrcamento{1, 0}, hoje);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const int primeiro = linha("SELECT MAX(SEQ) S FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                               {{"E", EmpresaAtual}, {"N", r.numeroPedido}})
+                             .value("S")
+                             .toInt() +
+                         1;
+    const struct {
+        double quantidade, valor, total;
+    } casos[] = {{1, 1.005, 1.01}, {1, 2.675, 2.68}, {1, 0.285, 0.29}};
+    for (const auto& c : casos)
+        digitarItem(r.numeroPedido, c.quantidade, c.valor, 0, 0, 0);
+    fecharPedido(r.numeroPedido);
+    const int numeroNota = faturarPedido(r.numeroPedido);
+    for (int k = 0; k < static_cast<int>(std::size(casos)); ++k) {
+        const QVariantMap chave{{"E", EmpresaAtual}, {"P", r.numeroPedido}, {"S", primeiro + k}};
+        const QVariantMap ip =
+            linha("SELECT TOTAL FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P AND SEQ = :S", chave);
+        const QVariantMap in = linha("SELECT TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                     "PEDIDO_NUMERO = :P AND PEDIDO_SEQ = :S",
+                                     {{"E", EmpresaAtual}, {"P", r.numeroPedido}, {"S", primeiro + k}, {"N", numeroNota}});
+        EXPECT_EQ(ip.value("TOTAL").toDouble(), casos[k].total) << casos[k].valor;
+        EXPECT_EQ(in.value("TOTAL").toDouble(), casos[k].total) << casos[k].valor;
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(FaturamentoAleatorio);
+
+} // namespace

@@ -657,8 +657,9 @@ TEST_P(TelaNotaFiscal, FullSaveKeepsTheInvoiceOpenWhenTheHandOverIsRefused)
     // The commission question, "Deseja gerar o arquivo XML da NF-e?", the launcher's message.
     dialogos.answer(ui::Button::No).answer(ui::Button::Yes).answerOk();
     t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
-    EXPECT_EQ(dialogos.lastText(),
-              QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\""));
+    EXPECT_TRUE(dialogos.lastText().startsWith(
+        QStringLiteral("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\"\n")))
+        << dialogos.lastText().toStdString();
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
     EXPECT_EQ(t.nota().query1.field("STATUS").asString(), QStringLiteral("Pendente"));
     EXPECT_EQ(t.nota().ModoInclusao, 0);

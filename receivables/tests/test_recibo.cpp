@@ -146,6 +146,7 @@ TEST_P(TelaRecibo, PagadorSemCadastroEReferenciaObrigatoria)
 
 TEST_P(TelaRecibo, SegundoEnterNaReferenciaDesfazALinhaESegue)
 {
+    testsupport::ScriptedDialogs d;
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
     UsuarioAtual = 1;
@@ -169,7 +170,11 @@ TEST_P(TelaRecibo, SegundoEnterNaReferenciaDesfazALinhaESegue)
     QApplication::processEvents();
     EXPECT_EQ(tela.mmreferencia->toPlainText(), QStringLiteral("ALUGUEL\nDE JUNHO"));
     EXPECT_FALSE(tela.mmreferencia->hasFocus());
-    tela.close();
+    // The typed reference was not saved: leaving asks, and "Não" drops it.
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(tela.close());
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                           "Deseja gravar as alterações antes de sair da tela?"));
     PastaServidor.clear();
 }
 

@@ -739,9 +739,13 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
     telasteste::tecla(&t, Qt::Key_F10);
     QApplication::processEvents();
     EXPECT_EQ(usuario.dialogos, QStringList{"Tfrmmov_nota_fiscal_venda_vencimento"});
-    EXPECT_EQ(usuario.vistas(),
-              (QStringList{"Deseja gerar o arquivo XML da NF-e?",
-                           "O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\""}));
+    // The question, then the launcher's message, which goes on to say where
+    // the program goes.
+    const QStringList vistas = usuario.vistas();
+    ASSERT_EQ(vistas.size(), 2) << vistas.join('\n').toStdString();
+    EXPECT_EQ(vistas[0], "Deseja gerar o arquivo XML da NF-e?");
+    EXPECT_TRUE(vistas[1].startsWith("O sistema não conseguiu localizar o arquivo \"NFe.exe\" para o comando \"Gerar_XML\"\n"))
+        << vistas[1].toStdString();
     EXPECT_EQ(t.edtnumero->text(), numero);
     EXPECT_EQ(valor("SELECT LIST(CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS NUMERIC(15,2)), ' ') FROM (SELECT * "
                     "FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' ORDER BY SEQ)"),

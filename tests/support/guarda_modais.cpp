@@ -26,6 +26,12 @@ std::string descrever(const QWidget* janela)
 
 } // namespace
 
+namespace {
+int esperaDefinidaMs = 0;
+} // namespace
+
+void GuardaModais::definirEsperaMs(int esperaMs) { esperaDefinidaMs = esperaMs; }
+
 GuardaModais::GuardaModais(int esperaMs) : esperaMs_(esperaMs)
 {
     relogio_.setInterval(50);
@@ -97,7 +103,7 @@ void GuardaModais::verificar()
             v.parada.invalidate();
         } else if (!v.parada.isValid()) {
             v.parada.start();
-        } else if (v.parada.elapsed() >= esperaMs_) {
+        } else if (v.parada.elapsed() >= (esperaDefinidaMs > 0 ? esperaDefinidaMs : esperaMs_)) {
             presas.push_back(v.janela);
             it = vigias_.erase(it);
             continue;

@@ -18,7 +18,13 @@ namespace testsupport {
 class GuardaModais : public QObject {
 public:
     // espera: how long a modal loop may sit idle with nobody acting on it.
-    explicit GuardaModais(int esperaMs = 2000);
+    // Long work in a worker thread behind a modal progress window looks idle
+    // to the guard, so the wait is far above any such stretch on a loaded
+    // two-processor machine, and still well inside ctest's timeout.
+    explicit GuardaModais(int esperaMs = 120000);
+    // Tests of the guard itself shorten the wait of every guard; <= 0 gives
+    // each guard its own back.
+    static void definirEsperaMs(int esperaMs);
     ~GuardaModais() override;
     GuardaModais(const GuardaModais&) = delete;
     GuardaModais& operator=(const GuardaModais&) = delete;

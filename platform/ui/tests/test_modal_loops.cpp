@@ -2,6 +2,7 @@
 // at once (the guard every test process runs), and a screen that closes
 // itself while it opens ends its modal opening.
 #include "platform/ui/screen.h"
+#include "tests/support/guarda_modais.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -18,6 +19,12 @@
 namespace {
 
 // Seconds a modal loop took to come back; a hang would reach ctest's timeout.
+// The guard's wait shortened while a test of the guard runs.
+struct EsperaCurta {
+    EsperaCurta() { testsupport::GuardaModais::definirEsperaMs(2000); }
+    ~EsperaCurta() { testsupport::GuardaModais::definirEsperaMs(0); }
+};
+
 template <class F>
 double segundos(F&& f)
 {
@@ -29,6 +36,7 @@ double segundos(F&& f)
 
 TEST(ModalLoops, AnUnansweredDialogFailsWithItsTitle)
 {
+    EsperaCurta curta;
     QDialog dialogo;
     dialogo.setWindowTitle(QStringLiteral("Senha do Supervisor"));
     new QLabel(QStringLiteral("Informe a senha"), &dialogo);
@@ -133,6 +141,7 @@ private:
 
 TEST(ModalLoops, AWindowClosedBeforeItsLoopFailsWithItsTitle)
 {
+    EsperaCurta curta;
     DialogoQueSeEsconde dialogo;
     dialogo.setWindowTitle(QStringLiteral("Gerar Lotes"));
     const double tempo = segundos([&] {

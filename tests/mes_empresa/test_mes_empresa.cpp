@@ -158,14 +158,12 @@ protected:
     std::string valor(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toStdString(); }
     // Step 7: the SPED Fiscal and SINTEGRA of the month written as their
     // screens write them, clean under the layout validators, and their key
-    // records the month's entries and billed invoices as stored. A year
-    // without a SPED layout held is refused with `recusaSped`.
-    me::LivrosFiscais livrosFiscais(const QDate& mes, const QString& recusaSped = {}, int inventario = 0)
+    // records the month's entries and billed invoices as stored.
+    me::LivrosFiscais livrosFiscais(const QDate& mes, int inventario = 0)
     {
         const me::LivrosFiscais l = me::EscreverLivrosFiscais(banco, EmpresaAtual, mes, inventario);
-        EXPECT_EQ(l.recusasSped, recusaSped.isEmpty() ? QStringList() : QStringList{recusaSped})
-            << l.recusasSped.join('\n').toStdString();
-        EXPECT_EQ(l.sped.isEmpty(), !recusaSped.isEmpty());
+        EXPECT_EQ(l.recusasSped, QStringList()) << l.recusasSped.join('\n').toStdString();
+        EXPECT_FALSE(l.sped.isEmpty());
         EXPECT_FALSE(l.sintegra.isEmpty());
         EXPECT_TRUE(l.achadosSped.isEmpty()) << l.achadosSped.join('\n').toStdString();
         EXPECT_TRUE(l.achadosSintegra.isEmpty()) << l.achadosSintegra.join('\n').toStdString();
@@ -421,7 +419,7 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "NUMERIC(15,2)), ' ') FROM (SELECT * FROM IT_INVENTARIO WHERE EMPRESA = :E AND NUMERO = " +
                     QString::number(inventario) + " ORDER BY PRODUTO)"),
               "100:50.000:220.00 200:1.000:0.00");
-    const me::LivrosFiscais livros = livrosFiscais(QDate(2026, 12, 1), {}, inventario);
+    const me::LivrosFiscais livros = livrosFiscais(QDate(2026, 12, 1), inventario);
     const QByteArray& sped = livros.conteudoSped;
     EXPECT_TRUE(sped.contains("|H005|31122026|220,00|01|")) << sped.constData();
     EXPECT_TRUE(sped.contains("|0200|100|CHAPA DE ACO 2MM|||KG|01|72085100|")) << sped.constData();

@@ -150,8 +150,14 @@ bool ExecutarCTe(const QString& comando, const QString& campo3, const QString& c
 
 void VerificarValidadeCertificado()
 {
-    if (!IdeEmExecucao())
-        ExecutarNFe(QStringLiteral("Validade_Certificado"));
+    if (IdeEmExecucao())
+        return;
+    // A station without the NF-e program (it is installed apart from the
+    // system) has no certificate to check: a message at every start would only
+    // hide the ones that matter. The NF-e actions still say where it goes.
+    if (!QFileInfo(CaminhoProgramaCompanheiro(ProgramaNFe)).isFile())
+        return;
+    ExecutarNFe(QStringLiteral("Validade_Certificado"));
 }
 
 void CarregarDllCte()

@@ -100,7 +100,7 @@ void Transaction::executeImmediate(const QString& sql)
     ensureActive();
     const QByteArray text = sql.toUtf8();
     detail::Status st;
-    ITransaction* same = db_.attachment()->execute(&st, handle_, static_cast<unsigned>(text.size()), text.constData(),
+    Firebird::ITransaction* same = db_.attachment()->execute(&st, handle_, static_cast<unsigned>(text.size()), text.constData(),
                                                    3, nullptr, nullptr, nullptr, nullptr);
     st.check(sql);
     // Savepoints aside, what runs here may change the schema.

@@ -161,6 +161,13 @@ TEST_F(Companheiros, ProgramaAusenteAvisaENaoIniciaNada)
                              "O programa não faz parte do sistema: instale-o na pasta \"")
                   + QDir::toNativeSeparators(pasta.path() + QStringLiteral("/")) + QStringLiteral("\" com o nome \"NFe\"."));
     EXPECT_FALSE(QFile::exists(log("NFe")));
+
+    // The certificate check at every start asks nothing of a station that
+    // has no NF-e program: the actions that need it say where it goes.
+    dialogos.clear();
+    VerificarValidadeCertificado();
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_FALSE(QFile::exists(log("NFe")));
 }
 
 TEST_F(Companheiros, NovaChamadaFechaAInstanciaAberta)

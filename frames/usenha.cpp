@@ -560,14 +560,15 @@ bool Tfrmsenha::ConferirUsuario()
     }
 
     const QString digitada = edtsenha->text();
-    const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada);
+    const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada, SenhasLegiveisAceitas(*transacao_));
     if (conferencia == ConferenciaSenha::Recusada) {
         MensagemAtencao(QStringLiteral("Senha inválida. Tente novamente..."));
         edtsenha->setFocus();
         return false;
     }
     if (conferencia == ConferenciaSenha::AceitaAntiga) {
-        // An old readable value: from now on only its hash is kept.
+        // An old value (readable, or the hashes of both its readings): from
+        // now on only the hash of the password typed is kept.
         gravarSenhaUsuario(*transacao_, empresa, codigo, digitada, armazenada);
         transacao_->commitRetaining();
     }

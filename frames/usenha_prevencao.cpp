@@ -79,10 +79,10 @@ bool ConferirSenhaSupervisor(int empresa, const QString& digitada)
     if (armazenada.isEmpty())
         return false;
     if (SenhaEmHash(armazenada))
-        return ConferirSenha(digitada, armazenada) == ConferenciaSenha::Aceita;
-    // A value kept in clear by an older version: compared without case, then
-    // replaced by its hash.
-    if (digitada.toUpper() != armazenada.toUpper())
+        return ConferirSenha(digitada, armazenada) != ConferenciaSenha::Recusada;
+    // A value kept in clear by an older version, until the upgrade hashes it:
+    // compared without case, then replaced by its hash.
+    if (!SenhasLegiveisAceitas(tr) || digitada.toUpper() != armazenada.toUpper())
         return false;
     gravarSenhaArmazenada(tr, empresa, HashSenhaSupervisor(armazenada.toUpper()));
     tr.commit();

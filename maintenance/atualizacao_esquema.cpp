@@ -11,6 +11,7 @@
 #include "platform/os/outside_file.h"
 #include "services/atualizacao_programa.h"
 #include "services/segredos.h"
+#include "services/senhas.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -275,6 +276,16 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Procedimento do registro de entradas que executava um filtro recebido removido"),
          [](AtualizacaoEsquema& a) { a.ExcluirProcedimento(QStringLiteral("PRO_REL_REGISTRO_ENTRADA_DET")); },
          {}},
+        // Once done, the login and the password prompts accept hashes only.
+        {PassoSenhasEmHash,
+         QStringLiteral("Senhas dos usuários, de prevenção e de suporte guardadas em hash"),
+         [](AtualizacaoEsquema& a) {
+             // The hashes are longer than the readable values.
+             a.CompletarTabela(QStringLiteral("USUARIO_SISTEMA"));
+             a.CompletarTabela(QStringLiteral("PARSIS"));
+             a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
+         },
+         [](db::Transaction& tr) { CifrarSenhasLegiveis(tr); }},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -822,23 +822,6 @@ FerramentaSuporte mascaraChave()
 // ---------------------------------------------------------------------------
 // Passwords and item texts
 
-// An old stored value: the Base64 of the password when it decodes to text
-// of its own, else the password itself.
-QString senhaAntiga(const QString& armazenada)
-{
-    static const QRegularExpression base64(QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
-    if (!base64.match(armazenada).hasMatch())
-        return armazenada;
-    const QByteArray bytes = QByteArray::fromBase64(armazenada.toLatin1());
-    const QString texto = QString::fromUtf8(bytes);
-    if (texto.isEmpty() || texto.toUtf8() != bytes)
-        return armazenada;
-    for (const QChar c : texto)
-        if (!c.isPrint())
-            return armazenada;
-    return texto;
-}
-
 FerramentaSuporte criptografarSenhas()
 {
     FerramentaSuporte f;
@@ -856,7 +839,7 @@ FerramentaSuporte criptografarSenhas()
         for (le.first(); !le.eof(); le.next()) {
             const QString armazenada = le.field("SENHA").asString().trimmed();
             if (!armazenada.isEmpty() && !SenhaEmHash(armazenada)) {
-                const QString hash = GerarHashSenha(senhaAntiga(armazenada));
+                const QString hash = HashSenhaLegivel(armazenada, true);
                 if (hash.isEmpty())
                     throw std::runtime_error(u("Erro ao gerar o hash da senha do usuário %1")
                                                  .arg(le.field("CADASTRO").asInt())

@@ -27,7 +27,8 @@ namespace {
 constexpr int cadastroParametros = 1;
 constexpr int tamanhoSenha = 20;
 
-// An old value kept in clear is replaced by its hash once it was accepted.
+// An old value (kept in clear, or the hashes of both its readings) is
+// replaced by the hash of the password once it was accepted.
 void substituirPorHash(const QString& digitada, const QString& armazenada)
 {
     try {
@@ -170,7 +171,14 @@ void Tfrmsenha_suporte::btnokClick()
     }
     // Compared in upper case, as the support password always was.
     const QString digitada = edtsenha->text().toUpper();
-    const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada);
+    ConferenciaSenha conferencia = ConferenciaSenha::Recusada;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        conferencia = ConferirSenha(digitada, armazenada, SenhasLegiveisAceitas(tr));
+    } catch (const std::exception& e) {
+        TraduzirErroBanco(e);
+        return;
+    }
     if (conferencia == ConferenciaSenha::Recusada) {
         ++recusas_;
         GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Senha de suporte"), QStringLiteral("Recusada"),

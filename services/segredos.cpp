@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,29 +65,17 @@ QByteArray criarChave(const QString& caminho)
 }
 
 struct ColunaSegredo {
-    const char* tabela;
-    const char* coluna;
-    const char* chaves; // key columns, comma separated
-    bool base64;        // stored as Base64 by older versions
+    ColunaCredencial coluna;
+    bool base64; // stored as Base64 by older versions
 };
 
 const ColunaSegredo colunasSegredo[] = {
-    {"PARSIS", "CERTIFICADO_SENHA", "EMPRESA", false},
-    {"PARSIS", "EMAIL_SENHA", "EMPRESA", false},
-    {"PARSIS", "NFE_FTP_SENHA", "EMPRESA", false},
-    {"USUARIO_SISTEMA", "EMAIL_SENHA", "EMPRESA,CADASTRO", false},
-    {"PARAMETRO_SISTEMA", "SENHA_FTP", "CADASTRO", true},
+    {{"PARSIS", "CERTIFICADO_SENHA", "EMPRESA"}, false},
+    {{"PARSIS", "EMAIL_SENHA", "EMPRESA"}, false},
+    {{"PARSIS", "NFE_FTP_SENHA", "EMPRESA"}, false},
+    {{"USUARIO_SISTEMA", "EMAIL_SENHA", "EMPRESA,CADASTRO"}, false},
+    {{"PARAMETRO_SISTEMA", "SENHA_FTP", "CADASTRO"}, true},
 };
-
-bool colunaExiste(db::Transaction& tr, const QString& tabela, const QString& coluna)
-{
-    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND "
-                                   "RDB$FIELD_NAME = :C"));
-    q.setString("T", tabela);
-    q.setString("C", coluna);
-    q.open();
-    return !q.eof();
-}
 
 } // namespace
 
@@ -144,30 +133,56 @@ QString DecifrarSegredoBase64(const QString& armazenado)
 int CifrarSegredosArmazenados(db::Transaction& tr)
 {
     int selados = 0;
-    for (const ColunaSegredo& c : colunasSegredo) {
-        const QString tabela = QString::fromLatin1(c.tabela);
-        const QString coluna = QString::fromLatin1(c.coluna);
-        if (!colunaExiste(tr, tabela, coluna))
-            continue;
-        const QStringList chaves = QString::fromLatin1(c.chaves).split(QLatin1Char(','));
-        // Names from the table above only; every value is bound.
-        db::Query q(tr, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' AND %2 NOT LIKE 'ks1:%'")
-                            .arg(chaves.join(QStringLiteral(", ")), coluna, tabela));
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const QString armazenado = q.field(coluna).asString();
+    for (const ColunaSegredo& c : colunasSegredo)
+        selados += ConverterColunaCredencial(tr, c.coluna, QStringLiteral("ks1:"), [&c](const QString& armazenado) {
             const QString claro = c.base64 ? DecodificarBase64(armazenado) : armazenado;
-            QStringList condicao;
-            for (const QString& k : chaves)
-                condicao << k + QStringLiteral(" = :") + k;
-            db::Query u(tr, QStringLiteral("UPDATE %1 SET %2 = :VALOR WHERE %3")
-                                .arg(tabela, coluna, condicao.join(QStringLiteral(" AND "))));
-            u.setString("VALOR", claro.isEmpty() ? QString() : CifrarSegredo(claro));
-            for (const QString& k : chaves)
-                u.setValue(k, q.field(k).value());
-            u.execute();
-            ++selados;
-        }
-    }
+            return claro.isEmpty() ? QString() : CifrarSegredo(claro);
+        });
     return selados;
+}
+
+bool ColunaExisteBanco(db::Transaction& tr, const QString& tabela, const QString& coluna)
+{
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND "
+                                   "RDB$FIELD_NAME = :C"));
+    q.setString("T", tabela);
+    q.setString("C", coluna);
+    q.open();
+    return !q.eof();
+}
+
+int ConverterColunaCredencial(db::Transaction& tr, const ColunaCredencial& c, const QString& pronto,
+                              const std::function<QString(const QString&)>& converter)
+{
+    const QString tabela = QString::fromLatin1(c.tabela);
+    const QString coluna = QString::fromLatin1(c.coluna);
+    if (!ColunaExisteBanco(tr, tabela, coluna))
+        return 0;
+    const QStringList chaves = QString::fromLatin1(c.chaves).split(QLatin1Char(','));
+    QStringList condicao;
+    for (const QString& k : chaves)
+        condicao << k + QStringLiteral(" = :") + k;
+    // Names from the program's own tables only; every value is bound.
+    db::Query q(tr, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> '' AND %2 NOT STARTING WITH :PRONTO")
+                        .arg(chaves.join(QStringLiteral(", ")), coluna, tabela));
+    q.setString("PRONTO", pronto);
+    q.open();
+    int convertidos = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString armazenado = q.field(coluna).asString();
+        const QString novo = converter(armazenado);
+        if (novo == armazenado)
+            continue;
+        db::Query u(tr, QStringLiteral("UPDATE %1 SET %2 = :VALOR WHERE %3")
+                            .arg(tabela, coluna, condicao.join(QStringLiteral(" AND "))));
+        if (novo.isEmpty())
+            u.setNull("VALOR");
+        else
+            u.setString("VALOR", novo);
+        for (const QString& k : chaves)
+            u.setValue(k, q.field(k).value());
+        u.execute();
+        ++convertidos;
+    }
+    return convertidos;
 }

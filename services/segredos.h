@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 inline const QString ArquivoChaveSegredos = QStringLiteral("kelmaris-segredos.key");
@@ -38,3 +39,19 @@ QString DecifrarSegredoBase64(const QString& armazenado);
 // any number of times. Columns the database lacks are skipped. Answers how
 // many values were sealed; the caller commits.
 int CifrarSegredosArmazenados(db::Transaction& tr);
+
+// A text column that keeps credentials, and the key columns of its rows
+// (comma separated).
+struct ColunaCredencial {
+    const char* tabela;
+    const char* coluna;
+    const char* chaves;
+};
+// Whether the database has that column of that table.
+bool ColunaExisteBanco(db::Transaction& tr, const QString& tabela, const QString& coluna);
+// Replaces every value of the column that is not empty and does not start
+// with pronto (already converted) by what converter answers for it (an empty
+// answer stores NULL; the same value is left alone). A column the database
+// lacks is skipped. Answers how many values were replaced.
+int ConverterColunaCredencial(db::Transaction& tr, const ColunaCredencial& c, const QString& pronto,
+                              const std::function<QString(const QString&)>& converter);

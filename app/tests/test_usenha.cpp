@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -200,66 +201,86 @@ struct CasoSenha {
     const char* nome;
     QString armazenada;
     QString digitada;
-    bool aceita;
-    bool trocadaPorHash;
+    bool aceita;         // while the database waits for the step that hashes readable passwords
+    bool aceitaDepois;   // once it ran
+    bool trocadaPorHash; // when accepted
 };
 
+// A readable value is accepted (and replaced by its hash) only while the
+// upgrade step that hashes every readable password has not run: a station
+// logs in to run it. What the step leaves of a value with two readings (both
+// hashes) takes either password once, keeping then the hash of the one typed.
 TEST_P(Login, AcceptsStoredFormsAndReplacesOldOnesByTheirHash)
 {
     const int e = empresa(QStringLiteral("ACEITACAO"));
     EmpresaAtual = e;
+    const QString ambas = HashSenhaLegivel(QStringLiteral("QUJD"), true);
+    ASSERT_EQ(ambas.count(QLatin1Char('|')), 1);
     const std::vector<CasoSenha> casos = {
-        {"hash", GerarHashSenha("SEGREDO"), "SEGREDO", true, false},
-        {"hash typed in lower case", GerarHashSenha("SEGREDO"), "segredo", true, false},
-        {"hash wrong", GerarHashSenha("SEGREDO"), "SEGREDA", false, false},
-        {"old Base64", CodificarBase64("SEGREDO"), "SEGREDO", true, true},
-        {"old plain", "ABC", "ABC", true, true},
-        {"old plain wrong", "ABC", "ABD", false, false},
-        {"empty typed for plain", "ABC", "", false, false},
-        {"no master password", GerarHashSenha("SEGREDO"), "K#T$W5830", false, false},
+        {"hash", GerarHashSenha("SEGREDO"), "SEGREDO", true, true, false},
+        {"hash typed in lower case", GerarHashSenha("SEGREDO"), "segredo", true, true, false},
+        {"hash wrong", GerarHashSenha("SEGREDO"), "SEGREDA", false, false, false},
+        {"old Base64", CodificarBase64("SEGREDO"), "SEGREDO", true, false, true},
+        {"old plain", "ABC", "ABC", true, false, true},
+        {"old plain wrong", "ABC", "ABD", false, false, false},
+        {"empty typed for plain", "ABC", "", false, false, false},
+        {"no master password", GerarHashSenha("SEGREDO"), "K#T$W5830", false, false, false},
+        {"both readings, the decoded one", ambas, "ABC", true, true, true},
+        {"both readings, the text", ambas, "QUJD", true, true, true},
+        {"both readings, neither", ambas, "ABD", false, false, false},
     };
+    const auto desfazer = qScopeGuard([this] {
+        executar(QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :P"),
+                 [](db::Query& q) { q.setString("P", PassoSenhasEmHash); });
+    });
     int codigo = 0;
-    for (const CasoSenha& c : casos) {
-        SCOPED_TRACE(c.nome);
-        ++codigo;
-        const QString login = QStringLiteral("USUARIO%1").arg(codigo);
-        usuario({e, codigo, login, c.armazenada});
-        ResultadoSenha.clear();
-        UsuarioAtual = 0;
-        ScriptedDialogs dialogos;
-        if (!c.aceita)
-            dialogos.answerOk();
-        Tfrmsenha f;
-        f.show();
-        entrar(f, login, c.digitada);
+    for (const bool depois : {false, true}) {
+        if (depois)
+            executar(QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) VALUES (:P, 'Concluído')"),
+                     [](db::Query& q) { q.setString("P", PassoSenhasEmHash); });
+        for (const CasoSenha& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (depois ? " (after the upgrade)" : ""));
+            const bool aceita = depois ? c.aceitaDepois : c.aceita;
+            ++codigo;
+            const QString login = QStringLiteral("USUARIO%1").arg(codigo);
+            usuario({e, codigo, login, c.armazenada});
+            ResultadoSenha.clear();
+            UsuarioAtual = 0;
+            ScriptedDialogs dialogos;
+            if (!aceita)
+                dialogos.answerOk();
+            Tfrmsenha f;
+            f.show();
+            entrar(f, login, c.digitada);
 
-        const QString gravada = senhaGravada(e, codigo);
-        if (c.aceita) {
-            EXPECT_TRUE(dialogos.shown().empty());
-            EXPECT_EQ(ResultadoSenha, QString("ok"));
-            EXPECT_FALSE(f.isVisible());
-            EXPECT_EQ(UsuarioAtual, codigo);
-            EXPECT_EQ(LoginUsuario, login);
-        } else {
-            EXPECT_EQ(dialogos.lastText(), SenhaInvalida);
-            EXPECT_TRUE(ResultadoSenha.isEmpty());
-            EXPECT_TRUE(f.isVisible());
-            EXPECT_EQ(UsuarioAtual, 0);
-            EXPECT_EQ(f.Tentativas(), 1);
-        }
-        if (c.trocadaPorHash) {
-            EXPECT_TRUE(SenhaEmHash(gravada)) << gravada.toStdString();
-            EXPECT_EQ(ConferirSenha(c.digitada, gravada), ConferenciaSenha::Aceita);
-            // Committed: another connection sees it.
-            db::Database outra = open();
-            db::Transaction tr(outra);
-            db::Query q(tr, "SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = :C");
-            q.setInt("E", e);
-            q.setInt("C", codigo);
-            q.open();
-            EXPECT_EQ(q.field("SENHA").asString(), gravada);
-        } else {
-            EXPECT_EQ(gravada, c.armazenada);
+            const QString gravada = senhaGravada(e, codigo);
+            if (aceita) {
+                EXPECT_TRUE(dialogos.shown().empty());
+                EXPECT_EQ(ResultadoSenha, QString("ok"));
+                EXPECT_FALSE(f.isVisible());
+                EXPECT_EQ(UsuarioAtual, codigo);
+                EXPECT_EQ(LoginUsuario, login);
+            } else {
+                EXPECT_EQ(dialogos.lastText(), SenhaInvalida);
+                EXPECT_TRUE(ResultadoSenha.isEmpty());
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(UsuarioAtual, 0);
+                EXPECT_EQ(f.Tentativas(), 1);
+            }
+            if (aceita && c.trocadaPorHash) {
+                EXPECT_TRUE(SenhaEmHash(gravada)) << gravada.toStdString();
+                EXPECT_EQ(ConferirSenha(c.digitada, gravada), ConferenciaSenha::Aceita);
+                // Committed: another connection sees it.
+                db::Database outra = open();
+                db::Transaction tr(outra);
+                db::Query q(tr, "SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = :C");
+                q.setInt("E", e);
+                q.setInt("C", codigo);
+                q.open();
+                EXPECT_EQ(q.field("SENHA").asString(), gravada);
+            } else {
+                EXPECT_EQ(gravada, c.armazenada);
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using testsupport::ScriptedDialogs;
 
@@ -78,6 +79,23 @@ TEST_P(SenhaSupervisor, OldClearValueAcceptedOnceAndReplacedByHash)
     EXPECT_TRUE(ConferirSenhaSupervisor(EmpresaAtual, QStringLiteral("segredo")));
     EXPECT_TRUE(SenhaEmHash(armazenada()));
     EXPECT_TRUE(ConferirSenhaSupervisor(EmpresaAtual, QStringLiteral("SEGREDO")));
+}
+
+// The upgrade has hashed every readable password: a clear value that turns
+// up afterwards (written by hand) opens nothing and stays as it is.
+TEST_P(SenhaSupervisor, ClearValueRefusedOnceTheUpgradeHashedThePasswords)
+{
+    executar(QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) VALUES (:P, 'Concluído')"),
+             {{"P", PassoSenhasEmHash}});
+    const auto desfazer = qScopeGuard([this] {
+        executar(QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :P"), {{"P", PassoSenhasEmHash}});
+    });
+    armazenar(QStringLiteral("SEGREDO"));
+    EXPECT_FALSE(ConferirSenhaSupervisor(EmpresaAtual, QStringLiteral("SEGREDO")));
+    EXPECT_EQ(armazenada(), QStringLiteral("SEGREDO"));
+    // What the upgrade left of it still opens the guard.
+    armazenar(HashSenhaLegivel(QStringLiteral("SEGREDO"), false));
+    EXPECT_TRUE(ConferirSenhaSupervisor(EmpresaAtual, QStringLiteral("segredo")));
 }
 
 TEST_P(SenhaSupervisor, UnsetPasswordNeverOpensTheGuard)

@@ -13,6 +13,8 @@
 #include "receivables/historico_receber.h"
 #include "services/globais.h"
 #include "services/segredos.h"
+#include "services/senhas.h"
+#include "services/funcoes_arquivo.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -672,6 +674,104 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
                                           "'sem_procedimento_filtro_registro_entrada'")),
               SituacaoConcluido);
+    banco.drop();
+}
+
+// The database of the version before: users of two companies, the
+// supervisor and the support passwords as older versions kept them.
+TEST_P(AtualizacaoEsquemaBanco, ReadablePasswordsBecomeHashesThatStillLogIn)
+{
+    db::Database banco = testsupport::modeloDesfeito(engine(), {}, {});
+    const QString hashAntes = GerarHashSenha(QStringLiteral("JAHASH"));
+    struct Usuario {
+        int empresa;
+        int cadastro;
+        QString armazenada;
+        QStringList senhas; // what logged in before and must still
+    };
+    const Usuario usuarios[] = {
+        {1, 1, QStringLiteral("SENHA1"), {"SENHA1"}},
+        {1, 2, CodificarBase64(QStringLiteral("ABC123")), {"ABC123"}},
+        {1, 3, QStringLiteral("QUJD"), {"QUJD", "ABC"}},
+        {1, 4, hashAntes, {"JAHASH"}},
+        {2, 1, CodificarBase64(QStringLiteral("AÇÃO")), {QStringLiteral("AÇÃO")}},
+        {2, 2, QString(), {}},
+    };
+    for (const Usuario& u : usuarios)
+        executarSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, SENHA) VALUES "
+                                          "(%1, %2, 'U%1_%2', %3)")
+                               .arg(u.empresa)
+                               .arg(u.cadastro)
+                               .arg(u.armazenada.isEmpty() ? QStringLiteral("NULL")
+                                                           : QLatin1Char('\'') + u.armazenada + QLatin1Char('\'')));
+    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (1, 'UM', 'Prevenir') "
+                                      "MATCHING (EMPRESA)"));
+    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (2, 'DOIS', NULL) "
+                                      "MATCHING (EMPRESA)"));
+    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, SENHA_SUPORTE) VALUES (1, 'SUPORTE9') "
+                                      "MATCHING (CADASTRO)"));
+    // Every other step was run by that version.
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        if (p.id != PassoSenhasEmHash)
+            executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                              "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                                   .arg(p.id, SituacaoConcluido));
+    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(PassoSenhasEmHash));
+    const auto legiveisAceitas = [&] {
+        db::Transaction tr(banco);
+        return SenhasLegiveisAceitas(tr);
+    };
+    EXPECT_TRUE(legiveisAceitas()) << "a station logs in to run the upgrade";
+
+    const QString todas = QStringLiteral(
+        "SELECT LIST(S, '#') FROM (SELECT EMPRESA || '.' || CADASTRO || '=' || COALESCE(SENHA, '') S FROM USUARIO_SISTEMA "
+        "UNION ALL SELECT 'P' || EMPRESA || '=' || COALESCE(SENHA_PREVENCAO, '') FROM PARSIS "
+        "UNION ALL SELECT 'S=' || SENHA_SUPORTE FROM PARAMETRO_SISTEMA ORDER BY 1)");
+    QString depois;
+    for (int vez = 0; vez < 2; ++vez) {
+        {
+            Execucao e(banco);
+            e.motor->Executar();
+        }
+        // The second run changes nothing.
+        if (vez == 0)
+            depois = valor(banco, todas);
+        else
+            EXPECT_EQ(valor(banco, todas), depois);
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_FALSE(legiveisAceitas());
+    // Nothing readable is left, and a second pass finds nothing to do.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM USUARIO_SISTEMA WHERE SENHA <> '' AND SENHA NOT STARTING WITH '$y$'")),
+              "0");
+    {
+        db::Transaction tr(banco);
+        EXPECT_EQ(CifrarSenhasLegiveis(tr), 0);
+    }
+    const auto ler = [&](const QString& sql) { return valor(banco, sql); };
+    for (const Usuario& u : usuarios) {
+        SCOPED_TRACE(u.armazenada.toStdString());
+        const QString agora = ler(QStringLiteral("SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = %1 AND CADASTRO = %2")
+                                      .arg(u.empresa)
+                                      .arg(u.cadastro));
+        if (u.senhas.isEmpty()) {
+            EXPECT_EQ(agora, QStringLiteral("<null>")) << "a user without a password still has none";
+            continue;
+        }
+        EXPECT_TRUE(SenhaEmHash(agora)) << agora.toStdString();
+        for (const QString& s : u.senhas)
+            EXPECT_NE(ConferirSenha(s, agora), ConferenciaSenha::Recusada) << s.toStdString();
+        EXPECT_EQ(ConferirSenha(QStringLiteral("OUTRA"), agora), ConferenciaSenha::Recusada);
+    }
+    EXPECT_EQ(ler(QStringLiteral("SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = 1 AND CADASTRO = 4")), hashAntes);
+    const QString prevencao = ler(QStringLiteral("SELECT SENHA_PREVENCAO FROM PARSIS WHERE EMPRESA = 1"));
+    EXPECT_EQ(ConferirSenha(QStringLiteral("prevenir"), prevencao), ConferenciaSenha::Aceita) << prevencao.toStdString();
+    EXPECT_EQ(ler(QStringLiteral("SELECT SENHA_PREVENCAO FROM PARSIS WHERE EMPRESA = 2")), QStringLiteral("<null>"));
+    // "SUPORTE9" is also the Base64 of a text a field could type: both let in
+    // until the prompt keeps the one typed.
+    const QString suporte = ler(QStringLiteral("SELECT SENHA_SUPORTE FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1"));
+    EXPECT_EQ(ConferirSenha(QStringLiteral("SUPORTE9"), suporte), ConferenciaSenha::AceitaAntiga) << suporte.toStdString();
+    EXPECT_EQ(ConferirSenha(QStringLiteral("ICÎE1="), suporte), ConferenciaSenha::AceitaAntiga);
     banco.drop();
 }
 

@@ -16,7 +16,7 @@ TEST(Senhas, HashOfTheUpperCasedPassword)
     EXPECT_FALSE(h.contains("SEGREDO1"));
 }
 
-TEST(Senhas, OldStoredValues)
+TEST(Senhas, OldStoredValuesOnlyWhileTheDatabaseWaitsForTheirHashes)
 {
     struct Caso {
         const char* digitada;
@@ -34,9 +34,56 @@ TEST(Senhas, OldStoredValues)
         {"", "", ConferenciaSenha::Recusada},
         {"", "   ", ConferenciaSenha::Recusada},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(ConferirSenha(c.digitada, c.armazenada), c.esperado) << c.digitada << " / "
-                                                                       << c.armazenada.toStdString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.digitada) + " / " + c.armazenada.toStdString());
+        EXPECT_EQ(ConferirSenha(c.digitada, c.armazenada, true), c.esperado);
+        // Once the upgrade has hashed them, a readable value lets nobody in.
+        EXPECT_EQ(ConferirSenha(c.digitada, c.armazenada), ConferenciaSenha::Recusada);
+    }
+}
+
+// Nothing can tell a plain value from a Base64 one: what replaces it lets in
+// every password the older login let in, and nothing a password field could
+// not have typed.
+TEST(Senhas, ReadableValueBecomesTheHashesOfThePasswordsItLetIn)
+{
+    struct Caso {
+        const char* nome;
+        QString armazenada;
+        QStringList aceitas;
+        QStringList recusadas;
+        int hashes;
+    };
+    const Caso casos[] = {
+        // Base64 with lower-case letters: the text itself was never typable.
+        {"Base64", CodificarBase64("ABC123"), {"ABC123"}, {"QUJDMTIz", "QUJDMTIZ"}, 1},
+        {"Base64 of accented text", CodificarBase64(QStringLiteral("AÇÃO1")), {QStringLiteral("AÇÃO1")}, {"ACAO1"}, 1},
+        {"plain, no Base64 reading", "SENHA1", {"SENHA1", "senha1"}, {"SENHA2"}, 1},
+        // Both readings could be typed ("QUJD" is the Base64 of "ABC").
+        {"either reading", "QUJD", {"QUJD", "ABC"}, {"ABD"}, 2},
+        // A value only written by hand: the password in upper case.
+        {"lower-case plain", "segredo", {"SEGREDO"}, {"SEGREDA"}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString hash = HashSenhaLegivel(c.armazenada, true);
+        EXPECT_TRUE(SenhaEmHash(hash)) << hash.toStdString();
+        EXPECT_EQ(hash.count(QLatin1Char('|')) + 1, c.hashes);
+        EXPECT_LE(hash.size(), 200) << "fits the password columns";
+        for (const QString& a : c.aceitas) {
+            // Two hashes: the login then keeps only the one of the password typed.
+            EXPECT_EQ(ConferirSenha(a, hash), c.hashes == 1 ? ConferenciaSenha::Aceita : ConferenciaSenha::AceitaAntiga)
+                << a.toStdString();
+        }
+        for (const QString& r : c.recusadas)
+            EXPECT_EQ(ConferirSenha(r, hash), ConferenciaSenha::Recusada) << r.toStdString();
+    }
+    // The supervisor's clear value had no Base64 reading.
+    EXPECT_EQ(ConferirSenha("ABC", HashSenhaLegivel("QUJD", false)), ConferenciaSenha::Recusada);
+    // Empty and hashed values stay as they are.
+    const QString hash = GerarHashSenha("X");
+    EXPECT_EQ(HashSenhaLegivel(hash, true), hash);
+    EXPECT_EQ(HashSenhaLegivel(QString(), true), QString());
 }
 
 // Test processes hash at the lowest cost (tests/support/test_main.cpp); the

@@ -852,7 +852,17 @@ void Tfrmmov_controle_interno_entrada::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_controle_interno_entrada::registroCarregado()
 {
     edtstatus->setText(texto("STATUS"));
-    lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
+    // The user who saved the document, not the one looking at it.
+    QString usuario = NomeUsuario;
+    if (ModoCadastro == 0 && inteiro("USUARIO_SISTEMA") > 0) {
+        db::Query u(*trquery1, QStringLiteral("SELECT NOME_COMPLETO FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND "
+                                              "CADASTRO = :C"));
+        u.setInt(QStringLiteral("E"), EmpresaAtual);
+        u.setInt(QStringLiteral("C"), inteiro("USUARIO_SISTEMA"));
+        u.open();
+        usuario = u.isEmpty() || u.field(0).isNull() ? QString() : u.field(0).asString().trimmed();
+    }
+    lbusuario->setText(QStringLiteral("Usuário: ") + usuario);
     lbtotal_produto_lancado->setText(QStringLiteral("Total dos Produtos ==>  ")
                                      + os::formatNumber(numero("TOTAL_PRODUTO_LANCADO"), 2));
     ExibirPercentualCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());

@@ -417,8 +417,12 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
 
 TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
 {
+    executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO) VALUES (:E, 77, "
+             "'OUTRA', 'OUTRA PESSOA')",
+             {{"E", EmpresaAtual}});
     for (const auto& [numero, status] : {std::pair{4, "Pendente"}, {2, "Aberto"}, {3, "Lançada"}})
-        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, :S)",
+        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS, USUARIO_SISTEMA) VALUES (:E, :N, :S, "
+                 "77)",
                  {{"E", EmpresaAtual}, {"N", numero}, {"S", QString::fromUtf8(status)}});
     ScriptedDialogs d;
     d.answerOk();
@@ -429,6 +433,10 @@ TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
     // A new document takes the next number, provisionally.
     EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("5"));
     EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Pendente"));
+    EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: ") + NomeUsuario);
+    // A stored document shows who saved it.
+    t->carregar(2);
+    EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: OUTRA PESSOA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

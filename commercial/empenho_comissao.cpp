@@ -302,8 +302,9 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
         }
         gravarCabecalho(tr, p, r);
         const QDate fim = p.dataFinal.addDays(1);
-        QMap<int, GrupoFornecedor> grupos; // by supplier, in code order
         for (int n = 1; n <= 4; ++n) {
+            // Each pass withholds and writes its own amount per supplier.
+            QMap<int, GrupoFornecedor> grupos; // by supplier, in code order
             const auto passo = static_cast<PassoEmpenho>(n);
             if (aoIniciarPasso)
                 aoIniciarPasso(passo);
@@ -373,19 +374,19 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                                                                                : QStringLiteral("Alteração"),
                                                  QStringLiteral("Comissão do Representante Empenhado")};
             }
-        }
-        for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
-            const double valor = it->totais.valor(p.percentualIrpf, p.valorMinimoIrpf);
-            if (valor == 0)
-                continue;
-            const TituloEmpenho t = gravarTitulo(tr, p, *periodo, it.key(), it->planoContas, valor);
-            r.titulos << t;
-            r.historicos << HistoricoComissao{DocumentoComissao + QStringLiteral(" Fornecedor..: ") + QString::number(t.fornecedor) +
-                                                 QStringLiteral(" Numero..: ") + QString::number(periodo->numeroTitulo) +
-                                                 QStringLiteral(" Serie..: ") + SerieEmpenho + QStringLiteral(" Parc.: ") +
-                                                 QString::number(t.seq) + QStringLiteral(" R$ ") + os::formatNumber(valor, 2),
-                                             t.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
-                                             periodo->referencia};
+            for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
+                const double valor = it->totais.valor(p.percentualIrpf, p.valorMinimoIrpf);
+                if (valor == 0)
+                    continue;
+                const TituloEmpenho t = gravarTitulo(tr, p, *periodo, it.key(), it->planoContas, valor);
+                r.titulos << t;
+                r.historicos << HistoricoComissao{DocumentoComissao + QStringLiteral(" Fornecedor..: ") + QString::number(t.fornecedor) +
+                                                     QStringLiteral(" Numero..: ") + QString::number(periodo->numeroTitulo) +
+                                                     QStringLiteral(" Serie..: ") + SerieEmpenho + QStringLiteral(" Parc.: ") +
+                                                     QString::number(t.seq) + QStringLiteral(" R$ ") + os::formatNumber(valor, 2),
+                                                 t.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
+                                                 periodo->referencia};
+            }
         }
         tr.commit();
     } catch (...) {

@@ -399,13 +399,12 @@ void Tfrmcad_representante_venda::vincularFornecedor()
         dados.cidade = cep ? qMax(0, cep->cidade) : 0;
     }
     const QString nome = representante.nome.trimmed();
-    bool atualizado = false;
     if (v.oferecerCadastro) {
         if (Confirmar(QStringLiteral("O Sistema Detectou que o Representante ") + nome +
                       QStringLiteral(" não se Encontra Cadastrado no Sistema como Fornecedor. Desejas Efetuar o "
                                      "Cadastro Automático do Fornecedor, conforme o Cadastro do Representante?"))) {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            atualizado = CadastrarFornecedorAutomatico(CadastroAutomatico::Novo, 0, dados) > 0;
+            CadastrarFornecedorAutomatico(CadastroAutomatico::Novo, 0, dados);
         }
     } else if (!v.diferencas.isEmpty()) {
         if (Confirmar(QStringLiteral("O Sistema Detectou que os Dados do Cadastro do Representante ") + nome +
@@ -414,7 +413,7 @@ void Tfrmcad_representante_venda::vincularFornecedor()
                       QStringLiteral("\r\nDesejas Alterar os Dados do Cadastro do Fornecedor, conforme o Cadastro do "
                                      "Representante?"))) {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            atualizado = CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, existente->codigo, dados) > 0;
+            CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, existente->codigo, dados);
         }
     }
     const std::optional<FornecedorRepresentante> vinculado = lerFornecedor(*trquery1, v.cnpjCpf);
@@ -422,11 +421,7 @@ void Tfrmcad_representante_venda::vincularFornecedor()
         return;
     if (!query1->isEditing())
         query1->edit();
-    // Declining the update links the supplier and keeps what was typed here.
-    if (!atualizado) {
-        query1->field(QStringLiteral("FORNECEDOR")).setInt(vinculado->codigo);
-        return;
-    }
+    // The representative follows the supplier's register, also when its update was declined.
     const QVariantMap colunas = ColunasRepresentanteDoFornecedor(*vinculado);
     for (auto it = colunas.begin(); it != colunas.end(); ++it)
         query1->field(it.key()).setValue(it.value());

@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -165,9 +167,91 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastro(QStringLiteral("Tfrmcad_subgrupo_produto")); },
+                      false, edtsubgrupo});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastro(QStringLiteral("Tfrmcad_produto")); }, false,
+                      RxDBGrid1});
+    // The cursor never rests on the columns only read: it passes on to "% Reajuste".
+    connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
+        if (atual.isValid() && atual.column() < ColunaPercentual)
+            QMetaObject::invokeMethod(this, [this, linha = atual.row()] { irParaCelula(linha, ColunaPercentual); },
+                                      Qt::QueuedConnection);
+    });
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { teclaEnterGrade(); }, false, RxDBGrid1});
+    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] { teclaAcimaGrade(); }, false, RxDBGrid1});
+    keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] { excluirLinha(); }, true, RxDBGrid1});
+    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, RxDBGrid1});
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1100, 620);
+}
+
+void Tfrmmov_alteracao_preco_venda_produto::abrirCadastro(const QString& classe)
+{
+    const int tela = TelaAtual;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(classe, nullptr, true);
+    }
+    TelaAtual = tela;
+}
+
+void Tfrmmov_alteracao_preco_venda_produto::irParaCelula(int linha, int coluna)
+{
+    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(linha, coluna));
+}
+
+// Enter goes through the two typed columns row by row; after the last row, to "&Gravar".
+void Tfrmmov_alteracao_preco_venda_produto::teclaEnterGrade()
+{
+    const QModelIndex atual = RxDBGrid1->currentIndex();
+    const int linhas = RxDBGrid1->model()->rowCount();
+    if (!atual.isValid() || linhas == 0) {
+        btnGravar->setFocus();
+        return;
+    }
+    if (atual.column() < ColunaNovoPreco) {
+        irParaCelula(atual.row(), ColunaNovoPreco);
+        return;
+    }
+    if (atual.row() + 1 < linhas) {
+        irParaCelula(atual.row() + 1, ColunaPercentual);
+        return;
+    }
+    irParaCelula(atual.row(), atual.column()); // what was typed in the cell goes to the row
+    btnGravar->setFocus();
+}
+
+// Up on the first row's percentage goes back to the header's percentage.
+void Tfrmmov_alteracao_preco_venda_produto::teclaAcimaGrade()
+{
+    const QModelIndex atual = RxDBGrid1->currentIndex();
+    if (!atual.isValid() || (atual.row() == 0 && atual.column() == ColunaPercentual)) {
+        irParaCelula(0, ColunaPercentual);
+        edtpercentual_reajuste->setFocus();
+        edtpercentual_reajuste->selectAll();
+        return;
+    }
+    if (atual.row() > 0)
+        irParaCelula(atual.row() - 1, atual.column());
+}
+
+// Takes the product out of the change; the product itself is not touched.
+void Tfrmmov_alteracao_preco_venda_produto::excluirLinha()
+{
+    if (tbtemp->isEditing())
+        tbtemp->cancel();
+    const int linha = RxDBGrid1->currentIndex().row();
+    if (tbtemp->isEmpty() || linha < 0 || !Confirmar(QStringLiteral("Confirma a exclusão do Item do Produto ?"))) {
+        RxDBGrid1->setFocus();
+        return;
+    }
+    tbtemp->setRecNo(linha + 1);
+    tbtemp->remove();
+    if (!tbtemp->isEmpty())
+        irParaCelula(std::min(linha, tbtemp->recordCount() - 1), ColunaPercentual);
+    RxDBGrid1->setFocus();
 }
 
 Tfrmmov_alteracao_preco_venda_produto::~Tfrmmov_alteracao_preco_venda_produto() = default;
@@ -259,7 +343,7 @@ void Tfrmmov_alteracao_preco_venda_produto::btnfiltrarClick()
     tbtemp->first();
     FecharBarraProgresso();
     RxDBGrid1->setFocus();
-    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(0, 4));
+    irParaCelula(0, ColunaPercentual);
 }
 
 QList<LinhaAlteracaoPreco> Tfrmmov_alteracao_preco_venda_produto::linhasListadas()

@@ -41,10 +41,19 @@ public:
     // The rows as listed and adjusted.
     QList<LinhaAlteracaoPreco> linhasListadas();
 
+    // The grid's keys.
+    void teclaEnterGrade();
+    void teclaAcimaGrade();
+    void excluirLinha();
+    static constexpr int ColunaPercentual = 4;
+    static constexpr int ColunaNovoPreco = 5;
+
 protected:
     void screenShown() override;
 
 private:
+    void abrirCadastro(const QString& classe);
+    void irParaCelula(int linha, int coluna);
     std::unique_ptr<db::Transaction> trgeral_;
     bool calculando_ = false;
 };

@@ -217,7 +217,8 @@ void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
     MensagemAtencao(QStringLiteral("Comissão dos Representantes Empenhados."));
     if (Confirmar(QStringLiteral("Deseja Visualizar os Títulos Empenhados? ")))
         imprimirEmpenho(r.numero, p.dataInicial, p.dataFinal);
-    limpar();
+    if (query1->isActive()) // the statements mailed closed the screen
+        limpar();
 }
 
 void Tfrmmov_empenhar_comissao::imprimir()
@@ -241,6 +242,8 @@ void Tfrmmov_empenhar_comissao::imprimirEmpenho(int numero, const QDate& inicial
         trconsulta_->ensureActive();
         EnviarExtratoEmpenho(*trconsulta_, EmpresaAtual, linhas, inicial, final);
         trconsulta_->commit();
+        // The statements are on their way: the screen's work is done.
+        close();
         return;
     }
     RelatorioExtratoEmpenho relatorio(linhas, inicial, final);

@@ -40,10 +40,12 @@ QString statusDe(db::Transaction& tr, int numero, QVariantMap* chave = nullptr)
     return q.field(0).asString();
 }
 
+// A reopened document whose titles stay ("Aberto") may still be corrected;
+// a closed one may not.
 void conferirAlteravel(db::Transaction& tr, int numero)
 {
     const QString s = statusDe(tr, numero);
-    if (comTitulos(s))
+    if (s == QStringLiteral("Lançada"))
         throw ErroCabecalhoEntrada(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(s));
 }
 

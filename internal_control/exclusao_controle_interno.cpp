@@ -91,7 +91,7 @@ ContagemExclusaoCI ContarExclusaoControleInterno(db::Transaction& tr, int empres
 }
 
 ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, int empresa, const QDate& inicial,
-                                                    const QDate& final_, const ParametrosItemControleInterno& p,
+                                                    const QDate& final_,
                                                     const std::function<bool(int, int)>& progresso,
                                                     const std::function<void(const LogExclusaoCI&)>& registrar)
 {
@@ -117,20 +117,8 @@ ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, i
         db::Transaction tr(banco, kTransacaoExclusao);
         try {
             tr.start();
-            std::vector<int> seqs;
-            {
-                db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N "
-                                               "ORDER BY SEQ"));
-                q.setInt(QStringLiteral("E"), empresa);
-                q.setInt(QStringLiteral("N"), d.numero);
-                q.open();
-                for (q.first(); !q.eof(); q.next())
-                    seqs.push_back(q.field(0).asInt());
-            }
-            for (int seq : seqs)
-                ExcluirItemCINaTransacao(tr, empresa, d.numero, seq, p, false);
             excluirTitulos(tr, empresa, d, logs);
-            for (const char* tabela : {"IT_CONTROLE_INTERNO_VENCIMENTO", "CONTROLE_INTERNO"}) {
+            for (const char* tabela : {"IT_CONTROLE_INTERNO", "IT_CONTROLE_INTERNO_VENCIMENTO", "CONTROLE_INTERNO"}) {
                 db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(QLatin1String(tabela)));
                 del.setInt(QStringLiteral("E"), empresa);
                 del.setInt(QStringLiteral("N"), d.numero);

@@ -24,7 +24,8 @@ struct ResultadoExclusaoCI {
 };
 // progresso(feitos, total) after each document, also before the first (0);
 // false stops the run before the next document. registrar writes a log row.
+// A purge: stock and lots stay as the documents left them.
 ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, int empresa, const QDate& inicial,
-                                                    const QDate& final_, const ParametrosItemControleInterno& p,
+                                                    const QDate& final_,
                                                     const std::function<bool(int, int)>& progresso,
                                                     const std::function<void(const LogExclusaoCI&)>& registrar);

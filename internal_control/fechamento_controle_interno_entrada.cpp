@@ -307,12 +307,13 @@ QList<RegistroLogEntrada> ExcluirControleEntrada(db::Transaction& tr, int numero
         if (!chaves.isEmpty()) {
             passo("titulos");
             ExcluirTitulosPagar(tr, chaves);
-            logs << RegistroLogEntrada{QStringLiteral("Doc..: CE Fornecedor..: %1 Numero..: %2 Serie..: %3")
-                                           .arg(h.fornecedor)
-                                           .arg(h.nota)
-                                           .arg(h.serie),
-                                       QStringLiteral("Exclusão dos Títulos"), QStringLiteral("Exclusão")};
         }
+        // Told whether the document had titles or not.
+        logs << RegistroLogEntrada{QStringLiteral("Doc..: CE Fornecedor..: %1 Numero..: %2 Serie..: %3")
+                                       .arg(h.fornecedor)
+                                       .arg(h.nota)
+                                       .arg(h.serie),
+                                   QStringLiteral("Exclusão dos Títulos"), QStringLiteral("Exclusão")};
         for (const char* tabela : {"IT_CONTROLE_INTERNO_ENTRADA_VEN", "CONTROLE_INTERNO_ENTRADA"}) {
             db::Query d(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(QLatin1String(tabela)));
             d.setInt("E", EmpresaAtual);

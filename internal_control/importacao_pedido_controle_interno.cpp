@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/importacao_documentos.h"
+#include "services/mensagens.h"
 #include "services/repeticao.h"
 
 #include <QDateTime>
@@ -96,6 +97,11 @@ ResultadoImportacaoCI ImportarPedidoVendaCI(const db::Database& banco, int empre
             o.open();
             if (o.isEmpty())
                 throw RecusaImportacaoCI{QStringLiteral("Pedido de Venda %1 não encontrado. Verifique...").arg(pedido)};
+            // The document's save requires both: an order without them makes no document.
+            if (o.field(0).isNull() || o.field(0).asInt() <= 0)
+                throw RecusaImportacaoCI{MensagemCampoObrigatorio(QStringLiteral("Cliente do Controle Interno"))};
+            if (o.field(2).isNull() || o.field(2).asInt() <= 0)
+                throw RecusaImportacaoCI{MensagemCampoObrigatorio(QStringLiteral("Representante do Controle Interno"))};
             int n = numero;
             {
                 db::Query e(tr, QStringLiteral("SELECT 1 FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N"));

@@ -84,10 +84,11 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero)
     return h;
 }
 
-// While titles exist the lines cannot change.
+// A closed document's lines cannot change; a reopened one ("Aberto") keeps
+// its titles and may be corrected before it is closed again.
 void conferirStatus(const Cabecalho& h)
 {
-    if (h.status == QStringLiteral("Lançada") || h.status == QStringLiteral("Aberto"))
+    if (h.status == QStringLiteral("Lançada"))
         throw ErroControleEntrada(
             QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
 }

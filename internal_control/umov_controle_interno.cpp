@@ -1,5 +1,7 @@
 #include "internal_control/umov_controle_interno.h"
 
+#include "frames/dialogo_texto_registro.h"
+#include "frames/maiusculas_digitadas.h"
 #include "frames/formularios.h"
 #include "frames/usenha.h"
 #include "frames/dialogos.h"
@@ -735,6 +737,9 @@ void Tfrmmov_controle_interno::montarInformacoes(QWidget* pagina)
     }
     meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setMaximumHeight(70);
+    // Typed in capitals, added to at the end.
+    MaiusculasDigitadas::instalar(meobservacao);
+    CursorNoFimAoEntrar(meobservacao);
     auto* dias = new QWidget(pagina);
     auto* linha = new QHBoxLayout(dias);
     linha->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "internal_control/editor_itens_controle_entrada.h"
 #include "internal_control/fechamento_controle_interno_entrada.h"
 #include "internal_control/importacao_pedido_compra_controle_entrada.h"
+#include "parties/campos_parte.h"
 #include "parties/ucons_fornecedor.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -347,6 +348,7 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         if (VerificarDocumentoLancado(codigo, inteiro("NOTA"), texto("SERIE")))
             throw ui::SilentAbort();
         query1->field(QStringLiteral("FORNECEDOR")).setInt(codigo);
+        contaDoFornecedor();
         mostrarFornecedor();
         return formatado;
     });
@@ -432,6 +434,18 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
     {
         CampoReferencia conta = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
         conta.filtro.tipo = QStringLiteral("Despesa");
+        // Only an analytic account is taken, typed or chosen.
+        conta.aoSair = conta.aoEscolher = [this](const QVariant& codigo) {
+            if (codigo.isNull() || codigo.toString().trimmed().isEmpty())
+                return;
+            const QString recusa = MensagemPlanoContasNaoAnalitico(*trquery1, codigo.toString());
+            if (recusa.isEmpty())
+                return;
+            MensagemAtencao(recusa);
+            definir("PLANO_CONTAS", QVariant());
+            dsquery->reload();
+            mostrarDescricoesReferencias({QStringLiteral("PLANO_CONTAS")});
+        };
         edtplano_contas = adicionarPlanoContas(conta);
         edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
         // After a cost centre with an expense account, the digits typed follow the centre's.
@@ -697,9 +711,21 @@ void Tfrmmov_controle_interno_entrada::reabrirDetalhes()
 
 void Tfrmmov_controle_interno_entrada::limparFornecedor()
 {
-    for (const char* c : {"FORNECEDOR", "CNPJ_CPF_FORNECEDOR"})
+    for (const char* c : {"FORNECEDOR", "CNPJ_CPF_FORNECEDOR", "PLANO_CONTAS"})
         query1->field(QString::fromLatin1(c)).setNull();
+    mostrarDescricoesReferencias({QStringLiteral("PLANO_CONTAS")});
     mostrarFornecedor();
+}
+
+// The supplier's account replaces the header's.
+void Tfrmmov_controle_interno_entrada::contaDoFornecedor()
+{
+    db::Query f(*trquery1, QStringLiteral("SELECT PLANO_CONTAS FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C"));
+    f.setInt(QStringLiteral("E"), EmpresaAtual);
+    f.setInt(QStringLiteral("C"), inteiro("FORNECEDOR"));
+    f.open();
+    definir("PLANO_CONTAS", f.isEmpty() || f.field(0).isNull() ? QVariant() : QVariant(f.field(0).asString().trimmed()));
+    mostrarDescricoesReferencias({QStringLiteral("PLANO_CONTAS")});
 }
 
 void Tfrmmov_controle_interno_entrada::mostrarFornecedor()
@@ -757,6 +783,7 @@ void Tfrmmov_controle_interno_entrada::EscolherFornecedor(int codigo, const QStr
         return;
     definir("FORNECEDOR", codigo);
     definir("CNPJ_CPF_FORNECEDOR", cnpjCpf.trimmed());
+    contaDoFornecedor();
     // The credit percentage only for a "Simples Federal" supplier of a company outside the Simples Nacional.
     const bool credito = !VerificarSimplesNacional() && regime == QLatin1String("Simples Federal");
     if (!credito)
@@ -825,7 +852,17 @@ void Tfrmmov_controle_interno_entrada::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_controle_interno_entrada::registroCarregado()
 {
     edtstatus->setText(texto("STATUS"));
-    lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
+    // The user who saved the document, not the one looking at it.
+    QString usuario = NomeUsuario;
+    if (ModoCadastro == 0 && inteiro("USUARIO_SISTEMA") > 0) {
+        db::Query u(*trquery1, QStringLiteral("SELECT NOME_COMPLETO FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND "
+                                              "CADASTRO = :C"));
+        u.setInt(QStringLiteral("E"), EmpresaAtual);
+        u.setInt(QStringLiteral("C"), inteiro("USUARIO_SISTEMA"));
+        u.open();
+        usuario = u.isEmpty() || u.field(0).isNull() ? QString() : u.field(0).asString().trimmed();
+    }
+    lbusuario->setText(QStringLiteral("Usuário: ") + usuario);
     lbtotal_produto_lancado->setText(QStringLiteral("Total dos Produtos ==>  ")
                                      + os::formatNumber(numero("TOTAL_PRODUTO_LANCADO"), 2));
     ExibirPercentualCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());

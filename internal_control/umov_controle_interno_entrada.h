@@ -108,6 +108,7 @@ private:
     void reabrirDetalhes();
     void mostrarFornecedor();
     void limparFornecedor();
+    void contaDoFornecedor();
     // Saves the header (its checks first); the number stored, 0 when refused.
     int gravarCabecalho();
     void irPara(QWidget* aba, QWidget* campo);

@@ -138,7 +138,7 @@ void Tfrmmov_controle_interno_rotina_exclusao::btnexcluirClick()
     AbrirBarraProgresso(contagem.documentos, QStringLiteral("Excluíndo os Dados. Aguarde..."));
     const int passo = std::max(1, static_cast<int>(std::ceil(contagem.documentos * 0.01)));
     const auto r = ExcluirControlesInternosPeriodo(
-        dm->Interbase, EmpresaAtual, inicial, final_, ParametrosItemControleInternoAtual(),
+        dm->Interbase, EmpresaAtual, inicial, final_,
         [passo](int feitos, int) {
             if (feitos > 0 && feitos % passo == 0)
                 AvancarBarraProgresso(passo, QStringLiteral("Excluindo os Dados..."));

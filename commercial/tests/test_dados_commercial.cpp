@@ -1,8 +1,16 @@
 #include "commercial/alteracao_preco_venda.h"
 #include "commercial/lista_tabela_preco.h"
 #include "commercial/posicao_venda.h"
+#include "commercial/umov_alteracao_preco_venda_produto.h"
+#include "frames/relatorio_base.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include <stdexcept>
 
@@ -95,6 +103,63 @@ TEST_P(DadosCommercial, BulkPriceChangeIsOneTransactionAndSkipsPricesChangedMean
     EXPECT_THROW(GravarAlteracaoPrecoVenda(dm->Interbase, EmpresaAtual, linhas, QDate(2026, 12, 14), false),
                  std::invalid_argument);
     EXPECT_DOUBLE_EQ(precoDe(1), 11.25);
+}
+
+// The list of the bulk change by keyboard: Enter through the two typed
+// columns and on to "&Gravar", Up back to the header's percentage, Delete
+// taking a product out of the change after the question.
+TEST_P(DadosCommercial, BulkPriceChangeListByTheKeys)
+{
+    produtosGrupo();
+    sql(QStringLiteral("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'PECAS')"));
+    sql(QStringLiteral("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, 1, 1, 'FINAS')"));
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_alteracao_preco_venda_produto t;
+    telasteste::mostrar(t);
+    t.grupo->buscar(1);
+    t.edtsubgrupo->setText(QStringLiteral("1"));
+    t.edtsubgrupoExit();
+    t.edtpercentual_reajuste->setText(QStringLiteral("10"));
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.tbtemp->recordCount(), 5);
+    QTableView* g = t.RxDBGrid1;
+    const auto celula = [g] { return std::pair{g->currentIndex().row(), g->currentIndex().column()}; };
+    EXPECT_EQ(celula(), (std::pair{0, 4}));
+    // A click on a column only read passes on to "% Reajuste".
+    g->setCurrentIndex(g->model()->index(1, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(celula(), (std::pair{1, 4}));
+    telasteste::tecla(g, Qt::Key_Return);
+    EXPECT_EQ(celula(), (std::pair{1, 5}));
+    telasteste::tecla(g, Qt::Key_Return);
+    EXPECT_EQ(celula(), (std::pair{2, 4}));
+    g->setCurrentIndex(g->model()->index(0, 4));
+    telasteste::tecla(g, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), t.edtpercentual_reajuste);
+
+    // Delete: "Não" keeps the row, "Sim" takes it out of the list only.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 4));
+    d.answer(ui::Button::No);
+    telasteste::tecla(g, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão do Item do Produto ?"));
+    EXPECT_EQ(t.tbtemp->recordCount(), 5);
+    d.answer(ui::Button::Yes);
+    telasteste::tecla(g, Qt::Key_Delete);
+    ASSERT_EQ(t.tbtemp->recordCount(), 4);
+    QStringList produtos;
+    for (const LinhaAlteracaoPreco& l : t.linhasListadas())
+        produtos << QString::number(l.produto);
+    EXPECT_FALSE(produtos.contains(QStringLiteral("2"))) << produtos.join(',').toStdString();
+    EXPECT_EQ(g, t.focusWidget());
+
+    // Enter on the last row's new price goes to "&Gravar"; the save leaves the removed product as it was.
+    g->setCurrentIndex(g->model()->index(3, 5));
+    telasteste::tecla(g, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), t.btnGravar);
+    t.btnGravarClick();
+    EXPECT_DOUBLE_EQ(precoDe(2), 20);
+    EXPECT_DOUBLE_EQ(precoDe(3), 33);
 }
 
 TEST_P(DadosCommercial, CopiedListHasTheNextNumberTheSameItemsAndIsTheActiveOne)

@@ -55,9 +55,10 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
     EXPECT_EQ(r.linhas[3], 1);
     EXPECT_EQ(r.linhas[4], 1);
 
-    // Supplier 50: invoices 50 + 9 + 21 less 1.5% (1.20 above the minimum 1), plus 25 of "CI".
-    // Supplier 60: invoices 10 + 7 + 3 + 2 + 11, withholding 0.495 not above the minimum.
-    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|103.8|103.8|103.8", "60|22024|1|1|33|33|33"}));
+    // Each pass withholds on its own: supplier 50's invoices 50 + 9 of the first pass (0.885) and 21 of
+    // the last (0.315) each stay under the minimum 1, though together they would pass it; plus 25 of "CI".
+    // Supplier 60: invoices 10 + 7 + 3 + 2 and 11, under the minimum too.
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|105|105|105", "60|22024|1|1|33|33|33"}));
     EXPECT_EQ(linhas("SELECT EMISSAO, VENCIMENTO, DIAS, HORA, REFERENCIA, PLANO_CONTAS, SITUACAO_TITULO, "
                      "CONFIRMACAO_RECEBIMENTO_FATURA, VALOR_PAGO FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = 50",
                      {{"E", EmpresaAtual}}),
@@ -99,24 +100,27 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
     EXPECT_TRUE(referencias.contains("Empenhado NF Cliente..: 7 Numero..: 101 Serie..: 1 Parc.: 1 R$ 1.000,00|Inclusão"));
     EXPECT_TRUE(referencias.contains("Empenhado NF Cliente..: 7 Numero..: 201 Serie..: 1 Parc.: 1/3 R$ 100,00|Alteração"));
     EXPECT_TRUE(referencias.contains("Empenhado NF Cliente..: 7 Numero..: 302 Serie..: 1 Parc.: 1/Liq.Integral R$ 200,00|Alteração"));
-    EXPECT_EQ(r.historicos.last().referencia, "CR Fornecedor..: 60 Numero..: 22024 Serie..: 1 Parc.: 1 R$ 33,00");
+    // Each pass adds its own amount to the supplier's title of the month.
+    EXPECT_TRUE(referencias.contains("CR Fornecedor..: 50 Numero..: 22024 Serie..: 1 Parc.: 1 R$ 84,00|Inclusão"));
+    EXPECT_TRUE(referencias.contains("CR Fornecedor..: 60 Numero..: 22024 Serie..: 1 Parc.: 1 R$ 11,00|Alteração"));
+    EXPECT_EQ(r.historicos.last().referencia, "CR Fornecedor..: 50 Numero..: 22024 Serie..: 1 Parc.: 1 R$ 21,00");
 
     // A later credit of the month grows the unpaid title.
     titulo("NF", 106, 2, "Fatura", {2024, 2, 10}, 200, 10);
     EmpenharComissoes(banco, pedido());
-    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|113.8|113.8|113.8", "60|22024|1|1|33|33|33"}));
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|115|115|115", "60|22024|1|1|33|33|33"}));
 
     // Once part of it is paid through the payables writer, the month's next
-    // commitment writes a title of its own.
+    // commitment writes a title of its own, here withheld: 1.5% of 80 is above the minimum.
     pagarTituloFevereiro(13.8);
-    titulo("NF", 107, 1, "Fatura", {2024, 2, 11}, 200, 20);
+    titulo("NF", 107, 1, "Fatura", {2024, 2, 11}, 200, 80);
     titulo("NF", 108, 2, "Fatura", {2024, 2, 11}, 200, 30);
     PedidoEmpenho so1 = pedido();
     so1.vendedor = 1; // only this representative
     const ResultadoEmpenho r3 = EmpenharComissoes(banco, so1);
     EXPECT_EQ(r3.numero, 3);
     EXPECT_EQ(titulosComissao(),
-              (QStringList{"50|22024|1|1|113.8|100|100", "50|22024|1|2|20|20|20", "60|22024|1|1|33|33|33"}));
+              (QStringList{"50|22024|1|1|115|101.2|101.2", "50|22024|1|2|78.8|78.8|78.8", "60|22024|1|1|33|33|33"}));
     EXPECT_EQ(statusTitulo("NF", 108), "Creditado/0");
 }
 
@@ -149,13 +153,13 @@ TEST_P(EmpenhoComissao, FailureLeavesNothingAndASecondStationNeverTakesARowTwice
     });
     EXPECT_TRUE(outraRecusada);
     EXPECT_EQ(r.totalLinhas(), 9);
-    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|103.8|103.8|103.8", "60|22024|1|1|33|33|33"}));
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|105|105|105", "60|22024|1|1|33|33|33"}));
 
     // After the commit the other station finds nothing left to take.
     const ResultadoEmpenho depois = EmpenharComissoes(outraEstacao(), pedido());
     EXPECT_EQ(depois.totalLinhas(), 0);
     EXPECT_TRUE(depois.titulos.isEmpty());
-    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|103.8|103.8|103.8", "60|22024|1|1|33|33|33"}));
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|105|105|105", "60|22024|1|1|33|33|33"}));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM EMPENHO_COMISSAO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
 }
 

@@ -36,22 +36,22 @@ TEST_P(EmpenhoNotaLiquidacao, InvoiceAndSettlementCommissionsCommittedPaidAndLis
               "20.000");
 
     // The month commits exactly those two into one title of supplier 50:
-    // 50 + 20, less 1.5 % withheld (1.05, above the minimum of 1).
+    // 50 + 20, each pass's 1.5 % (0.75 and 0.30) under the minimum of 1.
     const ResultadoEmpenho r = EmpenharComissoes(banco, pedido());
     EXPECT_EQ(r.linhas[1], 1);
     EXPECT_EQ(r.linhas[2], 1);
     EXPECT_EQ(r.totalLinhas(), 2);
-    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|68.95|68.95|68.95"});
+    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|70|70|70"});
     EXPECT_EQ(statusTitulo("NF", fatura), QStringLiteral("Empenhado/%1").arg(r.numero));
     EXPECT_EQ(statusLiquidacao("NF", liquidacao, 1), QStringLiteral("Empenhado/%1").arg(r.numero));
 
     // Paid whole through the payables writer.
-    pagarTituloFevereiro(68.95);
-    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|68.95|0|0"});
+    pagarTituloFevereiro(70);
+    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|70|0|0"});
     // Run again, the month has nothing left to pay.
     const ResultadoEmpenho denovo = EmpenharComissoes(banco, pedido());
     EXPECT_EQ(denovo.totalLinhas(), 0);
-    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|68.95|0|0"});
+    EXPECT_EQ(titulosComissao(), QStringList{"50|22024|1|1|70|0|0"});
 
     // The statement lists the invoice's commission and the settlement's.
     db::Transaction tr(banco);

@@ -104,8 +104,8 @@ TEST_P(TelasComissao, CommitmentByF10ThenEachRepresentativeMailedHisOwnRows)
     EXPECT_EQ(d.shown()[1].text, "Deseja Visualizar os Títulos Empenhados? ");
     EXPECT_EQ(d.shown()[2].text, "O representante MARIA não possuí e-mail cadastrado, verifique.");
     EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|68.95|68.95|68.95", "60|22024|1|1|15|15|15"}));
-    // A new commitment follows the run.
-    EXPECT_EQ(t.edtCadastro->text(), "2");
+    // Once the statements are mailed the screen closes.
+    EXPECT_FALSE(t.isVisible());
 
     ASSERT_EQ(mensagens.size(), 3);
     const QString usuario = dm->qrusuario && !dm->qrusuario->isEmpty()
@@ -143,12 +143,16 @@ TEST_P(TelasComissao, CommitmentByF10ThenEachRepresentativeMailedHisOwnRows)
     arquivos.removeDuplicates();
     EXPECT_EQ(arquivos.size(), 3); // a file of its own each
 
-    // A stored commitment: "&Gerar" disabled and F10 does nothing.
-    t.anterior();
-    EXPECT_EQ(t.edtCadastro->text(), "1");
-    EXPECT_FALSE(t.btnGravar->isEnabled());
+    // Opened again: a new commitment follows the stored one, which has
+    // "&Gerar" disabled and F10 doing nothing.
+    Tfrmmov_empenhar_comissao outra;
+    outra.show();
+    EXPECT_EQ(outra.edtCadastro->text(), "2");
+    outra.anterior();
+    EXPECT_EQ(outra.edtCadastro->text(), "1");
+    EXPECT_FALSE(outra.btnGravar->isEnabled());
     d.clear();
-    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    outra.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
     EXPECT_TRUE(d.shown().empty());
 }
 

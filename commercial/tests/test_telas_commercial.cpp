@@ -73,7 +73,7 @@ TEST_P(TelasCommercial, SupplierLinkOfTheRepresentative)
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
     EXPECT_EQ(representantes(), QStringList{QStringLiteral("1|ALFA REPRESENTACOES|%1|5").arg(igual)});
 
-    // A supplier that differs, "&Não": linked, the representative keeps its own data.
+    // A supplier that differs, "&Não": linked, the representative takes the supplier's data.
     executar("DELETE FROM FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     const int outro = gravarFornecedor(41, "OUTRO NOME", CnpjValido);
     t.limpar();
@@ -83,7 +83,7 @@ TEST_P(TelasCommercial, SupplierLinkOfTheRepresentative)
     t.gravar(ui::Trigger::Program);
     ASSERT_EQ(d.shown().size(), 1u);
     EXPECT_TRUE(d.lastText().contains("- Nome do Fornecedor;\r\n")) << d.lastText().toStdString();
-    EXPECT_EQ(representantes().value(1), QStringLiteral("2|ALFA REPRESENTACOES|%1|5").arg(outro));
+    EXPECT_EQ(representantes().value(1), QStringLiteral("2|OUTRO NOME|%1|5").arg(outro));
 }
 
 TEST_P(TelasCommercial, CommissionBoundsGoalsAndDeletion)

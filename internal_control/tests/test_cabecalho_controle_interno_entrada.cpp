@@ -134,7 +134,8 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
                   "IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND NUMERO = 2 AND SEQ = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("5/4"));
-    // With titles the key and the instalments stay.
+    // Reopened with its titles kept: the titles' key stays, the rest and the
+    // instalments may be corrected.
     executar("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Aberto' WHERE EMPRESA = :E AND NUMERO = 2",
              {{"E", EmpresaAtual}});
     EXPECT_THROW(gravar(cabecalho(2, 999), ModoNumero::Existente), ErroCabecalhoEntrada);
@@ -143,11 +144,23 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
     EXPECT_EQ(gravar(obs, ModoNumero::Existente), 2);
     {
         db::Transaction tr(banco, parametros());
-        EXPECT_THROW(ExcluirParcelaEntrada(tr, 2, 1), ErroCabecalhoEntrada);
+        EXPECT_EQ(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 6, 3), 10}), 3);
+        ExcluirParcelaEntrada(tr, 2, 1);
+
     }
+    EXPECT_EQ(ler("SELECT LIST(SEQ, ',') FROM (SELECT SEQ FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND "
+                  "NUMERO = 2 ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2,3"));
+    // Closed: nothing changes.
     executar("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 2",
              {{"E", EmpresaAtual}});
     EXPECT_THROW(gravar(obs, ModoNumero::Existente), ErroCabecalhoEntrada);
+    {
+        db::Transaction tr(banco, parametros());
+        EXPECT_THROW(ExcluirParcelaEntrada(tr, 2, 2), ErroCabecalhoEntrada);
+        EXPECT_THROW(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 6, 3), 10}), ErroCabecalhoEntrada);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(CabecalhoControleEntradaBanco);

@@ -82,7 +82,7 @@ TEST_P(ExclusaoControleInterno, PeriodoComTitulosLiquidadosEDiaFinalInteiro)
     QStringList logs;
     QList<int> passos;
     const auto r = ExcluirControlesInternosPeriodo(
-        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31), p,
+        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31),
         [&](int feitos, int total) {
             passos << feitos << total;
             return true;
@@ -104,7 +104,8 @@ TEST_P(ExclusaoControleInterno, PeriodoComTitulosLiquidadosEDiaFinalInteiro)
     EXPECT_EQ(contar("RECEBER"), "2") << "another series and another kind stay";
     EXPECT_EQ(contar("IT_RECEBER"), "0");
     EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "0");
-    EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0/0");
+    // A purge of delivered documents gives nothing back to the lot.
+    EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "6/6");
 }
 
 TEST_P(ExclusaoControleInterno, ExecucaoInterrompidaDeixaDocumentosInteiros)
@@ -114,7 +115,7 @@ TEST_P(ExclusaoControleInterno, ExecucaoInterrompidaDeixaDocumentosInteiros)
         titulo("CI", 11, n, 1, 1, true);
     }
     const auto r = ExcluirControlesInternosPeriodo(
-        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31), {}, [](int feitos, int) { return feitos < 1; },
+        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31), [](int feitos, int) { return feitos < 1; },
         {});
     EXPECT_EQ(r.excluidos, 1);
     EXPECT_EQ(contar("CONTROLE_INTERNO"), "2");

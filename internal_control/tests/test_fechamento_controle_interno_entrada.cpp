@@ -322,6 +322,12 @@ TEST_P(FechamentoControleEntrada, DoPedidoAoDocumentoExcluido)
     excluir(1);
     EXPECT_DOUBLE_EQ(caixa(), 1000);
     EXPECT_EQ(material(), antes);
+    // A document never closed has no titles: its deletion still writes both history rows.
+    documento(2, 125);
+    const auto logs = excluir(2);
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(logs[0].observacao, QStringLiteral("Exclusão dos Títulos"));
+    EXPECT_TRUE(logs[1].referencia.startsWith(QStringLiteral("Numero..: 2 Nota..: ")));
     EXPECT_EQ(ler("SELECT CAST(QUANTIDADE_FATURADA AS INTEGER) || ' ' || STATUS FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND "
                   "NUMERO = 20 AND SEQ = 1",
                   {{"E", EmpresaAtual}}),

@@ -81,4 +81,29 @@ TEST_P(ImportacaoPedidoCI, ItemRecusadoNaoDeixaNada)
     EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0/0");
 }
 
+TEST_P(ImportacaoPedidoCI, PedidoSemClienteOuRepresentanteRecusadoAntesDosItens)
+{
+    struct Caso {
+        const char* campo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"CLIENTE", "Cliente do Controle Interno não informado. Preencha o campo para poder salvar o registro..."},
+        {"REPRESENTANTE",
+         "Representante do Controle Interno não informado. Preencha o campo para poder salvar o registro..."},
+    };
+    for (const Caso& c : casos) {
+        executar("UPDATE PEDIDO_VENDA SET CLIENTE = 11, REPRESENTANTE = 7 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar(QStringLiteral("UPDATE PEDIDO_VENDA SET %1 = NULL WHERE EMPRESA = :E").arg(c.campo),
+                 {{"E", EmpresaAtual}});
+        const auto r = ImportarPedidoVendaCI(banco, EmpresaAtual, 0, {linha(1, 3, 10)}, p, ModoParcelas::Centavos, 1,
+                                             1, QDate(2026, 3, 2));
+        EXPECT_EQ(r.numero, 0) << c.campo;
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM CONTROLE_INTERNO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  "0/0");
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(ImportacaoPedidoCI);

@@ -366,14 +366,21 @@ TEST_P(LinhasControleEntrada, DocumentoFechadoRecusaLinhas)
 {
     documento(1);
     gravar(1, linha(M, 1, 10));
-    executar("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Aberto' WHERE EMPRESA = :E AND NUMERO = 1",
+    executar("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 1",
              {{"E", EmpresaAtual}});
     try {
         excluir(1, 1);
         ADD_FAILURE();
     } catch (const ErroControleEntrada& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("Nota Fiscal Aberto. Impossível alterar a referida Nota Fiscal..."));
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
     }
+    EXPECT_EQ(linhas(1), "1");
+    // Reopened with its titles kept, the document is corrected.
+    executar("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Aberto' WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    gravar(1, linha(M, 1, 10));
+    EXPECT_EQ(linhas(1), "2");
+    excluir(1, 1);
     EXPECT_EQ(linhas(1), "1");
 }
 

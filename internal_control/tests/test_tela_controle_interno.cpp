@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 using testsupport::ScriptedDialogs;
@@ -144,6 +146,21 @@ TEST_P(TelaControleInterno, ClienteTrazPadroesEAvisaDoBloqueio)
     EXPECT_EQ(t->query1->field(QStringLiteral("INSTRUCAO_COBRANCA")).asInt(), 2);
     EXPECT_EQ(t->query1->field(QStringLiteral("CONTATO")).asString(), QStringLiteral("ANA"));
     EXPECT_TRUE(t->lblendereco->text().startsWith(QStringLiteral(" - CENTRO - JOINVILLE - SC")));
+}
+
+TEST_P(TelaControleInterno, ObservacoesDigitadasEmMaiusculasAoFim)
+{
+    auto t = abrir();
+    t->meobservacao->setPlainText(QStringLiteral("ENTREGA"));
+    t->meobservacao->moveCursor(QTextCursor::Start);
+    FocarNaPagina(t->edtcliente->codeEdit());
+    FocarNaPagina(t->meobservacao);
+    QApplication::processEvents();
+    QTest::keyClicks(t->meobservacao, QStringLiteral(" r"));
+    QKeyEvent acento(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("á"));
+    QApplication::sendEvent(t->meobservacao, &acento);
+    QTest::keyClicks(t->meobservacao, QStringLiteral("pida"));
+    EXPECT_EQ(t->meobservacao->toPlainText(), QStringLiteral("ENTREGA RÁPIDA"));
 }
 
 TEST_P(TelaControleInterno, ChecagensDaGravacaoPeloQueAIniciou)

@@ -324,6 +324,39 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
     EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
 }
 
+// The supplier brings its own account, by CNPJ typed or chosen in the lookup;
+// an account that is not analytic is refused as soon as it is typed or chosen.
+TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
+{
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+             "(:E, '02.01.00.00.000', 'CUSTOS', 'Sintético', 'Despesa')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET PLANO_CONTAS = '02.01.01.01.001', REGIME_TRIBUTACAO = 'Simples Federal' "
+             "WHERE EMPRESA = :E AND CADASTRO = 62",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    ScriptedDialogs d;
+    digitarESair(t->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
+    // Emptying the CNPJ/CPF takes the supplier's account away with it.
+    digitarESair(t->edtcnpj_cpf_fornecedor, QString());
+    EXPECT_TRUE(t->query1->field("FORNECEDOR").isNull());
+    EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
+    t->EscolherFornecedor(FornecedorTela, CnpjTela);
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+    EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
+
+    d.answerOk();
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010000000"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Plano de Contas 02.01.00.00.000 CUSTOS é do Tipo Sintético\rSomente é "
+                                           "permitido lançar Plano de Contas do Tipo Analítico. Verifique..."));
+    EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
+    EXPECT_TRUE(t->edtplano_contas->descriptionEdit()->text().isEmpty());
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+}
+
 TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
 {
     auto t = abrir();
@@ -384,8 +417,12 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
 
 TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
 {
+    executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO) VALUES (:E, 77, "
+             "'OUTRA', 'OUTRA PESSOA')",
+             {{"E", EmpresaAtual}});
     for (const auto& [numero, status] : {std::pair{4, "Pendente"}, {2, "Aberto"}, {3, "Lançada"}})
-        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, :S)",
+        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS, USUARIO_SISTEMA) VALUES (:E, :N, :S, "
+                 "77)",
                  {{"E", EmpresaAtual}, {"N", numero}, {"S", QString::fromUtf8(status)}});
     ScriptedDialogs d;
     d.answerOk();
@@ -396,6 +433,10 @@ TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
     // A new document takes the next number, provisionally.
     EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("5"));
     EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Pendente"));
+    EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: ") + NomeUsuario);
+    // A stored document shows who saved it.
+    t->carregar(2);
+    EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: OUTRA PESSOA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

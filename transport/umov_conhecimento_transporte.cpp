@@ -1294,23 +1294,14 @@ void Tfrmmov_conhecimento_transporte::entregarAoCompanheiro()
 
 void Tfrmmov_conhecimento_transporte::oferecerTitulos()
 {
-    // The titles are the payer's: the party the payer kind names.
-    const QString tipo = texto(QStringLiteral("TIPO_TOMADOR_SERVICO"));
-    if (tipo == QLatin1String("Expedidor")) {
-        MensagemAtencao(QStringLiteral("O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. "
-                                       "Verifique..."));
-        return;
-    }
-    const QString coluna = tipo == QLatin1String("Remetente")   ? QStringLiteral("REMETENTE")
-                           : tipo == QLatin1String("Recebedor") ? QStringLiteral("RECEBEDOR")
-                           : tipo == QLatin1String("Outro")     ? QStringLiteral("TOMADOR")
-                                                                : QStringLiteral("DESTINATARIO");
+    // The freight is billed to the consignee, whatever the payer kind, under
+    // series 1 whatever the CT-e's series.
     const int numero = codigoDigitado();
     DocumentoTitulos d;
     d.tipoDocumento = QStringLiteral("CT");
-    d.cliente = static_cast<int>(valor(coluna));
+    d.cliente = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
     d.numero = numero;
-    d.serie = *serie_;
+    d.serie = 1;
     d.valorDocumento = valor(QStringLiteral("TOTAL"));
     d.emissao = query1->field(QStringLiteral("EMISSAO")).asDate();
     d.referencia = QStringLiteral("CT ") + QString::number(numero);
@@ -1321,7 +1312,7 @@ void Tfrmmov_conhecimento_transporte::oferecerTitulos()
     ClienteAtual = d.cliente;
     NumeroDocumento = numero;
     const QString serieAntes = SerieDocumento;
-    SerieDocumento = QString::number(*serie_);
+    SerieDocumento = QStringLiteral("1");
     SequenciaDocumento = 1;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};

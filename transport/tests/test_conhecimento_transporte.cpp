@@ -256,7 +256,7 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
                   "Desejas Gerar o Arquivo XML do Conhecimento de Transporte ?");
         if (!servidor)
             EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
-        // The titles go to the consignee, the payer; under the bill's series.
+        // The titles go to the consignee.
         ASSERT_EQ(titulos.size(), 1);
         EXPECT_EQ(titulos[0].tipoDocumento, "CT");
         EXPECT_EQ(titulos[0].cliente, 20);
@@ -398,16 +398,27 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
                                                    "Registro.").arg(c.status));
     }
 
-    // A dispatcher payer has no customer code: the titles are refused.
-    gravarCte(50, cte::Pendente, QStringLiteral("Expedidor"));
-    int abertos = 0;
-    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos&) { ++abertos; };
-    tela.carregar(50);
-    d.answer(ui::Button::No); // no XML now
-    d.answerOk();
-    tela.runAction("gravar", ui::Trigger::Button);
-    EXPECT_EQ(d.lastText(), "O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. Verifique...");
-    EXPECT_EQ(abertos, 0);
+    // Whatever the payer kind, the titles are the consignee's, under series 1
+    // whatever the bill's series.
+    QList<DocumentoTitulos> titulos;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& t) { titulos << t; };
+    numero = 50;
+    for (const char* tomador : {"Remetente", "Expedidor", "Outro"}) {
+        SCOPED_TRACE(tomador);
+        gravarCte(++numero, cte::Pendente, QString::fromUtf8(tomador));
+        executar("UPDATE CONHECIMENTO_TRANSPORTE SET SERIE = 3, TOMADOR = 10 WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        tela.definirSerie(3);
+        tela.carregar(numero);
+        d.clear();
+        d.answer(ui::Button::No); // no XML now
+        tela.runAction("gravar", ui::Trigger::Button);
+        ASSERT_EQ(titulos.size(), 1);
+        EXPECT_EQ(titulos[0].cliente, 20);
+        EXPECT_EQ(titulos[0].serie, 1);
+        EXPECT_EQ(titulos[0].numero, numero);
+        titulos.clear();
+    }
 }
 
 TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo)

@@ -159,11 +159,14 @@ TEST(RegrasMdfe, DocumentValuesWeightsAndCities)
         EXPECT_EQ(v.cidade, c.cidade);
         EXPECT_EQ(!v.aviso.isEmpty(), c.aviso);
     }
-    const mdfe::TotaisManifesto kg = mdfe::SomarDocumentosManifesto({{100.105, 1000}, {0.2, 250.5}}, "KG");
+    // Documents add to what the totals hold, typed by hand or not.
+    const mdfe::TotaisManifesto kg = mdfe::AcrescentarDocumentosManifesto({100.105, 1000}, 0.2, 250.5, "KG");
     EXPECT_DOUBLE_EQ(kg.valor, 100.31);
     EXPECT_DOUBLE_EQ(kg.peso, 1250.5);
-    EXPECT_DOUBLE_EQ(mdfe::SomarDocumentosManifesto({{1, 1000}, {1, 250.5}}, "TON").peso, 1.2505);
-    EXPECT_DOUBLE_EQ(mdfe::SomarDocumentosManifesto({}, "TON").valor, 0);
+    EXPECT_DOUBLE_EQ(mdfe::AcrescentarDocumentosManifesto({1, 1}, 1, 250.5, "TON").peso, 1.2505);
+    const mdfe::TotaisManifesto tirado = mdfe::AcrescentarDocumentosManifesto({950, 3.5}, -200, -500, "TON");
+    EXPECT_DOUBLE_EQ(tirado.valor, 750);
+    EXPECT_DOUBLE_EQ(tirado.peso, 3);
 }
 
 TEST(RegrasMdfe, CiotQuestionVehiclesAndRegistrations)

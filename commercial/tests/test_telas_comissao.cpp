@@ -226,7 +226,7 @@ TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
     EXPECT_EQ(linhas("SELECT NUMERO, SERIE, SEQ, VALOR, OBSERVACAO FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' "
                      "ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"11|CI|1|60|PIX", "13|CI|1|50|PIX"}));
+              (QStringList{"11|1|1|60|PIX", "13|1|1|50|PIX"}));
     EXPECT_EQ(linhas("SELECT NUMERO || ':' || STATUS_COMISSAO_REPRESENTANTE FROM CONTROLE_INTERNO WHERE EMPRESA = :E "
                      "ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
@@ -250,7 +250,7 @@ TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)
     executar("UPDATE CONTROLE_INTERNO SET STATUS_COMISSAO_REPRESENTANTE = 'Pendente' WHERE EMPRESA = :E",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
-             "VALUES (:E, 'CR', 50, 11, 'CI', 1, 1, '2024-02-21', 60)",
+             "VALUES (:E, 'CR', 50, 11, '1', 1, 1, '2024-02-21', 60)",
              {{"E", EmpresaAtual}});
     concederAcesso({QStringLiteral("frmrel_mapa_extrato_comissao_representante_detalhado"),
                     QStringLiteral("frmrel_mapa_extrato_comissao_representante_resumido")});

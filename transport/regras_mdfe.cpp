@@ -136,19 +136,14 @@ DocumentoResponsavel ConferirCnpjCpfResponsavel(const QString& texto)
     return r;
 }
 
-CnpjPedagio ConferirCnpjPedagio(const QString& texto)
+QString ConferirCnpjPedagio(const QString& texto)
 {
-    CnpjPedagio r;
-    r.texto = texto.trimmed();
     const QString d = ExtrairDigitos(texto);
     if (d.isEmpty())
-        return r;
-    if (d.size() != 14 || !ValidarDigitoCnpj(d)) {
-        r.recusa = QStringLiteral("C.N.P.J.  inválido.  Verifique...");
-        return r;
-    }
-    r.texto = FormatarCnpj(d);
-    return r;
+        return texto.trimmed();
+    if (d.size() != 14 || !ValidarDigitoCnpj(d))
+        return {};
+    return texto.trimmed().size() == 14 ? FormatarCnpj(d) : texto.trimmed();
 }
 
 } // namespace mdfe

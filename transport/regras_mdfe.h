@@ -100,13 +100,10 @@ struct DocumentoResponsavel {
 };
 DocumentoResponsavel ConferirCnpjCpfResponsavel(const QString& texto);
 
-// A toll voucher's supplier CNPJ: formatted when right; a wrong check digit
-// keeps the text for correction, with the message.
-struct CnpjPedagio {
-    QString texto;
-    QString recusa;
-};
-CnpjPedagio ConferirCnpjPedagio(const QString& texto);
+// A toll voucher's supplier CNPJ as typed: emptied when its check digits
+// are wrong, formatted when right and typed as its 14 digits alone, kept as
+// typed otherwise.
+QString ConferirCnpjPedagio(const QString& texto);
 
 } // namespace mdfe
 
@@ -132,7 +129,6 @@ QString RecusaConhecimentoCarta(int numero, const QString& status);
 // The message of a letter already sent.
 QString MensagemCartaEnviada(const QString& pastaXml, const QString& identificacaoXml);
 
-inline const QString CampoNaoCadastrado = QStringLiteral("Código do Campo não cadastrado. Verifique...");
 inline const QString ValorNaoInformado = QStringLiteral("Alteração do CTe não informado. Verifique...");
 
 } // namespace cce

@@ -551,6 +551,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarAbas()
     formulario(pagina(QStringLiteral("tsobservacoes"), QStringLiteral("Observações")));
     auto* memo = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     memo->setObjectName(QStringLiteral("meobservacao"));
+    memo->setCharCase(ui::CharCase::Upper);
     adicionarEm(nullptr);
     pc->setMinimumHeight(260);
     adicionarAbaixoDoFormulario(pc);
@@ -768,12 +769,9 @@ void Tfrmmov_manifesto_documento_fiscal::montarPedagios()
         novaLinha(r);
         r.field(QStringLiteral("CNPJ_PAGADOR")).setString(ParsisEmpresaAtual().texto(parsis::Coluna::CNPJ));
     };
-    // A CNPJ with wrong check digits is told and stays to be corrected.
     dbpedagio->dados.setTextSetter(QStringLiteral("CNPJ_FORNECEDOR"), [](db::Field, const QString& t) -> QVariant {
-        const mdfe::CnpjPedagio c = mdfe::ConferirCnpjPedagio(t);
-        if (!c.recusa.isEmpty())
-            MensagemAtencao(c.recusa);
-        return c.texto.isEmpty() ? QVariant() : QVariant(c.texto);
+        const QString cnpj = mdfe::ConferirCnpjPedagio(t);
+        return cnpj.isEmpty() ? QVariant() : QVariant(cnpj);
     });
     dbpedagio->colunaDecimal(QStringLiteral("VALOR"));
 }

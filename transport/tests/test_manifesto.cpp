@@ -227,6 +227,12 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
     EXPECT_EQ(tela.edtvalor_total_mercadoria->text(), "1.700,00");
     EXPECT_EQ(tela.edtpeso_total_mercadoria->text(), "3100,5000");
 
+    // The remarks are kept in upper case.
+    auto* memo = tela.findChild<ui::DataMemo*>("meobservacao");
+    ASSERT_TRUE(memo);
+    FocarNaPagina(memo);
+    QTest::keyClicks(memo, "carga fragil");
+
     // The full save wants drivers, then goes on without the CIOT question:
     // the listed CT-e carries one.
     tela.dbdocumentos->cancelar();
@@ -255,6 +261,8 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
     EXPECT_EQ(manifesto("UNIDADE_MEDIDA_CARGA"), "KG");
     EXPECT_DOUBLE_EQ(manifesto("PESO_TOTAL_MERCADORIA").toDouble(), 3100.5);
     EXPECT_DOUBLE_EQ(manifesto("VALOR_TOTAL_MERCADORIA").toDouble(), 1700);
+    EXPECT_EQ(manifesto("OBSERVACAO"), "CARGA FRAGIL");
+    EXPECT_EQ(manifesto("OBSERVACAO"), "CARGA FRAGIL");
     EXPECT_EQ(manifesto("VEICULO_TRACAO"), "1");
     tela.close();
 

@@ -198,11 +198,17 @@ TEST(RegrasMdfe, CiotQuestionVehiclesAndRegistrations)
     EXPECT_TRUE(mdfe::ConferirCnpjCpfResponsavel("abc").esvaziar);
     EXPECT_TRUE(mdfe::ConferirCnpjCpfResponsavel("").recusa.isEmpty());
 
-    // A toll CNPJ with wrong check digits stays as typed, with the message.
-    EXPECT_EQ(mdfe::ConferirCnpjPedagio("11222333000181").texto, "11.222.333/0001-81");
-    const mdfe::CnpjPedagio errado = mdfe::ConferirCnpjPedagio("11222333000182");
-    EXPECT_EQ(errado.texto, "11222333000182");
-    EXPECT_FALSE(errado.recusa.isEmpty());
+    // A toll CNPJ: wrong check digits empty it; right, its 14 digits alone
+    // are formatted and any other writing kept.
+    const QList<QPair<QString, QString>> pedagios = {{"11222333000181", "11.222.333/0001-81"},
+                                                     {"11.222.333/0001-81", "11.222.333/0001-81"},
+                                                     {"11 222 333 0001 81", "11 222 333 0001 81"},
+                                                     {"11222333000182", ""},
+                                                     {"11.222.333/0001-82", ""},
+                                                     {"1122233300", ""},
+                                                     {"", ""}};
+    for (const auto& [digitado, esperado] : pedagios)
+        EXPECT_EQ(mdfe::ConferirCnpjPedagio(digitado), esperado) << digitado.toStdString();
 }
 
 // The manifest and letter tables reach a database made before them; the

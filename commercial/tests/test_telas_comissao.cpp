@@ -3,6 +3,8 @@
 #include "commercial/tests/comissoes_teste.h"
 #include "commercial/umov_empenhar_comissao.h"
 #include "commercial/umov_pagamento_comissao_representante.h"
+#include "commercial/ucons_venda_demonstrativo_fisico.h"
+#include "commercial/ucons_venda_posicao_global.h"
 #include "frames/menu_principal.h"
 #include "tests/support/telas_teste.h"
 
@@ -283,6 +285,26 @@ TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)
         EXPECT_EQ(t.edttotal->text(), "900,00");
         EXPECT_EQ(t.edttotal_comissao->text(), "90,00");
         EXPECT_EQ(t.edtsaldo->text(), "30,00");
+    }
+}
+
+// Up on the first row of the sales grids goes back to the field above them.
+TEST_P(TelasComissao, UpOnTheFirstRowOfTheSalesGridsGoesToTheFieldAbove)
+{
+    concederAcesso({QStringLiteral("frmcons_venda_posicao_global"), QStringLiteral("frmcons_venda_demonstrativo_fisico")});
+    {
+        Tfrmcons_venda_posicao_global t;
+        telasteste::mostrar(t);
+        t.dbposicao_global->setFocus();
+        telasteste::tecla(t.dbposicao_global, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtdata_final->edit);
+    }
+    {
+        Tfrmcons_venda_demonstrativo_fisico t;
+        telasteste::mostrar(t);
+        t.dbvenda_fisica->setFocus();
+        telasteste::tecla(t.dbvenda_fisica, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtcadastro);
     }
 }
 

@@ -16,18 +16,26 @@
 
 namespace {
 
-const QString SerieControle = QStringLiteral("CI");
+const QString SerieControle = QStringLiteral("1");
 const QString PrefixoReferenciaControle = QStringLiteral("Ref. Comissão Romaneio");
 
 using comissao::inteiro;
 using comissao::numero;
 using comissao::texto;
 
-// The titles a document's commission was paid with: series "CI", and those
-// the former numbering wrote under series "1" with the document's reference.
+// The titles a document's commission was paid with, series "1" (and "CI",
+// which an earlier version wrote). The reference keeps out the month's
+// commitment title of the supplier, numbered month and year under the same
+// series, which a document numbered alike would otherwise count as paid.
 const char* CondicaoTitulosControle =
-    "P.EMPRESA = :EMPRESA AND P.DOCUMENTO = 'CR' AND P.FORNECEDOR = :FORNECEDOR AND (P.SERIE = 'CI' OR "
-    "(P.SERIE = '1' AND P.REFERENCIA STARTING WITH :PREFIXO))";
+    "P.EMPRESA = :EMPRESA AND P.DOCUMENTO = 'CR' AND P.FORNECEDOR = :FORNECEDOR AND P.SERIE IN ('1', 'CI') AND "
+    "P.REFERENCIA STARTING WITH :PREFIXO";
+// What counts as paid is what the payables settled of those titles: a title
+// not settled yet pays nothing.
+const char* LiquidacoesTitulosControle =
+    "SELECT P.NUMERO, SUM(I.VALOR) FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = "
+    "I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ "
+    "WHERE ";
 
 // A document with its representative, as the list and the statements read it.
 struct DocumentoControle {
@@ -102,7 +110,7 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
         if (d.fornecedor > 0) {
             const QPair<int, int> chave{d.c.empresa, d.fornecedor};
             if (!pagos.contains(chave)) {
-                db::Query p(tr, QStringLiteral("SELECT P.NUMERO, SUM(P.VALOR) FROM PAGAR P WHERE ") +
+                db::Query p(tr, QString::fromLatin1(LiquidacoesTitulosControle) +
                                     QString::fromLatin1(CondicaoTitulosControle) + QStringLiteral(" GROUP BY P.NUMERO"));
                 p.setInt(QStringLiteral("EMPRESA"), d.c.empresa);
                 p.setInt(QStringLiteral("FORNECEDOR"), d.fornecedor);
@@ -156,14 +164,14 @@ std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Trans
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero)
 {
     tr.ensureActive();
-    db::Query p(tr, QStringLiteral("SELECT SUM(P.VALOR) FROM PAGAR P WHERE ") + QString::fromLatin1(CondicaoTitulosControle) +
-                        QStringLiteral(" AND P.NUMERO = :NUMERO"));
+    db::Query p(tr, QString::fromLatin1(LiquidacoesTitulosControle) + QString::fromLatin1(CondicaoTitulosControle) +
+                        QStringLiteral(" AND P.NUMERO = :NUMERO GROUP BY P.NUMERO"));
     p.setInt(QStringLiteral("EMPRESA"), empresa);
     p.setInt(QStringLiteral("FORNECEDOR"), fornecedor);
     p.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);
     p.setInt(QStringLiteral("NUMERO"), numero);
     p.open();
-    return p.field(0).isNull() ? 0.0 : os::roundHalfAway(p.field(0).asDouble(), 2);
+    return p.isEmpty() || p.field(1).isNull() ? 0.0 : os::roundHalfAway(p.field(1).asDouble(), 2);
 }
 
 QList<ControleComissao> ListarControlesComissao(db::Transaction& tr, int empresa, int representante, int fornecedor)
@@ -335,9 +343,9 @@ QList<LinhaExtratoComissao> ExtratoComissaoDetalhado(db::Transaction& tr, int em
                          "CL.NOME FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = I.DOCUMENTO AND "
                          "P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ "
                          "LEFT JOIN CONTROLE_INTERNO CI ON CI.EMPRESA = P.EMPRESA AND CI.NUMERO = P.NUMERO AND "
-                         "(P.SERIE = 'CI' OR P.REFERENCIA STARTING WITH :PREFIXO) "
+                         "P.DOCUMENTO = 'CR' AND P.REFERENCIA STARTING WITH :PREFIXO "
                          "LEFT JOIN CLIENTE CL ON CL.EMPRESA = CI.EMPRESA AND CL.CADASTRO = CI.CLIENTE "
-                         "WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = 'CR' AND I.FORNECEDOR = :FORNECEDOR AND "
+                         "WHERE I.EMPRESA = :EMPRESA AND I.FORNECEDOR = :FORNECEDOR AND "
                          "I.DATA >= :INICIO AND I.DATA < :FIM ORDER BY I.DATA, P.DOCUMENTO, P.NUMERO, P.SERIE, P.SEQ"));
     for (rv.first(); !rv.eof(); rv.next()) {
         pg.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);

@@ -43,9 +43,9 @@ struct ControleComissao {
     double saldo() const;
 };
 
-// What the commission titles of a document already cover: every "CR" title
-// of the supplier written for it (series "CI", and the series "1" titles of
-// the former numbering by document), paid or not (2 decimals).
+// What has been paid of a document's commission: the settlements of the
+// supplier's "CR" titles written for it (2 decimals); a title not settled
+// yet counts nothing.
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero);
 
 // The representative's documents whose "CI" receivables hold commissions
@@ -89,7 +89,7 @@ DistribuicaoComissao SimularPagamentoComissao(const QList<ControleComissao>& lis
 // Pays in one transaction: each ticked document is locked and its
 // commission and covered value read again (so a payment another station
 // made meanwhile counts), the amount is spread in list order, one "CR"
-// title of series "CI" is written per document paid (its next sequence),
+// title of series "1" is written per document paid (its next sequence),
 // and a covered document becomes "Creditado". antesDocumento (tests) runs
 // before each document and may throw: then nothing is stored.
 ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const PedidoPagamentoComissao& pedido,
@@ -110,9 +110,9 @@ struct LinhaExtratoComissao {
 };
 
 // The detailed statement: the pending documents of the representatives in
-// the range (company 0: every company), then the payments of "CR" titles of
-// each one's supplier in the period; by representative name, code, kind,
-// date and number.
+// the range (company 0: every company), then every settlement of a title of
+// each one's supplier in the period (the sale's order and customer for the
+// commission titles); by representative name, code, kind, date and number.
 QList<LinhaExtratoComissao> ExtratoComissaoDetalhado(db::Transaction& tr, int empresa, int representanteInicial,
                                                      int representanteFinal, const QDate& inicial, const QDate& final);
 

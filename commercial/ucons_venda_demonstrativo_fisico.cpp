@@ -96,6 +96,7 @@ Tfrmcons_venda_demonstrativo_fisico::Tfrmcons_venda_demonstrativo_fisico(QWidget
                                QStringLiteral("0")};
     dbvenda_fisica = CriarGradeConsultaCommercial(this, QStringLiteral("dbvenda_fisica"), *tbtemp, colunas);
     raiz->addWidget(dbvenda_fisica, 1);
+    SubirDaPrimeiraLinha(dbvenda_fisica, edtcadastro);
 
     auto* totais = new QGridLayout;
     for (int i = 0; i < 6; ++i) {

@@ -18,8 +18,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,6 +52,40 @@ QTableView* CriarGradeConsultaCommercial(QWidget* dona, const QString& nome, db:
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return grade;
+}
+
+namespace {
+
+class SubidaDaGrade : public QObject {
+public:
+    SubidaDaGrade(QTableView* grade, QWidget* acima) : QObject(grade), grade_(grade), acima_(acima)
+    {
+        grade->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == grade_ && evento->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Up
+            && static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier && grade_->currentIndex().row() <= 0
+            && acima_) {
+            acima_->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QTableView* grade_;
+    QPointer<QWidget> acima_;
+};
+
+} // namespace
+
+void SubirDaPrimeiraLinha(QTableView* grade, QWidget* acima)
+{
+    new SubidaDaGrade(grade, acima);
 }
 
 QList<QPushButton*> BarraBotoesCommercial(QWidget* dona, QBoxLayout* raiz,
@@ -154,6 +190,7 @@ Tfrmcons_venda_posicao_global::Tfrmcons_venda_posicao_global(QWidget* parent)
                                                      {QStringLiteral("TOTAL_CI"), QStringLiteral("Total"), QStringLiteral("115"), v2}});
     raiz->addWidget(dbposicao_global, 1);
     connect(dbposicao_global, &QTableView::doubleClicked, this, [this] { detalhar(); });
+    SubirDaPrimeiraLinha(dbposicao_global, edtdata_final->edit);
 
     auto* totais = new QGridLayout;
     edttotal_produto_nota_01 = valorLeitura(this, "edttotal_produto_nota_01");

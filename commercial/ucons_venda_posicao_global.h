@@ -22,6 +22,9 @@ class Transaction;
 QTableView* CriarGradeConsultaCommercial(QWidget* dona, const QString& nome, db::RecordSet& dados,
                                          const QList<QStringList>& colunas);
 
+// Up on the grid's first row moves the focus to acima.
+void SubirDaPrimeiraLinha(QTableView* grade, QWidget* acima);
+
 // A row of buttons at the right end of the screen's bottom: {caption, name}.
 QList<QPushButton*> BarraBotoesCommercial(QWidget* dona, QBoxLayout* raiz,
                                           const QList<std::pair<const char*, const char*>>& botoes);

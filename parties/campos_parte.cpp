@@ -23,8 +23,8 @@ namespace {
 
 class DataAoEntrar : public QObject {
 public:
-    DataAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, QString coluna)
-        : QObject(campo), tela_(tela), campo_(campo), coluna_(std::move(coluna))
+    DataAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, ui::DataLineEdit* campoData, QString coluna)
+        : QObject(campo), tela_(tela), campo_(campo), campoData_(campoData), coluna_(std::move(coluna))
     {
         campo->installEventFilter(this);
     }
@@ -43,15 +43,17 @@ private:
         db::EditableDataset& linha = *tela_.query1;
         if (!linha.isActive())
             return;
-        if (QDate::fromString(campo_->text().trimmed().left(10), QStringLiteral("dd/MM/yyyy")).isValid())
+        if (QDate::fromString(campoData_->text().trimmed().left(10), QStringLiteral("dd/MM/yyyy")).isValid())
             return;
         if (!linha.isEditing())
             linha.edit();
         linha.field(coluna_).setValue(QDateTime(HojeEstacao(), QTime(0, 0)));
-        campo_->selectAll();
+        if (campo_ == campoData_)
+            campo_->selectAll();
     }
 
     TfrmCadastroBase& tela_;
+    ui::DataLineEdit* campoData_;
     ui::DataLineEdit* campo_;
     QString coluna_;
 };
@@ -121,7 +123,13 @@ void CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& c
 
 void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna)
 {
-    new DataAoEntrar(tela, campo, coluna);
+    new DataAoEntrar(tela, campo, campo, coluna);
+}
+
+void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, ui::DataLineEdit* campoData,
+                        const QString& coluna)
+{
+    new DataAoEntrar(tela, campo, campoData, coluna);
 }
 
 QVariantList ValoresCarregados::ler(const db::RecordSet& registro) const

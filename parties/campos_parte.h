@@ -34,6 +34,9 @@ void CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& c
 // Entering the field while its text is no date puts today's date into the
 // column (the row is put in edit state first).
 void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna);
+// The same when entering campo finds no date in campoData, whose column it sets.
+void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, ui::DataLineEdit* campoData,
+                        const QString& coluna);
 
 // The row's values as loaded, to tell whether the user has changed it since.
 // Columns a leave rule rewrites by itself (a number put in its mask) can be

@@ -33,9 +33,9 @@ DeclaracaoConsulta DeclaracaoConsultaTransporte(const QString& titulo, const QSt
     d.titulo = titulo;
     d.tabela = tabela;
     d.descricao = QStringLiteral("NOME");
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Código"), 60, Qt::AlignRight | Qt::AlignVCenter},
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60, Qt::AlignRight | Qt::AlignVCenter},
                  {QStringLiteral("NOME"), tituloNome, 380}};
-    d.ordens = {{QStringLiteral("NOME"), QStringLiteral("Ordenar pelo Nome  ( F2 ) "), Qt::Key_F2}};
+    d.ordens = {{QStringLiteral("NOME"), QStringLiteral("Ordenar pelo Nome"), Qt::Key_F2}};
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "transport/participantes_cte.h"
 
 #include "invoice/chave_acesso.h"
+#include "services/funcoes_texto.h"
 #include "services/mensagens.h"
 #include "transport/regras_cte.h"
 
@@ -189,6 +190,16 @@ std::optional<RecusaCte> ConferirGravacaoCte(const CabecalhoCte& c, bool doBotao
                                   QStringLiteral(" Tomador ")));
 #undef KELMARIS_CTE_PASSO
     return std::nullopt;
+}
+
+ConferenciaCnpjCpf ConferirCnpjCpfNotaPapelCte(const QString& texto)
+{
+    const QString d = ExtrairDigitos(texto);
+    if (d.size() == 11)
+        return {FormatarCpf(d), ValidarDigitoCpf(d) ? QString() : QStringLiteral("C.P.F.  inválido.  Verifique...")};
+    if (d.size() == 14)
+        return {FormatarCnpj(d), ValidarDigitoCnpj(d) ? QString() : QStringLiteral("C.N.P.J.  inválido.  Verifique...")};
+    return {d, QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido.  Verifique...")};
 }
 
 QString ConferirChaveDigitadaCte(const QString& texto)

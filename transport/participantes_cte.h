@@ -100,6 +100,15 @@ std::optional<RecusaCte> ConferirGravacaoCte(const CabecalhoCte& c, bool doBotao
 // A key typed in a key field: empty or 44 characters once trimmed; the
 // message of a refusal otherwise.
 QString ConferirChaveDigitadaCte(const QString& texto);
+// The CNPJ or CPF of the paper invoice that annulled a substituted CT-e:
+// only its digits kept; 11 digits are a CPF and 14 a CNPJ, formatted, their
+// check digits verified (the formatted text stays after a wrong one); any
+// other count is refused.
+struct ConferenciaCnpjCpf {
+    QString texto;
+    QString recusa;
+};
+ConferenciaCnpjCpf ConferirCnpjCpfNotaPapelCte(const QString& texto);
 // A carried document's key: its digits among any separators, 44 of them;
 // a wrong check digit or another model than expected asks before it is taken.
 struct ChaveCarregadaCte {

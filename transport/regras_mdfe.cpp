@@ -86,17 +86,11 @@ ValoresDocumento ValoresDocumentoManifesto(const DocumentoEncontrado& d, bool tr
     return v;
 }
 
-TotaisManifesto SomarDocumentosManifesto(const QList<QPair<double, double>>& valorPesoKg, const QString& unidade)
+TotaisManifesto AcrescentarDocumentosManifesto(const TotaisManifesto& atuais, double valor, double pesoKg,
+                                               const QString& unidade)
 {
-    double valor = 0, pesoKg = 0;
-    for (const auto& [v, p] : valorPesoKg) {
-        valor += v;
-        pesoKg += p;
-    }
-    TotaisManifesto t;
-    t.valor = os::roundHalfAway(valor, 2);
-    t.peso = os::roundHalfAway(unidade.trimmed().toUpper() == QLatin1String("TON") ? pesoKg / 1000 : pesoKg, 4);
-    return t;
+    const double peso = unidade.trimmed().toUpper() == QLatin1String("TON") ? pesoKg / 1000 : pesoKg;
+    return {os::roundHalfAway(atuais.valor + valor, 2), os::roundHalfAway(atuais.peso + peso, 4)};
 }
 
 bool ManifestoSemCiot(const QString& numeroCiot, const QString& tipoDocumento, const QList<QString>& ciotsDosCte)
@@ -142,19 +136,14 @@ DocumentoResponsavel ConferirCnpjCpfResponsavel(const QString& texto)
     return r;
 }
 
-CnpjPedagio ConferirCnpjPedagio(const QString& texto)
+QString ConferirCnpjPedagio(const QString& texto)
 {
-    CnpjPedagio r;
-    r.texto = texto.trimmed();
     const QString d = ExtrairDigitos(texto);
     if (d.isEmpty())
-        return r;
-    if (d.size() != 14 || !ValidarDigitoCnpj(d)) {
-        r.recusa = QStringLiteral("C.N.P.J.  inválido.  Verifique...");
-        return r;
-    }
-    r.texto = FormatarCnpj(d);
-    return r;
+        return texto.trimmed();
+    if (d.size() != 14 || !ValidarDigitoCnpj(d))
+        return {};
+    return texto.trimmed().size() == 14 ? FormatarCnpj(d) : texto.trimmed();
 }
 
 } // namespace mdfe

@@ -70,13 +70,17 @@ struct ValoresDocumento {
 ValoresDocumento ValoresDocumentoManifesto(const DocumentoEncontrado& d, bool transporteProprio, int cidadeEmpresa,
                                            const QString& nomeCidadeEmpresa);
 
-// The totals of a manifest over its listed documents' values and weights
-// (kilograms), the weight in the manifest's unit ("TON" or kilograms).
+// The totals of a manifest, the weight in the manifest's unit ("TON" or
+// kilograms).
 struct TotaisManifesto {
     double valor = 0;
     double peso = 0;
 };
-TotaisManifesto SomarDocumentosManifesto(const QList<QPair<double, double>>& valorPesoKg, const QString& unidade);
+// The totals once documents worth valor and weighing pesoKg are listed
+// (negative: taken off): added to whatever the totals hold, typed by hand
+// or kept by the documents listed before.
+TotaisManifesto AcrescentarDocumentosManifesto(const TotaisManifesto& atuais, double valor, double pesoKg,
+                                               const QString& unidade);
 
 // The manifest lacks a CIOT: its own is blank and, for a CT-e manifest, some
 // listed CT-e carries none either (an NF-e manifest always lacks it then).
@@ -96,13 +100,10 @@ struct DocumentoResponsavel {
 };
 DocumentoResponsavel ConferirCnpjCpfResponsavel(const QString& texto);
 
-// A toll voucher's supplier CNPJ: formatted when right; a wrong check digit
-// keeps the text for correction, with the message.
-struct CnpjPedagio {
-    QString texto;
-    QString recusa;
-};
-CnpjPedagio ConferirCnpjPedagio(const QString& texto);
+// A toll voucher's supplier CNPJ as typed: emptied when its check digits
+// are wrong, formatted when right and typed as its 14 digits alone, kept as
+// typed otherwise.
+QString ConferirCnpjPedagio(const QString& texto);
 
 } // namespace mdfe
 
@@ -128,7 +129,6 @@ QString RecusaConhecimentoCarta(int numero, const QString& status);
 // The message of a letter already sent.
 QString MensagemCartaEnviada(const QString& pastaXml, const QString& identificacaoXml);
 
-inline const QString CampoNaoCadastrado = QStringLiteral("Código do Campo não cadastrado. Verifique...");
 inline const QString ValorNaoInformado = QStringLiteral("Alteração do CTe não informado. Verifique...");
 
 } // namespace cce

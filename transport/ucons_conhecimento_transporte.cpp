@@ -1,6 +1,10 @@
 #include "transport/ucons_conhecimento_transporte.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
 #include "services/mensagem_programas.h"
 #include "transport/regras_cte.h"
 
@@ -65,4 +69,34 @@ void Tfrmcons_conhecimento_transporte::aoEscolher()
     const int linha = j.currentRow();
     if (linha >= 0)
         SerieDocumento = QString::number(j.value(linha, j.columnIndex(QStringLiteral("SERIE"))).toInt());
+}
+
+bool Tfrmcons_conhecimento_transporte::aceitaDigitado(const QString& texto)
+{
+    // The list goes to the first CT-e whose number, issue date or consignee
+    // begins with the text typed; none: the user is told and the list stays.
+    static const char* const colunas[] = {
+        "CAST(NUMERO AS VARCHAR(12))",
+        "LPAD(EXTRACT(DAY FROM EMISSAO), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM EMISSAO), 2, '0') || '/' || "
+        "EXTRACT(YEAR FROM EMISSAO)",
+        "NOME_DESTINATARIO"};
+    static const char* const mensagens[] = {"Número do Conhecimento de Transporte não Encontrado. Verifique...",
+                                            "Emissão do Conhecimento de Transporte não Encontrado. Verifique...",
+                                            "Nome do Destinatário não Encontrado. Verifique..."};
+    const int ordem = std::clamp(janela().ordem(), 0, 2);
+    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND %1 STARTING "
+                                   "WITH :T")
+                        .arg(QString::fromLatin1(colunas[ordem])) +
+                        (ConsultaConhecimentoAutorizados ? QStringLiteral(" AND STATUS = :STATUS") : QString()));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setString(QStringLiteral("T"), texto.trimmed());
+    if (ConsultaConhecimentoAutorizados)
+        q.setString(QStringLiteral("STATUS"), cte::Autorizada);
+    q.open();
+    const bool achou = !q.isEmpty();
+    tr.rollback();
+    if (!achou)
+        MensagemAtencao(QString::fromUtf8(mensagens[ordem]));
+    return achou;
 }

@@ -18,4 +18,5 @@ public:
 
 protected:
     void aoEscolher() override;
+    bool aceitaDigitado(const QString& texto) override;
 };

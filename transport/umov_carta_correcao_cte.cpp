@@ -376,7 +376,8 @@ void Tfrmmov_carta_correcao_cte::montarItens()
         AbrirFormulario(QStringLiteral("Tfrmcad_campos_carta_correcao_cte"), nullptr, true);
         return {};
     });
-    // A code typed is the catalogue's, its description beside it; an unknown one is refused.
+    // A code typed is the catalogue's, its description beside it; an unknown
+    // one empties both.
     g->dados.setTextSetter(QStringLiteral("CAMPO_CORRECAO"), [this](db::Field, const QString& t) -> QVariant {
         const int codigo = (QStringLiteral("0") + t.trimmed()).toInt();
         db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO FROM CAMPOS_CARTA_CORRECAO_CTE WHERE NUMERO = :N"));
@@ -385,21 +386,20 @@ void Tfrmmov_carta_correcao_cte::montarItens()
         auto& d = dbcarta_correcao_cte->dados;
         if (q.isEmpty()) {
             d.field(QStringLiteral("DESCRICAO_CAMPO_CORRECAO")).setNull();
-            if (!t.trimmed().isEmpty())
-                MensagemAtencao(cce::CampoNaoCadastrado);
             return QVariant();
         }
         d.field(QStringLiteral("DESCRICAO_CAMPO_CORRECAO")).setString(q.field(0).asString().trimmed());
         return codigo;
     });
-    // A stored item names a catalogued field and carries its value.
+    // A stored item names a catalogued field (else it goes without a word)
+    // and carries its value.
     g->conferirAposPostar = [this](db::RecordSet& r) -> std::optional<QString> {
         const db::Field campo = r.field(QStringLiteral("CAMPO_CORRECAO"));
         db::Query q(*trquery1, QStringLiteral("SELECT 1 FROM CAMPOS_CARTA_CORRECAO_CTE WHERE NUMERO = :N"));
         q.setInt(QStringLiteral("N"), campo.isNull() ? 0 : campo.asInt());
         q.open();
         if (q.isEmpty())
-            return cce::CampoNaoCadastrado;
+            return QString();
         const db::Field valor = r.field(QStringLiteral("VALOR_CORRECAO"));
         if (valor.isNull() || valor.asString().trimmed().isEmpty())
             return cce::ValorNaoInformado;
@@ -493,9 +493,8 @@ bool Tfrmmov_carta_correcao_cte::verificarCampos()
 
 void Tfrmmov_carta_correcao_cte::antesGravar()
 {
-    // The letter's moment is the moment it is first stored.
-    if (query1->state() == db::DatasetState::Insert)
-        query1->field(QStringLiteral("EMISSAO")).setDateTime(AgoraEstacao());
+    // The letter's moment is the moment it is last stored.
+    query1->field(QStringLiteral("EMISSAO")).setDateTime(AgoraEstacao());
 }
 
 QString Tfrmmov_carta_correcao_cte::referenciaLog(const QVariant& codigo) const

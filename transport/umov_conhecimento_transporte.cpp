@@ -390,6 +390,7 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
                                          ui::CharCase::Normal);
     edtprevisao_entrega->setObjectName(QStringLiteral("edtprevisao_entrega"));
     edtprevisao_entrega->setMaximumWidth(100);
+    DataDeHojeAoEntrar(*this, edtprevisao_entrega, edtemissao, QStringLiteral("EMISSAO"));
     edtserie_nota = adicionarTexto(QStringLiteral("Serie N.F."), QStringLiteral("SERIE_NOTA"), ui::CharCase::Normal);
     edtserie_nota->setObjectName(QStringLiteral("edtserie_nota"));
     edtserie_nota->setMaximumWidth(60);
@@ -649,11 +650,55 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
          {QStringLiteral("3 - NF-e Emitida por Terceiros (empresa contribuinte de ICMS)"), 3},
          {QStringLiteral("4 - Nota Fiscal de Papel Emitida por Terceiros (empresa contribuinte de ICMS)"), 4}});
     rgtipo_cte_substituicao->bind(dsquery, QStringLiteral("TIPO_CTE_SUBSTITUICAO"));
+    connect(rgtipo_cte_substituicao, &ui::DataRadioGroup::changedByUser, this, [this] {
+        dsquery->storeAll();
+        AjustarAbasConhecimento();
+    });
     substituicao->addRow(rgtipo_cte_substituicao);
+    // One page per kind of the annulling document; only the chosen kind's shows.
+    pcsubstituicao = new QTabWidget(this);
+    pcsubstituicao->setObjectName(QStringLiteral("pcsubstituicao"));
+    substituicao->addRow(pcsubstituicao);
+    const auto subPagina = [this](const QString& nome, const QString& titulo) {
+        auto* aba = new QWidget;
+        aba->setObjectName(nome);
+        pcsubstituicao->addTab(aba, titulo);
+        adicionarEm(new QFormLayout(aba));
+    };
+    subPagina(QStringLiteral("tssubstituicao_cte"), QStringLiteral("CT-e"));
     edtchave_acesso_cte_anulacao = adicionarTexto(QStringLiteral("Chave de Acesso do CT-e de Anulação"),
                                                   QStringLiteral("CHAVE_ACESSO_CTE_ANULACAO"));
+    subPagina(QStringLiteral("tssubstituicao_cte_terceiros"), QStringLiteral("CT-e (terceiros)"));
+    auto* cteTerceiros = adicionarTexto(QStringLiteral("Chave de Acesso do CT-e de Anulação"),
+                                        QStringLiteral("CHAVE_ACESSO_CTE_ANULACAO"));
+    subPagina(QStringLiteral("tssubstituicao_nfe"), QStringLiteral("NF-e"));
     auto* nfeAnulacao = adicionarTexto(QStringLiteral("Chave de Acesso da NF-e de Anulação"),
                                        QStringLiteral("CHAVE_ACESSO_NFE_ANULACAO"));
+    subPagina(QStringLiteral("tssubstituicao_nota_papel"), QStringLiteral("Nota Fiscal Papel"));
+    edtcnpj_cpf_nf_anulacao = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF_NF_ANULACAO"),
+                                             ui::CharCase::Normal);
+    edtcnpj_cpf_nf_anulacao->setObjectName(QStringLiteral("edtcnpj_cpf_nf_anulacao"));
+    connect(edtcnpj_cpf_nf_anulacao, &ui::DataLineEdit::left, this, [this] { conferirCnpjCpfNotaPapel(); });
+    CampoReferencia modelo;
+    modelo.cadastro = cadastros::modeloDocumentoFiscal();
+    modelo.coluna = QStringLiteral("MODELO_NF_ANULACAO");
+    modelo.rotulo = QStringLiteral("Modelo");
+    edtmodelo_nf_anulacao = adicionarReferencia(modelo);
+    edtmodelo_nf_anulacao->setObjectName(QStringLiteral("edtmodelo_nf_anulacao"));
+    const auto numeroPapel = [this](const char* rotulo, const char* coluna) {
+        auto* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
+        e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(coluna).toLower());
+        e->setMaximumWidth(110);
+        return e;
+    };
+    auto* numeroNf = numeroPapel("Número", "NUMERO_NF_ANULACAO");
+    auto* serieNf = numeroPapel("Série", "SERIE_NF_ANULACAO");
+    auto* subSerieNf = numeroPapel("Sub-Série", "SUB_SERIE_NF_ANULACAO");
+    juntarNaLinha(numeroNf, serieNf);
+    juntarNaLinha(serieNf, subSerieNf);
+    auto* emissaoNf = numeroPapel("Data de Emissão", "DATA_EMISSAO_NF_ANULACAO");
+    auto* valorNf = valorMonetario(numeroPapel("Valor", "VALOR_NF_ANULACAO"));
+    juntarNaLinha(emissaoNf, valorNf);
 
     QWidget* observacoes = nullptr;
     pagina(observacoes, QStringLiteral("tsobservacoes"), QStringLiteral("Observações"));
@@ -668,10 +713,16 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     adicionarEm(nullptr);
 
     for (ui::DataLineEdit* campo : {edtchave_acesso_doc_anterior, edtchave_acesso_cte_original, original, originalSubst,
-                                    edtchave_acesso_cte_anulacao, nfeAnulacao}) {
+                                    edtchave_acesso_cte_anulacao, cteTerceiros, nfeAnulacao}) {
         campo->setMaximumLength(44);
         connect(campo, &ui::DataLineEdit::left, this, [this, campo] { conferirChave(campo); });
     }
+    // The previous document's key keeps only the digits typed among separators.
+    edtchave_acesso_doc_anterior->setMaximumLength(60);
+    query1->setTextSetter(QStringLiteral("CHAVE_ACESSO_DOC_ANTERIOR"), [](db::Field, const QString& t) -> QVariant {
+        const QString digitos = ExtrairDigitos(t);
+        return digitos.isEmpty() ? QVariant() : QVariant(digitos);
+    });
     pc_conhecimento_transporte->setMinimumHeight(150);
     adicionarAbaixoDoFormulario(pc_conhecimento_transporte);
 }
@@ -976,6 +1027,14 @@ void Tfrmmov_conhecimento_transporte::AjustarAbasConhecimento()
     mostrar(tscomplementar, tipo == cte::Complemento);
     mostrar(tsanulacao, tipo == cte::Anulacao);
     mostrar(tssubstituicao, tipo == cte::Substituto);
+    // Kinds 1 and 2 share the annulling CT-e's key; 3 the NF-e's; 4 the paper invoice.
+    const int kind = static_cast<int>(valor(QStringLiteral("TIPO_CTE_SUBSTITUICAO")));
+    for (int i = 0; i < pcsubstituicao->count(); ++i) {
+        pcsubstituicao->setTabVisible(i, kind == i + 1);
+        pcsubstituicao->setTabEnabled(i, kind == i + 1);
+    }
+    if (kind >= 1 && kind <= pcsubstituicao->count())
+        pcsubstituicao->setCurrentIndex(kind - 1);
     const bool nfe = texto(QStringLiteral("MODELO_NF_REFERENCIADA")) != QLatin1String("01")
                      && texto(QStringLiteral("MODELO_NF_REFERENCIADA")) != QLatin1String("04");
     pcdocumentos->setTabVisible(0, nfe);
@@ -1099,9 +1158,25 @@ void Tfrmmov_conhecimento_transporte::AplicarTributoIcms()
     }
 }
 
+void Tfrmmov_conhecimento_transporte::conferirCnpjCpfNotaPapel()
+{
+    dsquery->storeAll();
+    const QString t = texto(QStringLiteral("CNPJ_CPF_NF_ANULACAO"));
+    if (t.trimmed().isEmpty())
+        return;
+    const ConferenciaCnpjCpf r = ConferirCnpjCpfNotaPapelCte(t);
+    if (r.texto != t)
+        definir(QStringLiteral("CNPJ_CPF_NF_ANULACAO"), r.texto);
+    if (r.recusa.isEmpty())
+        return;
+    MensagemAtencao(r.recusa);
+    FocarNaPagina(edtcnpj_cpf_nf_anulacao);
+}
+
 void Tfrmmov_conhecimento_transporte::conferirChave(ui::DataLineEdit* campo)
 {
-    const QString recusa = ConferirChaveDigitadaCte(campo->text());
+    dsquery->storeAll();
+    const QString recusa = ConferirChaveDigitadaCte(campo->field().isNull() ? QString() : campo->field().asString());
     if (recusa.isEmpty())
         return;
     MensagemAtencao(recusa);
@@ -1126,29 +1201,34 @@ void Tfrmmov_conhecimento_transporte::ImportarNotaFiscal()
     }
     db::Transaction tr(dm->Interbase);
     tr.ensureActive();
-    db::Query nota(tr, QStringLiteral("SELECT ESTADO_CLIENTE, QUANTIDADE, TOTAL, IDENTIFICACAO_XML, CNPJ_CPF_CLIENTE "
-                                      "FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
-    nota.setInt(QStringLiteral("E"), ParsisEmpresaAtual().inteiro(parsis::Coluna::EMPRESA_IMPORTACAO_CTE));
+    db::Query nota(tr, QStringLiteral("SELECT ESTADO_CLIENTE, QUANTIDADE, TOTAL, IDENTIFICACAO_XML, CNPJ_CPF_CLIENTE, "
+                                      "CLIENTE FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+    const int empresaNota = ParsisEmpresaAtual().inteiro(parsis::Coluna::EMPRESA_IMPORTACAO_CTE);
+    nota.setInt(QStringLiteral("E"), empresaNota);
     nota.setInt(QStringLiteral("S"), serieNota);
     nota.setInt(QStringLiteral("N"), numeroNota);
     nota.open();
     if (nota.isEmpty())
         return;
-    // The invoice may be another company's: its customer is found here by
-    // CNPJ/CPF, never by the other company's code.
-    const QString cnpj = nota.field(4).asString().trimmed();
-    db::Query cliente(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CNPJ_CPF = :C "
-                                         "ORDER BY CADASTRO"));
-    cliente.setInt(QStringLiteral("E"), EmpresaAtual);
-    cliente.setString(QStringLiteral("C"), cnpj);
-    cliente.open();
-    if (cnpj.isEmpty() || cliente.isEmpty()) {
-        MensagemAtencao(QStringLiteral("O Destinatário da Nota Fiscal (CNPJ / CPF %1) não está cadastrado como Cliente. "
-                                       "Verifique...")
-                            .arg(cnpj));
-        return;
+    // The consignee is the invoice's customer. Another company's invoice
+    // names a customer of that company's register: the customer is found
+    // here by CNPJ/CPF, never by the other company's code.
+    int destinatario = nota.field(5).isNull() ? 0 : nota.field(5).asInt();
+    if (empresaNota != EmpresaAtual) {
+        const QString cnpj = nota.field(4).asString().trimmed();
+        db::Query cliente(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CNPJ_CPF = :C "
+                                             "ORDER BY CADASTRO"));
+        cliente.setInt(QStringLiteral("E"), EmpresaAtual);
+        cliente.setString(QStringLiteral("C"), cnpj);
+        cliente.open();
+        if (cnpj.isEmpty() || cliente.isEmpty()) {
+            MensagemAtencao(QStringLiteral("O Destinatário da Nota Fiscal (CNPJ / CPF %1) não está cadastrado como "
+                                           "Cliente. Verifique...")
+                                .arg(cnpj));
+            return;
+        }
+        destinatario = cliente.field(0).asInt();
     }
-    const int destinatario = cliente.field(0).asInt();
     const QString estadoNota = nota.field(0).asString().trimmed();
     const double quantidade = nota.field(1).asDouble(), total = nota.field(2).asDouble();
     const QString xml = nota.field(3).asString().trimmed().left(48);
@@ -1294,23 +1374,14 @@ void Tfrmmov_conhecimento_transporte::entregarAoCompanheiro()
 
 void Tfrmmov_conhecimento_transporte::oferecerTitulos()
 {
-    // The titles are the payer's: the party the payer kind names.
-    const QString tipo = texto(QStringLiteral("TIPO_TOMADOR_SERVICO"));
-    if (tipo == QLatin1String("Expedidor")) {
-        MensagemAtencao(QStringLiteral("O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. "
-                                       "Verifique..."));
-        return;
-    }
-    const QString coluna = tipo == QLatin1String("Remetente")   ? QStringLiteral("REMETENTE")
-                           : tipo == QLatin1String("Recebedor") ? QStringLiteral("RECEBEDOR")
-                           : tipo == QLatin1String("Outro")     ? QStringLiteral("TOMADOR")
-                                                                : QStringLiteral("DESTINATARIO");
+    // The freight is billed to the consignee, whatever the payer kind, under
+    // series 1 whatever the CT-e's series.
     const int numero = codigoDigitado();
     DocumentoTitulos d;
     d.tipoDocumento = QStringLiteral("CT");
-    d.cliente = static_cast<int>(valor(coluna));
+    d.cliente = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
     d.numero = numero;
-    d.serie = *serie_;
+    d.serie = 1;
     d.valorDocumento = valor(QStringLiteral("TOTAL"));
     d.emissao = query1->field(QStringLiteral("EMISSAO")).asDate();
     d.referencia = QStringLiteral("CT ") + QString::number(numero);
@@ -1321,7 +1392,7 @@ void Tfrmmov_conhecimento_transporte::oferecerTitulos()
     ClienteAtual = d.cliente;
     NumeroDocumento = numero;
     const QString serieAntes = SerieDocumento;
-    SerieDocumento = QString::number(*serie_);
+    SerieDocumento = QStringLiteral("1");
     SequenciaDocumento = 1;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};

@@ -80,6 +80,9 @@ public:
     ui::DataLineEdit* edtchave_acesso_cte_original = nullptr;
     ui::DataLineEdit* edtchave_acesso_cte_anulacao = nullptr;
     ui::DataRadioGroup* rgtipo_cte_substituicao = nullptr;
+    QTabWidget* pcsubstituicao = nullptr; // one page per kind of annulling document
+    ui::DataLineEdit* edtcnpj_cpf_nf_anulacao = nullptr;
+    ui::DataCodeEdit* edtmodelo_nf_anulacao = nullptr;
     ui::DataLineEdit* edtchave_acesso = nullptr;
 
     ui::DataLineEdit* edtbase_icms = nullptr;
@@ -136,6 +139,7 @@ private:
     void pesquisarConhecimento();
     void serieSaiu();
     void conferirChave(ui::DataLineEdit* campo);
+    void conferirCnpjCpfNotaPapel();
     void entregarAoCompanheiro();
     void oferecerTitulos();
     QString texto(const QString& coluna) const;

@@ -102,6 +102,11 @@ Tfrmmov_emissao_minuta_despacho::Tfrmmov_emissao_minuta_despacho(QWidget* parent
            QStringLiteral("transportadora"), 1, false);
     codigo(cbfiltrar_cliente, edtcliente, edtnome_cliente, QStringLiteral("Cliente"), QStringLiteral("cliente"), 2,
            true);
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                      },
+                      true, nullptr});
     grade->setColumnStretch(4, 1);
     raiz->addWidget(filtro);
 

@@ -33,12 +33,11 @@
 namespace {
 
 const QString TabelaManifesto = QStringLiteral("MANIFESTO_DOC_ELETRONICO");
-// Written by the companion once the row exists, and the totals the document
-// list keeps: a save of the screen never writes them.
+// Written by the companion once the row exists: a save of the screen never
+// writes them.
 const QStringList ColunasNaoGravadas = {QStringLiteral("STATUS"), QStringLiteral("NUMERO_LOTE"),
                                         QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"), QStringLiteral("ARQUIVO_XML"),
                                         QStringLiteral("MOTIVO_CANCELAMENTO")};
-const QStringList ColunasTotais = {QStringLiteral("VALOR_TOTAL_MERCADORIA"), QStringLiteral("PESO_TOTAL_MERCADORIA")};
 const QStringList Listas = {QStringLiteral("IT_MANIFESTO_DOCUMENTO"), QStringLiteral("IT_MANIFESTO_CONDUTOR"),
                             QStringLiteral("IT_MANIFESTO_CID_CARREGA"), QStringLiteral("IT_MANIFESTO_PEDAGIO")};
 
@@ -53,7 +52,6 @@ DeclaracaoCadastro declaracaoManifesto(const std::shared_ptr<int>& serie)
     d.valorEscopo = [serie] { return QVariant(*serie); };
     d.abreComConsulta = false;
     d.commitRetaining = true;
-    d.camposLeitura = ColunasTotais;
     d.novoRegistroSomentePeloBotao = true;
     d.rotuloCodigoObrigatorio = QStringLiteral("Número");
     d.mensagemCodigoEmUso = QStringLiteral("O número %1 já havia sido utilizado por outro usuário. O Manifesto foi "
@@ -96,23 +94,28 @@ QVariant codigoDaLista(GradeDetalhe* grade, db::Query& q, const QStringList& col
 
 } // namespace
 
-void RecalcularTotaisManifesto(db::Transaction& tr, int empresa, int serie, int numero)
+QPair<double, double> SomarDocumentosListados(db::Transaction& tr, int empresa, int serie, int numero)
 {
-    db::Query cabecalho(tr, QStringLiteral("SELECT UNIDADE_MEDIDA_CARGA FROM MANIFESTO_DOC_ELETRONICO WHERE "
-                                           "EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO WITH LOCK"));
+    db::Query q(tr, QStringLiteral("SELECT SUM(VALOR_DOCUMENTO), SUM(PESO_DOCUMENTO) FROM IT_MANIFESTO_DOCUMENTO WHERE "
+                                   "EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"));
+    vincularManifesto(q, empresa, serie, numero);
+    q.open();
+    return {q.field(0).isNull() ? 0.0 : q.field(0).asDouble(), q.field(1).isNull() ? 0.0 : q.field(1).asDouble()};
+}
+
+void AcrescentarTotaisManifesto(db::Transaction& tr, int empresa, int serie, int numero, double valor, double pesoKg)
+{
+    db::Query cabecalho(tr, QStringLiteral("SELECT UNIDADE_MEDIDA_CARGA, VALOR_TOTAL_MERCADORIA, PESO_TOTAL_MERCADORIA "
+                                           "FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
+                                           "AND NUMERO = :NUMERO WITH LOCK"));
     vincularManifesto(cabecalho, empresa, serie, numero);
     cabecalho.open();
     if (cabecalho.isEmpty())
         return;
-    const QString unidade = cabecalho.field(0).asString();
-    db::Query itens(tr, QStringLiteral("SELECT VALOR_DOCUMENTO, PESO_DOCUMENTO FROM IT_MANIFESTO_DOCUMENTO WHERE "
-                                       "EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"));
-    vincularManifesto(itens, empresa, serie, numero);
-    itens.open();
-    QList<QPair<double, double>> documentos;
-    for (; !itens.eof(); itens.next())
-        documentos.append({itens.field(0).asDouble(), itens.field(1).asDouble()});
-    const mdfe::TotaisManifesto t = mdfe::SomarDocumentosManifesto(documentos, unidade);
+    const mdfe::TotaisManifesto t = mdfe::AcrescentarDocumentosManifesto(
+        {cabecalho.field(1).isNull() ? 0.0 : cabecalho.field(1).asDouble(),
+         cabecalho.field(2).isNull() ? 0.0 : cabecalho.field(2).asDouble()},
+        valor, pesoKg, cabecalho.field(0).asString());
     db::Query gravar(tr, QStringLiteral("UPDATE MANIFESTO_DOC_ELETRONICO SET VALOR_TOTAL_MERCADORIA = :V, "
                                         "PESO_TOTAL_MERCADORIA = :P WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "
                                         "NUMERO = :NUMERO"));
@@ -212,17 +215,20 @@ Tfrmmov_manifesto_documento_fiscal::Tfrmmov_manifesto_documento_fiscal(std::shar
     for (const db::ColumnInfo& c : dm->Interbase.columns(TabelaManifesto)) {
         const QString nome = c.name.trimmed();
         if (nome != QLatin1String("EMPRESA") && nome != QLatin1String("SERIE") && nome != QLatin1String("NUMERO")
-            && !ColunasNaoGravadas.contains(nome) && !ColunasTotais.contains(nome))
+            && !ColunasNaoGravadas.contains(nome))
             gravadas << nome;
     }
     definirColunasGravadas(gravadas);
-    // The totals belong to the document list: read, never compared nor written here.
-    for (const QString& c : ColunasTotais)
-        query1->setFieldReadOnly(c);
-    // Every save of the row makes its totals again (the unit may have changed).
-    query1->aposEscrever = [this](bool) {
-        RecalcularTotaisManifesto(*trquery1, EmpresaAtual, *serie_, codigoDigitado());
-    };
+    // The totals move with the document list while the row is open: the
+    // check that the stored row is still as read leaves them out.
+    QStringList comparadas;
+    for (const db::ColumnInfo& c : dm->Interbase.columns(TabelaManifesto))
+        if (c.name.trimmed() != QLatin1String("VALOR_TOTAL_MERCADORIA")
+            && c.name.trimmed() != QLatin1String("PESO_TOTAL_MERCADORIA"))
+            comparadas << c.name.trimmed();
+    query1->setRefreshSql(QStringLiteral("SELECT %1 FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :OLD_EMPRESA AND "
+                                         "SERIE = :OLD_SERIE AND NUMERO = :OLD_NUMERO")
+                              .arg(comparadas.join(QStringLiteral(", "))));
     const QList<QPair<GradeDetalhe*, QWidget*>> saidas = {
         {dbdocumentos, dbcondutor}, {dbcondutor, dbcidade}, {dbcidade, dbpedagio}};
     for (const auto& [grade, destino] : saidas) {
@@ -360,14 +366,19 @@ void Tfrmmov_manifesto_documento_fiscal::montarCabecalho()
     cbunidade_medida_carga = combo(QStringLiteral("cbunidade_medida_carga"), QStringLiteral("UNIDADE_MEDIDA_CARGA"),
                                    {QStringLiteral("KG"), QStringLiteral("TON")});
     adicionarCampo(QStringLiteral("UN Peso Carga"), cbunidade_medida_carga);
-    edtpeso_total_mercadoria = descricaoVeiculo(this, QStringLiteral("edtpeso_total_mercadoria"));
-    edtpeso_total_mercadoria->setAlignment(Qt::AlignRight);
+    // Kept by the document list, and typed where the documents cannot give them.
+    edtpeso_total_mercadoria =
+        adicionarTexto(QStringLiteral("Peso Carga"), QStringLiteral("PESO_TOTAL_MERCADORIA"), ui::CharCase::Normal);
+    edtpeso_total_mercadoria->setObjectName(QStringLiteral("edtpeso_total_mercadoria"));
+    edtpeso_total_mercadoria->setDisplayFormat(QStringLiteral("0.0000"));
+    edtpeso_total_mercadoria->setEditFormat(QStringLiteral("0.0000"));
     edtpeso_total_mercadoria->setMaximumWidth(130);
-    adicionarCampo(QStringLiteral("Peso Carga"), edtpeso_total_mercadoria);
-    edtvalor_total_mercadoria = descricaoVeiculo(this, QStringLiteral("edtvalor_total_mercadoria"));
-    edtvalor_total_mercadoria->setAlignment(Qt::AlignRight);
+    edtvalor_total_mercadoria =
+        adicionarTexto(QStringLiteral("Valor Carga"), QStringLiteral("VALOR_TOTAL_MERCADORIA"), ui::CharCase::Normal);
+    edtvalor_total_mercadoria->setObjectName(QStringLiteral("edtvalor_total_mercadoria"));
+    edtvalor_total_mercadoria->setDisplayFormat(QStringLiteral(",0.00"));
+    edtvalor_total_mercadoria->setEditFormat(QStringLiteral("0.00"));
     edtvalor_total_mercadoria->setMaximumWidth(130);
-    adicionarCampo(QStringLiteral("Valor Carga"), edtvalor_total_mercadoria);
     cbuf_final_descarregamento = combo(
         QStringLiteral("cbuf_final_descarregamento"), QStringLiteral("UF_FINAL_DESCARREGAMENTO"),
         {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS", "MT",
@@ -540,6 +551,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarAbas()
     formulario(pagina(QStringLiteral("tsobservacoes"), QStringLiteral("Observações")));
     auto* memo = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     memo->setObjectName(QStringLiteral("meobservacao"));
+    memo->setCharCase(ui::CharCase::Upper);
     adicionarEm(nullptr);
     pc->setMinimumHeight(260);
     adicionarAbaixoDoFormulario(pc);
@@ -576,10 +588,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarDocumentos()
         q.setInt(QStringLiteral("C"), t.trimmed().toInt());
         return codigoDaLista(dbdocumentos, q, {QStringLiteral("NOME_CIDADE_DESCARREGAMENTO")}, t.trimmed().toInt());
     });
-    const auto recalcular = [this](db::RecordSet&) {
-        RecalcularTotaisManifesto(*trquery1, EmpresaAtual, *serie_, codigoDigitado());
-        mostrarTotais();
-    };
+    const auto recalcular = [this](db::RecordSet&) { acompanharDocumentos(); };
     dbdocumentos->aposPostar = recalcular;
     dbdocumentos->aposExcluir = recalcular;
     dbdocumentos->colunaCodigo(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"), [this]() -> QString {
@@ -760,12 +769,9 @@ void Tfrmmov_manifesto_documento_fiscal::montarPedagios()
         novaLinha(r);
         r.field(QStringLiteral("CNPJ_PAGADOR")).setString(ParsisEmpresaAtual().texto(parsis::Coluna::CNPJ));
     };
-    // A CNPJ with wrong check digits is told and stays to be corrected.
     dbpedagio->dados.setTextSetter(QStringLiteral("CNPJ_FORNECEDOR"), [](db::Field, const QString& t) -> QVariant {
-        const mdfe::CnpjPedagio c = mdfe::ConferirCnpjPedagio(t);
-        if (!c.recusa.isEmpty())
-            MensagemAtencao(c.recusa);
-        return c.texto.isEmpty() ? QVariant() : QVariant(c.texto);
+        const QString cnpj = mdfe::ConferirCnpjPedagio(t);
+        return cnpj.isEmpty() ? QVariant() : QVariant(cnpj);
     });
     dbpedagio->colunaDecimal(QStringLiteral("VALOR"));
 }
@@ -798,22 +804,29 @@ int Tfrmmov_manifesto_documento_fiscal::contarLinhas(const QString& tabela)
     return q.field(0).asInt();
 }
 
-void Tfrmmov_manifesto_documento_fiscal::mostrarTotais()
+void Tfrmmov_manifesto_documento_fiscal::acompanharDocumentos()
 {
-    double valor = 0, peso = 0;
-    if (query1->isActive() && codigoDigitado() > 0) {
-        db::Query q(*trquery1, QStringLiteral("SELECT VALOR_TOTAL_MERCADORIA, PESO_TOTAL_MERCADORIA FROM "
-                                              "MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                              "AND NUMERO = :NUMERO"));
-        vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado());
-        q.open();
-        if (!q.isEmpty()) {
-            valor = q.field(0).asDouble();
-            peso = q.field(1).asDouble();
-        }
-    }
-    edtvalor_total_mercadoria->setText(os::formatNumber(valor, 2));
-    edtpeso_total_mercadoria->setText(os::formatNumber(peso, 4));
+    const int numero = codigoDigitado();
+    if (!query1->isActive() || numero <= 0)
+        return;
+    // What the stored rows add up to against what they did: a document
+    // listed, replaced or taken off moves the totals by its own value.
+    const QPair<double, double> soma = SomarDocumentosListados(*trquery1, EmpresaAtual, *serie_, numero);
+    const double valor = soma.first - documentosListados_.first, pesoKg = soma.second - documentosListados_.second;
+    documentosListados_ = soma;
+    if (valor == 0 && pesoKg == 0)
+        return;
+    // Committed with the row that moved them.
+    AcrescentarTotaisManifesto(*trquery1, EmpresaAtual, *serie_, numero, valor, pesoKg);
+    dsquery->storeAll();
+    if (!query1->isEditing())
+        query1->edit();
+    const mdfe::TotaisManifesto t = mdfe::AcrescentarDocumentosManifesto(
+        {query1->field(QStringLiteral("VALOR_TOTAL_MERCADORIA")).asDouble(),
+         query1->field(QStringLiteral("PESO_TOTAL_MERCADORIA")).asDouble()},
+        valor, pesoKg, texto(QStringLiteral("UNIDADE_MEDIDA_CARGA")));
+    query1->field(QStringLiteral("VALOR_TOTAL_MERCADORIA")).setDouble(t.valor);
+    query1->field(QStringLiteral("PESO_TOTAL_MERCADORIA")).setDouble(t.peso);
 }
 
 // ---------------------------------------------------------------- header rules
@@ -944,7 +957,6 @@ void Tfrmmov_manifesto_documento_fiscal::registroCarregado()
             descricao->setText(q.field(0).asString().trimmed());
         Q_UNUSED(tracao);
     }
-    mostrarTotais();
 }
 
 void Tfrmmov_manifesto_documento_fiscal::reabrirListas()
@@ -953,6 +965,8 @@ void Tfrmmov_manifesto_documento_fiscal::reabrirListas()
     const int serie = *serie_;
     for (GradeDetalhe* g : {dbdocumentos, dbcondutor, dbcidade, dbpedagio})
         g->reabrir([numero, serie](db::Query& q) { vincularManifesto(q, EmpresaAtual, serie, numero); });
+    documentosListados_ = numero > 0 ? SomarDocumentosListados(*trquery1, EmpresaAtual, serie, numero)
+                                     : QPair<double, double>{};
 }
 
 void Tfrmmov_manifesto_documento_fiscal::iniciarRegistro()
@@ -994,23 +1008,12 @@ bool Tfrmmov_manifesto_documento_fiscal::verificarCampos()
         return true;
     if (CampoTextoObrigatorio(texto(QStringLiteral("UNIDADE_MEDIDA_CARGA")), QStringLiteral("Unidade da Carga")))
         return recusar(cbunidade_medida_carga);
-    // The totals as the document list keeps them.
-    double valor = 0, peso = 0;
-    {
-        db::Query q(*trquery1, QStringLiteral("SELECT VALOR_TOTAL_MERCADORIA, PESO_TOTAL_MERCADORIA FROM "
-                                              "MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                              "AND NUMERO = :NUMERO"));
-        vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado());
-        q.open();
-        if (!q.isEmpty()) {
-            valor = q.field(0).asDouble();
-            peso = q.field(1).asDouble();
-        }
-    }
-    if (CampoValorObrigatorio(QStringLiteral("Peso Total das Mercadorias"), peso))
-        return recusar(dbdocumentos);
-    if (CampoValorObrigatorio(QStringLiteral("Valor Total das Mercadorias"), valor))
-        return recusar(dbdocumentos);
+    if (CampoValorObrigatorio(QStringLiteral("Peso Total das Mercadorias"),
+                              query1->field(QStringLiteral("PESO_TOTAL_MERCADORIA")).asDouble()))
+        return recusar(edtpeso_total_mercadoria);
+    if (CampoValorObrigatorio(QStringLiteral("Valor Total das Mercadorias"),
+                              query1->field(QStringLiteral("VALOR_TOTAL_MERCADORIA")).asDouble()))
+        return recusar(edtvalor_total_mercadoria);
     if (CampoTextoObrigatorio(texto(QStringLiteral("UF_FINAL_DESCARREGAMENTO")),
                               QStringLiteral("Estado Final de Descarregamento")))
         return recusar(cbuf_final_descarregamento);
@@ -1062,10 +1065,8 @@ QString Tfrmmov_manifesto_documento_fiscal::observacaoLog() const
 
 void Tfrmmov_manifesto_documento_fiscal::aposGravar(const QVariant& codigo)
 {
-    if (origemGravacao() != ui::Trigger::Button && origemGravacao() != ui::Trigger::Key) {
-        mostrarTotais();
+    if (origemGravacao() != ui::Trigger::Button && origemGravacao() != ui::Trigger::Key)
         return;
-    }
     const QString pergunta = mdfe::PermissoesDoManifesto(texto(QStringLiteral("STATUS"))).pergunta;
     if (pergunta.isEmpty() || !Confirmar(pergunta))
         return;

@@ -6,6 +6,8 @@
 #include "frames/cadastro_base.h"
 #include "transport/regras_mdfe.h"
 
+#include <QPair>
+
 #include <functional>
 #include <memory>
 
@@ -19,9 +21,12 @@ class DataComboBox;
 class DataCheckBox;
 } // namespace ui
 
-// The totals of a manifest made again from its listed documents, with the
-// manifest's row locked, in the caller's transaction.
-void RecalcularTotaisManifesto(db::Transaction& tr, int empresa, int serie, int numero);
+// The values and weights (kilograms) of a manifest's listed documents, summed.
+QPair<double, double> SomarDocumentosListados(db::Transaction& tr, int empresa, int serie, int numero);
+// Documents worth valor and weighing pesoKg listed (negative: taken off):
+// the stored totals move by them, whatever they held, with the manifest's
+// row locked, in the caller's transaction.
+void AcrescentarTotaisManifesto(db::Transaction& tr, int empresa, int serie, int numero, double valor, double pesoKg);
 // A listed document found by its key alone (any company), and what it brings.
 mdfe::DocumentoEncontrado ProcurarDocumentoManifesto(db::Transaction& tr, int empresa, const mdfe::ChaveManifesto& c);
 
@@ -50,8 +55,8 @@ public:
     QLineEdit* edtnome_veiculo_reboque_02 = nullptr;
     ui::DataCodeEdit* edttomador = nullptr;
     ui::DataComboBox* cbunidade_medida_carga = nullptr;
-    QLineEdit* edtpeso_total_mercadoria = nullptr;
-    QLineEdit* edtvalor_total_mercadoria = nullptr;
+    ui::DataLineEdit* edtpeso_total_mercadoria = nullptr;
+    ui::DataLineEdit* edtvalor_total_mercadoria = nullptr;
     ui::DataComboBox* cbuf_final_descarregamento = nullptr;
 
     QTabWidget* pc = nullptr;
@@ -68,8 +73,8 @@ public:
     void lerVeiculo(ui::DataLineEdit* campo, bool tracao);
     // The document list's columns of the manifest's kind.
     void mostrarColunasDocumento();
-    // The totals as stored, shown.
-    void mostrarTotais();
+    // A document row posted or deleted: the totals follow it.
+    void acompanharDocumentos();
 
 protected:
     bool verificarCampos() override;
@@ -101,4 +106,5 @@ private:
     int contarLinhas(const QString& tabela);
 
     std::shared_ptr<int> serie_;
+    QPair<double, double> documentosListados_; // value and kilograms the stored rows add up to
 };

@@ -19,13 +19,12 @@ namespace {
 const QString Expedidor = QStringLiteral("Expedidor");
 
 // The payer's customer code column of each payer kind (the dispatcher is a
-// carrier: the company itself is shown).
+// carrier: the company itself is shown); a receiver-paid CT-e goes by its
+// consignee.
 QString colunaTomador(const QString& tipo)
 {
-    if (tipo == QStringLiteral("Destinatário"))
+    if (tipo == QStringLiteral("Destinatário") || tipo == QLatin1String("Recebedor"))
         return QStringLiteral("DESTINATARIO");
-    if (tipo == QLatin1String("Recebedor"))
-        return QStringLiteral("RECEBEDOR");
     if (tipo == QLatin1String("Remetente"))
         return QStringLiteral("REMETENTE");
     if (tipo == QLatin1String("Outro"))
@@ -175,10 +174,10 @@ void Tfrmrel_conhecimento_transporte::montarConsulta(SqlRelatorio& sql)
         << QStringLiteral("C.NOME_DESTINATARIO, C.REMETENTE, C.NOME_REMETENTE, C.TOMADOR, C.NOME_TOMADOR,")
         << QStringLiteral("C.TOTAL_NOTA_FISCAL, C.TOTAL, C.TIPO_TOMADOR_SERVICO, C.VALOR_ICMS,")
         << QStringLiteral("CASE C.TIPO_TOMADOR_SERVICO WHEN 'Destinatário' THEN C.DESTINATARIO")
-        << QStringLiteral("WHEN 'Recebedor' THEN C.RECEBEDOR WHEN 'Outro' THEN C.TOMADOR")
+        << QStringLiteral("WHEN 'Recebedor' THEN C.DESTINATARIO WHEN 'Outro' THEN C.TOMADOR")
         << QStringLiteral("WHEN 'Remetente' THEN C.REMETENTE ELSE CAST(:EMPRESA_PROPRIA AS INTEGER) END CODIGO_TOMADOR,")
         << QStringLiteral("CASE C.TIPO_TOMADOR_SERVICO WHEN 'Destinatário' THEN C.NOME_DESTINATARIO")
-        << QStringLiteral("WHEN 'Recebedor' THEN C.NOME_RECEBEDOR WHEN 'Outro' THEN C.NOME_TOMADOR")
+        << QStringLiteral("WHEN 'Recebedor' THEN C.NOME_DESTINATARIO WHEN 'Outro' THEN C.NOME_TOMADOR")
         << QStringLiteral("WHEN 'Remetente' THEN C.NOME_REMETENTE ELSE CAST(:NOME_EMPRESA AS VARCHAR(70))")
         << QStringLiteral("END NOME_TOMADOR_RELATORIO")
         << QStringLiteral("FROM CONHECIMENTO_TRANSPORTE C")

@@ -75,7 +75,7 @@ protected:
     }
 };
 
-TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndASecondPaymentSeesTheFirst)
+TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndOnlySettlementsCountAsPaid)
 {
     vendas();
     const QList<ControleComissao> docs = lista();
@@ -89,29 +89,33 @@ TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndASecondPaymentSeesTh
     EXPECT_EQ(r.creditados, (QList<int>{1, 2}));
     EXPECT_DOUBLE_EQ(r.sobra, 0);
     EXPECT_EQ(titulos(), (QStringList{
-                             "1|CI|1|60|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 1 Pedido Nº 901|PAGO EM MAOS|03.01.01.01.001",
-                             "2|CI|1|30|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 2 Pedido Nº 902|PAGO EM MAOS|03.01.01.01.001",
-                             "3|CI|1|10|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 3 Pedido Nº 903|PAGO EM MAOS|03.01.01.01.001"}));
+                             "1|1|1|60|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 1 Pedido Nº 901|PAGO EM MAOS|03.01.01.01.001",
+                             "2|1|1|30|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 2 Pedido Nº 902|PAGO EM MAOS|03.01.01.01.001",
+                             "3|1|1|10|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 3 Pedido Nº 903|PAGO EM MAOS|03.01.01.01.001"}));
     EXPECT_EQ(status(), (QStringList{"1:Creditado", "2:Creditado", "3:Pendente"}));
     EXPECT_EQ(r.historicos.value(0).referencia, "PAGO EM MAOS  Valor Creditado  60,00");
     EXPECT_EQ(r.historicos.value(0).observacao, "Valor Total Pago  100,00  à  ALFA REPRESENTACOES ( 50 )");
 
-    // Listed again before any title is settled: what the titles cover counts,
-    // so the second payment takes only the third document's balance.
+    // Only what the payables settled counts as paid: the first document's
+    // title settled, the third's not yet, so the second payment pays the
+    // third document's whole commission again under the next sequence.
+    executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
+             "VALUES (:E, 'CR', 50, 1, '1', 1, 1, '2024-02-21', 60)",
+             {{"E", EmpresaAtual}});
     const QList<ControleComissao> depois = lista();
     ASSERT_EQ(depois.size(), 3);
     EXPECT_DOUBLE_EQ(depois[0].saldo(), 0);
-    EXPECT_DOUBLE_EQ(depois[2].saldo(), 40);
+    EXPECT_DOUBLE_EQ(depois[2].saldo(), 50);
     PedidoPagamentoComissao segundo = pedidoPagamento(500, depois);
     segundo.documentos[1].marcado = false;
     const DistribuicaoComissao simulada = SimularPagamentoComissao(depois, segundo.documentos, 500);
-    EXPECT_DOUBLE_EQ(simulada.sobra, 460);
+    EXPECT_DOUBLE_EQ(simulada.sobra, 450);
     const ResultadoPagamentoComissao r2 = PagarComissaoControles(banco, segundo);
-    EXPECT_DOUBLE_EQ(r2.sobra, 460);
+    EXPECT_DOUBLE_EQ(r2.sobra, 450);
     ASSERT_EQ(r2.titulos.size(), 1);
     EXPECT_EQ(r2.titulos[0].numero, 3);
     EXPECT_EQ(r2.titulos[0].seq, 2);
-    EXPECT_DOUBLE_EQ(r2.titulos[0].valor, 40);
+    EXPECT_DOUBLE_EQ(r2.titulos[0].valor, 50);
     EXPECT_EQ(status(), (QStringList{"1:Creditado", "2:Creditado", "3:Creditado"}));
 }
 
@@ -142,12 +146,12 @@ TEST_P(PagamentoComissao, TwoStationsPayingOneDocumentFollowOneAnotherAndAFailur
         }
     });
     EXPECT_TRUE(recusada);
-    // Paid again afterwards, the other station sees this payment.
+    // Paid again afterwards, before the payables settle anything: a further
+    // title under the next sequence.
     PagarComissaoControles(outraEstacao(), pedidoPagamento(60, lista()));
-    EXPECT_EQ(linhas("SELECT NUMERO, SUM(VALOR) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' GROUP BY NUMERO "
-                     "ORDER BY NUMERO",
+    EXPECT_EQ(linhas("SELECT NUMERO, SEQ, VALOR FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' ORDER BY NUMERO, SEQ",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|60", "2|30", "3|40"}));
+              (QStringList{"1|1|60", "1|2|60", "2|1|10"}));
 }
 
 TEST_P(PagamentoComissao, StatementsShowPendingDocumentsAndTheSuppliersPayments)
@@ -157,7 +161,14 @@ TEST_P(PagamentoComissao, StatementsShowPendingDocumentsAndTheSuppliersPayments)
     PagarComissaoControles(banco, pedidoPagamento(100, lista()));
     // The first document's title settled in the period; the month's commitment title too.
     executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
-             "VALUES (:E, 'CR', 50, 1, 'CI', 1, 1, '2024-02-21', 60)",
+             "VALUES (:E, 'CR', 50, 1, '1', 1, 1, '2024-02-21', 60)",
+             {{"E", EmpresaAtual}});
+    // A settlement of another kind of title of the supplier is listed too.
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, REFERENCIA) "
+             "VALUES (:E, 'NF', 50, 345, '1', 1, 200, 0, 'NOTA 345')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
+             "VALUES (:E, 'NF', 50, 345, '1', 1, 1, '2024-02-10', 200)",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, REFERENCIA) "
              "VALUES (:E, 'CR', 50, 22024, '1', 1, 90, 0, 'Comissão Referente ao Mês de Fevereiro')",
@@ -167,7 +178,7 @@ TEST_P(PagamentoComissao, StatementsShowPendingDocumentsAndTheSuppliersPayments)
              {{"E", EmpresaAtual}});
     // Outside the period: not listed.
     executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
-             "VALUES (:E, 'CR', 50, 2, 'CI', 1, 1, '2024-03-01', 30)",
+             "VALUES (:E, 'CR', 50, 2, '1', 1, 1, '2024-03-01', 30)",
              {{"E", EmpresaAtual}});
 
     db::Transaction tr(banco);
@@ -184,16 +195,18 @@ TEST_P(PagamentoComissao, StatementsShowPendingDocumentsAndTheSuppliersPayments)
                          .arg(l.valorPago)
                          .arg(l.saldo);
     // Both representatives paid through supplier 50 show its payments.
-    EXPECT_EQ(detalhado, (QStringList{"JOAO|Extrato||3|903|LOJA SETE|50|0|40", "JOAO|Extrato||5|905|LOJA SETE|10|0|10",
-                                      "JOAO|Extrato||6|906|LOJA SETE|10|0|10", "JOAO|Pagamento|CR|1|901|LOJA SETE|0|60|0",
-                                      "JOAO|Pagamento|CR|22024|0||0|90|0", "MARIA|Extrato||7|907|LOJA SETE|10|0|10",
+    // The third document's title is not settled: its balance is whole.
+    EXPECT_EQ(detalhado, (QStringList{"JOAO|Extrato||3|903|LOJA SETE|50|0|50", "JOAO|Extrato||5|905|LOJA SETE|10|0|10",
+                                      "JOAO|Extrato||6|906|LOJA SETE|10|0|10", "JOAO|Pagamento|NF|345|0||0|200|0",
+                                      "JOAO|Pagamento|CR|1|901|LOJA SETE|0|60|0", "JOAO|Pagamento|CR|22024|0||0|90|0",
+                                      "MARIA|Extrato||7|907|LOJA SETE|10|0|10", "MARIA|Pagamento|NF|345|0||0|200|0",
                                       "MARIA|Pagamento|CR|1|901|LOJA SETE|0|60|0", "MARIA|Pagamento|CR|22024|0||0|90|0",
                                       "SEM FORNECEDOR|Extrato||8|908|LOJA SETE|10|0|10"}));
 
     QStringList resumo;
     for (const LinhaResumoComissao& l : ExtratoComissaoResumido(tr, EmpresaAtual))
         resumo << QStringLiteral("%1|%2|%3|%4|%5").arg(l.nome).arg(l.total).arg(l.comissao).arg(l.pago).arg(l.saldo);
-    EXPECT_EQ(resumo, (QStringList{"JOAO|700|70|10|60", "MARIA|100|10|0|10", "SEM FORNECEDOR|200|10|0|10"}));
+    EXPECT_EQ(resumo, (QStringList{"JOAO|700|70|0|70", "MARIA|100|10|0|10", "SEM FORNECEDOR|200|10|0|10"}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "commercial/tests/comissoes_teste.h"
 #include "commercial/umov_empenhar_comissao.h"
 #include "commercial/umov_pagamento_comissao_representante.h"
+#include "commercial/ucons_venda_demonstrativo_fisico.h"
+#include "commercial/ucons_venda_posicao_global.h"
 #include "frames/menu_principal.h"
 #include "tests/support/telas_teste.h"
 
@@ -230,7 +232,7 @@ TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
     EXPECT_EQ(linhas("SELECT NUMERO, SERIE, SEQ, VALOR, OBSERVACAO FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' "
                      "ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"11|CI|1|60|PIX", "13|CI|1|50|PIX"}));
+              (QStringList{"11|1|1|60|PIX", "13|1|1|50|PIX"}));
     EXPECT_EQ(linhas("SELECT NUMERO || ':' || STATUS_COMISSAO_REPRESENTANTE FROM CONTROLE_INTERNO WHERE EMPRESA = :E "
                      "ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
@@ -254,7 +256,7 @@ TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)
     executar("UPDATE CONTROLE_INTERNO SET STATUS_COMISSAO_REPRESENTANTE = 'Pendente' WHERE EMPRESA = :E",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
-             "VALUES (:E, 'CR', 50, 11, 'CI', 1, 1, '2024-02-21', 60)",
+             "VALUES (:E, 'CR', 50, 11, '1', 1, 1, '2024-02-21', 60)",
              {{"E", EmpresaAtual}});
     concederAcesso({QStringLiteral("frmrel_mapa_extrato_comissao_representante_detalhado"),
                     QStringLiteral("frmrel_mapa_extrato_comissao_representante_resumido")});
@@ -287,6 +289,26 @@ TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)
         EXPECT_EQ(t.edttotal->text(), "900,00");
         EXPECT_EQ(t.edttotal_comissao->text(), "90,00");
         EXPECT_EQ(t.edtsaldo->text(), "30,00");
+    }
+}
+
+// Up on the first row of the sales grids goes back to the field above them.
+TEST_P(TelasComissao, UpOnTheFirstRowOfTheSalesGridsGoesToTheFieldAbove)
+{
+    concederAcesso({QStringLiteral("frmcons_venda_posicao_global"), QStringLiteral("frmcons_venda_demonstrativo_fisico")});
+    {
+        Tfrmcons_venda_posicao_global t;
+        telasteste::mostrar(t);
+        t.dbposicao_global->setFocus();
+        telasteste::tecla(t.dbposicao_global, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtdata_final->edit);
+    }
+    {
+        Tfrmcons_venda_demonstrativo_fisico t;
+        telasteste::mostrar(t);
+        t.dbvenda_fisica->setFocus();
+        telasteste::tecla(t.dbvenda_fisica, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtcadastro);
     }
 }
 

@@ -197,11 +197,12 @@ TEST_P(CartaCorrecao, CartaComItensGravadaEEnviada)
     ASSERT_EQ(daCarta("STATUS", 7, 2), cce::Pendente);
     EXPECT_EQ(daCarta("EMISSAO", 7, 2), "14/12/2026 11:20:05");
 
-    // A code out of the catalogue is refused; a field without its value is
-    // taken off again; a value is kept in upper case.
-    d.answerOk();
-    digitarItem(tela, "77", "");
-    EXPECT_EQ(d.lastText(), cce::CampoNaoCadastrado);
+    // A code out of the catalogue goes without a word; a field without its
+    // value is taken off again, told; a value is kept in upper case.
+    d.clear();
+    digitarItem(tela, "77", "x");
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_TRUE(itens(7, 2).isEmpty());
     tela.dbcarta_correcao_cte->cancelar();
     d.answerOk();
     digitarItem(tela, "902", "");
@@ -214,8 +215,9 @@ TEST_P(CartaCorrecao, CartaComItensGravadaEEnviada)
     const QModelIndex descricao = tela.dbcarta_correcao_cte->modelo->index(0, 1);
     EXPECT_EQ(descricao.data().toString(), "RAZAO SOCIAL DO DESTINATARIO");
 
-    // "Gravar" goes on to the sending: asked, and the missing companion told;
-    // the letter stays stored and a new letter starts.
+    // "Gravar" dates the letter anew and goes on to the sending: asked, and
+    // the missing companion told; the letter stays stored and a new letter starts.
+    DefinirRelogioEstacao([] { return AgoraCarta.addSecs(90); });
     tela.dbcarta_correcao_cte->cancelar();
     d.clear();
     d.answer(ui::Button::Yes);
@@ -225,6 +227,7 @@ TEST_P(CartaCorrecao, CartaComItensGravadaEEnviada)
     EXPECT_EQ(d.shown()[0].text, "Desejas Gerar e Enviar a Carta de Correção do Conhecimento de Transporte ?");
     EXPECT_EQ(d.shown()[1].text, "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
     EXPECT_EQ(daCarta("STATUS", 7, 2), cce::Pendente);
+    EXPECT_EQ(daCarta("EMISSAO", 7, 2), "14/12/2026 11:21:35");
     EXPECT_TRUE(tela.edtnumero->codeEdit()->text().trimmed().isEmpty());
     EXPECT_EQ(tela.edtserie->text(), "1");
     // Stored when the items were entered, changed by "Gravar".

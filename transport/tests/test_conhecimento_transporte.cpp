@@ -92,9 +92,11 @@ protected:
                  "'200', 'BOQUEIRAO', '80000-000', 4106902, 'CURITIBA', 'PR', '44.555.666/0001-81', '1010101010', "
                  "'CONTRIBUINTE', 'DEPOSITO')",
                  e);
+        // The invoice's copy of its customer's registration is empty: the
+        // consignee is its customer all the same.
         executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, CLIENTE, ESTADO_CLIENTE, CNPJ_CPF_CLIENTE, "
                  "QUANTIDADE, TOTAL, IDENTIFICACAO_XML) VALUES (:E, 1, 77, 'NFE Autorizada', '2026-12-13', 20, 'PR', "
-                 "'44.555.666/0001-81', 12.3456, 1500.555, :K)",
+                 "'', 12.3456, 1500.555, :K)",
                  {{"E", EmpresaAtual}, {"K", ChaveNotaCte}});
     }
     void TearDown() override
@@ -221,7 +223,7 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         EXPECT_EQ(tela.findChild<QLineEdit*>("edtbairro_destinatario")->text(), "BOQUEIRAO");
         EXPECT_EQ(tela.edtnome_tomador->text(), "MOVEIS DESTINO");
 
-        // The invoice imported: consignee by its CNPJ, the interstate nature,
+        // The invoice imported: its customer as consignee, the interstate nature,
         // quantities rounded, its key as the first carried document, the header stored.
         entrar(tela.edtnumero_nota, "77");
         EXPECT_EQ(tela.query1->field("DESTINATARIO").asInt(), 20);
@@ -256,7 +258,7 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
                   "Desejas Gerar o Arquivo XML do Conhecimento de Transporte ?");
         if (!servidor)
             EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
-        // The titles go to the consignee, the payer; under the bill's series.
+        // The titles go to the consignee.
         ASSERT_EQ(titulos.size(), 1);
         EXPECT_EQ(titulos[0].tipoDocumento, "CT");
         EXPECT_EQ(titulos[0].cliente, 20);
@@ -398,16 +400,27 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
                                                    "Registro.").arg(c.status));
     }
 
-    // A dispatcher payer has no customer code: the titles are refused.
-    gravarCte(50, cte::Pendente, QStringLiteral("Expedidor"));
-    int abertos = 0;
-    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos&) { ++abertos; };
-    tela.carregar(50);
-    d.answer(ui::Button::No); // no XML now
-    d.answerOk();
-    tela.runAction("gravar", ui::Trigger::Button);
-    EXPECT_EQ(d.lastText(), "O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. Verifique...");
-    EXPECT_EQ(abertos, 0);
+    // Whatever the payer kind, the titles are the consignee's, under series 1
+    // whatever the bill's series.
+    QList<DocumentoTitulos> titulos;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& t) { titulos << t; };
+    numero = 50;
+    for (const char* tomador : {"Remetente", "Expedidor", "Outro"}) {
+        SCOPED_TRACE(tomador);
+        gravarCte(++numero, cte::Pendente, QString::fromUtf8(tomador));
+        executar("UPDATE CONHECIMENTO_TRANSPORTE SET SERIE = 3, TOMADOR = 10 WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        tela.definirSerie(3);
+        tela.carregar(numero);
+        d.clear();
+        d.answer(ui::Button::No); // no XML now
+        tela.runAction("gravar", ui::Trigger::Button);
+        ASSERT_EQ(titulos.size(), 1);
+        EXPECT_EQ(titulos[0].cliente, 20);
+        EXPECT_EQ(titulos[0].serie, 1);
+        EXPECT_EQ(titulos[0].numero, numero);
+        titulos.clear();
+    }
 }
 
 TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo)
@@ -437,6 +450,86 @@ TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo
     d.answerOk(); // the unknown code
     entrar(tela.edttomador->codeEdit(), "99");
     EXPECT_EQ(tela.edtie_tomador->text(), "");
+    tela.close();
+}
+
+// Entering "Prev. Entrega" while the issue date is none puts today's in it;
+// the previous document's key keeps only its digits.
+TEST_P(ConhecimentoTransporte, EmissaoDeHojeEChaveAnteriorSomenteDigitos)
+{
+    gravarCte(8, cte::Pendente);
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET TIPO_SERVICO_CTE = 'Subcontratação', EMISSAO = '2026-12-01' WHERE "
+             "EMPRESA = :E AND NUMERO = 8",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    tela.carregar(8);
+    tela.edtemissao->setFocus();
+    tela.edtemissao->clear();
+    tela.edtprevisao_entrega->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.query1->field("EMISSAO").asDate(), HojeCte);
+    const QString chave = ChaveNotaCte;
+    QString comSeparadores;
+    for (int i = 0; i < chave.size(); ++i)
+        comSeparadores += (i > 0 && i % 4 == 0 ? QStringLiteral(".") : QString()) + chave.at(i);
+    entrar(tela.edtchave_acesso_doc_anterior, comSeparadores);
+    EXPECT_EQ(tela.query1->field("CHAVE_ACESSO_DOC_ANTERIOR").asString(), chave);
+    EXPECT_TRUE(d.shown().empty());
+    d.answer(ui::Button::No); // leave without saving
+    tela.close();
+}
+
+// A substitute CT-e annulled by a paper invoice of a third party: the kind
+// shows its own page, and the invoice's registration, model, series,
+// sub-series, number, date and value are stored.
+TEST_P(ConhecimentoTransporte, SubstitutoAnuladoPorNotaFiscalDePapel)
+{
+    gravarCte(9, cte::Pendente);
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET TIPO_CTE = :T, TIPO_CTE_SUBSTITUICAO = 3 WHERE EMPRESA = :E AND "
+             "NUMERO = 9",
+             {{"E", EmpresaAtual}, {"T", cte::Substituto}});
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('01', 'NOTA FISCAL')");
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    tela.carregar(9);
+    const auto paginasMostradas = [&tela] {
+        QStringList r;
+        for (int i = 0; i < tela.pcsubstituicao->count(); ++i)
+            if (tela.pcsubstituicao->isTabVisible(i))
+                r << tela.pcsubstituicao->tabText(i);
+        return r;
+    };
+    EXPECT_EQ(paginasMostradas(), QStringList{"NF-e"});
+    // Choosing kind 4 switches to the paper invoice's page.
+    tela.rgtipo_cte_substituicao->button(3)->click();
+    EXPECT_EQ(paginasMostradas(), QStringList{"Nota Fiscal Papel"});
+    EXPECT_EQ(tela.pcsubstituicao->currentWidget()->objectName(), "tssubstituicao_nota_papel");
+
+    // A registration of neither 11 nor 14 digits is refused; a CNPJ is formatted.
+    d.answerOk();
+    entrar(tela.edtcnpj_cpf_nf_anulacao, "1122233300018");
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    entrar(tela.edtcnpj_cpf_nf_anulacao, "11222333000181");
+    EXPECT_EQ(tela.edtcnpj_cpf_nf_anulacao->text(), "11.222.333/0001-81");
+    entrar(tela.edtmodelo_nf_anulacao->codeEdit(), "01");
+    EXPECT_EQ(tela.edtmodelo_nf_anulacao->descriptionText(), "NOTA FISCAL");
+    for (const auto& [campo, valor] : {std::pair{"edtnumero_nf_anulacao", "345"}, std::pair{"edtserie_nf_anulacao", "2"},
+                                       std::pair{"edtsub_serie_nf_anulacao", "7"},
+                                       std::pair{"edtdata_emissao_nf_anulacao", "10/12/2026"},
+                                       std::pair{"edtvalor_nf_anulacao", "1234,56"}}) {
+        auto* e = tela.findChild<QLineEdit*>(QString::fromLatin1(campo));
+        ASSERT_TRUE(e) << campo;
+        entrar(e, valor);
+    }
+    tela.runAction("gravar", ui::Trigger::Program);
+    EXPECT_EQ(linhas("SELECT TIPO_CTE_SUBSTITUICAO, CNPJ_CPF_NF_ANULACAO, MODELO_NF_ANULACAO, SERIE_NF_ANULACAO, "
+                     "SUB_SERIE_NF_ANULACAO, NUMERO_NF_ANULACAO, DATA_EMISSAO_NF_ANULACAO, VALOR_NF_ANULACAO FROM "
+                     "CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 9",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"4|11.222.333/0001-81|01|2|7|345|10/12/2026|1234.56"});
     tela.close();
 }
 

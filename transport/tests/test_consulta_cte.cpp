@@ -4,6 +4,8 @@
 #include "transport/ucons_conhecimento_transporte.h"
 
 #include "services/globais.h"
+#include "tests/support/consultas_teste.h"
+#include "tests/support/scripted_dialogs.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "transport/regras_cte.h"
@@ -80,6 +82,43 @@ TEST_P(ConsultaCte, OrdersAuthorisedOnlyAndSeriesAnswered)
         EXPECT_EQ(SerieDocumento, "2");
     }
     EXPECT_FALSE(ConsultaConhecimentoAutorizados);
+}
+
+// A number, issue date or consignee typed that no CT-e begins with is told,
+// by the order in force, and the list stays.
+TEST_P(ConsultaCte, TypedTextNotFoundIsTold)
+{
+    struct Caso {
+        int ordem;
+        QString digitado, mensagem;
+    } casos[] = {
+        {0, "3", ""},
+        {0, "9", "Número do Conhecimento de Transporte não Encontrado. Verifique..."},
+        {1, "0705", ""}, // typed as 07/05
+        {1, "3112", "Emissão do Conhecimento de Transporte não Encontrado. Verifique..."},
+        {2, "BE", ""},
+        {2, "ZE", "Nome do Destinatário não Encontrado. Verifique..."},
+    };
+    testsupport::ScriptedDialogs d;
+    Tfrmcons_conhecimento_transporte tela;
+    tela.show();
+    QApplication::processEvents();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        tela.selecionarOrdem(c.ordem);
+        const int linhas = tela.janela().rowCount();
+        d.clear();
+        d.onDialog(consultasteste::digitarNoPrompt(c.digitado.mid(1)));
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        tela.pesquisaDigitada(c.digitado.at(0));
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(d.shown().empty());
+        } else {
+            EXPECT_EQ(d.lastText(), c.mensagem);
+            EXPECT_EQ(tela.janela().rowCount(), linhas);
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaCte);

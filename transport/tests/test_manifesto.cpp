@@ -216,6 +216,23 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
     EXPECT_EQ(documentos().size(), 1);
     EXPECT_DOUBLE_EQ(manifesto("VALOR_TOTAL_MERCADORIA").toDouble(), 1500);
 
+    // The weight the documents cannot give is typed; a document listed
+    // afterwards adds to what the fields hold, and the save stores them.
+    tela.dbdocumentos->cancelar();
+    entrar(tela.edtpeso_total_mercadoria, "3100,5");
+    FocarNaPagina(tela.dbdocumentos);
+    QApplication::processEvents();
+    d.answerOk();
+    digitarChave(tela, k8);
+    EXPECT_EQ(tela.edtvalor_total_mercadoria->text(), "1.700,00");
+    EXPECT_EQ(tela.edtpeso_total_mercadoria->text(), "3100,5000");
+
+    // The remarks are kept in upper case.
+    auto* memo = tela.findChild<ui::DataMemo*>("meobservacao");
+    ASSERT_TRUE(memo);
+    FocarNaPagina(memo);
+    QTest::keyClicks(memo, "carga fragil");
+
     // The full save wants drivers, then goes on without the CIOT question:
     // the listed CT-e carries one.
     tela.dbdocumentos->cancelar();
@@ -242,6 +259,10 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
     // The manifest stays saved; the next one starts.
     EXPECT_EQ(tela.edtnumero->text().trimmed(), "2");
     EXPECT_EQ(manifesto("UNIDADE_MEDIDA_CARGA"), "KG");
+    EXPECT_DOUBLE_EQ(manifesto("PESO_TOTAL_MERCADORIA").toDouble(), 3100.5);
+    EXPECT_DOUBLE_EQ(manifesto("VALOR_TOTAL_MERCADORIA").toDouble(), 1700);
+    EXPECT_EQ(manifesto("OBSERVACAO"), "CARGA FRAGIL");
+    EXPECT_EQ(manifesto("OBSERVACAO"), "CARGA FRAGIL");
     EXPECT_EQ(manifesto("VEICULO_TRACAO"), "1");
     tela.close();
 
@@ -261,11 +282,11 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
 }
 
 // Whatever order documents are listed, replaced and taken off in, the
-// header's totals are the sums over the rows listed.
+// header's totals are what was typed by hand plus the rows listed.
 TEST_P(Manifesto, TotaisSeguemOsDocumentosListados)
 {
-    executar("INSERT INTO MANIFESTO_DOC_ELETRONICO (EMPRESA, SERIE, NUMERO, STATUS, UNIDADE_MEDIDA_CARGA) VALUES "
-             "(:E, 1, 1, 'MDFE Pendente', 'TON')",
+    executar("INSERT INTO MANIFESTO_DOC_ELETRONICO (EMPRESA, SERIE, NUMERO, STATUS, UNIDADE_MEDIDA_CARGA, "
+             "VALOR_TOTAL_MERCADORIA, PESO_TOTAL_MERCADORIA) VALUES (:E, 1, 1, 'MDFE Pendente', 'TON', 35.5, 0.75)",
              {{"E", EmpresaAtual}});
     QList<double> valores;
     for (int n = 20; n < 30; ++n) {
@@ -294,6 +315,7 @@ TEST_P(Manifesto, TotaisSeguemOsDocumentosListados)
             q.setDouble("P", v.pesoKg);
             q.execute();
             listados.insert(seq, n);
+            AcrescentarTotaisManifesto(tr, EmpresaAtual, 1, 1, v.valor, v.pesoKg);
         } else {
             const int alvo = listados.keys().at(aleatorio.bounded(listados.size()));
             db::Query q(tr, "DELETE FROM IT_MANIFESTO_DOCUMENTO WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1 AND "
@@ -301,10 +323,10 @@ TEST_P(Manifesto, TotaisSeguemOsDocumentosListados)
             q.setInt("E", EmpresaAtual);
             q.setInt("S", alvo);
             q.execute();
-            listados.remove(alvo);
+            const int tirado = listados.take(alvo);
+            AcrescentarTotaisManifesto(tr, EmpresaAtual, 1, 1, -(100.0 + tirado * 10.25), -tirado);
         }
-        RecalcularTotaisManifesto(tr, EmpresaAtual, 1, 1);
-        double valor = 0, pesoKg = 0;
+        double valor = 35.5, pesoKg = 750;
         for (const int l : listados) {
             valor += 100.0 + l * 10.25;
             pesoKg += l;

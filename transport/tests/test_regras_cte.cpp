@@ -394,3 +394,22 @@ TEST(ParticipantesCte, KeysTypedAndCarried)
     EXPECT_TRUE(ConferirChaveCarregadaCte(errada, "55").pergunta.contains("Dígito Verificador"));
     EXPECT_TRUE(ConferirChaveCarregadaCte(nfe, "57").pergunta.contains("Modelo 55"));
 }
+
+TEST(ParticipantesCte, PaperInvoiceCnpjOrCpfOfAnAnnulledSubstitute)
+{
+    struct Caso {
+        QString digitado, texto, recusa;
+    } casos[] = {
+        {"11222333000181", "11.222.333/0001-81", ""},
+        {"11.222.333/0001-82", "11.222.333/0001-82", "C.N.P.J.  inválido.  Verifique..."},
+        {"111 444 777 35", "111.444.777-35", ""},
+        {"111.444.777-36", "111.444.777-36", "C.P.F.  inválido.  Verifique..."},
+        {"12.345-6", "123456", "C.N.P.J.  ou  C.P.F.  inválido.  Verifique..."},
+        {"ISENTO", "", "C.N.P.J.  ou  C.P.F.  inválido.  Verifique..."},
+    };
+    for (const Caso& c : casos) {
+        const ConferenciaCnpjCpf r = ConferirCnpjCpfNotaPapelCte(c.digitado);
+        EXPECT_EQ(r.texto, c.texto) << c.digitado.toStdString();
+        EXPECT_EQ(r.recusa, c.recusa) << c.digitado.toStdString();
+    }
+}

@@ -159,11 +159,14 @@ TEST(RegrasMdfe, DocumentValuesWeightsAndCities)
         EXPECT_EQ(v.cidade, c.cidade);
         EXPECT_EQ(!v.aviso.isEmpty(), c.aviso);
     }
-    const mdfe::TotaisManifesto kg = mdfe::SomarDocumentosManifesto({{100.105, 1000}, {0.2, 250.5}}, "KG");
+    // Documents add to what the totals hold, typed by hand or not.
+    const mdfe::TotaisManifesto kg = mdfe::AcrescentarDocumentosManifesto({100.105, 1000}, 0.2, 250.5, "KG");
     EXPECT_DOUBLE_EQ(kg.valor, 100.31);
     EXPECT_DOUBLE_EQ(kg.peso, 1250.5);
-    EXPECT_DOUBLE_EQ(mdfe::SomarDocumentosManifesto({{1, 1000}, {1, 250.5}}, "TON").peso, 1.2505);
-    EXPECT_DOUBLE_EQ(mdfe::SomarDocumentosManifesto({}, "TON").valor, 0);
+    EXPECT_DOUBLE_EQ(mdfe::AcrescentarDocumentosManifesto({1, 1}, 1, 250.5, "TON").peso, 1.2505);
+    const mdfe::TotaisManifesto tirado = mdfe::AcrescentarDocumentosManifesto({950, 3.5}, -200, -500, "TON");
+    EXPECT_DOUBLE_EQ(tirado.valor, 750);
+    EXPECT_DOUBLE_EQ(tirado.peso, 3);
 }
 
 TEST(RegrasMdfe, CiotQuestionVehiclesAndRegistrations)
@@ -195,11 +198,17 @@ TEST(RegrasMdfe, CiotQuestionVehiclesAndRegistrations)
     EXPECT_TRUE(mdfe::ConferirCnpjCpfResponsavel("abc").esvaziar);
     EXPECT_TRUE(mdfe::ConferirCnpjCpfResponsavel("").recusa.isEmpty());
 
-    // A toll CNPJ with wrong check digits stays as typed, with the message.
-    EXPECT_EQ(mdfe::ConferirCnpjPedagio("11222333000181").texto, "11.222.333/0001-81");
-    const mdfe::CnpjPedagio errado = mdfe::ConferirCnpjPedagio("11222333000182");
-    EXPECT_EQ(errado.texto, "11222333000182");
-    EXPECT_FALSE(errado.recusa.isEmpty());
+    // A toll CNPJ: wrong check digits empty it; right, its 14 digits alone
+    // are formatted and any other writing kept.
+    const QList<QPair<QString, QString>> pedagios = {{"11222333000181", "11.222.333/0001-81"},
+                                                     {"11.222.333/0001-81", "11.222.333/0001-81"},
+                                                     {"11 222 333 0001 81", "11 222 333 0001 81"},
+                                                     {"11222333000182", ""},
+                                                     {"11.222.333/0001-82", ""},
+                                                     {"1122233300", ""},
+                                                     {"", ""}};
+    for (const auto& [digitado, esperado] : pedagios)
+        EXPECT_EQ(mdfe::ConferirCnpjPedagio(digitado), esperado) << digitado.toStdString();
 }
 
 // The manifest and letter tables reach a database made before them; the

@@ -84,10 +84,10 @@ TEST_P(RelatorioCte, PayerPerLineFiltersAndTotals)
     EXPECT_FALSE(t.cbemissao->isChecked());
     EXPECT_FALSE(t.cbtomador->isChecked());
     ASSERT_TRUE(t.PrepararRelatorio());
-    // The receiver's own code and name for a receiver payer; the company for none.
+    // The consignee for a receiver payer too; the company for none.
     const int empresa = EmpresaAtual;
     EXPECT_EQ(linhas(t).join(' ').toStdString(),
-              QStringLiteral("1:10:DESTINO 2:20:RECEBE 3:%1:TRANSPORTES DO TESTE 4:30:REMETE").arg(empresa).toStdString());
+              QStringLiteral("1:10:DESTINO 2:10:DESTINO 3:%1:TRANSPORTES DO TESTE 4:30:REMETE").arg(empresa).toStdString());
     // The totals are those of the rows listed.
     double carga = 0, total = 0;
     for (const LinhaCte& l : Linhas)
@@ -110,7 +110,8 @@ TEST_P(RelatorioCte, PayerPerLineFiltersAndTotals)
     t.periodo.final->edit->setText(QStringLiteral("31/03/2024"));
     ASSERT_TRUE(t.PrepararRelatorio());
     EXPECT_EQ(linhas(t).size(), 4);
-    // The receiver as payer: its code is needed, then only its CT-e.
+    // The receiver as payer: a code is needed, then the receiver-paid CT-e
+    // of that consignee only.
     t.cbtomador->click();
     t.cbtipo_tomador->setCurrentText(QStringLiteral("Recebedor"));
     EXPECT_FALSE(t.edttomador->edit->isHidden());
@@ -118,12 +119,16 @@ TEST_P(RelatorioCte, PayerPerLineFiltersAndTotals)
     EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "Tomador de Serviço não Informado. Preencha o Campo para Continuar...");
     t.edttomador->buscar(20);
+    d.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 10, 'DESTINO')", {{"E", EmpresaAtual}});
+    t.edttomador->buscar(10);
     ASSERT_TRUE(t.PrepararRelatorio());
-    EXPECT_EQ(linhas(t).join(' ').toStdString(), "2:20:RECEBE");
+    EXPECT_EQ(linhas(t).join(' ').toStdString(), "2:10:DESTINO");
     // The consignee as payer: only that consignee's.
     executar("UPDATE CONHECIMENTO_TRANSPORTE SET DESTINATARIO = 11 WHERE EMPRESA = :E AND NUMERO = 5",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 10, 'DESTINO')", {{"E", EmpresaAtual}});
     t.cbtipo_tomador->setCurrentText(QStringLiteral("Destinatário"));
     t.edttomador->buscar(10);
     ASSERT_TRUE(t.PrepararRelatorio());

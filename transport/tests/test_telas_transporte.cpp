@@ -4,7 +4,9 @@
 #include "transport/cadastros_transporte.h"
 #include "transport/umov_documento_exportacao.h"
 #include "transport/umov_ebct.h"
+#include "transport/umov_emissao_minuta_despacho.h"
 
+#include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "services/relogio.h"
@@ -14,6 +16,8 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -35,7 +39,7 @@ protected:
         UsuarioAdministrador = true;
         DefinirRelogioEstacao([] { return QDateTime(HojeTransporte, QTime(9, 0)); });
         RegistrarTelasTransport();
-        concederAcesso({"frmmov_ebct", "frmmov_documento_exportacao"});
+        concederAcesso({"frmmov_ebct", "frmmov_documento_exportacao", "frmmov_emissao_minuta_despacho"});
         executar("INSERT INTO PARSIS (EMPRESA, FORMA_PAGAMENTO_DINHEIRO, CIDADE) VALUES (:E, 1, 'Guarapuava')",
                  {{"E", EmpresaAtual}});
     }
@@ -174,3 +178,23 @@ TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasTransporte);
+
+// F2 on the dispatch note opens the customer history, and the screen takes
+// its title back afterwards.
+TEST_P(TelasTransporte, MinutaDespachoAbreOHistoricoDoCliente)
+{
+    int aberturas = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), [&aberturas]() -> QWidget* {
+        ++aberturas;
+        auto* historico = new QDialog;
+        QTimer::singleShot(0, historico, &QDialog::accept);
+        return historico;
+    });
+    ScriptedDialogs d;
+    Tfrmmov_emissao_minuta_despacho tela;
+    mostrar(tela);
+    tecla(tela.focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(TituloTelaAtiva, tela.windowTitle());
+}

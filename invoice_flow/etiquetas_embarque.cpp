@@ -2,7 +2,6 @@
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/os/desktop.h"
 #include "services/erros.h"
 #include "services/impressao_texto.h"
 #include "services/mensagens.h"
@@ -223,7 +222,7 @@ int ImprimirDocumentosEtiqueta(const QStringList& linhasModelo, const QList<QStr
         return 0;
     int enviados = 0;
     try {
-        ArquivoImpressora.abrir(porta);
+        ArquivoImpressora.abrirImpressoraTexto(porta);
         for (const QStringList& valores : documentos) {
             LimparValoresImpressao();
             RepeticaoAtual = 0;
@@ -248,7 +247,6 @@ int ImprimirDocumentosEtiqueta(const QStringList& linhasModelo, const QList<QStr
                         + QStringLiteral("Documentos enviados: %1 de %2.").arg(enviados).arg(documentos.size()));
         return enviados;
     }
-    if (porta.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(porta.trimmed());
+    MostrarPreviaImpressora(ArquivoImpressora);
     return enviados;
 }

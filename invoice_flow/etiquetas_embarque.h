@@ -63,7 +63,7 @@ QString CaminhoModeloReciboEmbarque(const QString& pastaServidor);
 QString CaminhoModeloEtiquetaEmbalagem(const QString& pastaServidor);
 
 // Fills the template once per document, all into the output opened once; a
-// ".TXT" output is then shown in the desktop's editor. An output error ends
+// ".TXT" port's preview is then shown in the desktop's editor. An output error ends
 // the run with a message saying how many documents were sent. Answers how
 // many were sent.
 int ImprimirDocumentosEtiqueta(const QStringList& linhasModelo, const QList<QStringList>& documentos,

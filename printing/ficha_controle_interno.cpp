@@ -17,7 +17,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace fichacontroleinterno {
 
@@ -288,25 +287,15 @@ QList<ParcelaDocumento> ParcelasControleInterno(int empresa, int numero)
 
 namespace fichacontroleinterno {
 
-// The text preview's file, in a folder of the user's own under the system's
-// temporary folder.
-QString arquivoPrevia(int numero)
-{
-    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/kelmaris_XXXXXX"));
-    if (!pasta.isValid())
-        throw std::runtime_error(QStringLiteral("Não foi possível criar uma pasta em %1.")
-                                     .arg(QDir::toNativeSeparators(QDir::tempPath()))
-                                     .toStdString());
-    pasta.setAutoRemove(false);
-    return pasta.filePath(QStringLiteral("Controle_Interno_%1.txt").arg(numero));
-}
-
 bool imprimirTexto(const QList<QVariantMap>& linhas)
 {
     const QList<QVariantMap> titulos =
         TitulosControleInterno(EmpresaAtual, TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento);
     const QStringList valores = ValoresControleInterno(LerEmitenteDocumento(), HojeEstacao(), linhas, titulos);
-    const QString porta = DestinoImpressao == 1 ? arquivoPrevia(NumeroDocumento) : PortaImpressora1;
+    // The screen destination is the text preview: a ".TXT" port, written in a
+    // private file of its own and shown.
+    const QString porta = DestinoImpressao == 1 ? QStringLiteral("Controle_Interno_%1.txt").arg(NumeroDocumento)
+                                                : PortaImpressora1;
     AbrirBarraProgresso(0, QStringLiteral("Imprimindo Controle Interno do Cliente..."), true);
     const auto fechar = [] {
         if (frmbarra_progresso)

@@ -9,7 +9,6 @@
 #include "services/parsis.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/os/desktop.h"
 #include "platform/os/cp1252.h"
 
 #include <QDir>
@@ -152,7 +151,7 @@ bool ImprimirReciboTexto(const DadosRecibo& r, const EmpresaRecibo& e, int copia
         return false;
     const QStringList valores = ValoresRecibo(r, e);
     try {
-        ArquivoImpressora.abrir(porta);
+        ArquivoImpressora.abrirImpressoraTexto(porta);
         for (int copia = 0; copia < copias; ++copia) {
             LimparValoresImpressao();
             RepeticaoAtual = 0;
@@ -177,8 +176,7 @@ bool ImprimirReciboTexto(const DadosRecibo& r, const EmpresaRecibo& e, int copia
         TraduzirErroBanco(QString::fromUtf8(erro.what()));
         return false;
     }
-    if (porta.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(porta.trimmed());
+    MostrarPreviaImpressora(ArquivoImpressora);
     return true;
 }
 

@@ -45,8 +45,8 @@ QStringList ValoresRecibo(const DadosRecibo& r, const EmpresaRecibo& e);
 QString CaminhoModeloRecibo(const QString& pastaServidor);
 bool InstalarModeloRecibo(const QString& pastaServidor);
 
-// Every copy into one output opened once; a port ending in ".TXT" is then
-// shown in the desktop's editor. A missing template or an output error is
+// Every copy into one output opened once; the preview of a port ending in
+// ".TXT" is then shown in the desktop's editor. A missing template or an output error is
 // told (and logged); answers whether the receipt was printed.
 bool ImprimirReciboTexto(const DadosRecibo& r, const EmpresaRecibo& e, int copias, const QString& caminhoModelo,
                          const QString& porta);

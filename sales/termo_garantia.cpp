@@ -5,7 +5,6 @@
 #include "services/impressao_texto.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "platform/os/desktop.h"
 #include "platform/report/datasource.h"
 #include "platform/report/report.h"
 
@@ -308,7 +307,7 @@ bool ImprimirTermoGarantia(const TermoGarantia& t, const QString& pastaServidor,
         return false;
     LimparValoresImpressao();
     RepeticaoAtual = 0;
-    ArquivoImpressora.abrir(porta);
+    ArquivoImpressora.abrirImpressoraTexto(porta);
     IndiceValorImpressao = 1;
     const QStringList valores = ValoresImpressaoTermoGarantia(t);
     for (int i = 0; i < valores.size(); ++i)
@@ -326,9 +325,8 @@ bool ImprimirTermoGarantia(const TermoGarantia& t, const QString& pastaServidor,
         }
         throw;
     }
-    // A text file stands in for the printer: show it in the desktop's editor.
-    if (porta.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(porta.trimmed());
+    // A ".TXT" port's preview is shown in the desktop's editor.
+    MostrarPreviaImpressora(ArquivoImpressora);
     return true;
 }
 

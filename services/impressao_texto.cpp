@@ -1,6 +1,7 @@
 #include "services/impressao_texto.h"
 
 #include "services/erros.h"
+#include "services/inicializacao.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -15,6 +16,7 @@
 #include <QSerialPort>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -319,17 +321,35 @@ QString PortaDispositivoPermitida(const QString& porta)
     return limpo;
 }
 
-QString ValidarPortaDispositivo(const QString& porta)
+QString ValidarPortaDispositivo(const QString& porta, const QString& configuracao)
 {
     const QString p = porta.trimmed();
+    const QString origem = configuracao.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(configuracao);
     if (p.isEmpty())
-        falhar(QStringLiteral("A porta de comunicação não foi informada. Verifique..."));
+        falhar(QStringLiteral("A porta de comunicação%1 não foi informada. Verifique...").arg(origem));
     const QString permitida = PortaDispositivoPermitida(ResolverPortaImpressora(p));
     if (permitida.isEmpty())
-        falhar(QStringLiteral("Porta de comunicação inválida...\n\"%1\" não é um dispositivo, uma porta serial, uma "
+        falhar(QStringLiteral("Porta de comunicação inválida...\n\"%1\"%2 não é um dispositivo, uma porta serial, uma "
                               "fila (lpr:<fila>) nem uma porta mapeada nesta estação.")
-                   .arg(p));
+                   .arg(p, origem));
     return permitida;
+}
+
+QString ConfiguracaoPortaImpressora(const QString& porta)
+{
+    const QString p = porta.trimmed();
+    const std::pair<const char*, const QString*> portas[] = {
+        {"LPT1", &PortaImpressora1}, {"LPT2", &PortaImpressora2}, {"LPT3", &PortaImpressora3}};
+    for (const auto& [chave, valor] : portas)
+        if (valor->trimmed() == p)
+            return QStringLiteral("%1 do %2").arg(QLatin1String(chave), ArquivoIni);
+    return QStringLiteral("LPT1, LPT2 ou LPT3 do %1").arg(ArquivoIni);
+}
+
+void MostrarPreviaImpressora(const SaidaImpressora& saida)
+{
+    if (!saida.previa().isEmpty())
+        os::openWithDesktop(saida.previa());
 }
 
 void SaidaImpressora::abrir(const QString& porta, bool acrescentar)
@@ -342,9 +362,45 @@ void SaidaImpressora::abrirDispositivo(const QString& porta)
     abrirPorta(porta, true, true);
 }
 
+void SaidaImpressora::abrirImpressoraTexto(const QString& porta)
+{
+    fechar();
+    previa_.clear();
+    const QString p = porta.trimmed();
+    if (p.isEmpty())
+        falhar(QStringLiteral("A porta da impressora não está configurada no arquivo de inicialização."));
+    const QString destino = ResolverPortaImpressora(p);
+    if (!destino.toUpper().endsWith(QLatin1String(".TXT"))) {
+        // Checked first so that the refusal names the setting.
+        ValidarPortaDispositivo(p, ConfiguracaoPortaImpressora(p));
+        abrirPorta(p, true, true);
+        return;
+    }
+    // The name ends the path the setting gives, with either separator.
+    QString nome = destino.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1).trimmed();
+    if (nome.toUpper() == QLatin1String(".TXT"))
+        nome = QStringLiteral("impressao.txt");
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/kelmaris_XXXXXX"));
+    if (!pasta.isValid())
+        falhar(QStringLiteral("Não foi possível criar uma pasta para a visualização da impressão em %1.")
+                   .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    // The editor opens the file after the run: the folder stays.
+    pasta.setAutoRemove(false);
+    auto arquivo = std::make_unique<QFile>(pasta.filePath(nome));
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        falhar(QStringLiteral("Não foi possível criar o arquivo de visualização da impressão %1: %2")
+                   .arg(QDir::toNativeSeparators(arquivo->fileName()), arquivo->errorString()));
+    porta_ = p;
+    fila_.clear();
+    serial_ = false;
+    previa_ = arquivo->fileName();
+    dispositivo_ = std::move(arquivo);
+}
+
 void SaidaImpressora::abrirPorta(const QString& porta, bool acrescentar, bool soDispositivo)
 {
     fechar();
+    previa_.clear();
     porta_ = porta.trimmed();
     fila_.clear();
     serial_ = false;
@@ -634,7 +690,7 @@ bool ExecucaoImpressaoTexto::iniciar()
         return false;
     }
     try {
-        ArquivoImpressora.abrir(porta_);
+        ArquivoImpressora.abrirImpressoraTexto(porta_);
         aberta_ = true;
     } catch (const std::exception& e) {
         return falhou(e);
@@ -702,10 +758,7 @@ bool ExecucaoImpressaoTexto::concluir()
     } catch (const std::exception& e) {
         return falhou(e);
     }
-    // A text file stands in for the printer: show it.
-    const QString destino = ResolverPortaImpressora(porta_);
-    if (destino.toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(destino);
+    MostrarPreviaImpressora(ArquivoImpressora);
     return true;
 }
 

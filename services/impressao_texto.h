@@ -27,7 +27,9 @@ inline quint8 RepeticaoAtual = 0;
 // text document prints (CompletarFolhaImpressora reads it).
 
 // A printer port of the INI (PortaImpressora1..3) or of a company parameter:
-// - a device ("/dev/usb/lp0") or a file ("/tmp/saida.txt");
+// - a device ("/dev/usb/lp0"); a file only where abrir is given one its
+//   caller checked (the label folder's); a text-printer port ending in
+//   ".TXT" is a preview in a private file (abrirImpressoraTexto);
 // - "lpr:<fila>", a raw print queue handed the whole document through
 //   "lpr -o raw" when it is closed;
 // - a serial port: "serial:<device>[@baud,data bits,parity,stop bits]"
@@ -50,6 +52,14 @@ public:
     // (ValidarPortaDispositivo): a refused port is never opened, and a file
     // that takes a device's place is closed unwritten.
     void abrirDispositivo(const QString& porta);
+    // A text-printer port of kelmaris.ini (PortaImpressora1..3): a name
+    // ending in ".TXT" is the preview, written to a new file of that name in
+    // a folder of the user's own (previa()); any other port is opened as
+    // abrirDispositivo opens it, a refusal naming the setting.
+    void abrirImpressoraTexto(const QString& porta);
+    // The preview file of the last abrirImpressoraTexto, kept after fechar;
+    // empty when that port was a device, a serial port or a queue.
+    const QString& previa() const { return previa_; }
     bool aberta() const { return dispositivo_ != nullptr; }
     const QString& porta() const { return porta_; }
     bool serial() const { return serial_; }
@@ -66,6 +76,7 @@ public:
 private:
     QString porta_;
     QString fila_;
+    QString previa_;
     bool serial_ = false;
     std::unique_ptr<QIODevice> dispositivo_;
     void abrirPorta(const QString& porta, bool acrescentar, bool soDispositivo);
@@ -77,11 +88,18 @@ private:
 // or a raw queue ("lpr:<fila>"): the port to open, or empty when refused or
 // of another kind. A device not present now is accepted and fails to open.
 QString PortaDispositivoPermitida(const QString& porta);
-// The port a company setting names (the cheque printer's): a Windows name is
-// first taken through the station's mapping; then only what
+// The port a setting names (the cheque printer's, the text printers'): a
+// Windows name is first taken through the station's mapping; then only what
 // PortaDispositivoPermitida accepts. Raises std::runtime_error "Porta de
-// comunicação inválida..." naming the port otherwise.
-QString ValidarPortaDispositivo(const QString& porta);
+// comunicação inválida..." naming the port, and the setting when given
+// ("LPT1 do kelmaris.ini"), otherwise.
+QString ValidarPortaDispositivo(const QString& porta, const QString& configuracao = {});
+// The kelmaris.ini setting a text-printer port comes from ("LPT2 do
+// kelmaris.ini"), found among PortaImpressora1..3.
+QString ConfiguracaoPortaImpressora(const QString& porta);
+// Shows the preview file of the output's last opening, if it had one, in the
+// desktop's editor.
+void MostrarPreviaImpressora(const SaidaImpressora& saida);
 
 // How long a serial port may take to accept what was written (ms).
 inline int EsperaGravacaoPortaSerialMs = 10000;
@@ -119,10 +137,11 @@ bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas);
 // and stays. False when it cannot be written.
 bool InstalarModeloImpressao(const QString& caminho, const QString& texto);
 
-// One text-printer run: the template read once, the port opened once, every
-// document of the press (each bill, boleto, copy) appended to that one
-// output, the output closed and, for a port ending in ".TXT", shown in the
-// desktop's editor once at the end. Every error is logged and told naming
+// One text-printer run: the template read once, the port opened once
+// (SaidaImpressora::abrirImpressoraTexto), every document of the press (each
+// bill, boleto, copy) appended to that one output, the output closed and,
+// for a port ending in ".TXT", its preview shown in the desktop's editor
+// once at the end. Every error is logged and told naming
 // the port, aoFalhar runs first (it closes the progress window), and the
 // output is closed.
 class ExecucaoImpressaoTexto {
@@ -150,7 +169,7 @@ public:
     // row of the second block (segundasRepetidas); DestinoImpressao counts
     // the lines.
     bool documento(const std::function<void()>& preencher, int linhasRepetidas = 0, int segundasRepetidas = 0);
-    // Closes the output and shows a ".TXT" port. False after an error.
+    // Closes the output and shows a ".TXT" port's preview. False after an error.
     bool concluir();
 
     const QStringList& modelo() const { return linhas_; }

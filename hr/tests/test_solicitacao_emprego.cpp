@@ -9,6 +9,7 @@
 #include "printing/ficha_solicitacao_emprego.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/relatorios_teste.h"
 
@@ -375,7 +376,9 @@ TEST_P(SolicitacaoEmprego, EmployeeSheetValuesInTheirPositions)
         ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
         modelo.write("FICHA ______\r\nNOME ______________________________\r\n");
     }
-    PortaImpressora1 = pasta.filePath("saida.txt");
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora1 = QStringLiteral("saida.TXT");
+    testsupport::PreviasMostradas previas;
     NumeroDocumento = 42;
     ScriptedDialogs d;
     d.onDialog(relatoriosteste::destinoImpressoraTexto());
@@ -387,7 +390,7 @@ TEST_P(SolicitacaoEmprego, EmployeeSheetValuesInTheirPositions)
         copias->btnSim->click();
     });
     EXPECT_TRUE(ImprimirFichaFuncionario(nullptr));
-    QFile saida(PortaImpressora1);
+    QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QString texto = QString::fromLatin1(saida.readAll());
     EXPECT_EQ(texto.count("FICHA 000042"), 2);

@@ -9,6 +9,7 @@
 #include "invoice/regras_nota.h"
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "printing/impressao_documentos.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "services/operacao_mercadoria.h"
 #include "services/impressao_texto.h"
@@ -557,8 +558,10 @@ TEST_P(ImpressaoNota, PrePrintedFormAndBillsWrittenAndTheInvoiceBilled)
     modelo("docs_cliente/nota.kvp", "__ __ __ ___\r\n");
     // Day, month, year, document and total, instalment.
     modelo("docs_cliente/duplicata.kvp", "__ ______________ ____ ______ ________ __\r\n");
-    PortaImpressora1 = pasta.filePath(QStringLiteral("duplicatas.prn"));
-    PortaImpressora2 = pasta.filePath(QStringLiteral("nota.prn"));
+    // Both text printers as previews, read as they are shown.
+    PortaImpressora1 = QStringLiteral("duplicatas.TXT");
+    PortaImpressora2 = QStringLiteral("nota.TXT");
+    testsupport::PreviasMostradas previas;
     this->nota(1);
     for (int p : {10, 11, 12})
         item(1, p, 1, 100);
@@ -572,9 +575,13 @@ TEST_P(ImpressaoNota, PrePrintedFormAndBillsWrittenAndTheInvoiceBilled)
     // Print the invoice: yes; the bills: yes, on the text printer.
     dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes).onDialog(relatoriosteste::destinoImpressoraTexto());
     impressao_nota::Imprimir(*n, *impressao);
-    const auto ler_ = [](const QString& caminho) {
-        QFile f(caminho);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const auto ler_ = [&](const QString& nome) {
+        for (const QString& caminho : previas.abertos)
+            if (caminho.endsWith(QLatin1Char('/') + nome)) {
+                QFile f(caminho);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }
+        return QByteArray();
     };
     EXPECT_EQ(ler_(PortaImpressora2), QByteArray("   XX    1  \r\n\r\n"));
     const QByteArray duplicatas = ler_(PortaImpressora1);
@@ -586,7 +593,7 @@ TEST_P(ImpressaoNota, PrePrintedFormAndBillsWrittenAndTheInvoiceBilled)
     this->nota(2);
     for (int i = 0; i < 9; ++i)
         item(2, 10 + i % 3, 1, 10);
-    QFile::remove(PortaImpressora2);
+    const qsizetype mostradas = previas.abertos.size();
     n = abrir(2);
     dialogos.clear();
     dialogos.answer(ui::Button::Yes).answerOk().answer(ui::Button::No);
@@ -594,7 +601,7 @@ TEST_P(ImpressaoNota, PrePrintedFormAndBillsWrittenAndTheInvoiceBilled)
     ASSERT_GE(dialogos.shown().size(), 2u);
     EXPECT_EQ(dialogos.shown()[1].text,
               QStringLiteral("A Nota Fiscal possui 9 itens; o formulário comporta 8. Nada foi impresso."));
-    EXPECT_FALSE(QFile::exists(PortaImpressora2));
+    EXPECT_EQ(previas.abertos.size(), mostradas);
     EXPECT_EQ(nf("STATUS", 2), "Pendente");
     PastaServidor.clear();
 }

@@ -11,6 +11,7 @@
 #include "platform/report/document.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -206,13 +207,13 @@ TEST_P(EtiquetasEmbarque, RecibosDeEntregaNumaSoSaida)
     filtrar(tela);
     d.answer(ui::Button::Yes);
     tela.btnImprimirClick();
-    const QList<QStringList> docs = documentosSaida(PortaImpressora2, 9);
+    const QList<QStringList> docs = documentosSaida(ArquivoImpressora.previa(), 9);
     ASSERT_EQ(docs.size(), 3);
     EXPECT_EQ(docs[0].mid(0, 4), (QStringList{"CONFECCOES ALFA LTDA", "20", "TRANSLOG", "____/____/______"}));
     EXPECT_EQ(docs[2][1], QStringLiteral("22"));
     EXPECT_EQ(docs[0][4], QString(40, QLatin1Char('_')));
     // The ".TXT" output is shown once, holding every receipt.
-    EXPECT_EQ(abertos, QStringList{PortaImpressora2});
+    EXPECT_EQ(abertos, QStringList{ArquivoImpressora.previa()});
     tela.close();
 }
 
@@ -227,7 +228,7 @@ TEST_P(EtiquetasEmbarque, EtiquetasDeEmbalagemPorVolumeEmOrdem)
     tela.rbembalagem->setChecked(true);
     d.answer(ui::Button::Yes);
     tela.btnImprimirClick();
-    const QList<QStringList> docs = documentosSaida(PortaImpressora2, 6);
+    const QList<QStringList> docs = documentosSaida(ArquivoImpressora.previa(), 6);
     // Invoice 20: 3 volumes, 21: none, 22: 10.
     ASSERT_EQ(docs.size(), 13);
     EXPECT_EQ(docs[0], (QStringList{"200", "CONFECCOES ALFA LTDA", "JOINVILLE", "SC", "20", "TRANSLOG"}));
@@ -268,7 +269,7 @@ TEST_P(EtiquetasEmbarque, FaixaDeVolumesQuatroASeisDeDez)
     tela.rbembalagem->setChecked(true);
     d.answer(ui::Button::Yes);
     tela.btnImprimirClick();
-    const QList<QStringList> docs = documentosSaida(PortaImpressora2, 8);
+    const QList<QStringList> docs = documentosSaida(ArquivoImpressora.previa(), 8);
     ASSERT_EQ(docs.size(), 3);
     EXPECT_EQ(docs[0], (QStringList{"TECELAGEM GAMA", "BETA MODAS", "RUA XV, 120 - CENTRO", "89200-000, JOINVILLE - SC",
                                     "22", "220", "4/10", "TRANSLOG"}));

@@ -10,6 +10,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/logomarca_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -69,8 +70,9 @@ protected:
         PastaServidor = pasta.path();
         QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
         QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
-        PortaImpressora1 = pasta.filePath(QStringLiteral("lpt1.prn"));
-        PortaImpressora2 = pasta.filePath(QStringLiteral("lpt2.prn"));
+        // The text printers as previews, read as they are shown.
+        PortaImpressora1 = QStringLiteral("lpt1.TXT");
+        PortaImpressora2 = QStringLiteral("lpt2.TXT");
         e = QString::number(EmpresaAtual);
         DefinirEnvioEmailRelatorio([this](const QString& assunto, const QString&, const QStringList& para,
                                           const QStringList& anexos) { enviados.push_back({assunto, para, anexos}); });
@@ -116,6 +118,7 @@ protected:
     QTemporaryDir pasta;
     QString e;
     std::vector<Email> enviados;
+    testsupport::PreviasMostradas previas;
 };
 
 TEST_P(DocumentosFinanceiros, StatementInTextModeWithInterestAndNoOpenTitle)
@@ -136,7 +139,7 @@ TEST_P(DocumentosFinanceiros, StatementInTextModeWithInterestAndNoOpenTitle)
     d.answer(ui::Button::No).onDialog(relatoriosteste::destinoImpressoraTexto());
     EXPECT_TRUE(Tfrmimprimir_dos().btntitulo_abertoClick());
     // 14 days late on 15/03: 14 x 3.333 x 3 % x 1000 / 100 = 14,00.
-    const QByteArray saida = lerArquivo(PortaImpressora1);
+    const QByteArray saida = testsupport::TextoImpresso();
     EXPECT_TRUE(saida.startsWith("Cliente 40   CONSTRUTORA ALFA               15/03/2024\r\n"
                                  "RUA DO PORTO - CENTRO - ITAJAI - SC")) << saida.constData();
     EXPECT_TRUE(saida.contains("701    1 1  01/03/2024            1000,00    0,00       14,00    1014,00")) << saida.constData();
@@ -183,7 +186,7 @@ TEST_P(DocumentosFinanceiros, ServiceOrderOnTheTextPrinterWithItsSizes)
     NumeroDocumento = 12;
     ImpressaoDos = 2;
     EXPECT_TRUE(Tfrmimprimir_dos().btnordem_servicoClick());
-    const QByteArray saida = lerArquivo(PortaImpressora1);
+    const QByteArray saida = testsupport::TextoImpresso();
     EXPECT_TRUE(saida.startsWith("OS 00000012 ")) << saida.constData();
     EXPECT_TRUE(saida.contains("9 - FACCAO SILVA")) << saida.constData();
     EXPECT_TRUE(saida.contains("    P     M ")) << saida.constData();
@@ -241,7 +244,7 @@ TEST_P(DocumentosFinanceiros, TextBoletosOfOneDocumentInOneOutput)
     DefinirChaveDocumento({501, QStringLiteral("NF"), QStringLiteral("1"), 40});
     testsupport::ScriptedDialogs d;
     EXPECT_TRUE(Tfrmimprimir_dos_cliente().btnboletoClick());
-    EXPECT_EQ(lerArquivo(PortaImpressora2), QByteArray("10/04/2024 10/01/2024 501 - 1       \r\n\r\n"
+    EXPECT_EQ(testsupport::TextoImpresso(), QByteArray("10/04/2024 10/01/2024 501 - 1       \r\n\r\n"
                                                        "10/05/2024 10/01/2024 501 - 2       \r\n\r\n"));
 
     sql("UPDATE PARSIS SET TIPO_IMPRESSAO_BOLETO_BANCARIO = 'Outro' WHERE EMPRESA = " + e);
@@ -256,7 +259,7 @@ TEST_P(DocumentosFinanceiros, ThreeBillsInOneOutputShownOnce)
     for (int seq = 1; seq <= 3; ++seq)
         titulo("NF", 40, 123, seq, QStringLiteral("2024-0%1-10").arg(seq + 1), 100 * seq, 100 * seq);
     modelo("docs_cliente/duplicata.kvp", "__ ____________ ____ __________ ____________ __\r\n");
-    PortaImpressora1 = pasta.filePath(QStringLiteral("dup.txt"));
+    PortaImpressora1 = QStringLiteral("dup.txt");
     QList<QUrl> abertos;
     os::setDesktopHandOver([&](const QUrl& u) {
         abertos << u;
@@ -268,7 +271,7 @@ TEST_P(DocumentosFinanceiros, ThreeBillsInOneOutputShownOnce)
     EXPECT_TRUE(Tfrmimprimir_dos_cliente().btnduplicataClick());
     os::setDesktopHandOver(nullptr);
     // Day, month, year, "NF 123/1", the title's total and the instalment.
-    EXPECT_EQ(lerArquivo(PortaImpressora1).toStdString(),
+    EXPECT_EQ(testsupport::TextoImpresso().toStdString(),
               std::string("10 Janeiro      2024 NF 123/1   600,00       1 \r\n\r\n"
                           "10 Janeiro      2024 NF 123/1   600,00       2 \r\n\r\n"
                           "10 Janeiro      2024 NF 123/1   600,00       3 \r\n\r\n"));
@@ -367,7 +370,7 @@ TEST_P(DocumentosFinanceiros, PostOfficeFormTwiceForASupplier)
                              "RUA B - CORAL          88500-000 - LAGES - SC      \r\n"
                              "    3222       \r\n"
                              "Blumenau, 15 de Mar\xe7o de 2024            1.234,50   SEDEX 10\r\n\r\n";
-    EXPECT_EQ(lerArquivo(PortaImpressora1), forma + forma);
+    EXPECT_EQ(testsupport::TextoImpresso(), forma + forma);
 
     NumeroDocumento = 10;
     d.answerOk();
@@ -455,19 +458,19 @@ TEST_P(DocumentosFinanceiros, PrePrintedInvoicePrintsEveryLegalNoteWithTextOrNot
     DefinirChaveDocumento({900, QStringLiteral("NF"), QStringLiteral("1"), 40});
     testsupport::ScriptedDialogs d;
     EXPECT_TRUE(Tfrmimprimir_dos_cliente().btnnotaClick());
-    EXPECT_EQ(lerArquivo(PortaImpressora2).toStdString(),
+    EXPECT_EQ(testsupport::TextoImpresso().toStdString(),
               std::string("02 - NOTA B |XX          |            |900         |            |            |"
                           "03 - NOTA C |            |            |04 - NOTA D |            \r\n\r\n"));
 
     // A fourth note with text does not fit: refused, nothing written.
-    QFile::remove(PortaImpressora2);
+    previas.abertos.clear();
     nota(901, {{"1", "  "}, {"2", "NOTA B"}, {"3", "NOTA C"}, {"4", "NOTA D"}, {"5", "NOTA E"}});
     DefinirChaveDocumento({901, QStringLiteral("NF"), QStringLiteral("1"), 40});
     d.answerOk();
     EXPECT_FALSE(Tfrmimprimir_dos_cliente().btnnotaClick());
     EXPECT_EQ(d.lastText(), QStringLiteral("A Nota Fiscal possui 4 observações de legislação; o formulário comporta 3. "
                                            "Nada foi impresso."));
-    EXPECT_FALSE(QFile::exists(PortaImpressora2));
+    EXPECT_TRUE(previas.abertos.isEmpty());
 }
 
 TEST_P(DocumentosFinanceiros, BillAndVoucherLayoutsReadFromTheirPdfAndTheLogoFromTheBlob)

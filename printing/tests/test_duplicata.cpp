@@ -4,6 +4,7 @@
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "frames/menu_principal.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -44,7 +45,9 @@ TEST_P(DuplicataTeste, TheBillHookFillsTheTemplatesEighteenValues)
                      "______________________________ ________________________ ______ _________ __\r\n"
                      "__________________ ___ ____________ ______________\r\n");
     }
-    PortaImpressora1 = pasta.filePath(QStringLiteral("duplicata.prn"));
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora1 = QStringLiteral("duplicata.TXT");
+    testsupport::PreviasMostradas previas;
     {
         Tfrmimprimir_dos_cliente hub;
         ASSERT_TRUE(hub.AbrirDuplicatas());
@@ -60,7 +63,7 @@ TEST_P(DuplicataTeste, TheBillHookFillsTheTemplatesEighteenValues)
                "  1234,5   10/02/24\r\n" + linha2 + "11.222.333/0001-81 250 ITAJAI - SC  ";
     };
     const QByteArray saida = [&] {
-        QFile f(PortaImpressora1);
+        QFile f(ArquivoImpressora.previa());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     // Two bills in one output, each from value 1; instalment 0 prints as 1.

@@ -17,6 +17,7 @@
 #include "services/impressao_texto.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -901,7 +902,9 @@ TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
     ASSERT_TRUE(pasta.isValid());
     PastaServidor = pasta.path();
     QDir().mkpath(pasta.filePath(QStringLiteral("docs")));
-    PortaImpressora1 = pasta.filePath(QStringLiteral("lpt1.prn"));
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora1 = QStringLiteral("lpt1.TXT");
+    testsupport::PreviasMostradas previas;
     ImpressaoDos = 2;
     // One header line, then the item's grid block: "<repete>" and six lines
     // of which the first, third and fifth print per item (the 15 size names,
@@ -940,7 +943,7 @@ TEST_P(ProducaoFaccao, GarmentOrderOnTheTextPrinterFillsItsTemplate)
             textos << m.text;
         EXPECT_TRUE(impresso) << textos.join(QLatin1Char('|')).toStdString();
     }
-    QFile saida(PortaImpressora1);
+    QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QString impresso = QString::fromLatin1(saida.readAll()).simplified();
     EXPECT_TRUE(impresso.startsWith(QStringLiteral("OP OP-77 "))) << impresso.toStdString();

@@ -1,6 +1,7 @@
 #include "purchasing/tests/fixtura_pedido_compra.h"
 
 #include "platform/os/numbers.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/dinheiro_teste.h"
 
 #include <QDir>
@@ -309,7 +310,9 @@ TEST_P(PedidoCompraTexto, ModeloTextoComUmaLinhaPorMaterial)
     modelo.write(texto);
     modelo.close();
     PastaServidor = pasta.path();
-    PortaImpressora1 = pasta.filePath(QStringLiteral("pedido.prn"));
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora1 = QStringLiteral("pedido.TXT");
+    testsupport::PreviasMostradas previas;
     ImpressaoDos = 2;
     DestinoImpressao = 2;
     telasteste::aoAbrirModal([](QWidget* janela) {
@@ -318,7 +321,7 @@ TEST_P(PedidoCompraTexto, ModeloTextoComUmaLinhaPorMaterial)
         copias->btnSim->click();
     });
     ImprimirPedidoCompra(EmpresaAtual, 3, nullptr);
-    QFile saida(PortaImpressora1);
+    QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QString impresso = QString::fromLatin1(saida.readAll());
     for (const char* esperado : {"PEDIDO 3", "1 ", "PARAFUSO 6MM", "2 ", "CHAPA 3MM", "40,1234"})

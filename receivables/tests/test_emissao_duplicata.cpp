@@ -5,6 +5,7 @@
 
 #include "services/globais.h"
 #include "services/impressao_texto.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -63,7 +64,7 @@ protected:
                       {"SALDO", t.saldo}, {"SIT", t.situacao}});
         ASSERT_TRUE(pasta.isValid());
         PastaServidor = pasta.path();
-        PortaImpressora1 = pasta.filePath(QStringLiteral("duplicatas.prn"));
+        PortaImpressora1 = QStringLiteral("duplicatas.TXT");
         QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
     }
     void modelo()
@@ -79,6 +80,7 @@ protected:
                    {{"E", EmpresaAtual}});
     }
     QTemporaryDir pasta;
+    testsupport::PreviasMostradas previas;
 };
 
 TEST_P(EmissaoDuplicata, ListaDaCarteiraComEnderecoDeCobranca)
@@ -118,7 +120,7 @@ TEST_P(EmissaoDuplicata, MarcadasNumaSaidaETitulosMovidosDepois)
     d.answerOk();
     tela.btnimprimirClick();
     EXPECT_EQ(d.lastText(), QStringLiteral("Não Existem Duplicatas a serem Impressos. Verifique..."));
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
+    EXPECT_TRUE(previas.abertos.isEmpty());
 
     // The first and third rows marked; the invoice number retyped on the third.
     for (int linha : {0, 2}) {
@@ -133,11 +135,11 @@ TEST_P(EmissaoDuplicata, MarcadasNumaSaidaETitulosMovidosDepois)
     // Refused: nothing happens.
     d.answer(ui::Button::No);
     tela.btnimprimirClick();
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
+    EXPECT_TRUE(previas.abertos.isEmpty());
 
     d.answer(ui::Button::Yes);
     tela.btnimprimirClick();
-    EXPECT_EQ(testearquivos::ler(PortaImpressora1).toStdString(),
+    EXPECT_EQ(testsupport::TextoImpresso().toStdString(),
               std::string("10|Janeiro   |2024|9001  |1.234,50  |1 |1234,5|09/02/24|\r\n"
                           "40 - CONSTRUTORA ALFA |RUA DO POR|ITAJAI|88300-000|SC|\r\n"
                           "11.222.333/0001-81|250.000.00|ITAJAI|\r\n\r\n"
@@ -165,7 +167,7 @@ TEST_P(EmissaoDuplicata, SemModeloNadaMuda)
     tela.btnimprimirClick();
     EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão")))
         << d.lastText().toStdString();
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
+    EXPECT_TRUE(previas.abertos.isEmpty());
     EXPECT_EQ(situacoes(), QStringLiteral("501/1=1 501/2=1 502/1=1 503/1=1 504/1=2"));
     EXPECT_EQ(tela.lista().size(), 3);
     tela.close();

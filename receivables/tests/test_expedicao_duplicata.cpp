@@ -10,6 +10,7 @@
 #include "services/globais.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -75,7 +76,9 @@ TEST_P(ExpedicaoDuplicata, ControleInternoListaImprimeEMarcaSoQuandoImpresso)
     ScriptedDialogs d;
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
-    PortaImpressora1 = pasta.filePath(QStringLiteral("duplicatas.prn"));
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora1 = QStringLiteral("duplicatas.TXT");
+    testsupport::PreviasMostradas previas;
     QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
     {
         QFile modelo(pasta.filePath(QStringLiteral("docs_cliente/duplicata.kvp")));
@@ -128,7 +131,7 @@ TEST_P(ExpedicaoDuplicata, ControleInternoListaImprimeEMarcaSoQuandoImpresso)
     d.answer(ui::Button::Yes);
     d.onDialog(relatoriosteste::destinoImpressoraTexto());
     tela.btnimprimirClick();
-    QFile saida(PortaImpressora1);
+    QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     // Value 4 of each bill: the kind, number and series of the document.
     EXPECT_EQ(QString::fromLatin1(saida.readAll()).count(QStringLiteral("|CI 601/")), 4);

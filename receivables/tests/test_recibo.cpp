@@ -6,6 +6,7 @@
 
 #include "services/globais.h"
 #include "services/relogio.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/relatorios_teste.h"
@@ -58,9 +59,12 @@ TEST(Recibo, TresCopiasNumaSaidaEModeloPadrao)
     testsupport::ScriptedDialogs d;
     QTemporaryDir pasta;
     ASSERT_TRUE(InstalarModeloRecibo(pasta.path()));
-    const QString saida = pasta.filePath(QStringLiteral("recibo.prn"));
+    // The text printer as a preview, read as it is shown.
+    const QString saida = QStringLiteral("recibo.TXT");
+    testsupport::PreviasMostradas previas;
     ASSERT_TRUE(ImprimirReciboTexto(reciboTeste(), empresaTeste(), 3, CaminhoModeloRecibo(pasta.path()), saida));
-    const QString texto = QString::fromLatin1(testearquivos::ler(saida));
+    ASSERT_EQ(previas.abertos, QStringList{ArquivoImpressora.previa()});
+    const QString texto = QString::fromLatin1(testsupport::TextoImpresso());
     EXPECT_EQ(texto.count(QStringLiteral("JOSE DA SILVA")), 3);
     EXPECT_EQ(texto.count(QStringLiteral("1.250.000,00")), 3);
     EXPECT_TRUE(texto.contains(reciboTeste().referencia.left(50)));
@@ -68,6 +72,7 @@ TEST(Recibo, TresCopiasNumaSaidaEModeloPadrao)
     // No copies: nothing printed, nothing asked.
     EXPECT_FALSE(ImprimirReciboTexto(reciboTeste(), empresaTeste(), 0, CaminhoModeloRecibo(pasta.path()), saida));
     EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(previas.abertos.size(), 1);
 }
 
 TEST(Recibo, ModeloAusenteAvisaENaoImprime)
@@ -77,10 +82,11 @@ TEST(Recibo, ModeloAusenteAvisaENaoImprime)
     d.answerOk();
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
-    const QString saida = pasta.filePath(QStringLiteral("recibo.prn"));
+    const QString saida = QStringLiteral("recibo.TXT");
+    testsupport::PreviasMostradas previas;
     const QString modelo = pasta.filePath(QStringLiteral("docs/x.kvp"));
     EXPECT_FALSE(ImprimirReciboTexto(reciboTeste(), empresaTeste(), 1, modelo, saida));
-    EXPECT_FALSE(QFile::exists(saida));
+    EXPECT_TRUE(previas.abertos.isEmpty());
     // One message, one line in the error log.
     ASSERT_EQ(d.shown().size(), 1u);
     EXPECT_EQ(d.lastText(), QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão do documento\n"

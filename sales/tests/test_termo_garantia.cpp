@@ -7,6 +7,7 @@
 #include "sales/umov_termo_garantia.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -231,7 +232,7 @@ TEST_P(TermoGarantiaBanco, TermDocumentFromItsTemplate)
                   "O sistema não conseguiu localizar o arquivo de impressão do documento\nArquivo.: " + caminho);
         EXPECT_TRUE(QString::fromLatin1(testearquivos::ler(pasta.filePath("erros.log")))
                         .contains("Arquivo de impress"));
-        EXPECT_FALSE(QFile::exists(PortaImpressora2));
+        EXPECT_TRUE(abertos.isEmpty());
     }
     testearquivos::escrever(pasta.filePath("docs_cliente/termo_garantia.kvp"),
                             QByteArray("Revenda: ________ End: ____ Cid: ____\r\n"
@@ -239,12 +240,12 @@ TEST_P(TermoGarantiaBanco, TermDocumentFromItsTemplate)
                                        "Produto: ________________ S\xe9rie: ____ Fab.: _______ X: ___\r\n"));
     EXPECT_TRUE(ImprimirTermoGarantia(t, PastaServidor, PortaImpressora2));
     // Runs beyond the eighth print blank; one empty line closes the document.
-    EXPECT_EQ(testearquivos::ler(PortaImpressora2),
+    EXPECT_EQ(testearquivos::ler(ArquivoImpressora.previa()),
               QByteArray("Revenda: LOJA     End:      Cid:     \r\n"
                          "NF: 900    Emiss\xe3o: 02/03/2024\r\n"
                          "Produto: CAD-01 CADEIRA   S\xe9rie: 4512 Fab.: 05/2023 X:    \r\n"
                          "\r\n"));
-    EXPECT_EQ(abertos, QStringList{PortaImpressora2});
+    EXPECT_EQ(abertos, QStringList{ArquivoImpressora.previa()});
 }
 
 TEST_P(TermoGarantiaBanco, RecordSheetWithAndWithoutOccurrences)

@@ -4,12 +4,15 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "platform/os/desktop.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <poll.h>
@@ -260,9 +263,15 @@ TEST_F(ImpressaoTexto, DocumentRepeatsTheDetailLinePerItemAndOpensTextFiles)
     // 8 positions passed to the writer (the detail line three times, then
     // the empty one past the last line); past the half sheet: 16 - 8 + 1 blanks.
     EXPECT_EQ(DestinoImpressao, 8);
-    EXPECT_EQ(ler(saida), QByteArray("\x0fRecibo 123\r\n      1 AAA\r\n      2 BBB\r\n      3 CCC\r\nTotal   6,50\r\n\r\n") +
-                              QByteArray(" \r\n").repeated(9));
-    EXPECT_EQ(aberto.toLocalFile(), saida);
+    // The preview goes to a new file of its own, in a folder only the user
+    // reads, never to the path the setting names.
+    const QString previa = ArquivoImpressora.previa();
+    EXPECT_EQ(ler(previa), QByteArray("\x0fRecibo 123\r\n      1 AAA\r\n      2 BBB\r\n      3 CCC\r\nTotal   6,50\r\n\r\n") +
+                               QByteArray(" \r\n").repeated(9));
+    EXPECT_EQ(aberto.toLocalFile(), previa);
+    EXPECT_TRUE(previa.endsWith(QStringLiteral("/RECIBO.TXT"))) << previa.toStdString();
+    EXPECT_FALSE(QFile::exists(saida));
+    EXPECT_EQ(QFileInfo(QFileInfo(previa).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
 TEST_F(ImpressaoTexto, MissingTemplateOrBadValueIsReported)
@@ -345,7 +354,7 @@ TEST_F(ImpressaoTexto, RunWritesEachPositionOnceAndOneEmptyLinePastTheLast)
     const QString modelo = pasta.filePath(QStringLiteral("modelo.kvp"));
     for (const CasoExecucao& c : casos) {
         SCOPED_TRACE(c.nome);
-        QFile::remove(porta);
+        const QString antes = ArquivoImpressora.previa();
         gravar(modelo, c.modelo);
         int chamadas = 0;
         const bool impresso = ImprimirDocumentoTexto(
@@ -358,10 +367,11 @@ TEST_F(ImpressaoTexto, RunWritesEachPositionOnceAndOneEmptyLinePastTheLast)
             c.repetidas, c.copias, false);
         EXPECT_EQ(impresso, c.copias > 0);
         EXPECT_EQ(chamadas, c.copias);
+        // No copies open no output.
         if (c.copias == 0)
-            EXPECT_FALSE(QFile::exists(porta));
+            EXPECT_EQ(ArquivoImpressora.previa(), antes);
         else
-            EXPECT_EQ(ler(porta), c.esperado);
+            EXPECT_EQ(testsupport::TextoImpresso(), c.esperado);
     }
 }
 
@@ -394,7 +404,6 @@ TEST_F(ImpressaoTexto, SecondRepeatBlockAndGridBlocks)
     const QString modelo = pasta.filePath(QStringLiteral("modelo.kvp"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        QFile::remove(porta);
         gravar(modelo, c.modelo);
         ModoImpressaoTexto modo;
         modo.linhasRepetidas = c.repetidas;
@@ -402,7 +411,7 @@ TEST_F(ImpressaoTexto, SecondRepeatBlockAndGridBlocks)
         modo.blocosGrade = c.grade;
         modo.completarFolha = false;
         ASSERT_TRUE(ImprimirDocumentoTexto(modelo, porta, [&] { DefinirValoresImpressao(c.valores); }, modo));
-        EXPECT_EQ(ler(porta), c.esperado);
+        EXPECT_EQ(testsupport::TextoImpresso(), c.esperado);
     }
 }
 
@@ -429,9 +438,9 @@ TEST_F(ImpressaoTexto, RunAppendsEveryDocumentToOneOutputAndShowsItOnce)
     EXPECT_TRUE(execucao.concluir());
     os::setDesktopHandOver(nullptr);
     // Each document starts again at value 1.
-    EXPECT_EQ(ler(saida), QByteArray("V 1   Z  \r\n\r\nV 2   Z  \r\n\r\nV 3   Z  \r\n\r\n"));
+    EXPECT_EQ(testsupport::TextoImpresso(), QByteArray("V 1   Z  \r\n\r\nV 2   Z  \r\n\r\nV 3   Z  \r\n\r\n"));
     ASSERT_EQ(abertos.size(), 1);
-    EXPECT_EQ(abertos[0].toLocalFile(), saida);
+    EXPECT_EQ(abertos[0].toLocalFile(), ArquivoImpressora.previa());
 }
 
 TEST_F(ImpressaoTexto, RunWithoutTemplateCreatesNothingAndClosesTheProgress)
@@ -439,10 +448,11 @@ TEST_F(ImpressaoTexto, RunWithoutTemplateCreatesNothingAndClosesTheProgress)
     ScriptedDialogs dialogos;
     dialogos.answerOk().answerOk();
     int fechamentos = 0;
+    const QString antes = ArquivoImpressora.previa();
     const QString modelo = pasta.filePath(QStringLiteral("docs/titulo_aberto.kvp"));
     EXPECT_FALSE(ImprimirDocumentoTexto(modelo, porta, [] {}, 0, 1, true, [&] { ++fechamentos; }));
     EXPECT_EQ(fechamentos, 1);
-    EXPECT_FALSE(QFile::exists(porta));
+    EXPECT_EQ(ArquivoImpressora.previa(), antes);
     ASSERT_EQ(dialogos.shown().size(), 2u);
     EXPECT_EQ(dialogos.shown()[1].text,
               QString("O sistema não conseguiu localizar o arquivo de impressão do documento\nArquivo.: ") + modelo);
@@ -468,10 +478,77 @@ TEST_F(ImpressaoTexto, WindowsPortNamesOnlyThroughTheStationMapping)
     MapeamentoPortasEstacao[QStringLiteral("LPT1")] = porta;
     EXPECT_TRUE(ImprimirDocumentoTexto(modelo, QStringLiteral("lpt1:"), [] { ValoresImpressao[1] = "x"; }, 0, 1,
                                        false));
-    EXPECT_EQ(ler(porta), QByteArray("x  \r\n\r\n"));
+    EXPECT_EQ(testsupport::TextoImpresso(), QByteArray("x  \r\n\r\n"));
     // A name mapped to another Windows name is no mapping.
     MapeamentoPortasEstacao[QStringLiteral("COM2")] = QStringLiteral("LPT1");
     EXPECT_THROW(ResolverPortaImpressora(QStringLiteral("COM2")), std::runtime_error);
+}
+
+// A text-printer port of kelmaris.ini is a device, a serial port or a queue;
+// a file it names, however reached, is refused naming the setting and left
+// as it was.
+TEST_F(ImpressaoTexto, TextPrinterPortsAreDevicesSerialPortsOrQueuesNeverFiles)
+{
+    const QString modelo = pasta.filePath(QStringLiteral("m.kvp"));
+    gravar(modelo, "___\r\n");
+    const QString arquivo = pasta.filePath(QStringLiteral("lpt1.prn"));
+    gravar(arquivo, "antes");
+    const QString atalho = pasta.filePath(QStringLiteral("impressora"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), atalho));
+    const QString atalhoArquivo = pasta.filePath(QStringLiteral("atalho.prn"));
+    ASSERT_TRUE(QFile::link(arquivo, atalhoArquivo));
+    MapeamentoPortasEstacao[QStringLiteral("LPT3")] = arquivo;
+    struct Caso {
+        QString porta;
+        bool aceita;
+    };
+    std::vector<Caso> casos = {
+        {QStringLiteral("/dev/null"), true},
+        {QStringLiteral("/dev/usb/lp0"), true}, // a device not plugged in now
+        {QStringLiteral("serial:/dev/null@9600,8,N,1"), true},
+        {QStringLiteral("serial:ttyUSB0"), true},
+        {QStringLiteral("lpr:Matricial_1"), true},
+        {arquivo, false},
+        {atalho, false},
+        {atalhoArquivo, false},
+        {QStringLiteral("/dev/..") + arquivo, false},
+        {pasta.path(), false},
+        {QStringLiteral("serial:") + arquivo, false},
+        {QStringLiteral("LPT3"), false},
+        {QStringLiteral("lpt1.prn"), false},
+    };
+    // A regular file inside /dev, where the machine has a writable folder there.
+    const QString emDev = QStringLiteral("/dev/shm/kelmaris-lpt-%1").arg(QCoreApplication::applicationPid());
+    QFile f(emDev);
+    if (f.open(QIODevice::WriteOnly) && f.write("antes") == 5) {
+        f.close();
+        casos.push_back({emDev, false});
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porta.toStdString());
+        PortaImpressora2 = c.porta;
+        if (c.aceita) {
+            EXPECT_NO_THROW(ValidarPortaDispositivo(c.porta, ConfiguracaoPortaImpressora(c.porta)));
+            continue;
+        }
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(ImprimirDocumentoTexto(modelo, PortaImpressora2, [] { ValoresImpressao[1] = "x"; }, 0, 1, false));
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("Porta de comunicação inválida...")))
+            << dialogos.shown()[0].text.toStdString();
+        EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("(LPT2 do kelmaris.ini)")))
+            << dialogos.shown()[0].text.toStdString();
+        EXPECT_FALSE(ArquivoImpressora.aberta());
+    }
+    for (const QString& a : {arquivo, emDev})
+        if (QFile::exists(a))
+            EXPECT_EQ(ler(a), QByteArray("antes")) << a.toStdString();
+    QFile::remove(emDev);
+    // A device takes the document.
+    PortaImpressora2 = QStringLiteral("/dev/null");
+    EXPECT_TRUE(ImprimirDocumentoTexto(modelo, PortaImpressora2, [] { ValoresImpressao[1] = "x"; }, 0, 1, false));
+    EXPECT_TRUE(ArquivoImpressora.previa().isEmpty());
 }
 
 TEST_F(ImpressaoTexto, SerialPortThroughAPseudoTerminal)

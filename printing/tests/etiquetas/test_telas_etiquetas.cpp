@@ -9,6 +9,7 @@
 #include "printing/umov_gera_codigo_barra.h"
 #include "printing/urel_emissao_etiqueta_produto.h"
 #include "services/funcoes_negocio.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -267,14 +268,16 @@ TEST_P(TelasEtiquetas, TheTwoColumnTemplateTakesTheLabelsInPairs)
         modeloTexto.write("__________ __________\r\n__________ __________\r\n__________ __________\r\n"
                           "__________ __________\r\n__________ __________\r\n");
     }
-    PortaImpressora2 = pasta.filePath(QStringLiteral("envelopes.txt"));
+    // The text printer as a preview, read as it is shown.
+    PortaImpressora2 = QStringLiteral("envelopes.TXT");
+    testsupport::PreviasMostradas previas;
     std::vector<DadosEnvelope> etiquetas;
     for (int i = 1; i <= 5; ++i)
         etiquetas.push_back({i, QStringLiteral("NOME %1").arg(i), QStringLiteral("RUA %1").arg(i), QStringLiteral("B%1").arg(i),
                              QStringLiteral("CEP %1").arg(i), QStringLiteral("CID%1").arg(i), QStringLiteral("SC"), QString(),
                              QStringLiteral("Destinatário"), QString()});
     EXPECT_TRUE(ImprimirEtiquetasEnvelope(etiquetas, QStringLiteral("ETIQUETA ENVELOPE BRUNETOR 2 COLUNAS")));
-    QFile saida(PortaImpressora2);
+    QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromLatin1(saida.readAll()).split(QStringLiteral("\r\n"));
     // Five template lines and the empty line after them, per document.

@@ -14,6 +14,7 @@
 #include "services/globais.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/impressora_teste.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         PastaServidor = pasta.path();
         QDir(pasta.path()).mkpath(QStringLiteral("docs"));
-        PortaImpressora1 = pasta.filePath(QStringLiteral("lpt1.prn"));
+        // The text printer as a preview, read as it is shown.
+        PortaImpressora1 = QStringLiteral("lpt1.TXT");
     }
     void TearDown() override
     {
@@ -90,6 +92,7 @@ protected:
     }
 
     QTemporaryDir pasta;
+    testsupport::PreviasMostradas previas;
 };
 
 // One line per value group of the internal control's template: the
@@ -128,7 +131,7 @@ TEST_P(DocumentosOrdens, InternalControlOnTheTextPrinterItemsThenTitles)
         "P 2   02/03/2026 01/05/2026 60  660,00\r\n"
         "____________________ ____________________\r\n"
         "\r\n";
-    EXPECT_EQ(lerArquivo(PortaImpressora1), esperado);
+    EXPECT_EQ(testsupport::TextoImpresso(), esperado);
 
     // The preview goes to a file of the user's temporary folder, shown in
     // the editor, whatever the printer port.
@@ -137,7 +140,6 @@ TEST_P(DocumentosOrdens, InternalControlOnTheTextPrinterItemsThenTitles)
         abertos << u;
         return true;
     });
-    QFile::remove(PortaImpressora1);
     DestinoImpressao = 1;
     {
         Tfrmimprimir_dos hub;
@@ -148,7 +150,6 @@ TEST_P(DocumentosOrdens, InternalControlOnTheTextPrinterItemsThenTitles)
     EXPECT_TRUE(previa.endsWith(QStringLiteral("/Controle_Interno_31.txt"))) << previa.toStdString();
     EXPECT_TRUE(previa.startsWith(QDir::tempPath())) << previa.toStdString();
     EXPECT_EQ(lerArquivo(previa), esperado);
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
     QFile::remove(previa);
 }
 
@@ -163,13 +164,13 @@ TEST_P(DocumentosOrdens, InternalControlWithoutTitlesKeepsTheSignatureRuns)
         Tfrmimprimir_dos hub;
         EXPECT_TRUE(hub.btncontrole_internoClick());
     }
-    const QList<QByteArray> linhas = lerArquivo(PortaImpressora1).split('\n');
-    ASSERT_EQ(linhas.size(), 9) << lerArquivo(PortaImpressora1).toStdString();
+    const QList<QByteArray> linhas = testsupport::TextoImpresso().split('\n');
+    ASSERT_EQ(linhas.size(), 9) << testsupport::TextoImpresso().toStdString();
     EXPECT_EQ(linhas[5], "P                                     \r");
     EXPECT_EQ(linhas[6], "____________________ ____________________\r");
 
     // Not found: told, nothing written.
-    QFile::remove(PortaImpressora1);
+    previas.abertos.clear();
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
     NumeroDocumento = 99;
@@ -179,7 +180,7 @@ TEST_P(DocumentosOrdens, InternalControlWithoutTitlesKeepsTheSignatureRuns)
     }
     EXPECT_EQ(dialogos.lastText(),
               QStringLiteral("Controle Interno a imprimir não informado ou inexistente. Verifique..."));
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
+    EXPECT_TRUE(previas.abertos.isEmpty());
 }
 
 TEST_P(DocumentosOrdens, InternalControlGridShowsEveryInstalmentAndHidesForCards)
@@ -273,7 +274,7 @@ TEST_P(DocumentosOrdens, AssemblyOrderWithoutPricesInTextAndLayout)
         Tfrmimprimir_dos_cliente hub;
         EXPECT_TRUE(hub.btnordem_montagemClick());
     }
-    const QList<QByteArray> saida = lerArquivo(PortaImpressora1).split('\n');
+    const QList<QByteArray> saida = testsupport::TextoImpresso().split('\n');
     ASSERT_GE(saida.size(), 5);
     EXPECT_EQ(saida[1], "UN  M-1  2,000     MESA   9  \r");
     EXPECT_EQ(saida[2], "UN  M-1  1,500     MESA      \r");
@@ -328,7 +329,7 @@ TEST_P(DocumentosOrdens, PurchaseOrderCopiesInOneOutputAndRefusedWhenTooLong)
         Tfrmimprimir_dos_cliente hub;
         hub.btnpedido_compraClick();
     }
-    const QByteArray saida = lerArquivo(PortaImpressora1);
+    const QByteArray saida = testsupport::TextoImpresso();
     EXPECT_EQ(saida.count("PEDIDO 3   "), 3) << saida.left(200).toStdString();
     // 1 + 2 + ... + 25 kilograms, each copy from value 1.
     EXPECT_EQ(saida.count("KG 325,000   "), 3);
@@ -336,7 +337,7 @@ TEST_P(DocumentosOrdens, PurchaseOrderCopiesInOneOutputAndRefusedWhenTooLong)
 
     // The 26th item has no place: refused before the copies are asked.
     itens(26, 26);
-    QFile::remove(PortaImpressora1);
+    previas.abertos.clear();
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
     {
@@ -345,7 +346,7 @@ TEST_P(DocumentosOrdens, PurchaseOrderCopiesInOneOutputAndRefusedWhenTooLong)
     }
     EXPECT_EQ(dialogos.lastText(),
               QStringLiteral("O Pedido possui mais itens do que o formulário comporta (25). Imprima no modo gráfico."));
-    EXPECT_FALSE(QFile::exists(PortaImpressora1));
+    EXPECT_TRUE(previas.abertos.isEmpty());
 }
 
 TEST_P(DocumentosOrdens, ServiceOrderGridBlocksAndTwoCopiesOnTheSheet)
@@ -381,7 +382,7 @@ TEST_P(DocumentosOrdens, ServiceOrderGridBlocksAndTwoCopiesOnTheSheet)
         Tfrmimprimir_dos_cliente hub;
         EXPECT_TRUE(hub.btnordem_servicoClick());
     }
-    const QString saida = QString::fromLatin1(lerArquivo(PortaImpressora1));
+    const QString saida = QString::fromLatin1(testsupport::TextoImpresso());
     const QStringList l = saida.split(QStringLiteral("\r\n"));
     ASSERT_GE(l.size(), 8) << saida.toStdString();
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("OS 00000042 "))) << l[0].toStdString();

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/impressora_teste.h"
+
 #include <gtest/gtest.h>
 
 namespace modelospadrao {
@@ -44,12 +46,12 @@ ModoImpressaoTexto repetidas(int linhas, bool grade = false, int segundas = 0)
 
 QStringList imprimir(const Caso& c, const QString& pasta)
 {
-    const QString porta = QDir(pasta).filePath(QStringLiteral("saida.prn"));
-    EXPECT_TRUE(ImprimirDocumentoTexto(QDir(pasta).filePath(QString::fromLatin1(c.modelo)), porta,
+    // The text printer as a preview, read as it is shown.
+    testsupport::PreviasMostradas previas;
+    EXPECT_TRUE(ImprimirDocumentoTexto(QDir(pasta).filePath(QString::fromLatin1(c.modelo)), QStringLiteral("saida.TXT"),
                                        [&c] { DefinirValoresImpressao(c.valores); }, c.modo));
-    QFile f(porta);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(previas.abertos.size(), 1);
+    return QString::fromLatin1(testsupport::TextoImpresso()).split(QStringLiteral("\r\n"));
 }
 
 bool aoLado(const QStringList& saida, const Par& p)

@@ -108,7 +108,15 @@ bool IniciarProgramaCompanheiro(const QString& programa, const QStringList& argu
 {
     const QString caminho = CaminhoProgramaCompanheiro(programa);
     // One window per companion: the instance started before is asked to close.
+    // One still at work (sending a document) is never forced: the new command
+    // waits for it to end.
     EncerrarProcesso(caminho);
+    if (os::runningOwnProcesses(caminho) > 0) {
+        MensagemAtencao(QStringLiteral("O Aplicativo ") + QFileInfo(programa).fileName()
+                        + QStringLiteral(" ainda está em execução, concluindo o documento anterior. Aguarde o término "
+                                         "e tente novamente..."));
+        return false;
+    }
     if (!QFileInfo(caminho).isFile()) {
         MensagemAtencao(mensagemAusente);
         return false;

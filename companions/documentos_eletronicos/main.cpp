@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -48,15 +49,15 @@ int main(int argc, char* argv[])
     const QDir pasta = programa.absoluteDir();
 
     const bool manterAberto = QFileInfo::exists(pasta.filePath(nome + QStringLiteral(".manter")));
-    // The closing request may come as soon as the start is logged: listen first.
-    if (manterAberto) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalEncerrar) != 0)
-            return 3;
-        struct sigaction acao {};
-        acao.sa_handler = aoEncerrar;
-        sigemptyset(&acao.sa_mask);
-        ::sigaction(SIGTERM, &acao, nullptr);
-    }
+    // The closing request may come as soon as the start is logged: listen
+    // first. A request that comes while a document is being sent waits for
+    // the sending to end, as a close message waits for the window's work.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalEncerrar) != 0)
+        return 3;
+    struct sigaction acao {};
+    acao.sa_handler = aoEncerrar;
+    sigemptyset(&acao.sa_mask);
+    ::sigaction(SIGTERM, &acao, nullptr);
 
     QJsonArray argumentos;
     const QStringList lista = QCoreApplication::arguments();
@@ -68,6 +69,14 @@ int main(int argc, char* argv[])
     log.write(QJsonDocument(argumentos).toJson(QJsonDocument::Compact) + '\n');
     log.close();
     int resultado = 0;
+    // <name>.demora: the milliseconds the sending takes (tests of a busy companion).
+    QFile demora(pasta.filePath(nome + QStringLiteral(".demora")));
+    if (demora.open(QIODevice::ReadOnly)) {
+        QThread::msleep(static_cast<unsigned long>(demora.readAll().trimmed().toInt()));
+        QFile concluido(pasta.filePath(nome + QStringLiteral(".log")));
+        if (concluido.open(QIODevice::WriteOnly | QIODevice::Append))
+            concluido.write("concluido\n");
+    }
     if (nome == QLatin1String("NFe") || nome == QLatin1String("CTe") || nome == QLatin1String("MDFe")) {
         const QString falha = nome == QLatin1String("NFe")
                                   ? ExecutarNotaVendaCompanheiro(lista.mid(1), pasta.absolutePath())

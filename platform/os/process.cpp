@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -85,6 +86,8 @@ bool matches(const OwnProcess& p, const QString& wanted)
     return false;
 }
 
+// Asks the process to close and gives it two seconds. A process still at
+// work (a companion sending a document) is never forced: it stays running.
 bool endProcess(const OwnProcess& p)
 {
     if (::kill(static_cast<pid_t>(p.pid), SIGTERM) != 0)
@@ -93,9 +96,7 @@ bool endProcess(const OwnProcess& p)
     t.start();
     while (alive(p) && t.elapsed() < 2000)
         QThread::msleep(20);
-    if (alive(p))
-        return ::kill(static_cast<pid_t>(p.pid), SIGKILL) == 0;
-    return true;
+    return !alive(p);
 }
 
 } // namespace
@@ -184,6 +185,14 @@ QList<qint64> ownProcesses()
 bool isOwnProcess(qint64 pid)
 {
     return ownProcesses().contains(pid);
+}
+
+int runningOwnProcesses(const QString& nameOrPath)
+{
+    QMutexLocker lock(&registryMutex);
+    return static_cast<int>(std::count_if(registry().begin(), registry().end(), [&](const OwnProcess& p) {
+        return alive(p) && matches(p, nameOrPath.trimmed());
+    }));
 }
 
 bool terminateOwnProcesses(const QString& nameOrPath, int* ended)

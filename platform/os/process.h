@@ -28,11 +28,15 @@ RunResult runAndWait(const QString& program, const QStringList& arguments,
 QList<qint64> ownProcesses();
 bool isOwnProcess(qint64 pid);
 
-// Ends every running process started here whose program (as started, or the
-// executable it runs) matches nameOrPath by file name or full path, without
-// regard to case. Answers the result of the last ending (false when none
-// matched); ended receives how many were ended.
+// Asks every running process started here whose program (as started, or
+// the executable it runs) matches nameOrPath by file name or full path,
+// without regard to case, to close (SIGTERM), and waits up to two seconds
+// for each; one that goes on running is left running, never killed.
+// Answers whether the last one ended (false when none matched); ended
+// receives how many ended.
 bool terminateOwnProcesses(const QString& nameOrPath, int* ended = nullptr);
+// How many processes started here and matching nameOrPath still run.
+int runningOwnProcesses(const QString& nameOrPath);
 
 // The station's host name.
 QString hostName();

@@ -185,6 +185,34 @@ TEST_F(Companheiros, NovaChamadaFechaAInstanciaAberta)
     EXPECT_EQ(linhas[2].value(0), QStringLiteral("Manifestação"));
 }
 
+// A copy still sending its document is asked to close but never forced:
+// the new command is refused, told, and the copy finishes its work.
+TEST_F(Companheiros, CopiaAindaEnviandoNaoEForcadaAFechar)
+{
+    QFile demora(pasta.filePath(QStringLiteral("CTe.demora")));
+    ASSERT_TRUE(demora.open(QIODevice::WriteOnly));
+    demora.write("4000");
+    demora.close();
+    ASSERT_TRUE(ExecutarCTe(QStringLiteral("Gerenciar_CTE")));
+    ASSERT_EQ(aguardarLinhas(log("CTe"), 1).size(), 1);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_FALSE(ExecutarCTe(QStringLiteral("Gerenciar_CTE")));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Aplicativo CTe.exe ainda está em execução, concluindo o documento "
+                                                  "anterior. Aguarde o término e tente novamente..."));
+    const QList<QStringList> linhas = aguardarLinhas(log("CTe"), 2);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[1], QStringList{QStringLiteral("concluido")});
+    // Once it has ended, the next command starts.
+    QFile::remove(demora.fileName());
+    QElapsedTimer t;
+    t.start();
+    while (os::runningOwnProcesses(pasta.filePath(QStringLiteral("CTe"))) > 0 && t.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(ExecutarCTe(QStringLiteral("Gerenciar_CTE")));
+    EXPECT_EQ(aguardarLinhas(log("CTe"), 3).size(), 3);
+}
+
 TEST(CaminhosNFe, PastaDaEmpresaXmlECartaDeCorrecao)
 {
     ReiniciarGlobais();

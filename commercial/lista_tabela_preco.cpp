@@ -1,4 +1,5 @@
 #include "commercial/lista_tabela_preco.h"
+#include "printing/layouts_financeiros.h"
 
 #include "frames/formularios.h"
 #include "services/globais.h"
@@ -111,14 +112,16 @@ ColunasImpressaoLista PosicoesColunasLista(bool usaCodigoBarra, bool calculaSt)
 
 namespace {
 
-QString sqlLista(const QString& ordem, bool porEmail)
+QString sqlLista(const QString& ordem, bool porEmail, bool codigoBarra)
 {
-    // One row per item, with the product's first bar code: a product with
-    // several codes is listed once.
+    // With the bar-code column a product is listed once per bar code; without
+    // it, once (its lines would only repeat).
     QString ordenacao = ordem == QStringLiteral("Descrição") ? QStringLiteral("PR.DESCRICAO, I.SEQ")
                                                               : QStringLiteral("I.PRODUTO, I.SEQ");
     if (porEmail)
         ordenacao = QStringLiteral("PR.GRUPO, PR.SUBGRUPO, ") + ordenacao;
+    if (codigoBarra)
+        ordenacao += QStringLiteral(", PRB.SEQ");
     return QStringLiteral(
                "SELECT L.NUMERO AS L_NUMERO, L.NUMERO_LISTA AS L_NUMERO_LISTA, L.DESCRICAO_LISTA AS L_DESCRICAO_LISTA, "
                "L.DATA_INICIO_VIGENCIA AS L_DATA_INICIO_VIGENCIA, %1, L.VALOR_EMBALAGEM, "
@@ -127,12 +130,11 @@ QString sqlLista(const QString& ordem, bool porEmail)
                "I.VALOR_VENDA_TOTAL AS I_VALOR_VENDA_TOTAL, I.VALOR_FRETE, I.VALOR_VENDA_FRETE, "
                "I.VALOR_VENDA_LAMINADO, I.VALOR_LAMINADO, PR.DESCRICAO AS PR_DESCRICAO, PR.UNIDADE AS PR_UNIDADE, "
                "PR.REFERENCIA AS PR_REFERENCIA, PR.PESO_BRUTO AS PR_PESO_BRUTO, "
-               "(SELECT FIRST 1 PRB.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA PRB WHERE PRB.EMPRESA = I.EMPRESA "
-               "AND PRB.PRODUTO = I.PRODUTO ORDER BY PRB.SEQ) AS PRB_CODIGO_BARRA, "
+               "%3 AS PRB_CODIGO_BARRA, "
                "PR.GRUPO, G.DESCRICAO AS DESCRICAO_GRUPO, PR.SUBGRUPO, S.DESCRICAO AS DESCRICAO_SUBGRUPO "
                "FROM LISTA_TABELA_PRECO L "
                "LEFT JOIN IT_LISTA_TABELA_PRECO I ON I.EMPRESA = L.EMPRESA AND I.NUMERO = L.NUMERO "
-               "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+               "LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO %4"
                "LEFT JOIN GRUPO_PRODUTO G ON G.EMPRESA = PR.EMPRESA AND G.CADASTRO = PR.GRUPO "
                "LEFT JOIN SUBGRUPO_PRODUTO S ON S.EMPRESA = PR.EMPRESA AND S.GRUPO = PR.GRUPO AND S.CADASTRO = PR.SUBGRUPO "
                "WHERE L.EMPRESA = :EMPRESA AND L.NUMERO = :NUMERO ORDER BY %2")
@@ -142,7 +144,11 @@ QString sqlLista(const QString& ordem, bool porEmail)
                 c << QStringLiteral("L.OBSERVACAO_%1 AS L_OBSERVACAO_%1").arg(i, 2, 10, QLatin1Char('0'));
             return c.join(QStringLiteral(", "));
         }(),
-             ordenacao);
+             ordenacao,
+             codigoBarra ? QStringLiteral("PRB.CODIGO_BARRA") : QStringLiteral("CAST(NULL AS VARCHAR(20))"),
+             codigoBarra ? QStringLiteral("LEFT JOIN PRODUTO_CODIGO_BARRA PRB ON PRB.EMPRESA = I.EMPRESA AND "
+                                          "PRB.PRODUTO = I.PRODUTO ")
+                         : QString());
 }
 
 void montarLista(report::Layout& l, const ColunasImpressaoLista& c, const QString& emailUsuario)
@@ -159,6 +165,12 @@ void montarLista(report::Layout& l, const ColunasImpressaoLista& c, const QStrin
     report::Band& cab = l.pageHeader;
     double y = 0;
     const auto texto = [&p](const char* c) { return p.valor(QString::fromLatin1(c)).toString(); };
+    // The company's logo, centred above its name.
+    const QImage logo = LogomarcaEmpresa(EmpresaAtual);
+    if (!logo.isNull()) {
+        cab.addImage({w / 2 - px(60), y, px(120), px(50)}, logo);
+        y += px(52);
+    }
     cab.addLabel({0, y, w, px(18)}, texto("INSTITUICAO"), Qt::AlignHCenter).setBold();
     y += px(20);
     cab.addLabel({0, y, px(420), h}, QStringLiteral("Endereço.: ") + texto("ENDERECO") + QStringLiteral(", ") + texto("NUMERO"));
@@ -241,7 +253,8 @@ RelatorioListaTabelaPreco::RelatorioListaTabelaPreco(int empresa, int numero, co
                                                                        QStringLiteral("rec_version"),
                                                                        QStringLiteral("nowait")});
     tr_->start();
-    dados_ = std::make_unique<db::Query>(*tr_, sqlLista(ordem, porEmail));
+    const Parsis& p = ParsisEmpresaAtual();
+    dados_ = std::make_unique<db::Query>(*tr_, sqlLista(ordem, porEmail, p.ativo(QStringLiteral("USA_CODIGO_BARRA_PRODUTO"))));
     dados_->setInt(QStringLiteral("EMPRESA"), empresa);
     dados_->setInt(QStringLiteral("NUMERO"), numero);
     dados_->open();
@@ -251,7 +264,6 @@ RelatorioListaTabelaPreco::RelatorioListaTabelaPreco(int empresa, int numero, co
     QString email;
     if (dm->qrusuario && dm->qrusuario->isActive() && !dm->qrusuario->isEmpty())
         email = dm->qrusuario->field(QStringLiteral("EMAIL")).asString();
-    const Parsis& p = ParsisEmpresaAtual();
     montarLista(relatorio_.layout(),
                 PosicoesColunasLista(p.ativo(QStringLiteral("USA_CODIGO_BARRA_PRODUTO")),
                                      p.ativo(QStringLiteral("CALCULA_ST_LISTA_TABELA_PRECO"))),

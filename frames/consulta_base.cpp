@@ -4,6 +4,7 @@
 #include "services/globais.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 
@@ -754,6 +755,8 @@ void TfrmConsultaBase::selecionarOrdem(int ordem)
 
 void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
+    const QString textoAnterior = TextoPesquisa;
+    const int codigoAnterior = janela_->currentRow() >= 0 ? janela_->codigoAtual() : 0;
     if (!janela_->declaracao().caixaOrdemImediata)
         ordemDasCaixas();
     const int ordem = janela_->ordem();
@@ -796,7 +799,33 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
         grade->setFocus();
         return;
     }
+    const QString digitado = TextoPesquisa;
     listar();
+    if (emVigor < 0 || janela_->ordens().at(emVigor).naoEncontrado.isEmpty() || digitado.isEmpty() ||
+        digitado.startsWith(QLatin1Char('*')) || comecaCom(janela_->currentRow(), coluna, digitado))
+        return;
+    MensagemAtencao(janela_->ordens().at(emVigor).naoEncontrado);
+    // The list the user had before the search.
+    TextoPesquisa = textoAnterior;
+    listar();
+    for (int linha = 0; linha < janela_->rowCount(); ++linha)
+        if (janela_->codigo(linha) == codigoAnterior) {
+            janela_->setCurrentRow(linha);
+            mostrarLinhaAtual();
+            break;
+        }
+    grade->setFocus();
+}
+
+bool TfrmConsultaBase::comecaCom(int linha, const QString& coluna, const QString& texto) const
+{
+    if (linha < 0)
+        return false;
+    const QVariant v = janela_->value(linha, janela_->columnIndex(coluna));
+    const QString valor = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                              : v.toString().trimmed();
+    return valor.startsWith(texto.trimmed(), Qt::CaseInsensitive);
 }
 
 void TfrmConsultaBase::escolher()

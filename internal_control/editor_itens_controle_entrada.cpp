@@ -479,12 +479,33 @@ bool EditorItensControleEntrada::btngravar_itemClick()
     }
     if (Confirmar(QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?"))) {
         btnnovo_itemClick();
-    } else {
+    } else if (!ParsisEmpresaAtual().ativo(parsis::Coluna::GERA_SPED_FISCAL)) {
         carregar(seq);
-        if (!ParsisEmpresaAtual().ativo(parsis::Coluna::GERA_SPED_FISCAL) && lig_.focarFechar)
+        if (lig_.focarFechar)
             lig_.focarFechar();
+    } else {
+        // For the SPED the referenced documents come next: the first line
+        // whose nature refers to another invoice.
+        const int referenciada = primeiraLinhaReferenciada();
+        if (referenciada > 0 && lig_.aposAlterar)
+            lig_.aposAlterar(referenciada);
+        carregar(referenciada > 0 ? referenciada : seq);
     }
     return true;
+}
+
+int EditorItensControleEntrada::primeiraLinhaReferenciada()
+{
+    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 I.SEQ FROM IT_CONTROLE_INTERNO_ENTRADA I JOIN NATUREZA_OPERACAO N ON "
+                                   "N.EMPRESA = I.EMPRESA AND N.CADASTRO = I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E "
+                                   "AND I.NUMERO = :N AND N.USA_NOTA_FISCAL_REFERENCIADA = '2' ORDER BY I.SEQ"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), lig_.numero());
+    q.open();
+    const int seq = q.isEmpty() ? 0 : q.field(0).asInt();
+    tr.commit();
+    return seq;
 }
 
 void EditorItensControleEntrada::btnexcluir_itemClick()

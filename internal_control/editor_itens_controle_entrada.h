@@ -89,6 +89,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    int primeiraLinhaReferenciada();
     struct Cabecalho {
         bool existe = false;
         QString status, planoContas, nomeFornecedor, estadoFornecedor;

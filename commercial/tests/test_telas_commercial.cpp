@@ -5,6 +5,7 @@
 #include "printing/uimprimir_dos.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/logomarca_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "platform/report/document.h"
@@ -222,9 +223,13 @@ TEST_P(TelasCommercial, PrintedListPlacesItsColumnsByTheTwoParameters)
         const double margem = doc->margins.left();
         EXPECT_NEAR(t.value("CADEIRA") - margem, px(c.descricao), 0.5) << c.barra << c.st;
         EXPECT_NEAR(t.value("PC") - margem, px(c.un), 0.5);
-        // One row per item, with its first bar code.
+        // With the bar-code column a row per bar code; without it, one row.
         EXPECT_EQ(t.contains("7891234567895"), c.barra);
-        EXPECT_FALSE(t.contains("7891234567888"));
+        EXPECT_EQ(t.contains("7891234567888"), c.barra);
+        int linhas = 0;
+        for (const report::Item& i : doc->pages.at(0).items)
+            linhas += i.text == QStringLiteral("CADEIRA");
+        EXPECT_EQ(linhas, c.barra ? 2 : 1) << c.barra << c.st;
         EXPECT_EQ(t.contains("S.T."), c.st);
         EXPECT_EQ(t.contains("13,20"), c.st);
         EXPECT_TRUE(t.contains("PAGAMENTO 30 DIAS"));
@@ -239,6 +244,18 @@ TEST_P(TelasCommercial, PrintedListPlacesItsColumnsByTheTwoParameters)
     EXPECT_TRUE(t.contains("Condições Gerais de Venda"));
     // A list never saved has no rows.
     EXPECT_TRUE(RelatorioListaTabelaPreco(EmpresaAtual, 99, QString(), false).vazio());
+    // The company's logo heads the list once stored.
+    const auto imagens = [this] {
+        const auto d = RelatorioListaTabelaPreco(EmpresaAtual, 7, QStringLiteral("Descrição"), false).relatorio().generate();
+        int n = 0;
+        for (const report::Item& i : d->pages.at(0).items)
+            n += i.type == report::Item::Image;
+        return n;
+    };
+    EXPECT_EQ(imagens(), 0);
+    logomarcateste::gravarLogomarca(banco, EmpresaAtual, Qt::blue);
+    dm->AbrirParametrosEmpresa();
+    EXPECT_EQ(imagens(), 1);
 
     // The mail: the PDF beside the data folder, handed with its subject.
     QTemporaryDir raiz;

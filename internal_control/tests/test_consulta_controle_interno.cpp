@@ -3,7 +3,9 @@
 #include "internal_control/ucons_controle_interno.h"
 
 #include "frames/protocolo_pesquisa.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
 
 class ConsultaControleInterno : public TesteComModulo {
 protected:
@@ -64,6 +66,48 @@ TEST_P(ConsultaControleInterno, RecentesPrimeiroPorNumeroEPorClienteDevolvendoON
     consulta.janela().setCurrentRow(1);
     consulta.escolher();
     EXPECT_EQ(CodigoSelecionado, 11);
+}
+
+// A typed search that finds nothing says so and leaves the list as it was.
+TEST_P(ConsultaControleInterno, PesquisaDigitadaSemResultadoAvisa)
+{
+    for (const auto& [codigo, nome] : {std::pair{1, "ZETA"}, std::pair{2, "ALFA"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", QString::fromLatin1(nome)}});
+    for (const auto& [numero, cliente] : {std::pair{10, 1}, std::pair{11, 2}, std::pair{12, 1}})
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, :N, :C, '2024-03-01')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}});
+    Tfrmcons_controle_interno c;
+    c.show();
+    testsupport::ScriptedDialogs dialogos;
+    struct Caso {
+        int ordem;
+        QChar tecla;
+        const char* resto;
+        int achado;           // 0: not found
+        const char* mensagem; // when not found
+    } casos[] = {
+        {0, '1', "1", 11, nullptr},
+        {0, '9', "", 0, "Número do Pedido não Encontrado. Verifique..."},
+        {2, 'A', "L", 11, nullptr},
+        {2, 'Q', "", 0, "Nome do Cliente não Encontrado. Verifique..."},
+    };
+    for (const Caso& caso : casos) {
+        c.selecionarOrdem(caso.ordem);
+        c.janela().setCurrentRow(c.janela().rowCount() - 1);
+        const int antes = c.janela().codigoAtual();
+        dialogos.clear();
+        dialogos.onDialog(consultasteste::digitarNoPrompt(QString::fromLatin1(caso.resto)));
+        if (caso.mensagem)
+            dialogos.answerOk();
+        c.pesquisaDigitada(caso.tecla);
+        if (caso.mensagem) {
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.mensagem)) << caso.tecla.toLatin1();
+            EXPECT_EQ(c.janela().codigoAtual(), antes) << caso.tecla.toLatin1();
+        } else {
+            EXPECT_EQ(c.janela().codigoAtual(), caso.achado) << caso.tecla.toLatin1();
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaControleInterno);

@@ -121,6 +121,15 @@ protected:
                       {"TOTAL", total},
                       {"PLANO_CONTAS", QStringLiteral("02.01.01.01.001")}});
     }
+    // The header stored by its button, then the items tab shown.
+    void cabecalhoGravadoNosItens(Tfrmmov_controle_interno_entrada& t, int nota, double total)
+    {
+        cabecalho(t, nota, total);
+        t.gravar(ui::Trigger::Button);
+        QApplication::processEvents();
+        ASSERT_EQ(doc("NOTA"), QString::number(nota));
+        t.pgcnota_fiscal->setCurrentWidget(t.tsitens);
+    }
     QString doc(const char* coluna, int numero = 1)
     {
         return ler(QStringLiteral("SELECT %1 FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N")
@@ -361,12 +370,8 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
 {
     auto t = abrir();
     ScriptedDialogs d;
-    cabecalho(*t, 77, 7);
-    t->gravar(ui::Trigger::Button);
-    QApplication::processEvents();
-    ASSERT_EQ(doc("NOTA"), QStringLiteral("77"));
+    cabecalhoGravadoNosItens(*t, 77, 7);
     auto* e = t->editorItens;
-    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
     e->btnnovo_itemClick();
     EXPECT_EQ(e->edtplano_contas_item->text(), QStringLiteral("02.01.01.01.001"));
     // Material 1 is never an entry's item.
@@ -413,6 +418,40 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
+}
+
+// With the SPED, "Não" to a new item goes to the first line whose nature
+// refers to another invoice, whose references come next.
+TEST_P(TelaControleEntrada, SemNovoItemVaiParaALinhaDeNotaReferenciada)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalhoGravadoNosItens(*t, 78, 20);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, USA_NOTA_FISCAL_REFERENCIADA) VALUES "
+             "(:E, '1.202', 'DEVOLUCAO', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, NATUREZA_OPERACAO, "
+             "QUANTIDADE_COMPRA, VALOR, TOTAL, ITEM_CONFERIDO) VALUES (:E, 1, 1, 801, '1.202', 1, 5, 5, '2')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 0, CLASSIFICACAO_FISCAL = '73089010' WHERE EMPRESA = :E AND "
+             "CADASTRO = 801",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, QStringLiteral("2"));
+    t->carregar(1);
+    auto* e = t->editorItens;
+    e->btnnovo_itemClick();
+    e->edtmateria_prima_item->setText(QStringLiteral("801"));
+    ASSERT_TRUE(e->saiuMaterial());
+    e->edtquantidade_item->setText(QStringLiteral("3"));
+    e->edtvalor_item->setText(QStringLiteral("5"));
+    e->saiuDesconto();
+    e->edtnatureza_operacao_item->setText(CompraTela);
+    ASSERT_TRUE(e->saiuNatureza());
+    d.answer(ui::Button::No);
+    ASSERT_TRUE(e->btngravar_itemClick()) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?"));
+    EXPECT_EQ(e->seqAtual(), 1);
+    EXPECT_EQ(t->dbitens->currentIndex().row(), 0);
 }
 
 TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)

@@ -25,6 +25,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kTransacaoNota{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
@@ -33,6 +35,17 @@ const QStringList kTransacaoNota{QStringLiteral("read_committed"), QStringLitera
 QString s(const char* t)
 {
     return QString::fromUtf8(t);
+}
+
+// An item the invoice stores again (spreading, dollar rate) that is refused:
+// its own message, or one naming it when the refusal has none.
+QString mensagemRecusaItem(const itens_nota::Recusa& r, const QVariantMap& item)
+{
+    if (!r.mensagem.isEmpty())
+        return r.mensagem;
+    return QStringLiteral("O Item %1 (Produto %2) não pôde ser gravado novamente. Verifique...")
+        .arg(item.value(QStringLiteral("SEQ")).toInt())
+        .arg(item.value(QStringLiteral("PRODUTO")).toInt());
 }
 
 // Invoice column := customer row column, in the order the load writes them.
@@ -898,9 +911,11 @@ bool NotaFiscalVenda::Gravar(bool completa)
     f("LAST_REPRESENTANTE").setValue(f("REPRESENTANTE").value());
     if (NotaEditavel) {
         f("LAST_ALIQUOTA_ICMS").setValue(f("ALIQUOTA_ICMS").value());
+        // The header is stored, but an item refused its share: a stop, so
+        // nothing goes on with shares not all stored.
         if (!ratearValoresItens(aliquotaAlterada)) {
             abrirDetalhes();
-            return true;
+            return false;
         }
     }
     abrirDetalhes();
@@ -994,8 +1009,7 @@ bool NotaFiscalVenda::ratearValoresItens(bool aliquotaAlterada)
         const itens_nota::ResultadoItemNota r = itens_nota::GravarItemNota(
             trnota, empresa_, serie_, numero, *item, p, [](const QString& m) { return Confirmar(m); });
         if (r.recusa) {
-            if (!r.recusa->mensagem.isEmpty())
-                MensagemAtencao(r.recusa->mensagem);
+            MensagemAtencao(mensagemRecusaItem(*r.recusa, *item));
             RelerCabecalho();
             return false;
         }
@@ -1355,7 +1369,21 @@ void NotaFiscalVenda::carregarCliente(db::Query& c, bool porBotao)
     CarregaComissaoRepresentante();
     if (cfg_.mostraObsCliente && !vazioNota(cv("OBSERVACAO")))
         MensagemAtencao(cv("OBSERVACAO").asString());
-    aplicarAliquotaIcms();
+    {
+        // The current item's product decides a differentiated rate (none: empty).
+        QString diferenciada;
+        if (const int produto = produtoItemAtual ? produtoItemAtual() : 0; produto > 0) {
+            trgeral.ensureActive();
+            db::Query p(trgeral, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA FROM PRODUTO WHERE EMPRESA = :E AND "
+                                                "CADASTRO = :P"));
+            p.setInt(QStringLiteral("E"), empresa_);
+            p.setInt(QStringLiteral("P"), produto);
+            p.open();
+            if (!p.isEmpty())
+                diferenciada = p.field(0).asString();
+        }
+        aplicarAliquotaIcms(diferenciada);
+    }
     if (cv("BLOQUEAR_VENDA").asString() == QLatin1String("2"))
         MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \n\n") + cv("MOTIVO_BLOQUEAR_VENDA").asString());
     if (cfg_.consultarHistorico && abrirHistoricoCliente)
@@ -1364,7 +1392,7 @@ void NotaFiscalVenda::carregarCliente(db::Query& c, bool porBotao)
         aoMudarCabecalho();
 }
 
-void NotaFiscalVenda::aplicarAliquotaIcms()
+void NotaFiscalVenda::aplicarAliquotaIcms(const QString& aliquotaDiferenciada)
 {
     editar();
     auto& n = AbrirNaturezaOperacao(query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
@@ -1377,7 +1405,8 @@ void NotaFiscalVenda::aplicarAliquotaIcms()
     }
     query1.field(QStringLiteral("ALIQUOTA_ICMS"))
         .setDouble(BuscarAliquotaIcms(cliente, query1.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString(),
-                                      query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(), QStringLiteral("0"), 0));
+                                      query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(), aliquotaDiferenciada,
+                                      0));
 }
 
 // ---- Nature, representative, commission ---------------------------------
@@ -1921,19 +1950,52 @@ void NotaFiscalVenda::TaxaConversaoDolarExit()
         f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(gravada);
         return;
     }
-    db::Query u(trnota, QStringLiteral("UPDATE IT_NOTA SET VALOR = :VALOR WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                       "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    for (qrit_nota.first(); !qrit_nota.eof(); qrit_nota.next()) {
-        u.setDouble(QStringLiteral("VALOR"),
-                    ConverterValorDolar(qrit_nota.field(QStringLiteral("VALOR")).asDouble(), gravada, nova));
-        u.setInt(QStringLiteral("EMPRESA"), empresa_);
-        u.setInt(QStringLiteral("SERIE"), serie_);
-        u.setInt(QStringLiteral("NUMERO"), f("NUMERO").asInt());
-        u.setInt(QStringLiteral("SEQ"), qrit_nota.field(QStringLiteral("SEQ")).asInt());
-        u.execute();
+    // Every item goes through the item save at its converted price, all or
+    // none, so its total, its taxes and the header totals follow at once.
+    const int numero = f("NUMERO").asInt();
+    QList<QVariantMap> itens;
+    for (qrit_nota.first(); !qrit_nota.eof(); qrit_nota.next())
+        if (auto item = itens_nota::LerItemNota(trnota, empresa_, serie_, numero,
+                                                qrit_nota.field(QStringLiteral("SEQ")).asInt())) {
+            item->insert(QStringLiteral("VALOR"),
+                         ConverterValorDolar(item->value(QStringLiteral("VALOR")).toDouble(), gravada, nova));
+            itens << *item;
+        }
+    itens_nota::ParametrosItemNota p = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    p.emImportacao = EmImportacao;
+    int recusado = -1;
+    const itens_nota::ResultadoItemNota r = itens_nota::GravarItensNota(
+        trnota, empresa_, serie_, numero, itens, p, [](const QString& m) { return Confirmar(m); }, &recusado);
+    if (r.recusa) {
+        MensagemAtencao(mensagemRecusaItem(*r.recusa, itens.value(recusado)));
+        f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(gravada);
+        abrirDetalhes();
+        return;
     }
+    relerCabecalhoMantendoEdicao();
     f("TAXA_CONVERSAO_DOLAR").setDouble(nova);
+    f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(nova);
     abrirDetalhes();
+}
+
+void NotaFiscalVenda::relerCabecalhoMantendoEdicao()
+{
+    QVariantMap pendente;
+    if (query1.isEditing())
+        for (int i = 0; i < query1.fieldCount(); ++i)
+            pendente.insert(query1.field(i).name(), query1.field(i).value());
+    RelerCabecalho();
+    // What was typed and not stored yet comes back; the totals and their
+    // copies are the stored ones the items just wrote.
+    const auto& totais = itens_nota::colunasTotais();
+    for (auto it = pendente.cbegin(); it != pendente.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("LAST_")) ||
+            std::any_of(totais.begin(), totais.end(), [&it](const char* c) { return it.key() == QLatin1String(c); }))
+            continue;
+        db::Field campo = query1.field(it.key());
+        if (campo.value() != it.value())
+            campo.setValue(it.value());
+    }
 }
 
 void NotaFiscalVenda::DataEnter(const QString& coluna, const QString& texto)

@@ -17,6 +17,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "taxes/icms.h"
 #include "taxes/leitura_icms.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
@@ -235,6 +236,18 @@ NotaFiscalVenda::NotaFiscalVenda(const db::Database& banco, int empresa, Configu
     query1.setDeleteSql(registro_nota::sqlExclusao());
     query1.onNewRecord = [this](db::RecordSet&) { novoRegistro(); };
     query1.beforePost = [this](db::RecordSet&) { regrasAntesGravar(); };
+    // The customer's address in one line and the state registration as shown.
+    query1.addCalculatedField(QStringLiteral("ENDERECO_COMPLETO_CLIENTE"), db::FieldType::VarChar, 200);
+    query1.addCalculatedField(QStringLiteral("TIPO_IE_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1.onCalcFields = [](db::RecordSet& r) {
+        const auto t = [&r](const char* c) { return r.field(QLatin1String(c)).asString(); };
+        r.field(QStringLiteral("ENDERECO_COMPLETO_CLIENTE"))
+            .setValue((t("ENDERECO_CLIENTE") + QStringLiteral(", ") + t("BAIRRO_CLIENTE") + QLatin1Char(' ') +
+                       t("CIDADE_CLIENTE") + QStringLiteral(" - ") + t("ESTADO_CLIENTE"))
+                          .left(200));
+        r.field(QStringLiteral("TIPO_IE_DESCRICAO"))
+            .setValue(DescreverTipoInscricaoEstadual(t("TIPO_IE"), t("IE_RG_CLIENTE")).left(20));
+    };
     qrit_nota.setSql(QStringLiteral("SELECT SEQ, PRODUTO, REFERENCIA, DESCRICAO, UNIDADE, LOTE, QUANTIDADE, VALOR, TOTAL "
                                     "FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO "
                                     "ORDER BY SEQ"));

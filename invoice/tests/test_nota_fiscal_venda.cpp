@@ -340,6 +340,31 @@ TEST_P(NotaFiscal, CustomerLoad)
     EXPECT_DOUBLE_EQ(n->query1.field("COMISSAO").asDouble(), 0);
 }
 
+// The invoice shows the customer's address in one line and the state
+// registration as its type describes it.
+TEST_P(NotaFiscal, CustomerAddressLineAndStateRegistrationAsShown)
+{
+    ScriptedDialogs dialogos;
+    struct Caso {
+        const char* tipoIe;
+        const char* mostrado;
+    };
+    int numero = 0;
+    for (const Caso& c : {Caso{"ISENTO", "ISENTO"}, Caso{"NÃO CONTRIBUINTE", "NÃO CONTRIBUINTE"},
+                          Caso{"Contribuinte", "123.456"}}) {
+        SCOPED_TRACE(c.tipoIe);
+        ++numero;
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, ENDERECO_CLIENTE, BAIRRO_CLIENTE, "
+                 "CIDADE_CLIENTE, ESTADO_CLIENTE, IE_RG_CLIENTE, TIPO_IE) VALUES (:E, 1, :N, 'Pendente', 1, 'RUA A', "
+                 "'CENTRO', 'JOINVILLE', 'SC', '123.456', :T)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", QString::fromUtf8(c.tipoIe)}});
+        auto n = nota();
+        ASSERT_TRUE(n->AbrirCabecalho(numero));
+        EXPECT_EQ(n->query1.field("ENDERECO_COMPLETO_CLIENTE").asString(), QStringLiteral("RUA A, CENTRO JOINVILLE - SC"));
+        EXPECT_EQ(n->query1.field("TIPO_IE_DESCRICAO").asString(), QString::fromUtf8(c.mostrado));
+    }
+}
+
 // The customer load takes the header ICMS rate for the product of the item
 // row the user is on: its differentiated rate when it uses one.
 TEST_P(NotaFiscal, CustomerLoadRateFollowsTheCurrentItemsProduct)

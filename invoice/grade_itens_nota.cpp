@@ -59,16 +59,26 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
     throw ui::SilentAbort();
 }
 
+// A typed text that is no number (a minus sign included): the rule does not
+// run and the row stays as it was.
+struct TextoNaoNumerico {
+    QString texto;
+};
+
 double numeroDigitado(const QString& texto)
 {
     // The grid hands the field's own text ("2.5" for a typed "2,5"); a text
     // with the decimal comma is read as typed ("." groups thousands there).
     QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
     if (t.contains(QLatin1Char(',')))
         t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
+    if (!ok || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        throw TextoNaoNumerico{texto.trimmed()};
+    return v;
 }
 
 // What the typed-value rules read of the item's product.
@@ -892,7 +902,12 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     const auto regra = [&d](const QString& coluna, std::function<void(QVariantMap&, const QString&)> f) {
         d.setTextSetter(coluna, [&d, coluna, f](db::Field, const QString& texto) -> QVariant {
             QVariantMap m = mapaDaLinha(d);
-            f(m, texto);
+            try {
+                f(m, texto);
+            } catch (const TextoNaoNumerico& e) {
+                MensagemAtencao(QStringLiteral("'%1' não é um número válido. Verifique...").arg(e.texto));
+                return d.field(coluna).value();
+            }
             const QVariant proprio = m.value(coluna);
             m.remove(coluna);
             mapaNaLinha(m, d);

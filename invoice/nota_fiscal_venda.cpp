@@ -1911,6 +1911,19 @@ void NotaFiscalVenda::EscolherPlanoContas(const QString& codigo)
                            codigo, false);
 }
 
+void NotaFiscalVenda::PlanoContasExit(const QString& texto)
+{
+    // The text left as typed: an emptied field empties the account too.
+    if (texto.trimmed().isEmpty()) {
+        if (!NotaEditavel)
+            return;
+        editar();
+        limparColunas({s("PLANO_CONTAS"), s("DESCRICAO_PLANO_CONTAS")});
+        return;
+    }
+    EscolherPlanoContas(texto);
+}
+
 void NotaFiscalVenda::EscolherPedido(int numero)
 {
     if (!NotaEditavel || numero == 0)

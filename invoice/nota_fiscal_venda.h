@@ -169,6 +169,7 @@ public:
     void EscolherTabelaPreco(int codigo);
     void TabelaPrecoExit(const QString& texto);
     void EscolherPlanoContas(const QString& codigo);
+    void PlanoContasExit(const QString& texto);
     void EscolherPedido(int numero);
     void PedidoExit(const QString& texto);
     // Leaving the dollar-rate field: the item prices follow a new rate.

@@ -120,7 +120,7 @@ const QList<ReferenciaNota>& referenciasNota()
         {"PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS", "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS", nullptr, "s", 0,
          R::Proprio, "Tfrmcad_plano_contas", true,
          [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherPlanoContas(r.texto); },
-         [](NotaFiscalVenda& n, const QString& t) { n.EscolherPlanoContas(t); }},
+         [](NotaFiscalVenda& n, const QString& t) { n.PlanoContasExit(t); }},
         {"CENTRO_CUSTO", "DESCRICAO_CENTRO_CUSTO", "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "", "n", 0,
          R::Descricao, "Tfrmcad_centro_custo", false,
          [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherCentroCusto(r.codigo); },

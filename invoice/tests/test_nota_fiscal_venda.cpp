@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <thread>
+#include <tuple>
 
 using testsupport::ScriptedDialogs;
 
@@ -451,6 +452,16 @@ TEST_P(NotaFiscal, DaysIndicatorCommissionAndOrder)
     EXPECT_EQ(n->query1.field("DIAS_02").asInt(), 0);
     n->EscolherIndicador(2);
     EXPECT_EQ(n->query1.field("INDICADOR_FORMA_PAGAMENTO").asInt(), 2);
+
+    // The account: found by its code; a field emptied empties it and its description.
+    inserir(QStringLiteral("PLANO_CONTAS"), {{"CADASTRO", QStringLiteral("1.1")}, {"DESCRICAO", QStringLiteral("VENDAS")}});
+    for (const auto& [texto, conta, descricao] :
+         {std::tuple{"1.1", "1.1", "VENDAS"}, std::tuple{"", "", ""}, std::tuple{"9.9", "", ""}}) {
+        SCOPED_TRACE(texto);
+        n->PlanoContasExit(QLatin1String(texto));
+        EXPECT_EQ(n->query1.field("PLANO_CONTAS").asString(), QLatin1String(conta));
+        EXPECT_EQ(n->query1.field("DESCRICAO_PLANO_CONTAS").asString(), QLatin1String(descricao));
+    }
 
     // Typed commission: rounded; a minus sign is refused.
     n->EscolherNatureza(QStringLiteral("5102"));

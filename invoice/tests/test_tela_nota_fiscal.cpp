@@ -648,6 +648,15 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
     EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 2.5);
     d.field("QUANTIDADE").setText(QStringLiteral("1.234,5"));
     EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
+    // A text that is no number, or a negative one, leaves the row as it was.
+    for (const char* texto : {"abc", "-2"}) {
+        SCOPED_TRACE(texto);
+        dialogos.answerOk();
+        d.field("QUANTIDADE").setText(QLatin1String(texto));
+        EXPECT_EQ(dialogos.lastText(),
+                  QStringLiteral("'%1' não é um número válido. Verifique...").arg(QLatin1String(texto)));
+        EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
+    }
     // The quantity brings the product's retained ST along.
     d.field("QUANTIDADE").setText(QStringLiteral("3"));
     EXPECT_EQ(valor("BASE_ICMS_ST_RETIDO"), 30);

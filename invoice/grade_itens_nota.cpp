@@ -1120,8 +1120,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         if (!nota.NotaEditavel)
             throw ui::SilentAbort();
     };
-    grade.aposPostar = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
-    grade.aposExcluir = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
+    grade.aposPostar = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
+    grade.aposExcluir = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
     // The header is stored before its first item.
     grade.aoEntrar = [&nota] {
         if (nota.query1.state() == db::DatasetState::Insert || nota.query1.isEditing())

@@ -443,6 +443,18 @@ void NotaFiscalVenda::RelerCabecalho()
     query1.edit();
 }
 
+void NotaFiscalVenda::GravarCabecalhoAposItem()
+{
+    RelerCabecalho();
+    // The header is stored again with its own rules (producer fund, an import
+    // invoice's total, the texts), so the item's totals reach them at once.
+    if (!NotaEditavel || !query1.isEditing())
+        return;
+    query1.post();
+    trnota.commitRetaining();
+    query1.edit();
+}
+
 void NotaFiscalVenda::lerAcrescimoGravado()
 {
     acrescimoGravado_ = 0;

@@ -181,6 +181,9 @@ public:
 
     // The header again as stored (its item totals moved), kept in edit.
     void RelerCabecalho();
+    // After an item was stored or deleted: the header read again and stored
+    // with its own rules.
+    void GravarCabecalhoAposItem();
 
     bool ClienteInterestadual() const;
     // The customer row as the customer load reads it (with its joins).

@@ -305,6 +305,24 @@ TEST_P(ImpressaoNota, NatureAdditionsFollowTheTaxesOfTheItems)
     }
 }
 
+// Once an item is stored or deleted, the header is stored with its own rules:
+// the producer fund follows the item at once, not at the next save.
+TEST_P(ImpressaoNota, HeaderRulesRunOnceAnItemIsStoredOrDeleted)
+{
+    cfg.percentualFundoRural = 2;
+    nota(1);
+    executar("UPDATE NOTA SET NOTA_FISCAL_PRODUTOR = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ScriptedDialogs dialogos;
+    auto n = abrir(1);
+    item(1, 10, 1, 100);
+    n->GravarCabecalhoAposItem();
+    EXPECT_EQ(nf("TOTAL"), "100");
+    EXPECT_EQ(nf("VALOR_PRODUTOR"), "2");
+    ASSERT_TRUE(itens_nota::ExcluirItemNota(n->trnota, EmpresaAtual, 1, 1, 1, itens_nota::ParametrosItemNota()).gravado);
+    n->GravarCabecalhoAposItem();
+    EXPECT_EQ(nf("VALOR_PRODUTOR"), "0");
+}
+
 // An item that cannot be stored again while the header amounts are spread
 // stops the save with a message: "Gerar NF-e" then hands nothing over.
 TEST_P(ImpressaoNota, ItemRefusedWhileSpreadingStopsTheSaveAndTheHandOver)

@@ -236,6 +236,29 @@ TEST_P(TelaNotaFiscal, HeaderTaxTotalsAndTheImportTaxFields)
         EXPECT_EQ(q.field("VALOR_IMPOSTO_IMPORTACAO").asDouble(), 15);
         EXPECT_EQ(q.field("BASE_SUBSTITUICAO_TRIBUTARIA").asDouble(), 0);
         EXPECT_EQ(q.field("VALOR_SUBSTITUICAO_TRIBUTARIA").asDouble(), 0);
+
+        // The clearance state, transport route and form of import are chosen from their lists.
+        struct CasoCaixa {
+            const char* coluna;
+            int itens;
+            const char* escolhido;
+        };
+        for (const CasoCaixa& c : {CasoCaixa{"UF_DESEMBARACO_IMPORTACAO", 29, "EX"},
+                                   CasoCaixa{"VIA_TRANSPORTE", 14, "04 - Aérea"},
+                                   CasoCaixa{"FORMA_IMPORTACAO", 4, "02 - Por Conta e Ordem"}}) {
+            SCOPED_TRACE(c.coluna);
+            ui::DataComboBox* caixa = nullptr;
+            for (auto* b : t.findChildren<ui::DataComboBox*>())
+                if (b->fieldName() == QLatin1String(c.coluna))
+                    caixa = b;
+            ASSERT_TRUE(caixa);
+            EXPECT_EQ(caixa->count(), c.itens);
+            const int i = caixa->findText(QString::fromUtf8(c.escolhido));
+            caixa->setCurrentIndex(i);
+            emit caixa->activated(i); // as the user's choice
+            caixa->store();
+            EXPECT_EQ(q.field(QLatin1String(c.coluna)).asString(), QString::fromUtf8(c.escolhido));
+        }
     }
 }
 

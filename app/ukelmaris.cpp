@@ -539,7 +539,10 @@ void Tfrmkelmaris::TratarMensagemPrograma(const QString& texto)
     if (classe.isEmpty())
         return;
     FecharFormulariosAbertos();
+    // The message names its document's series: the screen opens that one.
+    SerieDocumentoInformada = true;
     abrir(classe, this);
+    SerieDocumentoInformada = false;
 }
 
 bool Tfrmkelmaris::PerguntarEspelhoBanco()

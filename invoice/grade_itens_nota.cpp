@@ -15,6 +15,7 @@
 #include "services/funcoes_texto.h"
 #include "taxes/leitura_icms.h"
 #include "services/mensagens.h"
+#include "services/impressao_texto.h"
 #include "services/parsis.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
@@ -58,16 +59,26 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
     throw ui::SilentAbort();
 }
 
+// A typed text that is no number (a minus sign included): the rule does not
+// run and the row stays as it was.
+struct TextoNaoNumerico {
+    QString texto;
+};
+
 double numeroDigitado(const QString& texto)
 {
     // The grid hands the field's own text ("2.5" for a typed "2,5"); a text
     // with the decimal comma is read as typed ("." groups thousands there).
     QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
     if (t.contains(QLatin1Char(',')))
         t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
+    if (!ok || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        throw TextoNaoNumerico{texto.trimmed()};
+    return v;
 }
 
 // What the typed-value rules read of the item's product.
@@ -99,6 +110,20 @@ std::optional<ProdutoRegraNota> lerProdutoRegraNota(db::Transaction& tr, int emp
     p.usaAliquotaDiferenciada = q.field(8).asString();
     p.tipoTratamentoEspecifico = q.field(9).asInt();
     return p;
+}
+
+// ProximaSequenciaAdicao: the next sequence inside an import addition, after
+// the stored items of the invoice that carry the same addition.
+int proximaSequenciaAdicao(db::Transaction& tr, int empresa, int serie, int numero, int adicao)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(SEQ_ADICAO_IMPORTACAO) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
+                                   "AND NUMERO = :N AND NUMERO_ADICAO_IMPORTACAO = :A"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("A"), adicao);
+    q.open();
+    return q.field(0).asInt() + 1;
 }
 
 // A tax-situation code typed: kept as typed when the company has it, else
@@ -205,6 +230,15 @@ bool pelaPesquisa(ModoEscolhaProduto m)
            m == ModoEscolhaProduto::PesquisaCodigo;
 }
 
+// BuscaNaturezaProduto: the product's own nature (its entry one on an own
+// entry invoice) replaces the item's; a product without one leaves it.
+void naturezaProdutoItemNota(QVariantMap& item, const QString& saida, const QString& entrada, bool notaEntrada)
+{
+    const QString n = (notaEntrada ? entrada : saida).trimmed();
+    if (!n.isEmpty())
+        item.insert(QStringLiteral("NATUREZA_OPERACAO"), n);
+}
+
 void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab,
                               ModoEscolhaProduto modo)
 {
@@ -226,7 +260,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
                                    "P.TRIBUTO, P.IMPORTADO_SEM_SIMILAR_NACIONAL, P.REDUCAO_ALIQUOTA_04, "
                                    "P.REDUCAO_ALIQUOTA_07, P.REDUCAO_ALIQUOTA_12, P.REDUCAO_ALIQUOTA_17, "
                                    "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO, "
-                                   "P.TIPO_TRATAMENTO_ESPECIFICO, P.USA_ALIQUOTA_DIFERENCIADA, P.ALIQUOTA_IMPORTACAO FROM "
+                                   "P.TIPO_TRATAMENTO_ESPECIFICO, P.USA_ALIQUOTA_DIFERENCIADA, P.ALIQUOTA_IMPORTACAO, "
+                                   "P.NATUREZA_OPERACAO_ENTRADA FROM "
                                    "PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     p.setInt(QStringLiteral("E"), empresa);
@@ -248,8 +283,7 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
                     BuscarAliquotaIcms(cab.cliente, cab.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
                                        item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(),
                                        p.field(15).asString(), p.field(14).asInt()));
-    if (!p.field(0).asString().trimmed().isEmpty())
-        item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
+    naturezaProdutoItemNota(item, p.field(0).asString(), p.field(17).asString(), cab.notaEntrada);
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
     if (naturezaDoItem)
@@ -432,6 +466,10 @@ void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item
         item.insert(QStringLiteral("VALOR"), p.precoVenda);
     }
     regras_item_nota::CalculaPesoItem(item, p.pesoBruto, p.pesoLiquido);
+    // The quantity set here is validated as a typed one: the retained ST
+    // values follow it.
+    if (const auto r = lerProdutoRegraNota(tr, empresa, p.codigo))
+        regras_item_nota::QuantidadeAlterada(item, r->st);
     if (cabecalho && cabecalho->usaObservacaoFaturamento)
         item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
     item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), p.fracionado);
@@ -723,6 +761,7 @@ CabecalhoEscolha CabecalhoEscolhaNota(NotaFiscalVenda& nota)
     cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
     cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
     cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
+    cab.notaEntrada = h("NOTA_ENTRADA").asString() == QLatin1String("2");
     cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
     cab.comissao = h("COMISSAO").asDouble();
     cab.numeroPedido = h("NUMERO_PEDIDO").asInt();
@@ -737,13 +776,13 @@ CabecalhoEscolha CabecalhoEscolhaNota(NotaFiscalVenda& nota)
 
 void DefaultsItemImportado(db::Transaction& tr, int empresa, QVariantMap& item, const CabecalhoEscolha& cab)
 {
-    db::Query p(tr, QStringLiteral("SELECT NATUREZA_OPERACAO, ALIQUOTA_IMPORTACAO FROM PRODUTO WHERE EMPRESA = :E AND "
-                                   "CADASTRO = :P"));
+    db::Query p(tr, QStringLiteral("SELECT NATUREZA_OPERACAO, ALIQUOTA_IMPORTACAO, NATUREZA_OPERACAO_ENTRADA FROM "
+                                   "PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
     p.setInt(QStringLiteral("E"), empresa);
     p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
     p.open();
-    if (!p.isEmpty() && !p.field(0).asString().trimmed().isEmpty())
-        item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
+    if (!p.isEmpty())
+        naturezaProdutoItemNota(item, p.field(0).asString(), p.field(2).asString(), cab.notaEntrada);
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
     ParametrosSubstituicaoItem(tr, empresa, item, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
                                cab.reducaoSubstituicaoSimples);
@@ -863,7 +902,12 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     const auto regra = [&d](const QString& coluna, std::function<void(QVariantMap&, const QString&)> f) {
         d.setTextSetter(coluna, [&d, coluna, f](db::Field, const QString& texto) -> QVariant {
             QVariantMap m = mapaDaLinha(d);
-            f(m, texto);
+            try {
+                f(m, texto);
+            } catch (const TextoNaoNumerico& e) {
+                MensagemAtencao(QStringLiteral("'%1' não é um número válido. Verifique...").arg(e.texto));
+                return d.field(coluna).value();
+            }
             const QVariant proprio = m.value(coluna);
             m.remove(coluna);
             mapaNaLinha(m, d);
@@ -926,6 +970,17 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                       m, bruto ? v : m.value(QStringLiteral("PESO_BRUTO_UNITARIO")).toDouble(),
                       bruto ? m.value(QStringLiteral("PESO_LIQUIDO_UNITARIO")).toDouble() : v);
               });
+    regra(QStringLiteral("NUMERO_ADICAO_IMPORTACAO"), [&nota](QVariantMap& m, const QString& t) {
+        bool ok = false;
+        const int adicao = t.trimmed().toInt(&ok);
+        // Not a number: the row stays as it was.
+        if (!ok)
+            return;
+        m.insert(QStringLiteral("NUMERO_ADICAO_IMPORTACAO"), adicao);
+        m.insert(QStringLiteral("SEQ_ADICAO_IMPORTACAO"),
+                 proximaSequenciaAdicao(nota.trnota, nota.empresa(), nota.serie(),
+                                        nota.query1.field(QStringLiteral("NUMERO")).asInt(), adicao));
+    });
     for (const char* tabela : {"TRIBUTO", "TRIBUTO_IPI"})
         regra(QLatin1String(tabela), [tabela, &nota](QVariantMap& m, const QString& t) {
             m.insert(QLatin1String(tabela), codigoTributoExistente(nota.trnota, nota.empresa(), QLatin1String(tabela), t));
@@ -1065,8 +1120,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         if (!nota.NotaEditavel)
             throw ui::SilentAbort();
     };
-    grade.aposPostar = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
-    grade.aposExcluir = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
+    grade.aposPostar = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
+    grade.aposExcluir = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
     // The header is stored before its first item.
     grade.aoEntrar = [&nota] {
         if (nota.query1.state() == db::DatasetState::Insert || nota.query1.isEditing())
@@ -1077,6 +1132,18 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         return const_cast<db::RecordSet&>(r).field(QStringLiteral("PRODUTO")).asInt() == 0;
     };
 
+    // The quantity: by cubage, with the company's cubage decimals.
+    const auto colunaQuantidadeItemNota = [] {
+        ui::ColumnSpec s;
+        s.field = QStringLiteral("QUANTIDADE");
+        s.caption = QStringLiteral("Quantidade");
+        const bool cubagem = ParametroAtivo(QStringLiteral("USA_CUBAGEM_ITEM_PV_TOTAL"));
+        const int casas = cubagem ? ParsisEmpresaAtual().CASAS_DECIMAIS_CUBAGEM() : 3;
+        MontarMascaraDecimal(casas, true, false, s.displayFormat);
+        MontarMascaraDecimal(casas, false, false, s.editFormat);
+        s.width = cubagem ? 80 : 60;
+        return s;
+    };
     const auto col = [](const char* campo, const char* titulo, int largura, const char* formato = "",
                         const char* edicao = "") {
         ui::ColumnSpec s;
@@ -1096,7 +1163,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         col("NATUREZA_OPERACAO", "Natureza", 60),
         col("LOTE", "Lote", 50),
         col("BONIFICADO", "Bonificado", 70),
-        col("QUANTIDADE", "Quantidade", 80, ",0.000", "0.00000"),
+        colunaQuantidadeItemNota(),
         col("VALOR_UNITARIO_INVOICE", "Valor Invoice", 90, ",0.000000", "0.000000"),
         col("VALOR", "Valor", 85, ",0.00", "0.00000000"),
         ParametroAtivo(QStringLiteral("UTILIZA_VALOR_DESCONTO_NFE"))

@@ -21,6 +21,7 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
 struct CabecalhoEscolha {
     QString natureza, estadoCliente, estadoEmpresa, finalidade, tipoRepresentante;
     bool consumidorFinal = false, importacao = false, comissaoPorProduto = false;
+    bool notaEntrada = false; // an own entry invoice: the products' entry natures
     double comissao = 0;
     // The price rule: the order's item, the cost, else the price list.
     int numeroPedido = 0, tabelaPrecoVenda = 0, cliente = 0;

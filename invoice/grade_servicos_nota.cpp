@@ -144,8 +144,8 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
             return recusa;
         return std::nullopt;
     };
-    grade.aposPostar = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
-    grade.aposExcluir = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
+    grade.aposPostar = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
+    grade.aposExcluir = [&nota](db::RecordSet&) { nota.GravarCabecalhoAposItem(); };
     grade.aoEntrar = [&nota, guardarCabecalho] {
         if (!nota.NotaEditavel)
             return true;

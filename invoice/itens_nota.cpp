@@ -156,6 +156,40 @@ int casasTotal(int i, bool chapasPallets)
     }
 }
 
+// What the header's nature adds to the invoice's total (ICMS, PIS and COFINS),
+// from the totals as they are stored.
+double acrescimoNatureza(const AcrescimoNatureza& a, const TotaisNota& t)
+{
+    double v = 0;
+    if (a.somaIcms)
+        v += os::roundMoney(t[T_VALOR_ICMS]);
+    if (a.somaPisCofins)
+        v += os::roundMoney(t[T_VALOR_PIS]) + os::roundMoney(t[T_VALOR_COFINS]);
+    return os::roundMoney(v);
+}
+
+AcrescimoNatureza lerAcrescimoNatureza(db::Transaction& tr, int empresa, const QString& natureza)
+{
+    db::Query q(tr, QStringLiteral("SELECT SOMA_ICMS_TOTAL_NOTA, SOMA_PIS_COFINS_TOTAL_NOTA FROM NATUREZA_OPERACAO "
+                                   "WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), natureza);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return {q.field(0).asString() == QLatin1String("2"), q.field(1).asString() == QLatin1String("2")};
+}
+
+// The stored total always holds the nature's addition of the stored taxes:
+// an item that moves them moves the addition with them, so the header save
+// (which adds only what changed since) never loses nor repeats it.
+void acompanharAcrescimoNatureza(db::Transaction& tr, int empresa, const QString& natureza, const TotaisNota& antes,
+                                 TotaisNota& t)
+{
+    const AcrescimoNatureza a = lerAcrescimoNatureza(tr, empresa, natureza);
+    t[T_TOTAL] += acrescimoNatureza(a, t) - acrescimoNatureza(a, antes);
+}
+
 void gravarTotaisCabecalho(db::Transaction& tr, int empresa, int serie, int numero, TotaisNota& t, bool chapasPallets)
 {
     QStringList sets;
@@ -610,6 +644,7 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
     }
 
     TotaisNota t = TotaisPendentes(cab->totais, item, anterior);
+    acompanharAcrescimoNatureza(tr, empresa, cab->natureza, cab->totais, t);
     gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
     AtualizaCustoCompraProduto(tr, empresa, serie, numero, item, anterior, p.custo);
     return t;
@@ -624,6 +659,7 @@ void EstornarItemNota(db::Transaction& tr, int empresa, int serie, int numero, c
     estornarEstoqueItemNota(tr, gravado, cab->notaEntrada);
     estornarLoteItemNota(tr, empresa, gravado, p);
     TotaisNota t = TotaisPendentes(cab->totais, QVariantMap(), gravado);
+    acompanharAcrescimoNatureza(tr, empresa, cab->natureza, cab->totais, t);
     gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
     EstornaCustoCompraProduto(tr, empresa, serie, numero, gravado, p.custo);
 }
@@ -744,18 +780,36 @@ std::optional<QVariantMap> LerItemNota(db::Transaction& tr, int empresa, int ser
     return LinhaComoMapa(q, colunas());
 }
 
+namespace {
+
+// The steps of one item operation under the item savepoint of `trnota`: a
+// refusal or a failure rolls them all back and passes on; done, committed
+// retaining.
+void sobSavepointItem(db::Transaction& trnota, const std::function<void()>& passos)
+{
+    trnota.ensureActive();
+    sqlItemNota(trnota, QStringLiteral("SAVEPOINT ") + kSavepointItem);
+    try {
+        passos();
+    } catch (...) {
+        sqlItemNota(trnota, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointItem);
+        sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
+        throw;
+    }
+    sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
+    trnota.commitRetaining();
+}
+
+} // namespace
+
 ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie, int numero, QVariantMap& item,
                                  const ParametrosItemNota& p, const std::function<bool(const QString&)>& confirmar)
 {
     ResultadoItemNota r;
-    trnota.ensureActive();
     QVariantMap trabalho = item;
-    sqlItemNota(trnota, QStringLiteral("SAVEPOINT ") + kSavepointItem);
     try {
-        gravarItemNotaPasso(trnota, empresa, serie, numero, trabalho, p, confirmar, r);
+        sobSavepointItem(trnota, [&] { gravarItemNotaPasso(trnota, empresa, serie, numero, trabalho, p, confirmar, r); });
     } catch (const ErroRecusaItem& recusa) {
-        sqlItemNota(trnota, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointItem);
-        sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
         r.recusa = recusa.recusa;
         // C and K give the item its stored values back; A and E keep what was typed.
         if (recusa.recusa.efeito == Efeito::Cancela || recusa.recusa.efeito == Efeito::CancelaSemControles) {
@@ -766,14 +820,33 @@ ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie
                 item.clear();
         }
         return r;
-    } catch (...) {
-        sqlItemNota(trnota, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointItem);
-        sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
-        throw;
     }
-    sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
-    trnota.commitRetaining();
     item = trabalho;
+    r.gravado = true;
+    return r;
+}
+
+ResultadoItemNota GravarItensNota(db::Transaction& trnota, int empresa, int serie, int numero,
+                                  QList<QVariantMap>& itens, const ParametrosItemNota& p,
+                                  const std::function<bool(const QString&)>& confirmar, int* recusado)
+{
+    ResultadoItemNota r;
+    QList<QVariantMap> trabalho = itens;
+    try {
+        sobSavepointItem(trnota, [&] {
+            for (int i = 0; i < trabalho.size(); ++i) {
+                if (recusado)
+                    *recusado = i;
+                gravarItemNotaPasso(trnota, empresa, serie, numero, trabalho[i], p, confirmar, r);
+            }
+        });
+    } catch (const ErroRecusaItem& recusa) {
+        r.recusa = recusa.recusa;
+        return r;
+    }
+    if (recusado)
+        *recusado = -1;
+    itens = trabalho;
     r.gravado = true;
     return r;
 }
@@ -782,28 +855,20 @@ ResultadoItemNota ExcluirItemNota(db::Transaction& trnota, int empresa, int seri
                                   const ParametrosItemNota& p)
 {
     ResultadoItemNota r;
-    trnota.ensureActive();
-    sqlItemNota(trnota, QStringLiteral("SAVEPOINT ") + kSavepointItem);
-    try {
+    sobSavepointItem(trnota, [&] {
         const auto gravado = LerItemNota(trnota, empresa, serie, numero, seq);
-        if (gravado) {
-            EstornarItemNota(trnota, empresa, serie, numero, *gravado, p);
-            db::Query d(trnota, QStringLiteral("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
-                                               "AND SEQ = :Q"));
-            d.setInt(QStringLiteral("E"), empresa);
-            d.setInt(QStringLiteral("S"), serie);
-            d.setInt(QStringLiteral("N"), numero);
-            d.setInt(QStringLiteral("Q"), seq);
-            d.execute();
-            r.gravado = true;
-        }
-    } catch (...) {
-        sqlItemNota(trnota, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointItem);
-        sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
-        throw;
-    }
-    sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
-    trnota.commitRetaining();
+        if (!gravado)
+            return;
+        EstornarItemNota(trnota, empresa, serie, numero, *gravado, p);
+        db::Query d(trnota, QStringLiteral("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
+                                           "AND SEQ = :Q"));
+        d.setInt(QStringLiteral("E"), empresa);
+        d.setInt(QStringLiteral("S"), serie);
+        d.setInt(QStringLiteral("N"), numero);
+        d.setInt(QStringLiteral("Q"), seq);
+        d.execute();
+        r.gravado = true;
+    });
     return r;
 }
 
@@ -856,7 +921,7 @@ QStringList ConferirTotaisNota(db::Transaction& tr, int empresa, int serie, int 
     servicos.setInt(QStringLiteral("S"), serie);
     servicos.setInt(QStringLiteral("N"), numero);
     servicos.open();
-    soma[T_TOTAL] += servicos.field(0).asDouble();
+    soma[T_TOTAL] += servicos.field(0).asDouble() + acrescimoNatureza(lerAcrescimoNatureza(tr, empresa, cab->natureza), soma);
     QStringList diferentes;
     for (int i = 0; i < QuantidadeTotais; ++i)
         if (std::fabs(soma[i] - cab->totais[i]) > 0.005)

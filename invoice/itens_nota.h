@@ -35,6 +35,11 @@ enum TotalNota {
 const std::array<const char*, QuantidadeTotais>& colunasTotais();
 using TotaisNota = std::array<double, QuantidadeTotais>;
 
+// The nature's switches that add taxes to the invoice's total.
+struct AcrescimoNatureza {
+    bool somaIcms = false, somaPisCofins = false;
+};
+
 // What one item adds to the header totals, from its column values (stored
 // or current). `t` is added (sinal 1) or taken away (sinal -1).
 void SomarItem(TotaisNota& t, const QVariantMap& item, int sinal);
@@ -113,6 +118,12 @@ struct ResultadoItemNota {
 ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie, int numero, QVariantMap& item,
                                  const ParametrosItemNota& p,
                                  const std::function<bool(const QString&)>& confirmar = {});
+
+// Several stored items saved again as one: a refusal of any of them (its
+// index in `recusado`) leaves every one as it was; committed once.
+ResultadoItemNota GravarItensNota(db::Transaction& trnota, int empresa, int serie, int numero,
+                                  QList<QVariantMap>& itens, const ParametrosItemNota& p,
+                                  const std::function<bool(const QString&)>& confirmar = {}, int* recusado = nullptr);
 
 // The item delete: its stock and lot postings reversed, its stored values
 // taken out of the header totals, the row deleted; committed retaining.

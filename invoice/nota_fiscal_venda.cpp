@@ -17,6 +17,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "taxes/icms.h"
 #include "taxes/leitura_icms.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
@@ -24,6 +25,8 @@
 #include "services/sistema.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,17 @@ const QStringList kTransacaoNota{QStringLiteral("read_committed"), QStringLitera
 QString s(const char* t)
 {
     return QString::fromUtf8(t);
+}
+
+// An item the invoice stores again (spreading, dollar rate) that is refused:
+// its own message, or one naming it when the refusal has none.
+QString mensagemRecusaItem(const itens_nota::Recusa& r, const QVariantMap& item)
+{
+    if (!r.mensagem.isEmpty())
+        return r.mensagem;
+    return QStringLiteral("O Item %1 (Produto %2) não pôde ser gravado novamente. Verifique...")
+        .arg(item.value(QStringLiteral("SEQ")).toInt())
+        .arg(item.value(QStringLiteral("PRODUTO")).toInt());
 }
 
 // Invoice column := customer row column, in the order the load writes them.
@@ -222,6 +236,18 @@ NotaFiscalVenda::NotaFiscalVenda(const db::Database& banco, int empresa, Configu
     query1.setDeleteSql(registro_nota::sqlExclusao());
     query1.onNewRecord = [this](db::RecordSet&) { novoRegistro(); };
     query1.beforePost = [this](db::RecordSet&) { regrasAntesGravar(); };
+    // The customer's address in one line and the state registration as shown.
+    query1.addCalculatedField(QStringLiteral("ENDERECO_COMPLETO_CLIENTE"), db::FieldType::VarChar, 200);
+    query1.addCalculatedField(QStringLiteral("TIPO_IE_DESCRICAO"), db::FieldType::VarChar, 20);
+    query1.onCalcFields = [](db::RecordSet& r) {
+        const auto t = [&r](const char* c) { return r.field(QLatin1String(c)).asString(); };
+        r.field(QStringLiteral("ENDERECO_COMPLETO_CLIENTE"))
+            .setValue((t("ENDERECO_CLIENTE") + QStringLiteral(", ") + t("BAIRRO_CLIENTE") + QLatin1Char(' ') +
+                       t("CIDADE_CLIENTE") + QStringLiteral(" - ") + t("ESTADO_CLIENTE"))
+                          .left(200));
+        r.field(QStringLiteral("TIPO_IE_DESCRICAO"))
+            .setValue(DescreverTipoInscricaoEstadual(t("TIPO_IE"), t("IE_RG_CLIENTE")).left(20));
+    };
     qrit_nota.setSql(QStringLiteral("SELECT SEQ, PRODUTO, REFERENCIA, DESCRICAO, UNIDADE, LOTE, QUANTIDADE, VALOR, TOTAL "
                                     "FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO "
                                     "ORDER BY SEQ"));
@@ -414,6 +440,18 @@ void NotaFiscalVenda::RelerCabecalho()
     query1.setInt(QStringLiteral("NUMERO"), numero);
     query1.open();
     lerAcrescimoGravado();
+    query1.edit();
+}
+
+void NotaFiscalVenda::GravarCabecalhoAposItem()
+{
+    RelerCabecalho();
+    // The header is stored again with its own rules (producer fund, an import
+    // invoice's total, the texts), so the item's totals reach them at once.
+    if (!NotaEditavel || !query1.isEditing())
+        return;
+    query1.post();
+    trnota.commitRetaining();
     query1.edit();
 }
 
@@ -898,9 +936,11 @@ bool NotaFiscalVenda::Gravar(bool completa)
     f("LAST_REPRESENTANTE").setValue(f("REPRESENTANTE").value());
     if (NotaEditavel) {
         f("LAST_ALIQUOTA_ICMS").setValue(f("ALIQUOTA_ICMS").value());
+        // The header is stored, but an item refused its share: a stop, so
+        // nothing goes on with shares not all stored.
         if (!ratearValoresItens(aliquotaAlterada)) {
             abrirDetalhes();
-            return true;
+            return false;
         }
     }
     abrirDetalhes();
@@ -994,8 +1034,7 @@ bool NotaFiscalVenda::ratearValoresItens(bool aliquotaAlterada)
         const itens_nota::ResultadoItemNota r = itens_nota::GravarItemNota(
             trnota, empresa_, serie_, numero, *item, p, [](const QString& m) { return Confirmar(m); });
         if (r.recusa) {
-            if (!r.recusa->mensagem.isEmpty())
-                MensagemAtencao(r.recusa->mensagem);
+            MensagemAtencao(mensagemRecusaItem(*r.recusa, *item));
             RelerCabecalho();
             return false;
         }
@@ -1355,7 +1394,21 @@ void NotaFiscalVenda::carregarCliente(db::Query& c, bool porBotao)
     CarregaComissaoRepresentante();
     if (cfg_.mostraObsCliente && !vazioNota(cv("OBSERVACAO")))
         MensagemAtencao(cv("OBSERVACAO").asString());
-    aplicarAliquotaIcms();
+    {
+        // The current item's product decides a differentiated rate (none: empty).
+        QString diferenciada;
+        if (const int produto = produtoItemAtual ? produtoItemAtual() : 0; produto > 0) {
+            trgeral.ensureActive();
+            db::Query p(trgeral, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA FROM PRODUTO WHERE EMPRESA = :E AND "
+                                                "CADASTRO = :P"));
+            p.setInt(QStringLiteral("E"), empresa_);
+            p.setInt(QStringLiteral("P"), produto);
+            p.open();
+            if (!p.isEmpty())
+                diferenciada = p.field(0).asString();
+        }
+        aplicarAliquotaIcms(diferenciada);
+    }
     if (cv("BLOQUEAR_VENDA").asString() == QLatin1String("2"))
         MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \n\n") + cv("MOTIVO_BLOQUEAR_VENDA").asString());
     if (cfg_.consultarHistorico && abrirHistoricoCliente)
@@ -1364,7 +1417,7 @@ void NotaFiscalVenda::carregarCliente(db::Query& c, bool porBotao)
         aoMudarCabecalho();
 }
 
-void NotaFiscalVenda::aplicarAliquotaIcms()
+void NotaFiscalVenda::aplicarAliquotaIcms(const QString& aliquotaDiferenciada)
 {
     editar();
     auto& n = AbrirNaturezaOperacao(query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
@@ -1377,7 +1430,8 @@ void NotaFiscalVenda::aplicarAliquotaIcms()
     }
     query1.field(QStringLiteral("ALIQUOTA_ICMS"))
         .setDouble(BuscarAliquotaIcms(cliente, query1.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString(),
-                                      query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(), QStringLiteral("0"), 0));
+                                      query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(), aliquotaDiferenciada,
+                                      0));
 }
 
 // ---- Nature, representative, commission ---------------------------------
@@ -1869,6 +1923,19 @@ void NotaFiscalVenda::EscolherPlanoContas(const QString& codigo)
                            codigo, false);
 }
 
+void NotaFiscalVenda::PlanoContasExit(const QString& texto)
+{
+    // The text left as typed: an emptied field empties the account too.
+    if (texto.trimmed().isEmpty()) {
+        if (!NotaEditavel)
+            return;
+        editar();
+        limparColunas({s("PLANO_CONTAS"), s("DESCRICAO_PLANO_CONTAS")});
+        return;
+    }
+    EscolherPlanoContas(texto);
+}
+
 void NotaFiscalVenda::EscolherPedido(int numero)
 {
     if (!NotaEditavel || numero == 0)
@@ -1921,19 +1988,52 @@ void NotaFiscalVenda::TaxaConversaoDolarExit()
         f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(gravada);
         return;
     }
-    db::Query u(trnota, QStringLiteral("UPDATE IT_NOTA SET VALOR = :VALOR WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                       "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    for (qrit_nota.first(); !qrit_nota.eof(); qrit_nota.next()) {
-        u.setDouble(QStringLiteral("VALOR"),
-                    ConverterValorDolar(qrit_nota.field(QStringLiteral("VALOR")).asDouble(), gravada, nova));
-        u.setInt(QStringLiteral("EMPRESA"), empresa_);
-        u.setInt(QStringLiteral("SERIE"), serie_);
-        u.setInt(QStringLiteral("NUMERO"), f("NUMERO").asInt());
-        u.setInt(QStringLiteral("SEQ"), qrit_nota.field(QStringLiteral("SEQ")).asInt());
-        u.execute();
+    // Every item goes through the item save at its converted price, all or
+    // none, so its total, its taxes and the header totals follow at once.
+    const int numero = f("NUMERO").asInt();
+    QList<QVariantMap> itens;
+    for (qrit_nota.first(); !qrit_nota.eof(); qrit_nota.next())
+        if (auto item = itens_nota::LerItemNota(trnota, empresa_, serie_, numero,
+                                                qrit_nota.field(QStringLiteral("SEQ")).asInt())) {
+            item->insert(QStringLiteral("VALOR"),
+                         ConverterValorDolar(item->value(QStringLiteral("VALOR")).toDouble(), gravada, nova));
+            itens << *item;
+        }
+    itens_nota::ParametrosItemNota p = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    p.emImportacao = EmImportacao;
+    int recusado = -1;
+    const itens_nota::ResultadoItemNota r = itens_nota::GravarItensNota(
+        trnota, empresa_, serie_, numero, itens, p, [](const QString& m) { return Confirmar(m); }, &recusado);
+    if (r.recusa) {
+        MensagemAtencao(mensagemRecusaItem(*r.recusa, itens.value(recusado)));
+        f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(gravada);
+        abrirDetalhes();
+        return;
     }
+    relerCabecalhoMantendoEdicao();
     f("TAXA_CONVERSAO_DOLAR").setDouble(nova);
+    f("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(nova);
     abrirDetalhes();
+}
+
+void NotaFiscalVenda::relerCabecalhoMantendoEdicao()
+{
+    QVariantMap pendente;
+    if (query1.isEditing())
+        for (int i = 0; i < query1.fieldCount(); ++i)
+            pendente.insert(query1.field(i).name(), query1.field(i).value());
+    RelerCabecalho();
+    // What was typed and not stored yet comes back; the totals and their
+    // copies are the stored ones the items just wrote.
+    const auto& totais = itens_nota::colunasTotais();
+    for (auto it = pendente.cbegin(); it != pendente.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("LAST_")) ||
+            std::any_of(totais.begin(), totais.end(), [&it](const char* c) { return it.key() == QLatin1String(c); }))
+            continue;
+        db::Field campo = query1.field(it.key());
+        if (campo.value() != it.value())
+            campo.setValue(it.value());
+    }
 }
 
 void NotaFiscalVenda::DataEnter(const QString& coluna, const QString& texto)

@@ -69,6 +69,9 @@ public:
     // The follow-up of a full save (export data, instalments, printing or
     // hand-over); false stops it before the new invoice.
     std::function<bool()> seguimentoGravacao;
+    // The product of the item row the user is on (0: none): the customer load
+    // takes the header ICMS rate for that product's differentiated-rate flag.
+    std::function<int()> produtoItemAtual;
     // Runs when a new header has its number, just before it is stored,
     // inside the invoice's transaction (a failure stores nothing and leaves
     // no gap in the numbering).
@@ -166,6 +169,7 @@ public:
     void EscolherTabelaPreco(int codigo);
     void TabelaPrecoExit(const QString& texto);
     void EscolherPlanoContas(const QString& codigo);
+    void PlanoContasExit(const QString& texto);
     void EscolherPedido(int numero);
     void PedidoExit(const QString& texto);
     // Leaving the dollar-rate field: the item prices follow a new rate.
@@ -177,6 +181,9 @@ public:
 
     // The header again as stored (its item totals moved), kept in edit.
     void RelerCabecalho();
+    // After an item was stored or deleted: the header read again and stored
+    // with its own rules.
+    void GravarCabecalhoAposItem();
 
     bool ClienteInterestadual() const;
     // The customer row as the customer load reads it (with its joins).
@@ -197,13 +204,16 @@ private:
     bool perguntarNaturezasSemDuplicata();
     void calcularRetencaoIr();
     void lerAcrescimoGravado();
+    // The header read again after its items changed its totals, keeping what
+    // was typed into it and not stored yet.
+    void relerCabecalhoMantendoEdicao();
     bool pararGravacao(CampoNota campo);
     void editar();
     void limparColunas(const QStringList& colunas);
     std::unique_ptr<db::Query> lerCliente(int codigo);
     void carregarCliente(db::Query& c, bool porBotao);
     std::unique_ptr<db::Query> lerTransportadora(int codigo);
-    void aplicarAliquotaIcms();
+    void aplicarAliquotaIcms(const QString& aliquotaDiferenciada = QStringLiteral("0"));
     bool comissaoEmpenhada();
     EscopoNumeracaoNota escopo() const;
     int lerInteiroCodigo(const QString& texto) const;

@@ -110,6 +110,15 @@ AjusteTela AjustaTelaTipoNota(const TipoNota& t)
     return a;
 }
 
+const QStringList& ColunasTotaisImpostoNota()
+{
+    static const QStringList c = {
+        "BASE_ICMS", "VALOR_ICMS", "DESCONTO_ICMS", "VALOR_ICMS_DIFERIMENTO", "VALOR_PIS", "VALOR_COFINS",
+        "DESCONTO_PIS_COFINS", "DESCONTO_IPI", "BASE_SUBSTITUICAO_TRIBUTARIA", "VALOR_SUBSTITUICAO_TRIBUTARIA",
+        "BASE_IPI", "VALOR_IPI", "TOTAL_PRODUTO"};
+    return c;
+}
+
 QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, double totalProduto,
                                            const ValoresRateio& cabecalho, double valorProdutor)
 {
@@ -165,6 +174,18 @@ std::optional<std::pair<QString, QString>> TextosIcmsAntecipado(double base, dou
 double ConverterValorDolar(double valor, double taxaGravada, double taxaNova)
 {
     return os::roundQuantity(taxaNova * (valor / taxaGravada));
+}
+
+std::optional<int> SerieTrabalhoNota(const QString& serie, bool informada, int serieEmpresa)
+{
+    const QString s = serie.trimmed();
+    if (!informada || s.isEmpty())
+        return serieEmpresa;
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (!ok || n < 0)
+        return std::nullopt;
+    return n;
 }
 
 TotalNota CalcularTotalNota(const DadosTotalNota& d)

@@ -48,6 +48,12 @@ struct DadosValidacaoNatureza {
 // Empty: accepted; otherwise the refusal message.
 QString ValidaNaturezaOperacao(const DadosValidacaoNatureza& d);
 
+// The invoice screen's working series: the one a caller named on purpose
+// (`informada`), else the company's; a series some other screen left in the
+// shared global never becomes it. A named series that is not a whole number
+// is refused (nullopt), never read as series 0.
+std::optional<int> SerieTrabalhoNota(const QString& serie, bool informada, int serieEmpresa);
+
 // ---- Adaptation of the screen to the kind of invoice ----
 struct TipoNota {
     bool importacao = false;    // NOTA_FISCAL_IMPORTACAO = "2"
@@ -70,6 +76,8 @@ struct AjusteTela {
     bool taxaDolarVisivel = false;
 };
 AjusteTela AjustaTelaTipoNota(const TipoNota& t);
+// The header tax totals the items write, typed only on hand-taxed invoices.
+const QStringList& ColunasTotaisImpostoNota();
 
 // ---- Spreading the header amounts over the items ----
 // Order of the amounts: discount, freight, insurance, expenses.

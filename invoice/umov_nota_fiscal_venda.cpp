@@ -21,8 +21,10 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "invoice/registro_nota.h"
+#include "invoice/regras_nota.h"
 #include "invoice/vencimentos_nota.h"
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "parties/estados.h"
 #include "parties/pesquisa_transportadora.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/data_source.h"
@@ -118,7 +120,7 @@ const QList<ReferenciaNota>& referenciasNota()
         {"PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS", "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS", nullptr, "s", 0,
          R::Proprio, "Tfrmcad_plano_contas", true,
          [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherPlanoContas(r.texto); },
-         [](NotaFiscalVenda& n, const QString& t) { n.EscolherPlanoContas(t); }},
+         [](NotaFiscalVenda& n, const QString& t) { n.PlanoContasExit(t); }},
         {"CENTRO_CUSTO", "DESCRICAO_CENTRO_CUSTO", "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "", "n", 0,
          R::Descricao, "Tfrmcad_centro_custo", false,
          [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherCentroCusto(r.codigo); },
@@ -151,11 +153,11 @@ Tfrmmov_nota_fiscal_venda::Tfrmmov_nota_fiscal_venda(QWidget* parent)
     guardarTitulo();
     if (dm)
         dm->AbrirParametrosEmpresa();
-    // The working series: the one handed by the caller, else the company's.
-    const QString serie = SerieDocumento.trimmed();
     ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();
-    nota_ = std::make_unique<NotaFiscalVenda>(dm->Interbase, EmpresaAtual, cfg,
-                                              serie.isEmpty() ? cfg.serieNota : (QStringLiteral("0") + serie).toInt());
+    const std::optional<int> serie = SerieTrabalhoNota(SerieDocumento, SerieDocumentoInformada, cfg.serieNota);
+    if (!serie)
+        serieRecusada_ = SerieDocumento.trimmed();
+    nota_ = std::make_unique<NotaFiscalVenda>(dm->Interbase, EmpresaAtual, cfg, serie.value_or(cfg.serieNota));
     nota_->ProximoNsu = 0;
     nota_->focar = [this](CampoNota c) {
         QWidget* w = c == CampoNota::Cliente         ? edtcliente->codeEdit()
@@ -181,6 +183,10 @@ Tfrmmov_nota_fiscal_venda::Tfrmmov_nota_fiscal_venda(QWidget* parent)
     nota_->abrirHistoricoCliente = [](int cliente) { ConsultarHistoricoAutomatico(cliente, kTituloNota); };
     nota_->focarColuna = [this](const QString& aba, const QString& coluna) { focarColuna(aba, coluna); };
     nota_->seguimentoGravacao = [this] { return seguimentoGravacao(); };
+    nota_->produtoItemAtual = [this] {
+        auto& d = dbnota_fiscal_produto->dados;
+        return d.isActive() && !d.isEmpty() ? d.field(QStringLiteral("PRODUTO")).asInt() : 0;
+    };
     montar();
 }
 
@@ -225,7 +231,9 @@ void Tfrmmov_nota_fiscal_venda::montar()
     connect(btnConsulta, &QPushButton::clicked, this, [this] { PesquisarNota(); });
     int col = 0;
     auto rotulado = [&](const QString& r, QWidget* w) {
-        topo->addWidget(new QLabel(r, this), 0, col);
+        auto* l = new QLabel(r, this);
+        rotulos_.insert(w, l);
+        topo->addWidget(l, 0, col);
         topo->addWidget(w, 1, col++);
     };
     rotulado(QStringLiteral("Número"), edtnumero);
@@ -386,34 +394,59 @@ void Tfrmmov_nota_fiscal_venda::montar()
     }
     pc->addTab(paginaReferencias(), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
-    pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
+    tsfinanceiro_ = paginaFinanceiro();
+    pc->addTab(tsfinanceiro_, QStringLiteral(" Financeiro "));
     pc->addTab(paginaAutorizacao(), QStringLiteral("Dados de Autorização da NFe"));
     raiz->addWidget(pc, 1);
 
     // Totals: written by the item rules; typed only on hand-taxed invoices.
+    // The import-tax base and value share the place (and the labels) of the
+    // tax-substitution ones: each pair shows on its own kind of invoice.
     auto* totais = new QGridLayout;
     lbbase_substituicao_ = new QLabel(QStringLiteral("Base SUBST."), this);
     lbvalor_substituicao_ = new QLabel(QStringLiteral("Valor SUBST."), this);
     const struct {
         const char* rotulo;
         const char* coluna;
-    } colunasTotal[] = {{"Base ICMS", "BASE_ICMS"},         {"Valor ICMS", "VALOR_ICMS"},
-                        {nullptr, "BASE_SUBSTITUICAO_TRIBUTARIA"}, {nullptr, "VALOR_SUBSTITUICAO_TRIBUTARIA"},
-                        {"Valor IPI", "VALOR_IPI"},         {"Total Produtos", "TOTAL_PRODUTO"},
-                        {"Frete", "VALOR_FRETE"},           {"Seguro", "VALOR_SEGURO"},
-                        {"Despesas", "VALOR_DESPESA"},      {"Desconto", "VALOR_DESCONTO"},
-                        {"Total Nota", "TOTAL"}};
+        const char* importacao; // the import-tax column shown in its place
+    } colunasTotal[] = {{"Base ICMS", "BASE_ICMS", nullptr},
+                        {"Valor ICMS", "VALOR_ICMS", nullptr},
+                        {"Desc. ICMS", "DESCONTO_ICMS", nullptr},
+                        {"ICMS Diferido", "VALOR_ICMS_DIFERIMENTO", nullptr},
+                        {nullptr, "BASE_SUBSTITUICAO_TRIBUTARIA", "BASE_CALCULO_IMPORTACAO"},
+                        {nullptr, "VALOR_SUBSTITUICAO_TRIBUTARIA", "VALOR_IMPOSTO_IMPORTACAO"},
+                        {"Base IPI", "BASE_IPI", nullptr},
+                        {"Valor IPI", "VALOR_IPI", nullptr},
+                        {"Desc. IPI", "DESCONTO_IPI", nullptr},
+                        {"Valor PIS", "VALOR_PIS", nullptr},
+                        {"Valor COFINS", "VALOR_COFINS", nullptr},
+                        {"Desc. PIS/COFINS", "DESCONTO_PIS_COFINS", nullptr},
+                        {"Total Produtos", "TOTAL_PRODUTO", nullptr},
+                        {"Frete", "VALOR_FRETE", nullptr},
+                        {"Seguro", "VALOR_SEGURO", nullptr},
+                        {"Despesas", "VALOR_DESPESA", nullptr},
+                        {"Desconto", "VALOR_DESCONTO", nullptr},
+                        {"Total Nota", "TOTAL", nullptr}};
+    constexpr int porLinha = 9;
     int c = 0;
     for (const auto& t : colunasTotal) {
         QLabel* l = t.rotulo ? new QLabel(QString::fromUtf8(t.rotulo), this)
                              : (qstrcmp(t.coluna, "BASE_SUBSTITUICAO_TRIBUTARIA") == 0 ? lbbase_substituicao_
                                                                                        : lbvalor_substituicao_);
-        auto* e = campo(QString::fromLatin1(t.coluna), 110);
-        e->setDisplayFormat(QStringLiteral(",0.00"));
-        if (qstrcmp(t.coluna, "TOTAL") == 0)
-            e->setReadOnly(true);
-        totais->addWidget(l, 0, c);
-        totais->addWidget(e, 1, c++);
+        const int linha = c / porLinha * 2, coluna = c % porLinha;
+        totais->addWidget(l, linha, coluna);
+        for (const char* nome : {t.coluna, t.importacao}) {
+            if (!nome)
+                continue;
+            auto* e = campo(QString::fromLatin1(nome), 110);
+            e->setDisplayFormat(QStringLiteral(",0.00"));
+            if (qstrcmp(nome, "TOTAL") == 0)
+                e->setReadOnly(true);
+            if (t.importacao)
+                (nome == t.importacao ? camposImportacao_ : camposSubstituicao_) << e;
+            totais->addWidget(e, linha + 1, coluna);
+        }
+        ++c;
     }
     raiz->addLayout(totais);
 
@@ -458,11 +491,36 @@ void Tfrmmov_nota_fiscal_venda::montar()
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
                           guardarTitulo();
                       }});
+    // Enter in the last import field goes on to the items, and in the driver
+    // to the financial tab.
+    for (const int tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              pc->setCurrentWidget(dbnota_fiscal_produto);
+                              dbnota_fiscal_produto->setFocus();
+                          },
+                          false, edttotal_importacao_real_});
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              pc->setCurrentWidget(tsfinanceiro_);
+                              edtinstrucao_cobranca->codeEdit()->setFocus();
+                          },
+                          false, edtmotorista});
+    }
     keys().setEnterAsTab(true);
     keys().setArrowsMoveFocus(true);
     keys().setEscapeCloses(true);
     keys().letArrowsLeave(dbnota_fiscal_produto);
     dbnota_fiscal_produto->destinoSubida = edtnatureza;
+    // Enter on the description of an item without product goes on to the
+    // services, or to the carrier when the company bills none.
+    dbnota_fiscal_produto->saiNoEnter = [g = dbnota_fiscal_produto] {
+        auto& d = g->dados;
+        if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
+            return true;
+        return d.field(QStringLiteral("PRODUTO")).asInt() <= 0;
+    };
+    dbnota_fiscal_produto->destinosSaida = {dbnota_fiscal_servico, edttransportadora};
     dbnota_fiscal_produto->definirTeclas(keys());
     keys().letArrowsLeave(dbnota_fiscal_servico);
     dbnota_fiscal_servico->destinoSubida = edtnatureza;
@@ -478,7 +536,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
     for (QWidget* w : {static_cast<QWidget*>(edtnumero), static_cast<QWidget*>(edtdata_emissao),
-                       static_cast<QWidget*>(edtdata_saida), static_cast<QWidget*>(dbnota_fiscal_produto)})
+                       static_cast<QWidget*>(edtdata_saida), static_cast<QWidget*>(edtdata_entrada_nfe_scan),
+                       static_cast<QWidget*>(dbnota_fiscal_produto)})
         w->installEventFilter(this);
     connect(edttaxa_conversao_dolar, &ui::DataLineEdit::left, this, [this] { nota_->TaxaConversaoDolarExit(); });
     resize(1180, 700);
@@ -491,10 +550,30 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaImportacao()
     f->addRow(QStringLiteral("Nº Documento (DI/DSI/DA)"), campo(QStringLiteral("NUMERO_DOCUMENTO_IMPORTACAO"), 120));
     f->addRow(QStringLiteral("Data do Registro"), campo(QStringLiteral("DATA_REGISTRO_IMPORTACAO"), 95));
     f->addRow(QStringLiteral("Local de Desembaraço"), campo(QStringLiteral("LOCAL_DESEMBARACO_IMPORTACAO"), 300));
-    f->addRow(QStringLiteral("UF de Desembaraço"), campo(QStringLiteral("UF_DESEMBARACO_IMPORTACAO"), 40));
+    // The boxes offer only what the NF-e accepts.
+    const auto caixa = [&](const char* coluna, const QStringList& itens) {
+        auto* c = new ui::DataComboBox(w);
+        c->setObjectName(QStringLiteral("cb") + QString::fromLatin1(coluna).toLower());
+        c->setTextItems(QStringList{QString()} + itens);
+        c->bind(ds_, QString::fromLatin1(coluna));
+        caixasImportacao_ << c;
+        return c;
+    };
+    f->addRow(QStringLiteral("UF de Desembaraço"), caixa("UF_DESEMBARACO_IMPORTACAO", SiglasEstados()));
     f->addRow(QStringLiteral("Data do Desembaraço"), campo(QStringLiteral("DATA_DESEMBARACO_IMPORTACAO"), 95));
+    f->addRow(QStringLiteral("Via de Transporte"),
+              caixa("VIA_TRANSPORTE",
+                    {QStringLiteral("01 - Marítima"), QStringLiteral("02 - Fluvial"), QStringLiteral("03 - Lacustre"),
+                     QStringLiteral("04 - Aérea"), QStringLiteral("05 - Postal"), QStringLiteral("06 - Ferroviária"),
+                     QStringLiteral("07 - Rodoviária"), QStringLiteral("08 - Conduto / Rede Transmissão"),
+                     QStringLiteral("09 - Meios Próprios"), QStringLiteral("10 - Entrada / Saída ficta"),
+                     QStringLiteral("11 - Courier"), QStringLiteral("12 - Em Mãos"), QStringLiteral("13 - Por Reboque")}));
+    f->addRow(QStringLiteral("Forma de Importação"),
+              caixa("FORMA_IMPORTACAO", {QStringLiteral("01 - Por Conta Própria"),
+                                         QStringLiteral("02 - Por Conta e Ordem"), QStringLiteral("03 - Por Encomenda")}));
     f->addRow(QStringLiteral("Total Invoice"), campo(QStringLiteral("TOTAL_IMPORTACAO_INVOICE"), 110));
-    f->addRow(QStringLiteral("Total Imp. R$"), campo(QStringLiteral("TOTAL_IMPORTACAO_REAL"), 110));
+    edttotal_importacao_real_ = campo(QStringLiteral("TOTAL_IMPORTACAO_REAL"), 110);
+    f->addRow(QStringLiteral("Total Imp. R$"), edttotal_importacao_real_);
     return w;
 }
 
@@ -592,7 +671,9 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
     };
     int l = 0;
     for (const auto& [rotulo, e] : linhas) {
-        g->addWidget(new QLabel(QString::fromUtf8(rotulo), w), l, 0);
+        auto* r = new QLabel(QString::fromUtf8(rotulo), w);
+        rotulos_.insert(e, r);
+        g->addWidget(r, l, 0);
         g->addWidget(e, l++, 1, 1, 9);
     }
     g->addWidget(new QLabel(QStringLiteral("Dias"), w), l, 0);
@@ -641,6 +722,10 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     pc->setTabVisible(pc->indexOf(tsimportacao_), a.abaImportacao);
     lbbase_substituicao_->setText(a.rotuloBase);
     lbvalor_substituicao_->setText(a.rotuloValor);
+    for (ui::DataLineEdit* e : camposImportacao_)
+        e->setVisible(a.camposImpostoImportacao);
+    for (ui::DataLineEdit* e : camposSubstituicao_)
+        e->setVisible(a.camposSubstituicao);
     edttaxa_conversao_dolar->setEnabled(a.taxaDolarVisivel);
     const QString status = nota_->query1.field(QStringLiteral("STATUS")).asString();
     lbcancelamento->setVisible(status == status_nota::Cancelada);
@@ -652,13 +737,16 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
                              .asString() == QLatin1String("2"));
     dbnota_fiscal_referenciada->Reabrir();
     edtmodelo_nota_referenciada->codeEdit()->setReadOnly(!nota_->NotaEditavel);
+    for (ui::DataComboBox* c : caixasImportacao_)
+        c->setEnabled(nota_->NotaEditavel);
     dbnota_fiscal_eventos->Reabrir(nota_->empresa(), nota_->serie(), nota_->query1.field(QStringLiteral("NUMERO")).asInt(),
                                    nota_->query1.field(QStringLiteral("IDENTIFICACAO_XML")).asString());
     // Locked fields show as such; the dataset refuses them anyway.
     const QStringList& abertas = ColunasAbertasNotaBloqueada();
     for (ui::DataLineEdit* e : campos_)
         if (e != edtnumero && e != edtserie && e != edtnsu && e != edtstatus && e->fieldName() != QLatin1String("TOTAL"))
-            e->setReadOnly(!nota_->NotaEditavel && !abertas.contains(e->fieldName()));
+            e->setReadOnly((!nota_->NotaEditavel && !abertas.contains(e->fieldName())) ||
+                           (a.totaisSomenteLeitura && ColunasTotaisImpostoNota().contains(e->fieldName())));
     for (ui::DataCodeEdit* e : referencias_)
         e->codeEdit()->setReadOnly(!nota_->NotaEditavel && e != edtrepresentante);
     // The due-dates form edits the last three observation lines of a stored invoice.
@@ -692,6 +780,8 @@ bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)
             nota_->DataEnter(QStringLiteral("EMISSAO"), edtdata_emissao->text());
         } else if (objeto == edtdata_saida) {
             nota_->DataEnter(QStringLiteral("DATA_SAIDA"), edtdata_saida->text());
+        } else if (objeto == edtdata_entrada_nfe_scan) {
+            nota_->DataEnter(QStringLiteral("DATA_ENTRADA_NFE_SCAN"), edtdata_entrada_nfe_scan->text());
         } else if (objeto == dbnota_fiscal_produto && nota_->NotaEditavel) {
             // Entering the items stores the header first.
             ds_->storeAll();
@@ -702,10 +792,36 @@ bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)
     return ui::Screen::eventFilter(objeto, evento);
 }
 
+void Tfrmmov_nota_fiscal_venda::aplicarChavesEmpresa()
+{
+    // Fields of what the company does not use are hidden with their labels.
+    const std::pair<QWidget*, const char*> chaves[] = {
+        {edttabela_preco_venda, "UTILIZA_TABELA_PRECO_VENDA"},
+        {edtcentro_custo, "USA_CENTRO_CUSTO_FINANCEIRO"},
+        {edtnsu, "UTILIZA_NSU_UNICA_NOTA_FISCAL"},
+        {cbfinalidade_emissao_nfe, "UTILIZA_NFE"},
+        {cbforma_emissao_nfe, "UTILIZA_NFE"},
+    };
+    for (const auto& [campo, chave] : chaves) {
+        const bool ativo = ParametroAtivo(QString::fromLatin1(chave));
+        campo->setVisible(ativo);
+        if (QLabel* l = rotulos_.value(campo))
+            l->setVisible(ativo);
+    }
+}
+
 void Tfrmmov_nota_fiscal_venda::screenShown()
 {
     guardarTitulo();
-    const int numero = NumeroDocumento;
+    aplicarChavesEmpresa();
+    int numero = NumeroDocumento;
+    if (!serieRecusada_.isEmpty()) {
+        // The number named belongs to that series: a new invoice instead.
+        MensagemAtencao(QStringLiteral("Série %1 Inválida. A Nota Fiscal será emitida na Série %2. Verifique...")
+                            .arg(serieRecusada_)
+                            .arg(nota_->serie()));
+        numero = 0;
+    }
     nota_->Iniciar(numero);
     NumeroDocumento = 0;
     aplicarAjustes();

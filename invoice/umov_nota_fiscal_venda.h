@@ -4,6 +4,7 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/ui/screen.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -121,6 +122,7 @@ private:
     QWidget* paginaReferencias();
     QWidget* paginaAutorizacao();
     void aplicarAjustes();
+    void aplicarChavesEmpresa();
     void guardarTitulo();
     void focarColuna(const QString& aba, const QString& coluna);
     // What a full save does once the invoice is stored: export data, then
@@ -129,10 +131,16 @@ private:
     ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
 
     std::unique_ptr<NotaFiscalVenda> nota_;
+    QString serieRecusada_; // the caller's series, when it was not a number
     ui::DataSource* ds_ = nullptr;
     QList<ui::DataLineEdit*> campos_;
     QList<ui::DataCodeEdit*> referencias_;
     QWidget* tsimportacao_ = nullptr;
+    QList<ui::DataLineEdit*> camposSubstituicao_, camposImportacao_; // header ST / import-tax base and value
+    QWidget* tsfinanceiro_ = nullptr;
+    ui::DataLineEdit* edttotal_importacao_real_ = nullptr;
+    QHash<QWidget*, QLabel*> rotulos_; // the label beside a field, hidden with it
+    QList<ui::DataComboBox*> caixasImportacao_; // clearance state, transport route, form of import
     QLabel* lbbase_substituicao_ = nullptr;
     QLabel* lbvalor_substituicao_ = nullptr;
     QLabel* lbscan_ = nullptr;

@@ -86,8 +86,10 @@ void AbrirDocumentoNoDuploClique(QTableView* grade, QWidget* tela, db::EditableD
             break;
         case DocumentoUsoMaterial::NotaVenda:
             SerieDocumento = dados.field(QStringLiteral("SERIE")).asString();
+            SerieDocumentoInformada = true; // the invoice's own series, not the screen's default
             NumeroDocumento = inteiro("NUMERO");
             AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda"), nullptr, true);
+            SerieDocumentoInformada = false;
             break;
         case DocumentoUsoMaterial::Produto:
             MateriaPrimaAtual = inteiro("PRODUTO");

@@ -363,10 +363,11 @@ void CalcularPisCofinsNota(ItemNotaTributo& item, const Dados& d)
         item.*t.aliquota = item.*t.base = item.*t.valor = 0;
         if (!t.incide && !d.natureza.t.incidePisCofinsSuframa)
             continue;
-        // The base never held the IPI, so nothing of it is taken away.
         double base = item.total - item.valorDescontoRateado;
         if (d.natureza.descontaIcmsDoPisCofins)
             base -= item.valorIcms;
+        if (d.natureza.descontaIpiDoPisCofins)
+            base -= item.valorIpi;
         base = os::roundHalfAway(base, 2);
         if (agricola)
             base = c.reducaoBasePisCofins * base / 100;

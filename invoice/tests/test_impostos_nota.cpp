@@ -317,6 +317,15 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
          },
          {{"BASE_PIS", 820}, {"ALIQUOTA_PIS", 1.65}, {"VALOR_PIS", 13.53}, {"BASE_COFINS", 820},
           {"VALOR_COFINS", 62.32}}},
+        {"PisCofinsSemIpi",
+         [](Dados& d, QVariantMap& i) {
+             comPisCofins(d, i);
+             d.natureza.t.incideIpi = true;
+             d.produto.t.ipi = 10;
+             d.produto.t.tributoIpi = "50";
+             d.natureza.descontaIpiDoPisCofins = true;
+         },
+         {{"VALOR_IPI", 100}, {"BASE_PIS", 900}, {"VALOR_PIS", 14.85}, {"BASE_COFINS", 900}, {"VALOR_COFINS", 68.4}}},
         {"PisCofinsAgricola",
          [](Dados& d, QVariantMap& i) {
              comPisCofins(d, i);

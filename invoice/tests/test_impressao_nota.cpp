@@ -253,6 +253,100 @@ TEST_P(ImpressaoNota, SaveSpreadsHeaderAmountsThroughTheItemSave)
     EXPECT_EQ(nf("TOTAL"), "25");
 }
 
+// A nature that adds the ICMS, or PIS and COFINS, to the total keeps the
+// addition when those taxes come from the items: items stored while the
+// invoice is open, the header read again as after a grid post, saves that
+// store every item again, and a delete.
+TEST_P(ImpressaoNota, NatureAdditionsFollowTheTaxesOfTheItems)
+{
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ESTADO, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:E, 'SC', 1, 2) "
+             "MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    for (const char* t : {"TRIBUTO_PIS", "TRIBUTO_COFINS"})
+        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, CADASTRO, INCIDE) VALUES (:E, '01', '2')").arg(QLatin1String(t)),
+                 {{"E", EmpresaAtual}});
+    struct Caso {
+        const char* natureza;
+        const char* soma;
+        const char* total, *totalDepoisExclusao;
+    } casos[] = {
+        {"5101", "SOMA_ICMS_TOTAL_NOTA", "236", "118"},          // 200 + 18 % ICMS
+        {"5103", "SOMA_PIS_COFINS_TOTAL_NOTA", "206", "103"},    // 200 + 1 % PIS + 2 % COFINS
+        {"5104", "USA_NOTA_FISCAL_REFERENCIADA", "200", "100"},  // adds nothing
+    };
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.natureza);
+        ++numero;
+        executar(QStringLiteral("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, "
+                                "GERA_DUPLICATA, CONTROLA_ESTOQUE, TRIBUTO_PIS, TRIBUTO_COFINS, %1) VALUES (:E, :C, "
+                                "'VENDA', '2', '2', '1', '01', '01', '2')")
+                     .arg(QLatin1String(c.soma)),
+                 {{"E", EmpresaAtual}, {"C", c.natureza}});
+        nota(numero, QStringLiteral("Pendente"), c.natureza);
+        ScriptedDialogs dialogos;
+        auto n = abrir(numero);
+        item(numero, 10, 1, 100, c.natureza);
+        item(numero, 11, 1, 100, c.natureza);
+        n->RelerCabecalho();
+        ASSERT_TRUE(n->Gravar(false));
+        EXPECT_EQ(nf("TOTAL", numero), QLatin1String(c.total));
+        ASSERT_TRUE(n->Gravar(false));
+        EXPECT_EQ(nf("TOTAL", numero), QLatin1String(c.total)) << "counted once";
+        {
+            db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+            EXPECT_TRUE(itens_nota::ConferirTotaisNota(tr, EmpresaAtual, 1, numero).isEmpty());
+        }
+        ASSERT_TRUE(itens_nota::ExcluirItemNota(n->trnota, EmpresaAtual, 1, numero, 2,
+                                                itens_nota::ParametrosItemNota())
+                        .gravado);
+        n->RelerCabecalho();
+        ASSERT_TRUE(n->Gravar(false));
+        EXPECT_EQ(nf("TOTAL", numero), QLatin1String(c.totalDepoisExclusao));
+    }
+}
+
+// Once an item is stored or deleted, the header is stored with its own rules:
+// the producer fund follows the item at once, not at the next save.
+TEST_P(ImpressaoNota, HeaderRulesRunOnceAnItemIsStoredOrDeleted)
+{
+    cfg.percentualFundoRural = 2;
+    nota(1);
+    executar("UPDATE NOTA SET NOTA_FISCAL_PRODUTOR = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ScriptedDialogs dialogos;
+    auto n = abrir(1);
+    item(1, 10, 1, 100);
+    n->GravarCabecalhoAposItem();
+    EXPECT_EQ(nf("TOTAL"), "100");
+    EXPECT_EQ(nf("VALOR_PRODUTOR"), "2");
+    ASSERT_TRUE(itens_nota::ExcluirItemNota(n->trnota, EmpresaAtual, 1, 1, 1, itens_nota::ParametrosItemNota()).gravado);
+    n->GravarCabecalhoAposItem();
+    EXPECT_EQ(nf("VALOR_PRODUTOR"), "0");
+}
+
+// An item that cannot be stored again while the header amounts are spread
+// stops the save with a message: "Gerar NF-e" then hands nothing over.
+TEST_P(ImpressaoNota, ItemRefusedWhileSpreadingStopsTheSaveAndTheHandOver)
+{
+    cfg.utilizaNfe = true;
+    nota(1);
+    item(1, 10, 1, 50);
+    item(1, 11, 1, 50);
+    ScriptedDialogs dialogos;
+    auto n = abrir(1);
+    n->query1.field("VALOR_FRETE").setDouble(10);
+    executar("DELETE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 11", {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    EXPECT_FALSE(n->Gravar(false));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Item 2 (Produto 11) não pôde ser gravado novamente. Verifique..."));
+    EXPECT_EQ(nf("VALOR_FRETE"), "10") << "the header stays stored";
+    dialogos.clear();
+    dialogos.answerOk();
+    EXPECT_FALSE(impressao_nota::GerarNFe(*n, true));
+    EXPECT_EQ(dialogos.shown().size(), 1u) << "no question to hand it over";
+    EXPECT_TRUE(chamadas().isEmpty());
+}
+
 TEST_P(ImpressaoNota, TypedHeaderCommissionIsCheckedAgainstRepresentativeAndNature)
 {
     nota(1);

@@ -730,6 +730,22 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "x", false), QString());
     tr.commit();
 
+    // The quantity the choice sets, or finds typed, brings the retained ST along.
+    executar("UPDATE PRODUTO SET BASE_ICMS_ST_RETIDO = 10, ALIQ_ICMS_ST_RETIDO = 18, VALOR_ICMS_ST_RETIDO = 1.8, "
+             "VALOR_ICMS_SUBSTITUTO = 0.5 WHERE EMPRESA = :E AND CADASTRO = 20",
+             {{"E", EmpresaAtual}});
+    for (const double quantidade : {0.0, 3.0}) {
+        SCOPED_TRACE(quantidade);
+        db::Transaction st(banco);
+        QVariantMap i{{"QUANTIDADE", quantidade}};
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(st, EmpresaAtual, i, "20", false), QString());
+        const double q = quantidade > 0 ? quantidade : 1;
+        EXPECT_DOUBLE_EQ(i["BASE_ICMS_ST_RETIDO"].toDouble(), 10 * q);
+        EXPECT_DOUBLE_EQ(i["ALIQ_ICMS_ST_RETIDO"].toDouble(), 18);
+        EXPECT_DOUBLE_EQ(i["VALOR_ICMS_ST_RETIDO"].toDouble(), 1.8 * q);
+        EXPECT_DOUBLE_EQ(i["VALOR_ICMS_SUBSTITUTO"].toDouble(), 0.5 * q);
+    }
+
     // With the header: bonus, IPI rate, commission and ICMS situation follow.
     executar("UPDATE CLASSIFICACAO_FISCAL SET ALIQUOTA_IPI = 5 WHERE CADASTRO = :C", {{"C", ncm}});
     executar("UPDATE PRODUTO SET IPI = 10, TRIBUTO = '100' WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
@@ -762,6 +778,39 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(r["TRIBUTO"].toString(), "000");
     ASSERT_EQ(cab.avisos.size(), 1);
     EXPECT_TRUE(cab.avisos[0].contains("PRODUTO 20"));
+
+    // The product's nature: its sales one on a sales invoice, its entry one on
+    // an own entry invoice, chosen on the grid or imported; none keeps the item's.
+    executar("UPDATE PRODUTO SET NATUREZA_OPERACAO = '5101', NATUREZA_OPERACAO_ENTRADA = '3102' WHERE EMPRESA = :E AND "
+             "CADASTRO = 20",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET NATUREZA_OPERACAO = NULL, NATUREZA_OPERACAO_ENTRADA = NULL WHERE EMPRESA = :E AND "
+             "CADASTRO = 21",
+             {{"E", EmpresaAtual}});
+    struct CasoNatureza {
+        int produto;
+        bool entrada;
+        const char* natureza;
+    };
+    for (const CasoNatureza& c : {CasoNatureza{20, false, "5101"}, CasoNatureza{20, true, "3102"},
+                                  CasoNatureza{21, true, "5102"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.produto).arg(c.entrada).toStdString());
+        db::Transaction trn(banco);
+        itens_nota::CabecalhoEscolha cn;
+        cn.natureza = "5102";
+        cn.notaEntrada = c.entrada;
+        QVariantMap escolhido{{"NATUREZA_OPERACAO", "5102"}};
+        const QString r = itens_nota::EscolherProdutoCodigo(trn, EmpresaAtual, escolhido, QString::number(c.produto), true, &cn);
+        if (c.produto == 20) {
+            ASSERT_EQ(r, QString());
+            EXPECT_EQ(escolhido["NATUREZA_OPERACAO"].toString(), QLatin1String(c.natureza));
+        }
+        QVariantMap importado{{"PRODUTO", c.produto}, {"NATUREZA_OPERACAO", "5102"}};
+        itens_nota::DefaultsItemImportado(trn, EmpresaAtual, importado, cn);
+        EXPECT_EQ(importado["NATUREZA_OPERACAO"].toString(), QLatin1String(c.natureza));
+    }
+    executar("UPDATE PRODUTO SET NATUREZA_OPERACAO = NULL, NATUREZA_OPERACAO_ENTRADA = NULL WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
 
     // The price rule: the header's order item, else the cost, else the
     // price list (no list: the sale price).

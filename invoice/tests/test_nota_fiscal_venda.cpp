@@ -2,6 +2,7 @@
 // with its refusals, the delete with its guards and reversals, and the
 // header field rules of customer, representative, carrier and days.
 #include "invoice/nota_fiscal_venda.h"
+#include "invoice/itens_nota.h"
 #include "invoice/registro_nota.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <thread>
+#include <tuple>
 
 using testsupport::ScriptedDialogs;
 
@@ -339,6 +341,60 @@ TEST_P(NotaFiscal, CustomerLoad)
     EXPECT_DOUBLE_EQ(n->query1.field("COMISSAO").asDouble(), 0);
 }
 
+// The invoice shows the customer's address in one line and the state
+// registration as its type describes it.
+TEST_P(NotaFiscal, CustomerAddressLineAndStateRegistrationAsShown)
+{
+    ScriptedDialogs dialogos;
+    struct Caso {
+        const char* tipoIe;
+        const char* mostrado;
+    };
+    int numero = 0;
+    for (const Caso& c : {Caso{"ISENTO", "ISENTO"}, Caso{"NÃO CONTRIBUINTE", "NÃO CONTRIBUINTE"},
+                          Caso{"Contribuinte", "123.456"}}) {
+        SCOPED_TRACE(c.tipoIe);
+        ++numero;
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, ENDERECO_CLIENTE, BAIRRO_CLIENTE, "
+                 "CIDADE_CLIENTE, ESTADO_CLIENTE, IE_RG_CLIENTE, TIPO_IE) VALUES (:E, 1, :N, 'Pendente', 1, 'RUA A', "
+                 "'CENTRO', 'JOINVILLE', 'SC', '123.456', :T)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", QString::fromUtf8(c.tipoIe)}});
+        auto n = nota();
+        ASSERT_TRUE(n->AbrirCabecalho(numero));
+        EXPECT_EQ(n->query1.field("ENDERECO_COMPLETO_CLIENTE").asString(), QStringLiteral("RUA A, CENTRO JOINVILLE - SC"));
+        EXPECT_EQ(n->query1.field("TIPO_IE_DESCRICAO").asString(), QString::fromUtf8(c.mostrado));
+    }
+}
+
+// The customer load takes the header ICMS rate for the product of the item
+// row the user is on: its differentiated rate when it uses one.
+TEST_P(NotaFiscal, CustomerLoadRateFollowsTheCurrentItemsProduct)
+{
+    ScriptedDialogs dialogos;
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+             "ALIQUOTA_DIFERENCIADA) VALUES (:E, 'SC', 17, 17, 7)",
+             {{"E", EmpresaAtual}});
+    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("COMUM")},
+                                        {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("1")}});
+    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 11}, {"DESCRICAO", QStringLiteral("DIFERENCIADO")},
+                                        {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("2")}});
+    struct Caso {
+        int produto;
+        double aliquota;
+    };
+    for (const Caso& c : {Caso{0, 17}, Caso{10, 17}, Caso{11, 7}}) {
+        SCOPED_TRACE(c.produto);
+        auto n = nota();
+        n->produtoItemAtual = [&c] { return c.produto; };
+        n->EscolherCliente(1);
+        EXPECT_EQ(n->query1.field("ALIQUOTA_ICMS").asDouble(), c.aliquota);
+        // The nature's own rule takes no product into account.
+        n->EscolherNatureza(QStringLiteral("5102"));
+        EXPECT_EQ(n->query1.field("ALIQUOTA_ICMS").asDouble(), 17);
+    }
+}
+
 TEST_P(NotaFiscal, CarrierVehiclesAndDriver)
 {
     ScriptedDialogs dialogos;
@@ -397,6 +453,16 @@ TEST_P(NotaFiscal, DaysIndicatorCommissionAndOrder)
     n->EscolherIndicador(2);
     EXPECT_EQ(n->query1.field("INDICADOR_FORMA_PAGAMENTO").asInt(), 2);
 
+    // The account: found by its code; a field emptied empties it and its description.
+    inserir(QStringLiteral("PLANO_CONTAS"), {{"CADASTRO", QStringLiteral("1.1")}, {"DESCRICAO", QStringLiteral("VENDAS")}});
+    for (const auto& [texto, conta, descricao] :
+         {std::tuple{"1.1", "1.1", "VENDAS"}, std::tuple{"", "", ""}, std::tuple{"9.9", "", ""}}) {
+        SCOPED_TRACE(texto);
+        n->PlanoContasExit(QLatin1String(texto));
+        EXPECT_EQ(n->query1.field("PLANO_CONTAS").asString(), QLatin1String(conta));
+        EXPECT_EQ(n->query1.field("DESCRICAO_PLANO_CONTAS").asString(), QLatin1String(descricao));
+    }
+
     // Typed commission: rounded; a minus sign is refused.
     n->EscolherNatureza(QStringLiteral("5102"));
     n->query1.field("COMISSAO").setText(QStringLiteral("3,456"));
@@ -452,16 +518,29 @@ TEST_P(NotaFiscal, DollarRateConvertsItemPricesAndSeriesStartsItsOwnNumbers)
     auto n = nota();
     preencher(*n);
     ASSERT_TRUE(n->Gravar(false));
-    for (const auto& [seq, valor] : {std::pair{1, 10.00}, std::pair{2, 3.333}})
-        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, VALOR) VALUES (:E, 1, 1, :S, :V)",
-                 {{"E", EmpresaAtual}, {"S", seq}, {"V", valor}});
+    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("PRODUTO")},
+                                        {"TIPO_PRODUTO", QStringLiteral("2")}, {"INATIVO", QStringLiteral("1")}});
+    for (const double v : {10.00, 3.333}) {
+        QVariantMap i{{"PRODUTO", 10}, {"QUANTIDADE", 3}, {"VALOR", v}, {"ALIQUOTA_ICMS", 10}};
+        ASSERT_TRUE(itens_nota::GravarItemNota(n->trnota, EmpresaAtual, 1, 1, i, itens_nota::ParametrosItemNota()).gravado);
+    }
     n->AbrirCabecalho(1);
+    // A header value typed and not stored yet survives the conversion.
+    n->query1.field("CONTATO").setString(QStringLiteral("JOANA"));
     n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(5.25);
     n->TaxaConversaoDolarExit();
-    ASSERT_TRUE(n->Gravar(false));
+    // Items, their taxes and the header totals follow at once, before any save.
     EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("52.5"));
+    EXPECT_EQ(valor("SELECT TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("157.5"));
     EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("17.498"));
+    EXPECT_EQ(valor("SELECT TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("52.49"));
+    EXPECT_EQ(coluna("TOTAL_PRODUTO", 1), QStringLiteral("209.99"));
+    EXPECT_EQ(n->query1.field("TOTAL_PRODUTO").asDouble(), 209.99);
+    EXPECT_EQ(n->query1.field("CONTATO").asString(), QStringLiteral("JOANA"));
+    ASSERT_TRUE(n->Gravar(false));
     EXPECT_EQ(coluna("TAXA_CONVERSAO_DOLAR", 1), QStringLiteral("5.25"));
+    EXPECT_EQ(coluna("TOTAL", 1), QStringLiteral("209.99"));
+    EXPECT_EQ(coluna("CONTATO", 1), QStringLiteral("JOANA"));
     // A rate of 0 or the same rate is set back.
     n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(0);
     n->TaxaConversaoDolarExit();

@@ -145,6 +145,197 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
 
 // The full save runs the instalments after storing the invoice; when they
 // fail no title is left and the save ends before printing and the next invoice.
+// The screen works in the company's series unless its caller named one on
+// purpose: a series another screen left behind (a payable's "U", a transport
+// bill's 3) never becomes it, and a named series that is not a number is
+// refused, not read as series 0.
+TEST_P(TelaNotaFiscal, WorkingSeriesIsTheCompanysUnlessACallerNamesOne)
+{
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO) VALUES (:E, 3, 7, "
+             "'Pendente', 1, '5102')",
+             {{"E", EmpresaAtual}});
+    struct Caso {
+        const char* serie;
+        bool informada;
+        int numero, serieTrabalho, numeroAberto;
+        const char* mensagem;
+    } casos[] = {
+        {"U", false, 0, 1, 1, ""},
+        {"3", false, 0, 1, 1, ""},
+        {"3", true, 7, 3, 7, ""},
+        {"U", true, 7, 1, 1, "Série U Inválida. A Nota Fiscal será emitida na Série 1. Verifique..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.serie)).arg(c.informada).toStdString());
+        testsupport::ScriptedDialogs dialogos;
+        if (*c.mensagem)
+            dialogos.answerOk();
+        SerieDocumento = QLatin1String(c.serie);
+        SerieDocumentoInformada = c.informada;
+        NumeroDocumento = c.numero;
+        {
+            Tfrmmov_nota_fiscal_venda t;
+            t.show();
+            QApplication::processEvents();
+            EXPECT_EQ(t.nota().serie(), c.serieTrabalho);
+            EXPECT_EQ(t.edtnumero->text(), QString::number(c.numeroAberto));
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        }
+        SerieDocumentoInformada = false;
+    }
+}
+
+// The header tax totals come from the items: typed only on hand-taxed
+// invoices (imports here). An import invoice shows its import-tax base and
+// value in fields of their own under "B.C. I. I." and "Valor I. I.", and
+// what is typed there never reaches the tax-substitution columns.
+TEST_P(TelaNotaFiscal, HeaderTaxTotalsAndTheImportTaxFields)
+{
+    for (int n : {1, 2})
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, NOTA_FISCAL_IMPORTACAO) "
+                 "VALUES (:E, 1, :N, 'Pendente', 1, '5102', :I)",
+                 {{"E", EmpresaAtual}, {"N", n}, {"I", n == 2 ? "2" : "1"}});
+    const auto campoDe = [](QWidget& t, const char* coluna) -> ui::DataLineEdit* {
+        for (auto* e : t.findChildren<ui::DataLineEdit*>())
+            if (e->fieldName() == QLatin1String(coluna))
+                return e;
+        return nullptr;
+    };
+    for (const bool importacao : {false, true}) {
+        SCOPED_TRACE(importacao);
+        testsupport::ScriptedDialogs dialogos;
+        NumeroDocumento = importacao ? 2 : 1;
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        QApplication::processEvents();
+        for (const char* c : {"BASE_ICMS", "VALOR_ICMS", "VALOR_PIS", "VALOR_COFINS", "BASE_IPI", "VALOR_IPI",
+                              "TOTAL_PRODUTO", "VALOR_ICMS_DIFERIMENTO", "DESCONTO_PIS_COFINS"}) {
+            ASSERT_TRUE(campoDe(t, c)) << c;
+            EXPECT_EQ(campoDe(t, c)->isReadOnly(), !importacao) << c;
+        }
+        EXPECT_FALSE(campoDe(t, "VALOR_FRETE")->isReadOnly());
+        EXPECT_TRUE(campoDe(t, "TOTAL")->isReadOnly());
+        auto* baseImportacao = campoDe(t, "BASE_CALCULO_IMPORTACAO");
+        auto* valorImportacao = campoDe(t, "VALOR_IMPOSTO_IMPORTACAO");
+        ASSERT_TRUE(baseImportacao && valorImportacao);
+        EXPECT_EQ(baseImportacao->isVisible(), importacao);
+        EXPECT_EQ(valorImportacao->isVisible(), importacao);
+        EXPECT_EQ(campoDe(t, "BASE_SUBSTITUICAO_TRIBUTARIA")->isVisible(), !importacao);
+        EXPECT_EQ(campoDe(t, "VALOR_SUBSTITUICAO_TRIBUTARIA")->isVisible(), !importacao);
+        if (!importacao)
+            continue;
+        QApplication::setActiveWindow(&t);
+        baseImportacao->setFocus();
+        telasteste::digitar(baseImportacao, QStringLiteral("150"));
+        valorImportacao->setFocus();
+        telasteste::digitar(valorImportacao, QStringLiteral("15"));
+        campoDe(t, "VALOR_FRETE")->setFocus();
+        QApplication::processEvents();
+        const auto& q = t.nota().query1;
+        EXPECT_EQ(q.field("BASE_CALCULO_IMPORTACAO").asDouble(), 150);
+        EXPECT_EQ(q.field("VALOR_IMPOSTO_IMPORTACAO").asDouble(), 15);
+        EXPECT_EQ(q.field("BASE_SUBSTITUICAO_TRIBUTARIA").asDouble(), 0);
+        EXPECT_EQ(q.field("VALOR_SUBSTITUICAO_TRIBUTARIA").asDouble(), 0);
+
+        // The clearance state, transport route and form of import are chosen from their lists.
+        struct CasoCaixa {
+            const char* coluna;
+            int itens;
+            const char* escolhido;
+        };
+        for (const CasoCaixa& c : {CasoCaixa{"UF_DESEMBARACO_IMPORTACAO", 29, "EX"},
+                                   CasoCaixa{"VIA_TRANSPORTE", 14, "04 - Aérea"},
+                                   CasoCaixa{"FORMA_IMPORTACAO", 4, "02 - Por Conta e Ordem"}}) {
+            SCOPED_TRACE(c.coluna);
+            ui::DataComboBox* caixa = nullptr;
+            for (auto* b : t.findChildren<ui::DataComboBox*>())
+                if (b->fieldName() == QLatin1String(c.coluna))
+                    caixa = b;
+            ASSERT_TRUE(caixa);
+            EXPECT_EQ(caixa->count(), c.itens);
+            const int i = caixa->findText(QString::fromUtf8(c.escolhido));
+            caixa->setCurrentIndex(i);
+            emit caixa->activated(i); // as the user's choice
+            caixa->store();
+            EXPECT_EQ(q.field(QLatin1String(c.coluna)).asString(), QString::fromUtf8(c.escolhido));
+        }
+    }
+}
+
+// What the company does not use stays out of sight, with its label; Enter
+// takes the user on from the last import field to the items, from the
+// driver to the financial tab, and from the description of an item without
+// product to the services (the carrier, without them).
+TEST_P(TelaNotaFiscal, CompanySwitchesAndWhereEnterGoes)
+{
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE, NATUREZA_OPERACAO, "
+             "EMISSAO, NOTA_FISCAL_IMPORTACAO, NUMERO_DOCUMENTO_IMPORTACAO, DATA_REGISTRO_IMPORTACAO, "
+             "LOCAL_DESEMBARACO_IMPORTACAO, UF_DESEMBARACO_IMPORTACAO, DATA_DESEMBARACO_IMPORTACAO, "
+             "TOTAL_IMPORTACAO_INVOICE, TOTAL_IMPORTACAO_REAL) VALUES (:E, 1, 1, 'Pendente', 1, 'ACME', 1, '5102', "
+             "CURRENT_DATE, '2', 'DI1', CURRENT_DATE, 'PORTO', 'SC', CURRENT_DATE, 100, 500)",
+             {{"E", EmpresaAtual}});
+    const auto visivel = [](QWidget* w) { return !w->isHidden(); };
+    const auto tecla = [](QWidget* w, Qt::Key k) {
+        QTest::keyClick(w, k);
+        QApplication::processEvents();
+    };
+    for (const bool ligadas : {false, true}) {
+        SCOPED_TRACE(ligadas);
+        const char* valor = ligadas ? "2" : "1";
+        executar(QStringLiteral("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '%1', USA_CENTRO_CUSTO_FINANCEIRO = '%1', "
+                                "UTILIZA_NSU_UNICA_NOTA_FISCAL = '%1', UTILIZA_NFE = '%1', "
+                                "USA_SERVICO_NOTA_FISCAL_VENDA = '%1', USA_CUBAGEM_ITEM_PV_TOTAL = '%1', "
+                                "CASAS_DECIMAIS_CUBAGEM = 4 WHERE EMPRESA = :E")
+                     .arg(QLatin1String(valor)),
+                 {{"E", EmpresaAtual}});
+        QVariantMap parametros{{"NOTA_SERIE", 1}, {"ESTADO", "SC"}, {"CASAS_DECIMAIS_CUBAGEM", 4}};
+        for (const char* c : {"UTILIZA_TABELA_PRECO_VENDA", "USA_CENTRO_CUSTO_FINANCEIRO", "UTILIZA_NSU_UNICA_NOTA_FISCAL",
+                              "UTILIZA_NFE", "USA_SERVICO_NOTA_FISCAL_VENDA", "USA_CUBAGEM_ITEM_PV_TOTAL"})
+            parametros.insert(QLatin1String(c), QLatin1String(valor));
+        ParsisEmpresaAtual().carregar(parametros);
+        testsupport::ScriptedDialogs dialogos;
+        NumeroDocumento = 1;
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        QApplication::setActiveWindow(&t);
+        QApplication::processEvents();
+        for (QWidget* w : std::initializer_list<QWidget*>{t.edttabela_preco_venda, t.edtcentro_custo, t.edtnsu,
+                                                          t.cbfinalidade_emissao_nfe, t.cbforma_emissao_nfe})
+            EXPECT_EQ(visivel(w), ligadas) << w->objectName().toStdString();
+        auto* g = t.dbnota_fiscal_produto;
+        for (int i = 0; i < g->modelo->columnCount(); ++i)
+            if (g->modelo->column(i).field == QLatin1String("QUANTIDADE"))
+                EXPECT_EQ(g->modelo->column(i).displayFormat, ligadas ? ",0.0000" : ",0.000");
+
+        t.edtmotorista->codeEdit()->setFocus();
+        tecla(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtinstrucao_cobranca->codeEdit());
+
+        ui::DataLineEdit* totalImportacao = nullptr;
+        for (auto* e : t.findChildren<ui::DataLineEdit*>())
+            if (e->fieldName() == QLatin1String("TOTAL_IMPORTACAO_REAL"))
+                totalImportacao = e;
+        ASSERT_TRUE(totalImportacao);
+        t.pc->setCurrentIndex(0);
+        totalImportacao->setFocus();
+        tecla(totalImportacao, Qt::Key_Return);
+        EXPECT_EQ(t.pc->currentWidget(), g);
+        EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+
+        // The new row has no product: Enter on its description leaves the grid.
+        for (int i = 0; i < g->modelo->columnCount(); ++i)
+            if (g->modelo->column(i).field == QLatin1String("DESCRICAO"))
+                g->setCurrentIndex(g->model()->index(std::max(g->currentIndex().row(), 0), i));
+        tecla(g, Qt::Key_Return);
+        QWidget* foco = QApplication::focusWidget();
+        if (ligadas)
+            EXPECT_TRUE(foco == t.dbnota_fiscal_servico || t.dbnota_fiscal_servico->isAncestorOf(foco));
+        else
+            EXPECT_TRUE(t.edttransportadora->isAncestorOf(foco) || foco == t.edttransportadora);
+        t.nota().query1.cancel();
+    }
+}
+
 TEST_P(TelaNotaFiscal, SairOnAnUntouchedNewInvoiceClosesWithoutAQuestion)
 {
     testsupport::ScriptedDialogs dialogos; // any question fails the test
@@ -480,6 +671,15 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
     EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 2.5);
     d.field("QUANTIDADE").setText(QStringLiteral("1.234,5"));
     EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
+    // A text that is no number, or a negative one, leaves the row as it was.
+    for (const char* texto : {"abc", "-2"}) {
+        SCOPED_TRACE(texto);
+        dialogos.answerOk();
+        d.field("QUANTIDADE").setText(QLatin1String(texto));
+        EXPECT_EQ(dialogos.lastText(),
+                  QStringLiteral("'%1' não é um número válido. Verifique...").arg(QLatin1String(texto)));
+        EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
+    }
     // The quantity brings the product's retained ST along.
     d.field("QUANTIDADE").setText(QStringLiteral("3"));
     EXPECT_EQ(valor("BASE_ICMS_ST_RETIDO"), 30);
@@ -574,6 +774,22 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
     d.field("VALOR_UNITARIO_INVOICE").setText(QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(valor("VALOR"), 10.6);
     EXPECT_DOUBLE_EQ(valor("TOTAL"), 106);
+
+    // The addition number gives the next sequence inside that addition;
+    // a text that is no number leaves both as they were.
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, NUMERO_ADICAO_IMPORTACAO, "
+             "SEQ_ADICAO_IMPORTACAO) VALUES (:E, 1, 4, 2, 10, 1, 1, 2)",
+             {{"E", EmpresaAtual}});
+    struct CasoAdicao {
+        const char* digitado;
+        int adicao, sequencia;
+    };
+    for (const CasoAdicao& c : {CasoAdicao{"1", 1, 3}, CasoAdicao{"2", 2, 1}, CasoAdicao{"x", 2, 1}}) {
+        SCOPED_TRACE(c.digitado);
+        d.field("NUMERO_ADICAO_IMPORTACAO").setText(QLatin1String(c.digitado));
+        EXPECT_EQ(d.field("NUMERO_ADICAO_IMPORTACAO").asInt(), c.adicao);
+        EXPECT_EQ(d.field("SEQ_ADICAO_IMPORTACAO").asInt(), c.sequencia);
+    }
     d.cancel();
 }
 

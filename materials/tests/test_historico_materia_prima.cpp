@@ -3,6 +3,7 @@
 // company keeps, and the invoice lines of both series.
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "materials/consumo_material.h"
 #include "materials/telas_materials.h"
 #include "materials/ucad_materia_prima.h"
 #include "materials/ucons_historico_materia_prima.h"
@@ -10,9 +11,14 @@
 #include "platform/db/editable_dataset.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "frames/formularios.h"
+#include "tests/support/telas_teste.h"
+#include "services/mensagem_programas.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +114,35 @@ TEST_P(HistoricoMateriaPrima, WithoutDaysEveryOpenUnbilledLineAndTheSameConsumpt
     m->show();
     EXPECT_EQ(m->lbconsumo_medio->text(), t.lbconsumo_medio->text());
     EXPECT_EQ(m->lbconsumo_total->text(), t.lbconsumo_total->text());
+}
+
+// A double click on an invoice line opens that invoice in its own series:
+// the invoice screen is told the series was named on purpose.
+TEST_P(HistoricoMateriaPrima, InvoiceLineOpensTheInvoiceInItsOwnSeries)
+{
+    QString serie;
+    bool informada = false;
+    int numero = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda"), [&] {
+        serie = SerieDocumento;
+        informada = SerieDocumentoInformada;
+        numero = NumeroDocumento;
+        return new QDialog;
+    });
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
+    db::Transaction tr(banco);
+    db::EditableDataset dados(tr, QStringLiteral("SELECT 3 AS SERIE, 7 AS NUMERO FROM RDB$DATABASE"));
+    dados.open();
+    QWidget tela;
+    QTableView grade(&tela);
+    AbrirDocumentoNoDuploClique(&grade, &tela, dados, DocumentoUsoMaterial::NotaVenda);
+    emit grade.doubleClicked(QModelIndex());
+    EXPECT_EQ(serie, QStringLiteral("3"));
+    EXPECT_TRUE(informada);
+    EXPECT_EQ(numero, 7);
+    EXPECT_FALSE(SerieDocumentoInformada) << "not left for the next screen";
+    RegistrarFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HistoricoMateriaPrima,

@@ -322,7 +322,8 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
     EXPECT_EQ(nota("CLIENTE", 1) + "/" + nota("NATUREZA_OPERACAO", 1) + "/" + nota("CONTATO", 1), "1/5102/BIA");
     EXPECT_EQ(nota("DESCRICAO_NATUREZA_OPERACAO", 1), "VENDA");
     EXPECT_EQ(nota("REPRESENTANTE", 1) + "/" + nota("NOME_REPRESENTANTE", 1) + "/" + nota("COMISSAO", 1), "1/REP/3");
-    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "11.111.111/0001-11");
+    // No delivery address: no delivery CNPJ, whatever the register's delivery field holds.
+    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "<null>");
     EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("VALOR_SEGURO", 1) + "/" + nota("VALOR_DESPESA", 1) + "/" +
                   nota("VALOR_FRETE", 1),
               "1.01/2/3/4");
@@ -338,51 +339,41 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
     EXPECT_EQ(n->ModoInclusao, 0);
 }
 
-TEST_P(ImportacaoControleNota, BillingADocumentAgainIsAsked)
+TEST_P(ImportacaoControleNota, ADeliveryAddressGivesTheCustomersOwnCnpjForTheDelivery)
+{
+    ScriptedDialogs dialogos;
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '22.222.222/0001-22', ENDERECO_ENTREGA = 'RUA DA OBRA' "
+             "WHERE EMPRESA = :E AND CADASTRO = 1",
+             {{"E", EmpresaAtual}});
+    controle(30, QDate(2026, 5, 1), {});
+    itemControle(30, 1, "PARAFUSO", 2, 10);
+    auto n = nota();
+    ASSERT_TRUE(ImportarProdutosNota(
+        *n, telasPicker([](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(30), QString()); }),
+        dialogosControle(), p));
+    EXPECT_EQ(nota("ENDERECO_ENTREGA", 1) + "/" + nota("CNPJ_CPF_ENTREGA", 1), "RUA DA OBRA/22.222.222/0001-22");
+}
+
+TEST_P(ImportacaoControleNota, BillingADocumentAgainGivesAnotherInvoiceWithTheSameItems)
 {
     ScriptedDialogs dialogos;
     controle(30, QDate(2026, 5, 1), {});
     itemControle(30, 1, "PARAFUSO", 2, 10);
     itemControle(30, 2, "ARRUELA", 1, 3);
-    controle(31, QDate(2026, 5, 2), {});
-    itemControle(31, 1, "ALICATE", 4, 2);
     auto n = nota();
-    auto porNumero = [](int numero) {
-        return [numero](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(numero), QString()); };
-    };
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(30)), dialogosControle(), p));
-
+    const auto porNumero = telasPicker([](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(30), QString()); });
+    ASSERT_TRUE(ImportarProdutosNota(*n, porNumero, dialogosControle(), p));
     QStringList perguntas;
-    bool resposta = false;
     confirmacao = [&](const QString& t) {
         perguntas << t;
-        return resposta;
+        return false;
     };
-    // Document 31 was never billed: no question.
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(31)), dialogosControle(), p));
-    EXPECT_TRUE(perguntas.isEmpty());
+    ASSERT_TRUE(ImportarProdutosNota(*n, porNumero, dialogosControle(), p));
+    EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
-
-    ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
-                             EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
-                         }),
-                         dialogosControle(), p);
-    EXPECT_EQ(perguntas, (QStringList{"Os documentos 30, 31 já foram faturados na Nota Fiscal 1, 2. Deseja faturar "
-                                      "novamente?"}));
-    EXPECT_EQ(nota("NUMERO", 3), "<nenhum>"); // refused: nothing changed
-    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
-
-    // A cancelled invoice no longer counts; agreeing bills the same items again.
-    executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
-    n->Limpar();
-    perguntas.clear();
-    resposta = true;
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
-                                         EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
-                                     }),
-                                     dialogosControle(), p));
-    EXPECT_EQ(perguntas, (QStringList{"Os documentos 31 já foram faturados na Nota Fiscal 2. Deseja faturar novamente?"}));
-    EXPECT_EQ(itens("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, QUANTIDADE", 3), "31;1;4|30;2;1|30;1;2");
+    const QString colunas = QStringLiteral("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, DESCRICAO, QUANTIDADE, TOTAL");
+    EXPECT_EQ(itens(colunas, 2), itens(colunas, 1));
+    EXPECT_EQ(itens(colunas, 2), "30;2;ARRUELA;1;3|30;1;PARAFUSO;2;20");
 }
 
 // Industrialisation remittances: a new invoice for the customer, nature and

@@ -146,6 +146,30 @@ TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
     EXPECT_EQ(n->ModoInclusao, 0);
 }
 
+TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnits)
+{
+    ScriptedDialogs dialogos;
+    // 2 containers x 15 of fumigation = 30 over 10 ordered, of which 4 are billed.
+    struct Caso {
+        int pedido;
+        bool descontoItem;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{15, true, "6;15"}, Caso{16, false, "6;13"}}) {
+        SCOPED_TRACE(c.pedido);
+        p.usaDescontoItemPedido = c.descontoItem;
+        pedido(c.pedido, 1);
+        item(c.pedido, 1, 10, 4, 10);
+        inserir("DOCUMENTO_EXPORTACAO", {{"NUMERO", c.pedido}, {"PEDIDO_VENDA", c.pedido}, {"CONTAINER_QUANTIDADE", 2},
+                                         {"FUMIGATION", 15}});
+        auto n = nota();
+        ASSERT_TRUE(importar(*n, {c.pedido}));
+        const int numero = n->query1.field("NUMERO").asInt();
+        // The unit value after the order's discounts (10) plus 30 / 6 to bill, or 30 / 10 ordered.
+        EXPECT_EQ(itens("QUANTIDADE, VALOR", numero), c.esperado);
+    }
+}
+
 TEST_P(ImportacaoPedidoNota, OrderOfAnotherCustomerStartsTheNextInvoice)
 {
     ScriptedDialogs dialogos;
@@ -250,9 +274,62 @@ TEST_P(ImportacaoPedidoNota, LockedInvoiceIgnoresTheImportAction)
     EXPECT_FALSE(n->EmImportacao);
 }
 
+TEST_P(ImportacaoPedidoNota, RemittanceNeedsCustomerDateAndNatureAndAReturnAlwaysClearsTheScreen)
+{
+    ScriptedDialogs dialogos;
+    struct Caso {
+        int cliente;
+        bool emissao;
+        const char* natureza;
+        const char* mensagem;
+        CampoNota foco;
+    };
+    const Caso casos[] = {
+        {0, true, "5102", "Cliente da Nota Fiscal não informado. Preencha o campo para poder salvar o registro...",
+         CampoNota::Cliente},
+        {1, false, "5102", "Data da Emissão não Informada ou Inválida. Verifique...", CampoNota::Emissao},
+        {1, true, "", "Natureza de Operação da Nota Fiscal não informado. Preencha o campo para poder salvar o "
+                      "registro...",
+         CampoNota::Natureza},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        auto n = nota();
+        n->query1.field("CLIENTE").setInt(c.cliente);
+        if (!c.emissao)
+            n->query1.field("EMISSAO").setNull();
+        n->query1.field("NATUREZA_OPERACAO").setString(QString::fromUtf8(c.natureza));
+        QStringList abertas;
+        std::optional<CampoNota> focado;
+        TelasImportacaoNota telas;
+        telas.abrirModal = [&](const QString& classe) {
+            abertas << classe;
+            importacao::DefinirOpcaoImportacao(importacao::OpcaoRemessa);
+        };
+        telas.focar = [&](CampoNota campo) { focado = campo; };
+        dialogos.answerOk();
+        EXPECT_FALSE(ImportarProdutosNota(*n, telas, {}, p));
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(focado, c.foco);
+        EXPECT_EQ(abertas, QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao"}) << "no picker opens";
+        EXPECT_FALSE(n->EmImportacao);
+    }
+    // A return dialog left without importing: the screen is cleared all the same.
+    auto n = nota();
+    bool limpou = false;
+    TelasImportacaoNota telas;
+    telas.abrirModal = [](const QString& classe) {
+        if (classe.endsWith(QLatin1String("opcao_impressao")))
+            importacao::DefinirOpcaoImportacao(importacao::OpcaoDevolucao);
+    };
+    telas.limpar = [&] { limpou = true; };
+    EXPECT_TRUE(ImportarProdutosNota(*n, telas, {}, p));
+    EXPECT_TRUE(limpou);
+}
+
 // Internal control documents: always a new invoice, its header from the
 // document of the first chosen row and the customer's register, one item per
-// chosen row linked to its document item; billing a document twice is asked.
+// chosen row linked to its document item; a document can be billed again.
 class ImportacaoControleNota : public ImportacaoPedidoNota {
 protected:
     void controle(int numero, const QDate& emissao, QVariantMap extra)

@@ -232,6 +232,32 @@ TEST_P(ServicosNota, ServiceWhoseProductIsGoneIsNotKept)
     EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 300);
 }
 
+TEST_P(ServicosNota, AFourthLegislationOfTheItemsRemovesTheServiceJustSaved)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    // Items of three legislations: the service is kept (its own is not counted).
+    for (int lei = 1; lei <= 4; ++lei) {
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, LEGISLACAO) "
+                 "VALUES (:E, :S, 1, :Q, 20, 1, :L)",
+                 {{"E", EmpresaAtual}, {"S", serie}, {"Q", lei}, {"L", lei}});
+        QVariantMap s = escolhido(QStringLiteral("20"), 1);
+        const auto r = gravar(s);
+        SCOPED_TRACE(lei);
+        if (lei < 4) {
+            EXPECT_TRUE(r.gravado);
+            continue;
+        }
+        // The fourth: the service just saved is not kept, and the header is as it was.
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.mensagem, QStringLiteral("Somente é permitido lançar no máximo 3 Legislações na Nota Fiscal. "
+                                             "Verifique..."));
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
+    EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 30.03);
+    EXPECT_DOUBLE_EQ(cab("VALOR_ISS").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 330.03);
+}
+
 KELMARIS_ON_BOTH_ENGINES(ServicosNota);
 
 } // namespace

@@ -334,6 +334,16 @@ void GradeDetalhe::cancelar()
         dados.cancel();
 }
 
+void GradeDetalhe::irParaColuna(const QString& campo)
+{
+    const int c = coluna(campo);
+    if (c < 0 || !model())
+        return;
+    const int linha = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (linha < model()->rowCount())
+        setCurrentIndex(model()->index(linha, c));
+}
+
 void GradeDetalhe::novaLinha()
 {
     if (!dados.isActive() || dados.state() == db::DatasetState::Insert)
@@ -478,8 +488,10 @@ bool GradeDetalhe::pulada(int coluna) const
 
 void GradeDetalhe::pularColuna(const QModelIndex& atual, const QModelIndex& anterior)
 {
-    if (!pularAoEntrar || pulando_ || !modelo || !atual.isValid() || atual.column() == anterior.column() ||
-        !pulada(atual.column()))
+    if (pulando_ || !modelo || !atual.isValid() || atual.column() == anterior.column() || !pulada(atual.column()))
+        return;
+    if (!pularAoEntrar &&
+        !colunasPassadasAoEntrar.contains(modelo->column(atual.column()).field, Qt::CaseInsensitive))
         return;
     int proxima = atual.column() + 1;
     while (proxima < modelo->columnCount() && pulada(proxima))

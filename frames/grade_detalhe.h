@@ -105,6 +105,8 @@ public:
     void reabrir(const std::function<void(db::Query&)>& parametros);
     // Drops the pending change of the current row.
     void cancelar();
+    // Puts the cursor in campo's column of the current row.
+    void irParaColuna(const QString& campo);
     // The Delete key: confirmation, removal, then an empty row to type in.
     void excluirLinha();
     // An empty row to type in, unless one is being typed already.
@@ -128,6 +130,8 @@ public:
     // Entering one of colunasPuladas by any move (a click, Tab, an arrow)
     // passes on to the next column that is not one, or the last.
     bool pularAoEntrar = false;
+    // The same, for these columns of colunasPuladas alone.
+    QStringList colunasPassadasAoEntrar;
     QString colunaSaida;
     std::function<bool()> saiNoEnter;
     QPointer<QWidget> destinoSaida;

@@ -146,9 +146,9 @@ CustoCabecalho custoLerCabecalho(db::Transaction& tr, int empresa, int serie, in
     return c;
 }
 
-// The items of the invoice number (any series, as the purchase data name
-// it), in SEQ order.
-std::vector<QVariantMap> custoItensNota(db::Transaction& tr, int empresa, int numero)
+// The items of the invoice, by series and number (two series share
+// numbers), in SEQ order.
+std::vector<QVariantMap> custoItensNota(db::Transaction& tr, int empresa, int serie, int numero)
 {
     QStringList colunas = {QStringLiteral("SEQ"), QStringLiteral("PRODUTO"), QStringLiteral("TOTAL"),
                            QStringLiteral("VALOR"), QStringLiteral("VALOR_ICMS"), QStringLiteral("VALOR_IPI"),
@@ -156,9 +156,11 @@ std::vector<QVariantMap> custoItensNota(db::Transaction& tr, int empresa, int nu
                            QStringLiteral("VALOR_COFINS"), QStringLiteral("PRO_SALDO")};
     for (const auto& [item, produto] : custoPares())
         colunas << QLatin1String(item);
-    db::Query q(tr, QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ")
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
+                                   "ORDER BY SEQ")
                         .arg(colunas.join(QStringLiteral(", "))));
     q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
     q.setInt(QStringLiteral("N"), numero);
     std::vector<QVariantMap> itens;
     for (q.open(); !q.eof(); q.next()) {
@@ -298,10 +300,17 @@ double custoPrecoUnitario(db::Transaction& tr, int empresa, const QVariantMap& i
     return os::roundHalfAway(valor - rateio.value_or(0), 4);
 }
 
-bool custoCompraDestaNota(const QVariantMap& produto, int numero)
+// The product's last purchase is this invoice's number in this series.
+bool custoEntradaDestaNota(const QVariantMap& produto, int serie, int numero)
 {
     const QVariant entrada = produto.value(QStringLiteral("COMPRA_ENTRADA"));
-    return !entrada.isNull() && entrada.toInt() == numero &&
+    const QString serieCompra = produto.value(QStringLiteral("COMPRA_SERIE")).toString().trimmed();
+    return !entrada.isNull() && entrada.toInt() == numero && !serieCompra.isEmpty() && serieCompra.toInt() == serie;
+}
+
+bool custoCompraDestaNota(const QVariantMap& produto, int serie, int numero)
+{
+    return custoEntradaDestaNota(produto, serie, numero) &&
            produto.value(QStringLiteral("COMPRA_TIPO_ENTRADA")).toString() == QLatin1String("NF");
 }
 
@@ -318,14 +327,14 @@ ParametrosCustoCompra ParametrosCustoCompra::daEmpresaAtual()
     return p;
 }
 
-void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int numero, QVariantMap& item)
+void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item)
 {
     if (!custoPortas(tr, empresa, item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(), {}).importacao)
         return;
     const auto produto = custoLerProduto(tr, empresa, item.value(QStringLiteral("PRODUTO")).toInt());
     if (!produto)
         return;
-    if (!custoCompraDestaNota(*produto, numero)) {
+    if (!custoCompraDestaNota(*produto, serie, numero)) {
         // The product's last purchase is another document: the snapshot.
         for (const auto& [i, c] : custoPares()) {
             const QVariant v = produto->value(QLatin1String(c));
@@ -344,7 +353,7 @@ void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int numero, QVa
     // This invoice is already the product's last purchase: the snapshot of
     // the item that holds it.
     const int seq = produto->value(QStringLiteral("COMPRA_SEQ")).toInt();
-    for (const QVariantMap& outro : custoItensNota(tr, empresa, produto->value(QStringLiteral("COMPRA_ENTRADA")).toInt()))
+    for (const QVariantMap& outro : custoItensNota(tr, empresa, serie, numero))
         if (outro.value(QStringLiteral("SEQ")).toInt() == seq) {
             for (const auto& [i, c] : custoPares())
                 item.insert(QLatin1String(i), outro.value(QLatin1String(i)));
@@ -368,7 +377,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
     if (trocouProduto && portas.faturamento) {
         if (auto antigo = custoLerProduto(tr, empresa, produtoAnterior)) {
             CustoSomas s;
-            for (const QVariantMap& i : custoItensNota(tr, empresa, numero))
+            for (const QVariantMap& i : custoItensNota(tr, empresa, serie, numero))
                 if (i.value(QStringLiteral("PRODUTO")).toInt() == produtoAnterior &&
                     i.value(QStringLiteral("SEQ")).toInt() != seq)
                     s.somar(i);
@@ -397,7 +406,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
     CustoRegras r{*produto, cab, par};
     const double q = custoNum(item, "QUANTIDADE");
     const double preco = custoPrecoUnitario(tr, empresa, item);
-    if (!custoCompraDestaNota(*produto, numero)) {
+    if (!custoCompraDestaNota(*produto, serie, numero)) {
         // The first purchase of the product on this invoice.
         r.set("COMPRA_QUANTIDADE", q, 4);
         r.set("COMPRA_TOTAL", custoNum(item, "TOTAL"), 2);
@@ -447,7 +456,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
     } else if (trocouProduto) {
         // A product this invoice had already bought, now on this item too.
         CustoSomas s;
-        for (const QVariantMap& i : custoItensNota(tr, empresa, numero))
+        for (const QVariantMap& i : custoItensNota(tr, empresa, serie, numero))
             if (i.value(QStringLiteral("PRODUTO")).toInt() == codigo && i.value(QStringLiteral("SEQ")).toInt() != seq)
                 s.somar(i);
         s.somar(item);
@@ -506,11 +515,11 @@ void EstornaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int 
         return;
     const int codigo = gravado.value(QStringLiteral("PRODUTO")).toInt();
     auto produto = custoLerProduto(tr, empresa, codigo);
-    if (!produto || produto->value(QStringLiteral("COMPRA_ENTRADA")).toInt() != numero)
+    if (!produto || !custoEntradaDestaNota(*produto, serie, numero))
         return;
     const int seq = gravado.value(QStringLiteral("SEQ")).toInt();
     bool outro = false;
-    for (const QVariantMap& i : notaInteira ? std::vector<QVariantMap>() : custoItensNota(tr, empresa, numero))
+    for (const QVariantMap& i : notaInteira ? std::vector<QVariantMap>() : custoItensNota(tr, empresa, serie, numero))
         if (i.value(QStringLiteral("PRODUTO")).toInt() == codigo && i.value(QStringLiteral("SEQ")).toInt() != seq) {
             outro = true;
             break;

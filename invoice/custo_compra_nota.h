@@ -25,7 +25,7 @@ struct ParametrosCustoCompra {
 // Before the item is written: the item's snapshot of its product's purchase
 // data (PRO_* columns), from the product or from the item of this invoice
 // that holds it. Reads only.
-void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int numero, QVariantMap& item);
+void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item);
 
 // With the item's write, after the header totals: a product the item left is
 // pointed at this invoice's other items of it (or given back its snapshot),

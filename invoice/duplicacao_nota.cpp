@@ -49,6 +49,36 @@ QStringList colunasTabela(db::Transaction& tr, const QString& tabela)
     return colunas;
 }
 
+// The first item or service of the source whose product is no longer
+// registered, as the message that names it; empty when every one is.
+QString produtoAusenteOrigem(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    struct Parte {
+        const char* tabela;
+        const char* produto;
+        const char* descricao;
+        const char* rotulo;
+    };
+    for (const Parte& parte : {Parte{"IT_NOTA", "PRODUTO", "DESCRICAO", "O Produto "},
+                               Parte{"IT_NOTA_SERVICO", "SERVICO", "DESCRICAO_SERVICO", "O Serviço "}}) {
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 COALESCE(I.%2, 0), I.%3 FROM %1 I WHERE I.EMPRESA = :E AND "
+                                       "I.SERIE = :S AND I.NUMERO = :N AND NOT EXISTS (SELECT 1 FROM PRODUTO P "
+                                       "WHERE P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.%2) ORDER BY I.SEQ")
+                            .arg(QString::fromLatin1(parte.tabela), QString::fromLatin1(parte.produto),
+                                 QString::fromLatin1(parte.descricao)));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("S"), serie);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        if (!q.isEmpty())
+            return QString::fromUtf8(parte.rotulo) + q.field(0).asString() + QStringLiteral(" - ") +
+                   q.field(1).asString().trimmed() +
+                   QStringLiteral(" da Nota Fiscal não está mais cadastrado. A Nota Fiscal não foi duplicada. "
+                                  "Verifique...");
+    }
+    return QString();
+}
+
 bool avisarRecusa(const QString& mensagem)
 {
     if (!mensagem.isEmpty())
@@ -138,6 +168,10 @@ bool DuplicarNota(NotaFiscalVenda& n, int serieOrigem, int numeroOrigem,
     }
     if (!cabecalho)
         return avisarRecusa(QStringLiteral("Nota Fiscal não Encontrada. Verifique..."));
+    // An item whose product is gone would be refused half way through the
+    // copy: nothing is written then.
+    if (const QString ausente = produtoAusenteOrigem(n.trnota, empresa, serieOrigem, numeroOrigem); !ausente.isEmpty())
+        return avisarRecusa(ausente);
 
     // The new invoice: its number, date and status from "Limpar", the rest
     // from the source where the source holds a value.

@@ -55,7 +55,12 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
     if (!e.recusa.mensagem.isEmpty())
         MensagemAtencao(e.recusa.mensagem);
     if (e.recusa.efeito == Efeito::Cancela || e.recusa.efeito == Efeito::CancelaSemControles)
-        QTimer::singleShot(0, &grade, [g = &grade] { g->cancelar(); });
+        QTimer::singleShot(0, &grade, [g = &grade, quantidade = e.recusa.focarQuantidade] {
+            g->cancelar();
+            // A quantity the stock cannot give is typed again.
+            if (quantidade)
+                g->irParaColuna(QStringLiteral("QUANTIDADE"));
+        });
     throw ui::SilentAbort();
 }
 

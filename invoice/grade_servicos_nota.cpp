@@ -99,7 +99,8 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
                 double v = texto.trimmed().toDouble(&ok);
                 if (!ok)
                     v = os::parseNumber(texto);
-                m.insert(campo, os::roundHalfAway(v, campo == QLatin1String("VALOR") ? 2 : 3));
+                // A typed unit value keeps its decimals; only the total is rounded.
+                m.insert(campo, campo == QLatin1String("VALOR") ? v : os::roundHalfAway(v, 3));
                 CalcularTotalServico(m);
             });
         });
@@ -179,7 +180,15 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
     colunasGrade[7].readOnly = true;
     grade.definirColunas(colunasGrade);
     // Total and rate are never typed: Enter passes over them to the next row.
-    grade.colunasPuladas = {QStringLiteral("TOTAL"), QStringLiteral("ALIQUOTA_ISS")};
+    // Description and unit are typed for the free-text service alone: for any
+    // other the cursor passes them on, however it enters them.
+    grade.colunasPuladas = {QStringLiteral("TOTAL"), QStringLiteral("ALIQUOTA_ISS"),
+                            QStringLiteral("DESCRICAO_SERVICO"), QStringLiteral("UNIDADE_SERVICO")};
+    grade.colunasPassadasAoEntrar = {QStringLiteral("DESCRICAO_SERVICO"), QStringLiteral("UNIDADE_SERVICO")};
+    grade.colunaLiberada = [&grade](const QString& campo) {
+        return grade.colunasPassadasAoEntrar.contains(campo) &&
+               grade.dados.field(QStringLiteral("SERVICO")).asInt() == 1;
+    };
     grade.colunaDecimal(QStringLiteral("QUANTIDADE"));
     grade.colunaDecimal(QStringLiteral("VALOR"));
     grade.colunaCodigo(

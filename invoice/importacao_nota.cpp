@@ -290,44 +290,6 @@ void regravarItensImportacao(NotaFiscalVenda& n, int numero, const itens_nota::P
     }
 }
 
-// The chosen rows of internal control documents already on a stored invoice
-// that is not cancelled: (documents, invoices), both ascending.
-QPair<QList<int>, QList<int>> controlesJaFaturados(db::Transaction& tr, int empresa, db::MemoryTable& escolhidos)
-{
-    QMap<int, QSet<int>> itens;
-    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next())
-        if (importacao::RegistroMarcado(escolhidos) && escolhidos.field(QStringLiteral("NUMERO")).asInt() > 0)
-            itens[escolhidos.field(QStringLiteral("NUMERO")).asInt()].insert(
-                escolhidos.field(QStringLiteral("SEQ")).asInt());
-    QSet<int> documentos, notas;
-    for (auto it = itens.cbegin(); it != itens.cend(); ++it) {
-        db::Query q(tr, QStringLiteral(
-            "SELECT I.SEQ_CONTROLE_INTERNO, I.NUMERO FROM IT_NOTA I JOIN NOTA N ON (N.EMPRESA = I.EMPRESA AND "
-            "N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO) WHERE I.EMPRESA = :E AND I.NUMERO_CONTROLE_INTERNO = :D AND "
-            "COALESCE(N.STATUS, '') NOT IN ('Cancelada', 'NFE Cancelada', 'NFE Inutilizada', 'NFE Denegada')"));
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setInt(QStringLiteral("D"), it.key());
-        q.open();
-        for (; !q.eof(); q.next())
-            if (it.value().contains(q.field(0).asInt())) {
-                documentos.insert(it.key());
-                notas.insert(q.field(1).asInt());
-            }
-    }
-    QList<int> d(documentos.cbegin(), documentos.cend()), n(notas.cbegin(), notas.cend());
-    std::sort(d.begin(), d.end());
-    std::sort(n.begin(), n.end());
-    return {d, n};
-}
-
-QString juntarNumerosImportacao(const QList<int>& numeros)
-{
-    QStringList t;
-    for (int v : numeros)
-        t << QString::number(v);
-    return t.join(QStringLiteral(", "));
-}
-
 // The first chosen row's document (0 when no chosen row names one).
 int primeiroControleEscolhido(db::MemoryTable& escolhidos)
 {
@@ -644,15 +606,7 @@ bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, con
         return false;
     auto cv = [&controle](const char* c) { return controle->field(QString::fromLatin1(c)); };
 
-    // The documents keep no balance: billing them twice is possible, never silent.
-    const auto [faturados, notas] = controlesJaFaturados(n.trgeral, n.empresa(), escolhidos);
-    if (!faturados.isEmpty() &&
-        !(dialogos.confirmar &&
-          dialogos.confirmar(QStringLiteral("Os documentos ") + juntarNumerosImportacao(faturados) +
-                             QStringLiteral(" já foram faturados na Nota Fiscal ") + juntarNumerosImportacao(notas) +
-                             QStringLiteral(". Deseja faturar novamente?"))))
-        return false;
-
+    // The documents keep no balance: they can be billed again.
     // 1-3. Always a new invoice with the next number.
     if (!iniciarNotaImportacao(n, dialogos))
         return false;
@@ -664,6 +618,12 @@ bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, con
     auto cliente = copiarClienteImportacao(n, cv("CLIENTE").asInt());
     for (const auto& [nota, origem] : MapaControleInternoNota())
         escreverNota(n, nota, controle->field(origem).value());
+    // Goods delivered elsewhere go to the customer itself: the delivery is
+    // named by the customer's own CNPJ/CPF, and only when it has such an address.
+    const bool entregaPropria =
+        !cliente->isEmpty() && !cliente->field(QStringLiteral("ENDERECO_ENTREGA")).asString().trimmed().isEmpty();
+    escreverNota(n, QStringLiteral("CNPJ_CPF_ENTREGA"),
+                 entregaPropria ? cliente->field(QStringLiteral("CNPJ_CPF")).value() : QVariant());
     const QString natureza = cliente->isEmpty() ? QString() : cliente->field(QStringLiteral("NATUREZA")).asString();
     f("NATUREZA_OPERACAO").setString(natureza);
     for (const char* c : {"DESCRICAO_NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_NOTA_FISCAL", "NOTA_FISCAL_EXPORTACAO",

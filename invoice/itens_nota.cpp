@@ -571,7 +571,7 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
     impostos_nota::AcompanharImpostoImportacaoNota(item, num(anterior, "TOTAL"), cab->importacao);
     impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item);
-    PreparaCustoCompraProduto(tr, empresa, numero, item);
+    PreparaCustoCompraProduto(tr, empresa, serie, numero, item);
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);
     item.insert(QStringLiteral("NUMERO"), numero);

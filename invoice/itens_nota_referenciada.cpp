@@ -15,8 +15,8 @@ bool ImportaItensNotaReferenciada(NotaFiscalVenda& n, db::MemoryTable& escolhido
     n.AjustaTelaTipoNota();
     n.ModoInclusao = modo_inclusao::Gravada;
     const int numero = n.query1.field(QStringLiteral("NUMERO")).asInt();
-    auto p = itens_nota::ParametrosItemNota::daEmpresaAtual();
-    p.emImportacao = true;
+    // Not an import of the F12 action: each item is saved as one typed is.
+    const auto p = itens_nota::ParametrosItemNota::daEmpresaAtual();
     const auto gravar = [&](QVariantMap& item) {
         const auto r = itens_nota::GravarItemNota(n.trnota, n.empresa(), n.serie(), numero, item, p, confirmar);
         for (const QString& a : r.avisos)

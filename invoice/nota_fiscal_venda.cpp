@@ -479,6 +479,12 @@ void NotaFiscalVenda::Iniciar(int numeroDocumento)
     ModoInclusao = modo_inclusao::Gravada;
 }
 
+void NotaFiscalVenda::IniciarNaSerie(int serie, int numeroDocumento)
+{
+    serie_ = serie;
+    Iniciar(numeroDocumento);
+}
+
 void NotaFiscalVenda::novoRegistro()
 {
     LiberaEdicaoNota();

@@ -104,6 +104,8 @@ public:
     int ProximoNumeroNota();
     // Opens the invoice handed in NumeroDocumento, or starts a new one.
     void Iniciar(int numeroDocumento);
+    // Shows an invoice of another series, which becomes the working one.
+    void IniciarNaSerie(int serie, int numeroDocumento);
     // "Limpar" (F5): a new invoice, or the stored one numbered numeroDocumento.
     void Limpar(int numeroDocumento = 0);
     // Reopens the header on an invoice of the working series; false: none.

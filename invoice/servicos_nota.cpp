@@ -105,7 +105,8 @@ void gravarTotaisServico(db::Transaction& tr, int empresa, int serie, int numero
 std::optional<LegislacaoServico> legislacaoServico(db::Transaction& tr, int empresa, const QString& natureza,
                                                    const ProdutoServico& p)
 {
-    db::Query n(tr, QStringLiteral("SELECT LEGISLACAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    db::Query n(tr, QStringLiteral("SELECT LEGISLACAO, INCIDE_ICMS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
     n.setInt(QStringLiteral("E"), empresa);
     n.setString(QStringLiteral("C"), natureza);
     n.open();
@@ -113,6 +114,7 @@ std::optional<LegislacaoServico> legislacaoServico(db::Transaction& tr, int empr
         return std::nullopt;
     LegislacaoServico l;
     l.codigo = n.field(0).asInt() >= 1 ? n.field(0).asInt() : p.legislacao;
+    l.incideIcms = n.field(1).asString() == QLatin1String("2");
     if (l.codigo >= 1) {
         db::Query q(tr, QStringLiteral("SELECT DESCRICAO, OBSERVACAO FROM LEGISLACAO WHERE EMPRESA = :E AND "
                                        "CADASTRO = :C"));
@@ -233,10 +235,10 @@ void CalcularServico(QVariantMap& s, const ProdutoServico& p, const LegislacaoSe
     CalcularTotalServico(s);
     const double total = valorServico(s, "TOTAL");
     const double aliquota = valorServico(s, "ALIQUOTA_ISS");
-    // A service bears ISS by its own rate, whatever the nature says of ICMS.
-    const double base = aliquota > 0 ? total : 0;
+    // The header nature says whether the invoice's services bear the tax.
+    const double base = legislacao.incideIcms ? total : 0;
     s.insert(QStringLiteral("BASE_ISS"), base);
-    s.insert(QStringLiteral("VALOR_ISS"), aliquota > 0 ? os::roundHalfAway(base / 100 * aliquota, 2) : 0.0);
+    s.insert(QStringLiteral("VALOR_ISS"), legislacao.incideIcms ? os::roundHalfAway(base / 100 * aliquota, 2) : 0.0);
     if (legislacao.codigo >= 1) {
         s.insert(QStringLiteral("LEGISLACAO"), legislacao.codigo);
         s.insert(QStringLiteral("DESCRICAO_LEGISLACAO"), legislacao.descricao);
@@ -244,8 +246,9 @@ void CalcularServico(QVariantMap& s, const ProdutoServico& p, const LegislacaoSe
     }
     const double custo = os::roundHalfAway(p.precoCusto, 3);
     s.insert(QStringLiteral("ULTIMO_CUSTO"), custo);
-    // As for product items: what the quantity cost.
-    s.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), os::roundHalfAway(custo * valorServico(s, "QUANTIDADE"), 3));
+    // A service's margin leaves out one unit's cost (product items keep the whole).
+    s.insert(QStringLiteral("MARGEM_CONTRIBUICAO"),
+             os::roundHalfAway(custo * valorServico(s, "QUANTIDADE") - p.precoCusto, 3));
 }
 
 TotaisServico TotaisPendentesServico(const TotaisServico& c, const QVariantMap& atual, const QVariantMap& anterior)

@@ -48,6 +48,8 @@ void CalcularTotalServico(QVariantMap& servico);
 struct LegislacaoServico {
     int codigo = 0;
     QString descricao, observacao;
+    // The header nature bears ICMS ("2"): only then does the service bear ISS.
+    bool incideIcms = false;
 };
 void CalcularServico(QVariantMap& servico, const ProdutoServico& produto, const LegislacaoServico& legislacao);
 

@@ -42,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -373,17 +374,12 @@ void Tfrmmov_nota_fiscal_venda::montar()
     lblduplicar->setObjectName(QStringLiteral("lblduplicar"));
     connect(lblduplicar, &QLabel::linkActivated, this, [this] { lblduplicarClick(); });
     {
-        // The link under the mouse turns blue, the other black.
-        const auto destacar = [](QLabel* ativo, QLabel* outro) {
-            QPalette p = ativo->palette();
-            p.setColor(QPalette::Link, Qt::blue);
-            ativo->setPalette(p);
-            p = outro->palette();
-            p.setColor(QPalette::Link, Qt::black);
-            outro->setPalette(p);
-        };
-        connect(lblduplicar, &QLabel::linkHovered, this, [this, destacar] { destacar(lblduplicar, lblimportar); });
-        connect(lblimportar, &QLabel::linkHovered, this, [this, destacar] { destacar(lblimportar, lblduplicar); });
+        // Leaving a link (an empty one hovered) is moving over the screen.
+        connect(lblduplicar, &QLabel::linkHovered, this,
+                [this](const QString& link) { destacarAtalho(link.isEmpty() ? nullptr : lblduplicar); });
+        connect(lblimportar, &QLabel::linkHovered, this,
+                [this](const QString& link) { destacarAtalho(link.isEmpty() ? nullptr : lblimportar); });
+        setMouseTracking(true);
         auto* cantos = new QWidget(this);
         auto* lc = new QHBoxLayout(cantos);
         lc->setContentsMargins(0, 0, 4, 0);
@@ -612,8 +608,8 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaAutorizacao()
     dbnota_fiscal_eventos->titulo = kTituloNota;
     dbnota_fiscal_eventos->formulario = QStringLiteral("frmmov_nota_fiscal_venda");
     // A return of this invoice: the screen shows it on its products page.
-    dbnota_fiscal_eventos->abrirNota = [this](int, int numero) {
-        nota_->Iniciar(numero);
+    dbnota_fiscal_eventos->abrirNota = [this](int serie, int numero) {
+        nota_->IniciarNaSerie(serie, numero);
         aplicarAjustes();
         pc->setCurrentIndex(1);
     };
@@ -768,6 +764,21 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     btnxml->setEnabled(nota_->CaminhoEletronico());
     if (a.ativaProdutos && pc->currentIndex() == 0)
         pc->setCurrentIndex(1);
+}
+
+void Tfrmmov_nota_fiscal_venda::destacarAtalho(QLabel* ativo)
+{
+    for (QLabel* l : {lblimportar, lblduplicar}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Link, l == ativo ? Qt::blue : Qt::black);
+        l->setPalette(p);
+    }
+}
+
+void Tfrmmov_nota_fiscal_venda::mouseMoveEvent(QMouseEvent* evento)
+{
+    destacarAtalho(nullptr);
+    ui::Screen::mouseMoveEvent(evento);
 }
 
 bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)

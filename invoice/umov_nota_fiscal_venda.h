@@ -113,8 +113,11 @@ protected:
     void screenShown() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
 
 private:
+    // The import and duplicate links: the one under the mouse blue, else both black.
+    void destacarAtalho(QLabel* ativo);
     void montar();
     QWidget* paginaTransportadora();
     QWidget* paginaFinanceiro();

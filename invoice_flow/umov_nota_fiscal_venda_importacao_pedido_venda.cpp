@@ -104,6 +104,11 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
             mostrarLinha(linha);
         }
     });
+    // The cursor rests only on "A Faturar" and the mark: the columns before them pass it on.
+    connect(dbitens, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int, int) {
+        if (linha >= 0 && coluna >= 0 && coluna < kPpAFaturar)
+            dbitens->setCurrentCell(linha, kPpAFaturar);
+    });
     connect(dbitens, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* celula) {
         if (mostrando_ || celula->column() != kPpAFaturar)
             return;

@@ -174,6 +174,57 @@ TEST_P(DuplicacaoNota, CancelledInvoiceCopiedFreshWithItemsServiceAndReference)
     EXPECT_EQ(nota("STATUS", 1), "Cancelada");
 }
 
+TEST_P(DuplicacaoNota, AProductGoneStopsTheCopyBeforeAnythingIsWrittenAndNamesIt)
+{
+    inserir("PRODUTO", {{"CADASTRO", 30}, {"DESCRICAO", "P30"}});
+    struct Caso {
+        const char* apagado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        // The service's product goes first, then an item's as well (items are looked at first).
+        {"20", "O Serviço 20 - SERVICO da Nota Fiscal não está mais cadastrado. A Nota Fiscal não foi duplicada. "
+               "Verifique..."},
+        {"30", "O Produto 30 - P30 da Nota Fiscal não está mais cadastrado. A Nota Fiscal não foi duplicada. "
+               "Verifique..."},
+    };
+    NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
+    n.Limpar();
+    n.query1.field("CLIENTE").setInt(1);
+    n.query1.field("NATUREZA_OPERACAO").setString("5102");
+    n.query1.field("REPRESENTANTE").setInt(1);
+    ASSERT_TRUE(n.Gravar(false));
+    const auto pi = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    // The product that goes is the last item's, after one that copies well.
+    for (int produto : {10, 30}) {
+        QVariantMap item{{"PRODUTO", produto}, {"DESCRICAO", QStringLiteral("P%1").arg(produto)}, {"QUANTIDADE", 1},
+                         {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
+        ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, pi).gravado);
+    }
+    QVariantMap servico{{"SERVICO", 20}, {"DESCRICAO_SERVICO", "SERVICO"}, {"QUANTIDADE", 1}, {"VALOR", 40},
+                        {"TOTAL", 40}, {"NATUREZA_OPERACAO", "5102"}};
+    ASSERT_TRUE(servicos_nota::GravarServicoNota(n.trnota, EmpresaAtual, 1, 1, servico).gravado);
+    n.trnota.commit();
+
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.apagado);
+        executar(QStringLiteral("DELETE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"),
+                 {{"E", EmpresaAtual}, {"P", QString::fromLatin1(c.apagado).toInt()}});
+
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        NotaFiscalVenda copia(banco, EmpresaAtual, cfg, 1);
+        copia.AbrirCabecalho(1);
+        EXPECT_FALSE(duplicacao_nota::DuplicarNota(copia, 1, 1, [](const QString&) { return true; }));
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        // Nothing of a copy reached the database, and the screen still shows the source.
+        EXPECT_EQ(copia.query1.field("NUMERO").asInt(), 1);
+        copia.trnota.commit();
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(DuplicacaoNota);
 
 } // namespace

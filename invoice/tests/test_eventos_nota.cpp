@@ -99,6 +99,29 @@ TEST_P(EventosNota, OneRowOfEachKindByDateAndWhatEachOpens)
     EXPECT_EQ(NumeroDocumento, 0);
 }
 
+TEST_P(EventosNota, AReturnOfAnotherSeriesOpensThatSeriesInvoice)
+{
+    // Series 2 has its own invoice 11, a return of invoice 10; series 1's 11 is another return.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO) VALUES (:E, 2, 11, 'Pendente', :D)",
+             {{"E", EmpresaAtual}, {"D", QDateTime(QDate(2026, 3, 7), QTime(8, 0))}});
+    executar("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
+             "VALUES (:E, 2, 11, 1, '42260312345678000190550010000000101000000052')",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_eventos;
+    auto* m = g->model();
+    ASSERT_EQ(m->rowCount(), 5);
+    ASSERT_EQ(m->index(4, 1).data().toString() + " " + m->index(4, 2).data().toString(), "NFD 07/03/2026");
+    g->setCurrentIndex(m->index(4, 0));
+    g->AbrirEvento();
+    EXPECT_EQ(t.nota().query1.field("SERIE").asInt(), 2);
+    EXPECT_EQ(t.nota().query1.field("NUMERO").asInt(), 11);
+    EXPECT_EQ(t.nota().query1.field("EMISSAO").asDate(), QDate(2026, 3, 7));
+    EXPECT_EQ(t.pc->currentIndex(), 1);
+}
+
 KELMARIS_ON_BOTH_ENGINES(EventosNota);
 
 } // namespace

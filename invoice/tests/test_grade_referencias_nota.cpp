@@ -107,6 +107,18 @@ protected:
         return grupos.join(QLatin1Char(' '));
     }
     QString contar(const char* sql) { return ler(QString::fromLatin1(sql), {{"E", EmpresaAtual}}); }
+    // The item picker the saved key opens: every listed item imported.
+    static void importarTudo(testsupport::ScriptedDialogs& dialogos)
+    {
+        dialogos.onDialog([](QDialog& d) {
+            auto* s = qobject_cast<Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal*>(&d);
+            if (!s)
+                return 0;
+            s->show();
+            s->btnImportar->click();
+            return 0;
+        });
+    }
     QString propria, fornecedor;
 };
 
@@ -243,6 +255,30 @@ TEST_P(GradeReferencias, KeysOfOwnAndSupplierInvoicesBringTheirItems)
     EXPECT_EQ(dialogos.lastText(),
               QStringLiteral("Desejas Realmente Excluir a Chave da NFe Referenciada Nº ") + propria + QStringLiteral(" ?"));
     g->cancelar();
+}
+
+TEST_P(GradeReferencias, ItemsOfAReferencedInvoiceAreSavedAsTypedOnes)
+{
+    // An export invoice needs the net weight or the cubage of every item,
+    // and the referenced invoice's product has neither.
+    executar("UPDATE NATUREZA_OPERACAO SET CFOP_REMESSA_EXPORTACAO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET PESO_LIQUIDO = 0, CUBAGEM = 0 WHERE EMPRESA = :E AND CADASTRO = 10",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    auto* g = abrir(t, QStringLiteral("55"));
+    const int numero = t.nota().query1.field("NUMERO").asInt();
+    celula(g, Chave, mascarada(propria));
+    dialogos.answer(ui::Button::Yes);
+    importarTudo(dialogos);
+    dialogos.answerOk();
+    g->dados.post();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Para nota fiscal de exportação, é necessário informar o peso líquido ou a cubagem, "
+                             "para que seja possível definir a unidade tributável. Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("0"));
 }
 
 TEST(ReferenciasNotaChave, OnlyInvoiceKeysNameADocument)

@@ -25,7 +25,8 @@ protected:
         executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, USA_SERVICO_NOTA_FISCAL_VENDA) "
                  "VALUES (:E, 1, 'SC', '2')",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '5933', 'SERVICO')",
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS) "
+                 "VALUES (:E, '5933', 'SERVICO', '2')",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 1, 'REP', '1')",
                  {{"E", EmpresaAtual}});
@@ -41,6 +42,31 @@ protected:
     QString nota(const char* coluna)
     {
         return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E").arg(coluna), {{"E", EmpresaAtual}});
+    }
+    // Customer 1 typed into the screen's new invoice, then the services grid entered.
+    static GradeDetalhe* entrarNaGrade(Tfrmmov_nota_fiscal_venda& t)
+    {
+        t.show();
+        QApplication::setActiveWindow(&t);
+        t.edtcliente->codeEdit()->setFocus();
+        telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
+        t.edtcomissao->setFocus();
+        QApplication::processEvents();
+        auto* g = t.dbnota_fiscal_servico;
+        t.pc->setCurrentIndex(2);
+        g->setFocus();
+        QApplication::processEvents();
+        return g;
+    }
+    // Each key where the focus is.
+    static void digitarNaGrade(const QString& x)
+    {
+        for (const QChar c : x)
+            telasteste::teclar(QApplication::focusWidget(), QString(c));
+    }
+    static QString colunaAtual(GradeDetalhe* g)
+    {
+        return g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString();
     }
 };
 
@@ -88,7 +114,7 @@ TEST_P(GradeServicosNota, ServicoDigitadoGravadoEExcluido)
     EXPECT_DOUBLE_EQ(ler("SELECT MARGEM_CONTRIBUICAO FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND SEQ = 1",
                          {{"E", EmpresaAtual}})
                          .toDouble(),
-                     6.25);
+                     3.75);
     EXPECT_DOUBLE_EQ(nota("TOTAL_SERVICO").toDouble(), 25.01);
     EXPECT_DOUBLE_EQ(nota("VALOR_ISS").toDouble(), 1.25);
     EXPECT_DOUBLE_EQ(t.nota().query1.field("TOTAL_SERVICO").asDouble(), 25.01) << "the header shows the new totals";
@@ -103,6 +129,61 @@ TEST_P(GradeServicosNota, ServicoDigitadoGravadoEExcluido)
               QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(nota("TOTAL_SERVICO").toDouble(), 0);
     EXPECT_DOUBLE_EQ(nota("TOTAL").toDouble(), 0);
+}
+
+TEST_P(GradeServicosNota, OnlyTheFreeTextServiceStopsOnItsDescriptionAndUnit)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO) "
+             "VALUES (:E, 1, 'DIVERSOS', 'UN', '2', '1')",
+             {{"E", EmpresaAtual}});
+    struct Caso {
+        const char* servico;
+        const char* descricao;
+        const char* unidade;
+    };
+    for (const Caso& c : {Caso{"20", "Natureza", "Natureza"}, Caso{"1", "Descrição do Serviço", "UN"}}) {
+        SCOPED_TRACE(c.servico);
+        Tfrmmov_nota_fiscal_venda t;
+        auto* g = entrarNaGrade(t);
+        digitarNaGrade(QString::fromLatin1(c.servico));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(g->dados.field("SERVICO").asString(), QString::fromLatin1(c.servico));
+        const int linha = g->currentIndex().row();
+        // A click on each column, from the code.
+        for (auto [indice, esperado] : {std::pair{1, c.descricao}, std::pair{2, c.unidade}}) {
+            g->setCurrentIndex(g->model()->index(linha, 0));
+            g->setCurrentIndex(g->model()->index(linha, indice));
+            EXPECT_EQ(colunaAtual(g), QString::fromUtf8(esperado)) << indice;
+        }
+        g->cancelar();
+    }
+}
+
+TEST_P(GradeServicosNota, ATypedUnitValueKeepsItsDecimals)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 7 WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    Tfrmmov_nota_fiscal_venda t;
+    auto* g = entrarNaGrade(t);
+    const auto tecla = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    digitarNaGrade(QStringLiteral("20"));
+    tecla(Qt::Key_Return);
+    for (int i = 0; i < 6 && colunaAtual(g) != QStringLiteral("Quantidade"); ++i)
+        tecla(Qt::Key_Return);
+    ASSERT_EQ(colunaAtual(g), QStringLiteral("Quantidade"));
+    digitarNaGrade(QStringLiteral("2,5"));
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(colunaAtual(g), QStringLiteral("Valor"));
+    digitarNaGrade(QStringLiteral("10,005"));
+    tecla(Qt::Key_Return);
+    // Enter past the value stored the row.
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(15, 4)) || '/' || CAST(TOTAL AS NUMERIC(15, 2)) FROM IT_NOTA_SERVICO "
+                  "WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("10.0050/25.01"))
+        << "2.5 x 10.005 = 25.0125";
 }
 
 KELMARIS_ON_BOTH_ENGINES(GradeServicosNota);

@@ -146,6 +146,30 @@ TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
     EXPECT_EQ(n->ModoInclusao, 0);
 }
 
+TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnits)
+{
+    ScriptedDialogs dialogos;
+    // 2 containers x 15 of fumigation = 30 over 10 ordered, of which 4 are billed.
+    struct Caso {
+        int pedido;
+        bool descontoItem;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{15, true, "6;15"}, Caso{16, false, "6;13"}}) {
+        SCOPED_TRACE(c.pedido);
+        p.usaDescontoItemPedido = c.descontoItem;
+        pedido(c.pedido, 1);
+        item(c.pedido, 1, 10, 4, 10);
+        inserir("DOCUMENTO_EXPORTACAO", {{"NUMERO", c.pedido}, {"PEDIDO_VENDA", c.pedido}, {"CONTAINER_QUANTIDADE", 2},
+                                         {"FUMIGATION", 15}});
+        auto n = nota();
+        ASSERT_TRUE(importar(*n, {c.pedido}));
+        const int numero = n->query1.field("NUMERO").asInt();
+        // The unit value after the order's discounts (10) plus 30 / 6 to bill, or 30 / 10 ordered.
+        EXPECT_EQ(itens("QUANTIDADE, VALOR", numero), c.esperado);
+    }
+}
+
 TEST_P(ImportacaoPedidoNota, OrderOfAnotherCustomerStartsTheNextInvoice)
 {
     ScriptedDialogs dialogos;
@@ -250,9 +274,62 @@ TEST_P(ImportacaoPedidoNota, LockedInvoiceIgnoresTheImportAction)
     EXPECT_FALSE(n->EmImportacao);
 }
 
+TEST_P(ImportacaoPedidoNota, RemittanceNeedsCustomerDateAndNatureAndAReturnAlwaysClearsTheScreen)
+{
+    ScriptedDialogs dialogos;
+    struct Caso {
+        int cliente;
+        bool emissao;
+        const char* natureza;
+        const char* mensagem;
+        CampoNota foco;
+    };
+    const Caso casos[] = {
+        {0, true, "5102", "Cliente da Nota Fiscal não informado. Preencha o campo para poder salvar o registro...",
+         CampoNota::Cliente},
+        {1, false, "5102", "Data da Emissão não Informada ou Inválida. Verifique...", CampoNota::Emissao},
+        {1, true, "", "Natureza de Operação da Nota Fiscal não informado. Preencha o campo para poder salvar o "
+                      "registro...",
+         CampoNota::Natureza},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        auto n = nota();
+        n->query1.field("CLIENTE").setInt(c.cliente);
+        if (!c.emissao)
+            n->query1.field("EMISSAO").setNull();
+        n->query1.field("NATUREZA_OPERACAO").setString(QString::fromUtf8(c.natureza));
+        QStringList abertas;
+        std::optional<CampoNota> focado;
+        TelasImportacaoNota telas;
+        telas.abrirModal = [&](const QString& classe) {
+            abertas << classe;
+            importacao::DefinirOpcaoImportacao(importacao::OpcaoRemessa);
+        };
+        telas.focar = [&](CampoNota campo) { focado = campo; };
+        dialogos.answerOk();
+        EXPECT_FALSE(ImportarProdutosNota(*n, telas, {}, p));
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(focado, c.foco);
+        EXPECT_EQ(abertas, QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao"}) << "no picker opens";
+        EXPECT_FALSE(n->EmImportacao);
+    }
+    // A return dialog left without importing: the screen is cleared all the same.
+    auto n = nota();
+    bool limpou = false;
+    TelasImportacaoNota telas;
+    telas.abrirModal = [](const QString& classe) {
+        if (classe.endsWith(QLatin1String("opcao_impressao")))
+            importacao::DefinirOpcaoImportacao(importacao::OpcaoDevolucao);
+    };
+    telas.limpar = [&] { limpou = true; };
+    EXPECT_TRUE(ImportarProdutosNota(*n, telas, {}, p));
+    EXPECT_TRUE(limpou);
+}
+
 // Internal control documents: always a new invoice, its header from the
 // document of the first chosen row and the customer's register, one item per
-// chosen row linked to its document item; billing a document twice is asked.
+// chosen row linked to its document item; a document can be billed again.
 class ImportacaoControleNota : public ImportacaoPedidoNota {
 protected:
     void controle(int numero, const QDate& emissao, QVariantMap extra)
@@ -322,7 +399,8 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
     EXPECT_EQ(nota("CLIENTE", 1) + "/" + nota("NATUREZA_OPERACAO", 1) + "/" + nota("CONTATO", 1), "1/5102/BIA");
     EXPECT_EQ(nota("DESCRICAO_NATUREZA_OPERACAO", 1), "VENDA");
     EXPECT_EQ(nota("REPRESENTANTE", 1) + "/" + nota("NOME_REPRESENTANTE", 1) + "/" + nota("COMISSAO", 1), "1/REP/3");
-    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "11.111.111/0001-11");
+    // No delivery address: no delivery CNPJ, whatever the register's delivery field holds.
+    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "<null>");
     EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("VALOR_SEGURO", 1) + "/" + nota("VALOR_DESPESA", 1) + "/" +
                   nota("VALOR_FRETE", 1),
               "1.01/2/3/4");
@@ -338,51 +416,41 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
     EXPECT_EQ(n->ModoInclusao, 0);
 }
 
-TEST_P(ImportacaoControleNota, BillingADocumentAgainIsAsked)
+TEST_P(ImportacaoControleNota, ADeliveryAddressGivesTheCustomersOwnCnpjForTheDelivery)
+{
+    ScriptedDialogs dialogos;
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '22.222.222/0001-22', ENDERECO_ENTREGA = 'RUA DA OBRA' "
+             "WHERE EMPRESA = :E AND CADASTRO = 1",
+             {{"E", EmpresaAtual}});
+    controle(30, QDate(2026, 5, 1), {});
+    itemControle(30, 1, "PARAFUSO", 2, 10);
+    auto n = nota();
+    ASSERT_TRUE(ImportarProdutosNota(
+        *n, telasPicker([](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(30), QString()); }),
+        dialogosControle(), p));
+    EXPECT_EQ(nota("ENDERECO_ENTREGA", 1) + "/" + nota("CNPJ_CPF_ENTREGA", 1), "RUA DA OBRA/22.222.222/0001-22");
+}
+
+TEST_P(ImportacaoControleNota, BillingADocumentAgainGivesAnotherInvoiceWithTheSameItems)
 {
     ScriptedDialogs dialogos;
     controle(30, QDate(2026, 5, 1), {});
     itemControle(30, 1, "PARAFUSO", 2, 10);
     itemControle(30, 2, "ARRUELA", 1, 3);
-    controle(31, QDate(2026, 5, 2), {});
-    itemControle(31, 1, "ALICATE", 4, 2);
     auto n = nota();
-    auto porNumero = [](int numero) {
-        return [numero](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(numero), QString()); };
-    };
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(30)), dialogosControle(), p));
-
+    const auto porNumero = telasPicker([](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(30), QString()); });
+    ASSERT_TRUE(ImportarProdutosNota(*n, porNumero, dialogosControle(), p));
     QStringList perguntas;
-    bool resposta = false;
     confirmacao = [&](const QString& t) {
         perguntas << t;
-        return resposta;
+        return false;
     };
-    // Document 31 was never billed: no question.
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(31)), dialogosControle(), p));
-    EXPECT_TRUE(perguntas.isEmpty());
+    ASSERT_TRUE(ImportarProdutosNota(*n, porNumero, dialogosControle(), p));
+    EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
-
-    ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
-                             EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
-                         }),
-                         dialogosControle(), p);
-    EXPECT_EQ(perguntas, (QStringList{"Os documentos 30, 31 já foram faturados na Nota Fiscal 1, 2. Deseja faturar "
-                                      "novamente?"}));
-    EXPECT_EQ(nota("NUMERO", 3), "<nenhum>"); // refused: nothing changed
-    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
-
-    // A cancelled invoice no longer counts; agreeing bills the same items again.
-    executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
-    n->Limpar();
-    perguntas.clear();
-    resposta = true;
-    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
-                                         EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
-                                     }),
-                                     dialogosControle(), p));
-    EXPECT_EQ(perguntas, (QStringList{"Os documentos 31 já foram faturados na Nota Fiscal 2. Deseja faturar novamente?"}));
-    EXPECT_EQ(itens("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, QUANTIDADE", 3), "31;1;4|30;2;1|30;1;2");
+    const QString colunas = QStringLiteral("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, DESCRICAO, QUANTIDADE, TOTAL");
+    EXPECT_EQ(itens(colunas, 2), itens(colunas, 1));
+    EXPECT_EQ(itens(colunas, 2), "30;2;ARRUELA;1;3|30;1;PARAFUSO;2;20");
 }
 
 // Industrialisation remittances: a new invoice for the customer, nature and

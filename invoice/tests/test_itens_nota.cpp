@@ -1101,6 +1101,45 @@ TEST_P(ItensNota, OwnEntryInvoiceItemsBecomeTheLastPurchaseAndGiveItBack)
     EXPECT_EQ(compra(10), antes10);
 }
 
+TEST_P(ItensNota, OwnEntryInvoicesOfTwoSeriesSharingANumberKeepTheirPurchasesApart)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2')",
+             {{"E", EmpresaAtual}});
+    for (int s : {1, 2})
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, NOTA_ENTRADA, EMISSAO, "
+                 "TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, 2, 'Pendente', 1, '3102', '2', '2026-03-05', 0, 0)",
+                 {{"E", EmpresaAtual}, {"S", s}});
+    const auto compra = [&] {
+        return ler("SELECT COMPRA_SERIE || '/' || COMPRA_ENTRADA || ' ' || CAST(COMPRA_QUANTIDADE AS INTEGER) || ' ' || "
+                   "CAST(COMPRA_TOTAL AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10",
+                   {{"E", EmpresaAtual}});
+    };
+    const auto entrada = [&](double quantidade) {
+        QVariantMap i = item(10, quantidade, 10);
+        i.insert("UNIDADE", "UN");
+        i.insert("NATUREZA_OPERACAO", "3102");
+        i.insert("PESO_LIQUIDO", quantidade);
+        return i;
+    };
+    serie = 2;
+    QVariantMap a = entrada(10);
+    {
+        const auto r = gravar(a, 2);
+        ASSERT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+    }
+    ASSERT_EQ(compra(), "2/2 10 100");
+    // Invoice 2 of series 1 is another purchase: it starts its own, keeping series 2's to give back.
+    serie = 1;
+    QVariantMap b = entrada(4);
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(compra(), "1/2 4 40");
+    EXPECT_EQ(b["PRO_COMPRA_SERIE"].toString().trimmed(), "2");
+    EXPECT_DOUBLE_EQ(b["PRO_COMPRA_QUANTIDADE"].toDouble(), 10);
+    excluir(b["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(), "2/2 10 100");
+}
+
 TEST_P(ItensNota, FirstPurchaseLastCostByRegimeAndSalePrice)
 {
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "

@@ -79,9 +79,11 @@ TEST_P(ServicosNota, TotalIssAndMarginOfASavedService)
         double quantidade;
         double total, baseIss, valorIss, margem;
     };
-    // 2.5 x 10.005 = 25.0125: two decimals. ISS follows the service's rate,
-    // not the nature's ICMS flag; a rate of 0 bears none.
-    for (const Caso& c : {Caso{"20", 2.5, 25.01, 25.01, 1.25, 6.25}, Caso{"21", 3, 120, 0, 0, 7.5}}) {
+    // 2.5 x 10.005 = 25.0125: two decimals. A header nature bearing ICMS
+    // gives the services their ISS base; a rate of 0 bears no value. The
+    // margin is the cost of the quantity less one unit's (2.5).
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    for (const Caso& c : {Caso{"20", 2.5, 25.01, 25.01, 1.25, 3.75}, Caso{"21", 3, 120, 120, 0, 5}}) {
         SCOPED_TRACE(c.codigo);
         QVariantMap s = escolhido(QString::fromLatin1(c.codigo), c.quantidade);
         const auto r = gravar(s);
@@ -105,9 +107,20 @@ TEST_P(ServicosNota, TotalIssAndMarginOfASavedService)
     }
     // The header follows both services.
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 145.01);
-    EXPECT_DOUBLE_EQ(cab("BASE_ISS").toDouble(), 25.01);
+    EXPECT_DOUBLE_EQ(cab("BASE_ISS").toDouble(), 145.01);
     EXPECT_DOUBLE_EQ(cab("VALOR_ISS").toDouble(), 1.25);
     EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 445.01);
+    // A header nature without ICMS: the service bears no ISS and adds none to the header.
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    QVariantMap semIss = escolhido(QStringLiteral("20"), 2.5);
+    ASSERT_TRUE(gravar(semIss).gravado);
+    EXPECT_EQ(ler("SELECT CAST(BASE_ISS AS NUMERIC(15, 2)) || '/' || CAST(VALOR_ISS AS NUMERIC(15, 2)) || '/' || "
+                  "CAST(TOTAL AS NUMERIC(15, 2)) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND SEQ = :Q",
+                  {{"E", EmpresaAtual}, {"Q", semIss.value("SEQ")}}),
+              QStringLiteral("0.00/0.00/25.01"));
+    EXPECT_DOUBLE_EQ(cab("BASE_ISS").toDouble(), 145.01);
+    EXPECT_DOUBLE_EQ(cab("VALOR_ISS").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 170.02);
 }
 
 TEST_P(ServicosNota, HeaderTotalsMoveByDifferencesAndComeBackOnDelete)
@@ -217,6 +230,32 @@ TEST_P(ServicosNota, ServiceWhoseProductIsGoneIsNotKept)
     EXPECT_TRUE(r.mensagem.isEmpty());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 300);
+}
+
+TEST_P(ServicosNota, AFourthLegislationOfTheItemsRemovesTheServiceJustSaved)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_ICMS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    // Items of three legislations: the service is kept (its own is not counted).
+    for (int lei = 1; lei <= 4; ++lei) {
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, LEGISLACAO) "
+                 "VALUES (:E, :S, 1, :Q, 20, 1, :L)",
+                 {{"E", EmpresaAtual}, {"S", serie}, {"Q", lei}, {"L", lei}});
+        QVariantMap s = escolhido(QStringLiteral("20"), 1);
+        const auto r = gravar(s);
+        SCOPED_TRACE(lei);
+        if (lei < 4) {
+            EXPECT_TRUE(r.gravado);
+            continue;
+        }
+        // The fourth: the service just saved is not kept, and the header is as it was.
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.mensagem, QStringLiteral("Somente é permitido lançar no máximo 3 Legislações na Nota Fiscal. "
+                                             "Verifique..."));
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
+    EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 30.03);
+    EXPECT_DOUBLE_EQ(cab("VALOR_ISS").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 330.03);
 }
 
 KELMARIS_ON_BOTH_ENGINES(ServicosNota);

@@ -22,7 +22,9 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QDialog>
 #include <stdexcept>
@@ -542,6 +544,56 @@ TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente é permitido lançar no máximo 2 Itens na Nota Fiscal. Verifique..."));
     EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
     EXPECT_EQ(g->dados.recordCount(), 2);
+}
+
+TEST_P(TelaNotaFiscal, ALinkTurnsBlueUnderTheMouseAndBothBlackOverTheScreen)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    const auto cores = [&] {
+        const auto cor = [](QLabel* l) { return l->palette().color(QPalette::Link) == Qt::blue ? "azul" : "preto"; };
+        return QStringLiteral("%1/%2").arg(QLatin1String(cor(t.lblimportar)), QLatin1String(cor(t.lblduplicar)));
+    };
+    emit t.lblimportar->linkHovered(QStringLiteral("importar"));
+    EXPECT_EQ(cores(), QStringLiteral("azul/preto"));
+    emit t.lblduplicar->linkHovered(QStringLiteral("duplicar"));
+    EXPECT_EQ(cores(), QStringLiteral("preto/azul"));
+    QMouseEvent movimento(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&t, &movimento);
+    EXPECT_EQ(cores(), QStringLiteral("preto/preto"));
+}
+
+TEST_P(TelaNotaFiscal, NegativeStockPutsTheCursorBackOnTheQuantity)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PARSIS SET VERIFICA_ESTOQUE_PRODUTO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE NATUREZA_OPERACAO SET CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, CONTROLA_ESTOQUE, SALDO) "
+             "VALUES (:E, 10, 'MESA', '2', '1', '2', 2)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE, "
+             "NATUREZA_OPERACAO, NOTA_ENTRADA) VALUES (:E, 1, 4, 'Pendente', 1, 'ACME', 1, '5102', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, DESCRICAO, QUANTIDADE, VALOR, TOTAL, "
+             "NATUREZA_OPERACAO) VALUES (:E, 1, 4, 1, 10, 'MESA', 1, 10, 10, '5102')",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_produto;
+    ASSERT_EQ(g->dados.recordCount(), 1);
+    g->setCurrentIndex(g->model()->index(0, 0));
+    // Four more than stored, with two in stock.
+    g->dados.edit();
+    g->dados.field("QUANTIDADE").setDouble(5);
+    dialogos.answerOk();
+    EXPECT_THROW(g->dados.post(), ui::SilentAbort);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto MESA está com Saldo Negativo. Verifique..."));
+    EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 1) << "the typed quantity is dropped";
 }
 
 TEST_P(TelaNotaFiscal, LotColumnLookupAndTheQuestionOnLeavingIt)

@@ -360,6 +360,23 @@ TEST_P(ListaPedidos, PickerScreenMarksAndHandsBack)
     importacao::LimparObservacaoTitulo();
 }
 
+TEST_P(ListaPedidos, PickerCursorRestsOnlyOnTheQuantityToBillAndTheMark)
+{
+    pedido(15, 1, QDate(2026, 3, 1));
+    item(15, 1, 10, 4);
+    testsupport::ScriptedDialogs dialogos;
+    importacao::IniciarSelecao();
+    Tfrmmov_nota_fiscal_venda_importacao_pedido_venda t;
+    t.show();
+    t.edtnumero_pedido->setText(QStringLiteral("15"));
+    t.FiltrarNumero();
+    ASSERT_EQ(t.dbitens->rowCount(), 1);
+    for (int coluna : {0, 2, 5, 7, 8, 9}) {
+        t.dbitens->setCurrentCell(0, coluna);
+        EXPECT_EQ(t.dbitens->currentColumn(), coluna < 8 ? 8 : coluna) << coluna;
+    }
+}
+
 // Opened from the internal control screen's order field, the picker lists
 // that order at once; otherwise it starts empty.
 TEST_P(ListaPedidos, PickerOpensOnTheInternalControlScreensOrder)

@@ -8,7 +8,6 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
-#include "platform/ui/activation.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window_fit.h"
@@ -127,9 +126,6 @@ private:
 
 void executarModal(QWidget* tela)
 {
-    // A screen opened over another (a lookup, a register) gives the keys
-    // back to it when it closes, as the window system may not.
-    ui::returnActivationOnHide(tela);
     if (auto* dialogo = qobject_cast<QDialog*>(tela)) {
         dialogo->exec();
         return;

@@ -1,5 +1,7 @@
 #include "frames/uprogresso.h"
 
+#include "platform/ui/activation.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,6 +105,8 @@ void AbrirBarraProgresso(int maximo, const QString& texto, bool ocultarBarra)
     if (!texto.isEmpty())
         janela->lbtexto->setText(texto);
     centralizar(janela);
+    // Closed, it gives the keys back to the screen that started the work.
+    ui::returnActivationOnHide(janela);
     janela->show();
     janela->repaint();
 }

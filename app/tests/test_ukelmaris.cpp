@@ -11,6 +11,7 @@
 #include "services/udm.h"
 #include "admin/uprivilegio_acesso.h"
 #include "app/ukelmaris.h"
+#include "treasury/telas_treasury.h"
 #include "frames/usenha.h"
 #include "platform/db/query.h"
 #include "platform/os/desktop.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -504,6 +507,44 @@ TEST_P(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
     // Nothing of the old menus is left to find.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(janela->findChildren<QAction*>("rel_natureza_operacao").size(), 1);
+}
+
+// Alt+S on a screen is the screen's "&Sair", never the main menu's, which
+// would end the program: also once a progress window the screen opened has
+// closed, whatever window the keys then reach.
+TEST_P(JanelaPrincipal, AltSOnAScreenLeavesTheScreenNotTheProgram)
+{
+    RegistrarTelasTreasury();
+    concederTelas({"frmcad_banco"});
+    testsupport::ScriptedDialogs dialogos;
+    fechador.stop();
+    abrirJanela();
+    ASSERT_EQ(janela->Item("mnsair")->text(), QString("&Sair"));
+    for (const bool progresso : {false, true}) {
+        SCOPED_TRACE(progresso ? "after a progress window" : "at once");
+        QPointer<QWidget> tela = AbrirFormulario(QStringLiteral("Tfrmcad_banco"), nullptr, false);
+        ASSERT_TRUE(tela);
+        QApplication::setActiveWindow(tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+        if (progresso) {
+            AbrirBarraProgresso(1, QStringLiteral("Processando..."));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmbarra_progresso));
+            FecharBarraProgresso();
+            QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 500);
+        }
+        // The keys go where the window system sends them: the active
+        // window, or the main window when it names none.
+        QWidget* alvo = QApplication::focusWidget();
+        if (!alvo)
+            alvo = QApplication::activeWindow() ? QApplication::activeWindow() : janela.get();
+        QTest::keyClick(alvo, Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tela || !tela->isVisible(); }, 2000));
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(encerramentos, 0);
+        if (tela)
+            tela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The window and its menus do not depend on the engine.

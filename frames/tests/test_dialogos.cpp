@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -377,4 +378,54 @@ TEST_F(BarraProgresso, CallerTakesNoInputWhileItRuns)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     clicar();
     EXPECT_EQ(cliques, 2);
+}
+
+// The screen that started the work takes the keys again once the progress
+// window closes, on the field that had the focus: also when one progress
+// window replaced another, or when the work ends on a window of its own
+// (the next screen, a lookup) that has no parent to hand them to.
+TEST_F(BarraProgresso, ClosingHandsTheFocusBackToTheScreen)
+{
+    EsperaFechamentoBarraProgressoMs = 0;
+    // The main window beneath, as in the program.
+    QWidget principal;
+    principal.setWindowTitle(QStringLiteral("Principal"));
+    principal.show();
+    QWidget tela;
+    tela.setWindowTitle(QStringLiteral("Contas a Receber"));
+    auto* layout = new QVBoxLayout(&tela);
+    auto* primeiro = new QLineEdit(&tela);
+    auto* campo = new QLineEdit(&tela);
+    layout->addWidget(primeiro);
+    layout->addWidget(campo);
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    campo->setFocus();
+    const struct {
+        const char* caso;
+        int janelas;
+        bool outraJanela;
+    } casos[] = {{"one window", 1, false}, {"one replacing another", 2, false}, {"then a window", 1, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (int i = 0; i < c.janelas; ++i) {
+            AbrirBarraProgresso(2, QStringLiteral("Processando..."));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmbarra_progresso));
+        }
+        FecharBarraProgresso();
+        if (c.outraJanela) {
+            QWidget seguinte;
+            seguinte.setWindowTitle(QStringLiteral("Consulta"));
+            seguinte.setWindowModality(Qt::ApplicationModal);
+            seguinte.show();
+            QApplication::setActiveWindow(&seguinte);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&seguinte));
+            seguinte.hide();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == campo; }, 2000))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EsperaFechamentoBarraProgressoMs = EsperaFechamentoBarraProgressoPadrao;
 }

@@ -18,22 +18,41 @@ public:
     }
     QWidget* opener() const { return opener_; }
 
+    static ActivationReturn* returnOf(QWidget* window)
+    {
+        for (QObject* child : window->children())
+            if (auto* r = dynamic_cast<ActivationReturn*>(child))
+                return r;
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && opener_ && opener_->isVisible()) {
             // After the window system has settled the hiding.
-            QTimer::singleShot(0, opener_, [opener = opener_] {
-                if (opener && opener->isVisible()) {
-                    opener->raise();
-                    opener->activateWindow();
-                }
-            });
+            QTimer::singleShot(0, opener_, [opener = opener_] { activate(opener); });
         }
         return false;
     }
 
 private:
+    static void activate(QWidget* opener)
+    {
+        if (!opener || !opener->isVisible())
+            return;
+        // A modal window shown meanwhile (a message, the next progress
+        // window) keeps the keys, and hands them to the screen when it closes.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != opener->window()) {
+            if (!returnOf(modal))
+                new ActivationReturn(modal, opener);
+            return;
+        }
+        opener->raise();
+        opener->activateWindow();
+    }
+
     QPointer<QWidget> opener_;
 };
 
@@ -48,9 +67,8 @@ void returnActivationOnHide(QWidget* window)
     // Opened while another such window, closing, still held the
     // activation: the screen beneath them both.
     if (opener && opener != window && opener->isHidden())
-        for (QObject* child : opener->children())
-            if (auto* previous = dynamic_cast<ActivationReturn*>(child))
-                opener = previous->opener();
+        if (ActivationReturn* previous = ActivationReturn::returnOf(opener))
+            opener = previous->opener();
     if (!opener || opener == window)
         return;
     new ActivationReturn(window, opener);

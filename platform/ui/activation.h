@@ -1,6 +1,6 @@
 #pragma once
-// A window opened over a screen (a report preview) hands the activation
-// back to that screen when it is hidden. Left to the
+// A window opened over a screen (a report preview, the progress window)
+// hands the activation back to that screen when it is hidden. Left to the
 // window system, the activation may go to the main window, and the next keys
 // the user types (Alt+S among them) reach the main menu instead of the
 // screen.

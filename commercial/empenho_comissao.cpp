@@ -45,8 +45,10 @@ const char* CondicaoIntegral = "UDF_FORMAT_FLOAT(%1(COALESCE(I.VALOR, 0) + COALE
 QString SqlPassoEmpenho(PassoEmpenho passo, bool umVendedor)
 {
     const QString vendedor = umVendedor ? QStringLiteral(" AND R.VENDEDOR = :VENDEDOR") : QString();
+    // "+ 0": the titles are found by their commission index, never every
+    // title of each representative through the salesperson index.
     const QString representante = QStringLiteral(
-        " JOIN REPRESENTANTE_VENDA RE ON RE.EMPRESA = R.EMPRESA AND RE.CADASTRO = R.VENDEDOR"
+        " JOIN REPRESENTANTE_VENDA RE ON RE.EMPRESA = R.EMPRESA AND RE.CADASTRO = R.VENDEDOR + 0"
         " LEFT JOIN FORNECEDOR FO ON FO.EMPRESA = RE.EMPRESA AND FO.CADASTRO = RE.FORNECEDOR");
     const QString titulo = QStringLiteral(
         " JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND R.CLIENTE = I.CLIENTE"

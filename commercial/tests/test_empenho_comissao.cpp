@@ -208,6 +208,58 @@ TEST_P(EmpenhoComissao, RequestsRefusedBeforeAnythingIsWritten)
               "15/02/2024");
 }
 
+TEST_P(EmpenhoComissao, PassesFindTitlesByTheirCommissionIndexInACompanyWithYearsOfTitles)
+{
+    // Years of titles already committed, spread over a few representatives,
+    // and the statistics a database in use has: the passes that start from
+    // the titles must not read every title of each representative.
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        db::Query bloco(tr);
+        bloco.setParamCheck(false); // :I is the block's own variable
+        bloco.setSql(QStringLiteral(R"sql(
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+BEGIN
+  WHILE (I <= 20) DO BEGIN
+    IF (I > 4) THEN
+      INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, FORNECEDOR, INATIVO)
+      VALUES (%1, :I, 'REPRESENTANTE ' || :I, 50, '1');
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= 3000) DO BEGIN
+    INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO, VENDEDOR,
+      TIPO_COMISSAO, VALOR_COMISSAO_FATURA, STATUS_COMISSAO_FATURA, EMPENHO)
+    VALUES (%1, 'NF', 7, 1000 + :I, 1, 1, DATEADD(-MOD(:I, 700) DAY TO DATE '2023-12-31'), DATE '2024-01-31', 100, 0,
+      MOD(:I, 20) + 1, IIF(MOD(:I, 2) = 0, 'Fatura', 'Liquidação 1ª Parcela'), 5, 'Empenhado', 1);
+    I = I + 1;
+  END
+END)sql").arg(EmpresaAtual));
+        bloco.execute();
+        tr.commit();
+    }
+    mesCompleto();
+    const QStringList indices = linhas("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                                       "('RECEBER', 'IT_RECEBER', 'REPRESENTANTE_VENDA', 'FORNECEDOR')");
+    for (const QString& i : indices)
+        executar(QStringLiteral("SET STATISTICS INDEX %1").arg(db::Database::quoteIdentifier(i)));
+
+    db::Transaction tr(banco);
+    tr.start();
+    for (PassoEmpenho passo : {PassoEmpenho::Fatura, PassoEmpenho::PrimeiraParcela}) {
+        const QString plano = db::Query(tr, SqlPassoEmpenho(passo, false)).plan();
+        EXPECT_TRUE(plano.contains(QStringLiteral("R INDEX (IDXCOMISSAO_RECEBER)"))) << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QStringLiteral("IDXVENDEDOR_RECEBER"))) << plano.toStdString();
+    }
+    tr.commit();
+    // The month is still taken whole.
+    const ResultadoEmpenho r = EmpenharComissoes(banco, pedido());
+    EXPECT_EQ(r.linhas[1], 3);
+    EXPECT_EQ(r.linhas[4], 1);
+}
+
 } // namespace
 
 KELMARIS_ON_BOTH_ENGINES(EmpenhoComissao);

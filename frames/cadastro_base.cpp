@@ -1503,25 +1503,12 @@ bool TfrmCadastroBase::screenMayClose()
 {
     if (!query1->isActive() || !query1->isEditing() || !dsquery->userTyped())
         return true;
-    switch (PerguntarGravarAoSair()) {
-    case RespostaSaida::Ficar:
-        return false;
-    case RespostaSaida::Descartar:
-        return true;
-    case RespostaSaida::Gravar:
-        break;
-    }
-    try {
+    return SairComAlteracoes([this] {
         gravar(ui::Trigger::Button);
-    } catch (...) {
-        // The failure was told (or is told now); the screen and what was
-        // typed stay.
-        ui::Application::handleException(std::current_exception());
-        return false;
-    }
-    // A save shows the stored row (or starts the next one); a refused one
-    // leaves what was typed on screen.
-    return !dsquery->userTyped();
+        // A save shows the stored row (or starts the next one); a refused one
+        // leaves what was typed on screen.
+        return !dsquery->userTyped();
+    });
 }
 
 void TfrmCadastroBase::screenClosing()

@@ -714,6 +714,33 @@ void Tfrmmov_nota_fiscal_venda::screenShown()
     edtnumero->selectAll();
 }
 
+bool Tfrmmov_nota_fiscal_venda::alteracoesDigitadas() const
+{
+    if (nota_->query1.isActive() && nota_->query1.isEditing() && ds_->userTyped())
+        return true;
+    for (const GradeDetalhe* g : {static_cast<const GradeDetalhe*>(dbnota_fiscal_produto),
+                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_servico),
+                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_referenciada)})
+        if (g && g->linhaDigitada())
+            return true;
+    return false;
+}
+
+bool Tfrmmov_nota_fiscal_venda::screenMayClose()
+{
+    if (!alteracoesDigitadas())
+        return true;
+    return SairComAlteracoes([this] {
+        for (GradeDetalhe* g : {static_cast<GradeDetalhe*>(dbnota_fiscal_produto),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_servico),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_referenciada)})
+            if (g && !g->gravarPendente())
+                return false;
+        runAction(QStringLiteral("gravar"), ui::Trigger::Button);
+        return !alteracoesDigitadas();
+    });
+}
+
 void Tfrmmov_nota_fiscal_venda::screenClosing()
 {
     if (nota_->query1.isEditing())

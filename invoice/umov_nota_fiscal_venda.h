@@ -110,6 +110,7 @@ public:
 
 protected:
     void screenShown() override;
+    bool screenMayClose() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -127,6 +128,8 @@ private:
     // printing or the hand-over.
     bool seguimentoGravacao();
     ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
+    // The header or a row of a grid holds what the user typed, not stored.
+    bool alteracoesDigitadas() const;
 
     std::unique_ptr<NotaFiscalVenda> nota_;
     ui::DataSource* ds_ = nullptr;

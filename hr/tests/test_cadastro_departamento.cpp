@@ -182,6 +182,50 @@ TEST_P(CadastroDepartamento, LeavingTheCodeField)
     }
 }
 
+// The user types the description first, then a code: only a code that loads
+// a stored record replaces what was typed; a free code, kept or replaced by
+// the system's after the question, keeps it, and the row is stored with it.
+TEST_P(CadastroDepartamento, FieldsTypedBeforeTheCodeStayUnlessItLoadsARecord)
+{
+    struct Caso {
+        const char* digitado;
+        int resposta; // -1: no question expected; 0 "Não"; 1 "Sim"
+        const char* codigo;
+        const char* descricao;
+        bool gravar = false;
+    };
+    // Stored: 1, 2, 3, 5; the next code is 6.
+    const Caso casos[] = {
+        {"10", 1, "10", "FINANCEIRO"},
+        {"10", 0, "6", "FINANCEIRO"},
+        {"2", -1, "2", "DEP 2"},
+        {"4", -1, "4", "FINANCEIRO", true},
+    };
+    departamentos({1, 2, 3, 5});
+    for (const Caso& c : casos) {
+        ScriptedDialogs d;
+        auto t = abrir();
+        QApplication::setActiveWindow(t.get());
+        t->edtdescricao->setFocus();
+        QApplication::processEvents();
+        digitar(t->edtdescricao, "financeiro");
+        t->edtCadastro->setFocus();
+        QApplication::processEvents();
+        if (c.resposta >= 0)
+            d.onDialog(responderSequencia(c.resposta == 1));
+        digitar(t->edtCadastro, c.digitado);
+        t->edtdescricao->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(t->edtCadastro->text(), c.codigo) << c.digitado;
+        EXPECT_EQ(t->edtdescricao->text(), c.descricao) << c.digitado;
+        EXPECT_EQ(d.dialogsShown().size(), c.resposta >= 0 ? 1u : 0u) << c.digitado;
+        if (c.gravar) {
+            t->gravar();
+            EXPECT_EQ(descricaoGravada(4), "FINANCEIRO");
+        }
+    }
+}
+
 // The program's own question boxes, answered as a user answers them: once
 // one closes, the screen is active again and the keys the user types next
 // reach the field that has the focus, not another window or nowhere.

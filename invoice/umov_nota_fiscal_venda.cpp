@@ -439,6 +439,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
                   {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, true, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
+    // A click on "Sair" leaves the field where it is: a value the field
+    // refuses would otherwise be told on every click and keep the screen;
+    // what was typed is settled by the closing question.
+    btnSair->setFocusPolicy(Qt::NoFocus);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     auto teclaNumero = [this](int tecla, std::function<void()> f) {
         keys().addAction({tecla, Qt::NoModifier, std::move(f), false, edtnumero});

@@ -191,7 +191,10 @@ TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(t.edtcliente->descriptionText(), QStringLiteral("ACME"));
     EXPECT_EQ(notas(), QStringLiteral("0"));
-    // "Sair", then drop: closed at once, no check, nothing stored.
+    // A date the field refuses, then "Sair", then drop: the field's refusal
+    // does not hold the screen, which closes at once, nothing stored.
+    t.edtdata_emissao->setFocus();
+    telasteste::digitar(t.edtdata_emissao, QStringLiteral("99999999"));
     dialogos.answer(ui::Button::No);
     QTest::mouseClick(t.btnSair, Qt::LeftButton);
     QApplication::processEvents();

@@ -407,6 +407,22 @@ void TfrmCadastroBase::novaLinha(int modo, const QVariant& codigo)
     if (temPai())
         edtpai->setDescriptionText(descricaoReferencia(*campoPai_, pai_));
     registroCarregado();
+    linhaInicial_ = valoresForaDoCodigo();
+}
+
+QVariantList TfrmCadastroBase::valoresForaDoCodigo() const
+{
+    QVariantList valores;
+    for (int i = 0; i < query1->fieldCount(); ++i)
+        if (query1->fieldDef(i).name.compare(decl_.chave, Qt::CaseInsensitive) != 0)
+            valores << query1->field(i).value();
+    return valores;
+}
+
+bool TfrmCadastroBase::linhaNovaDigitada() const
+{
+    return query1->state() == db::DatasetState::Insert && dsquery->userTyped() &&
+           valoresForaDoCodigo() != linhaInicial_;
 }
 
 void TfrmCadastroBase::selecionarCodigo()
@@ -484,6 +500,12 @@ void TfrmCadastroBase::saiuCodigo()
     if (edtCadastro->text().trimmed() == codigoAoEntrar_.trimmed()) {
         const bool novo = query1->state() == db::DatasetState::Insert;
         if (novo && !digitou_ && !inteiro() && decl_.codigoNovoModoDois && modoAoEntrar_ == 2) {
+            // The proposed code is dropped; what the user typed stays.
+            if (linhaNovaDigitada()) {
+                codigoNaLinhaDigitada(QVariant());
+                ModoCadastro = modoAoEntrar_ = 1;
+                return;
+            }
             novaLinha(1, QVariant());
             codigoAoEntrar_ = edtCadastro->text();
             modoAoEntrar_ = ModoCadastro;
@@ -509,6 +531,12 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     const QVariant digitado = codigoDoTexto(textoCodigo());
+    // A new row the user typed into takes a code that finds nothing without
+    // losing what was typed; only a stored record replaces it.
+    if (linhaNovaDigitada() && !existeCodigo(digitado)) {
+        codigoNaLinhaDigitada(digitado);
+        return;
+    }
     reabrir(digitado);
     if (existe()) {
         ModoCadastro = 0;
@@ -526,6 +554,47 @@ void TfrmCadastroBase::saiuCodigo()
             novaLinha(2, c);
         }
     }
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+}
+
+bool TfrmCadastroBase::existeCodigo(const QVariant& codigo)
+{
+    QStringList condicao;
+    for (const QString& c : colunasChave())
+        condicao << QStringLiteral("%1 = :%2").arg(q(c), c);
+    db::Query qrauxiliar(trauxiliar(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                           .arg(q(decl_.tabela), condicao.join(QStringLiteral(" AND "))));
+    if (decl_.porEmpresa)
+        qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temPai())
+        qrauxiliar.setValue(decl_.colunaPai, pai_);
+    if (temEscopo())
+        qrauxiliar.setValue(decl_.colunaEscopo, escopo());
+    qrauxiliar.setValue(decl_.chave, codigo);
+    qrauxiliar.open();
+    return qrauxiliar.field(0).asInt() > 0;
+}
+
+void TfrmCadastroBase::codigoNaLinhaDigitada(const QVariant& digitado)
+{
+    int modo = decl_.codigoNovoModoDois ? 2 : 1;
+    QVariant codigo = digitado;
+    if (inteiro()) {
+        const int c = digitado.toInt();
+        const int n = ProximoCodigoCadastro();
+        const bool manter = c <= n || PerguntarCadastroNovo();
+        modo = manter ? 2 : 1;
+        codigo = manter ? c : n;
+    }
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        query1->field(decl_.chave).setValue(codigo);
+    }
+    // Only the code's control shows the change: a reload would forget that
+    // the row holds typed data.
+    edtCadastro->load();
+    ModoCadastro = modo;
     codigoAoEntrar_ = edtCadastro->text();
     modoAoEntrar_ = ModoCadastro;
 }
@@ -1503,25 +1572,12 @@ bool TfrmCadastroBase::screenMayClose()
 {
     if (!query1->isActive() || !query1->isEditing() || !dsquery->userTyped())
         return true;
-    switch (PerguntarGravarAoSair()) {
-    case RespostaSaida::Ficar:
-        return false;
-    case RespostaSaida::Descartar:
-        return true;
-    case RespostaSaida::Gravar:
-        break;
-    }
-    try {
+    return SairComAlteracoes([this] {
         gravar(ui::Trigger::Button);
-    } catch (...) {
-        // The failure was told (or is told now); the screen and what was
-        // typed stay.
-        ui::Application::handleException(std::current_exception());
-        return false;
-    }
-    // A save shows the stored row (or starts the next one); a refused one
-    // leaves what was typed on screen.
-    return !dsquery->userTyped();
+        // A save shows the stored row (or starts the next one); a refused one
+        // leaves what was typed on screen.
+        return !dsquery->userTyped();
+    });
 }
 
 void TfrmCadastroBase::screenClosing()

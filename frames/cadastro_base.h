@@ -415,6 +415,15 @@ private:
     QStringList colunasChave() const;
     // The empty row of a screen that only changes stored rows.
     void linhaVazia();
+    // The values of the row other than its code, and those a new row
+    // started with: a new row differs from them once the user typed into it.
+    QVariantList valoresForaDoCodigo() const;
+    bool linhaNovaDigitada() const;
+    QVariantList linhaInicial_;
+    // A stored row of the screen's table holds that code.
+    bool existeCodigo(const QVariant& codigo);
+    // The new row the user typed into takes the code left in the code field.
+    void codigoNaLinhaDigitada(const QVariant& digitado);
     QVariant ultimoCodigo();
     void saiuCodigoAlteracao();
     bool podePassar() const;

@@ -377,6 +377,15 @@ bool GradeDetalhe::gravarPendente()
     return false;
 }
 
+bool GradeDetalhe::linhaDigitada() const
+{
+    if (state() == QAbstractItemView::EditingState)
+        return true;
+    if (!dados.isActive() || !dados.isEditing())
+        return false;
+    return dados.state() != db::DatasetState::Insert || !linhaIntocada || !linhaIntocada(dados);
+}
+
 void GradeDetalhe::excluirLinha()
 {
     if (!dados.isActive() || dados.state() == db::DatasetState::Insert)

@@ -116,6 +116,9 @@ public:
     // focus in the grid. Only grids that store on leaving (linhaIntocada);
     // false when the row was refused and stays to be completed.
     bool gravarPendente();
+    // A row (or an open cell) holds what the user typed and is not stored;
+    // an untouched new row does not count.
+    bool linhaDigitada() const;
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
     // moves to the next column (past colunasPuladas; after the last one, the

@@ -468,6 +468,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
                   {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, true, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
+    // A click on "Sair" leaves the field where it is: a value the field
+    // refuses would otherwise be told on every click and keep the screen;
+    // what was typed is settled by the closing question.
+    btnSair->setFocusPolicy(Qt::NoFocus);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     auto teclaNumero = [this](int tecla, std::function<void()> f) {
         keys().addAction({tecla, Qt::NoModifier, std::move(f), false, edtnumero});
@@ -839,6 +843,33 @@ void Tfrmmov_nota_fiscal_venda::screenShown()
     ui::fitToScreen(this);
     edtnumero->setFocus();
     edtnumero->selectAll();
+}
+
+bool Tfrmmov_nota_fiscal_venda::alteracoesDigitadas() const
+{
+    if (nota_->query1.isActive() && nota_->query1.isEditing() && ds_->userTyped())
+        return true;
+    for (const GradeDetalhe* g : {static_cast<const GradeDetalhe*>(dbnota_fiscal_produto),
+                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_servico),
+                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_referenciada)})
+        if (g && g->linhaDigitada())
+            return true;
+    return false;
+}
+
+bool Tfrmmov_nota_fiscal_venda::screenMayClose()
+{
+    if (!alteracoesDigitadas())
+        return true;
+    return SairComAlteracoes([this] {
+        for (GradeDetalhe* g : {static_cast<GradeDetalhe*>(dbnota_fiscal_produto),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_servico),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_referenciada)})
+            if (g && !g->gravarPendente())
+                return false;
+        runAction(QStringLiteral("gravar"), ui::Trigger::Button);
+        return !alteracoesDigitadas();
+    });
 }
 
 void Tfrmmov_nota_fiscal_venda::screenClosing()

@@ -111,6 +111,7 @@ public:
 
 protected:
     void screenShown() override;
+    bool screenMayClose() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
@@ -132,6 +133,8 @@ private:
     // printing or the hand-over.
     bool seguimentoGravacao();
     ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
+    // The header or a row of a grid holds what the user typed, not stored.
+    bool alteracoesDigitadas() const;
 
     std::unique_ptr<NotaFiscalVenda> nota_;
     QString serieRecusada_; // the caller's series, when it was not a number

@@ -1,5 +1,6 @@
 #include "services/mensagens.h"
 
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,26 @@ RespostaSaida PerguntarGravarAoSair()
     case ui::Button::Yes: return RespostaSaida::Gravar;
     case ui::Button::No: return RespostaSaida::Descartar;
     default: return RespostaSaida::Ficar;
+    }
+}
+
+bool SairComAlteracoes(const std::function<bool()>& gravar)
+{
+    switch (PerguntarGravarAoSair()) {
+    case RespostaSaida::Ficar:
+        return false;
+    case RespostaSaida::Descartar:
+        return true;
+    case RespostaSaida::Gravar:
+        break;
+    }
+    try {
+        return gravar();
+    } catch (...) {
+        // The failure was told (or is told now); the screen and what was
+        // typed stay.
+        ui::Application::handleException(std::current_exception());
+        return false;
     }
 }
 

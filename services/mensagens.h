@@ -14,6 +14,11 @@ bool Confirmar(const QString& pergunta);
 // Esc and the window's close button stay.
 enum class RespostaSaida { Gravar, Descartar, Ficar };
 RespostaSaida PerguntarGravarAoSair();
+// Closing a screen that holds typed changes not saved asks the question
+// above: "Sim" runs gravar, which answers whether nothing typed is left
+// unsaved (a failure is told and the screen stays with what was typed);
+// "Não" closes without any of the save's checks. False keeps the screen open.
+bool SairComAlteracoes(const std::function<bool()>& gravar);
 // The text CampoTextoObrigatorio shows for that field label.
 QString MensagemCampoObrigatorio(const QString& campo);
 // True (after the message) when the value is empty after trimming.

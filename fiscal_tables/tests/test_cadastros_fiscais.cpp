@@ -323,7 +323,8 @@ TEST_P(CadastrosFiscais, LongDescriptionScreens)
         t->gravar();
         EXPECT_EQ(ler(contar), antes);
 
-        // A new code, left and passed through again untouched: an empty row.
+        // A new code, left and passed through again untouched: the code is
+        // dropped, the description typed first stays.
         digitarCodigo(*t, c.codigo);
         EXPECT_EQ(t->ModoCadastro, 2);
         EXPECT_EQ(t->query1->state(), db::DatasetState::Insert);
@@ -331,7 +332,9 @@ TEST_P(CadastrosFiscais, LongDescriptionScreens)
         t->saiuCodigo();
         EXPECT_EQ(t->ModoCadastro, 1);
         EXPECT_EQ(t->edtCadastro->text(), "");
+        EXPECT_EQ(t->query1->field("DESCRICAO").asString().toUpper(), QStringLiteral("SEM CÓDIGO"));
 
+        memo->setPlainText(QString());
         digitarCodigo(*t, QString::fromUtf8(c.codigo).toLower());
         d.answerOk();
         t->gravar();
@@ -440,8 +443,11 @@ TEST_P(CadastrosFiscais, CodeZeroRoundTrips)
         EXPECT_EQ(d.lastText(), "Cadastro" + faltando);
         EXPECT_EQ(ler(descricao, zero), "<nenhum>");
 
+        // The description typed before the code stays with it.
         digitarCodigo(*t, "0");
         EXPECT_EQ(t->ModoCadastro, 2);
+        EXPECT_EQ(t->query1->field("DESCRICAO").asString(), "VAZIO");
+        preencher("");
         d.answerOk();
         t->gravar();
         EXPECT_EQ(d.lastText(), QString::fromUtf8(c.exigencia) + faltando);

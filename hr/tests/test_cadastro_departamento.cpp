@@ -10,8 +10,10 @@
 #include "hr/ucad_departamento.h"
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +180,94 @@ TEST_P(CadastroDepartamento, LeavingTheCodeField)
         EXPECT_EQ(t->query1->state() == db::DatasetState::Edit, c.carregou) << c.digitado;
         EXPECT_EQ(d.dialogsShown().size(), c.resposta >= 0 ? 1u : 0u) << c.digitado;
     }
+}
+
+// The user types the description first, then a code: only a code that loads
+// a stored record replaces what was typed; a free code, kept or replaced by
+// the system's after the question, keeps it, and the row is stored with it.
+TEST_P(CadastroDepartamento, FieldsTypedBeforeTheCodeStayUnlessItLoadsARecord)
+{
+    struct Caso {
+        const char* digitado;
+        int resposta; // -1: no question expected; 0 "Não"; 1 "Sim"
+        const char* codigo;
+        const char* descricao;
+        bool gravar = false;
+    };
+    // Stored: 1, 2, 3, 5; the next code is 6.
+    const Caso casos[] = {
+        {"10", 1, "10", "FINANCEIRO"},
+        {"10", 0, "6", "FINANCEIRO"},
+        {"2", -1, "2", "DEP 2"},
+        {"4", -1, "4", "FINANCEIRO", true},
+    };
+    departamentos({1, 2, 3, 5});
+    for (const Caso& c : casos) {
+        ScriptedDialogs d;
+        auto t = abrir();
+        QApplication::setActiveWindow(t.get());
+        t->edtdescricao->setFocus();
+        QApplication::processEvents();
+        digitar(t->edtdescricao, "financeiro");
+        t->edtCadastro->setFocus();
+        QApplication::processEvents();
+        if (c.resposta >= 0)
+            d.onDialog(responderSequencia(c.resposta == 1));
+        digitar(t->edtCadastro, c.digitado);
+        t->edtdescricao->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(t->edtCadastro->text(), c.codigo) << c.digitado;
+        EXPECT_EQ(t->edtdescricao->text(), c.descricao) << c.digitado;
+        EXPECT_EQ(d.dialogsShown().size(), c.resposta >= 0 ? 1u : 0u) << c.digitado;
+        if (c.gravar) {
+            t->gravar();
+            EXPECT_EQ(descricaoGravada(4), "FINANCEIRO");
+        }
+    }
+}
+
+// The program's own question boxes, answered as a user answers them: once
+// one closes, the screen is active again and the keys the user types next
+// reach the field that has the focus, not another window or nowhere.
+TEST_P(CadastroDepartamento, KeysTypedRightAfterAQuestionReachTheField)
+{
+    departamentos({1});
+    auto t = abrir();
+    telasteste::mostrar(*t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    const auto digitarNoFoco = [](const QString& texto) {
+        QApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        if (foco)
+            QTest::keyClicks(foco, texto);
+        return foco;
+    };
+    // The out-of-sequence question, raised by the Tab that leaves the code.
+    t->edtCadastro->setFocus();
+    QApplication::processEvents();
+    digitar(t->edtCadastro, "10");
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* pergunta = qobject_cast<Tfrmselecao_cadastro_novo*>(janela);
+        ASSERT_NE(pergunta, nullptr);
+        pergunta->btnSim->click();
+    });
+    QTest::keyClick(t->edtCadastro, Qt::Key_Tab);
+    EXPECT_EQ(digitarNoFoco(QStringLiteral("vendas")), t->edtdescricao);
+    EXPECT_EQ(QApplication::activeWindow(), t.get());
+    EXPECT_EQ(t->edtCadastro->text(), "10");
+    EXPECT_EQ(t->edtdescricao->text(), "VENDAS");
+    // A message box (the required description on F10): the field it names
+    // takes what is typed after "OK".
+    digitar(t->edtdescricao, "");
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* caixa = qobject_cast<QMessageBox*>(janela);
+        ASSERT_NE(caixa, nullptr);
+        caixa->buttons().value(0)->click();
+    });
+    t->runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(digitarNoFoco(QStringLiteral("compras")), t->edtdescricao);
+    EXPECT_EQ(t->edtdescricao->text(), "COMPRAS");
+    EXPECT_EQ(linhas(), 1);
 }
 
 TEST_P(CadastroDepartamento, EmptyOrZeroCodeIsRefusedAndKeepsWhatWasTyped)

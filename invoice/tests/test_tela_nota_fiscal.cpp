@@ -357,6 +357,46 @@ TEST_P(TelaNotaFiscal, SairOnAnUntouchedNewInvoiceClosesWithoutAQuestion)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
 }
 
+// Leaving an invoice with typed changes not saved, by Esc, "Sair" or the
+// window's close button: the user stays, drops them (none of the save's
+// checks run) or saves them (a refused save keeps the screen and the data).
+TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
+{
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair da tela?");
+    const auto notas = [this] { return ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); };
+    testsupport::ScriptedDialogs dialogos; // any other message fails the test
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    digitarCliente(t);
+    // Esc, then stay: the screen and the typed customer remain.
+    dialogos.answer(ui::Button::Cancel);
+    telasteste::tecla(&t, Qt::Key_Escape);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), pergunta);
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+    // The window's close button, then save: the save's first check refuses,
+    // the screen stays with what was typed, nothing is stored.
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(t.close());
+    EXPECT_EQ(dialogos.lastText(), MensagemCampoObrigatorio(QStringLiteral("Modalidade do Frete")));
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.edtcliente->descriptionText(), QStringLiteral("ACME"));
+    EXPECT_EQ(notas(), QStringLiteral("0"));
+    // A date the field refuses, then "Sair", then drop: the field's refusal
+    // does not hold the screen, which closes at once, nothing stored.
+    t.edtdata_emissao->setFocus();
+    telasteste::digitar(t.edtdata_emissao, QStringLiteral("99999999"));
+    dialogos.answer(ui::Button::No);
+    QTest::mouseClick(t.btnSair, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(dialogos.shown().size(), 4u);
+    EXPECT_EQ(dialogos.lastText(), pergunta);
+    EXPECT_EQ(notas(), QStringLiteral("0"));
+}
+
 TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
 {
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

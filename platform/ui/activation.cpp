@@ -10,6 +10,13 @@ namespace ui {
 
 namespace {
 
+// The window a hidden window is giving the activation back to, until it has it.
+QPointer<QWidget>& returningTo()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 class ActivationReturn : public QObject {
 public:
     ActivationReturn(QWidget* window, QWidget* opener) : QObject(window), opener_(opener)
@@ -30,8 +37,13 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && opener_ && opener_->isVisible()) {
+            returningTo() = opener_;
             // After the window system has settled the hiding.
-            QTimer::singleShot(0, opener_, [opener = opener_] { activate(opener); });
+            QTimer::singleShot(0, opener_, [opener = opener_] {
+                if (returningTo() == opener)
+                    returningTo() = nullptr;
+                activate(opener);
+            });
         }
         return false;
     }
@@ -58,9 +70,23 @@ private:
 
 } // namespace
 
+QWidget* activationOwner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (returningTo() && returningTo()->isVisible())
+        return returningTo();
+    return QApplication::activeModalWidget();
+}
+
 void returnActivationOnHide(QWidget* window)
 {
-    QWidget* opener = QApplication::activeWindow();
+    // Opened while no window is active (right after another window closed,
+    // before the activation came back): the window it goes back to.
+    QWidget* opener = activationOwner();
+    for (QObject* child : window->children())
+        if (dynamic_cast<ActivationReturn*>(child))
+            return; // shown again: it already gives it back
     // The application may still name a window already destroyed.
     if (!QApplication::topLevelWidgets().contains(opener))
         return;

@@ -10,5 +10,8 @@ namespace ui {
 
 // The window active now is the one `window` gives the activation back to.
 void returnActivationOnHide(QWidget* window);
+// The window active now or, in the moment after another window closed, the
+// one the activation is going back to: the owner of a window opened now.
+QWidget* activationOwner();
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/activation.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -26,7 +28,13 @@ QMessageBox::Icon qtIcon(Icon icon)
 }
 } // namespace
 
-int DialogService::execDialog(QDialog& dialog) { return dialog.exec(); }
+int DialogService::execDialog(QDialog& dialog)
+{
+    // Closed, it hands the activation back to the window that opened it, so
+    // the keys typed next reach that window's field.
+    returnActivationOnHide(&dialog);
+    return dialog.exec();
+}
 
 DialogService& dialogService()
 {
@@ -67,7 +75,8 @@ std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const MessageReque
 
 Button QtDialogService::message(const MessageRequest& request)
 {
-    const std::unique_ptr<QMessageBox> box = buildMessageBox(request, QApplication::activeWindow());
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(request, activationOwner());
+    returnActivationOnHide(box.get());
     box->exec();
     const QAbstractButton* clicada = box->clickedButton();
     return clicada ? static_cast<Button>(clicada->property("button").toInt()) : request.escapeButton;

@@ -937,7 +937,8 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
                       .toStdString(),
                   esperado)
             << sql;
-    me::Registrar(banco, EmpresaAtual);
+    // The company's own registrations, on the public rows the installation wrote.
+    me::Registrar(banco, EmpresaAtual, false);
     dm->AbrirParametrosEmpresa();
     linhasDaInstalacao();
 
@@ -962,6 +963,11 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
                     "WHERE EMPRESA = :E AND NUMERO = 1"),
               "1350.00|243.00");
     EXPECT_EQ(valor("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200"), "1");
+    // The order billed once by the import; the invoice authorised, it is "Faturado".
+    EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM PEDIDO_VENDA P JOIN "
+                    "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
+                    "P.NUMERO = " + QString::number(pedido.pedido)),
+              "Faturado|3.000");
 
     // The boletos in the remittance: one detail line per title, its due date
     // and amount where the bank's layout places them.

@@ -968,6 +968,10 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
                     "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
                     "P.NUMERO = " + QString::number(pedido.pedido)),
               "Faturado|3.000");
+    // The quote follows its order.
+    EXPECT_EQ(valor("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = " +
+                    QString::number(pedido.orcamento)),
+              "Faturado");
 
     // The boletos in the remittance: one detail line per title, its due date
     // and amount where the bank's layout places them.

@@ -205,6 +205,9 @@ protected:
     // The supplier's invoice 777 typed by hand against the purchase order
     // and closed into stock and a payable.
     void lancarCompraNaTela(int pedidoCompra);
+    // The open receivables and the invoices by customer, as a user opens
+    // them after the sale: both list invoice 1 and its titles.
+    void conferirMapasDaVenda();
     void invariantes(const char* passo)
     {
         const QStringList quebras = me::ConferirInvariantes(banco, EmpresaAtual);
@@ -678,24 +681,8 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
         const me::Remessa remessa = enviarBoletos(destino, 1);
         EXPECT_EQ(remessa.boletos.size(), 2);
     }
-    UsuarioNaTela usuario;
-    // The maps a user opens next, with their defaults and the customer typed.
-    concederAcesso({QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"),
-                    QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_cliente")});
-    {
-        Tfrmrel_mapa_contas_receber_em_aberto_resumido r;
-        r.show();
-        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
-        EXPECT_EQ(QString::number(r.query1->field(QStringLiteral("VALOR")).asDouble(), 'f', 2), "675.00");
-    }
-    {
-        Tfrmrel_mapa_nota_fiscal_venda_por_cliente r;
-        r.show();
-        r.edtcliente->edit->setText(QString::number(me::Cliente));
-        r.edtcliente->buscarDigitado();
-        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
-        EXPECT_EQ(r.query1->field(QStringLiteral("N_NUMERO")).asInt(), 1);
-    }
+    // The maps a user opens next.
+    ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
     invariantes("sale on the invoice screen");
 }
 
@@ -819,6 +806,28 @@ void MesEmpresa::faturarNaTela(int pedido)
     impressao_nota::PausaImpressaoNFe = 2000;
 }
 
+void MesEmpresa::conferirMapasDaVenda()
+{
+    UsuarioNaTela usuario;
+    // The maps a user opens next, with their defaults and the customer typed.
+    concederAcesso({QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"),
+                    QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_cliente")});
+    {
+        Tfrmrel_mapa_contas_receber_em_aberto_resumido r;
+        r.show();
+        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
+        EXPECT_EQ(QString::number(r.query1->field(QStringLiteral("VALOR")).asDouble(), 'f', 2), "675.00");
+    }
+    {
+        Tfrmrel_mapa_nota_fiscal_venda_por_cliente r;
+        r.show();
+        r.edtcliente->edit->setText(QString::number(me::Cliente));
+        r.edtcliente->buscarDigitado();
+        ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
+        EXPECT_EQ(r.query1->field(QStringLiteral("N_NUMERO")).asInt(), 1);
+    }
+}
+
 void MesEmpresa::lancarCompraNaTela(int pedidoCompra)
 {
     RegistrarTelasPurchaseInvoice();
@@ -914,8 +923,8 @@ void MesEmpresa::lancarCompraNaTela(int pedidoCompra)
 // A new user's first month in one go, from a database as the installation
 // leaves it: the registrations the path asks for, the purchase typed by hand
 // into stock and a payable, the cabinets made from it, the quote made into an
-// order and billed on the invoice screen, handed to the companion, and its
-// titles' boletos in the bank's remittance.
+// order and billed on the invoice screen, handed to the companion, its
+// titles' boletos in the bank's remittance, and the maps that list them.
 TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
 {
     const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
@@ -985,6 +994,7 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
         EXPECT_EQ(linhas[linha].mid(120, 6), vencimento);
         EXPECT_EQ(linhas[linha].mid(126, 13), "0000000067500");
     }
+    ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
     invariantes("sale on the invoice screen");
 }
 

@@ -199,6 +199,15 @@ protected:
                          .arg(QLatin1String(tabela)),
                      {{"E", EmpresaAtual}, {"C", QString::fromLatin1(codigo)}, {"D", QString::fromLatin1(descricao)}});
     }
+    // The order billed on the invoice screen into invoice 1 with its
+    // receivable titles, handed to the companion and authorised.
+    void faturarNaTela(int pedido);
+    // The supplier's invoice 777 typed by hand against the purchase order
+    // and closed into stock and a payable.
+    void lancarCompraNaTela(int pedidoCompra);
+    // The open receivables and the invoices by customer, as a user opens
+    // them after the sale: both list invoice 1 and its titles.
+    void conferirMapasDaVenda();
     void invariantes(const char* passo)
     {
         const QStringList quebras = me::ConferirInvariantes(banco, EmpresaAtual);
@@ -665,6 +674,37 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
     me::Comprar(banco, EmpresaAtual, Fixture("nfe_fornecedor.xml"), 100, 5);
     me::Produzir(banco, EmpresaAtual, 4);
     const me::Venda pedido = me::PedirVenda(banco, EmpresaAtual, 3, 450);
+    ASSERT_NO_FATAL_FAILURE(faturarNaTela(pedido.pedido));
+    // The titles' boletos and their remittance.
+    {
+        testsupport::ScriptedDialogs destino;
+        const me::Remessa remessa = enviarBoletos(destino, 1);
+        EXPECT_EQ(remessa.boletos.size(), 2);
+    }
+    // The maps a user opens next.
+    ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
+    invariantes("sale on the invoice screen");
+}
+
+// A new user's purchase typed by hand on the purchase invoice screen: the
+// supplier found by its CNPJ, the header and the item typed, saved, then
+// closed: the stock goes up by the item and the payable is created.
+TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
+{
+    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
+                               "purchase invoice typed by hand with its checks");
+    testsupport::ScriptedDialogs falhas;
+    me::Registrar(banco, EmpresaAtual);
+    dm->AbrirParametrosEmpresa();
+    // The purchase order for the sheet, typed on its screen.
+    const int pedidoCompra = me::PedirCompra(banco, EmpresaAtual, 50, 5);
+    linhasDaInstalacao();
+    ASSERT_NO_FATAL_FAILURE(lancarCompraNaTela(pedidoCompra));
+    invariantes("purchase typed by hand");
+}
+
+void MesEmpresa::faturarNaTela(int pedido)
+{
     // The company bills its customers' orders, as its parameters screen stores the choice.
     me::passos_detalhe::Executar(banco,
                                  "UPDATE PARSIS SET FORMA_FATURAMENTO_NOTA_FISCAL = 'Pedido Cliente' WHERE EMPRESA = :E",
@@ -702,7 +742,7 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
                 lista->close();
                 return;
             }
-            p->edtnumero_pedido->setText(QString::number(pedido.pedido));
+            p->edtnumero_pedido->setText(QString::number(pedido));
             p->FiltrarNumero();
             p->MarcarTodosClick();
             p->btnImportarClick();
@@ -764,13 +804,11 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
     t.close();
     PastaProgramasCompanheiros.clear();
     impressao_nota::PausaImpressaoNFe = 2000;
+}
 
-    // The titles' boletos and their remittance.
-    {
-        testsupport::ScriptedDialogs destino;
-        const me::Remessa remessa = enviarBoletos(destino, 1);
-        EXPECT_EQ(remessa.boletos.size(), 2);
-    }
+void MesEmpresa::conferirMapasDaVenda()
+{
+    UsuarioNaTela usuario;
     // The maps a user opens next, with their defaults and the customer typed.
     concederAcesso({QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"),
                     QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_cliente")});
@@ -788,22 +826,10 @@ TEST_P(MesEmpresa, TheSaleBilledOnTheInvoiceScreenReachesTheCompanionAndTheMaps)
         ASSERT_TRUE(r.PrepararRelatorio()) << usuario.vistas().join('\n').toStdString();
         EXPECT_EQ(r.query1->field(QStringLiteral("N_NUMERO")).asInt(), 1);
     }
-    invariantes("sale on the invoice screen");
 }
 
-// A new user's purchase typed by hand on the purchase invoice screen: the
-// supplier found by its CNPJ, the header and the item typed, saved, then
-// closed: the stock goes up by the item and the payable is created.
-TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
+void MesEmpresa::lancarCompraNaTela(int pedidoCompra)
 {
-    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
-                               "purchase invoice typed by hand with its checks");
-    testsupport::ScriptedDialogs falhas;
-    me::Registrar(banco, EmpresaAtual);
-    dm->AbrirParametrosEmpresa();
-    // The purchase order for the sheet, typed on its screen.
-    const int pedidoCompra = me::PedirCompra(banco, EmpresaAtual, 50, 5);
-    linhasDaInstalacao();
     RegistrarTelasPurchaseInvoice();
     concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
     UsuarioNaTela usuario;
@@ -893,7 +919,83 @@ TEST_P(MesEmpresa, APurchaseInvoiceTypedByHandClosesIntoStockAndAPayable)
     EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS INTEGER) FROM PEDIDO_COMPRA P JOIN IT_PEDIDO_COMPRA I ON "
                     "I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E"),
               "Faturado|50");
+}
+// A new user's first month in one go, from a database as the installation
+// leaves it: the registrations the path asks for, the purchase typed by hand
+// into stock and a payable, the cabinets made from it, the quote made into an
+// order and billed on the invoice screen, handed to the companion, its
+// titles' boletos in the bank's remittance, and the maps that list them.
+TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
+{
+    const me::TempoDoMes tempo(engine() == testsupport::Engine::Server ? "server" : "embedded",
+                               "first month from an empty database");
+    testsupport::ScriptedDialogs falhas;
+    // What the installation wrote and nothing of the company's own yet.
+    for (const auto& [sql, esperado] :
+         {std::pair{"SELECT NOME FROM PAIS WHERE CADASTRO = 1058", "BRASIL"},
+          std::pair{"SELECT NOME || '/' || ESTADO FROM CIDADE WHERE CADASTRO = 4106902", "CURITIBA/PR"},
+          std::pair{"SELECT COUNT(*) FROM MODELO_DOCUMENTO_FISCAL WHERE CADASTRO = '55'", "1"},
+          std::pair{"SELECT COUNT(*) FROM MODALIDADE_FRETE WHERE CADASTRO = 9", "1"},
+          std::pair{"SELECT (SELECT COUNT(*) FROM CLIENTE WHERE EMPRESA = :E) + (SELECT COUNT(*) FROM FORNECEDOR "
+                    "WHERE EMPRESA = :E) + (SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E) + (SELECT COUNT(*) FROM "
+                    "NOTA WHERE EMPRESA = :E) + (SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E) FROM RDB$DATABASE",
+                    "0"}})
+        EXPECT_EQ(ler(QString::fromLatin1(sql), QString::fromLatin1(sql).contains(QLatin1String(":E"))
+                                                     ? QVariantMap{{"E", EmpresaAtual}}
+                                                     : QVariantMap{})
+                      .toStdString(),
+                  esperado)
+            << sql;
+    // The company's own registrations, on the public rows the installation wrote.
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    linhasDaInstalacao();
+
+    // The sheet bought: the order typed on its screen, the supplier's invoice by hand.
+    const int pedidoCompra = me::PedirCompra(banco, EmpresaAtual, 50, 5);
+    ASSERT_NO_FATAL_FAILURE(lancarCompraNaTela(pedidoCompra));
     invariantes("purchase typed by hand");
+    // The four cabinets the 50 kg make.
+    me::Produzir(banco, EmpresaAtual, 4);
+    EXPECT_EQ(valor("SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM (SELECT * FROM PRODUTO "
+                    "WHERE EMPRESA = :E AND CADASTRO IN (100, 200) ORDER BY CADASTRO)"),
+              "100:0.000 200:4.000");
+    invariantes("production");
+
+    // The quote approved and made into the order, billed on the invoice screen.
+    const me::Venda pedido = me::PedirVenda(banco, EmpresaAtual, 3, 450);
+    EXPECT_EQ(valor("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = " +
+                    QString::number(pedido.orcamento)),
+              "Aprovado");
+    ASSERT_NO_FATAL_FAILURE(faturarNaTela(pedido.pedido));
+    EXPECT_EQ(valor("SELECT CAST(TOTAL AS NUMERIC(15,2)) || '|' || CAST(VALOR_ICMS AS NUMERIC(15,2)) FROM NOTA "
+                    "WHERE EMPRESA = :E AND NUMERO = 1"),
+              "1350.00|243.00");
+    EXPECT_EQ(valor("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200"), "1");
+    // The order billed once by the import; the invoice authorised, it is "Faturado".
+    EXPECT_EQ(valor("SELECT P.STATUS || '|' || CAST(I.QUANTIDADE_FATURADA AS NUMERIC(15,3)) FROM PEDIDO_VENDA P JOIN "
+                    "IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO WHERE P.EMPRESA = :E AND "
+                    "P.NUMERO = " + QString::number(pedido.pedido)),
+              "Faturado|3.000");
+    // The quote follows its order.
+    EXPECT_EQ(valor("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = " +
+                    QString::number(pedido.orcamento)),
+              "Faturado");
+
+    // The boletos in the remittance: one detail line per title, its due date
+    // and amount where the bank's layout places them.
+    testsupport::ScriptedDialogs destino;
+    const me::Remessa remessa = enviarBoletos(destino, 1);
+    ASSERT_EQ(remessa.boletos.size(), 2);
+    const QStringList linhas = LerArquivoBanco(remessa.arquivo);
+    ASSERT_EQ(linhas.size(), 4);
+    for (const auto& [linha, vencimento] : {std::pair{1, "301226"}, std::pair{2, "270127"}}) {
+        EXPECT_EQ(linhas[linha].left(1), "1");
+        EXPECT_EQ(linhas[linha].mid(120, 6), vencimento);
+        EXPECT_EQ(linhas[linha].mid(126, 13), "0000000067500");
+    }
+    ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
+    invariantes("sale on the invoice screen");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -111,7 +111,7 @@ QStringList Linhas(const db::Database& banco, const QString& sql, int empresa)
 
 using namespace passos_detalhe;
 
-void Registrar(const db::Database& banco, int empresa)
+void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
 {
     const QVariantMap e{{"E", empresa}};
     // The company as its parameters screen keeps it: name, CNPJ, state
@@ -129,26 +129,28 @@ void Registrar(const db::Database& banco, int empresa)
              "Industrial - Transformação', 'JOSE CONTADOR', '111.444.777-35', 'PR-012345/O-1', "
              "'contador@escritorio.com.br', 4106902) MATCHING (EMPRESA)",
              {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
-    // Shared tables: the places and fiscal models the month names.
-    Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
-    Executar(banco,
-             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4209102, "
-             "'JOINVILLE', 'SC', 1058, 42) MATCHING (CADASTRO)",
-             {});
-    Executar(banco,
-             "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4106902, "
-             "'CURITIBA', 'PR', 1058, 41) MATCHING (CADASTRO)",
-             {});
-    Executar(banco,
-             "UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
-             "ELETRONICA') MATCHING (CADASTRO)",
-             {});
-    // The payment indicator of documents paid in instalments, a shared
-    // table the user fills (the freight modalities come with the installation).
-    Executar(banco,
-             "UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, INATIVO) "
-             "VALUES (:I, 'PAGAMENTO A PRAZO', 1, '1') MATCHING (CADASTRO)",
-             {{"I", IndicadorPagamentoPrazo}});
+    if (tabelasPublicas) {
+        // Shared tables: the places and fiscal models the month names.
+        Executar(banco, "UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)", {});
+        Executar(banco,
+                 "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4209102, "
+                 "'JOINVILLE', 'SC', 1058, 42) MATCHING (CADASTRO)",
+                 {});
+        Executar(banco,
+                 "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, PAIS, CODIGO_ESTADO_IBGE) VALUES (4106902, "
+                 "'CURITIBA', 'PR', 1058, 41) MATCHING (CADASTRO)",
+                 {});
+        Executar(banco,
+                 "UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+                 "ELETRONICA') MATCHING (CADASTRO)",
+                 {});
+        // The payment indicator of documents paid in instalments, a shared
+        // table the user fills (the freight modalities come with the installation).
+        Executar(banco,
+                 "UPDATE OR INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, INATIVO) "
+                 "VALUES (:I, 'PAGAMENTO A PRAZO', 1, '1') MATCHING (CADASTRO)",
+                 {{"I", IndicadorPagamentoPrazo}});
+    }
     // The chart of accounts as its screen stores each account (active,
     // listed in the result statement, not in the expense map): the first
     // levels the cash-flow statement sums, receipts and expenses, and the

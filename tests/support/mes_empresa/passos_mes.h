@@ -40,8 +40,10 @@ inline const QString CnpjFornecedor = QStringLiteral("11.222.333/0001-81");
 // accounts, natures and units, and the parties and items of the month
 // (Armario with its composition), each as its screen stores it: a company
 // made by steps 1-6 alone holds what the month's fiscal files and reports
-// read.
-void Registrar(const db::Database& banco, int empresa);
+// read. `tabelasPublicas` also writes the shared rows the month names
+// (places, the NF-e model, the instalment payment indicator) for a database
+// made without the installation's public tables.
+void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas = true);
 
 // Step 2: a purchase order for Chapa; the supplier's NF-e file read,
 // matched and written into a purchase entry; the entry closed.

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "frames/protocolo_pesquisa.h"
+#include "services/mensagens.h"
 #include "frames/uconsulta.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -754,6 +755,7 @@ void TfrmConsultaBase::selecionarOrdem(int ordem)
 
 void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
+    const QString pesquisaAnterior = TextoPesquisa;
     if (!janela_->declaracao().caixaOrdemImediata)
         ordemDasCaixas();
     const int ordem = janela_->ordem();
@@ -796,7 +798,39 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
         grade->setFocus();
         return;
     }
+    const QString naoEncontrado = emVigor >= 0 ? janela_->ordens().at(emVigor).naoEncontrado : QString();
+    if (naoEncontrado.isEmpty()) {
+        listar();
+        return;
+    }
+    const QString digitado = TextoPesquisa;
+    const int anterior = janela_->codigoAtual();
     listar();
+    if (linhaComecaCom(coluna, digitado))
+        return;
+    MensagemAtencao(naoEncontrado);
+    // Back to the list and the row the user had.
+    TextoPesquisa = janela_->listar(pesquisaAnterior);
+    for (int linha = 0; linha < janela_->rowCount(); ++linha)
+        if (janela_->codigo(linha) == anterior) {
+            janela_->setCurrentRow(linha);
+            break;
+        }
+    mostrarLinhaAtual();
+    grade->setFocus();
+}
+
+bool TfrmConsultaBase::linhaComecaCom(const QString& coluna, const QString& texto) const
+{
+    const int linha = janela_->currentRow();
+    const int indice = janela_->columnIndex(coluna);
+    if (linha < 0 || indice < 0)
+        return false;
+    const QVariant v = janela_->value(linha, indice);
+    const QString valor = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                              : v.toString();
+    return valor.startsWith(texto.trimmed());
 }
 
 void TfrmConsultaBase::escolher()

@@ -62,6 +62,9 @@ struct OrdemConsulta {
     // This order's direction: -1 as the lookup's (DeclaracaoConsulta::
     // decrescente), 0 ascending, 1 from the highest value down.
     int decrescente = -1;
+    // Set: a typed value that no row of this order starts with shows this
+    // message and the list stays as it was.
+    QString naoEncontrado;
 };
 
 // What a lookup with a statement of its own is asked for (see
@@ -297,6 +300,8 @@ public:
 
     // A typed search as the key "*", a digit or a letter starts it.
     void pesquisaDigitada(QChar tecla);
+    // The current row's value in that column starts with the text.
+    bool linhaComecaCom(const QString& coluna, const QString& texto) const;
     // Lists again from TextoPesquisa with the options in force.
     void listar();
     void escolher();         // "Voltar", Enter, double click

@@ -257,6 +257,15 @@ ResultadoDevolucaoNota ImportaNotaDevolucao(const db::Database& banco, const imp
             item.insert(QStringLiteral("SERIE"), d.serie);
             item.insert(QStringLiteral("NUMERO"), inclusao.numero);
             inserirDevolucao(tr, "IT_NOTA", colunasItem, item);
+            // The product takes the fiscal classification the goods came with.
+            if (item.contains(QStringLiteral("CLASSIFICACAO_FISCAL"))) {
+                db::Query classificacao(tr, QStringLiteral("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = :C WHERE "
+                                                           "EMPRESA = :E AND CADASTRO = :P"));
+                classificacao.setValue(QStringLiteral("C"), item.value(QStringLiteral("CLASSIFICACAO_FISCAL")));
+                classificacao.setInt(QStringLiteral("E"), p.empresa);
+                classificacao.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+                classificacao.execute();
+            }
         }
         tr.commit();
         r.numero = inclusao.numero;

@@ -150,8 +150,11 @@ TEST_P(DevolucaoNota, NewPendingInvoiceWithReferenceAndItems)
                   "NUMERO = 1 ORDER BY SEQ)",
                   {{"E", EmpresaAtual}}),
               "1;10;2;5102;61091001;12|2;20;4;5202;61091002;12");
-    // The product register and the source are untouched.
-    EXPECT_EQ(ler("SELECT LIST(CLASSIFICACAO_FISCAL) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "00,00");
+    // Each product takes the item's fiscal classification; the source is untouched.
+    EXPECT_EQ(ler("SELECT LIST(CADASTRO || ':' || CLASSIFICACAO_FISCAL, ' ') FROM (SELECT CADASTRO, "
+                  "CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)",
+                  {{"E", EmpresaAtual}}),
+              "10:61091000 20:61091000");
     EXPECT_EQ(ler("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND NUMERO = 42", {{"E", origem}}), "NFE Autorizada");
 
     // The next one follows; with numbers running over every company it follows the highest of all

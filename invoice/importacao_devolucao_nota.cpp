@@ -11,6 +11,7 @@
 #include "services/parsis.h"
 
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -212,8 +213,10 @@ ResultadoDevolucaoNota ImportaNotaDevolucao(const db::Database& banco, const imp
         cab.insert(QStringLiteral("FINALIDADE_EMISSAO_NFE"), nat("DEVOLUCAO").asString() == QLatin1String("2")
                                                                  ? QStringLiteral("Devolução")
                                                                  : QStringLiteral("Normal"));
-        // The source's rate as it stands.
-        cab.insert(QStringLiteral("ALIQUOTA_ICMS"), origem.field(QStringLiteral("ALIQUOTA_ICMS")).value());
+        // The header carries a whole rate, a half going to the even one.
+        const db::Field aliquota = origem.field(QStringLiteral("ALIQUOTA_ICMS"));
+        cab.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                   aliquota.isNull() ? QVariant() : QVariant(std::nearbyint(aliquota.asDouble())));
         // What a new invoice starts with.
         cab.insert(QStringLiteral("EMPRESA"), p.empresa);
         cab.insert(QStringLiteral("SERIE"), d.serie);
@@ -254,6 +257,15 @@ ResultadoDevolucaoNota ImportaNotaDevolucao(const db::Database& banco, const imp
             item.insert(QStringLiteral("SERIE"), d.serie);
             item.insert(QStringLiteral("NUMERO"), inclusao.numero);
             inserirDevolucao(tr, "IT_NOTA", colunasItem, item);
+            // The product takes the fiscal classification the goods came with.
+            if (item.contains(QStringLiteral("CLASSIFICACAO_FISCAL"))) {
+                db::Query classificacao(tr, QStringLiteral("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = :C WHERE "
+                                                           "EMPRESA = :E AND CADASTRO = :P"));
+                classificacao.setValue(QStringLiteral("C"), item.value(QStringLiteral("CLASSIFICACAO_FISCAL")));
+                classificacao.setInt(QStringLiteral("E"), p.empresa);
+                classificacao.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+                classificacao.execute();
+            }
         }
         tr.commit();
         r.numero = inclusao.numero;

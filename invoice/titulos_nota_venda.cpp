@@ -65,6 +65,10 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
     db::Transaction trreceber(nota.trgeral.database(), {"read_committed", "rec_version", "nowait"});
     trreceber.start();
     try {
+        // Once authorised, the instalments the user kept in staging become
+        // the titles; they are never generated again from the due days.
+        if (modo == TabelaParcelas::Receber && ParametroAtivo(QStringLiteral("GERAR_FINANCEIRO_AUTORIZA_NOTA")))
+            TransferirParcelasNota(trreceber, d.chave);
         if (VerificarParcelasGeradas(trreceber, modo, d.chave)) {
             DadosComissaoTitulos c;
             c.comissao = gerados.comissao;

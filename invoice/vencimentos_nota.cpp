@@ -51,13 +51,17 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
     if (entradaPropria && Confirmar(QStringLiteral("Deseja gerar os títulos a pagar da NF-e de entrada?")) &&
         !titulos_pagar_nota::GerarTitulosPagarNotaEntrada(nota, escolherFornecedor))
         return std::nullopt;
-    if (!entradaPropria && statusRecusaVencimento(status)) {
+    // Goods that came back on an authorised return owe nothing: the form
+    // opens on whatever titles there are, none are made.
+    const bool devolvida =
+        !entradaPropria && NotaDevolvida(nota.trgeral, nota.empresa(), f("IDENTIFICACAO_XML").asString());
+    if (!entradaPropria && !devolvida && statusRecusaVencimento(status)) {
         MensagemAtencao(QStringLiteral("A Nota Fiscal Nº ") + QString::number(numero) +
                         QStringLiteral(" encontra-se com o Status \"") + status +
                         QStringLiteral("\". Impossível Gerar os Vencimentos da Nota Fiscal."));
         return std::nullopt;
     }
-    if (!entradaPropria && !prazos_nota::VerificarPrazosVencimento(nota))
+    if (!entradaPropria && !devolvida && !prazos_nota::VerificarPrazosVencimento(nota))
         return std::nullopt;
     DocumentoVencimento d;
     d.chave = {nota.empresa(), QStringLiteral("NF"), f("CLIENTE").asInt(), numero, f("SERIE").asInt()};
@@ -76,7 +80,7 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
     tr.ensureActive();
     d.situacaoTitulo = situacaoInstrucao(tr, d.chave.empresa, d.instrucaoCobranca);
     // An own entry invoice has no receivables to add up.
-    if (entradaPropria) {
+    if (entradaPropria || devolvida) {
         d.valorTotal = 0.0;
         return d;
     }

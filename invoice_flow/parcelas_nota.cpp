@@ -182,6 +182,46 @@ int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveP
     return q.isEmpty() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();
 }
 
+bool NotaDevolvida(db::Transaction& tr, int empresa, const QString& chaveAcesso)
+{
+    if (chaveAcesso.trimmed().isEmpty())
+        return false;
+    db::Query q(tr, QStringLiteral("SELECT COUNT(I.NUMERO) TOTAL FROM IT_NOTA_REFERENCIADA I LEFT JOIN NOTA N "
+                                   "USING (EMPRESA, SERIE, NUMERO) WHERE I.EMPRESA = :EMPRESA AND "
+                                   "I.IDENTIFICACAO_ARQUIVO_XML = :CHAVE_ACESSO AND N.STATUS = 'NFE Autorizada' "
+                                   "AND N.FINALIDADE_EMISSAO_NFE = :FINALIDADE"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setString(QStringLiteral("CHAVE_ACESSO"), chaveAcesso);
+    q.setString(QStringLiteral("FINALIDADE"), QStringLiteral("Devolução"));
+    q.open();
+    return q.field(QStringLiteral("TOTAL")).asInt() > 0;
+}
+
+int TransferirParcelasNota(db::Transaction& tr, const ChaveParcelas& chave)
+{
+    if (VerificarParcelasGeradas(tr, TabelaParcelas::Receber, chave))
+        return 0;
+    const QString condicao = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = "
+                                            ":NUMERO AND SERIE = :SERIE");
+    auto copiar = [&](const QString& destino, const QString& origem, const QStringList& colunas) {
+        const QString lista = colunas.join(QStringLiteral(", "));
+        db::Query q(tr, QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" (") + lista +
+                            QStringLiteral(") SELECT ") + lista + QStringLiteral(" FROM ") + origem + condicao);
+        definirNotaParcelas(q, chave);
+        q.execute();
+        return q.rowsAffected();
+    };
+    const int parcelas = copiar(QStringLiteral("RECEBER"), QStringLiteral("IT_NOTA_PARCELA"), ColunasParcela());
+    if (parcelas == 0)
+        return 0;
+    copiar(QStringLiteral("IT_RECEBER"), QStringLiteral("IT_NOTA_PARCELA_PAGAMENTO"), ColunasPagamentoParcela());
+    // The staging rows' delete trigger takes their payments with them.
+    db::Query apagar(tr, QStringLiteral("DELETE FROM IT_NOTA_PARCELA") + condicao);
+    definirNotaParcelas(apagar, chave);
+    apagar.execute();
+    return parcelas;
+}
+
 // ---- The titles of an invoice ----
 
 namespace {

@@ -54,6 +54,15 @@ bool VerificarParcelasGeradas(db::Transaction& tr, TabelaParcelas modo, const Ch
 // than chave.cliente; 0 when there are none.
 int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave);
 
+// Whether an authorised return invoice references the invoice by its access
+// key: the goods came back, so it owes nothing.
+bool NotaDevolvida(db::Transaction& tr, int empresa, const QString& chaveAcesso);
+// Hands the staging instalments of an authorised invoice (and their
+// payments) over to RECEBER / IT_RECEBER, so the receivable titles are the
+// ones the user edited; nothing moves once the invoice has titles there.
+// Returns the number of instalments moved.
+int TransferirParcelasNota(db::Transaction& tr, const ChaveParcelas& chave);
+
 // ---- The titles of an invoice ----
 
 // An invoice item as its titles read it, with its nature's switches.

@@ -27,6 +27,7 @@ namespace {
 
 const QStringList colunasGravadasAlteracao{
     QStringLiteral("CONTATO"),
+    QStringLiteral("NOTA_ENTRADA"),
     QStringLiteral("NUMERO_PEDIDO"),
     QStringLiteral("REPRESENTANTE"),
     QStringLiteral("NOME_REPRESENTANTE"),
@@ -47,7 +48,7 @@ const QStringList colunasMostradasAlteracao{
     QStringLiteral("CIDADE_CLIENTE"),  QStringLiteral("ESTADO_CLIENTE"),   QStringLiteral("NATUREZA_OPERACAO"),
     QStringLiteral("DESCRICAO_NATUREZA_OPERACAO"), QStringLiteral("EMISSAO"), QStringLiteral("DATA_SAIDA"),
     QStringLiteral("HORA_SAIDA"),      QStringLiteral("STATUS"),           QStringLiteral("NSU_NOTA_FISCAL"),
-    QStringLiteral("NOTA_ENTRADA"),    QStringLiteral("TRANSPORTADORA"),   QStringLiteral("NOME_TRANSPORTADORA"),
+    QStringLiteral("TRANSPORTADORA"),  QStringLiteral("NOME_TRANSPORTADORA"),
     QStringLiteral("PLACA"),           QStringLiteral("UF_PLACA"),         QStringLiteral("ESPECIE"),
     QStringLiteral("MARCA"),           QStringLiteral("NOME_MOTORISTA"),   QStringLiteral("VOLUME"),
     QStringLiteral("PESO_BRUTO"),      QStringLiteral("PESO_LIQUIDO"),     QStringLiteral("VALOR_FRETE"),
@@ -119,7 +120,6 @@ Tfrmmov_nota_fiscal_venda_alteracao::Tfrmmov_nota_fiscal_venda_alteracao(QWidget
     juntarNaLinha(edtemissao->parentWidget(), status);
     cbnota_entrada = adicionarMarcador(QStringLiteral("Nota Fiscal de Entrada"), QStringLiteral("NOTA_ENTRADA"));
     cbnota_entrada->setObjectName(QStringLiteral("cbnota_entrada"));
-    cbnota_entrada->setEnabled(false);
     juntarNaLinha(edtemissao->parentWidget(), cbnota_entrada);
     edttransportadora = adicionarMostrado(QStringLiteral("Transportadora"), QStringLiteral("TRANSPORTADORA"));
     juntarNaLinha(edttransportadora,

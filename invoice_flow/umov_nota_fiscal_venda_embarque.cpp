@@ -33,15 +33,12 @@ QStringList colunasEmbarque()
 
 bool EmbarqueRecusado(const QString& status)
 {
-    static const QStringList recusados{QStringLiteral("Cancelada"), QStringLiteral("NFE Cancelada"),
-                                       QStringLiteral("NFE Inutilizada"), QStringLiteral("NFE Denegada")};
-    return recusados.contains(status.trimmed());
+    return status.trimmed() == QLatin1String("Cancelada");
 }
 
-QStringList ColunasGravadasEmbarque(const QString& status)
+QStringList ColunasGravadasEmbarque()
 {
-    // The authorised NF-e already states exit, carrier and vehicle.
-    return status.trimmed() == StatusNotaAutorizada ? colunasMotorista : colunasEmbarque();
+    return colunasEmbarque();
 }
 
 Tfrmmov_nota_fiscal_venda_embarque::Tfrmmov_nota_fiscal_venda_embarque(QWidget* parent)
@@ -127,11 +124,6 @@ void Tfrmmov_nota_fiscal_venda_embarque::registroCarregado()
 {
     const QString status = textoNota(QStringLiteral("STATUS"));
     lblstatus->setText(status);
-    definirColunasGravadas(ColunasGravadasEmbarque(status));
-    const bool autorizada = status == StatusNotaAutorizada;
-    for (QWidget* campo : std::initializer_list<QWidget*>{edtdata_saida, edthora_saida, edttransportadora, edtplaca,
-                                                          edtuf_placa})
-        campo->setEnabled(!autorizada);
 }
 
 bool Tfrmmov_nota_fiscal_venda_embarque::verificarCampos()

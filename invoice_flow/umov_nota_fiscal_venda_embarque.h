@@ -2,13 +2,13 @@
 // "Lançamento das Notas Fiscais de Embarque...": the shipping data of an
 // issued sales invoice (exit date and time, carrier with its data copied into
 // the invoice, plate and driver). Only those columns of the invoice are
-// written; once the NF-e is authorised, only the driver's name and document.
+// written.
 #include "invoice_flow/tela_nota_emitida.h"
 
 // The statuses whose invoices take no shipping data.
 bool EmbarqueRecusado(const QString& status);
-// The NOTA columns the save writes for an invoice in that status.
-QStringList ColunasGravadasEmbarque(const QString& status);
+// The NOTA columns the save writes.
+QStringList ColunasGravadasEmbarque();
 
 class Tfrmmov_nota_fiscal_venda_embarque : public TelaNotaEmitida {
     Q_OBJECT

@@ -198,22 +198,11 @@ ParcelaNota VencimentoNota::NovaParcela()
 
 bool VencimentoNota::VerificarNotaDevolvida()
 {
-    if (chaveAcesso_.trimmed().isEmpty())
+    if (!NotaDevolvida(tr_, doc_.chave.empresa, chaveAcesso_))
         return false;
-    db::Query q(tr_, QStringLiteral("SELECT COUNT(I.NUMERO) TOTAL FROM IT_NOTA_REFERENCIADA I LEFT JOIN NOTA N "
-                                    "USING (EMPRESA, SERIE, NUMERO) WHERE I.EMPRESA = :EMPRESA AND "
-                                    "I.IDENTIFICACAO_ARQUIVO_XML = :CHAVE_ACESSO AND N.STATUS = 'NFE Autorizada' "
-                                    "AND N.FINALIDADE_EMISSAO_NFE = :FINALIDADE"));
-    q.setInt(QStringLiteral("EMPRESA"), doc_.chave.empresa);
-    q.setString(QStringLiteral("CHAVE_ACESSO"), chaveAcesso_);
-    q.setString(QStringLiteral("FINALIDADE"), QStringLiteral("Devolução"));
-    q.open();
-    if (q.field(QStringLiteral("TOTAL")).asInt() > 0) {
-        MensagemAtencao(QStringLiteral("A Nota Fiscal já foi devolvida.\rImpossível lançar os vencimentos na Nota "
-                                       "Fiscal."));
-        return true;
-    }
-    return false;
+    MensagemAtencao(QStringLiteral("A Nota Fiscal já foi devolvida.\rImpossível lançar os vencimentos na Nota "
+                                   "Fiscal."));
+    return true;
 }
 
 QDate VencimentoNota::VencimentoPorDias(const QDate& emissao, int dias, bool diaFaturamento)

@@ -131,8 +131,9 @@ TEST_P(DevolucaoNota, NewPendingInvoiceWithReferenceAndItems)
     EXPECT_EQ(nota("STATUS") + "/" + nota("STATUS_FATURAMENTO"), "Pendente/Pendente");
     EXPECT_EQ(nota("NSU_NOTA_FISCAL"), "1");
     EXPECT_TRUE(nota("EMISSAO").startsWith("13/12/2026"));
-    // The rate as it stands; a nature without commission writes 0 and keeps the kind.
-    EXPECT_EQ(nota("ALIQUOTA_ICMS") + "/" + nota("COMISSAO") + "/" + nota("TIPO_COMISSAO"), "17.5/0/Fatura");
+    // A whole rate, the half to the even one; a nature without commission
+    // writes 0 and keeps the kind.
+    EXPECT_EQ(nota("ALIQUOTA_ICMS") + "/" + nota("COMISSAO") + "/" + nota("TIPO_COMISSAO"), "18/0/Fatura");
     EXPECT_EQ(nota("FINALIDADE_EMISSAO_NFE"), "Devolução");
     EXPECT_EQ(nota("CLIENTE") + "/" + nota("NOME_CLIENTE") + "/" + nota("NOME_REPRESENTANTE"), "5/DEVOLVE/REP");
     EXPECT_EQ(nota("TOTAL") + "/" + nota("OBSERVACAO_EXTRA_01"), "250/OBS");
@@ -149,13 +150,18 @@ TEST_P(DevolucaoNota, NewPendingInvoiceWithReferenceAndItems)
                   "NUMERO = 1 ORDER BY SEQ)",
                   {{"E", EmpresaAtual}}),
               "1;10;2;5102;61091001;12|2;20;4;5202;61091002;12");
-    // The product register and the source are untouched.
-    EXPECT_EQ(ler("SELECT LIST(CLASSIFICACAO_FISCAL) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "00,00");
+    // Each product takes the item's fiscal classification; the source is untouched.
+    EXPECT_EQ(ler("SELECT LIST(CADASTRO || ':' || CLASSIFICACAO_FISCAL, ' ') FROM (SELECT CADASTRO, "
+                  "CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO)",
+                  {{"E", EmpresaAtual}}),
+              "10:61091000 20:61091000");
     EXPECT_EQ(ler("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND NUMERO = 42", {{"E", origem}}), "NFE Autorizada");
 
     // The next one follows; with numbers running over every company it follows the highest of all
     // (a series of this test's own: the source company's invoice 600).
+    executar("UPDATE NOTA SET ALIQUOTA_ICMS = 16.5 WHERE EMPRESA = :E AND NUMERO = 42", {{"E", origem}});
     EXPECT_EQ(ImportaNotaDevolucao(banco, escolha(), parametros()).numero, 2);
+    EXPECT_EQ(nota("ALIQUOTA_ICMS", 2), "16");
     executar("UPDATE NOTA SET SERIE = 977, NUMERO = 600 WHERE EMPRESA = :E AND NUMERO = 42", {{"E", origem}});
     executar("UPDATE IT_NOTA SET SERIE = 977, NUMERO = 600 WHERE EMPRESA = :E AND NUMERO = 42", {{"E", origem}});
     importacao::DevolucaoEscolhida d = escolha977();

@@ -151,6 +151,96 @@ TEST_P(BotaoVencimento, RefusesClosedInvoicesAndTitlesOfAnotherCustomer)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "1");
 }
 
+// An invoice an authorised return names by its access key owes nothing:
+// "Vencto" opens the form and makes no title, whatever its status; a return
+// still pending does not count.
+TEST_P(BotaoVencimento, InvoiceCoveredByAnAuthorisedReturnGetsNoTitles)
+{
+    nota("Faturada");
+    const QString chave = QStringLiteral("42240300000000000000550010000000071000000070");
+    executar("UPDATE NOTA SET IDENTIFICACAO_XML = :K WHERE EMPRESA = :E AND NUMERO = 7",
+             {{"E", EmpresaAtual}, {"K", chave}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, EMISSAO, FINALIDADE_EMISSAO_NFE) VALUES "
+             "(:E, 1, 8, 1, 'NFE Autorizada', '2024-03-05', 'Devolução')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) VALUES "
+             "(:E, 1, 8, 1, :K)",
+             {{"E", EmpresaAtual}, {"K", chave}});
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    struct Caso {
+        const char* statusNota;
+        const char* statusDevolucao;
+        const char* titulos;
+    } casos[] = {
+        {"Faturada", "NFE Autorizada", "0"},
+        {"NFE Autorizada", "NFE Autorizada", "0"},
+        // The status refusal does not stop an invoice that came back.
+        {"NFE Denegada", "NFE Autorizada", "0"},
+        {"Faturada", "Pendente", "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.statusNota) + " / " + c.statusDevolucao);
+        executar("UPDATE NOTA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 7",
+                 {{"E", EmpresaAtual}, {"S", c.statusNota}});
+        executar("UPDATE NOTA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 8",
+                 {{"E", EmpresaAtual}, {"S", c.statusDevolucao}});
+        dialogos.clear();
+        bool abriu = false;
+        dialogos.onDialog([&](QDialog&) {
+            abriu = true;
+            return 0;
+        });
+        EXPECT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+        EXPECT_TRUE(abriu);
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), c.titulos);
+        executar("DELETE FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    }
+}
+
+// With titles made at authorisation, the instalments edited while the
+// invoice was pending become its receivable titles, payments included, once
+// it is authorised; "Vencto" never makes them again from the due days.
+TEST_P(BotaoVencimento, AuthorisedInvoiceTakesItsEditedStagingInstalments)
+{
+    nota("Pendente");
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    dialogos.onDialog([](QDialog&) { return 0; });
+    ASSERT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "3");
+    // The user's edits: a later first due date, the second one cut and a
+    // payment on it.
+    executar("UPDATE IT_NOTA_PARCELA SET VENCIMENTO = '2024-04-15', DIAS = 45 WHERE EMPRESA = :E AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE IT_NOTA_PARCELA SET VALOR = 300, SALDO = 200 WHERE EMPRESA = :E AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA_PARCELA_PAGAMENTO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
+             "VALOR) VALUES (:E, 'NF', 1, 7, 1, 2, 1, '2024-03-10', 100)",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos.onDialog([](QDialog&) { return 0; });
+        ASSERT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+        EXPECT_EQ(contar("SELECT LIST(CAST(VALOR AS NUMERIC(15, 2)) || '/' || DIAS || '/' || "
+                         "EXTRACT(DAY FROM VENCIMENTO), ' ') FROM (SELECT VALOR, DIAS, VENCIMENTO FROM RECEBER "
+                         "WHERE EMPRESA = :E ORDER BY SEQ)")
+                      .toStdString(),
+                  "333.34/45/15 300.00/59/29 333.33/89/29");
+        EXPECT_EQ(contar("SELECT SUM(SALDO) FROM RECEBER WHERE EMPRESA = :E AND SEQ = 2"), "200");
+        EXPECT_EQ(contar("SELECT SEQ || ':' || CAST(VALOR AS NUMERIC(15, 2)) FROM IT_RECEBER WHERE EMPRESA = :E"),
+                  "2:100.00");
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), "0");
+    }
+}
+
 // The payment days and the NF-e payment indicator against the natures that
 // do or do not generate titles; the states the check leaves alone.
 TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)

@@ -273,10 +273,12 @@ TEST_P(AlteracaoNotaBanco, SoOContatoMudaOsTitulosSoGanhamAComissao)
     EXPECT_EQ(nota("CENTRO_CUSTO || '|' || PLANO_CONTAS"), QStringLiteral("11|02.01.01.01.001"));
 }
 
-TEST_P(AlteracaoNotaBanco, DatasTransportadoraEEntradaNaoChegamANota)
+// Dates and carrier are shown only; the entry mark is the user's to set.
+TEST_P(AlteracaoNotaBanco, DatasETransportadoraNaoChegamANotaMasAEntradaSim)
 {
     ScriptedDialogs dialogos;
     auto t = abrir();
+    EXPECT_TRUE(t->cbnota_entrada->isEnabled());
     definir(*t, "EMISSAO", QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
     definir(*t, "DATA_SAIDA", QDateTime(QDate(2025, 1, 2), QTime(0, 0)));
     definir(*t, "TRANSPORTADORA", 8);
@@ -286,7 +288,7 @@ TEST_P(AlteracaoNotaBanco, DatasTransportadoraEEntradaNaoChegamANota)
     t->gravar();
     EXPECT_EQ(nota("CAST(EMISSAO AS DATE) || '|' || CAST(DATA_SAIDA AS DATE) || '|' || TRANSPORTADORA || '|' || "
                    "NOME_TRANSPORTADORA || '|' || NOTA_ENTRADA || '|' || NUMERO_PEDIDO"),
-              QStringLiteral("2024-03-01|2024-03-02|3|TRANSP|1|44"));
+              QStringLiteral("2024-03-01|2024-03-02|3|TRANSP|2|44"));
 }
 
 TEST_P(AlteracaoNotaBanco, TituloEmpenhadoNaoMudaEComissaoTravada)

@@ -81,6 +81,30 @@ TEST_P(ConsultaNotas, OrdersStatusFilterAndAnswer)
     dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
     c.pesquisaDigitada(QLatin1Char('2'));
     EXPECT_EQ(c.janela().codigoAtual(), 2);
+    // A value no invoice starts with says so and leaves the row in place.
+    const struct {
+        Qt::Key caixa;
+        char achado, digitado;
+        const char* mensagem;
+    } semNota[] = {{Qt::Key_F2, '2', '5', "Número da Nota Fiscal não Encontrado. Verifique..."},
+                   {Qt::Key_F4, 'B', 'Z', "Nome do Cliente não Encontrado. Verifique..."}};
+    const auto digitar = [&](char tecla) {
+        dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
+        c.pesquisaDigitada(QLatin1Char(tecla));
+    };
+    for (const auto& caso : semNota) {
+        QTest::keyClick(c.grade, caso.caixa);
+        digitar(caso.achado);
+        const int antes = c.janela().codigoAtual();
+        ASSERT_NE(antes, 0);
+        dialogos.clear();
+        dialogos.answerOk();
+        digitar(caso.digitado);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(c.janela().codigoAtual(), antes) << caso.mensagem;
+    }
+    QTest::keyClick(c.grade, Qt::Key_F2);
+    digitar('2');
 
     // Enter answers the number and its series.
     c.janela().setCurrentRow(0);

@@ -69,13 +69,11 @@ protected:
 
 TEST(EmbarqueNotaRegras, StatusEColunasGravadas)
 {
-    for (const char* s : {"Cancelada", "NFE Cancelada", "NFE Inutilizada", "NFE Denegada"})
-        EXPECT_TRUE(EmbarqueRecusado(QString::fromLatin1(s))) << s;
-    for (const char* s : {"Pendente", "NFE Gerada", "NFE Pendente", "Faturada", "NFE Autorizada", ""})
+    EXPECT_TRUE(EmbarqueRecusado(QStringLiteral("Cancelada")));
+    for (const char* s : {"Pendente", "NFE Gerada", "NFE Pendente", "Faturada", "NFE Autorizada", "NFE Cancelada",
+                          "NFE Inutilizada", "NFE Denegada", ""})
         EXPECT_FALSE(EmbarqueRecusado(QString::fromLatin1(s))) << s;
-    EXPECT_EQ(ColunasGravadasEmbarque(QStringLiteral("NFE Autorizada")),
-              (QStringList{"NOME_MOTORISTA", "DOCUMENTO_MOTORISTA"}));
-    const QStringList todas = ColunasGravadasEmbarque(QStringLiteral("Pendente"));
+    const QStringList todas = ColunasGravadasEmbarque();
     EXPECT_EQ(todas.size(), 15);
     for (const char* c : {"DATA_SAIDA", "HORA_SAIDA", "TRANSPORTADORA", "IE_RG_TRANSPORTADORA", "PLACA", "UF_PLACA",
                           "DOCUMENTO_MOTORISTA"})
@@ -90,12 +88,12 @@ TEST_P(EmbarqueNota, CadaStatusGravaOQuePode)
         const char* gravado; // DATA_SAIDA|TRANSPORTADORA|PLACA|NOME_MOTORISTA|DOCUMENTO_MOTORISTA afterwards
     } casos[] = {
         {"Cancelada", true, "2024-03-01|9|AAA1111|ZE|"},
-        {"NFE Cancelada", true, "2024-03-01|9|AAA1111|ZE|"},
-        {"NFE Inutilizada", true, "2024-03-01|9|AAA1111|ZE|"},
-        {"NFE Denegada", true, "2024-03-01|9|AAA1111|ZE|"},
+        // Goods ship on issued invoices whatever their NF-e state.
+        {"NFE Cancelada", false, "2024-04-10|4|BBB2222|MARIO|123.456.789-09"},
+        {"NFE Inutilizada", false, "2024-04-10|4|BBB2222|MARIO|123.456.789-09"},
+        {"NFE Denegada", false, "2024-04-10|4|BBB2222|MARIO|123.456.789-09"},
         {"Pendente", false, "2024-04-10|4|BBB2222|MARIO|123.456.789-09"},
-        // The authorised NF-e keeps its exit, carrier and plate.
-        {"NFE Autorizada", false, "2024-03-01|9|AAA1111|MARIO|123.456.789-09"},
+        {"NFE Autorizada", false, "2024-04-10|4|BBB2222|MARIO|123.456.789-09"},
     };
     int numero = 100;
     for (const auto& c : casos) {
@@ -106,7 +104,8 @@ TEST_P(EmbarqueNota, CadaStatusGravaOQuePode)
         t.show();
         t.carregar(QVariant(numero));
         EXPECT_EQ(t.lblstatus->text(), QString::fromLatin1(c.status));
-        EXPECT_EQ(t.edtplaca->isEnabled(), QString::fromLatin1(c.status) != QLatin1String("NFE Autorizada"));
+        EXPECT_TRUE(t.edtplaca->isEnabled());
+        EXPECT_TRUE(t.edtdata_saida->isEnabled());
         definir(t, "DATA_SAIDA", QDateTime(QDate(2024, 4, 10), QTime(0, 0)));
         definir(t, "TRANSPORTADORA", 4);
         definir(t, "PLACA", QStringLiteral("BBB2222"));
@@ -126,7 +125,7 @@ TEST_P(EmbarqueNota, CadaStatusGravaOQuePode)
             << c.status;
     }
     // One history row per save that went through.
-    EXPECT_EQ(logs(), QStringLiteral("2"));
+    EXPECT_EQ(logs(), QStringLiteral("5"));
 }
 
 TEST_P(EmbarqueNota, TransportadoraCopiadaELimpa)

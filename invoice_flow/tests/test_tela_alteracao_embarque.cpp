@@ -141,14 +141,17 @@ TEST_P(TelaNotaEmitidaTeste, EmbarqueGravaOMotoristaComF10)
     EXPECT_FALSE(t.registroExistente());
     digitarNumero(t, t.edtCadastro, QStringLiteral("7"));
     EXPECT_EQ(t.edtnome_cliente->text().trimmed(), QStringLiteral("ANA"));
-    EXPECT_FALSE(t.edtdata_saida->isEnabled());
+    // The authorised invoice still takes its exit data and plate.
+    focar(t, t.edtplaca);
+    telasteste::digitar(t.edtplaca, QStringLiteral("CCC3333"));
     focar(t, t.edtnome_motorista);
     telasteste::digitar(t.edtnome_motorista, QStringLiteral("MARIO"));
     focar(t, t.edtdocumento_motorista);
     telasteste::digitar(t.edtdocumento_motorista, QStringLiteral("RG 123"));
     pressionar(t, Qt::Key_F10);
     EXPECT_TRUE(dialogos.shown().empty());
-    EXPECT_EQ(nota(7, "NOME_MOTORISTA || '|' || DOCUMENTO_MOTORISTA"), QStringLiteral("MARIO|RG 123"));
+    EXPECT_EQ(nota(7, "PLACA || '|' || NOME_MOTORISTA || '|' || DOCUMENTO_MOTORISTA"),
+              QStringLiteral("CCC3333|MARIO|RG 123"));
     // After the save an empty row waits for the next number.
     EXPECT_FALSE(t.registroExistente());
     EXPECT_EQ(ler(QStringLiteral("SELECT REFERENCIA || '|' || OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E"),

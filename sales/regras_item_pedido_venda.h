@@ -273,6 +273,7 @@ struct ParametrosCamposItem {
     bool utilizaComissaoProduto = false;   // UTILIZA_COMISSAO_PRODUTO
     bool utilizaTabelaPrecoVenda = false;  // UTILIZA_TABELA_PRECO_VENDA
     bool utilizaSenhaPrecoMinimo = false;  // UTILIZA_SENHA_PRECO_MINIMO
+    bool usaSetorComposicaoProduto = false; // USA_SETOR_COMPOSICAO_PRODUTO
 };
 ParametrosCamposItem ParametrosCamposItemAtual();
 

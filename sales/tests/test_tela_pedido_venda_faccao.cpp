@@ -163,6 +163,27 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     t.close();
 }
 
+// A product chosen for an item takes its price from the order's price list.
+TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2' WHERE EMPRESA = :E", e);
+    executar("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, DESCRICAO_LISTA) VALUES (:E, 3, 'LISTA 3')", e);
+    executar("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO, PRECO_VENDA) VALUES (:E, 3, 1, 10, 12.5)", e);
+    dm->AbrirParametrosEmpresa();
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtdata_emissao->setFocus();
+    t.edttabela_preco_venda->setText("3");
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(t.itens.size(), 1u);
+    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    EXPECT_DOUBLE_EQ(t.itens[0].valor, 12.5);
+}
+
 TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesReadOnlyColumns)
 {
     Tfrmmov_pedido_venda_faccao t;

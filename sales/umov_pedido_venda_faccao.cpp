@@ -995,8 +995,10 @@ void Tfrmmov_pedido_venda_faccao::percentualDescontoDigitado()
     const double percentual = os::parseNumber(edtpercentual_desconto->text(), &ok);
     if (edtpercentual_desconto->text().trimmed().isEmpty())
         return;
-    const double base = cab_.valorFrete + cab_.valorSeguro + cab_.valorDespesa +
-                        os::parseNumber(edttotal_produto->text()) + os::parseNumber(edtvalor_ipi->text());
+    // The amounts as typed now, stored or not.
+    const double base = os::parseNumber(edtfrete->text()) + os::parseNumber(edtseguro->text()) +
+                        os::parseNumber(edtdespesa->text()) + os::parseNumber(edttotal_produto->text()) +
+                        os::parseNumber(edtvalor_ipi->text());
     edtvalor_desconto->setText(numeroTexto(ok ? os::roundHalfAway(base * (percentual / 100), 2) : 0, 2));
 }
 

@@ -4,6 +4,7 @@
 // number asks first, and the order goes with its titles.
 #include "sales/umov_pedido_venda_faccao.h"
 #include "sales/umov_pedido_venda_grade_produto.h"
+#include "platform/os/numbers.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -182,6 +183,15 @@ TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
     ASSERT_EQ(t.itens.size(), 1u);
     t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 12.5);
+
+    // The discount percentage takes the freight, insurance and expenses as typed, before any save.
+    const double antes = os::parseNumber(t.edttotal_produto->text()) + os::parseNumber(t.edtvalor_ipi->text());
+    t.edtfrete->setText("10,00");
+    t.edtseguro->setText("4,00");
+    t.edtdespesa->setText("6,00");
+    t.edtpercentual_desconto->setText("10");
+    t.percentualDescontoDigitado();
+    EXPECT_DOUBLE_EQ(os::parseNumber(t.edtvalor_desconto->text()), os::roundHalfAway((antes + 20) * 0.1, 2));
 }
 
 TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesReadOnlyColumns)

@@ -1192,6 +1192,12 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
         });
 }
 
+void AtualizarCubagemItem(db::Transaction& tr, ItemPedidoVenda& item, int casasCubagem)
+{
+    const auto produto = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
+    item.cubagem = CubagemItem(item.quantidade, produto ? produto->cubagem : 0, casasCubagem);
+}
+
 ParametrosCamposItem ParametrosCamposItemAtual()
 {
     const Parsis& s = ParsisEmpresaAtual();

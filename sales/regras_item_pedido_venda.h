@@ -30,6 +30,8 @@ RegraCampoItem LerQuantidadeItem(const QString& texto);
 RegraCampoItem LerPercentualDescontoItem(const QString& texto);
 // CUBAGEM of the item for a quantity: quantity × the product's cubage.
 double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem);
+// The item's cubage for its quantity and its product's cubage (0 without a product).
+void AtualizarCubagemItem(db::Transaction& tr, ItemPedidoVenda& item, int casasCubagem);
 // EMBALADO typed: "Sim" or "Não"; nothing for any other text.
 std::optional<QString> LerEmbaladoItem(const QString& texto);
 

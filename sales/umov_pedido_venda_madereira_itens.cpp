@@ -239,7 +239,7 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         const db::Field f = dbpedido_venda->dados.field(kCampoProdutoItem);
         return f.value();
     });
-    campoItem("QUANTIDADE", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+    campoItem("QUANTIDADE", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
         const RegraCampoItem r = LerQuantidadeItem(textoDigitadoItem(t));
         if (!r.aceito) {
             if (!r.mensagem.isEmpty())
@@ -247,7 +247,11 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
             return {};
         }
         item.quantidade = r.valor;
-        CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+        // The cubage follows the quantity at once, and a total by cubage with it.
+        const ParametrosItemPedido p = ParametrosItemPedidoAtual();
+        trquery1->ensureActive();
+        AtualizarCubagemItem(*trquery1, item, p.casasCubagem);
+        CalcularTotalItem(item, p.totalPelaCubagem);
         return r.valor;
     });
     campoItem("VALOR", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {

@@ -546,6 +546,10 @@ TEST_P(GradePedidoVenda, ProductsWithoutCubageOrBarCodeAreAskedAboutBeforeTheyAr
     digitarCampo(*t, "PRODUTO", QStringLiteral("21"));
     EXPECT_EQ(dialogos.shown().size(), antes + 1); // the production sector warning alone
     EXPECT_EQ(campoLinha(*t, "PRODUTO"), QStringLiteral("21"));
+    // The cubage follows the quantity as it is typed.
+    GradeDetalhe* g = t->dbpedido_venda;
+    ASSERT_TRUE(g->model()->setData(celula(g, "QUANTIDADE"), QStringLiteral("4"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(g->dados.field(QStringLiteral("CUBAGEM")).asDouble(), 2);
 }
 
 TEST_P(GradePedidoVenda, AnItemNatureWithIcmsGivesItsRateToTheHeader)

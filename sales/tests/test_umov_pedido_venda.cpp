@@ -145,11 +145,18 @@ TEST_P(TelaPedidoVenda, NewOrderTakesTheCustomersDefaults)
     EXPECT_EQ(t->query1->field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
     // Something already typed that a blank value of the customer keeps.
     t->query1->field(QStringLiteral("BANCO")).setInt(33);
+    // The customer's nature is an export one: the export button comes with it.
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
+    EXPECT_TRUE(t->btndocumento_exportacao->isHidden());
 
     ScriptedDialogs dialogos;
     digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_EQ(t->edtcliente->descriptionText(), QStringLiteral("CLIENTE 11"));
+    EXPECT_FALSE(t->btndocumento_exportacao->isHidden());
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '1' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
     EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
     EXPECT_EQ(campo(*t, "MODALIDADE_FRETE"), QStringLiteral("1"));
     EXPECT_EQ(campo(*t, "NATUREZA_OPERACAO"), QStringLiteral("5101"));

@@ -227,7 +227,10 @@ void TfrmCadastroBase::montar()
     if (!decl_.somenteAlteracao)
         query1->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
-    definirColunasGravadas(campos);
+    QStringList alterados = campos;
+    for (const QString& c : decl_.camposSomenteInclusao)
+        alterados.removeAll(c);
+    definirColunasGravadas(alterados);
     if (!decl_.somenteAlteracao)
         query1->setDeleteSql(
             QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, condicaoAntiga.join(QStringLiteral(" AND "))));

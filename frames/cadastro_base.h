@@ -115,6 +115,8 @@ struct DeclaracaoCadastro {
     QString mascaraCodigo;
     // Columns shown but never written by this screen.
     QStringList camposLeitura;
+    // Columns written when the row is inserted and kept by later saves.
+    QStringList camposSomenteInclusao;
     // The three stepping keys pass only over rows meeting this condition
     // (program text on the table's columns, " AND ..." added to the search).
     QString condicaoPassos;

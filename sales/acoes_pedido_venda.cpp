@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
@@ -167,7 +168,10 @@ ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, 
         }
         const bool mudou = mudarStatusPedido(
             banco, empresa, numero, pedido->status, QStringLiteral("Cancelado"), motivo->toUpper().left(100),
-            [&](db::Transaction& tr) { CancelarItensPedidoVenda(tr, empresa, numero); });
+            [&](db::Transaction& tr) {
+                CancelarItensPedidoVenda(tr, empresa, numero);
+                AtualizarOrcamentoPedido(tr, empresa, numero, QStringLiteral("Pendente"));
+            });
         return concluirAcao(mudou, log, QStringLiteral("Nr. Pedido ") + QString::number(numero),
                             pedido->nomeCliente + QStringLiteral(" ( ") + QString::number(pedido->cliente) +
                                 QStringLiteral(" ). Cancelamento do Pedido."));

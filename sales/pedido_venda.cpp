@@ -292,6 +292,28 @@ int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usa
     return q.field(0).asInt();
 }
 
+bool OrcamentoValidoPedido(db::Transaction& tr, int empresa, int orcamento, int cliente)
+{
+    db::Query q(tr, QStringLiteral("SELECT CLIENTE FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), orcamento);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    return cliente <= 0 || (!q.field(0).isNull() && q.field(0).asInt() == cliente);
+}
+
+void AtualizarOrcamentoPedido(db::Transaction& tr, int empresa, int numero, const QString& status)
+{
+    db::Query q(tr, QStringLiteral("UPDATE ORCAMENTO O SET O.STATUS = :S WHERE O.EMPRESA = :E AND EXISTS ("
+                                   "SELECT 1 FROM PEDIDO_VENDA P WHERE P.EMPRESA = O.EMPRESA AND P.NUMERO = :N AND "
+                                   "P.NUMERO_ORCAMENTO = O.NUMERO AND P.CLIENTE = O.CLIENTE)"));
+    q.setString(QStringLiteral("S"), status);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.execute();
+}
+
 void GravarAliquotaCabecalhoPedido(db::Transaction& tr, int empresa, int numero, double aliquota)
 {
     db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET ALIQUOTA_ICMS = :A WHERE EMPRESA = :E AND NUMERO = :N"));

@@ -72,5 +72,13 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
 // count of its PRODUTO_TEMPO_SETOR rows.
 int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usaSetorComposicao);
 
+// A quote an order may name: one of the company's, of the order's customer
+// when the order has one.
+bool OrcamentoValidoPedido(db::Transaction& tr, int empresa, int orcamento, int cliente);
+inline const QString MensagemOrcamentoInvalidoPedido = QStringLiteral("Número do Orçamento Inválido. Verifique...");
+// The status of the quote an order names ("Vendido" on its save, "Pendente"
+// when it is cancelled); a quote of another customer is left alone.
+void AtualizarOrcamentoPedido(db::Transaction& tr, int empresa, int numero, const QString& status);
+
 // The order's ICMS rate as the nature typed on an item sets it.
 void GravarAliquotaCabecalhoPedido(db::Transaction& tr, int empresa, int numero, double aliquota);

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "taxes/leitura_icms.h"
+#include "sales/pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 #include "services/funcoes_negocio.h"
 #include "services/parsis.h"
@@ -1191,6 +1192,12 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
         });
 }
 
+void AtualizarCubagemItem(db::Transaction& tr, ItemPedidoVenda& item, int casasCubagem)
+{
+    const auto produto = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
+    item.cubagem = CubagemItem(item.quantidade, produto ? produto->cubagem : 0, casasCubagem);
+}
+
 ParametrosCamposItem ParametrosCamposItemAtual()
 {
     const Parsis& s = ParsisEmpresaAtual();
@@ -1201,6 +1208,7 @@ ParametrosCamposItem ParametrosCamposItemAtual()
     p.utilizaComissaoProduto = s.UTILIZA_COMISSAO_PRODUTO();
     p.utilizaTabelaPrecoVenda = s.UTILIZA_TABELA_PRECO_VENDA();
     p.utilizaSenhaPrecoMinimo = s.UTILIZA_SENHA_PRECO_MINIMO();
+    p.usaSetorComposicaoProduto = s.USA_SETOR_COMPOSICAO_PRODUTO();
     return p;
 }
 
@@ -1310,11 +1318,7 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
             return avisos;
         }
     }
-    db::Query setores(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = :P"));
-    setores.setInt(QStringLiteral("E"), item.empresa);
-    setores.setInt(QStringLiteral("P"), item.produto);
-    setores.open();
-    if (setores.field(0).asInt() == 0)
+    if (ContarSetoresProduto(tr, item.empresa, item.produto, p.usaSetorComposicaoProduto) == 0)
         avisos << QStringLiteral("O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique...");
     return avisos;
 }

@@ -30,6 +30,8 @@ RegraCampoItem LerQuantidadeItem(const QString& texto);
 RegraCampoItem LerPercentualDescontoItem(const QString& texto);
 // CUBAGEM of the item for a quantity: quantity × the product's cubage.
 double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem);
+// The item's cubage for its quantity and its product's cubage (0 without a product).
+void AtualizarCubagemItem(db::Transaction& tr, ItemPedidoVenda& item, int casasCubagem);
 // EMBALADO typed: "Sim" or "Não"; nothing for any other text.
 std::optional<QString> LerEmbaladoItem(const QString& texto);
 
@@ -273,6 +275,7 @@ struct ParametrosCamposItem {
     bool utilizaComissaoProduto = false;   // UTILIZA_COMISSAO_PRODUTO
     bool utilizaTabelaPrecoVenda = false;  // UTILIZA_TABELA_PRECO_VENDA
     bool utilizaSenhaPrecoMinimo = false;  // UTILIZA_SENHA_PRECO_MINIMO
+    bool usaSetorComposicaoProduto = false; // USA_SETOR_COMPOSICAO_PRODUTO
 };
 ParametrosCamposItem ParametrosCamposItemAtual();
 

@@ -1232,3 +1232,15 @@ bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
     }
     return TfrmCadastroBase::eventFilter(objeto, evento);
 }
+
+QString Tfrmmov_orcamento::referenciaLog(const QVariant& codigo) const
+{
+    return QStringLiteral("Nr. Orçamento ") + codigo.toString();
+}
+
+QString Tfrmmov_orcamento::observacaoLog() const
+{
+    const db::Field cliente = query1->field(QStringLiteral("CLIENTE"));
+    return query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed() + QStringLiteral(" ( ") +
+           QString::number(cliente.isNull() ? 0 : cliente.asInt()) + QStringLiteral(" )");
+}

@@ -59,6 +59,8 @@ protected:
     bool verificarCampos() override;
     void antesGravar() override;
     void aposGravar(const QVariant& codigo) override;
+    QString referenciaLog(const QVariant& codigo) const override;
+    QString observacaoLog() const override;
     bool podeExcluir() override;
     void excluirDetalhes(db::Transaction& tr) override;
     void registroCarregado() override;

@@ -20,6 +20,7 @@
 #include "sales/regras_pedido_venda.h"
 #include "sales/ucons_produto_cores.h"
 #include "sales/umov_pedido_venda_grade_produto.h"
+#include "services/funcoes_negocio.h"
 #include "services/relogio.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
@@ -994,8 +995,10 @@ void Tfrmmov_pedido_venda_faccao::percentualDescontoDigitado()
     const double percentual = os::parseNumber(edtpercentual_desconto->text(), &ok);
     if (edtpercentual_desconto->text().trimmed().isEmpty())
         return;
-    const double base = cab_.valorFrete + cab_.valorSeguro + cab_.valorDespesa +
-                        os::parseNumber(edttotal_produto->text()) + os::parseNumber(edtvalor_ipi->text());
+    // The amounts as typed now, stored or not.
+    const double base = os::parseNumber(edtfrete->text()) + os::parseNumber(edtseguro->text()) +
+                        os::parseNumber(edtdespesa->text()) + os::parseNumber(edttotal_produto->text()) +
+                        os::parseNumber(edtvalor_ipi->text());
     edtvalor_desconto->setText(numeroTexto(ok ? os::roundHalfAway(base * (percentual / 100), 2) : 0, 2));
 }
 
@@ -1346,7 +1349,10 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         item.gradeProduto = prod.field(4).asInt();
         DefinirComissaoItem(item);
         if (item.valor == 0)
-            item.valor = os::roundHalfAway(prod.field(8).asDouble(), 2);
+            item.valor = os::roundHalfAway(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto,
+                                                                 inteiroCampo(edttabela_preco_venda->text()),
+                                                                 prod.field(8).asDouble(), QStringLiteral("Não")),
+                                           2);
     };
     switch (coluna) {
     case ColProduto: {

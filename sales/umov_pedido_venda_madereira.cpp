@@ -61,6 +61,7 @@ DeclaracaoCadastro declaracaoPedidoVenda()
     d.proximoCodigoTodasEmpresas = ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA"));
     // Kept by the database from the customer's register.
     d.camposLeitura = {QStringLiteral("CLIENTE_NOME"), QStringLiteral("CLIENTE_CNPJ_CPF")};
+    d.camposSomenteInclusao = {QStringLiteral("DATA_LANCAMENTO")};
     d.mensagemCodigoEmUso = QStringLiteral("O número %1 já estava em uso. O pedido foi gravado com o número %2.");
     d.padroes = {{QStringLiteral("TIPO_VENDA"), QStringLiteral("Direta")},
                  {QStringLiteral("STATUS"), QStringLiteral("Pendente")},
@@ -280,6 +281,17 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
     edtnumero_orcamento = adicionarTexto(QStringLiteral("Núm. Orçamento"), QStringLiteral("NUMERO_ORCAMENTO"));
     edtnumero_orcamento->setReadOnly(true);
     edtnumero_orcamento->setMaximumWidth(90);
+    query1->setTextSetter(QStringLiteral("NUMERO_ORCAMENTO"), [this](db::Field f, const QString& t) -> QVariant {
+        if (t.trimmed().isEmpty())
+            return f.value();
+        const int orcamento = (QStringLiteral("0") + t.trimmed()).toInt();
+        trgeralPedido_->ensureActive();
+        if (!OrcamentoValidoPedido(*trgeralPedido_, EmpresaAtual, orcamento, inteiro("CLIENTE"))) {
+            MensagemAtencao(MensagemOrcamentoInvalidoPedido);
+            throw ui::SilentAbort();
+        }
+        return orcamento;
+    });
     edtmarca = adicionarTexto(QStringLiteral("Marca"), QStringLiteral("MARCA"));
     edtmarca->setMaximumLength(50);
     juntarNaLinha(edtnumero_orcamento, edtmarca);

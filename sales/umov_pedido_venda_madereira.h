@@ -166,11 +166,9 @@ public:
 
     // Runs in place of the production-order screen when set.
     std::function<void(int pedido)> abrirOrdemProducao;
-    // The item rules: an item deleted with its order (its lot reservation),
-    // an item stored again by the save, and the quote import (F11 and a quote
-    // handed in OrcamentoParaPedido).
+    // The item rules: an item deleted with its order (its lot reservation)
+    // and the quote import (F11 and a quote handed in OrcamentoParaPedido).
     std::function<void(db::Transaction&, int seq)> aoExcluirItem;
-    std::function<void(db::Transaction&, int seq)> aoGravarItem;
     std::function<void(int orcamento)> importarOrcamento;
 
 protected:
@@ -242,6 +240,7 @@ private:
     // The LAST_ values of the header: as the order was last stored.
     CabecalhoPedido ultimo_;
     CabecalhoPedido ultimoPendente_;
+    bool pedidoNovo_ = false; // the save being made is the order's first
     std::unique_ptr<db::Transaction> trgeralPedido_;
     // The item grid's rows.
     db::Query* qrit_pedido_venda = nullptr;

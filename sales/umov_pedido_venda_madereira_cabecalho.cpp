@@ -137,8 +137,10 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
         definir("BANCO", v("BANCO"));
     if (!t("INSTRUCAO_COBRANCA").isEmpty())
         definir("INSTRUCAO_COBRANCA", v("INSTRUCAO_COBRANCA"));
-    if (!t("NATUREZA").isEmpty())
+    if (!t("NATUREZA").isEmpty()) {
         definir("NATUREZA_OPERACAO", t("NATUREZA"));
+        naturezaMudou();
+    }
     definir("TABELA_PRECO_VENDA", v("TABELA_PRECO_VENDA"));
     definir("OBSERVACAO", v("OBSERVACAO_VENDA"));
     definir("OBSERVACAO_PRODUCAO", v("OBSERVACAO_PRODUCAO"));

@@ -222,6 +222,7 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
 {
     // query1BeforePost: the header nature's rate, then the totals moved by
     // the accessory amounts changed since the last post.
+    pedidoNovo_ = query1->state() == db::DatasetState::Insert;
     if (!query1->isEditing())
         return;
     // The rate of the first item's product.
@@ -242,20 +243,12 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
     c.valorSubstituicaoObservacao = valor("VALOR_SUBSTITUICAO_OBSERVACAO");
     c.observacao02 = texto("OBSERVACAO_02");
     c.observacao03 = texto("OBSERVACAO_03");
-    bool baseMove = false;
-    {
-        trgeralPedido_->ensureActive();
-        db::Query n(*trgeralPedido_, QStringLiteral("SELECT INCIDE_ICMS_SUFRAMA, INCIDE_ICMS FROM NATUREZA_OPERACAO "
-                                                   "WHERE EMPRESA = :E AND CADASTRO = :N"));
-        n.setInt(QStringLiteral("E"), EmpresaAtual);
-        n.setString(QStringLiteral("N"), texto("NATUREZA_OPERACAO"));
-        n.open();
-        baseMove = !n.isEmpty() && !pedidovenda::sim(n.field(0).asString()) && pedidovenda::sim(n.field(1).asString()) &&
-                   !VerificarSimplesNacional();
-    }
     const bool freteNoTotal = FreteNoTotalPedido(
         ParsisEmpresaAtual().texto(parsis::colunaPorNome(QStringLiteral("CALCULO_FRETE_VENDA")).value()));
-    AtualizarCabecalhoPedido(c, freteNoTotal, baseMove);
+    // The ICMS base takes freight, insurance and expenses through the items'
+    // shares, which the items' recomputation after the save moves into it:
+    // moving it here as well would count them twice.
+    AtualizarCabecalhoPedido(c, freteNoTotal, false);
     // The total from the stored items and the amounts as posted now.
     {
         trquery1->ensureActive();
@@ -274,13 +267,6 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
         definir("OBSERVACAO_02", c.observacao02);
         definir("OBSERVACAO_03", c.observacao03);
     }
-    // The quote the order came from follows the order.
-    if (inteiro("NUMERO_ORCAMENTO") > 0 && origem_ == OrigemGravacaoPedido::Botao) {
-        db::Query o(*trquery1, QStringLiteral("UPDATE ORCAMENTO SET STATUS = 'Vendido' WHERE EMPRESA = :E AND NUMERO = :N"));
-        o.setInt(QStringLiteral("E"), EmpresaAtual);
-        o.setInt(QStringLiteral("N"), inteiro("NUMERO_ORCAMENTO"));
-        o.execute();
-    }
     ultimoPendente_ = c;
 }
 
@@ -288,9 +274,25 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
 {
     ultimo_ = ultimoPendente_;
     const int numero = codigo.toInt();
+    if (pedidoNovo_ && !ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"))) {
+        // Without the production-order step the order's own number names its
+        // production order, taken once the number is final.
+        db::Transaction& tr = *trquery1;
+        tr.ensureActive();
+        db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
+        u.setString(QStringLiteral("O"), QString::number(numero));
+        u.setInt(QStringLiteral("E"), EmpresaAtual);
+        u.setInt(QStringLiteral("N"), numero);
+        u.execute();
+        tr.commitRetaining();
+    }
     recalcularItens(numero);
     if (origem_ != OrigemGravacaoPedido::Botao)
         return;
+    // The quote the order names is sold with it.
+    trquery1->ensureActive();
+    AtualizarOrcamentoPedido(*trquery1, EmpresaAtual, numero, QStringLiteral("Vendido"));
+    trquery1->commitRetaining();
     NumeroDocumento = numero;
     oferecerOrdemProducao(numero);
     if (ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
@@ -359,12 +361,22 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const QString consumidorFinal = h.field(5).asString().trimmed();
     const QString estadoCliente = h.field(6).asString().trimmed();
     const QString estadoEmpresa = h.field(7).asString().trimmed();
-    db::Query atualizar(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET VALOR_FRETE_RATEADO = :F, VALOR_SEGURO_RATEADO = :S, "
-                                           "VALOR_DESPESA_RATEADO = :D, ALIQUOTA_ICMS = COALESCE(:A, ALIQUOTA_ICMS) "
-                                           "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :Q"));
+    std::vector<ItemPedidoVenda> recalcular;
     for (std::size_t k = 0; k < itens.size(); ++k) {
         const Item& i = itens[k];
-        QVariant aliquota;
+        auto item = LerItemPedidoVenda(tr, EmpresaAtual, numero, i.seq);
+        // An item whose product is no longer registered cannot be computed
+        // again: it keeps what it holds.
+        if (!item)
+            continue;
+        {
+            db::Query existe(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+            existe.setInt(QStringLiteral("E"), EmpresaAtual);
+            existe.setInt(QStringLiteral("P"), i.produto);
+            existe.open();
+            if (existe.isEmpty())
+                continue;
+        }
         db::Query n(tr, QStringLiteral("SELECT INCIDE_ICMS, CREDITO_DEBITO_ICMS FROM NATUREZA_OPERACAO "
                                        "WHERE EMPRESA = :E AND CADASTRO = :N"));
         n.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -386,28 +398,27 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
                 a.setInt(QStringLiteral("E"), EmpresaAtual);
                 a.setString(QStringLiteral("U"), estadoCliente);
                 a.open();
-                aliquota = a.isEmpty() || a.field(0).isNull() ? 0.0 : a.field(0).asDouble();
+                item->aliquotaIcms = a.isEmpty() || a.field(0).isNull() ? 0.0 : a.field(0).asDouble();
             } else {
-                aliquota = BuscarAliquotaIcms(cliente, consumidorFinal, i.natureza,
-                                              p.isEmpty() ? QStringLiteral("0") : p.field(0).asString(),
-                                              p.isEmpty() || p.field(1).isNull() ? 0 : p.field(1).asInt());
+                item->aliquotaIcms = BuscarAliquotaIcms(cliente, consumidorFinal, i.natureza,
+                                                        p.isEmpty() ? QStringLiteral("0") : p.field(0).asString(),
+                                                        p.isEmpty() || p.field(1).isNull() ? 0 : p.field(1).asInt());
             }
         }
-        atualizar.setDouble(QStringLiteral("F"), partes[k].frete);
-        atualizar.setDouble(QStringLiteral("S"), partes[k].seguro);
-        atualizar.setDouble(QStringLiteral("D"), partes[k].despesa);
-        if (aliquota.isValid())
-            atualizar.setDouble(QStringLiteral("A"), aliquota.toDouble());
-        else
-            atualizar.setNull(QStringLiteral("A"));
-        atualizar.setInt(QStringLiteral("E"), EmpresaAtual);
-        atualizar.setInt(QStringLiteral("N"), numero);
-        atualizar.setInt(QStringLiteral("Q"), i.seq);
-        atualizar.execute();
-        if (aoGravarItem)
-            aoGravarItem(tr, i.seq);
+        item->valorFreteRateado = partes[k].frete;
+        item->valorSeguroRateado = partes[k].seguro;
+        item->valorDespesaRateado = partes[k].despesa;
+        recalcular.push_back(*item);
     }
     tr.commitRetaining();
+    // Each item goes through its own save rules, so its taxes follow the rate
+    // and shares it now holds and the order totals move with them.
+    const ParametrosItemPedido parametros = ParametrosItemPedidoAtual();
+    for (ItemPedidoVenda& item : recalcular) {
+        const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros);
+        if (!r.gravado && !r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+    }
 }
 
 void Tfrmmov_pedido_venda_madereira::oferecerOrdemProducao(int numero)

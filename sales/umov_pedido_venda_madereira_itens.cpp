@@ -218,8 +218,17 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
     // row the next header save compares).
     g->aposPostar = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
     g->aposExcluir = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
-    g->linhaIntocada = [](const db::RecordSet& r) {
-        return r.field(QStringLiteral("PRODUTO")).isNull() && r.field(QStringLiteral("QUANTIDADE")).isNull();
+    // A new row without a registered product is dropped, whatever else was typed on it.
+    g->linhaIntocada = [this](const db::RecordSet& r) {
+        const db::Field produto = r.field(QStringLiteral("PRODUTO"));
+        if (produto.isNull() || produto.asInt() <= 0)
+            return true;
+        trgeralPedido_->ensureActive();
+        db::Query q(*trgeralPedido_, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("P"), produto.asInt());
+        q.open();
+        return q.isEmpty();
     };
     g->aoEntrar = [this] { return gravarPedido(OrigemGravacaoPedido::Grade); };
 
@@ -230,7 +239,7 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         const db::Field f = dbpedido_venda->dados.field(kCampoProdutoItem);
         return f.value();
     });
-    campoItem("QUANTIDADE", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+    campoItem("QUANTIDADE", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
         const RegraCampoItem r = LerQuantidadeItem(textoDigitadoItem(t));
         if (!r.aceito) {
             if (!r.mensagem.isEmpty())
@@ -238,7 +247,11 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
             return {};
         }
         item.quantidade = r.valor;
-        CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+        // The cubage follows the quantity at once, and a total by cubage with it.
+        const ParametrosItemPedido p = ParametrosItemPedidoAtual();
+        trquery1->ensureActive();
+        AtualizarCubagemItem(*trquery1, item, p.casasCubagem);
+        CalcularTotalItem(item, p.totalPelaCubagem);
         return r.valor;
     });
     campoItem("VALOR", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
@@ -408,6 +421,12 @@ void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
         c << txt("COMPLEMENTO_PRODUTO", "Complemento do Produto", 150);
     c << txt("SEQ_ORDEM_COMPRA", "Seq. Compra", 60);
 
+    // Typed texts are stored in capitals.
+    for (ColumnSpec& coluna : c)
+        if (QStringList{QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO"), QStringLiteral("REFERENCIA"),
+                        QStringLiteral("MEDIDA"), QStringLiteral("OBSERVACAO"), QStringLiteral("COMPLEMENTO_PRODUTO")}
+                .contains(coluna.field))
+            coluna.charCase = ui::CharCase::Upper;
     GradeDetalhe* g = dbpedido_venda;
     g->definirColunas(c);
     g->colunaCodigo(kCampoProdutoItem, [this] { return pesquisarProdutoItem(); },

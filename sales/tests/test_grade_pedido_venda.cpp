@@ -36,7 +36,10 @@ protected:
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 1, 10), QTime(9, 0)); });
         AoImprimirDocumentoCliente = [](const QString&) { return true; };
         const QVariantMap e{{"E", EmpresaAtual}};
-        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, USA_LOTE_PRODUCAO_VENDA) VALUES (:E, 'SC', '2')", e);
+        // Sectors come from the products' composition, and these products have none.
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, USA_LOTE_PRODUCAO_VENDA, USA_SETOR_COMPOSICAO_PRODUTO) "
+                 "VALUES (:E, 'SC', '2', '2')",
+                 e);
         executar("UPDATE OR INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO) VALUES (1, 'EMITENTE') MATCHING (CADASTRO)");
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS, "
                  "CREDITO_DEBITO_ICMS, TRIBUTO) VALUES (:E, '5101', 'VENDA NO ESTADO', '1', '2', '1', '1', '000')",
@@ -196,6 +199,40 @@ TEST_P(GradePedidoVenda, AnItemRefusedIsToldAndNothingMoves)
     EXPECT_EQ(cab("TOTAL_PRODUTO", 41), QStringLiteral("0"));
 }
 
+// A new row with a quantity but no registered product is dropped without a word.
+TEST_P(GradePedidoVenda, ANewRowWithoutAProductIsDroppedSilently)
+{
+    pedido(48, "Pendente");
+    auto t = abrir(48);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    GradeDetalhe* g = t->dbpedido_venda;
+    for (const QVariant& produto : {QVariant(), QVariant(999)}) {
+        SCOPED_TRACE(produto.toString().toStdString());
+        if (g->dados.state() != db::DatasetState::Insert)
+            g->dados.append();
+        g->dados.field(QStringLiteral("PRODUTO")).setValue(produto);
+        g->dados.field(QStringLiteral("QUANTIDADE")).setValue(3.0);
+        g->dados.post();
+        EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
+    }
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 48", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+
+    // Texts typed into the item's text columns are taken in capitals.
+    if (g->dados.state() != db::DatasetState::Insert)
+        g->dados.append();
+    auto* m = g->model();
+    for (const auto& [campo, digitado, guardado] :
+         {std::tuple{"DESCRICAO_PRODUTO", "mesa é", "MESA É"}, std::tuple{"UNIDADE_PRODUTO", "cx", "CX"}}) {
+        SCOPED_TRACE(campo);
+        ASSERT_TRUE(m->setData(celula(g, campo), QString::fromUtf8(digitado), Qt::EditRole));
+        EXPECT_EQ(g->dados.field(QString::fromLatin1(campo)).asString().trimmed(), QString::fromUtf8(guardado));
+    }
+    g->cancelar();
+}
+
 TEST_P(GradePedidoVenda, DelRemovesTheItemAndReleasesItsLot)
 {
     pedido(42, "Pendente");
@@ -223,8 +260,8 @@ TEST_P(GradePedidoVenda, DelRemovesTheItemAndReleasesItsLot)
 TEST_P(GradePedidoVenda, CancelReleaseAndReversalThroughTheButtons)
 {
     pedido(43, "Pendente");
-    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) "
-             "VALUES (:E, 43, 1, 22, 2, 1, 12)",
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, QUANTIDADE_FATURADA, LOTE, "
+             "NATUREZA_OPERACAO) VALUES (:E, 43, 1, 22, 2, 1, 12, '5101')",
              {{"E", EmpresaAtual}});
     executar("UPDATE LOTE SET EMPENHADA = 98 WHERE EMPRESA = :E AND NUMERO = 12", {{"E", EmpresaAtual}});
     executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
@@ -509,6 +546,10 @@ TEST_P(GradePedidoVenda, ProductsWithoutCubageOrBarCodeAreAskedAboutBeforeTheyAr
     digitarCampo(*t, "PRODUTO", QStringLiteral("21"));
     EXPECT_EQ(dialogos.shown().size(), antes + 1); // the production sector warning alone
     EXPECT_EQ(campoLinha(*t, "PRODUTO"), QStringLiteral("21"));
+    // The cubage follows the quantity as it is typed.
+    GradeDetalhe* g = t->dbpedido_venda;
+    ASSERT_TRUE(g->model()->setData(celula(g, "QUANTIDADE"), QStringLiteral("4"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(g->dados.field(QStringLiteral("CUBAGEM")).asDouble(), 2);
 }
 
 TEST_P(GradePedidoVenda, AnItemNatureWithIcmsGivesItsRateToTheHeader)

@@ -441,8 +441,25 @@ TEST_P(ItensPedido, ProductChoiceNatureAndPriceFieldsReadTheListAndTheTaxTables)
         perguntas << q;
         return false;
     };
+    // The sector warning only where sectors come from the product's composition
+    // and the product has none.
+    const QString semSetor = "O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique...";
+    for (const auto& [composicao, setores, avisa] :
+         {std::tuple{false, 0, false}, std::tuple{true, 0, true}, std::tuple{true, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << composicao << " " << setores);
+        executar("DELETE FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = 10", {{"E", EmpresaAtual}});
+        if (setores > 0)
+            executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR) VALUES (:E, 10, 1, '01')", {{"E", EmpresaAtual}});
+        tr.ensureActive();
+        ParametrosCamposItem c = campos;
+        c.usaSetorComposicaoProduto = composicao;
+        ItemPedidoVenda outro = i;
+        EXPECT_EQ(PreencherProdutoItem(tr, outro, pedido, c, responde), avisa ? QStringList{semSetor} : QStringList{});
+    }
+    executar("DELETE FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = 10", {{"E", EmpresaAtual}});
+    tr.ensureActive();
     QStringList avisos = PreencherProdutoItem(tr, i, pedido, campos, responde);
-    EXPECT_EQ(avisos, QStringList{"O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique..."});
+    EXPECT_TRUE(avisos.isEmpty());
     EXPECT_TRUE(perguntas.isEmpty());
     EXPECT_DOUBLE_EQ(i.valor, 10);
     EXPECT_DOUBLE_EQ(i.valorFrete, 1.5);

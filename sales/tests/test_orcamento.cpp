@@ -813,6 +813,10 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     EXPECT_EQ(orc("NOME_CLIENTE", numero), "JOSE DA OBRA");
     EXPECT_EQ(orc("STATUS", numero), "Pendente");
+    EXPECT_EQ(linhas("SELECT STATUS, REFERENCIA, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC",
+                     {{"E", EmpresaAtual}})
+                  .value(0),
+              QStringLiteral("Inclusão|Nr. Orçamento %1|JOSE DA OBRA ( 0 )").arg(numero));
 
     t.itemDigitado(0, 0, "10");
     t.itemDigitado(0, 9, "2");

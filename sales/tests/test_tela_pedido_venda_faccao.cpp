@@ -4,6 +4,7 @@
 // number asks first, and the order goes with its titles.
 #include "sales/umov_pedido_venda_faccao.h"
 #include "sales/umov_pedido_venda_grade_produto.h"
+#include "platform/os/numbers.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -161,6 +162,36 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     t.close();
+}
+
+// A product chosen for an item takes its price from the order's price list.
+TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2' WHERE EMPRESA = :E", e);
+    executar("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, DESCRICAO_LISTA) VALUES (:E, 3, 'LISTA 3')", e);
+    executar("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO, PRECO_VENDA) VALUES (:E, 3, 1, 10, 12.5)", e);
+    dm->AbrirParametrosEmpresa();
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtdata_emissao->setFocus();
+    t.edttabela_preco_venda->setText("3");
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(t.itens.size(), 1u);
+    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    EXPECT_DOUBLE_EQ(t.itens[0].valor, 12.5);
+
+    // The discount percentage takes the freight, insurance and expenses as typed, before any save.
+    const double antes = os::parseNumber(t.edttotal_produto->text()) + os::parseNumber(t.edtvalor_ipi->text());
+    t.edtfrete->setText("10,00");
+    t.edtseguro->setText("4,00");
+    t.edtdespesa->setText("6,00");
+    t.edtpercentual_desconto->setText("10");
+    t.percentualDescontoDigitado();
+    EXPECT_DOUBLE_EQ(os::parseNumber(t.edtvalor_desconto->text()), os::roundHalfAway((antes + 20) * 0.1, 2));
 }
 
 TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesReadOnlyColumns)

@@ -2,7 +2,9 @@
 // the save's checks in their order with their messages, the silent save of
 // the instalment grid with its typed due dates, the delete, and the keyboard
 // path from the number to the save.
+#include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "sales/acoes_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
@@ -143,11 +145,18 @@ TEST_P(TelaPedidoVenda, NewOrderTakesTheCustomersDefaults)
     EXPECT_EQ(t->query1->field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
     // Something already typed that a blank value of the customer keeps.
     t->query1->field(QStringLiteral("BANCO")).setInt(33);
+    // The customer's nature is an export one: the export button comes with it.
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
+    EXPECT_TRUE(t->btndocumento_exportacao->isHidden());
 
     ScriptedDialogs dialogos;
     digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_EQ(t->edtcliente->descriptionText(), QStringLiteral("CLIENTE 11"));
+    EXPECT_FALSE(t->btndocumento_exportacao->isHidden());
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '1' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
     EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
     EXPECT_EQ(campo(*t, "MODALIDADE_FRETE"), QStringLiteral("1"));
     EXPECT_EQ(campo(*t, "NATUREZA_OPERACAO"), QStringLiteral("5101"));
@@ -481,6 +490,171 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveTotalsTheStoredItemsWithTheDiscount)
     ScriptedDialogs dialogos;
     ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
     EXPECT_EQ(coluna("TOTAL", 22), QStringLiteral("465.17"));
+}
+
+// A header save puts every item through its own save: the rate it gives the
+// item is the rate the item's ICMS is computed with, the shares of freight,
+// insurance and expenses reach the item's bases, and the order's figures are
+// the sums of its items, the accessory amounts counted once.
+TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItStores)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+             "VALUES (:E, 'SC', 17, 17)",
+             e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS, "
+             "CREDITO_DEBITO_ICMS, INCIDE_IPI, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+             "VALUES (:E, '5102', 'VENDA TRIBUTADA', '1', '1', '2', '2', '2', '1', '000')",
+             e);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, IPI, TRIBUTO, PESO_BRUTO) "
+             "VALUES (:E, 40, 'CADEIRA', '2', '1', 10, '000', 2)",
+             e);
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NATUREZA_OPERACAO = '5102', TOTAL = 0 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    auto t = abrir();
+    t->carregar(30);
+    const auto salvarCabecalho = [&](double frete, double seguro, double despesa) {
+        if (!t->query1->isEditing())
+            t->query1->edit();
+        t->query1->field(QStringLiteral("VALOR_FRETE")).setValue(frete);
+        t->query1->field(QStringLiteral("VALOR_SEGURO")).setValue(seguro);
+        t->query1->field(QStringLiteral("VALOR_DESPESA")).setValue(despesa);
+        ScriptedDialogs dialogos;
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+    };
+    const auto novoItem = [&](double quantidade, double valor) {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = 30;
+        i.produto = 40;
+        i.descricaoProduto = "CADEIRA";
+        i.naturezaOperacao = "5102";
+        i.tributo = "000";
+        i.aliquotaIcms = 7; // not the customer's rate: the header save corrects it
+        i.quantidade = quantidade;
+        i.valor = valor;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+        t->carregar(30); // as the grid does after each item
+    };
+    salvarCabecalho(10, 5, 3);
+    novoItem(3, 100);
+    salvarCabecalho(10, 5, 3);
+    novoItem(1, 50.5);
+    salvarCabecalho(20, 6, 2.5);
+
+    const auto soma = [&](const char* coluna) {
+        return ler(QStringLiteral("SELECT SUM(%1) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30").arg(coluna), e)
+            .toDouble();
+    };
+    const auto cabecalho = [&](const char* c) { return coluna(c, 30).toDouble(); };
+    EXPECT_NEAR(soma("VALOR_FRETE_RATEADO"), 20, 1e-9);
+    EXPECT_NEAR(soma("VALOR_SEGURO_RATEADO"), 6, 1e-9);
+    EXPECT_NEAR(soma("VALOR_DESPESA_RATEADO"), 2.5, 1e-9);
+    for (int seq : {1, 2}) {
+        SCOPED_TRACE(seq);
+        const auto item = [&](const char* c) {
+            return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30 AND SEQ = :S").arg(c),
+                       {{"E", EmpresaAtual}, {"S", seq}})
+                .toDouble();
+        };
+        const double acessorios = item("VALOR_FRETE_RATEADO") + item("VALOR_SEGURO_RATEADO") + item("VALOR_DESPESA_RATEADO");
+        EXPECT_GT(acessorios, 0);
+        EXPECT_DOUBLE_EQ(item("ALIQUOTA_ICMS"), 17);
+        EXPECT_NEAR(item("BASE_ICMS"), item("TOTAL") + acessorios, 0.005);
+        EXPECT_NEAR(item("VALOR_ICMS"), os::roundMoney(item("BASE_ICMS") * 17 / 100), 1e-9);
+        EXPECT_NEAR(item("VALOR_IPI"), os::roundMoney(item("BASE_IPI") * 10 / 100), 1e-9);
+        // Freight stays out of the IPI base while the company keeps it out of the products.
+        EXPECT_NEAR(item("BASE_IPI"), item("TOTAL") + item("VALOR_SEGURO_RATEADO") + item("VALOR_DESPESA_RATEADO"), 0.005);
+    }
+    EXPECT_NEAR(cabecalho("TOTAL_PRODUTO"), 350.5, 1e-9);
+    EXPECT_NEAR(cabecalho("BASE_ICMS"), soma("BASE_ICMS"), 0.005);
+    EXPECT_NEAR(cabecalho("BASE_ICMS"), 350.5 + 20 + 6 + 2.5, 0.005);
+    EXPECT_NEAR(cabecalho("VALOR_ICMS"), soma("VALOR_ICMS"), 0.005);
+    EXPECT_NEAR(cabecalho("VALOR_IPI"), soma("VALOR_IPI"), 0.005);
+    EXPECT_NEAR(cabecalho("TOTAL"), 350.5 + soma("VALOR_IPI") + 20 + 6 + 2.5, 0.005);
+}
+
+// The first save fixes the entry date and names the production order after
+// the order; the quote the order names must be the customer's, is sold by
+// the button save and goes back to pending when the order is cancelled.
+TEST_P(TelaPedidoVenda, EntryDateProductionOrderAndTheQuoteTheOrderNames)
+{
+    cliente(12, "1", 7);
+    for (const auto& [orcamento, dono] : {std::pair{70, 11}, std::pair{71, 12}})
+        executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, :N, :C, 'Aprovado')",
+                 {{"E", EmpresaAtual}, {"N", orcamento}, {"C", dono}});
+    const auto statusOrcamento = [&](int orcamento) {
+        return ler("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", orcamento}});
+    };
+    auto t = abrir();
+    t->limpar();
+    const int numero = t->codigoDigitado();
+    for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+             {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"NUMERO_PEDIDO", "OC-9"}})
+        t->query1->field(QString::fromLatin1(col)).setValue(v);
+    t->dsquery->reload();
+    {
+        ScriptedDialogs dialogos;
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+    }
+    EXPECT_EQ(coluna("DATA_LANCAMENTO", numero).left(10), QStringLiteral("10/01/2024"));
+    EXPECT_EQ(coluna("NUMERO_ORDEM_PRODUCAO", numero).trimmed(), QString::number(numero));
+
+    // A later save keeps the entry date, whatever the field holds.
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 2, 1), QTime(9, 0)); });
+    t->query1->edit();
+    t->query1->field(QStringLiteral("DATA_LANCAMENTO")).setValue(QDate(2024, 3, 5));
+    {
+        ScriptedDialogs dialogos;
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+    }
+    EXPECT_EQ(coluna("DATA_LANCAMENTO", numero).left(10), QStringLiteral("10/01/2024"));
+
+    // Typed quote numbers: unknown or another customer's are refused.
+    for (const char* texto : {"99", "71"}) {
+        SCOPED_TRACE(texto);
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        if (!t->query1->isEditing())
+            t->query1->edit();
+        EXPECT_THROW(t->query1->field(QStringLiteral("NUMERO_ORCAMENTO")).setText(QString::fromLatin1(texto)),
+                     ui::SilentAbort);
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Número do Orçamento Inválido. Verifique..."));
+        EXPECT_TRUE(t->query1->field(QStringLiteral("NUMERO_ORCAMENTO")).isNull());
+    }
+    t->query1->field(QStringLiteral("NUMERO_ORCAMENTO")).setText(QStringLiteral("70"));
+    t->dsquery->reload();
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::No);
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    }
+    EXPECT_EQ(statusOrcamento(70), QStringLiteral("Vendido"));
+    EXPECT_EQ(statusOrcamento(71), QStringLiteral("Aprovado"));
+
+    // An order naming another customer's quote (stored by another station)
+    // never touches it.
+    pedido(60, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_ORCAMENTO = 71, NUMERO_PEDIDO = 'OC-2', DIAS_01 = 30, "
+             "INSTRUCAO_COBRANCA = 2 WHERE EMPRESA = :E AND NUMERO = 60",
+             {{"E", EmpresaAtual}});
+    t->carregar(60);
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::No);
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    }
+    EXPECT_EQ(statusOrcamento(71), QStringLiteral("Aprovado"));
+
+    DialogosAcaoPedido d;
+    d.motivoCancelamento = [] { return std::optional<QString>(QStringLiteral("desistiu")); };
+    ASSERT_TRUE(CancelarPedidoVenda(banco, EmpresaAtual, numero, d, LogAcaoPedido{1, 0}).alterado);
+    EXPECT_EQ(statusOrcamento(70), QStringLiteral("Pendente"));
+    ASSERT_TRUE(CancelarPedidoVenda(banco, EmpresaAtual, 60, d, LogAcaoPedido{1, 0}).alterado);
+    EXPECT_EQ(statusOrcamento(71), QStringLiteral("Aprovado"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

@@ -449,6 +449,7 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     tela.editarItem(0);
     tela.novoItem();
     tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    excessoComoJuros(); // the title is paid: all of it is above the balance
     digitar(QStringLiteral("10"));
     d.answerOk();
     EXPECT_FALSE(tela.postarItem());
@@ -481,6 +482,14 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 910);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
     conferirTitulo(1);
+    // 5 more on the title now paid: all of it is above the balance, so asked.
+    tela.novoItem();
+    excessoComoJuros();
+    tela.edtvalor->setText(QStringLiteral("5"));
+    tela.saiuValor();
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("5,00"));
+    tela.novoItem();
     tela.edtobservacao->setText(QStringLiteral("PAGO NO BALCAO"));
     tela.gravar();
     EXPECT_EQ(coluna("OBSERVACAO", 1), "PAGO NO BALCAO");

@@ -48,6 +48,11 @@ public:
     QLabel* lblfuncoes = nullptr;
     QLineEdit* edtreferencia = nullptr;
     QLineEdit* edtobservacao = nullptr;
+    // Every supplier's list only: the current row's supplier and status.
+    QLineEdit* edtfornecedor = nullptr;
+    QLineEdit* edtnome_fornecedor_titulo = nullptr;
+    QLineEdit* edtsituacao_titulo = nullptr;
+    QLineEdit* edtdescricao_situacao_titulo = nullptr;
     QPushButton* btnpagar = nullptr;
     QPushButton* btnalterar = nullptr;
     QPushButton* btnexcluir = nullptr;

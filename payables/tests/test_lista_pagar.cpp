@@ -27,6 +27,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -802,6 +803,36 @@ TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
     });
     central.opcoesFiltro();
     ASSERT_EQ(central.titulos().size(), 3);
+
+    // Each row says whose title it is; a click on that column orders by the
+    // supplier's name, and the current row's supplier and status show below.
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'EM COBRANCA')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PAGAR SET SITUACAO_TITULO = 3 WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET NOME = 'ZEBU' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", Fornecedor}});
+    int colunaNome = -1;
+    for (int c = 0; c < central.DBGrid1->columnCount(); ++c)
+        if (central.DBGrid1->horizontalHeaderItem(c)->text() == QStringLiteral("Razão Social / Nome do Fornecedor"))
+            colunaNome = c;
+    ASSERT_GE(colunaNome, 0);
+    central.DBGrid1->horizontalHeader()->sectionClicked(colunaNome);
+    ASSERT_EQ(central.titulos().size(), 3);
+    QStringList ordem;
+    for (int r = 0; r < 3; ++r)
+        ordem << central.DBGrid1->item(r, colunaNome)->text();
+    EXPECT_EQ(ordem, QStringList({"OUTRO", "OUTRO", "ZEBU"}));
+    central.DBGrid1->setCurrentCell(0, 0);
+    EXPECT_EQ(central.edtfornecedor->text(), QStringLiteral("41"));
+    EXPECT_EQ(central.edtnome_fornecedor_titulo->text(), QStringLiteral("OUTRO"));
+    EXPECT_EQ(central.edtsituacao_titulo->text(), QStringLiteral("3"));
+    EXPECT_EQ(central.edtdescricao_situacao_titulo->text(), QStringLiteral("EM COBRANCA"));
+    executar("UPDATE FORNECEDOR SET NOME = 'FORNECEDOR DA TELA' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", Fornecedor}});
+    for (int c = 0; c < central.DBGrid1->columnCount(); ++c)
+        if (central.DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QStringLiteral("VENCIMENTO"))
+            central.DBGrid1->horizontalHeader()->sectionClicked(c);
+    ASSERT_EQ(central.titulos().at(0).chave.numero, 1);
 
     // Cash over both suppliers' titles in list order; afterwards the filter is gone.
     responderDinheiro(d, QStringLiteral("230,00"), QStringLiteral("230,00"));

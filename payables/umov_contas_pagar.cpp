@@ -202,6 +202,10 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
     btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));
     btnCancelar = botao(QStringLiteral("Limpar"), QStringLiteral("btnCancelar"));
+    if (decl_.porFiltro) {
+        btnfiltrar = botao(QStringLiteral("Filtrar (F11)"), QStringLiteral("btnfiltrar"));
+        connect(btnfiltrar, &QPushButton::clicked, this, [this] { opcoesFiltro(); });
+    }
     btnSair = botao(QStringLiteral("Sair"), QStringLiteral("btnSair"));
     botoes->addStretch();
     layout->addLayout(botoes);

@@ -59,6 +59,7 @@ public:
     QPushButton* btnimprimir = nullptr;
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnSair = nullptr;
+    QPushButton* btnfiltrar = nullptr; // every supplier's list only
     QMenu* pmOpcao = nullptr;
     QAction* actSelecionar = nullptr;
     QAction* actConfirmacao = nullptr;

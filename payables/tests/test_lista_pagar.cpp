@@ -801,7 +801,9 @@ TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
         ASSERT_NE(opcoes, nullptr);
         opcoes->btnsair->click();
     });
-    central.opcoesFiltro();
+    ASSERT_NE(central.btnfiltrar, nullptr);
+    EXPECT_EQ(central.btnfiltrar->text(), QStringLiteral("Filtrar (F11)"));
+    central.btnfiltrar->click();
     ASSERT_EQ(central.titulos().size(), 3);
 
     // Each row says whose title it is; a click on that column orders by the

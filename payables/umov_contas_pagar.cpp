@@ -644,7 +644,8 @@ void TfrmListaContasPagar::excluir()
     {
         db::Transaction tr(dm->Interbase);
         situacao = SituacaoExclusaoTitulosPagar(tr, {t.chave}, false);
-        if (t.chave.documento == QLatin1String("DS"))
+        // Only the single supplier's list offers the expense with its last title.
+        if (!decl_.porFiltro && t.chave.documento == QLatin1String("DS"))
             unicoDocumento = TituloUnicoDocumentoPagar(tr, t.chave);
         tr.commit();
     }

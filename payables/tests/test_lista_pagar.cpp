@@ -27,6 +27,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <memory>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -344,10 +345,12 @@ TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
 TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
 {
     // Answered No and Yes to the expense question: the title and its payment
-    // go in both cases, the expense only on Yes.
-    for (const bool excluirDespesa : {false, true}) {
+    // go in both cases, the expense only on Yes. The hub never asks it and
+    // keeps the expense.
+    concederAcesso({"frmmov_contas_pagar_filtro"});
+    for (const auto& [excluirDespesa, central] : {std::pair{false, false}, {true, false}, {false, true}}) {
         ScriptedDialogs d;
-        const int numero = excluirDespesa ? 8 : 7;
+        const int numero = excluirDespesa ? 8 : central ? 6 : 7;
         executar("INSERT INTO DESPESA (EMPRESA, NUMERO, FORNECEDOR, DESCRICAO, VALOR) VALUES (:E, :N, :F, 'LUZ', 80)",
                  {{"E", EmpresaAtual}, {"N", numero}, {"F", Fornecedor}});
         executar("INSERT INTO IT_DESPESA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, VALOR) VALUES (:E, :N, 1, 80)",
@@ -365,17 +368,25 @@ TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
             tr.commit();
         }
         EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 920);
-        Tfrmmov_contas_pagar lista;
+        std::unique_ptr<TfrmListaContasPagar> tela;
+        if (central)
+            tela = std::make_unique<Tfrmmov_contas_pagar_filtro>();
+        else
+            tela = std::make_unique<Tfrmmov_contas_pagar>();
+        TfrmListaContasPagar& lista = *tela;
         lista.show();
         lista.rbtodos->setChecked(true);
         ASSERT_EQ(lista.titulos().size(), 1);
-        d.answer(ui::Button::Yes).answer(excluirDespesa ? ui::Button::Yes : ui::Button::No);
+        d.answer(ui::Button::Yes);
+        if (!central)
+            d.answer(excluirDespesa ? ui::Button::Yes : ui::Button::No);
         lista.excluir();
-        ASSERT_EQ(d.shown().size(), 2u);
+        ASSERT_EQ(d.shown().size(), central ? 1u : 2u);
         EXPECT_EQ(d.shown()[0].text, QStringLiteral("Esse Título já foi Pago Parcialmente ou Integralmente.\rConfirma "
                                                      "a exclusão permanente do Título e seus Pagamentos ?"));
-        EXPECT_EQ(d.shown()[1].text,
-                  QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
+        if (!central)
+            EXPECT_EQ(d.shown()[1].text,
+                      QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
         EXPECT_TRUE(lista.titulos().isEmpty());
         EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
         EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");

@@ -727,6 +727,10 @@ void TfrmListaContasPagar::pagamentoDinheiro()
         valores = dialogo.resultado();
     }
     TituloTelaAtiva = windowTitle();
+    // Every supplier's list pays in the company's cash form.
+    const int formaDinheiro = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO);
+    if (valores && decl_.porFiltro && formaDinheiro > 0)
+        valores->formaPagamento = formaDinheiro;
     if (valores && valores->valor > 0) {
         AbrirBarraProgresso(0, QStringLiteral("Baixando os Títulos. Aguarde..."), true);
         QList<ItemBaixaDinheiroPagar> itens;

@@ -847,9 +847,17 @@ TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
             central.DBGrid1->horizontalHeader()->sectionClicked(c);
     ASSERT_EQ(central.titulos().at(0).chave.numero, 1);
 
-    // Cash over both suppliers' titles in list order; afterwards the filter is gone.
+    // Cash over both suppliers' titles in list order, in the company's cash
+    // form whatever form the dialog names; afterwards the filter is gone.
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 5, 'ESPECIE', "
+             "'Financeiro')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PARSIS SET FORMA_PAGAMENTO_DINHEIRO = 5 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 5);
     responderDinheiro(d, QStringLiteral("230,00"), QStringLiteral("230,00"));
     central.pagamentoDinheiro();
+    EXPECT_EQ(ler("SELECT LIST(DISTINCT FORMA_PAGAMENTO) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              "5");
     for (int numero : {1, 9, 12}) {
         EXPECT_EQ(coluna("SALDO", numero).toDouble(), 0.0) << numero;
         conferirTitulo(numero);

@@ -131,10 +131,16 @@ SituacaoHistorico TfrmHistoricoTitulos::situacao() const
 
 void TfrmHistoricoTitulos::pesquisar()
 {
+    limite_ = JanelaHistorico;
+    ler(-1);
+}
+
+void TfrmHistoricoTitulos::ler(int linhaAtual)
+{
     recarregando_ = true;
     grade->setUpdatesEnabled(false);
     try {
-        linhas_ = lerHistorico(situacao(), modo(), texto_, crescente_);
+        linhas_ = lerHistorico(situacao(), modo(), texto_, crescente_, limite_);
     } catch (const std::exception& e) {
         // A text the database cannot compare.
         TraduzirErroBanco(e);
@@ -152,7 +158,10 @@ void TfrmHistoricoTitulos::pesquisar()
     grade->setUpdatesEnabled(true);
     // Both directions leave the row nearest to the value current.
     if (!linhas_.isEmpty())
-        grade->setCurrentCell(crescente_ ? 0 : linhas_.size() - 1, 0);
+        grade->setCurrentCell(linhaAtual >= 0 ? std::min<int>(linhaAtual, linhas_.size() - 1)
+                              : crescente_  ? 0
+                                            : linhas_.size() - 1,
+                              0);
     recarregando_ = false;
 }
 
@@ -231,6 +240,16 @@ void TfrmHistoricoTitulos::paginar(bool acima)
     if (recarregando_ || linhas_.isEmpty())
         return;
     const int linha = std::max(0, grade->currentRow());
+    const bool cheia = linhas_.size() >= limite_;
+    if (cheia && (acima ? !crescente_ && linha == 0 : crescente_ && linha == linhas_.size() - 1)) {
+        // The far end of a full list: read on past it, the row beyond current.
+        const int antes = linhas_.size();
+        limite_ += JanelaHistorico;
+        ler(crescente_ ? linha + 1 : -1);
+        if (!crescente_ && linhas_.size() > antes)
+            grade->setCurrentCell(static_cast<int>(linhas_.size()) - antes - 1, 0);
+        return;
+    }
     if (acima && crescente_ && linha == 0)
         crescente_ = false;
     else if (!acima && !crescente_ && linha == linhas_.size() - 1)

@@ -51,7 +51,8 @@ public:
     void iniciarPesquisa(QChar tecla);
     // Ticking or clearing a key box (index into cbmodos).
     void modoClicado(int indice);
-    // The window before the first row (acima) or after the last one.
+    // Past the first row (acima) or the last one: the window before it, or
+    // more of the list when it ends there.
     void paginar(bool acima);
     void btnselecionarClick();
 
@@ -62,9 +63,10 @@ public:
     const QList<LinhaTelaHistorico>& linhas() const { return linhas_; }
 
 protected:
-    // One window: the titles in that state, on that side of the value.
+    // One window: the first `limite` titles in that state on that side of the
+    // value, nearest to it first.
     virtual QList<LinhaTelaHistorico> lerHistorico(SituacaoHistorico situacao, ModoHistorico modo, const QString& texto,
-                                                   bool crescente) = 0;
+                                                   bool crescente, int limite) = 0;
     // Opens the title of that row.
     virtual void abrirLinha(int linha) = 0;
     void screenShown() override;
@@ -78,4 +80,11 @@ private:
     QString texto_;
     bool crescente_ = true;
     bool recarregando_ = false;
+    // Rows read at a time; moving past the far end of a full list reads as
+    // many more, so every title of one key is reached.
+    static constexpr int JanelaHistorico = 200;
+    int limite_ = JanelaHistorico;
+    // The list again from the search in force, with `linhaAtual` current
+    // (-1: the row nearest to the value).
+    void ler(int linhaAtual);
 };

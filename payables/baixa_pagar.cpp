@@ -150,17 +150,28 @@ QList<TituloPagar> ListarTitulosFiltroPagar(db::Transaction& tr, const FiltroPes
                                             SituacaoListaPagar situacao, const QString& ordem)
 {
     tr.ensureActive();
-    QString sql = ColunasTitulo + QStringLiteral(" P WHERE P.EMPRESA = :EMPRESA") + CondicoesSqlFiltro(filtro);
+    // Titles of many suppliers: each row says whose it is and its status; the
+    // order clauses name the columns of the derived table.
+    QString sql = QStringLiteral("SELECT * FROM (") + QString(ColunasTitulo).chopped(int(qstrlen(" FROM PAGAR")))
+                  + QStringLiteral(", (SELECT F.NOME FROM FORNECEDOR F WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = "
+                                   "P.FORNECEDOR) NOME_FORNECEDOR, (SELECT ST.DESCRICAO FROM SITUACAO_TITULO ST WHERE "
+                                   "ST.EMPRESA = P.EMPRESA AND ST.CADASTRO = P.SITUACAO_TITULO) "
+                                   "DESCRICAO_SITUACAO_TITULO FROM PAGAR P WHERE P.EMPRESA = :EMPRESA")
+                  + CondicoesSqlFiltro(filtro);
     if (situacao == SituacaoListaPagar::Pendentes)
         sql += QStringLiteral(" AND P.SALDO > 0");
     else if (situacao == SituacaoListaPagar::Pagos)
         sql += QStringLiteral(" AND P.SALDO <= 0");
-    db::Query q(tr, sql + QStringLiteral(" ") + ordem);
+    db::Query q(tr, sql + QStringLiteral(") ") + ordem);
     q.setInt("EMPRESA", EmpresaAtual);
     VincularFiltro(q, filtro);
     QList<TituloPagar> r;
-    for (q.openForward(); !q.eof(); q.fetchNext())
-        r << tituloDe(q);
+    for (q.openForward(); !q.eof(); q.fetchNext()) {
+        TituloPagar t = tituloDe(q);
+        t.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
+        t.descricaoSituacao = q.field("DESCRICAO_SITUACAO_TITULO").asString();
+        r << t;
+    }
     return r;
 }
 

@@ -29,7 +29,8 @@ std::optional<QString> OrdemColunaPagar(const QString& coluna, const QString& ti
     } chaves[] = {{"DOCUMENTO", "ORDER BY EMPRESA, DOCUMENTO, NUMERO, SERIE, SEQ"},
                   {"NUMERO", "ORDER BY EMPRESA, NUMERO, DOCUMENTO, SERIE, SEQ"},
                   {"SERIE", "ORDER BY EMPRESA, SERIE, DOCUMENTO, NUMERO, SEQ"},
-                  {"SEQ", "ORDER BY EMPRESA, SEQ, DOCUMENTO, NUMERO, SERIE"}};
+                  {"SEQ", "ORDER BY EMPRESA, SEQ, DOCUMENTO, NUMERO, SERIE"},
+                  {"NOME_FORNECEDOR", "ORDER BY EMPRESA, NOME_FORNECEDOR, DOCUMENTO, NUMERO, SERIE, SEQ"}};
     for (const auto& c : chaves)
         if (coluna == QLatin1String(c.coluna))
             return QString::fromLatin1(c.ordem);

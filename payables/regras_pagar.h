@@ -36,6 +36,9 @@ struct TituloPagar {
     QDate dataConfirmacaoFatura; // DATA_CONFIRMACAO_RECTO_FATURA
     QString origemDocumento; // empty: none
     int origemNumero = 0;    // 0: none
+    // Read only by the list of every supplier's titles.
+    QString nomeFornecedor;
+    QString descricaoSituacao;
 };
 
 // One payment of a title. chequeRecebido: the received cheque passed on by

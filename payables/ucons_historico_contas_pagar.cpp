@@ -41,10 +41,10 @@ Tfrmcons_historico_contas_pagar::Tfrmcons_historico_contas_pagar(QWidget* parent
 }
 
 QList<LinhaTelaHistorico> Tfrmcons_historico_contas_pagar::lerHistorico(SituacaoHistorico situacao, ModoHistorico modo,
-                                                                        const QString& texto, bool crescente)
+                                                                        const QString& texto, bool crescente, int limite)
 {
     db::Transaction tr(dm->Interbase);
-    titulos_ = ListarHistoricoPagar(tr, situacao, modo, texto, crescente);
+    titulos_ = ListarHistoricoPagar(tr, situacao, modo, texto, crescente, limite);
     tr.commit();
     const QDate hoje = HojeEstacao();
     QList<LinhaTelaHistorico> r;

@@ -20,7 +20,7 @@ public:
 
 protected:
     QList<LinhaTelaHistorico> lerHistorico(SituacaoHistorico situacao, ModoHistorico modo, const QString& texto,
-                                           bool crescente) override;
+                                           bool crescente, int limite) override;
     void abrirLinha(int linha) override;
 
 private:

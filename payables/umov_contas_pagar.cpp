@@ -101,18 +101,39 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
-    DBGrid1->setColumnCount(static_cast<int>(std::size(ColunasPagar)));
+    // Every supplier's titles: whose each row is, after the instalment.
+    QList<ColunaListaPagar> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
+    if (decl_.porFiltro)
+        colunas.insert(4, {"NOME_FORNECEDOR", "Razão Social / Nome do Fornecedor", 260});
+    DBGrid1->setColumnCount(static_cast<int>(colunas.size()));
     for (int i = 0; i < DBGrid1->columnCount(); ++i) {
-        auto* h = new QTableWidgetItem(QString::fromUtf8(ColunasPagar[i].titulo));
-        h->setData(Qt::UserRole, QString::fromLatin1(ColunasPagar[i].campo));
+        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
+        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
         DBGrid1->setHorizontalHeaderItem(i, h);
-        DBGrid1->setColumnWidth(i, ColunasPagar[i].largura);
+        DBGrid1->setColumnWidth(i, colunas[i].largura);
     }
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
+    if (decl_.porFiltro) {
+        edtfornecedor = campoLeituraListaPagar(this, QStringLiteral("edtfornecedor"));
+        edtnome_fornecedor_titulo = campoLeituraListaPagar(this, QStringLiteral("edtnome_fornecedor_titulo"), false);
+        edtsituacao_titulo = campoLeituraListaPagar(this, QStringLiteral("edtsituacao_titulo"));
+        edtdescricao_situacao_titulo =
+            campoLeituraListaPagar(this, QStringLiteral("edtdescricao_situacao_titulo"), false);
+        auto* linha = new QHBoxLayout();
+        linha->addWidget(new QLabel(QStringLiteral("Fornecedor"), this));
+        linha->addWidget(edtfornecedor);
+        linha->addWidget(new QLabel(QStringLiteral("Razão Social / Nome do Fornecedor do Título"), this));
+        linha->addWidget(edtnome_fornecedor_titulo, 1);
+        linha->addWidget(new QLabel(QStringLiteral("Situação"), this));
+        linha->addWidget(edtsituacao_titulo);
+        linha->addWidget(new QLabel(QStringLiteral("Descrição da Situação do Título"), this));
+        linha->addWidget(edtdescricao_situacao_titulo, 1);
+        layout->addLayout(linha);
+    }
     edtreferencia = campoLeituraListaPagar(this, QStringLiteral("edtreferencia"), false);
     edtobservacao = campoLeituraListaPagar(this, QStringLiteral("edtobservacao"), false);
     detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
@@ -181,6 +202,10 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
     btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));
     btnCancelar = botao(QStringLiteral("Limpar"), QStringLiteral("btnCancelar"));
+    if (decl_.porFiltro) {
+        btnfiltrar = botao(QStringLiteral("Filtrar (F11)"), QStringLiteral("btnfiltrar"));
+        connect(btnfiltrar, &QPushButton::clicked, this, [this] { opcoesFiltro(); });
+    }
     btnSair = botao(QStringLiteral("Sair"), QStringLiteral("btnSair"));
     botoes->addStretch();
     layout->addLayout(botoes);
@@ -419,6 +444,8 @@ void TfrmListaContasPagar::preencherGrade()
             bool numero = true;
             if (campo == QLatin1String("DOCUMENTO"))
                 texto = t.chave.documento, numero = false;
+            else if (campo == QLatin1String("NOME_FORNECEDOR"))
+                texto = t.nomeFornecedor, numero = false;
             else if (campo == QLatin1String("NUMERO"))
                 texto = QString::number(t.chave.numero);
             else if (campo == QLatin1String("SERIE"))
@@ -473,6 +500,13 @@ void TfrmListaContasPagar::mostrarAtual()
     const int r = linhaAtual();
     edtreferencia->setText(r >= 0 ? titulos_[r].referencia : QString());
     edtobservacao->setText(r >= 0 ? titulos_[r].observacao : QString());
+    if (decl_.porFiltro) {
+        edtfornecedor->setText(r >= 0 ? QString::number(titulos_[r].chave.fornecedor) : QString());
+        edtnome_fornecedor_titulo->setText(r >= 0 ? titulos_[r].nomeFornecedor : QString());
+        edtsituacao_titulo->setText(r >= 0 && titulos_[r].situacaoTitulo > 0 ? QString::number(titulos_[r].situacaoTitulo)
+                                                                               : QString());
+        edtdescricao_situacao_titulo->setText(r >= 0 ? titulos_[r].descricaoSituacao : QString());
+    }
 }
 
 void TfrmListaContasPagar::guardaChaveTitulo()
@@ -610,7 +644,8 @@ void TfrmListaContasPagar::excluir()
     {
         db::Transaction tr(dm->Interbase);
         situacao = SituacaoExclusaoTitulosPagar(tr, {t.chave}, false);
-        if (t.chave.documento == QLatin1String("DS"))
+        // Only the single supplier's list offers the expense with its last title.
+        if (!decl_.porFiltro && t.chave.documento == QLatin1String("DS"))
             unicoDocumento = TituloUnicoDocumentoPagar(tr, t.chave);
         tr.commit();
     }
@@ -692,6 +727,10 @@ void TfrmListaContasPagar::pagamentoDinheiro()
         valores = dialogo.resultado();
     }
     TituloTelaAtiva = windowTitle();
+    // Every supplier's list pays in the company's cash form.
+    const int formaDinheiro = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO);
+    if (valores && decl_.porFiltro && formaDinheiro > 0)
+        valores->formaPagamento = formaDinheiro;
     if (valores && valores->valor > 0) {
         AbrirBarraProgresso(0, QStringLiteral("Baixando os Títulos. Aguarde..."), true);
         QList<ItemBaixaDinheiroPagar> itens;

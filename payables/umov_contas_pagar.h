@@ -48,12 +48,18 @@ public:
     QLabel* lblfuncoes = nullptr;
     QLineEdit* edtreferencia = nullptr;
     QLineEdit* edtobservacao = nullptr;
+    // Every supplier's list only: the current row's supplier and status.
+    QLineEdit* edtfornecedor = nullptr;
+    QLineEdit* edtnome_fornecedor_titulo = nullptr;
+    QLineEdit* edtsituacao_titulo = nullptr;
+    QLineEdit* edtdescricao_situacao_titulo = nullptr;
     QPushButton* btnpagar = nullptr;
     QPushButton* btnalterar = nullptr;
     QPushButton* btnexcluir = nullptr;
     QPushButton* btnimprimir = nullptr;
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnSair = nullptr;
+    QPushButton* btnfiltrar = nullptr; // every supplier's list only
     QMenu* pmOpcao = nullptr;
     QAction* actSelecionar = nullptr;
     QAction* actConfirmacao = nullptr;

@@ -416,7 +416,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
     ValorMaiorPagar r;
     r.valor = os::roundMoney(v);
     adiantamento_.reset();
-    if (os::roundMoney(v) > base && base > 0) {
+    if (os::roundMoney(v) > base) {
         RestaurarTelaAtiva restaurar{windowTitle()};
         Tfrmselecao_contas_pagar_valor_maior_saldo dialogo(this);
         ui::dialogService().execDialog(dialogo);

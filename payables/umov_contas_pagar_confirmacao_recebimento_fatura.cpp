@@ -116,6 +116,12 @@ Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::Tfrmmov_contas_pagar_confir
                                         nullptr, tecla});
     }
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
+    declareAction(QStringLiteral("historico_cliente"), {[this](ui::Trigger) {
+                                                             RestaurarTelaAtiva restaurar{windowTitle()};
+                                                             AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"),
+                                                                             nullptr, true);
+                                                         },
+                                                         nullptr, Qt::Key_F2});
     // Enter in the grid confirms (elsewhere it moves to the next field).
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         declareAction(QStringLiteral("confirmar%1").arg(tecla),

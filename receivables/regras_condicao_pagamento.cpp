@@ -137,10 +137,9 @@ JurosTitulo JurosRenegociacao(const Titulo& t, const QDate& hoje, double taxaMen
     return r;
 }
 
-double TaxaJurosRenegociacao(const QList<Titulo>& titulos, double juroAtrasoMensal)
+double TaxaJurosRenegociacao(const QList<Titulo>& titulos)
 {
-    const double taxa = titulos.isEmpty() ? 0 : titulos.first().taxaJurosMensal;
-    return os::roundMoney(taxa > 0 ? taxa : juroAtrasoMensal);
+    return titulos.isEmpty() ? 0 : os::roundMoney(titulos.first().taxaJurosMensal);
 }
 
 TotaisRenegociacao TotalizarRenegociacao(const QList<Titulo>& titulos, const QDate& hoje, double taxaMensal,

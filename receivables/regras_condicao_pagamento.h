@@ -90,8 +90,9 @@ int DiasAteVencimento(const QDate& emissao, const QDate& vencimento);
 // Late interest of an open title in a renegotiation: due even without grace
 // days, and with no grace after a payment. graceDias: PARSIS.JUROS_DIAS_ATRAZO.
 JurosTitulo JurosRenegociacao(const Titulo& t, const QDate& hoje, double taxaMensal, int graceDias);
-// The rate the picker uses: the first title's, or the company's when 0.
-double TaxaJurosRenegociacao(const QList<Titulo>& titulos, double juroAtrasoMensal);
+// The rate the picker uses: the first title's own, so a title without a rate
+// is charged no interest.
+double TaxaJurosRenegociacao(const QList<Titulo>& titulos);
 // The picker's totals over the listed titles.
 struct TotaisRenegociacao {
     double atraso = 0;        // current balance of the titles already due

@@ -110,10 +110,9 @@ ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociaca
                 e.setInt("EMPRESA", EmpresaAtual);
                 e.setInt("NUMERO", numero);
                 e.open();
+                // Taken by another station since it was typed: the next free one.
                 if (!e.isEmpty())
-                    throw ErroReceber(QStringLiteral("A Renegociação Nº %1 já foi gravada por outro usuário. Nada foi "
-                                                     "gravado. Verifique...")
-                                          .arg(numero));
+                    numero = ProximoNumeroRenegociacao(tr);
             }
         }
         db::Query w(tr, p.novo ? QStringLiteral("INSERT INTO RENEGOCIACAO_TITULOS (EMPRESA, NUMERO, CLIENTE, VENDEDOR, "

@@ -65,10 +65,10 @@ Tfrmcons_historico_contas_receber::Tfrmcons_historico_contas_receber(QWidget* pa
 
 QList<LinhaTelaHistorico> Tfrmcons_historico_contas_receber::lerHistorico(SituacaoHistorico situacao,
                                                                           ModoHistorico modo, const QString& texto,
-                                                                          bool crescente)
+                                                                          bool crescente, int limite)
 {
     db::Transaction tr(dm->Interbase);
-    titulos_ = ListarHistoricoReceber(tr, situacao, modo, texto, crescente);
+    titulos_ = ListarHistoricoReceber(tr, situacao, modo, texto, crescente, limite);
     tr.commit();
     const QDate hoje = HojeEstacao();
     const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);

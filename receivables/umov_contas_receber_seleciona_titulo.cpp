@@ -138,7 +138,7 @@ void Tfrmmov_contas_receber_seleciona_titulo::carregar()
         t.titulo.descontoConcedido = t.descontoPago;
         lista.append(t.titulo);
     }
-    taxa_ = TaxaJurosRenegociacao(lista, ParsisEmpresaAtual().duplo(parsis::Coluna::JURO_ATRAZO_MENSAL));
+    taxa_ = TaxaJurosRenegociacao(lista);
     edttaxa_juros->setText(FormatarValorReceber(taxa_));
     const QDate hoje = HojeEstacao();
     dbreceber->setRowCount(titulos_.size());
@@ -217,9 +217,9 @@ void Tfrmmov_contas_receber_seleciona_titulo::btnselecionarClick()
     escolhidos_.clear();
     saldoEscolhidos_ = 0;
     const QDate hoje = HojeEstacao();
-    // Only the titles marked in this window: marks of other screens belong to them.
+    // Every marked title, whichever screen or station marked it.
     for (const TituloListaRenegociacao& t : titulos_) {
-        if (!marcadosAqui_.contains(ChaveDe(t.titulo)))
+        if (!t.titulo.selecionado)
             continue;
         escolhidos_.append(ChaveDe(t.titulo));
         saldoEscolhidos_ += JurosRenegociacao(t.titulo, hoje, taxa_, graceDias_).saldoAtual;

@@ -27,6 +27,8 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <memory>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -343,10 +345,12 @@ TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
 TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
 {
     // Answered No and Yes to the expense question: the title and its payment
-    // go in both cases, the expense only on Yes.
-    for (const bool excluirDespesa : {false, true}) {
+    // go in both cases, the expense only on Yes. The hub never asks it and
+    // keeps the expense.
+    concederAcesso({"frmmov_contas_pagar_filtro"});
+    for (const auto& [excluirDespesa, central] : {std::pair{false, false}, {true, false}, {false, true}}) {
         ScriptedDialogs d;
-        const int numero = excluirDespesa ? 8 : 7;
+        const int numero = excluirDespesa ? 8 : central ? 6 : 7;
         executar("INSERT INTO DESPESA (EMPRESA, NUMERO, FORNECEDOR, DESCRICAO, VALOR) VALUES (:E, :N, :F, 'LUZ', 80)",
                  {{"E", EmpresaAtual}, {"N", numero}, {"F", Fornecedor}});
         executar("INSERT INTO IT_DESPESA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, VALOR) VALUES (:E, :N, 1, 80)",
@@ -364,17 +368,25 @@ TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
             tr.commit();
         }
         EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 920);
-        Tfrmmov_contas_pagar lista;
+        std::unique_ptr<TfrmListaContasPagar> tela;
+        if (central)
+            tela = std::make_unique<Tfrmmov_contas_pagar_filtro>();
+        else
+            tela = std::make_unique<Tfrmmov_contas_pagar>();
+        TfrmListaContasPagar& lista = *tela;
         lista.show();
         lista.rbtodos->setChecked(true);
         ASSERT_EQ(lista.titulos().size(), 1);
-        d.answer(ui::Button::Yes).answer(excluirDespesa ? ui::Button::Yes : ui::Button::No);
+        d.answer(ui::Button::Yes);
+        if (!central)
+            d.answer(excluirDespesa ? ui::Button::Yes : ui::Button::No);
         lista.excluir();
-        ASSERT_EQ(d.shown().size(), 2u);
+        ASSERT_EQ(d.shown().size(), central ? 1u : 2u);
         EXPECT_EQ(d.shown()[0].text, QStringLiteral("Esse Título já foi Pago Parcialmente ou Integralmente.\rConfirma "
                                                      "a exclusão permanente do Título e seus Pagamentos ?"));
-        EXPECT_EQ(d.shown()[1].text,
-                  QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
+        if (!central)
+            EXPECT_EQ(d.shown()[1].text,
+                      QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
         EXPECT_TRUE(lista.titulos().isEmpty());
         EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
         EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
@@ -449,6 +461,7 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     tela.editarItem(0);
     tela.novoItem();
     tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    excessoComoJuros(); // the title is paid: all of it is above the balance
     digitar(QStringLiteral("10"));
     d.answerOk();
     EXPECT_FALSE(tela.postarItem());
@@ -481,6 +494,14 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 910);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
     conferirTitulo(1);
+    // 5 more on the title now paid: all of it is above the balance, so asked.
+    tela.novoItem();
+    excessoComoJuros();
+    tela.edtvalor->setText(QStringLiteral("5"));
+    tela.saiuValor();
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("5,00"));
+    tela.novoItem();
     tela.edtobservacao->setText(QStringLiteral("PAGO NO BALCAO"));
     tela.gravar();
     EXPECT_EQ(coluna("OBSERVACAO", 1), "PAGO NO BALCAO");
@@ -791,12 +812,52 @@ TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
         ASSERT_NE(opcoes, nullptr);
         opcoes->btnsair->click();
     });
-    central.opcoesFiltro();
+    ASSERT_NE(central.btnfiltrar, nullptr);
+    EXPECT_EQ(central.btnfiltrar->text(), QStringLiteral("Filtrar (F11)"));
+    central.btnfiltrar->click();
     ASSERT_EQ(central.titulos().size(), 3);
 
-    // Cash over both suppliers' titles in list order; afterwards the filter is gone.
+    // Each row says whose title it is; a click on that column orders by the
+    // supplier's name, and the current row's supplier and status show below.
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'EM COBRANCA')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PAGAR SET SITUACAO_TITULO = 3 WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET NOME = 'ZEBU' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", Fornecedor}});
+    int colunaNome = -1;
+    for (int c = 0; c < central.DBGrid1->columnCount(); ++c)
+        if (central.DBGrid1->horizontalHeaderItem(c)->text() == QStringLiteral("Razão Social / Nome do Fornecedor"))
+            colunaNome = c;
+    ASSERT_GE(colunaNome, 0);
+    central.DBGrid1->horizontalHeader()->sectionClicked(colunaNome);
+    ASSERT_EQ(central.titulos().size(), 3);
+    QStringList ordem;
+    for (int r = 0; r < 3; ++r)
+        ordem << central.DBGrid1->item(r, colunaNome)->text();
+    EXPECT_EQ(ordem, QStringList({"OUTRO", "OUTRO", "ZEBU"}));
+    central.DBGrid1->setCurrentCell(0, 0);
+    EXPECT_EQ(central.edtfornecedor->text(), QStringLiteral("41"));
+    EXPECT_EQ(central.edtnome_fornecedor_titulo->text(), QStringLiteral("OUTRO"));
+    EXPECT_EQ(central.edtsituacao_titulo->text(), QStringLiteral("3"));
+    EXPECT_EQ(central.edtdescricao_situacao_titulo->text(), QStringLiteral("EM COBRANCA"));
+    executar("UPDATE FORNECEDOR SET NOME = 'FORNECEDOR DA TELA' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", Fornecedor}});
+    for (int c = 0; c < central.DBGrid1->columnCount(); ++c)
+        if (central.DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QStringLiteral("VENCIMENTO"))
+            central.DBGrid1->horizontalHeader()->sectionClicked(c);
+    ASSERT_EQ(central.titulos().at(0).chave.numero, 1);
+
+    // Cash over both suppliers' titles in list order, in the company's cash
+    // form whatever form the dialog names; afterwards the filter is gone.
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 5, 'ESPECIE', "
+             "'Financeiro')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PARSIS SET FORMA_PAGAMENTO_DINHEIRO = 5 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 5);
     responderDinheiro(d, QStringLiteral("230,00"), QStringLiteral("230,00"));
     central.pagamentoDinheiro();
+    EXPECT_EQ(ler("SELECT LIST(DISTINCT FORMA_PAGAMENTO) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              "5");
     for (int numero : {1, 9, 12}) {
         EXPECT_EQ(coluna("SALDO", numero).toDouble(), 0.0) << numero;
         conferirTitulo(numero);

@@ -23,11 +23,13 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 using telasteste::digitar;
@@ -337,6 +339,18 @@ TEST_P(TelasDespesa, ConfirmacaoDaFatura)
     tela.DBGrid1->setFocus();
     QTest::keyClick(tela.DBGrid1, Qt::Key_9);
     EXPECT_EQ(d.lastText(), QStringLiteral("Título a Pagar não Encontrado. Verifique..."));
+    // F2: the customer history.
+    int historicos = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), [&historicos] {
+        ++historicos;
+        auto* janela = new QDialog;
+        QTimer::singleShot(0, janela, &QDialog::accept);
+        return janela;
+    });
+    QApplication::setActiveWindow(&tela);
+    tecla(&tela, Qt::Key_F2);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr);
+    EXPECT_EQ(historicos, 1);
 }
 
 TEST_P(TelasDespesa, CondicaoRecusaGeracoesQueNaoServem)

@@ -403,5 +403,32 @@ TEST_P(CondicaoPagamento, TwoStationsRenegotiatingOneTitleLinkItOnce)
     EXPECT_EQ(lerTitulo("NUMERO_RENEGOCIACAO_TITULO", "NF", 1), QStringLiteral("1"));
 }
 
+// A typed number another station stored first: the save takes the next one
+// instead of refusing, and the titles are linked to the number stored.
+TEST_P(CondicaoPagamento, TypedRenegotiationNumberTakenMeanwhileTakesTheNext)
+{
+    criarTituloNF(1, 1000, 30);
+    PedidoRenegociacao outra;
+    outra.cliente = ClienteCondicao;
+    outra.emissao = HojeCondicao;
+    outra.valor = 50;
+    PedidoRenegociacao p = outra;
+    p.numeroAutomatico = false;
+    p.numero = 1;
+    p.valor = 1000;
+    {
+        db::Transaction tr(banco);
+        EXPECT_EQ(GravarRenegociacao(tr, outra).item, 1);
+        p.titulos = {ListarTitulosAbertosCliente(tr, ClienteCondicao).value(0).titulo};
+        EXPECT_EQ(GravarRenegociacao(tr, p).item, 2);
+        tr.commit();
+    }
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || CAST(VALOR AS NUMERIC(18,2)), ' ') FROM RENEGOCIACAO_TITULOS "
+                  "WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1:50.00 2:1000.00"));
+    EXPECT_EQ(lerTitulo("NUMERO_RENEGOCIACAO_TITULO", "NF", 1), QStringLiteral("2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidor, CondicaoPagamento, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -163,6 +163,7 @@ KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);
 #include <QRadioButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QTest>
 
 class TelaHistoricoReceber : public HistoricoReceberBanco {};
 
@@ -228,6 +229,55 @@ TEST_P(TelaHistoricoReceber, ListaPaginaEVistaDoTituloComChequesDasDuasLigacoes)
     EXPECT_EQ(cores(), QStringLiteral("color: black|color: blue|color: black"));
     QApplication::sendEvent(tela.dbreceber->viewport(), &entrada);
     EXPECT_EQ(cores(), QStringLiteral("color: black|color: black|color: black"));
+    tela.close();
+}
+
+// One customer with more titles than a window holds: moving past the last
+// row reads on, by number and by the customer's name alike, and past the
+// first row of a backward list reads further back.
+TEST_P(TelaHistoricoReceber, PagingReachesEveryTitleOfTheCustomer)
+{
+    testsupport::ScriptedDialogs d;
+    UsuarioAtual = 1;
+    concederAcesso({QStringLiteral("frmcons_historico_contas_receber")});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE UM')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO, "
+             "REFERENCIA) WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N "
+             "< 450) SELECT :E, 'NF', 1, N, 1, 1, DATE '2024-06-01', DATE '2024-07-01', N, N, 'NF' FROM R",
+             {{"E", EmpresaAtual}});
+    Tfrmcons_historico_contas_receber tela;
+    tela.show();
+    const auto ultimoNumero = [&] {
+        return tela.dbreceber->item(tela.dbreceber->rowCount() - 1, 1)->text().section(QLatin1Char('/'), 0, 0).trimmed();
+    };
+    for (int caixa : {1, 0}) { // number, then the name all 450 share
+        tela.cbmodos[caixa]->setChecked(true);
+        tela.modoClicado(caixa);
+        int passos = 0;
+        while (tela.dbreceber->currentRow() < 449 && passos++ < 10) {
+            tela.dbreceber->setCurrentCell(tela.dbreceber->rowCount() - 1, 0);
+            QTest::keyClick(tela.dbreceber, Qt::Key_Down);
+        }
+        EXPECT_EQ(tela.dbreceber->rowCount(), 450) << caixa;
+        EXPECT_EQ(tela.dbreceber->currentRow(), 449) << caixa;
+        EXPECT_EQ(ultimoNumero(), QStringLiteral("450")) << caixa;
+    }
+    // Backwards from the last title's value: every title before it.
+    tela.cbmodos[4]->setChecked(true);
+    tela.modoClicado(4);
+    d.onDialog([](QDialog&) {
+        TextoPesquisa = QStringLiteral("450,00");
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(tela.dbreceber, Qt::Key_4);
+    ASSERT_EQ(tela.dbreceber->rowCount(), 1);
+    for (int passos = 0; passos < 10 && tela.dbreceber->rowCount() < 449; ++passos) {
+        tela.dbreceber->setCurrentCell(0, 0);
+        QTest::keyClick(tela.dbreceber, Qt::Key_Up);
+    }
+    EXPECT_FALSE(tela.crescente());
+    EXPECT_EQ(tela.dbreceber->rowCount(), 449);
+    EXPECT_EQ(tela.dbreceber->item(0, 1)->text().section(QLatin1Char('/'), 0, 0).trimmed(), QStringLiteral("1"));
     tela.close();
 }
 

@@ -218,10 +218,13 @@ TEST(RegrasCondicaoPagamento, TaxaETotaisDoSeletorDeRenegociacao)
     aVencer.vencimento = hoje.addDays(10);
     aVencer.taxaJurosMensal = 9.0;
 
-    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({vencido, aVencer}, 3.0), 3.00); // first title's rate is 0
+    // The first title's own rate, even 0: the company's default never applies.
+    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({vencido, aVencer}), 0.00);
+    EXPECT_DOUBLE_EQ(TotalizarRenegociacao({vencido, aVencer}, hoje, TaxaJurosRenegociacao({vencido, aVencer}), 0).juros,
+                     0.00);
     vencido.taxaJurosMensal = 2.0;
-    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({vencido, aVencer}, 3.0), 2.00);
-    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({}, 3.0), 3.00);
+    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({vencido, aVencer}), 2.00);
+    EXPECT_DOUBLE_EQ(TaxaJurosRenegociacao({}), 0.00);
 
     const TotaisRenegociacao r = TotalizarRenegociacao({vencido, aVencer}, hoje, 2.0, 0);
     EXPECT_DOUBLE_EQ(r.juros, 20.00);

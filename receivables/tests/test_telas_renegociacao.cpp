@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_P(TelasRenegociacao, PickerHandsOverItsOwnMarksAndLeavesNone)
+TEST_P(TelasRenegociacao, PickerHandsOverEveryMarkAndClearsOnlyItsOwn)
 {
     ScriptedDialogs d;
     titulo(1, 1000, 30, 2); // the first by due date: its rate is the picker's
@@ -88,9 +88,11 @@ TEST_P(TelasRenegociacao, PickerHandsOverItsOwnMarksAndLeavesNone)
     picker.selecionarRegistroCorrente(); // unmarked again
     EXPECT_EQ(marca(2), "");
     picker.btnselecionarClick();
-    ASSERT_EQ(picker.escolhidos().size(), 1);
+    // Title 3, marked by another screen and shown blue, goes over too.
+    ASSERT_EQ(picker.escolhidos().size(), 2);
     EXPECT_EQ(picker.escolhidos()[0].numero, 1);
-    EXPECT_DOUBLE_EQ(picker.saldoEscolhidos(), 1020);
+    EXPECT_EQ(picker.escolhidos()[1].numero, 3);
+    EXPECT_DOUBLE_EQ(picker.saldoEscolhidos(), 1220);
     EXPECT_EQ(marca(1), "");
     EXPECT_EQ(marca(3), "2"); // another screen's mark stays
 }

@@ -102,13 +102,17 @@ Campos headerLote(const QString& banco, Layout layout, const TvqCobranca& c, con
 // Interest block (118-141): code, date, value.
 Campos juros(Layout layout, const TvqTitulo& t)
 {
-    const bool temJuros = t.ValorMoraJuros > 0;
+    const bool temJuros = t.TemJuros();
     const QString porDia = t.TipoMoraJuros == QLatin1String("Dia") ? QStringLiteral("1") : QStringLiteral("2");
     QString codigo;
     Valor data = zeros();
     switch (layout) {
     case Layout::Banco:
+        // The bank charges from the date given; without one, from the day
+        // after the due date.
         codigo = temJuros ? porDia : QStringLiteral("0");
+        if (temJuros)
+            data = ddmmaaaa(temData(t.DataMoraJuros) ? t.DataMoraJuros : t.DataVencimento.addDays(1));
         break;
     case Layout::Cooperativa:
         codigo = temJuros ? QStringLiteral("1") : QStringLiteral("0");
@@ -387,7 +391,7 @@ bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, 
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 158, lit(QStringLiteral("00"))},
             {159, 160, lit(QStringLiteral("00"))},
-            {161, 173, centavos(t.ValorMoraJuros)},
+            {161, 173, centavos(t.JurosPorDia())},
             {174, 179, ddmmaa(t.DataDesconto)},
             {180, 192, centavos(t.ValorDesconto)},
             {193, 205, centavos(t.ValorIOF)},

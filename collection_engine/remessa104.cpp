@@ -147,7 +147,7 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         usoEmpresa = NossoNumeroAlfa(t, t.NossoNumero, 25);
     }
 
-    const bool temJuros = t.ValorMoraJuros > 0;
+    const bool temJuros = t.TemJuros();
     const bool temDesconto = t.ValorDesconto > 0;
     const int diasProtesto = diasAposVencimento104(t, t.DataProtesto);
     const int diasBaixa = diasAposVencimento104(t, t.DataBaixa);

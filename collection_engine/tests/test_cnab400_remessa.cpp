@@ -30,6 +30,7 @@ TvqTitulo completo(const char* banco)
     t.Carteira = "2";
     t.DataProcessamento = QDate(2025, 3, 2);
     t.ValorMoraJuros = 0.5;
+    t.TipoMoraJuros = "Dia";
     t.DataDesconto = QDate(2025, 3, 20);
     t.ValorDesconto = 10;
     t.ValorIOF = 0.07;

@@ -16,6 +16,7 @@ TEST(Remessa400Banco001, DoisTitulosCampoACampo)
     a.Carteira = "17";
     a.DataProcessamento = QDate(2025, 3, 2);
     a.ValorMoraJuros = 0.5;
+    a.TipoMoraJuros = "Dia";
     a.DataDesconto = QDate(2025, 3, 20);
     a.ValorDesconto = 10;
     a.ValorAbatimento = 5;

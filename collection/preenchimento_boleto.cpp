@@ -347,7 +347,10 @@ TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const
         t.Cedente.DigitoCodigoCedente = texto("DIGITO_CONVENIO_BOLETO");
         break;
     case Codigo::ConvenioCarteira:
-        t.Cedente.CodigoCedente = zeros(convenio, 9) + texto("CODIGO_PRODUTO_BOLETO") +
+        // Bank 001 reads the product code in four digits ("0014").
+        t.Cedente.CodigoCedente = zeros(convenio, 9) +
+                                  (r.convenio == Convenio::Largura001 ? zeros(texto("CODIGO_PRODUTO_BOLETO"), 4)
+                                                                      : texto("CODIGO_PRODUTO_BOLETO")) +
                                   zeros(texto("CARTEIRA_BOLETO"), 2) + texto("VARIACAO_BOLETO");
         break;
     case Codigo::Convenio20:

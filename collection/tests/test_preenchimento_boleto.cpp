@@ -69,11 +69,11 @@ TEST(PreenchimentoBoleto, NossoNumeroConvenioNamesAndCodesByBankAndUse)
         {I, 1, "1234567", "12345670000000025", "1234567", "12345", longo, adSim},
         {I, 1, "123456", "12345600025", "123456", "12345", longo, adSim},
         {I, 1, "12345", "01234500025", "012345", "12345", longo, adSim},
-        {R, 1, "1234567", "12345670000000025", "1234567", "0012345674170" "19", "MALHARIA", adNao},
-        {R, 1, "12345", "01234500025", "012345", "0000123454170" "19", "MALHARIA", adNao},
+        {R, 1, "1234567", "12345670000000025", "1234567", "001234567" "0004" "170" "19", "MALHARIA", adNao},
+        {R, 1, "12345", "01234500025", "012345", "000012345" "0004" "170" "19", "MALHARIA", adNao},
         // A convênio of four positions or fewer: the convênio in four and the number in seven.
         {I, 1, "4321", "43210000025", "4321", "12345", longo, adSim},
-        {R, 1, "321", "03210000025", "0321", "0000003214170" "19", "MALHARIA", adNao},
+        {R, 1, "321", "03210000025", "0321", "000000321" "0004" "170" "19", "MALHARIA", adNao},
         // 341: the sequence alone in 8 digits, whatever the convênio.
         {I, 341, "1234567", "00000025", "1234567", "12345", longo, adSim},
         {R, 341, "", "00000025", "000000", "0000000004170" "19", "MALHARIA", adNao},
@@ -340,6 +340,11 @@ TEST(PreenchimentoBoleto, InterestReachesEachBanksFileInItsLayoutsUnit)
             if (c.layout == laCNAB240 ? l.mid(7, 1) == "3" && l.mid(13, 1) == "P" : l.startsWith('1'))
                 detalhe = l;
         ASSERT_FALSE(detalhe.isEmpty());
+        if (c.banco == 1 && c.layout == laCNAB240) {
+            // The convênio right-aligned in nine digits, then the product in four, carteira and variation.
+            EXPECT_EQ(fixtura::Pos(linhas[0], 33, 52), "001234567" "0004" "17" "019" "  ");
+            EXPECT_EQ(fixtura::Pos(linhas[1], 34, 53), "001234567" "0004" "17" "019" "  ");
+        }
         if (c.layout == laCNAB240) {
             EXPECT_EQ(fixtura::Pos(detalhe, 118, 118), c.codigo240);
             // Charged from the day the account's one day of grace ends.

@@ -378,7 +378,6 @@ TEST(Remessa400Bancos, OutrosLayouts)
         const char* banco;
         const char* mensagem;
     } recusam[] = {
-        {"021", "CNAB400 é o único layout de cobrança disponível para o banco 021 - BANESTES"},
         {"275", "CNAB400 é o único layout de cobrança disponível para o banco 275 - Banco Real S.A."},
         {"389", "CNAB400 é o único layout de cobrança disponível para o banco 389 - Banco Mercantil Brasil"},
         {"479", "CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston"},
@@ -388,6 +387,13 @@ TEST(Remessa400Bancos, OutrosLayouts)
             TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo(r.banco, "1", 1)});
             EXPECT_EQ(fixtura::RecusaSemArquivo(c), QString::fromUtf8(r.mensagem));
         }
+    }
+    // Bank 021 has one layout and writes it for a collection set for another.
+    for (TLayoutArquivo layout : {laCNAB240, laOutro}) {
+        TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo("021", "1", 1)});
+        const QStringList r = fixtura::GerarArquivo(c, 400);
+        ASSERT_EQ(r.size(), 3);
+        EXPECT_EQ(Pos(r[0], 77, 79), "021");
     }
     // The others write nothing and answer false.
     for (const char* banco : {"033", "291", "320", "353", "394", "409", "422", "745"}) {

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTimer>
 #include "payables/globais_pagar.h"
 #include "payables/titulos_pagar.h"
 #include "services/lancamento_conta.h"
@@ -312,6 +314,30 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
         tela.btnconsultar->click();
         EXPECT_EQ(tela.membros().size(), 3);
         EXPECT_EQ(tela.edttotal->text(), QStringLiteral("180,00"));
+
+        // A stored schedule whose save its checks stop: the message, no
+        // picker, and what was typed stays on the screen.
+        QApplication::setActiveWindow(&tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+        tela.edtdata_agendamento->setFocus();
+        tela.edtdata_agendamento->selectAll();
+        QTest::keyClick(tela.edtdata_agendamento, Qt::Key_Delete);
+        const QString digitado = tela.edtdata_agendamento->text();
+        ASSERT_FALSE(digitado.contains(QRegularExpression("[0-9]")));
+        testsupport::ScriptedDialogs d;
+        d.answerOk();
+        bool abriuSeletor = false;
+        QTimer::singleShot(0, [&abriuSeletor] {
+            if (QWidget* janela = QApplication::activeModalWidget()) {
+                abriuSeletor = true;
+                janela->close();
+            }
+        });
+        QTest::mouseClick(tela.btnconsultar, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(abriuSeletor);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Data do Agendamento não Informado ou Inválido. Verifique..."));
+        EXPECT_EQ(tela.edtdata_agendamento->text(), digitado);
     }
 }
 

@@ -375,17 +375,16 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
             for (const ItemPagar& i : itens)
                 if (i.programacao == numero)
                     daProgramacao << i;
-            if (daProgramacao.isEmpty()) {
-                // Settled before items carried the schedule: its last item of
-                // the schedule's kind.
-                for (auto it = itens.crbegin(); it != itens.crend(); ++it)
-                    if (it->programacao == 0 && it->conta == p->conta && it->formaPagamento == p->formaPagamento
-                        && os::roundMoney(it->juro) == 0 && os::roundMoney(it->desconto) == 0
-                        && it->chequeEmitido == 0 && it->chequeRecebido == 0) {
-                        daProgramacao << *it;
-                        break;
-                    }
-            }
+            // Only the payments this settlement made go. One already reversed
+            // on the title's own screen stops the whole reversal: guessing
+            // another item would undo a payment the schedule never made.
+            if (daProgramacao.isEmpty())
+                throw ErroPagar(QStringLiteral("O pagamento desta programação no título %1 Nº %2/%3 já foi estornado. "
+                                               "Refaça o pagamento do título pela programação ou retire-o dela antes "
+                                               "de estornar. Verifique...")
+                                    .arg(t.chave.documento)
+                                    .arg(t.chave.numero)
+                                    .arg(t.chave.seq));
             for (const ItemPagar& i : daProgramacao) {
                 RemoverItemPagar(tr, t.chave, i.item, nullptr, nullptr, true);
                 soma = os::roundMoney(soma + i.valor);

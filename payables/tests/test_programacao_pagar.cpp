@@ -192,6 +192,52 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 2), QStringLiteral("<null>"));
 }
 
+TEST_P(ProgramacaoPagarTeste, EstornoSoDosPagamentosQueABaixaFez)
+{
+    const ProgramacaoPagar p = nova();
+    const auto a = titulo(1, 100);
+    const auto b = titulo(2, 50);
+    // Title 1 was paid in part before, from the schedule's account and form.
+    operar([&](db::Transaction& tr) {
+        ItemPagar i;
+        i.data = Hoje.addDays(-5);
+        i.valor = 30;
+        i.conta = p.conta;
+        i.formaPagamento = p.formaPagamento;
+        AdicionarItemPagar(tr, a, i, {});
+    });
+    operar([&](db::Transaction& tr) { IncluirTitulosProgramacaoPagar(tr, p.numero, {a, b}); });
+    operar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, p.numero, Hoje); });
+    // Title 1's payment of the schedule reversed on the title's own screen.
+    operar([&](db::Transaction& tr) {
+        const int item = ler("SELECT MAX(ITEM) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}})
+                             .toInt();
+        RemoverItemPagar(tr, a, item, nullptr, nullptr, true);
+    });
+    ASSERT_EQ(itens(1), 1);
+    const double saldoConta = testedinheiro::saldoConta(banco, EmpresaAtual, Conta);
+
+    // The schedule's reversal refuses: the earlier payment of 30, title 2's
+    // payment and the account stay as they are.
+    try {
+        operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, p.numero); });
+        ADD_FAILURE() << "reversed with one of its payments missing";
+    } catch (const ErroPagar& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O pagamento desta programação no título %1 Nº 1/%2 já foi estornado. "
+                                               "Refaça o pagamento do título pela programação ou retire-o dela antes "
+                                               "de estornar. Verifique...")
+                                    .arg(a.documento)
+                                    .arg(a.seq));
+    }
+    EXPECT_EQ(itens(1), 1);
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 70);
+    EXPECT_EQ(pagar("SALDO", 2).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), saldoConta);
+    EXPECT_EQ(ler("SELECT STATUS FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", p.numero}}),
+              ProgramacaoBaixada);
+}
+
 TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
 {
     const ProgramacaoPagar vazia = nova();

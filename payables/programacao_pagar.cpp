@@ -366,10 +366,8 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
             throw ErroPagar(QStringLiteral("Programação de Pagamento não Informada ou Inexistente. Verifique..."));
         mudarSituacao(tr, numero, ProgramacaoBaixada, ProgramacaoPendente, QDate(),
                       QStringLiteral("Somente é possível excluir Programações Baixadas. Verifique..."));
-        double soma = 0;
-        QDate dataItens;
         for (const TituloProgramacaoPagar& t : TitulosProgramacaoPagar(tr, numero)) {
-            TravarTituloPagar(tr, t.chave, nullptr);
+            const TituloPagar travado = TravarTituloPagar(tr, t.chave, nullptr);
             const QList<ItemPagar> itens = LerItensPagar(tr, t.chave);
             QList<ItemPagar> daProgramacao;
             for (const ItemPagar& i : itens)
@@ -385,18 +383,18 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
                                     .arg(t.chave.documento)
                                     .arg(t.chave.numero)
                                     .arg(t.chave.seq));
+            // One statement line per payment undone, dated today, naming the
+            // title and its supplier.
             for (const ItemPagar& i : daProgramacao) {
                 RemoverItemPagar(tr, t.chave, i.item, nullptr, nullptr, true);
-                soma = os::roundMoney(soma + i.valor);
-                if (!dataItens.isValid())
-                    dataItens = i.data;
+                if (p->tipoBaixa == FormaBaixaFinanceiro)
+                    LancarContaCorrente(tr, i.conta,
+                                        QStringLiteral("Estorno %1 Parc. %2").arg(travado.referencia).arg(t.chave.seq),
+                                        QStringLiteral("%1 ( %2 )").arg(t.nomeFornecedor).arg(t.chave.fornecedor),
+                                        LancamentoEstornoDespesa, travado.planoContas, QString(), i.valor, 0);
                 r << ItemBaixaDinheiroPagar{t.chave, i};
             }
         }
-        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
-            LancarContaCorrente(tr, p->conta, QStringLiteral("Estorno da Programação Nº %1").arg(numero), QString(),
-                                LancamentoEstornoDespesa, QStringLiteral(" "),
-                                dataItens.toString(QStringLiteral("dd/MM/yyyy")), soma, 0);
     });
     return r;
 }

@@ -169,7 +169,8 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND DATA = '2024-06-10'", {{"E", EmpresaAtual}}),
               "3");
 
-    // Reversed: only the schedule's items go; one credit mirrors the debit.
+    // Reversed: only the schedule's items go; one credit per payment undone,
+    // dated today, names the title and its supplier.
     operar([&](db::Transaction& tr) { EXPECT_EQ(EstornarProgramacaoPagar(tr, p.numero).size(), 3); });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 70);
     EXPECT_EQ(itens(1), 1);
@@ -179,9 +180,20 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(itens(3), 1);
     EXPECT_EQ(ler("SELECT CHEQUE_EMITIDO FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}), "99");
     const auto depois = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
-    ASSERT_EQ(depois.size(), 3u);
-    EXPECT_DOUBLE_EQ(depois.back().credito, 170);
-    EXPECT_EQ(depois.back().data, Hoje);
+    ASSERT_EQ(depois.size(), 5u);
+    const struct {
+        double credito;
+        const char* historico;
+    } estornos[] = {{70, "Estorno NF 1 Parc. 1"}, {50, "Estorno NF 2 Parc. 1"}, {50, "Estorno NF 3 Parc. 1"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& linha = depois.at(2 + i);
+        EXPECT_DOUBLE_EQ(linha.credito, estornos[i].credito) << i;
+        EXPECT_EQ(linha.historico, QString::fromUtf8(estornos[i].historico)) << i;
+        EXPECT_EQ(linha.data, Hoje) << i;
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = :C AND REFERENCIA = 'FORNECEDOR ( 40 )'",
+                  {{"E", EmpresaAtual}, {"C", Conta}}),
+              "3");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), 1000);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
     // Pending again: a second reversal is refused.

@@ -334,7 +334,8 @@ QList<ItemBaixaDinheiroPagar> BaixarProgramacaoPagar(db::Transaction& tr, int nu
             soma = os::roundMoney(soma + i.valor);
             r << ItemBaixaDinheiroPagar{t.chave, i};
         }
-        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
+        // A schedule with nothing to pay still leaves its 0,00 line.
+        if (p->tipoBaixa == FormaBaixaFinanceiro)
             LancarContaCorrente(tr, p->conta, QStringLiteral("Pagamento da Programação Nº %1").arg(numero), QString(),
                                 LancamentoDespesa, QStringLiteral(" "), dataBaixa.toString(QStringLiteral("dd/MM/yyyy")),
                                 soma, 0);

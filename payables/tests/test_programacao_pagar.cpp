@@ -250,7 +250,7 @@ TEST_P(ProgramacaoPagarTeste, EstornoSoDosPagamentosQueABaixaFez)
               ProgramacaoBaixada);
 }
 
-TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
+TEST_P(ProgramacaoPagarTeste, FormaContabilNaoLancaEProgramacaoVaziaLancaZero)
 {
     const ProgramacaoPagar vazia = nova();
     const ProgramacaoPagar contabil = nova(Contabil);
@@ -261,10 +261,14 @@ TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
         BaixarProgramacaoPagar(tr, contabil.numero, Hoje);
     });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 0);
-    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+    // The empty schedule's 0,00 line; the "Contábil" one posts nothing.
+    const auto linhas = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas.back().historico, QStringLiteral("Pagamento da Programação Nº %1").arg(vazia.numero));
+    EXPECT_DOUBLE_EQ(linhas.back().debito, 0);
     operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, contabil.numero); });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
-    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 2u);
 }
 
 TEST_P(ProgramacaoPagarTeste, FalhaNoMeioNadaGuarda)

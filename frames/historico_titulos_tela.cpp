@@ -231,11 +231,14 @@ void TfrmHistoricoTitulos::paginar(bool acima)
     if (recarregando_ || linhas_.isEmpty())
         return;
     const int linha = std::max(0, grade->currentRow());
+    // A full window read from the value on continues past its last row (and,
+    // read backwards, before its first): every title can be reached.
+    const bool cheia = linhas_.size() >= kJanelaHistorico;
     if (acima && crescente_ && linha == 0)
         crescente_ = false;
     else if (!acima && !crescente_ && linha == linhas_.size() - 1)
         crescente_ = true;
-    else
+    else if (!(cheia && ((!acima && crescente_ && linha == linhas_.size() - 1) || (acima && !crescente_ && linha == 0))))
         return;
     // The window from the current row's key; a contains search ends here.
     texto_ = ChavePesquisaHistorico(modo(), linhas_[linha].chave);

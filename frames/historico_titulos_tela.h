@@ -62,6 +62,8 @@ public:
     const QList<LinhaTelaHistorico>& linhas() const { return linhas_; }
 
 protected:
+    // The rows one reading brings (the readers' limit).
+    static constexpr int kJanelaHistorico = 200;
     // One window: the titles in that state, on that side of the value.
     virtual QList<LinhaTelaHistorico> lerHistorico(SituacaoHistorico situacao, ModoHistorico modo, const QString& texto,
                                                    bool crescente) = 0;

@@ -44,7 +44,7 @@ QList<LinhaTelaHistorico> Tfrmcons_historico_contas_pagar::lerHistorico(Situacao
                                                                         const QString& texto, bool crescente)
 {
     db::Transaction tr(dm->Interbase);
-    titulos_ = ListarHistoricoPagar(tr, situacao, modo, texto, crescente);
+    titulos_ = ListarHistoricoPagar(tr, situacao, modo, texto, crescente, kJanelaHistorico);
     tr.commit();
     const QDate hoje = HojeEstacao();
     QList<LinhaTelaHistorico> r;

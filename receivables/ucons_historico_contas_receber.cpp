@@ -68,7 +68,7 @@ QList<LinhaTelaHistorico> Tfrmcons_historico_contas_receber::lerHistorico(Situac
                                                                           bool crescente)
 {
     db::Transaction tr(dm->Interbase);
-    titulos_ = ListarHistoricoReceber(tr, situacao, modo, texto, crescente);
+    titulos_ = ListarHistoricoReceber(tr, situacao, modo, texto, crescente, kJanelaHistorico);
     tr.commit();
     const QDate hoje = HojeEstacao();
     const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);

@@ -403,6 +403,20 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
     }
 }
 
+TEST_P(ProgramacaoPagarTeste, F2DaBaixaAbreOHistoricoDoCliente)
+{
+    concederAcesso({"frmcons_historico_cliente"});
+    Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
+    QString aberta;
+    telasteste::aoAbrirModal([&aberta](QWidget* janela) {
+        aberta = janela->metaObject()->className() + QStringLiteral("|") + janela->objectName() + QStringLiteral("|") +
+                 janela->windowTitle();
+        janela->close();
+    });
+    QTest::keyClick(&tela, Qt::Key_F2);
+    EXPECT_TRUE(aberta.contains(QStringLiteral("historico_cliente"))) << aberta.toStdString();
+}
+
 KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);
 
 class ProgramacaoPagarServidor : public ProgramacaoPagarTeste {};

@@ -142,7 +142,7 @@ struct Banco {
 //                 nome             codigo                     nosso                  convenio            layout                 carteira              multa                     aceite emails agOculta negConta prUteis dtJuros semNum seuDoc
 const Banco bancos[] = {
     {1,   {Nome::Longo,     Codigo::ContaDigito,        Nosso::Convenio,         Convenio::Largura001, Layout::Nenhum,       Carteira::Nenhuma,     Multa::Percentual,       true,  true,  false,   true,    false,  false,  false, false},
-          {Nome::SoCedente, Codigo::ConvenioCarteira,   Nosso::Convenio,         Convenio::Largura001, Layout::BancoBrasil,  Carteira::BancoBrasil, Multa::ValorArredondado, false, false, true,    false,   false,  false,  false, false}},
+          {Nome::SoCedente, Codigo::ConvenioCarteira,   Nosso::Convenio,         Convenio::Largura001, Layout::BancoBrasil,  Carteira::BancoBrasil, Multa::ValorArredondado, false, false, true,    false,   false,  true,   false, false}},
     {85,  {Nome::Longo,     Codigo::ContaDigito,        Nosso::ContaDigito9,     Convenio::Z6,      Layout::Conta,        Carteira::Nenhuma,     Multa::Percentual,       true,  true,  false,   true,    false,  false,  false, false},
           {Nome::SoCedente, Codigo::Convenio20,         Nosso::ContaDigito9,     Convenio::Z6,      Layout::Cooperativa,  Carteira::Cooperativa, Multa::ValorArredondado, false, false, true,    true,    false,  true,   false, false}},
     {104, {Nome::SoCedente, Codigo::ConvenioDigito,     Nosso::Numero,           Convenio::Z5,      Layout::ContaOuSicob, Carteira::Nenhuma,     Multa::Percentual,       true,  false, false,   true,    false,  true,   false, false},
@@ -267,19 +267,18 @@ TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const
             *comProtesto = true;
     }
 
-    // Interest: a percentage of the title's value. The remittance keeps a
-    // rate of another period as the account holds it.
+    // Interest: the account holds a percentage of the title's value for its
+    // period (a day or a month). The title carries both the rate and its
+    // amount for that period, for the boleto and the remittance alike; each
+    // bank's writer sends the form its layout asks (a monthly rate, an
+    // amount a day).
     if (impressao)
         t.ImprimeValorMoraJuros = texto("NAO_LISTAR_VALOR_JUROS_BOLETO") != QLatin1String("2");
     if (inteiro("JUROS_DIAS_BOLETO") > 0) {
         const double juros = valor("JUROS_VALOR_BOLETO");
         t.TipoMoraJuros = texto("JUROS_PERIODO_BOLETO");
-        if (impressao) {
-            t.PercentualMoraJuros = juros;
-            t.ValorMoraJuros = moeda(titulo.valor * juros / 100);
-        } else {
-            t.ValorMoraJuros = t.TipoMoraJuros == QLatin1String("Dia") ? moeda(juros / 100 * titulo.valor) : juros;
-        }
+        t.PercentualMoraJuros = juros;
+        t.ValorMoraJuros = moeda(titulo.valor * juros / 100);
         if (r.dataJuros)
             t.DataMoraJuros = titulo.vencimento.addDays(inteiro("JUROS_DIAS_BOLETO"));
     }
@@ -348,7 +347,10 @@ TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const
         t.Cedente.DigitoCodigoCedente = texto("DIGITO_CONVENIO_BOLETO");
         break;
     case Codigo::ConvenioCarteira:
-        t.Cedente.CodigoCedente = zeros(convenio, 9) + texto("CODIGO_PRODUTO_BOLETO") +
+        // Bank 001 reads the product code in four digits ("0014").
+        t.Cedente.CodigoCedente = zeros(convenio, 9) +
+                                  (r.convenio == Convenio::Largura001 ? zeros(texto("CODIGO_PRODUTO_BOLETO"), 4)
+                                                                      : texto("CODIGO_PRODUTO_BOLETO")) +
                                   zeros(texto("CARTEIRA_BOLETO"), 2) + texto("VARIACAO_BOLETO");
         break;
     case Codigo::Convenio20:

@@ -147,7 +147,7 @@ Valor ValorJuros(const QString& codigo, const TvqTitulo& t)
 {
     if (codigo == QLatin1String("2"))
         return num(ValorComCasas(t.JurosPercentualMensal(), 2));
-    return centavos(t.JurosEmValor());
+    return centavos(t.JurosPorDia());
 }
 
 Campos SegmentoRMulta(const QString& banco, int sequencia, const TvqTitulo& t)

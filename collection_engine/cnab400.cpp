@@ -72,7 +72,7 @@ Campos DadosTitulo(const TvqTitulo& t, const QString& comando, const QString& es
 Campos JurosDescontoIofAbatimento(const TvqTitulo& t)
 {
     return {
-        {161, 173, centavos(t.ValorMoraJuros)},
+        {161, 173, centavos(t.JurosPorDia())},
         {174, 179, ddmmaa(t.DataDesconto)},
         {180, 192, centavos(t.ValorDesconto)},
         {193, 205, centavos(t.ValorIOF)},

@@ -188,6 +188,9 @@ const Layout& bancoDoBrasil400()
     static const Layout l = layout400("Banco do Brasil CNAB 400", {
         header400({
             A("serviço", 12, 19).Valores({"COBRANCA"}),
+            N("conta corrente", 32, 39).Obrigatorio(),
+            A("dígito da conta", 40, 40).Obrigatorio(),
+            F("complemento", 41, "000000"),
             N("código do banco", 77, 79).Obrigatorio(),
             N("sequencial da remessa", 101, 107),
         }),
@@ -196,6 +199,9 @@ const Layout& bancoDoBrasil400()
                 N("tipo de inscrição do beneficiário", 2, 3).Valores({"01", "02", "03"}),
                 N("CPF/CNPJ do beneficiário", 4, 17).Obrigatorio(),
                 N("prefixo da agência", 18, 21).Obrigatorio(),
+                N("conta corrente", 23, 30).Obrigatorio(),
+                A("dígito da conta", 31, 31).Obrigatorio(),
+                N("convênio", 32, 37).Obrigatorio(),
                 N("nosso número", 63, 78).Obrigatorio(),
                 N("comando", 109, 110),
                 A("seu número", 111, 120),
@@ -596,6 +602,7 @@ const Layout& caixa240()
             N("dígito da agência", 23, 23),
             N("nosso número", 47, 57).Obrigatorio(),
             N("carteira", 58, 58),
+            A("número do documento", 63, 73).Obrigatorio(),
             N("código de baixa", 224, 224).Valores({"1", "2"}),
             N("prazo para baixa", 225, 227),
         })),
@@ -610,9 +617,11 @@ const Layout& caixa240()
 const Layout& bancoDoBrasil240()
 {
     static const Layout l = layout240("Banco do Brasil CNAB 240", {
-        headerArquivo240({N("agência", 53, 57).Obrigatorio(), N("conta corrente", 59, 70).Obrigatorio(),
+        headerArquivo240({N("convênio", 33, 41).Obrigatorio(),
+                          N("agência", 53, 57).Obrigatorio(), N("conta corrente", 59, 70).Obrigatorio(),
                           A("nome da empresa", 73, 102).Obrigatorio()}),
-        headerLote240({N("agência", 54, 58).Obrigatorio(), N("conta corrente", 60, 71).Obrigatorio(),
+        headerLote240({N("convênio", 34, 42).Obrigatorio(),
+                       N("agência", 54, 58).Obrigatorio(), N("conta corrente", 60, 71).Obrigatorio(),
                        A("nome da empresa", 74, 103).Obrigatorio()}),
         segmento240("segmento P", "P", segmentoP240({
             N("agência", 18, 22).Obrigatorio(),

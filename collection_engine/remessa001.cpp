@@ -6,6 +6,8 @@
 #include "collection_engine/cnab240.h"
 #include "collection_engine/vqCob001.h"
 
+#include <QRegularExpression>
+
 namespace rem001 {
 
 using namespace cnab;
@@ -19,6 +21,18 @@ int diasAposVencimento(const TvqTitulo& t, const QDate& data)
     if (!temData(data) || !temData(t.DataVencimento) || data <= t.DataVencimento)
         return 0;
     return DiasEntreDatas(t.DataVencimento, data);
+}
+
+// The agreement block of the headers: the convênio right-aligned in nine
+// digits, then product, carteira and variation. A bare convênio is aligned
+// here; a block already composed goes as it is.
+Valor blocoConvenio(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,9}$"));
+    if (digitos.match(c).hasMatch())
+        return lit(c.rightJustified(9, u'0') + QString(11, u' '));
+    return alfa(codigo);
 }
 
 QString nomeNoHeader(Layout layout, const TvqTitulo& primeiro)
@@ -45,7 +59,7 @@ Campos headerArquivo(const QString& banco, Layout layout, const TvqCobranca& c, 
         {9, 17, brancos()},
         {18, 18, lit(cnab240::InscricaoCedente(primeiro.Cedente.TipoInscricao))},
         {19, 32, num(primeiro.Cedente.NumeroCPFCGC)},
-        {33, 52, alfa(primeiro.Cedente.CodigoCedente)},
+        {33, 52, blocoConvenio(primeiro.Cedente.CodigoCedente)},
         {53, 57, num(cb.CodigoAgencia)},
         {58, 58, num(cb.DigitoAgencia)},
         {59, 70, num(cb.NumeroConta)},
@@ -83,7 +97,7 @@ Campos headerLote(const QString& banco, Layout layout, const TvqCobranca& c, con
         {17, 17, brancos()},
         {18, 18, lit(cnab240::InscricaoCedente(primeiro.Cedente.TipoInscricao))},
         {19, 33, num(primeiro.Cedente.NumeroCPFCGC)},
-        {34, 53, alfa(primeiro.Cedente.CodigoCedente)},
+        {34, 53, blocoConvenio(primeiro.Cedente.CodigoCedente)},
         {54, 58, num(cb.CodigoAgencia)},
         {59, 59, num(cb.DigitoAgencia)},
         {60, 71, num(cb.NumeroConta)},
@@ -102,13 +116,17 @@ Campos headerLote(const QString& banco, Layout layout, const TvqCobranca& c, con
 // Interest block (118-141): code, date, value.
 Campos juros(Layout layout, const TvqTitulo& t)
 {
-    const bool temJuros = t.ValorMoraJuros > 0;
+    const bool temJuros = t.TemJuros();
     const QString porDia = t.TipoMoraJuros == QLatin1String("Dia") ? QStringLiteral("1") : QStringLiteral("2");
     QString codigo;
     Valor data = zeros();
     switch (layout) {
     case Layout::Banco:
+        // The bank charges from the date given; without one, from the day
+        // after the due date.
         codigo = temJuros ? porDia : QStringLiteral("0");
+        if (temJuros)
+            data = ddmmaaaa(temData(t.DataMoraJuros) ? t.DataMoraJuros : t.DataVencimento.addDays(1));
         break;
     case Layout::Cooperativa:
         codigo = temJuros ? QStringLiteral("1") : QStringLiteral("0");
@@ -340,7 +358,10 @@ bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, 
         {20, 26, brancos()},
         {27, 30, direitaBranco(contaCedente.CodigoAgencia)},
         {31, 31, direitaBranco(contaCedente.DigitoAgencia)},
-        {32, 46, alfa(primeiro.Cedente.CodigoCedente)},
+        // The account right-aligned in eight digits, its digit apart.
+        {32, 39, num(contaCedente.NumeroConta)},
+        {40, 40, alfa(contaCedente.DigitoConta)},
+        {41, 46, lit(QStringLiteral("000000"))},
         {47, 76, alfa(primeiro.Cedente.Nome)},
         {77, 79, num(contaCedente.Banco.Codigo())},
         {80, 94, lit(QStringLiteral("BANCO DO BRASIL"))},
@@ -362,7 +383,9 @@ bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, 
             {4, 17, num(t.Cedente.NumeroCPFCGC)},
             {18, 21, num(cb.CodigoAgencia)},
             {22, 22, num(cb.DigitoAgencia)},
-            {23, 37, alfa(t.Cedente.CodigoCedente)},
+            {23, 30, num(cb.NumeroConta)},
+            {31, 31, alfa(cb.DigitoConta)},
+            {32, 37, num(t.Convenio.isEmpty() ? t.Cedente.CodigoCedente : t.Convenio)},
             {38, 62, alfa(t.Cedente.DigitoCodigoCedente)},
             // Right-aligned: zeros after the number would make it another one.
             {63, 78, lit(NossoNumeroNumerico(t, t.NossoNumero, 16))},
@@ -387,7 +410,7 @@ bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, 
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 158, lit(QStringLiteral("00"))},
             {159, 160, lit(QStringLiteral("00"))},
-            {161, 173, centavos(t.ValorMoraJuros)},
+            {161, 173, centavos(t.JurosPorDia())},
             {174, 179, ddmmaa(t.DataDesconto)},
             {180, 192, centavos(t.ValorDesconto)},
             {193, 205, centavos(t.ValorIOF)},

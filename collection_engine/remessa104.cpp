@@ -147,7 +147,7 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         usoEmpresa = NossoNumeroAlfa(t, t.NossoNumero, 25);
     }
 
-    const bool temJuros = t.ValorMoraJuros > 0;
+    const bool temJuros = t.TemJuros();
     const bool temDesconto = t.ValorDesconto > 0;
     const int diasProtesto = diasAposVencimento104(t, t.DataProtesto);
     const int diasBaixa = diasAposVencimento104(t, t.DataBaixa);
@@ -199,8 +199,8 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         return sicob;
 
     // SIGCB registers the number the boleto prints and the barcode carries:
-    // "14" and the nosso número in 15 digits.
-    const QString sigcbDocumento = QStringLiteral("9") + FormatarCampo(t.NossoNumero, 9, false, u'0');
+    // "14" and the nosso número in 15 digits; the document number is the
+    // title's own, as the payer knows it.
     return Sobrepor(sicob, {
         {24, 29, lit(k.cod6)},
         {30, 35, zeros()},
@@ -209,7 +209,7 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         {38, 40, lit(QStringLiteral("000"))},
         {41, 57, lit(QStringLiteral("14") + NossoNumeroNumerico(t, t.NossoNumero, 15))},
         {61, 62, lit(cnab240::ParEmissao(t).left(1) + QStringLiteral("0"))},
-        {63, 73, lit(sigcbDocumento + dv11(sigcbDocumento, 9))},
+        {63, 73, alfa(t.SeuNumero.isEmpty() ? t.NumeroDocumento : t.SeuNumero)},
         {106, 106, lit(QStringLiteral("0"))},
         {196, 220, lit(NossoNumeroAlfa(t, t.NossoNumero, 25))},
         {230, 239, zeros()},

@@ -75,7 +75,8 @@ void TvqBanco021::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
 
 bool TvqBanco021::GerarRemessa(TvqCobranca& cobranca, QStringList& remessa)
 {
-    return RemessaExigeCnab400(cobranca, remessa);
+    // The bank has one layout: a collection set for another still gets it.
+    return GerarRemessaCNAB400(cobranca, remessa);
 }
 
 cnab::Campos TvqBanco021::HeaderRemessa(const TvqCobranca& cobranca, const TvqTitulo& primeiro)

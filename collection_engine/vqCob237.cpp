@@ -99,7 +99,7 @@ bool TvqBanco237::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
                   + FormatarData(t.DataVencimento, QStringLiteral("ddMMyy")) + FormatarValor(t.ValorDocumento, 13)
                   + N(cb.Banco.Codigo(), 3) + Z(5) + QStringLiteral("01") + QStringLiteral("N")
                   + FormatarData(t.DataDocumento, QStringLiteral("ddMMyy")) + protesto
-                  + FormatarValor(t.ValorMoraJuros, 13) + desconto + Z(26) + CodigoInscricao(t.Sacado.TipoInscricao)
+                  + FormatarValor(t.JurosPorDia(), 13) + desconto + Z(26) + CodigoInscricao(t.Sacado.TipoInscricao)
                   + N(t.Sacado.NumeroCPFCGC, 14) + A(t.Sacado.Nome, 40) + A(endereco, 40) + B(12)
                   + L0(end.CEP(), 8) + A(t.Instrucoes.join(u'\n'), 60) + N(i + 2, 6));
     }

@@ -121,7 +121,7 @@ bool TvqBanco341::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
                   + N(cb.Banco.Codigo(), 3) + Z(5) + cob341::codigoEspecie(t.EspecieDocumento)
                   + (t.AceiteDocumento == adSim ? QStringLiteral("A") : QStringLiteral("N"))
                   + FormatarData(t.DataDocumento, QStringLiteral("ddMMyy")) + QStringLiteral("00")
-                  + QStringLiteral("00") + FormatarValor(t.ValorMoraJuros, 13)
+                  + QStringLiteral("00") + FormatarValor(t.JurosPorDia(), 13)
                   + FormatarData(t.DataDesconto, QStringLiteral("ddMMyy")) + FormatarValor(t.ValorDesconto, 13)
                   + FormatarValor(t.ValorIOF, 13) + FormatarValor(t.ValorAbatimento, 13)
                   + N(CodigoInscricao(t.Sacado.TipoInscricao), 2) + N(t.Sacado.NumeroCPFCGC, 14)

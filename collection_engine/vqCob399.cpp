@@ -57,7 +57,7 @@ protected:
         // A number that does not fit is refused naming the title, before
         // anything else reads it.
         NossoNumeroNumerico(t, t.NossoNumero, 5);
-        const bool temJuros = t.ValorMoraJuros > 0;
+        const bool temJuros = t.TemJuros();
         const QString juros = !temJuros                          ? QStringLiteral("0")
             : t.TipoMoraJuros == QLatin1String("Dia")             ? QStringLiteral("1")
                                                                   : QStringLiteral("2");

@@ -160,7 +160,7 @@ bool TvqBanco748::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 158, lit(protesto ? QStringLiteral("06") : QStringLiteral("00"))},
             {159, 160, num(diasProtesto)},
-            {161, 173, centavos(t.ValorMoraJuros)},
+            {161, 173, centavos(t.JurosPorDia())},
             {174, 179, ddmmaa(temDesconto && t.DataDesconto.isValid() ? t.DataDesconto : t.DataVencimento)},
             {180, 192, temDesconto ? centavos(t.ValorDesconto) : zeros()},
             {193, 196, lit(QStringLiteral("0000"))},

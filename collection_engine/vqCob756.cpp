@@ -175,7 +175,7 @@ cnab::Campos RemessaCnab240Sicoob::HeaderLote(const TvqCobranca& c, const TvqTit
 cnab::Campos RemessaCnab240Sicoob::SegmentoP(int sequencia, const TvqTitulo& t) const
 {
     using namespace cnab;
-    const bool temJuros = t.ValorMoraJuros > 0;
+    const bool temJuros = t.TemJuros();
     const bool temDesconto = t.ValorDesconto > 0;
     const int diasProtesto = cob756::diasAposVencimento756(t, t.DataProtesto);
     const QString codigoProtesto = diasProtesto == 0 ? QStringLiteral("3")
@@ -205,7 +205,7 @@ cnab::Campos RemessaCnab240Sicoob::SegmentoP(int sequencia, const TvqTitulo& t) 
         {
             {118, 118, lit(temJuros ? QStringLiteral("1") : QStringLiteral("0"))},
             {119, 126, temJuros ? ddmmaaaa(t.DataMoraJuros) : zeros()},
-            {127, 141, temJuros ? centavos(t.ValorMoraJuros) : zeros()},
+            {127, 141, temJuros ? cnab240::ValorJuros(QStringLiteral("1"), t) : zeros()},
             {142, 142, lit(temDesconto ? QStringLiteral("1") : QStringLiteral("0"))},
             {143, 150, temDesconto ? ddmmaaaa(t.DataDesconto) : zeros()},
             {151, 165, temDesconto ? centavos(t.ValorDesconto) : zeros()},

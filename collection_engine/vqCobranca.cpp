@@ -465,6 +465,12 @@ double TvqTitulo::JurosPercentualMensal() const
     return TipoMoraJuros == QLatin1String("Dia") ? taxa * 30 : taxa;
 }
 
+double TvqTitulo::JurosPorDia() const
+{
+    const double juros = JurosEmValor();
+    return std::round((TipoMoraJuros == QLatin1String("Dia") ? juros : juros / 30) * 100) / 100;
+}
+
 QString TvqTitulo::DigitoNossoNumero() const
 {
     return chamarBanco(Cedente.ContaBancaria.Banco.Codigo(), kSemBoletos,

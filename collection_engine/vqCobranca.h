@@ -236,6 +236,10 @@ public:
     double JurosEmValor() const;
     // Interest as a percentage a month (a daily figure counts 30 days).
     double JurosPercentualMensal() const;
+    // Interest in money for one day late (a monthly figure over 30 days), in
+    // cents as the layouts that charge an amount a day take it.
+    double JurosPorDia() const;
+    bool TemJuros() const { return JurosEmValor() > 0; }
 
     // Check digit of NossoNumero, computed by the bank class.
     QString DigitoNossoNumero() const;

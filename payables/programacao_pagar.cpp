@@ -334,7 +334,8 @@ QList<ItemBaixaDinheiroPagar> BaixarProgramacaoPagar(db::Transaction& tr, int nu
             soma = os::roundMoney(soma + i.valor);
             r << ItemBaixaDinheiroPagar{t.chave, i};
         }
-        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
+        // A schedule with nothing to pay still leaves its 0,00 line.
+        if (p->tipoBaixa == FormaBaixaFinanceiro)
             LancarContaCorrente(tr, p->conta, QStringLiteral("Pagamento da Programação Nº %1").arg(numero), QString(),
                                 LancamentoDespesa, QStringLiteral(" "), dataBaixa.toString(QStringLiteral("dd/MM/yyyy")),
                                 soma, 0);
@@ -366,38 +367,35 @@ QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int 
             throw ErroPagar(QStringLiteral("Programação de Pagamento não Informada ou Inexistente. Verifique..."));
         mudarSituacao(tr, numero, ProgramacaoBaixada, ProgramacaoPendente, QDate(),
                       QStringLiteral("Somente é possível excluir Programações Baixadas. Verifique..."));
-        double soma = 0;
-        QDate dataItens;
         for (const TituloProgramacaoPagar& t : TitulosProgramacaoPagar(tr, numero)) {
-            TravarTituloPagar(tr, t.chave, nullptr);
+            const TituloPagar travado = TravarTituloPagar(tr, t.chave, nullptr);
             const QList<ItemPagar> itens = LerItensPagar(tr, t.chave);
             QList<ItemPagar> daProgramacao;
             for (const ItemPagar& i : itens)
                 if (i.programacao == numero)
                     daProgramacao << i;
-            if (daProgramacao.isEmpty()) {
-                // Settled before items carried the schedule: its last item of
-                // the schedule's kind.
-                for (auto it = itens.crbegin(); it != itens.crend(); ++it)
-                    if (it->programacao == 0 && it->conta == p->conta && it->formaPagamento == p->formaPagamento
-                        && os::roundMoney(it->juro) == 0 && os::roundMoney(it->desconto) == 0
-                        && it->chequeEmitido == 0 && it->chequeRecebido == 0) {
-                        daProgramacao << *it;
-                        break;
-                    }
-            }
+            // Only the payments this settlement made go. One already reversed
+            // on the title's own screen stops the whole reversal: guessing
+            // another item would undo a payment the schedule never made.
+            if (daProgramacao.isEmpty())
+                throw ErroPagar(QStringLiteral("O pagamento desta programação no título %1 Nº %2/%3 já foi estornado. "
+                                               "Refaça o pagamento do título pela programação ou retire-o dela antes "
+                                               "de estornar. Verifique...")
+                                    .arg(t.chave.documento)
+                                    .arg(t.chave.numero)
+                                    .arg(t.chave.seq));
+            // One statement line per payment undone, dated today, naming the
+            // title and its supplier.
             for (const ItemPagar& i : daProgramacao) {
                 RemoverItemPagar(tr, t.chave, i.item, nullptr, nullptr, true);
-                soma = os::roundMoney(soma + i.valor);
-                if (!dataItens.isValid())
-                    dataItens = i.data;
+                if (p->tipoBaixa == FormaBaixaFinanceiro)
+                    LancarContaCorrente(tr, i.conta,
+                                        QStringLiteral("Estorno %1 Parc. %2").arg(travado.referencia).arg(t.chave.seq),
+                                        QStringLiteral("%1 ( %2 )").arg(t.nomeFornecedor).arg(t.chave.fornecedor),
+                                        LancamentoEstornoDespesa, travado.planoContas, QString(), i.valor, 0);
                 r << ItemBaixaDinheiroPagar{t.chave, i};
             }
         }
-        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
-            LancarContaCorrente(tr, p->conta, QStringLiteral("Estorno da Programação Nº %1").arg(numero), QString(),
-                                LancamentoEstornoDespesa, QStringLiteral(" "),
-                                dataItens.toString(QStringLiteral("dd/MM/yyyy")), soma, 0);
     });
     return r;
 }

@@ -214,9 +214,14 @@ void Tfrmmov_programacao_pagamento_contas_pagar::consultar()
         limpar();
         return;
     }
+    // Titles join only a schedule that is stored: a save its checks stop
+    // leaves the screen as typed, with no picker.
+    bool gravou = false;
+    const QMetaObject::Connection aviso =
+        connect(this, &TfrmCadastroBase::registroGravado, this, [&gravou] { gravou = true; });
     gravar(ui::Trigger::Program);
-    // Titles join only a schedule that is stored.
-    if (!registroExistente() || codigoDigitado() <= 0)
+    disconnect(aviso);
+    if (!gravou || !registroExistente() || codigoDigitado() <= 0)
         return;
     NumeroDocumento = codigoDigitado();
     ModoPesquisa = QStringLiteral("n");

@@ -143,7 +143,11 @@ Tfrmmov_programacao_pagamento_contas_pagar_baixa::Tfrmmov_programacao_pagamento_
     const struct {
         int tecla;
         std::function<void()> f;
-    } teclas[] = {{Qt::Key_F5, [this] { rbpendente->setChecked(true); }},
+    } teclas[] = {{Qt::Key_F2, [this] {
+                       RestaurarTelaAtiva restaurar{windowTitle()};
+                       AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                   }},
+                  {Qt::Key_F5, [this] { rbpendente->setChecked(true); }},
                   {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
                   {Qt::Key_F8, [this] { rbbaixado->setChecked(true); }},
                   {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},

@@ -1,6 +1,7 @@
 // The collection title of a receivable, for the printed boleto and for the
 // remittance file, bank by bank.
 #include "collection/preenchimento_boleto.h"
+#include "collection_engine/tests/fixtura_cobranca.h"
 #include "collection_engine/vqCob001.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,11 @@ TEST(PreenchimentoBoleto, NossoNumeroConvenioNamesAndCodesByBankAndUse)
         {I, 1, "1234567", "12345670000000025", "1234567", "12345", longo, adSim},
         {I, 1, "123456", "12345600025", "123456", "12345", longo, adSim},
         {I, 1, "12345", "01234500025", "012345", "12345", longo, adSim},
-        {R, 1, "1234567", "12345670000000025", "1234567", "0012345674170" "19", "MALHARIA", adNao},
-        {R, 1, "12345", "01234500025", "012345", "0000123454170" "19", "MALHARIA", adNao},
+        {R, 1, "1234567", "12345670000000025", "1234567", "001234567" "0004" "170" "19", "MALHARIA", adNao},
+        {R, 1, "12345", "01234500025", "012345", "000012345" "0004" "170" "19", "MALHARIA", adNao},
         // A convênio of four positions or fewer: the convênio in four and the number in seven.
         {I, 1, "4321", "43210000025", "4321", "12345", longo, adSim},
-        {R, 1, "321", "03210000025", "0321", "0000003214170" "19", "MALHARIA", adNao},
+        {R, 1, "321", "03210000025", "0321", "000000321" "0004" "170" "19", "MALHARIA", adNao},
         // 341: the sequence alone in 8 digits, whatever the convênio.
         {I, 341, "1234567", "00000025", "1234567", "12345", longo, adSim},
         {R, 341, "", "00000025", "000000", "0000000004170" "19", "MALHARIA", adNao},
@@ -235,8 +236,8 @@ TEST(PreenchimentoBoleto, ProtestFineAndInterestByBankAndUse)
     EXPECT_DOUBLE_EQ(p.ValorMulta, 0);
     EXPECT_FALSE(p.ImprimeValorMulta);
 
-    // Interest: "Dia" 0.033 % on 1,000.00 is 0.33 a day; the remittance keeps
-    // a monthly figure as the account holds it.
+    // Interest: "Dia" 0.033 % on 1,000.00 is 0.33 a day; a month's 1 % is
+    // 10.00 a month, with the rate beside it, for the boleto and the file.
     TituloBoletoDocumento mil = titulo();
     mil.valor = 1000;
     for (const int banco : {1, 85, 104, 237, 341, 399, 748}) {
@@ -247,14 +248,16 @@ TEST(PreenchimentoBoleto, ProtestFineAndInterestByBankAndUse)
         const TvqTitulo r = TituloBoleto(UsoBoleto::Remessa, mil, k, "", 1, false);
         EXPECT_DOUBLE_EQ(r.ValorMoraJuros, 0.33) << banco;
         EXPECT_EQ(r.TipoMoraJuros, "Dia");
-        EXPECT_EQ(r.DataMoraJuros.isValid(), banco != 1) << banco;
+        EXPECT_EQ(r.DataMoraJuros, QDate(2025, 4, 12)) << banco;
         const TvqTitulo i = TituloBoleto(UsoBoleto::Impressao, mil, k, "", 1, false);
         EXPECT_DOUBLE_EQ(i.ValorMoraJuros, 0.33) << banco;
         EXPECT_DOUBLE_EQ(i.PercentualMoraJuros, 0.033) << banco;
         EXPECT_EQ(i.DataMoraJuros.isValid(), banco != 1 && banco != 85) << banco;
         k["JUROS_PERIODO_BOLETO"] = "Mês";
         k["JUROS_VALOR_BOLETO"] = 1;
-        EXPECT_DOUBLE_EQ(TituloBoleto(UsoBoleto::Remessa, mil, k, "", 1, false).ValorMoraJuros, 1) << banco;
+        const TvqTitulo m = TituloBoleto(UsoBoleto::Remessa, mil, k, "", 1, false);
+        EXPECT_DOUBLE_EQ(m.ValorMoraJuros, 10) << banco;
+        EXPECT_DOUBLE_EQ(m.PercentualMoraJuros, 1) << banco;
     }
 }
 
@@ -282,4 +285,73 @@ TEST(PreenchimentoBoleto, DocumentNumberSpeciesAndPayerOfEachTitleAlone)
     EXPECT_EQ(EspecieDocumentoBoleto(""), edOutros);
     EXPECT_TRUE(BancoBoletoAtendido(748));
     EXPECT_FALSE(BancoBoletoAtendido(756));
+}
+
+// The account's interest, filled for the remittance, as each bank's file
+// carries it: CNAB 240 segment P code 1 (an amount a day) or 2 (a monthly
+// rate) at 118 and its value at 127-141; CNAB 400 the amount a day at 161-173.
+TEST(PreenchimentoBoleto, InterestReachesEachBanksFileInItsLayoutsUnit)
+{
+    struct Caso {
+        int banco;
+        TLayoutArquivo layout;
+        QString periodo;
+        double taxa;
+        QString codigo240, valor;
+    };
+    // 1,000.00: 3 % a month is the rate 3.00 or 1.00 a day; 0.05 % a day is 0.50.
+    const Caso casos[] = {
+        {1, laCNAB240, "Mês", 3, "2", "000000000000300"},   {1, laCNAB240, "Dia", 0.05, "1", "000000000000050"},
+        {85, laCNAB240, "Mês", 3, "2", "000000000000300"},  {85, laCNAB240, "Dia", 0.05, "1", "000000000000050"},
+        {104, laCNAB240, "Mês", 3, "2", "000000000000300"}, {104, laCNAB240, "Dia", 0.05, "1", "000000000000050"},
+        {399, laCNAB240, "Mês", 3, "2", "000000000000300"}, {399, laCNAB240, "Dia", 0.05, "1", "000000000000050"},
+        {1, laCNAB400, "Mês", 3, "", "0000000000100"},      {1, laCNAB400, "Dia", 0.05, "", "0000000000050"},
+        {237, laCNAB400, "Dia", 0.05, "", "0000000000050"}, {341, laCNAB400, "Dia", 0.05, "", "0000000000050"},
+        {748, laCNAB400, "Dia", 0.05, "", "0000000000050"},
+    };
+    TituloBoletoDocumento mil = titulo();
+    mil.valor = 1000;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.banco).arg(c.layout == laCNAB240 ? 240 : 400).arg(c.periodo).toStdString());
+        QVariantMap k = conta(c.banco);
+        if (c.banco != 1)
+            k["CONVENIO_BOLETO"] = "12345";
+        else if (c.layout == laCNAB400)
+            k["CONVENIO_BOLETO"] = "123456"; // this layout's nosso número holds 16 digits
+        if (c.banco == 748)
+            k["CARTEIRA_BOLETO"] = "05"; // the post of the agency's digit
+        k["JUROS_DIAS_BOLETO"] = 1;
+        k["JUROS_VALOR_BOLETO"] = c.taxa;
+        k["JUROS_PERIODO_BOLETO"] = c.periodo;
+        TvqCobranca cobranca;
+        cobranca.LayoutArquivo = c.layout;
+        cobranca.NumeroArquivo = 1;
+        cobranca.DataArquivo = QDateTime(QDate(2025, 3, 2), QTime(10, 0));
+        cobranca.Titulos.Adicionar(TituloBoleto(UsoBoleto::Remessa, mil, k, "", 7, false));
+        QStringList linhas;
+        try {
+            linhas = fixtura::GerarArquivo(cobranca, c.layout == laCNAB240 ? 240 : 400);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        QString detalhe;
+        for (const QString& l : linhas)
+            if (c.layout == laCNAB240 ? l.mid(7, 1) == "3" && l.mid(13, 1) == "P" : l.startsWith('1'))
+                detalhe = l;
+        ASSERT_FALSE(detalhe.isEmpty());
+        if (c.banco == 1 && c.layout == laCNAB240) {
+            // The convênio right-aligned in nine digits, then the product in four, carteira and variation.
+            EXPECT_EQ(fixtura::Pos(linhas[0], 33, 52), "001234567" "0004" "17" "019" "  ");
+            EXPECT_EQ(fixtura::Pos(linhas[1], 34, 53), "001234567" "0004" "17" "019" "  ");
+        }
+        if (c.layout == laCNAB240) {
+            EXPECT_EQ(fixtura::Pos(detalhe, 118, 118), c.codigo240);
+            // Charged from the day the account's one day of grace ends.
+            EXPECT_EQ(fixtura::Pos(detalhe, 119, 126), "11042025");
+            EXPECT_EQ(fixtura::Pos(detalhe, 127, 141), c.valor);
+        } else {
+            EXPECT_EQ(fixtura::Pos(detalhe, 161, 173), c.valor);
+        }
+    }
 }

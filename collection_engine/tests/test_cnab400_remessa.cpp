@@ -30,6 +30,7 @@ TvqTitulo completo(const char* banco)
     t.Carteira = "2";
     t.DataProcessamento = QDate(2025, 3, 2);
     t.ValorMoraJuros = 0.5;
+    t.TipoMoraJuros = "Dia";
     t.DataDesconto = QDate(2025, 3, 20);
     t.ValorDesconto = 10;
     t.ValorIOF = 0.07;
@@ -112,7 +113,10 @@ std::vector<Layout> layouts()
                   {395, 400, "000001"}}}),
          juntar({inicioDetalhe(),
                  {{18, 27, Z(10)}, {28, 29, "34"}, {30, 30, "5"}, {31, 36, "067890"}, {37, 37, "1"},
-                  {38, 62, E("SN123", 25)}, {63, 74, B(12)}, {75, 82, E("123", 8)}, {83, 107, B(25)}, {108, 108, "2"}},
+                  {38, 62, E("SN123", 25)},
+                  // 0000123 and its digit: 3x2 + 2x3 + 1x4 = 16, 11 - 16 mod 11 = 6. No fine.
+                  {63, 70, "00001236"}, {71, 76, Z(6)}, {77, 77, " "}, {78, 78, "0"}, {79, 82, "0000"},
+                  {83, 84, "00"}, {85, 97, Z(13)}, {98, 101, B(4)}, {102, 107, Z(6)}, {108, 108, "2"}},
                  dadosTitulo("033"), {{157, 160, "0000"}}, valores(), sacado(),
                  {{352, 394, B(43)}, {395, 400, "000002"}}})},
         {"021",
@@ -278,7 +282,7 @@ const std::vector<Arquivo>& arquivos()
 {
     static const std::vector<Arquivo> a = {
         {"021", {10.50, 20.25, 1}, 63, "00000123", 0, {{2, 394, B(393)}}},
-        {"033", {10.50, 20.25, 1}, 75, "123     ", 109, {{2, 394, B(393)}}},
+        {"033", {10.50, 20.25, 1}, 63, "0000123", 109, {{2, 7, "000005"}, {8, 20, "0000000003175"}, {21, 394, Z(374)}}},
         {"275", {100.00, 50.50, 0}, 65, "0000123", 0,
          {{2, 7, "000003"}, {8, 20, "0000000015050"}, {21, 394, B(374)}}},
         {"291", {10.50, 20.25, 1}, 75, "123     ", 109, {{2, 394, B(393)}}},
@@ -374,7 +378,6 @@ TEST(Remessa400Bancos, OutrosLayouts)
         const char* banco;
         const char* mensagem;
     } recusam[] = {
-        {"021", "CNAB400 é o único layout de cobrança disponível para o banco 021 - BANESTES"},
         {"275", "CNAB400 é o único layout de cobrança disponível para o banco 275 - Banco Real S.A."},
         {"389", "CNAB400 é o único layout de cobrança disponível para o banco 389 - Banco Mercantil Brasil"},
         {"479", "CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston"},
@@ -384,6 +387,13 @@ TEST(Remessa400Bancos, OutrosLayouts)
             TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo(r.banco, "1", 1)});
             EXPECT_EQ(fixtura::RecusaSemArquivo(c), QString::fromUtf8(r.mensagem));
         }
+    }
+    // Bank 021 has one layout and writes it for a collection set for another.
+    for (TLayoutArquivo layout : {laCNAB240, laOutro}) {
+        TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo("021", "1", 1)});
+        const QStringList r = fixtura::GerarArquivo(c, 400);
+        ASSERT_EQ(r.size(), 3);
+        EXPECT_EQ(Pos(r[0], 77, 79), "021");
     }
     // The others write nothing and answer false.
     for (const char* banco : {"033", "291", "320", "353", "394", "409", "422", "745"}) {
@@ -496,3 +506,19 @@ TEST(Remessa400Bancos, DatasDeDescontoAusentesEDescontoDo479)
 }
 
 } // namespace remessa400b
+
+TEST(Remessa400Banco033, MultaEmPercentualComADataEmQueComeca)
+{
+    // 2 % of fine from the day after the due date (31/03/2025).
+    TvqTitulo t = remessa400b::completo("033");
+    t.PercentualMulta = 2;
+    TvqCobranca c = fixtura::Cobranca(laCNAB400, {t});
+    const QStringList r = fixtura::GerarArquivo(c, 400);
+    ASSERT_EQ(r.size(), 3);
+    fixtura::ConferirRegistro(r[1], {{78, 78, "4"}, {79, 82, "0200"}, {102, 107, "010425"}}, false);
+    // A fine given as an amount goes as its percentage of the title: 3.01 of 150.25 is 2.00 %.
+    t.PercentualMulta = 0;
+    t.ValorMulta = 3.005;
+    c = fixtura::Cobranca(laCNAB400, {t});
+    fixtura::ConferirRegistro(fixtura::GerarArquivo(c, 400)[1], {{78, 78, "4"}, {79, 82, "0200"}}, false);
+}

@@ -57,8 +57,7 @@ const char* const kNaoERetorno = "%1 não é um arquivo de retorno de cobrança"
 
 const Leitor kLeitores[] = {
     {"291", 389, 139, "00000123", "03", toRetornoRegistroRecusado, 299, "06  14    ", Onde::Motivo, "14-CEP inválido",
-     "02", toRetornoRegistroConfirmado,
-     "A leitura de arquivo de retorno para o BCN não está está disponível para o layout laCNAB240"},
+     "02", toRetornoRegistroConfirmado, ""},
     {"320", 109, 63, "00000123", "99", toRetornoRegistroRecusado, 135, "13", Onde::Descricao,
      "13-Cep não cadastrado - não atendido", "21", toRetornoLiquidado, kDiferenteDe400},
     {"394", 109, 63, "00000000000123", "99", toRetornoRegistroRecusado, 302, "NOME DO SACADO INVALIDO", Onde::Descricao,
@@ -206,6 +205,9 @@ TEST(Retorno400Bancos, ArquivosRecusadosNaoDeixamTitulos)
             mensagem = mensagem.arg(c.NomeArquivo);
         EXPECT_EQ(ler(b.banco, c, cnab240), mensagem);
         EXPECT_EQ(c.Titulos.Count(), 0);
+        // Accepted (no message): taken as a CNAB 240 file with no titles.
+        if (mensagem.isEmpty())
+            EXPECT_EQ(c.LayoutArquivo, laCNAB240);
     }
 }
 

@@ -26,6 +26,7 @@ TEST(Remessa748, HeaderDetalhesETrailerCampoACampo)
     primeiro.PercentualMulta = 2;
     primeiro.DataProtesto = primeiro.DataVencimento.addDays(10);
     primeiro.ValorMoraJuros = 0.5;
+    primeiro.TipoMoraJuros = "Dia";
     TvqTitulo segundo = titulo748("124", 10);
     TvqCobranca c = Cobranca(laCNAB400, {primeiro, segundo});
     const QStringList r = GerarArquivo(c, 400);

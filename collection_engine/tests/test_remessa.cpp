@@ -96,6 +96,7 @@ TEST(Remessa341, RegistrosContagensESomas)
     TvqTitulo t = titulo("341", "12345678", 1500.25);
     t.ValorMulta = 30.00;
     t.ValorMoraJuros = 0.5;
+    t.TipoMoraJuros = "Dia";
     t.DataDesconto = QDate(2024, 12, 20);
     t.ValorDesconto = 10;
     t.EspecieDocumento = edDuplicataMercantil;
@@ -211,6 +212,7 @@ TEST(Remessa237, RegistrosContagensESomas)
     t.PercentualMulta = 2;
     t.DataProtesto = t.DataVencimento.addDays(5);
     t.ValorMoraJuros = 0.08;
+    t.TipoMoraJuros = "Dia";
     t.Sacado.TipoInscricao = tiPessoaJuridica;
     t.Instrucoes = QStringList{"Não receber após 30 dias", "Multa de 2%"};
     c.Titulos.Adicionar(t);

@@ -240,6 +240,33 @@ TEST_P(TelaHistoricoPagar, TeclasPaginasCoresEVistaDoConhecimento)
     EXPECT_EQ(TituloTelaAtiva, tela.windowTitle());
 }
 
+TEST_P(TelaHistoricoPagar, DescerAlemDaJanelaCheiaChegaAosTitulosSeguintes)
+{
+    concederAcesso({QStringLiteral("frmcons_historico_contas_pagar")});
+    fornecedor(1, "TRANSPORTES SUL");
+    for (int n = 1; n <= 205; ++n)
+        titulo(1, n, 1, 10, 10, Hoje.addDays(n));
+    Tfrmcons_historico_contas_pagar tela;
+    tela.show();
+    // The due-date key, from the earliest.
+    QTest::keyClick(tela.grade, Qt::Key_F5);
+    ASSERT_EQ(tela.grade->rowCount(), 200);
+    // Down on the last row of a full window: the titles after it.
+    tela.grade->setFocus();
+    tela.grade->setCurrentCell(199, 0);
+    QTest::keyClick(tela.grade, Qt::Key_Down);
+    EXPECT_TRUE(tela.crescente());
+    ASSERT_EQ(tela.grade->rowCount(), 6);
+    QStringList numeros;
+    for (int i = 0; i < tela.grade->rowCount(); ++i)
+        numeros << tela.grade->item(i, 1)->text();
+    EXPECT_EQ(numeros, QStringList({"200", "201", "202", "203", "204", "205"}));
+    // A window that is not full ends the list: Down on its last row stays.
+    tela.grade->setCurrentCell(5, 0);
+    QTest::keyClick(tela.grade, Qt::Key_Down);
+    EXPECT_EQ(tela.grade->rowCount(), 6);
+}
+
 TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
 {
     testsupport::ScriptedDialogs d;

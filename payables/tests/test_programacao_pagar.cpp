@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTimer>
 #include "payables/globais_pagar.h"
 #include "payables/titulos_pagar.h"
 #include "services/lancamento_conta.h"
@@ -167,7 +169,8 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND DATA = '2024-06-10'", {{"E", EmpresaAtual}}),
               "3");
 
-    // Reversed: only the schedule's items go; one credit mirrors the debit.
+    // Reversed: only the schedule's items go; one credit per payment undone,
+    // dated today, names the title and its supplier.
     operar([&](db::Transaction& tr) { EXPECT_EQ(EstornarProgramacaoPagar(tr, p.numero).size(), 3); });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 70);
     EXPECT_EQ(itens(1), 1);
@@ -177,9 +180,20 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(itens(3), 1);
     EXPECT_EQ(ler("SELECT CHEQUE_EMITIDO FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}), "99");
     const auto depois = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
-    ASSERT_EQ(depois.size(), 3u);
-    EXPECT_DOUBLE_EQ(depois.back().credito, 170);
-    EXPECT_EQ(depois.back().data, Hoje);
+    ASSERT_EQ(depois.size(), 5u);
+    const struct {
+        double credito;
+        const char* historico;
+    } estornos[] = {{70, "Estorno NF 1 Parc. 1"}, {50, "Estorno NF 2 Parc. 1"}, {50, "Estorno NF 3 Parc. 1"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& linha = depois.at(2 + i);
+        EXPECT_DOUBLE_EQ(linha.credito, estornos[i].credito) << i;
+        EXPECT_EQ(linha.historico, QString::fromUtf8(estornos[i].historico)) << i;
+        EXPECT_EQ(linha.data, Hoje) << i;
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = :C AND REFERENCIA = 'FORNECEDOR ( 40 )'",
+                  {{"E", EmpresaAtual}, {"C", Conta}}),
+              "3");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), 1000);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
     // Pending again: a second reversal is refused.
@@ -190,7 +204,53 @@ TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
     EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 2), QStringLiteral("<null>"));
 }
 
-TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
+TEST_P(ProgramacaoPagarTeste, EstornoSoDosPagamentosQueABaixaFez)
+{
+    const ProgramacaoPagar p = nova();
+    const auto a = titulo(1, 100);
+    const auto b = titulo(2, 50);
+    // Title 1 was paid in part before, from the schedule's account and form.
+    operar([&](db::Transaction& tr) {
+        ItemPagar i;
+        i.data = Hoje.addDays(-5);
+        i.valor = 30;
+        i.conta = p.conta;
+        i.formaPagamento = p.formaPagamento;
+        AdicionarItemPagar(tr, a, i, {});
+    });
+    operar([&](db::Transaction& tr) { IncluirTitulosProgramacaoPagar(tr, p.numero, {a, b}); });
+    operar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, p.numero, Hoje); });
+    // Title 1's payment of the schedule reversed on the title's own screen.
+    operar([&](db::Transaction& tr) {
+        const int item = ler("SELECT MAX(ITEM) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}})
+                             .toInt();
+        RemoverItemPagar(tr, a, item, nullptr, nullptr, true);
+    });
+    ASSERT_EQ(itens(1), 1);
+    const double saldoConta = testedinheiro::saldoConta(banco, EmpresaAtual, Conta);
+
+    // The schedule's reversal refuses: the earlier payment of 30, title 2's
+    // payment and the account stay as they are.
+    try {
+        operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, p.numero); });
+        ADD_FAILURE() << "reversed with one of its payments missing";
+    } catch (const ErroPagar& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O pagamento desta programação no título %1 Nº 1/%2 já foi estornado. "
+                                               "Refaça o pagamento do título pela programação ou retire-o dela antes "
+                                               "de estornar. Verifique...")
+                                    .arg(a.documento)
+                                    .arg(a.seq));
+    }
+    EXPECT_EQ(itens(1), 1);
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 70);
+    EXPECT_EQ(pagar("SALDO", 2).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), saldoConta);
+    EXPECT_EQ(ler("SELECT STATUS FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", p.numero}}),
+              ProgramacaoBaixada);
+}
+
+TEST_P(ProgramacaoPagarTeste, FormaContabilNaoLancaEProgramacaoVaziaLancaZero)
 {
     const ProgramacaoPagar vazia = nova();
     const ProgramacaoPagar contabil = nova(Contabil);
@@ -201,10 +261,14 @@ TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
         BaixarProgramacaoPagar(tr, contabil.numero, Hoje);
     });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 0);
-    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+    // The empty schedule's 0,00 line; the "Contábil" one posts nothing.
+    const auto linhas = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas.back().historico, QStringLiteral("Pagamento da Programação Nº %1").arg(vazia.numero));
+    EXPECT_DOUBLE_EQ(linhas.back().debito, 0);
     operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, contabil.numero); });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
-    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 2u);
 }
 
 TEST_P(ProgramacaoPagarTeste, FalhaNoMeioNadaGuarda)
@@ -312,7 +376,45 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
         tela.btnconsultar->click();
         EXPECT_EQ(tela.membros().size(), 3);
         EXPECT_EQ(tela.edttotal->text(), QStringLiteral("180,00"));
+
+        // A stored schedule whose save its checks stop: the message, no
+        // picker, and what was typed stays on the screen.
+        QApplication::setActiveWindow(&tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+        tela.edtdata_agendamento->setFocus();
+        tela.edtdata_agendamento->selectAll();
+        QTest::keyClick(tela.edtdata_agendamento, Qt::Key_Delete);
+        const QString digitado = tela.edtdata_agendamento->text();
+        ASSERT_FALSE(digitado.contains(QRegularExpression("[0-9]")));
+        testsupport::ScriptedDialogs d;
+        d.answerOk();
+        bool abriuSeletor = false;
+        QTimer::singleShot(0, [&abriuSeletor] {
+            if (QWidget* janela = QApplication::activeModalWidget()) {
+                abriuSeletor = true;
+                janela->close();
+            }
+        });
+        QTest::mouseClick(tela.btnconsultar, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(abriuSeletor);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Data do Agendamento não Informado ou Inválido. Verifique..."));
+        EXPECT_EQ(tela.edtdata_agendamento->text(), digitado);
     }
+}
+
+TEST_P(ProgramacaoPagarTeste, F2DaBaixaAbreOHistoricoDoCliente)
+{
+    concederAcesso({"frmcons_historico_cliente"});
+    Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
+    QString aberta;
+    telasteste::aoAbrirModal([&aberta](QWidget* janela) {
+        aberta = janela->metaObject()->className() + QStringLiteral("|") + janela->objectName() + QStringLiteral("|") +
+                 janela->windowTitle();
+        janela->close();
+    });
+    QTest::keyClick(&tela, Qt::Key_F2);
+    EXPECT_TRUE(aberta.contains(QStringLiteral("historico_cliente"))) << aberta.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);

@@ -6,6 +6,8 @@
 #include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/umov_cheque_recebido_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/umov_contas_receber_filtro.h"
+#include "receivables/regras_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
@@ -160,6 +162,38 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND CONTA_CORRENTE = 1 AND TOTAL > 0",
                   {{"E", EmpresaAtual}}),
               "2");
+}
+
+TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoCliente)
+{
+    // Only title 1 is listed; the cheque passes its balance but not the customer's.
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_filtro"});
+    titulo(1, 100);
+    titulo(2, 200);
+    Tfrmmov_contas_receber_filtro lista;
+    FiltroReceber f;
+    f.numero = 1;
+    lista.definirFiltro(CondicoesFiltroReceber(f));
+    lista.show();
+    lista.FiltraTitulos();
+    ASSERT_EQ(lista.titulos().size(), 1);
+    telasteste::aoAbrirModal([this](QWidget* janela) {
+        auto* t = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido*>(janela);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->edtsaldo->text(), QStringLiteral("300,00"));
+        digitar(*t, 77, QStringLiteral("250,00"));
+        ASSERT_TRUE(t->aceitarLinha());
+        t->edtconta->setText(QStringLiteral("1"));
+        t->saiuConta();
+        t->baixar();
+        EXPECT_FALSE(t->isVisible());
+    });
+    lista.baixaCheques();
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 50);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 250);
+    lista.close();
 }
 
 TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)

@@ -47,7 +47,7 @@ public:
     QLabel* lblfuncoes = nullptr;
     QLineEdit* edtreferencia = nullptr;
     // The current title's customer, representative, instruction and status
-    // (every customer's list only).
+    // (the list of every customer only).
     QLineEdit* edtcliente = nullptr;
     QLineEdit* edtnome_cliente = nullptr;
     QLineEdit* edtvendedor = nullptr;

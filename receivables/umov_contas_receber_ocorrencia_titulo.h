@@ -64,6 +64,6 @@ protected:
 private:
     Titulo titulo_;
     int item_ = 0; // the stored occurrence being changed; 0 a new one
-    QStringList editorLido_; // the editor as loaded, to tell what was typed since
+    QStringList editorLido_; // the editor as loaded: what was typed since differs from it
     QStringList editor() const;
 };

@@ -465,6 +465,22 @@ TEST_P(TelasReceber, AlteracaoComissaoSegueBaseEPercentualEGuardaOsMilesimos)
         ASSERT_TRUE(t.gravar());
         EXPECT_DOUBLE_EQ(comissao(), 6.666);
     }
+    // The line's "Status Comis" is chosen from its list.
+    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) VALUES (:E, "
+             "'NF', :C, 30, 1, 1, 1, :D, 10)",
+             {{"E", EmpresaAtual}, {"C", ClienteTela}, {"D", HojeTelasReceber}});
+    ScriptedDialogs d;
+    Tfrmmov_contas_receber_alteracao t;
+    entregarTitulo(30);
+    t.show();
+    ASSERT_EQ(t.dbit_receber->rowCount(), 1);
+    t.dbit_receber->editItem(t.dbit_receber->item(0, 10));
+    auto* lista = t.dbit_receber->findChild<QComboBox*>();
+    ASSERT_NE(lista, nullptr);
+    QStringList itens;
+    for (int i = 0; i < lista->count(); ++i)
+        itens << lista->itemText(i);
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Creditado"), QStringLiteral("Empenhado")}));
 }
 
 TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)

@@ -454,7 +454,13 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
         ui::dialogService().execDialog(excesso);
         p.opcao = static_cast<OpcaoExcedente>(excesso.opcao());
         p.excedente = ValorExcedente;
-        const int chequeExcesso = p.cheques.last().numeroCheque;
+        int chequeExcesso = p.cheques.last().numeroCheque;
+        {
+            // The advance names the cheque that carries the excess.
+            db::Transaction tr(dm->Interbase);
+            chequeExcesso = p.cheques.value(ChequeDoExcedente(tr, p), p.cheques.last()).numeroCheque;
+            tr.commit();
+        }
         if (p.opcao == OpcaoExcedente::Troco) {
             RotuloPesquisa = QStringLiteral("Informe a Conta para Debitar o Troco");
             ModoPesquisa = QStringLiteral("n");

@@ -199,11 +199,15 @@ TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoClient
 TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
 {
     ScriptedDialogs d;
+    // The first cheque pays title 1 and carries the excess; the second pays title 2.
     titulo(1, 100);
-    SaldoCliente = 100;
+    titulo(2, 50);
+    SaldoCliente = 150;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
     t.show();
     digitar(t, 70, QStringLiteral("130,00"));
+    ASSERT_TRUE(t.aceitarLinha());
+    digitar(t, 71, QStringLiteral("50,00"));
     ASSERT_TRUE(t.aceitarLinha());
     t.edtconta->setText(QStringLiteral("1"));
     t.saiuConta();
@@ -227,13 +231,15 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
     t.baixar();
     EXPECT_FALSE(t.isVisible());
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 0);
     EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || HISTORICO FROM "
                   "ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E",
                   {{"E", EmpresaAtual}}),
               "30.00 9 ADIANTAMENTO REFERENTE COBRANÇA CHEQUE Nº 70");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 9), 30);
-    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 130);
-    EXPECT_EQ(ler("SELECT CAST(VALOR_ADIANTAMENTO AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 180);
+    EXPECT_EQ(ler("SELECT CAST(VALOR_ADIANTAMENTO AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                  "NUMERO_CHEQUE = 70",
                   {{"E", EmpresaAtual}})
                   .toStdString(),
               "30");

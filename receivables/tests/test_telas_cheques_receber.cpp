@@ -126,11 +126,10 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     digitar(t, 77, QStringLiteral("180,00"));
     EXPECT_EQ(t.chequeGuardado(), 0);
     ASSERT_TRUE(t.aceitarLinha());
-    // Typing the stored cheque's leaf brings it, its value read-only.
+    // Typing the stored cheque's leaf brings it with its value.
     digitar(t, 900, QString());
     EXPECT_EQ(t.chequeGuardado(), 40);
     EXPECT_EQ(t.edtvalor->text(), QStringLiteral("120,00"));
-    EXPECT_TRUE(t.edtvalor->isReadOnly());
     ASSERT_TRUE(t.aceitarLinha());
     EXPECT_EQ(t.edttotal->text(), QStringLiteral("300,00"));
     EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
@@ -194,6 +193,35 @@ TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoClient
     EXPECT_DOUBLE_EQ(saldoTitulo(2), 50);
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 250);
     lista.close();
+}
+
+TEST_P(TelasChequesReceber, ChequeGuardadoComOutroValorNaListaGuardaOSeu)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, EMISSAO, "
+             "VENCIMENTO, VALOR, CLIENTE, TITULAR, STATUS) VALUES (:E, 40, 1, '0001', '55', 900, :D, :D, 120, :C, "
+             "'GUARDADO', 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeTelasCheques}, {"C", ClienteTelaCheque}});
+    SaldoCliente = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    digitar(t, 900, QString());
+    ASSERT_EQ(t.chequeGuardado(), 40);
+    EXPECT_FALSE(t.edtvalor->isReadOnly());
+    t.edtvalor->setText(QStringLiteral("100,00"));
+    ASSERT_TRUE(t.aceitarLinha());
+    EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
+    t.edtconta->setText(QStringLiteral("1"));
+    t.saiuConta();
+    t.baixar();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) || ' ' || CAST(TOTAL AS INTEGER) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E "
+                  "AND NUMERO = 40",
+                  {{"E", EmpresaAtual}}),
+              "120 100");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 100);
 }
 
 TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)

@@ -309,6 +309,11 @@ void TfrmListaContasReceber::screenShown()
     if (decl_.porCliente && ModoAbertura == QStringLiteral("Ocorrência"))
         btnbaixar->setText(QStringLiteral("Registrar"));
     ordem_ = OrdemInicialReceber(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
+    // The list starts ordered by due date: its title is the blue one.
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->horizontalHeaderItem(c)->setForeground(
+            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
+                                                                                                            : Qt::white);
     FiltraTitulos();
     dica_->start();
 }

@@ -560,6 +560,11 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
     Tfrmmov_contas_receber_filtro lista;
     lista.show();
     ASSERT_EQ(lista.titulos().size(), 2);
+    // Ordered by due date from the start, with that column's title in blue.
+    for (int c = 0; c < lista.DBGrid1->columnCount(); ++c)
+        EXPECT_EQ(lista.DBGrid1->horizontalHeaderItem(c)->foreground().color() == QColor(Qt::blue),
+                  lista.DBGrid1->horizontalHeaderItem(c)->text() == QStringLiteral("Vencimento"))
+            << c;
     const int linha = lista.titulos().at(0).numero == 50 ? 0 : 1;
     lista.irParaLinha(linha);
     EXPECT_EQ(lista.edtcliente->text(), QString::number(ClienteTela));

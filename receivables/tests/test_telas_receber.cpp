@@ -9,6 +9,7 @@
 #include "receivables/umov_contas_receber.h"
 #include "receivables/umov_contas_receber_alteracao.h"
 #include "receivables/umov_contas_receber_filtro.h"
+#include "receivables/umov_contas_receber_opcao_filtro.h"
 #include "receivables/umov_contas_receber_ocorrencia_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
@@ -580,6 +581,12 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
     EXPECT_EQ(lista.edtdescricao_situacao->text(), QString());
     EXPECT_EQ(lista.lblbanco->text(), QString());
     lista.close();
+    // The filter's customer has its lookup button beside it.
+    Tfrmmov_contas_receber_opcao_filtro filtro;
+    filtro.show();
+    filtro.btncliente->click();
+    EXPECT_EQ(filtro.edtcliente->text(), QString::number(ClienteTela));
+    EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasReceber);

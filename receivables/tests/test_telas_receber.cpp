@@ -495,12 +495,21 @@ TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
         t.edtcodigo->setText(QStringLiteral("1"));
         t.saiuCodigo();
     };
+    executar("UPDATE CLIENTE SET ENDERECO = 'RUA A', BAIRRO = 'CENTRO', CEP = '01000-000', CIDADE = 'SAO PAULO', "
+             "ESTADO = 'SP' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", ClienteTela}});
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP QUATRO')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET VENDEDOR = 4 WHERE EMPRESA = :E AND NUMERO = 40", {{"E", EmpresaAtual}});
     ScriptedDialogs d;
     entregarTitulo(40);
     {
         // "&Gravar" stores the occurrence typed and not confirmed.
         Tfrmmov_contas_receber_ocorrencia_titulo t;
         t.show();
+        EXPECT_EQ(t.edtendereco->text(), QStringLiteral("RUA A CENTRO"));
+        EXPECT_EQ(t.edtcidade->text(), QStringLiteral("01000-000 SAO PAULO SP"));
+        EXPECT_EQ(t.edtnome_vendedor->text(), QStringLiteral("REP QUATRO"));
         digitar(t, QStringLiteral("15,00"));
         t.btnGravar->click();
         EXPECT_FALSE(t.isVisible());

@@ -1203,6 +1203,70 @@ QString RecusaChequeBaixa(const SituacaoChequeBaixa& c, int cliente, const QStri
     return {};
 }
 
+namespace {
+
+// The open titles a cheque settlement pays (the marked ones, or every one of
+// the customer), read in key order (locked when travar), then by due date.
+QList<Titulo> titulosBaixaCheques(db::Transaction& tr, const PedidoBaixaCheques& p, bool travar)
+{
+    QList<ChaveTitulo> chaves;
+    {
+        db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA "
+                                       "AND CLIENTE = :CLIENTE AND SALDO > 0"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("CLIENTE", p.cliente);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const ChaveTitulo c{q.field("DOCUMENTO").asString(), p.cliente, q.field("NUMERO").asInt(),
+                                q.field("SERIE").asInt(), q.field("SEQ").asInt()};
+            if (p.marcados.isEmpty() || p.marcados.contains(c))
+                chaves.append(c);
+        }
+    }
+    std::sort(chaves.begin(), chaves.end());
+    QList<Titulo> titulos;
+    for (const ChaveTitulo& c : chaves) {
+        const std::optional<Titulo> t = travar ? std::optional<Titulo>(travarTitulo(tr, c, nullptr)) : LerTitulo(tr, c);
+        if (t && t->saldo > 0)
+            titulos.append(*t);
+    }
+    std::stable_sort(titulos.begin(), titulos.end(), [](const Titulo& a, const Titulo& b) {
+        return std::tie(a.vencimento, a.documento, a.numero, a.serie, a.seq)
+               < std::tie(b.vencimento, b.documento, b.numero, b.serie, b.seq);
+    });
+    return titulos;
+}
+
+QList<TituloDistribuicao> distribuicaoBaixaCheques(const QList<Titulo>& titulos, const PedidoBaixaCheques& p,
+                                                   QList<JurosTitulo>* juros = nullptr)
+{
+    QList<TituloDistribuicao> lista;
+    for (const Titulo& t : titulos) {
+        const JurosTitulo j = CalcularJurosAtual(t, p.hoje, p.graceDias);
+        if (juros)
+            juros->append(j);
+        lista.append({j.saldoAtual, j.juros});
+    }
+    return lista;
+}
+
+QList<double> valoresCheques(const PedidoBaixaCheques& p)
+{
+    QList<double> valores;
+    for (const ChequeBaixa& c : p.cheques)
+        valores.append(os::roundMoney(c.valor));
+    return valores;
+}
+
+} // namespace
+
+int ChequeDoExcedente(db::Transaction& tr, const PedidoBaixaCheques& p)
+{
+    const QList<TituloDistribuicao> lista = distribuicaoBaixaCheques(titulosBaixaCheques(tr, p, false), p);
+    const DistribuicaoCheques d = DistribuirCheques(lista, valoresCheques(p), p.desconto, OpcaoExcedente::Adiantamento);
+    return d.chequeExcedente >= 0 ? d.chequeExcedente : p.cheques.size() - 1;
+}
+
 ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaixaCheques& p)
 {
     ResultadoBaixaCheques saida;
@@ -1210,31 +1274,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
         saida.cheques.clear();
         saida.adiantamento = 0;
         // The customer's open titles, locked in key order, then walked by due date.
-        QList<ChaveTitulo> chaves;
-        {
-            db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA "
-                                           "AND CLIENTE = :CLIENTE AND SALDO > 0"));
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("CLIENTE", p.cliente);
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                const ChaveTitulo c{q.field("DOCUMENTO").asString(), p.cliente, q.field("NUMERO").asInt(),
-                                    q.field("SERIE").asInt(), q.field("SEQ").asInt()};
-                if (p.marcados.isEmpty() || p.marcados.contains(c))
-                    chaves.append(c);
-            }
-        }
-        std::sort(chaves.begin(), chaves.end());
-        QList<Titulo> travados;
-        for (const ChaveTitulo& c : chaves) {
-            const Titulo t = travarTitulo(tr, c, nullptr);
-            if (t.saldo > 0)
-                travados.append(t);
-        }
-        std::stable_sort(travados.begin(), travados.end(), [](const Titulo& a, const Titulo& b) {
-            return std::tie(a.vencimento, a.documento, a.numero, a.serie, a.seq)
-                   < std::tie(b.vencimento, b.documento, b.numero, b.serie, b.seq);
-        });
+        const QList<Titulo> travados = titulosBaixaCheques(tr, p, true);
         // A marked title paid or gone meanwhile refuses the whole settlement.
         if (!p.marcados.isEmpty() && travados.size() != p.marcados.size()) {
             Titulo marcado;
@@ -1248,12 +1288,8 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
         const ContaInfo conta = contaExigida(tr, p.conta);
         const int codigoForma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_RECEBIDO);
         const FormaPagamentoInfo forma = LerFormaPagamentoReceber(tr, codigoForma).value_or(FormaPagamentoInfo{});
-        QList<TituloDistribuicao> lista;
         QList<JurosTitulo> juros;
-        for (const Titulo& t : travados) {
-            juros.append(CalcularJurosAtual(t, p.hoje, p.graceDias));
-            lista.append({juros.last().saldoAtual, juros.last().juros});
-        }
+        QList<TituloDistribuicao> lista = distribuicaoBaixaCheques(travados, p, &juros);
         if (os::roundMoney(p.saldoLido) > 0) {
             double saldoTitulos = 0;
             for (const TituloDistribuicao& t : lista)
@@ -1261,9 +1297,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             if (saldoTitulos != os::roundMoney(p.saldoLido))
                 throw ErroReceber(MensagemTituloAlterado(travados.first()));
         }
-        QList<double> valores;
-        for (const ChequeBaixa& c : p.cheques)
-            valores.append(os::roundMoney(c.valor));
+        const QList<double> valores = valoresCheques(p);
         // The excess must be the one the user answered for.
         const double excedente = ExcedenteCheques(lista, valores);
         if (excedente > 0 && os::roundMoney(p.desconto) > 0) {

@@ -247,6 +247,9 @@ QString RecusaChequeBaixa(const SituacaoChequeBaixa& c, int cliente, const QStri
 // change or advance. A stored cheque is taken only while pending, of the
 // customer and unused.
 ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaixaCheques& pedido);
+// The position in the list of the cheque that will carry the excess (the
+// one paying the first title smaller than what is left of it).
+int ChequeDoExcedente(db::Transaction& tr, const PedidoBaixaCheques& pedido);
 
 // Settles a title whole with the cheque that pays it (the cheque grid's
 // closing): one line carrying the cheque under the ITEM of its link, the

@@ -416,12 +416,12 @@ ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desc
         c.erro = QStringLiteral("O Valor do Desconto não pode ser maior que R$ %1")
                      .arg(FormatarValorReceber(saldo - pago).rightJustified(5));
         c.campo = QStringLiteral("edtdesconto");
-    } else if (data > hoje) {
-        c.erro = QStringLiteral("A data de Recebimento não pode ser Maior que a data Atual. Verifique.");
-        c.campo = QStringLiteral("edtdata_baixa");
-    } else if (data.daysTo(hoje) >= 30) {
+    } else if (data.daysTo(hoje) > 30) {
+        c.pergunta = QStringLiteral("A data de Recebimento esta igual ou menor de 30 dias.\r"
+                                    "Desejas realmente baixar os titulos com esta data?");
+    } else if (hoje.daysTo(data) >= 30) {
         c.pergunta = QStringLiteral("A data de Recebimento esta igual ou maior de 30 dias.\r"
-                                    "Desejas realmente baixar o titulo com esta data?");
+                                    "Desejas realmente baixar os titulos com esta data?");
     }
     return c;
 }

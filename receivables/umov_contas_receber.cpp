@@ -118,6 +118,24 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     lblbanco = new QLabel(this);
     lblbanco->setObjectName(QStringLiteral("lblbanco"));
     detalhe->addWidget(lblbanco, 2, 0, 1, 2);
+    if (!decl_.porCliente) {
+        const std::tuple<QString, QLineEdit**, QLineEdit**, QString> pares[] = {
+            {QStringLiteral("Cliente"), &edtcliente, &edtnome_cliente, QStringLiteral("cliente")},
+            {QStringLiteral("Rep."), &edtvendedor, &edtnome_vendedor, QStringLiteral("vendedor")},
+            {QStringLiteral("Instrução"), &edtinstrucao, &edtdescricao_instrucao, QStringLiteral("instrucao")},
+            {QStringLiteral("Situação"), &edtsituacao, &edtdescricao_situacao, QStringLiteral("situacao")}};
+        int linha = 0;
+        for (const auto& [rotulo, codigo, nome, campo] : pares) {
+            *codigo = totalLista(this, QStringLiteral("edt") + campo);
+            *nome = totalLista(this, QStringLiteral("edtnome_") + campo);
+            (*nome)->setMaximumWidth(QWIDGETSIZE_MAX);
+            (*nome)->setAlignment(Qt::AlignLeft);
+            detalhe->addWidget(new QLabel(rotulo, this), linha, 2);
+            detalhe->addWidget(*codigo, linha, 3);
+            detalhe->addWidget(*nome, linha, 4);
+            ++linha;
+        }
+    }
     layout->addLayout(detalhe);
 
     auto* opcoes = new QHBoxLayout();
@@ -291,6 +309,11 @@ void TfrmListaContasReceber::screenShown()
     if (decl_.porCliente && ModoAbertura == QStringLiteral("Ocorrência"))
         btnbaixar->setText(QStringLiteral("Registrar"));
     ordem_ = OrdemInicialReceber(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
+    // The list starts ordered by due date: its title is the blue one.
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->horizontalHeaderItem(c)->setForeground(
+            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
+                                                                                                            : Qt::white);
     FiltraTitulos();
     dica_->start();
 }
@@ -479,13 +502,26 @@ void TfrmListaContasReceber::mostrarAtual()
     const Titulo t = r >= 0 ? titulos_[r] : Titulo();
     edtreferencia->setText(t.referencia);
     edtobservacao->setText(t.observacao);
-    if (decl_.porCliente)
+    if (decl_.porCliente) {
         lblbanco->setText(QStringLiteral("Banco.: ") + t.nomeBanco);
-    else
-        lblbanco->setText(t.nomeBanco.isEmpty() && t.descricaoContaBoleto.isEmpty()
-                              ? QStringLiteral("Cliente %1 - %2").arg(t.cliente).arg(t.nomeCliente)
-                              : QStringLiteral("Banco ==> %1     Conta (Boleto) ==> %2")
-                                    .arg(t.nomeBanco, t.descricaoContaBoleto));
+        return;
+    }
+    // Bank and boleto account, each with its caption only when it has a value.
+    QStringList banco;
+    if (!t.nomeBanco.isEmpty())
+        banco << QStringLiteral("Banco ==> ") + t.nomeBanco;
+    if (!t.descricaoContaBoleto.isEmpty())
+        banco << QStringLiteral("Conta (Boleto) ==> ") + t.descricaoContaBoleto;
+    lblbanco->setText(banco.join(QStringLiteral("     ")));
+    const auto codigo = [r](int c) { return r >= 0 && c > 0 ? QString::number(c) : QString(); };
+    edtcliente->setText(codigo(t.cliente));
+    edtnome_cliente->setText(t.nomeCliente);
+    edtvendedor->setText(codigo(t.vendedor));
+    edtnome_vendedor->setText(t.nomeVendedor);
+    edtinstrucao->setText(codigo(t.instrucaoCobranca));
+    edtdescricao_instrucao->setText(t.descricaoInstrucao);
+    edtsituacao->setText(codigo(t.situacaoTitulo));
+    edtdescricao_situacao->setText(t.descricaoSituacao);
 }
 
 void TfrmListaContasReceber::guardaChaveTitulo()
@@ -623,6 +659,22 @@ void TfrmListaContasReceber::baixaDinheiro()
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
+    // With nothing marked the cheques pay every open title of the customer,
+    // listed or not: the cheques are measured against all of them.
+    if (!decl_.porCliente && selecionados <= 0) {
+        ConsultaTitulosReceber c;
+        c.cliente = titulos_.first().cliente;
+        db::Transaction tr(dm->Interbase);
+        const QList<Titulo> abertos = ListarTitulosReceber(tr, c);
+        tr.commit();
+        const QDate hoje = HojeEstacao();
+        const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+        double aberto = 0;
+        for (const Titulo& t : abertos)
+            if (t.saldo > 0)
+                aberto = os::roundMoney(aberto + CalcularJurosAtual(t, hoje, grace).saldoAtual);
+        SaldoCliente = aberto;
+    }
     // The run: the titles this screen marked, or every listed one when it
     // marked none.
     PedidoBaixaDinheiro p;
@@ -692,6 +744,22 @@ void TfrmListaContasReceber::baixaCheques()
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
+    // With nothing marked the cheques pay every open title of the customer,
+    // listed or not: the cheques are measured against all of them.
+    if (!decl_.porCliente && selecionados <= 0) {
+        ConsultaTitulosReceber c;
+        c.cliente = titulos_.first().cliente;
+        db::Transaction tr(dm->Interbase);
+        const QList<Titulo> abertos = ListarTitulosReceber(tr, c);
+        tr.commit();
+        const QDate hoje = HojeEstacao();
+        const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+        double aberto = 0;
+        for (const Titulo& t : abertos)
+            if (t.saldo > 0)
+                aberto = os::roundMoney(aberto + CalcularJurosAtual(t, hoje, grace).saldoAtual);
+        SaldoCliente = aberto;
+    }
     TitulosMarcadosBaixaCheques.clear();
     for (const Titulo& t : titulos_)
         if (marcados_.contains(ChaveDe(t)) && t.saldo > 0)

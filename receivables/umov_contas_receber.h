@@ -46,6 +46,16 @@ public:
     QLabel* lblbanco = nullptr;
     QLabel* lblfuncoes = nullptr;
     QLineEdit* edtreferencia = nullptr;
+    // The current title's customer, representative, instruction and status
+    // (the list of every customer only).
+    QLineEdit* edtcliente = nullptr;
+    QLineEdit* edtnome_cliente = nullptr;
+    QLineEdit* edtvendedor = nullptr;
+    QLineEdit* edtnome_vendedor = nullptr;
+    QLineEdit* edtinstrucao = nullptr;
+    QLineEdit* edtdescricao_instrucao = nullptr;
+    QLineEdit* edtsituacao = nullptr;
+    QLineEdit* edtdescricao_situacao = nullptr;
     QLineEdit* edtobservacao = nullptr;
     QPushButton* btnbaixar = nullptr;
     QPushButton* btnalterar = nullptr;

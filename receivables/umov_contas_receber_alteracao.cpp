@@ -15,6 +15,7 @@
 #include "treasury/campos_tesouraria.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/table_model.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,6 +36,22 @@ QDate lerDataAlteracao(const QLineEdit* e) { return QDate::fromString(e->text().
 int codigoCampo(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
 
 enum ColunaItemAlteracao { ColBase = 8, ColValor = 9, ColStatus = 10 };
+
+// "Valor Comis.Liq." takes "," for "."; "Status Comis" offers its pick list.
+class DelegadoItensAlteracao : public ui::DecimalCommaDelegate {
+public:
+    explicit DelegadoItensAlteracao(QObject* parent) : ui::DecimalCommaDelegate(parent) { setColumns({ColValor}); }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != ColStatus)
+            return ui::DecimalCommaDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems({QStringLiteral("Creditado"), QStringLiteral("Empenhado")});
+        return combo;
+    }
+};
 
 } // namespace
 
@@ -126,6 +143,15 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
     dbit_receber->setColumnCount(titulos.size());
     dbit_receber->setHorizontalHeaderLabels(titulos);
     dbit_receber->verticalHeader()->setVisible(false);
+    dbit_receber->setItemDelegate(new DelegadoItensAlteracao(dbit_receber));
+    // A click on the status cell drops its list open.
+    connect(dbit_receber, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+        if (coluna != ColStatus || !dbit_receber->item(linha, coluna))
+            return;
+        dbit_receber->editItem(dbit_receber->item(linha, coluna));
+        if (auto* combo = dbit_receber->findChild<QComboBox*>())
+            combo->showPopup();
+    });
     dbit_receber->setMaximumHeight(140);
     layout->addWidget(dbit_receber);
 
@@ -160,6 +186,10 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
             const double v = lerValor(e, mensagem, atual, 3, true, final);
             e->setProperty("valorAtual", v);
             e->setText(os::formatNumber(v, 3, false));
+            // The invoice commission follows its percentage and base at once.
+            valorComissao_ = os::roundMoney(edtcomissao_real->property("valorAtual").toDouble() / 100
+                                            * edtbase_comissao->property("valorAtual").toDouble());
+            edtvalor_comissao->setText(os::formatNumber(valorComissao_, 2, false));
             mostrarComissaoFatura();
         });
     };
@@ -167,6 +197,9 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
              QStringLiteral(" já foi Empenhada. Impossível Alterar o Percentual da Comissão do Título."));
     comissao(edtbase_comissao, QStringLiteral("Base da Comissão do Representante Inválido. Verifique..."),
              QStringLiteral(" já foi Empenhada. Impossível Alterar a Base da Comissão do Título."));
+    // The stored value keeps its three decimals until the user types another one.
+    connect(edtvalor_comissao, &QLineEdit::textEdited, this,
+            [this] { valorComissao_ = os::roundMoney(os::parseNumber(edtvalor_comissao->text())); });
     connect(edtboleto_numero, &QLineEdit::editingFinished, this, [this] {
         // The system's boleto number can be erased, never changed or added.
         const int n = codigoCampo(edtboleto_numero);
@@ -237,6 +270,7 @@ void Tfrmmov_contas_receber_alteracao::carregar()
     edtbase_comissao->setEnabled(linhas.isEmpty());
     edtcomissao_real->setText(os::formatNumber(x.comissaoReal, 3, false));
     edtcomissao_real->setProperty("valorAtual", x.comissaoReal);
+    valorComissao_ = x.valorComissaoFatura;
     edtvalor_comissao->setText(os::formatNumber(x.valorComissaoFatura, 2, false));
     edttaxa_instituicao->setText(os::formatNumber(x.taxaJurosInstituicao, 2, false));
     edtnumero_bordero->setText(x.numeroBordero > 0 ? QString::number(x.numeroBordero) : QString());
@@ -420,7 +454,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     t.tipoComissao = cbtipo_comissao->currentText();
     t.comissaoReal = os::roundHalfAway(os::parseNumber(edtcomissao_real->text()), 3);
     t.baseComissaoLiquidacao = os::roundHalfAway(os::parseNumber(edtbase_comissao->text()), 3);
-    t.valorComissaoFatura = os::roundMoney(os::parseNumber(edtvalor_comissao->text()));
+    t.valorComissaoFatura = valorComissao_;
     t.statusComissaoFatura = cbstatus_comissao->currentText();
     t.observacao = edtobservacao->text().toUpper();
     t.referencia = edtreferencia->text().toUpper();

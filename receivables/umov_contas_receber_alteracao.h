@@ -87,6 +87,7 @@ private:
 
     Titulo lido_;
     bool boletoExterno_ = false;
+    double valorComissao_ = 0; // "Valor Comissão" as stored or last set
     QString statusBoletoAnterior_;
     QList<ItemComissaoAlteracao> itens_;
     QList<CampoCodigo*> campos_;

@@ -230,7 +230,9 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::mostrarGuardado(co
     edtvencimento->setText(c.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
     edtvalor->setText(FormatarValorReceber(c.valor));
     edttitular->setText(c.titular);
-    for (QLineEdit* e : {edtvencimento, edtvalor, edttitular})
+    // Its value in the list may differ: the settlement uses it, the cheque keeps its own.
+    edtvalor->setReadOnly(false);
+    for (QLineEdit* e : {edtvencimento, edttitular})
         e->setReadOnly(true);
 }
 
@@ -340,8 +342,11 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
                 return recusar(QStringLiteral("O Cheque do Cliente já foi utilizado em outra baixa. Verifique..."),
                                edtbanco);
             }
+        const double valor = os::roundMoney(os::parseNumber(edtvalor->text()));
+        if (valor <= 0)
+            return recusar(QStringLiteral("Valor do Cheque não Informado. Verifique..."), edtvalor);
         cheques.appendRecord({guardado->banco, b->nome, guardado->agencia, guardado->numeroConta,
-                              guardado->numeroCheque, guardado->vencimento, os::roundMoney(guardado->valor),
+                              guardado->numeroCheque, guardado->vencimento, valor,
                               guardado->titular, exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0,
                               guardado->numero, QStringLiteral("S")});
     } else {
@@ -454,7 +459,13 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
         ui::dialogService().execDialog(excesso);
         p.opcao = static_cast<OpcaoExcedente>(excesso.opcao());
         p.excedente = ValorExcedente;
-        const int chequeExcesso = p.cheques.last().numeroCheque;
+        int chequeExcesso = p.cheques.last().numeroCheque;
+        {
+            // The advance names the cheque that carries the excess.
+            db::Transaction tr(dm->Interbase);
+            chequeExcesso = p.cheques.value(ChequeDoExcedente(tr, p), p.cheques.last()).numeroCheque;
+            tr.commit();
+        }
         if (p.opcao == OpcaoExcedente::Troco) {
             RotuloPesquisa = QStringLiteral("Informe a Conta para Debitar o Troco");
             ModoPesquisa = QStringLiteral("n");

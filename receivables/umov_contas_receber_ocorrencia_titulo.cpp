@@ -75,6 +75,9 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
     edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
     edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 3);
+    edtendereco = campo(QStringLiteral("Endereço"), QStringLiteral("edtendereco"), 3);
+    edtcidade = campo(QStringLiteral("Cidade"), QStringLiteral("edtcidade"), 2);
+    edtnome_vendedor = campo(QStringLiteral("Razão Social / Nome do Representante"), QStringLiteral("edtnome_vendedor"), 3);
     edtnome_banco = campo(QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 2);
     edtsituacao = campo(QStringLiteral("Situação do Título"), QStringLiteral("edtsituacao"), 2);
     edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
@@ -95,7 +98,12 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
                                      QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
                                      QStringLiteral("Observação")},
                                     {0, 0, 0, 0, 280, 280});
-    connect(RxDBGrid1, &QTableWidget::cellClicked, this, [this](int r, int) { editarOcorrencia(r); });
+    // Leaving the row being typed stores it first, as the grid does.
+    connect(RxDBGrid1, &QTableWidget::cellClicked, this, [this](int r, int) {
+        if (ocorrenciaPendente() && !gravarOcorrencia())
+            return;
+        editarOcorrencia(r);
+    });
     layout->addWidget(RxDBGrid1, 1);
 
     auto* editor = new QHBoxLayout();
@@ -164,10 +172,15 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
         return;
     }
     titulo_ = *t;
-    db::Query extra(tr, QStringLiteral("SELECT B.NOME, S.DESCRICAO FROM RECEBER R LEFT JOIN BANCO B ON B.CADASTRO = "
-                                       "R.BANCO LEFT JOIN SITUACAO_TITULO S ON S.EMPRESA = R.EMPRESA AND S.CADASTRO = "
-                                       "R.SITUACAO_TITULO WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND "
-                                       "R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
+    db::Query extra(tr, QStringLiteral("SELECT B.NOME, S.DESCRICAO, TRIM(COALESCE(C.ENDERECO, '') || ' ' || "
+                                       "COALESCE(C.BAIRRO, '')), TRIM(COALESCE(C.CEP, '') || ' ' || COALESCE(C.CIDADE, "
+                                       "'') || ' ' || COALESCE(C.ESTADO, '')), V.NOME FROM RECEBER R LEFT JOIN BANCO B "
+                                       "ON B.CADASTRO = R.BANCO LEFT JOIN SITUACAO_TITULO S ON S.EMPRESA = R.EMPRESA "
+                                       "AND S.CADASTRO = R.SITUACAO_TITULO LEFT JOIN CLIENTE C ON C.EMPRESA = "
+                                       "R.EMPRESA AND C.CADASTRO = R.CLIENTE LEFT JOIN REPRESENTANTE_VENDA V ON "
+                                       "V.EMPRESA = R.EMPRESA AND V.CADASTRO = R.VENDEDOR WHERE R.EMPRESA = :EMPRESA "
+                                       "AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO "
+                                       "AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
     extra.setInt("EMPRESA", EmpresaAtual);
     extra.setString("DOCUMENTO", chave.documento);
     extra.setInt("CLIENTE", chave.cliente);
@@ -177,6 +190,9 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
     extra.open();
     edtnome_banco->setText(extra.field(0).isNull() ? QString() : extra.field(0).asString());
     edtsituacao->setText(extra.field(1).isNull() ? QString() : extra.field(1).asString());
+    edtendereco->setText(extra.field(2).isNull() ? QString() : extra.field(2).asString());
+    edtcidade->setText(extra.field(3).isNull() ? QString() : extra.field(3).asString());
+    edtnome_vendedor->setText(extra.field(4).isNull() ? QString() : extra.field(4).asString());
     edtdocumento->setText(titulo_.documento);
     edtnumero->setText(QString::number(titulo_.numero));
     edtparcela->setText(QString::number(titulo_.seq));
@@ -201,6 +217,22 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia()
     edtcodigo->clear();
     edtdescricao->clear();
     edtobservacao->clear();
+    editorLido_ = editor();
+}
+
+QStringList Tfrmmov_contas_receber_ocorrencia_titulo::editor() const
+{
+    return {edtdata->text(), os::formatNumber(os::parseNumber(edtvalor->text()), 2, false), edtcodigo->text().trimmed(),
+            edtobservacao->text()};
+}
+
+bool Tfrmmov_contas_receber_ocorrencia_titulo::ocorrenciaPendente() const
+{
+    const QStringList agora = editor();
+    if (agora == editorLido_)
+        return false;
+    // A new row counts once something beyond its proposed date was typed.
+    return item_ > 0 || agora.mid(1) != editorLido_.mid(1);
 }
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::editarOcorrencia(int linha)
@@ -213,6 +245,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::editarOcorrencia(int linha)
     edtcodigo->setText(RxDBGrid1->item(linha, 3)->text());
     edtdescricao->setText(RxDBGrid1->item(linha, 4)->text());
     edtobservacao->setText(RxDBGrid1->item(linha, 5)->text());
+    editorLido_ = editor();
 }
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::saiuData()
@@ -300,6 +333,8 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::excluir()
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::gravar()
 {
+    if (ocorrenciaPendente() && !gravarOcorrencia())
+        return;
     if (!GravarObservacaoReceber(titulo_, edtobservacao_titulo->text(), 0)) {
         carregar();
         return;
@@ -313,7 +348,8 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
         auto* k = static_cast<QKeyEvent*>(evento);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == RxDBGrid1 && k->key() == Qt::Key_Delete) {
-            excluir();
+            if (!(k->modifiers() & Qt::ControlModifier))
+                excluir();
             return true;
         }
         if (objeto == edtcodigo && k->key() == Qt::Key_F4) {
@@ -358,4 +394,13 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
             return true;
     }
     return ui::Screen::eventFilter(objeto, evento);
+}
+
+bool Tfrmmov_contas_receber_ocorrencia_titulo::screenMayClose()
+{
+    if (!ocorrenciaPendente())
+        return true;
+    if (!Confirmar(QStringLiteral("A Ocorrência digitada ainda não foi gravada. Desejas gravá-la ?")))
+        return true;
+    return gravarOcorrencia();
 }

@@ -2,7 +2,9 @@
 // The occurrences of one title (handed over in the document-key globals):
 // each stored with the title's expenses and balance moved by its value, and,
 // when the user agrees, the status of its kind and the title taken out of
-// its bank. An occurrence is stored when Enter leaves its last field.
+// its bank. An occurrence is stored when Enter leaves its last field, when
+// another row is chosen or "&Gravar" is pressed; closing asks about one
+// typed and not stored.
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
 
@@ -21,6 +23,9 @@ public:
     QLineEdit* edtparcela = nullptr;
     QLineEdit* edtemissao = nullptr;
     QLineEdit* edtvencimento = nullptr;
+    QLineEdit* edtendereco = nullptr;
+    QLineEdit* edtcidade = nullptr;
+    QLineEdit* edtnome_vendedor = nullptr;
     QLineEdit* edtnome_banco = nullptr;
     QLineEdit* edtsituacao = nullptr;
     QLineEdit* edtvalor_titulo = nullptr;
@@ -49,12 +54,16 @@ public:
     bool gravarOcorrencia();
     void excluir();
     void gravar();
+    bool ocorrenciaPendente() const; // typed and not stored
 
 protected:
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool screenMayClose() override;
 
 private:
     Titulo titulo_;
     int item_ = 0; // the stored occurrence being changed; 0 a new one
+    QStringList editorLido_; // the editor as loaded: what was typed since differs from it
+    QStringList editor() const;
 };

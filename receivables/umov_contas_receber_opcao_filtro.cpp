@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,11 +81,25 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     edtdescricao_situacao->setReadOnly(true);
     edtdescricao_situacao->setFocusPolicy(Qt::NoFocus);
     form->addRow(QStringLiteral("Número Documento"), edtnumero_documento);
-    form->addRow(QStringLiteral("Cliente"), par(edtcliente, edtnome_cliente));
+    const auto botaoPesquisa = [&](const QString& nome, void (Tfrmmov_contas_receber_opcao_filtro::*pesquisar)()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(nome);
+        b->setText(QStringLiteral("..."));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, pesquisar);
+        return b;
+    };
+    btncliente = botaoPesquisa(QStringLiteral("btncliente"), &Tfrmmov_contas_receber_opcao_filtro::pesquisarCliente);
+    btnsituacao = botaoPesquisa(QStringLiteral("btnsituacao"), &Tfrmmov_contas_receber_opcao_filtro::pesquisarSituacao);
+    auto* cliente = par(edtcliente, btncliente);
+    cliente->layout()->addWidget(edtnome_cliente);
+    form->addRow(QStringLiteral("Cliente"), cliente);
     form->addRow(QStringLiteral("Data de Emissão"), par(edtdata_emissao_inicial, edtdata_emissao_final));
     form->addRow(QStringLiteral("Data de Vencimento"), par(edtdata_vencimento_inicial, edtdata_vencimento_final));
     form->addRow(QStringLiteral("Valor da Parcela"), edtvalor_parcela);
-    form->addRow(QStringLiteral("Situação"), par(edtsituacao, edtdescricao_situacao));
+    auto* situacao = par(edtsituacao, btnsituacao);
+    situacao->layout()->addWidget(edtdescricao_situacao);
+    form->addRow(QStringLiteral("Situação"), situacao);
     layout->addWidget(grupo);
     auto* botoes = new QHBoxLayout();
     const auto lista = BotoesReceber(this, botoes,

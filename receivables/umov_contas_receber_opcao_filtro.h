@@ -7,6 +7,8 @@
 class QLineEdit;
 class QPushButton;
 
+class QToolButton;
+
 class Tfrmmov_contas_receber_opcao_filtro : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
     QLineEdit* edtvalor_parcela = nullptr;
     QLineEdit* edtsituacao = nullptr;
     QLineEdit* edtdescricao_situacao = nullptr;
+    QToolButton* btncliente = nullptr;  // the lookups beside their fields (as F4)
+    QToolButton* btnsituacao = nullptr;
     QPushButton* btnfiltrar = nullptr;
     QPushButton* btnlimpar = nullptr;
     QPushButton* btnsair = nullptr;

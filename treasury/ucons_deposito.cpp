@@ -7,7 +7,11 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 
+#include <QCheckBox>
 #include <QDate>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 CondicoesConsulta condicaoStatusDeposito(const QString& status)
@@ -59,20 +63,46 @@ Tfrmcons_deposito::Tfrmcons_deposito(QWidget* parent) : Tfrmcons_deposito(std::m
 Tfrmcons_deposito::Tfrmcons_deposito(std::shared_ptr<QString> status, QWidget* parent)
     : TfrmConsultaBase(QStringLiteral("frmcons_deposito"), declaracao(status), parent), status_(status)
 {
+    // The number and date boxes are a pair of exclusive search modes.
+    auto* painel = new QWidget(this);
+    auto* linha = new QHBoxLayout(painel);
+    linha->setContentsMargins(0, 0, 0, 0);
+    ckNumero = new QCheckBox(QStringLiteral("Consultar pelo Número ( F5 )"), painel);
+    ckNumero->setObjectName(QStringLiteral("ckNumero"));
+    ckNumero->setChecked(janela().ordem() < 0);
+    linha->addWidget(ckNumero);
+    connect(ckNumero, &QCheckBox::clicked, this,
+            [this] { selecionarOrdem(ckNumero->isChecked() || caixasOrdem.isEmpty() ? -1 : 0); });
+    if (!caixasOrdem.isEmpty())
+        connect(caixasOrdem[0], &QCheckBox::toggled, this, [this](bool data) { ckNumero->setChecked(!data); });
     const struct {
         int tecla;
         const char* status;
-    } filtros[] = {{Qt::Key_F2, "Pendente"}, {Qt::Key_F3, "Baixado"}, {Qt::Key_F4, ""}};
+        const char* texto;
+        QRadioButton** botao;
+    } filtros[] = {{Qt::Key_F2, "Pendente", "( F2 ) Filtrar os Depósitos Pendentes", &rbpendentes},
+                   {Qt::Key_F3, "Baixado", "( F3 ) Filtrar os Depósitos Baixados", &rbbaixados},
+                   {Qt::Key_F4, "", "( F4 ) Filtrar Todos os Depósitos", &rbtodos}};
     for (const auto& f : filtros) {
         const QString status = QString::fromLatin1(f.status);
+        *f.botao = new QRadioButton(QString::fromUtf8(f.texto), painel);
+        linha->addWidget(*f.botao);
+        connect(*f.botao, &QRadioButton::clicked, this, [this, status] { filtrarStatus(status); });
         keys().addAction({f.tecla, Qt::NoModifier, [this, status] { filtrarStatus(status); }});
     }
+    linha->addStretch();
+    if (auto* vertical = qobject_cast<QVBoxLayout*>(layout()))
+        vertical->insertWidget(1, painel);
     resize(860, 480);
 }
 
 void Tfrmcons_deposito::filtrarStatus(const QString& status)
 {
     *status_ = status;
+    QRadioButton* botao = status == QLatin1String("Pendente")  ? rbpendentes
+                          : status == QLatin1String("Baixado") ? rbbaixados
+                                                               : rbtodos;
+    botao->setChecked(true);
     listar();
 }
 

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class QCheckBox;
+class QRadioButton;
+
 class Tfrmcons_deposito : public TfrmConsultaBase {
     Q_OBJECT
 public:
@@ -18,6 +21,12 @@ public:
     // "Pendente", "Baixado", or empty for every deposit.
     void filtrarStatus(const QString& status);
     const QString& statusFiltrado() const { return *status_; }
+
+    // The search-mode box beside the date one, and the status filters (F2/F3/F4).
+    QCheckBox* ckNumero = nullptr; // "Consultar pelo Número ( F5 )"
+    QRadioButton* rbpendentes = nullptr;
+    QRadioButton* rbbaixados = nullptr;
+    QRadioButton* rbtodos = nullptr;
 
 protected:
     // A typed number or date is gone to only when a listed deposit holds it.

@@ -296,16 +296,21 @@ TEST(RegrasReceber, ConferenciaDoDialogoDeDinheiro)
         bool conta;
         int diasAtras;
         const char* erroComeca;
-        bool pergunta;
+        const char* pergunta;
     } casos[] = {
-        {100, 100, 0, false, 0, "Conta Corrente / Caixa não Informado", false},
-        {100, 0, 0, true, 0, "Valor Pago não informado", false},
-        {100, 120, 5, true, 0, "Impossível Lançar Juros e Desconto", false},
-        {100, 100, 5, true, 0, "O Valor do Desconto não pode ser maior que R$  0,00", false},
-        {100, 90, 10, true, 0, "", false},
-        {100, 100, 0, true, -1, "A data de Recebimento não pode ser Maior", false},
-        {100, 100, 0, true, 30, "", true},
-        {100, 100, 0, true, 29, "", false},
+        {100, 100, 0, false, 0, "Conta Corrente / Caixa não Informado", ""},
+        {100, 0, 0, true, 0, "Valor Pago não informado", ""},
+        {100, 120, 5, true, 0, "Impossível Lançar Juros e Desconto", ""},
+        {100, 100, 5, true, 0, "O Valor do Desconto não pode ser maior que R$  0,00", ""},
+        {100, 90, 10, true, 0, "", ""},
+        // More than 30 days back or 30 and more ahead ask; any other date goes through.
+        {100, 100, 0, true, 31, "", "A data de Recebimento esta igual ou menor de 30 dias.\r"
+                                    "Desejas realmente baixar os titulos com esta data?"},
+        {100, 100, 0, true, 30, "", ""},
+        {100, 100, 0, true, -1, "", ""},
+        {100, 100, 0, true, -29, "", ""},
+        {100, 100, 0, true, -30, "", "A data de Recebimento esta igual ou maior de 30 dias.\r"
+                                     "Desejas realmente baixar os titulos com esta data?"},
     };
     for (const auto& c : casos) {
         const ConferenciaDinheiro r =
@@ -313,7 +318,7 @@ TEST(RegrasReceber, ConferenciaDoDialogoDeDinheiro)
         const QString esperado = QString::fromUtf8(c.erroComeca);
         EXPECT_EQ(r.erro.left(esperado.size()), esperado) << r.erro.toStdString();
         EXPECT_EQ(r.erro.isEmpty(), QString::fromUtf8(c.erroComeca).isEmpty()) << r.erro.toStdString();
-        EXPECT_EQ(!r.pergunta.isEmpty(), c.pergunta) << c.diasAtras;
+        EXPECT_EQ(r.pergunta, QString::fromUtf8(c.pergunta)) << c.diasAtras;
     }
     EXPECT_DOUBLE_EQ(ConferirBaixaDinheiro(280, 300, 0, true, HojeRegras, HojeRegras).troco, 20);
 }

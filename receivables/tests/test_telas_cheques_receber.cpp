@@ -6,6 +6,8 @@
 #include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/umov_cheque_recebido_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/umov_contas_receber_filtro.h"
+#include "receivables/regras_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
@@ -124,11 +126,10 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     digitar(t, 77, QStringLiteral("180,00"));
     EXPECT_EQ(t.chequeGuardado(), 0);
     ASSERT_TRUE(t.aceitarLinha());
-    // Typing the stored cheque's leaf brings it, its value read-only.
+    // Typing the stored cheque's leaf brings it with its value.
     digitar(t, 900, QString());
     EXPECT_EQ(t.chequeGuardado(), 40);
     EXPECT_EQ(t.edtvalor->text(), QStringLiteral("120,00"));
-    EXPECT_TRUE(t.edtvalor->isReadOnly());
     ASSERT_TRUE(t.aceitarLinha());
     EXPECT_EQ(t.edttotal->text(), QStringLiteral("300,00"));
     EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
@@ -162,14 +163,79 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
               "2");
 }
 
-TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
+TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoCliente)
+{
+    // Only title 1 is listed; the cheque passes its balance but not the customer's.
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_filtro"});
+    titulo(1, 100);
+    titulo(2, 200);
+    Tfrmmov_contas_receber_filtro lista;
+    FiltroReceber f;
+    f.numero = 1;
+    lista.definirFiltro(CondicoesFiltroReceber(f));
+    lista.show();
+    lista.FiltraTitulos();
+    ASSERT_EQ(lista.titulos().size(), 1);
+    telasteste::aoAbrirModal([this](QWidget* janela) {
+        auto* t = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido*>(janela);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->edtsaldo->text(), QStringLiteral("300,00"));
+        digitar(*t, 77, QStringLiteral("250,00"));
+        ASSERT_TRUE(t->aceitarLinha());
+        t->edtconta->setText(QStringLiteral("1"));
+        t->saiuConta();
+        t->baixar();
+        EXPECT_FALSE(t->isVisible());
+    });
+    lista.baixaCheques();
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 50);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 250);
+    lista.close();
+}
+
+TEST_P(TelasChequesReceber, ChequeGuardadoComOutroValorNaListaGuardaOSeu)
 {
     ScriptedDialogs d;
     titulo(1, 100);
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, EMISSAO, "
+             "VENCIMENTO, VALOR, CLIENTE, TITULAR, STATUS) VALUES (:E, 40, 1, '0001', '55', 900, :D, :D, 120, :C, "
+             "'GUARDADO', 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeTelasCheques}, {"C", ClienteTelaCheque}});
     SaldoCliente = 100;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
     t.show();
+    digitar(t, 900, QString());
+    ASSERT_EQ(t.chequeGuardado(), 40);
+    EXPECT_FALSE(t.edtvalor->isReadOnly());
+    t.edtvalor->setText(QStringLiteral("100,00"));
+    ASSERT_TRUE(t.aceitarLinha());
+    EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
+    t.edtconta->setText(QStringLiteral("1"));
+    t.saiuConta();
+    t.baixar();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) || ' ' || CAST(TOTAL AS INTEGER) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E "
+                  "AND NUMERO = 40",
+                  {{"E", EmpresaAtual}}),
+              "120 100");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 100);
+}
+
+TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
+{
+    ScriptedDialogs d;
+    // The first cheque pays title 1 and carries the excess; the second pays title 2.
+    titulo(1, 100);
+    titulo(2, 50);
+    SaldoCliente = 150;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
     digitar(t, 70, QStringLiteral("130,00"));
+    ASSERT_TRUE(t.aceitarLinha());
+    digitar(t, 71, QStringLiteral("50,00"));
     ASSERT_TRUE(t.aceitarLinha());
     t.edtconta->setText(QStringLiteral("1"));
     t.saiuConta();
@@ -193,13 +259,15 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
     t.baixar();
     EXPECT_FALSE(t.isVisible());
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 0);
     EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || HISTORICO FROM "
                   "ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E",
                   {{"E", EmpresaAtual}}),
               "30.00 9 ADIANTAMENTO REFERENTE COBRANÇA CHEQUE Nº 70");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 9), 30);
-    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 130);
-    EXPECT_EQ(ler("SELECT CAST(VALOR_ADIANTAMENTO AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 180);
+    EXPECT_EQ(ler("SELECT CAST(VALOR_ADIANTAMENTO AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                  "NUMERO_CHEQUE = 70",
                   {{"E", EmpresaAtual}})
                   .toStdString(),
               "30");

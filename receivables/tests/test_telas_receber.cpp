@@ -7,6 +7,10 @@
 #include "services/mensagem_programas.h"
 #include "receivables/telas_receivables.h"
 #include "receivables/umov_contas_receber.h"
+#include "receivables/umov_contas_receber_alteracao.h"
+#include "receivables/umov_contas_receber_filtro.h"
+#include "receivables/umov_contas_receber_opcao_filtro.h"
+#include "receivables/umov_contas_receber_ocorrencia_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 #include "receivables/umov_adiantamento_recebimento.h"
@@ -405,6 +409,193 @@ TEST_P(TelasReceber, ConsultaDeDepositosDaBaixa)
     EXPECT_TRUE(t.postarLinha());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO_DEPOSITO IS NULL", {{"E", EmpresaAtual}}),
               "1");
+}
+
+TEST_P(TelasReceber, AlteracaoComissaoSegueBaseEPercentualEGuardaOsMilesimos)
+{
+    concederAcesso({"frmmov_contas_receber_alteracao"});
+    titulo(30, 100, 0);
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'ABERTO')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01', 'VENDAS')",
+             {{"E", EmpresaAtual}});
+    // 2,5 % of 100,50: the stored 2,513 is kept by a save that does not touch it.
+    executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 1, PLANO_CONTAS = '01', "
+             "TIPO_COMISSAO = 'Fatura', COMISSAO_REAL = 2.5, BASE_COMISSAO_LIQUIDACAO = 100.5, "
+             "VALOR_COMISSAO_FATURA = 2.513, STATUS_COMISSAO_FATURA = 'Creditado' WHERE EMPRESA = :E AND NUMERO = 30",
+             {{"E", EmpresaAtual}});
+    const auto comissao = [this] {
+        return ler("SELECT VALOR_COMISSAO_FATURA FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 30", {{"E", EmpresaAtual}})
+            .toDouble();
+    };
+    const auto abrir = [this](Tfrmmov_contas_receber_alteracao& t) {
+        entregarTitulo(30);
+        t.show();
+        ASSERT_EQ(t.edtvalor_comissao->text(), QStringLiteral("2,51"));
+    };
+    {
+        ScriptedDialogs d;
+        Tfrmmov_contas_receber_alteracao t;
+        abrir(t);
+        t.edtobservacao->setText(QStringLiteral("só a observação"));
+        ASSERT_TRUE(t.gravar());
+        EXPECT_DOUBLE_EQ(comissao(), 2.513);
+    }
+    {
+        // A new base alone: the value follows on leaving the field and is stored as shown.
+        ScriptedDialogs d;
+        Tfrmmov_contas_receber_alteracao t;
+        abrir(t);
+        t.edtbase_comissao->setText(QStringLiteral("200"));
+        Q_EMIT t.edtbase_comissao->editingFinished();
+        EXPECT_EQ(t.edtvalor_comissao->text(), QStringLiteral("5,00"));
+        ASSERT_TRUE(t.gravar());
+        EXPECT_DOUBLE_EQ(comissao(), 5);
+    }
+    {
+        // A new percentage shows its effect at once and the save recomputes it.
+        ScriptedDialogs d;
+        Tfrmmov_contas_receber_alteracao t;
+        entregarTitulo(30);
+        t.show();
+        t.edtcomissao_real->setText(QStringLiteral("3,333"));
+        Q_EMIT t.edtcomissao_real->editingFinished();
+        EXPECT_EQ(t.edtvalor_comissao->text(), QStringLiteral("6,67"));
+        ASSERT_TRUE(t.gravar());
+        EXPECT_DOUBLE_EQ(comissao(), 6.666);
+    }
+    // The line's "Status Comis" is chosen from its list.
+    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) VALUES (:E, "
+             "'NF', :C, 30, 1, 1, 1, :D, 10)",
+             {{"E", EmpresaAtual}, {"C", ClienteTela}, {"D", HojeTelasReceber}});
+    ScriptedDialogs d;
+    Tfrmmov_contas_receber_alteracao t;
+    entregarTitulo(30);
+    t.show();
+    ASSERT_EQ(t.dbit_receber->rowCount(), 1);
+    t.dbit_receber->editItem(t.dbit_receber->item(0, 10));
+    auto* lista = t.dbit_receber->findChild<QComboBox*>();
+    ASSERT_NE(lista, nullptr);
+    QStringList itens;
+    for (int i = 0; i < lista->count(); ++i)
+        itens << lista->itemText(i);
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Creditado"), QStringLiteral("Empenhado")}));
+}
+
+TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
+{
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});
+    titulo(40, 100, 0);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')",
+             {{"E", EmpresaAtual}});
+    const auto digitar = [](Tfrmmov_contas_receber_ocorrencia_titulo& t, const QString& valor) {
+        t.edtvalor->setText(valor);
+        t.edtcodigo->setText(QStringLiteral("1"));
+        t.saiuCodigo();
+    };
+    executar("UPDATE CLIENTE SET ENDERECO = 'RUA A', BAIRRO = 'CENTRO', CEP = '01000-000', CIDADE = 'SAO PAULO', "
+             "ESTADO = 'SP' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", ClienteTela}});
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP QUATRO')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET VENDEDOR = 4 WHERE EMPRESA = :E AND NUMERO = 40", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    entregarTitulo(40);
+    {
+        // "&Gravar" stores the occurrence typed and not confirmed.
+        Tfrmmov_contas_receber_ocorrencia_titulo t;
+        t.show();
+        EXPECT_EQ(t.edtendereco->text(), QStringLiteral("RUA A CENTRO"));
+        EXPECT_EQ(t.edtcidade->text(), QStringLiteral("01000-000 SAO PAULO SP"));
+        EXPECT_EQ(t.edtnome_vendedor->text(), QStringLiteral("REP QUATRO"));
+        digitar(t, QStringLiteral("15,00"));
+        t.btnGravar->click();
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_DOUBLE_EQ(saldoTitulo(40), 115);
+    {
+        Tfrmmov_contas_receber_ocorrencia_titulo t;
+        t.show();
+        ASSERT_EQ(t.ocorrencias(), 1);
+        // A click on another row stores the one being typed, then loads the clicked one.
+        digitar(t, QStringLiteral("5,00"));
+        Q_EMIT t.RxDBGrid1->cellClicked(0, 2);
+        EXPECT_DOUBLE_EQ(saldoTitulo(40), 120);
+        ASSERT_EQ(t.ocorrencias(), 2);
+        EXPECT_EQ(t.edtvalor->text(), QStringLiteral("15,00"));
+        // Ctrl+Delete in the grid is ignored; a changed row is asked about on leaving.
+        t.RxDBGrid1->setFocus();
+        QTest::keyClick(t.RxDBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(t.ocorrencias(), 2);
+        t.edtvalor->setText(QStringLiteral("10,00"));
+        d.answer(ui::Button::Yes);
+        t.btnSair->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("A Ocorrência digitada ainda não foi gravada. Desejas gravá-la ?"));
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_DOUBLE_EQ(saldoTitulo(40), 115);
+    {
+        // Answering no leaves; nothing untouched is asked about.
+        Tfrmmov_contas_receber_ocorrencia_titulo t;
+        t.show();
+        digitar(t, QStringLiteral("7,00"));
+        d.answer(ui::Button::No);
+        t.btnSair->click();
+        EXPECT_FALSE(t.isVisible());
+        Tfrmmov_contas_receber_ocorrencia_titulo u;
+        u.show();
+        const auto perguntas = d.shown().size();
+        u.btnSair->click();
+        EXPECT_EQ(d.shown().size(), perguntas);
+    }
+    EXPECT_DOUBLE_EQ(saldoTitulo(40), 115);
+}
+
+TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
+{
+    concederAcesso({"frmmov_contas_receber_filtro"});
+    titulo(50, 100, 0);
+    titulo(51, 100, 0);
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP QUATRO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'PROTESTO')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 3 WHERE EMPRESA = :E AND "
+             "NUMERO = 50",
+             {{"E", EmpresaAtual}});
+    Tfrmmov_contas_receber_filtro lista;
+    lista.show();
+    ASSERT_EQ(lista.titulos().size(), 2);
+    // Ordered by due date from the start, with that column's title in blue.
+    for (int c = 0; c < lista.DBGrid1->columnCount(); ++c)
+        EXPECT_EQ(lista.DBGrid1->horizontalHeaderItem(c)->foreground().color() == QColor(Qt::blue),
+                  lista.DBGrid1->horizontalHeaderItem(c)->text() == QStringLiteral("Vencimento"))
+            << c;
+    const int linha = lista.titulos().at(0).numero == 50 ? 0 : 1;
+    lista.irParaLinha(linha);
+    EXPECT_EQ(lista.edtcliente->text(), QString::number(ClienteTela));
+    EXPECT_EQ(lista.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
+    EXPECT_EQ(lista.edtvendedor->text(), QStringLiteral("4"));
+    EXPECT_EQ(lista.edtnome_vendedor->text(), QStringLiteral("REP QUATRO"));
+    EXPECT_EQ(lista.edtdescricao_instrucao->text(), QStringLiteral("CARTEIRA"));
+    EXPECT_EQ(lista.edtdescricao_situacao->text(), QStringLiteral("PROTESTO"));
+    // The other title has none of them: nothing of the first one is left.
+    lista.irParaLinha(1 - linha);
+    EXPECT_EQ(lista.edtvendedor->text(), QString());
+    EXPECT_EQ(lista.edtnome_vendedor->text(), QString());
+    EXPECT_EQ(lista.edtdescricao_situacao->text(), QString());
+    EXPECT_EQ(lista.lblbanco->text(), QString());
+    lista.close();
+    // The filter's customer has its lookup button beside it.
+    Tfrmmov_contas_receber_opcao_filtro filtro;
+    filtro.show();
+    filtro.btncliente->click();
+    EXPECT_EQ(filtro.edtcliente->text(), QString::number(ClienteTela));
+    EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasReceber);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 using testsupport::ScriptedDialogs;
@@ -293,6 +294,21 @@ TEST_P(TelasMovimentos, DepositLookupListsTheNewestFirst)
     // F5 goes back to the number order.
     QTest::keyClick(consulta.grade, Qt::Key_F5);
     EXPECT_EQ(consulta.janela().ordem(), -1);
+    // The modes and filters the keys choose show on their boxes, and the boxes choose them.
+    EXPECT_TRUE(consulta.ckNumero->isChecked());
+    consulta.caixasOrdem[0]->click();
+    EXPECT_EQ(consulta.janela().ordem(), 0);
+    EXPECT_FALSE(consulta.ckNumero->isChecked());
+    consulta.ckNumero->click();
+    EXPECT_EQ(consulta.janela().ordem(), -1);
+    EXPECT_FALSE(consulta.caixasOrdem[0]->isChecked());
+    EXPECT_EQ(consulta.ckNumero->text(), QStringLiteral("Consultar pelo Número ( F5 )"));
+    consulta.rbbaixados->click();
+    EXPECT_EQ(consulta.janela().rowCount(), 0);
+    QTest::keyClick(consulta.grade, Qt::Key_F4);
+    EXPECT_TRUE(consulta.rbtodos->isChecked());
+    EXPECT_EQ(consulta.janela().rowCount(), 4);
+    EXPECT_EQ(consulta.rbpendentes->text(), QStringLiteral("( F2 ) Filtrar os Depósitos Pendentes"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);

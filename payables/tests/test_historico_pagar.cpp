@@ -251,20 +251,22 @@ TEST_P(TelaHistoricoPagar, DescerAlemDaJanelaCheiaChegaAosTitulosSeguintes)
     // The due-date key, from the earliest.
     QTest::keyClick(tela.grade, Qt::Key_F5);
     ASSERT_EQ(tela.grade->rowCount(), 200);
-    // Down on the last row of a full window: the titles after it.
+    // Down on the last row of a full window: the list reads on, and the
+    // cursor goes to the title after the one it was on.
     tela.grade->setFocus();
     tela.grade->setCurrentCell(199, 0);
     QTest::keyClick(tela.grade, Qt::Key_Down);
     EXPECT_TRUE(tela.crescente());
-    ASSERT_EQ(tela.grade->rowCount(), 6);
+    ASSERT_EQ(tela.grade->rowCount(), 205);
+    EXPECT_EQ(tela.grade->currentRow(), 200);
     QStringList numeros;
-    for (int i = 0; i < tela.grade->rowCount(); ++i)
+    for (int i = 199; i < tela.grade->rowCount(); ++i)
         numeros << tela.grade->item(i, 1)->text();
     EXPECT_EQ(numeros, QStringList({"200", "201", "202", "203", "204", "205"}));
-    // A window that is not full ends the list: Down on its last row stays.
-    tela.grade->setCurrentCell(5, 0);
+    // A list that is not full ends there: Down on its last row stays.
+    tela.grade->setCurrentCell(204, 0);
     QTest::keyClick(tela.grade, Qt::Key_Down);
-    EXPECT_EQ(tela.grade->rowCount(), 6);
+    EXPECT_EQ(tela.grade->rowCount(), 205);
 }
 
 TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)

@@ -84,9 +84,8 @@ void returnActivationOnHide(QWidget* window)
     // Opened while no window is active (right after another window closed,
     // before the activation came back): the window it goes back to.
     QWidget* opener = activationOwner();
-    for (QObject* child : window->children())
-        if (dynamic_cast<ActivationReturn*>(child))
-            return; // shown again: it already gives it back
+    if (ActivationReturn::returnOf(window))
+        return; // shown again: it already gives it back
     // The application may still name a window already destroyed.
     if (!QApplication::topLevelWidgets().contains(opener))
         return;

@@ -89,6 +89,9 @@ TEST_P(ConsultaPedidoCompra, JanelaDeslizaAntesDoNumeroProcurado)
             q.setInt("N", n);
             q.execute();
         }
+        // The index statistics a company's database has after its first backup.
+        for (const char* indice : {"PK_PEDIDO_COMPRA", "IDXNUMERO_DESC_PEDIDO_COMPRA"})
+            db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(indice))).execute();
         tr.commit();
     }
     Tfrmcons_pedido_compra c;
@@ -104,6 +107,36 @@ TEST_P(ConsultaPedidoCompra, JanelaDeslizaAntesDoNumeroProcurado)
     const QStringList antes = numeros(c);
     EXPECT_EQ(antes.last(), "49");
     EXPECT_FALSE(antes.contains("50"));
+}
+
+TEST_P(ConsultaPedidoCompra, NumeroSemTextoPercorreSoOIndiceDaOrdem)
+{
+    // Enough orders for the engine to weigh gathering the rows of another index.
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, "INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, EMISSAO) "
+                        "VALUES (:E, :N, 10, 'Pendente', CURRENT_DATE)");
+        q.setInt("E", EmpresaAtual);
+        for (int n = 1; n <= 5000; ++n) {
+            q.setInt("N", n);
+            q.execute();
+        }
+        tr.commit();
+    }
+    Tfrmcons_pedido_compra c;
+    c.show();
+    QApplication::processEvents();
+    c.definirGrupo(QStringLiteral("Todos"));
+    c.selecionarOrdem(-1);
+    TextoPesquisa.clear();
+    c.listar();
+    ASSERT_EQ(c.janela().rowCount(), 60);
+    EXPECT_EQ(numeros(c).first(), "1");
+    // The first window walks the number order alone: the descending index
+    // over the same columns is never read in full beside it.
+    db::Transaction tr(banco);
+    const QString plano = db::Query(tr, c.janela().ultimoSql()).plan();
+    EXPECT_EQ(plano.trimmed().toStdString(), "PLAN (P ORDER PK_PEDIDO_COMPRA)");
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaPedidoCompra);

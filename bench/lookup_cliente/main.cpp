@@ -24,7 +24,8 @@ double gContem[2] = {0, 0};
 const int gEmpresa[2] = {2, 1};
 
 // Names, trade names and cities varied; CNPJs in their mask; one in ten
-// inactive, one in twenty blocked for sale.
+// inactive, one in twenty blocked for sale. Each row carries its SPED
+// participant code, as an import does, so the insert trigger draws none.
 QString clientes(int empresa, int linhas)
 {
     return QStringLiteral(R"sql(
@@ -35,8 +36,9 @@ DECLARE N VARCHAR(14);
 BEGIN
   WHILE (I <= %2) DO BEGIN
     N = LPAD(MOD(:I * 7919, 100000000), 8, '0') || '000199';
-    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FANTASIA, CNPJ_CPF, FONE, CIDADE, INATIVO, BLOQUEAR_VENDA)
-    VALUES (%1, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' COMERCIO LTDA', 'FANT ' || MOD(:I * 31, %2),
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, PARTICIPANTE_SPED_FISCAL, NOME, FANTASIA, CNPJ_CPF, FONE, CIDADE, INATIVO,
+      BLOQUEAR_VENDA)
+    VALUES (%1, :I, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' COMERCIO LTDA', 'FANT ' || MOD(:I * 31, %2),
       SUBSTRING(:N FROM 1 FOR 2) || '.' || SUBSTRING(:N FROM 3 FOR 3) || '.' || SUBSTRING(:N FROM 6 FOR 3) || '/' ||
       SUBSTRING(:N FROM 9 FOR 4) || '-' || SUBSTRING(:N FROM 13 FOR 2),
       '(047)3333-0000', 'CIDADE ' || MOD(:I, 397),

@@ -743,7 +743,7 @@ void Query::fetchNext()
     if (!forward_)
         throw Error(QStringLiteral("A consulta não foi aberta para leitura sequencial."), {});
     detail::RowStore& rows = store();
-    rows.clear();
+    rows.clearKeepingMemory();
     if (forward_->cursor) {
         detail::Status& st = forward_->status;
         st.reset();

@@ -321,6 +321,18 @@ void RowStore::clear()
     chunkUsed_ = chunkSize_ = arenaBytes_ = 0;
 }
 
+void RowStore::clearKeepingMemory()
+{
+    rows_.clear();
+    if (chunks_.size() > 1) {
+        std::unique_ptr<char[]> ultimo = std::move(chunks_.back());
+        chunks_.clear();
+        chunks_.push_back(std::move(ultimo));
+    }
+    chunkUsed_ = 0;
+    arenaBytes_ = chunkSize_;
+}
+
 void RowStore::begin()
 {
     scratch_.assign(fixedSize_, 0);

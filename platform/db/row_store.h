@@ -55,6 +55,9 @@ class RowStore {
 public:
     void setColumns(const std::vector<FieldDef>& defs);
     void clear();
+    // Drops the rows but keeps the last block of memory for the next ones: a
+    // cursor read row by row then allocates nothing per row.
+    void clearKeepingMemory();
     int rowCount() const { return static_cast<int>(rows_.size()); }
     const char* row(int i) const { return rows_[static_cast<size_t>(i)]; }
 

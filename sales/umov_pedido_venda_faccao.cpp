@@ -1045,7 +1045,7 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
                                      : QString();
         const bool geraDuplicata = !n.isEmpty() && n.field(0).asString() == QLatin1String("2");
         const auto aliquota = AliquotaIcmsPedidoFaccao(tr, EmpresaAtual, cab_.cliente, cab_.naturezaOperacao,
-                                                       cab_.consumidorFinal);
+                                                       cab_.consumidorFinal, true);
         tr.commit();
         if (!mensagem.isEmpty()) {
             MensagemAtencao(mensagem);

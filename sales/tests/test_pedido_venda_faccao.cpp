@@ -28,7 +28,7 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         {"18 without a reduction", 18, false, false, 0, 0, 0, {150, 27, 0, 150, 15}},
         // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
         {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
-        {"SUFRAMA states the relief beside the value", 12, false, true, 0, 0, 0, {120, 14.40, 14.40, 150, 15}},
+        {"SUFRAMA owes no ICMS: the value is the relief", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
         // The freight share (10) enters the IPI base only: the order adds
         // its freight to its own ICMS base.
         {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},
@@ -302,6 +302,33 @@ TEST_P(PedidoFaccao, RefusalsLeaveNoTraceOfANewItemAndKeepAStoredOne)
     outro.gradeConfirmada = true;
     EXPECT_TRUE(GravarItemPedidoFaccao(banco, outro, p).gravado);
     EXPECT_EQ(empenhada(10), 0);
+}
+
+// The customer's choice follows the nature and the final consumer; the save
+// takes the state's plain rate.
+TEST_P(PedidoFaccao, TheSaveTakesTheStatesPlainRate)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+             "ICMS_ORIGEM_ESTADO_CONS_FINAL, ICMS_DESTINO_ESTADO_CONS_FINAL) VALUES (:E, 'SP', 18, 12, 20, 13)",
+             e);
+    executar("UPDATE CLIENTE SET TIPO_PESSOA = 'Jurídica', IE_RG = '123' WHERE EMPRESA = :E AND CADASTRO = 1", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS) VALUES (:E, '6949', '1')", e);
+    struct Caso {
+        const char* natureza;
+        bool consumidorFinal, naGravacao;
+        double esperado;
+    };
+    db::Transaction tr(banco);
+    tr.start();
+    for (const Caso c : {Caso{"5101", true, false, 13}, Caso{"5101", true, true, 12}, Caso{"6949", false, false, 0},
+                         Caso{"6949", false, true, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.natureza << " " << c.consumidorFinal << " " << c.naGravacao);
+        EXPECT_EQ(AliquotaIcmsPedidoFaccao(tr, EmpresaAtual, 1, QString::fromLatin1(c.natureza), c.consumidorFinal,
+                                           c.naGravacao),
+                  c.esperado);
+    }
+    tr.commit();
 }
 
 TEST_P(PedidoFaccao, AFourthLegalTextIsRefusedAndZeroDoesNotCount)

@@ -1437,6 +1437,7 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         e.precoMaximo = prod.field(10).asDouble();
         e.precoVenda = prod.field(8).asDouble();
         e.descricaoProduto = prod.field(1).asString();
+        e.maximoZeroPergunta = true;
         bool semSenha = false;
         const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return false; },
                                      [](const QString& t) { MensagemAtencao(t); }};

@@ -149,6 +149,8 @@ RegraVencimento RegraDiasVencimento(const QDate& emissao, const QString& texto)
         return r;
     }
     const int dias = texto.trimmed().toInt();
+    // A negative count would give a due date before the issue date, which
+    // the due-date column itself refuses.
     if (dias < 0) {
         r.mensagem = QStringLiteral("Data de vencimento não pode ser menor que data de emissão. Verifique");
         return r;

@@ -511,10 +511,9 @@ std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cli
 
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
 {
-    // A SUFRAMA customer owes no ICMS: what it would be is the relief.
-    const double icms = os::roundMoney(base / 100 * aliquota);
-    valorIcms = suframa ? 0 : icms;
-    descontoIcms = suframa ? icms : 0;
+    // The relief is stated beside the value, as on the invoice.
+    valorIcms = os::roundMoney(base / 100 * aliquota);
+    descontoIcms = suframa ? valorIcms : 0;
 }
 
 ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
@@ -565,10 +564,9 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     r.baseIpi = item.baseIpi;
     r.valorIpi = item.valorIpi;
     r.baseIcms = item.baseIcms;
+    r.valorIcms = item.valorIcms;
+    r.descontoIcms = item.descontoIcms;
     r.tributo = item.tributo;
-    // The garment item states the relief in place of the value, as its order does.
-    IcmsSuframaFaccao(item.baseIcms, item.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
-                      r.descontoIcms);
     return r;
 }
 

@@ -28,7 +28,7 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         {"18 without a reduction", 18, false, false, 0, 0, 0, {150, 27, 0, 150, 15}},
         // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
         {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
-        {"SUFRAMA owes no ICMS: the value is the relief", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
+        {"SUFRAMA states the relief beside the value", 12, false, true, 0, 0, 0, {120, 14.40, 14.40, 150, 15}},
         // The freight share (10) enters the IPI base only: the order adds
         // its freight to its own ICMS base.
         {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},

@@ -390,10 +390,23 @@ void GradeDetalhe::excluirLinha()
 {
     if (!dados.isActive() || dados.state() == db::DatasetState::Insert)
         return;
+    excluir(true);
+}
+
+void GradeDetalhe::excluirLinhaSemPergunta()
+{
+    if (dados.isActive())
+        excluir(false);
+}
+
+void GradeDetalhe::excluir(bool perguntar)
+{
+    const bool nova = dados.state() == db::DatasetState::Insert;
     cancelar();
-    if (!dados.isEmpty()) {
-        const QString pergunta = perguntaExclusaoLinha ? perguntaExclusaoLinha() : perguntaExclusao;
-        if ((!perguntaExclusaoLinha || !pergunta.isEmpty()) && Confirmar(pergunta))
+    if (!nova && !dados.isEmpty()) {
+        const QString pergunta =
+            !perguntar ? QString() : perguntaExclusaoLinha ? perguntaExclusaoLinha() : perguntaExclusao;
+        if (!perguntar || ((!perguntaExclusaoLinha || !pergunta.isEmpty()) && Confirmar(pergunta)))
             dados.remove();
     }
     if (novaLinhaAposExcluir)

@@ -109,6 +109,9 @@ public:
     void irParaColuna(const QString& campo);
     // The Delete key: confirmation, removal, then an empty row to type in.
     void excluirLinha();
+    // The current row goes without the question: a new one is dropped, a
+    // stored one deleted.
+    void excluirLinhaSemPergunta();
     // An empty row to type in, unless one is being typed already.
     void novaLinha();
     // Stores the row being typed (the text of an open cell first), as leaving
@@ -178,6 +181,7 @@ private:
     void teclaAcima();
     // Hands the open editor's text to the row and closes the editor.
     void terminarEdicao();
+    void excluir(bool perguntar);
     // The focus left the grid for another field of the screen.
     void saiu();
     int coluna(const QString& campo) const;

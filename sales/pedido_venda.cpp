@@ -148,11 +148,9 @@ RegraVencimento RegraDiasVencimento(const QDate& emissao, const QString& texto)
         r.altera = true; // DIAS and VENCIMENTO emptied
         return r;
     }
+    // A count below 0 gives an earlier due date: only a typed due date is
+    // held against the issue date.
     const int dias = texto.trimmed().toInt();
-    if (dias < 0) {
-        r.mensagem = QStringLiteral("Data de vencimento não pode ser menor que data de emissão. Verifique");
-        return r;
-    }
     r.altera = true;
     r.dias = dias;
     if (emissao.isValid())

@@ -770,7 +770,7 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
 }
 
 std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa, int cliente, const QString& natureza,
-                                               bool consumidorFinal)
+                                               bool consumidorFinal, bool naGravacao)
 {
     db::Query c(tr, QStringLiteral("SELECT C.ESTADO, C.TIPO_PESSOA, C.IE_RG, A.ICMS_ORIGEM_ESTADO, A.ICMS_DESTINO_ESTADO, "
                                    "A.ICMS_ORIGEM_ESTADO_CONS_FINAL, A.ICMS_DESTINO_ESTADO_CONS_FINAL, A.ESTADO "
@@ -787,8 +787,8 @@ std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa,
                                       c.field(6).asDouble()};
     const auto nat = lerNaturezaFaccao(tr, empresa, natureza);
     return AliquotaIcmsClienteFaccao({c.field(0).asString(), c.field(1).asString(), c.field(2).asString()}, estado,
-                                     ParsisEmpresaAtual().ESTADO(), nat && nat->incideIcms,
-                                     ParsisEmpresaAtual().REGIME_TRIBUTARIO() == 1, consumidorFinal);
+                                     ParsisEmpresaAtual().ESTADO(), naGravacao || (nat && nat->incideIcms),
+                                     ParsisEmpresaAtual().REGIME_TRIBUTARIO() == 1, !naGravacao && consumidorFinal);
 }
 
 namespace {

@@ -113,8 +113,10 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
 
 // The header rate for the order's customer and nature read from the tables
 // (nothing: the customer or its state's rate row is missing; the rate stays).
+// The save (naGravacao) takes the state's plain origin or destination rate,
+// whatever the nature and the final consumer; Simples Nacional still gives 0.
 std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa, int cliente, const QString& natureza,
-                                               bool consumidorFinal);
+                                               bool consumidorFinal, bool naGravacao = false);
 
 // The order header as the garment screen writes it.
 struct CabecalhoPedidoFaccao {

@@ -643,12 +643,14 @@ std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLib
     if (minimo > 0 && digitado < minimo) {
         if (!d.confirmar(questaoPrecoLimite(e.descricaoProduto, true, minimo, maximo, venda)))
             return venda;
-        // A refused password keeps the price the item had.
-        if (e.utilizaSenhaPrecoMinimo && !d.senha())
+        if (e.utilizaSenhaPrecoMinimo && !d.senha()) {
+            if (d.excluirItem)
+                d.excluirItem();
             return std::nullopt;
+        }
         return digitado;
     }
-    if (maximo > 0 && digitado > maximo)
+    if ((maximo > 0 || e.maximoZeroPergunta) && digitado > maximo)
         return d.confirmar(questaoPrecoLimite(e.descricaoProduto, false, minimo, maximo, venda)) ? digitado : venda;
     return digitado;
 }
@@ -909,6 +911,8 @@ std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empre
 
 double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero)
 {
+    // The unit freight times the quantity: the freight the order's header
+    // carries; a sum of unit values would match no amount of the order.
     db::Query q(tr, QStringLiteral("SELECT SUM(VALOR_FRETE * QUANTIDADE) FROM IT_PEDIDO_VENDA "
                                    "WHERE EMPRESA = :E AND NUMERO = :N"));
     q.setInt(QStringLiteral("E"), empresa);

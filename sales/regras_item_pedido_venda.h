@@ -76,11 +76,14 @@ struct PrecoItemEntrada {
     std::optional<double> precoMinimo, precoMaximo, precoVenda; // the product; nothing: not registered
     QString descricaoProduto;
     bool utilizaSenhaPrecoMinimo = false;
+    bool maximoZeroPergunta = false;    // a maximum of 0 asks about every price (garment items)
 };
 struct DialogosPreco {
     std::function<bool(const QString&)> confirmar;
     std::function<bool()> senha;
     std::function<void(const QString&)> avisar;
+    // A price below the minimum whose password is refused takes the item away.
+    std::function<void()> excluirItem;
 };
 // The price the field takes; nothing: it keeps its value. senhaLiberada is
 // the order's: once a lower price is released it holds until another order.

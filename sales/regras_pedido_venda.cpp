@@ -83,10 +83,12 @@ DecisaoComissao ValidarComissaoRepresentante(const std::optional<RepresentanteCo
     return {};
 }
 
-std::optional<double> AliquotaIcmsCabecalho(bool naturezaComIcms, bool simplesNacional, bool temCliente,
-                                            const std::function<double()>& buscarAliquota)
+std::optional<double> AliquotaIcmsCabecalho(bool naturezaComIcms, bool semIcmsZera, bool simplesNacional,
+                                            bool temCliente, const std::function<double()>& buscarAliquota)
 {
-    if (!naturezaComIcms || simplesNacional)
+    if (!naturezaComIcms)
+        return semIcmsZera ? std::optional<double>(0.0) : std::nullopt;
+    if (simplesNacional)
         return 0.0;
     if (!temCliente)
         return std::nullopt;

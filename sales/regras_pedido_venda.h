@@ -41,11 +41,13 @@ struct NaturezaComissao {
 DecisaoComissao ValidarComissaoRepresentante(const std::optional<RepresentanteComissao>& representante,
                                              const std::optional<NaturezaComissao>& natureza, double comissao);
 
-// The header ICMS rate for the nature now on the order: 0 for a nature
-// without ICMS or under Simples Nacional, else the operation's rate (asked
-// only with a customer). nullopt: the rate stays as it is.
-std::optional<double> AliquotaIcmsCabecalho(bool naturezaComIcms, bool simplesNacional, bool temCliente,
-                                            const std::function<double()>& buscarAliquota);
+// The header ICMS rate for the nature now on the order: 0 under Simples
+// Nacional, else the operation's rate (asked only with a customer). A nature
+// without ICMS gives 0 when the nature itself was just chosen
+// (semIcmsZera); the customer's choice and the save leave the rate then.
+// nullopt: the rate stays as it is.
+std::optional<double> AliquotaIcmsCabecalho(bool naturezaComIcms, bool semIcmsZera, bool simplesNacional,
+                                            bool temCliente, const std::function<double()>& buscarAliquota);
 
 // The header values the post moves, with their LAST_ values (as last stored).
 struct CabecalhoPedido {

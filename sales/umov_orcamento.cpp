@@ -7,6 +7,7 @@
 #include "frames/relatorio_base.h"
 #include "frames/usenha.h"
 #include "frames/usenha_prevencao.h"
+#include "parties/campos_parte.h"
 #include "platform/ui/dialogs.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "platform/db/query.h"
@@ -19,6 +20,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/regras_pedido_venda.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
 #include "sales/umov_orcamento_montagem.h"
 #include "platform/ui/table_model.h"
@@ -145,7 +147,15 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     juntarNaLinha(edtendereco, edtbairro);
     edtcnpj_cpf = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF_CLIENTE"), ui::CharCase::Normal);
     auto* edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG_CLIENTE"));
-    auto* edtcep = adicionarTexto(QStringLiteral("CEP"), QStringLiteral("CEP_CLIENTE"), ui::CharCase::Normal);
+    // The postal code: typed, chosen (F4) or registered (F3), it brings its city and state.
+    edtcep = AdicionarCampoCep(*this, QStringLiteral("CEP"), QStringLiteral("CEP_CLIENTE"), [this](const QString& cep) {
+        CopiarCepTexto(*this, cep, QStringLiteral("CEP_CLIENTE"), QStringLiteral("CIDADE_CLIENTE"),
+                       QStringLiteral("ESTADO_CLIENTE"));
+    });
+    connect(edtcep, &ui::DataCodeEdit::left, this, [this] {
+        CopiarCepTexto(*this, edtcep->codeEdit()->valueText(), QStringLiteral("CEP_CLIENTE"),
+                       QStringLiteral("CIDADE_CLIENTE"), QStringLiteral("ESTADO_CLIENTE"));
+    });
     juntarNaLinha(edtcnpj_cpf, edtie_rg);
     juntarNaLinha(edtie_rg, edtcep);
     auto* edtcidade = adicionarTexto(QStringLiteral("Cidade"), QStringLiteral("CIDADE_CLIENTE"));
@@ -157,6 +167,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     juntarNaLinha(edtestado, edtfone);
     juntarNaLinha(edtfone, edtemail);
     edtcnpj_cpf->installEventFilter(this);
+    edtcliente->codeEdit()->installEventFilter(this);
     // What the save requires besides the buyer's name (the CNPJ/CPF unless abroad).
     for (QWidget* campo : {static_cast<QWidget*>(edtemissao), static_cast<QWidget*>(edtcnpj_cpf),
                            static_cast<QWidget*>(edtcidade), static_cast<QWidget*>(edtestado)})
@@ -196,8 +207,20 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
         adicionarTexto(QStringLiteral("Data Aprovação"), QStringLiteral("DATA_APROVACAO"), ui::CharCase::Normal);
     auto* edtnumero_pedido =
         adicionarTexto(QStringLiteral("Ordem de Compra"), QStringLiteral("NUMERO_PEDIDO"), ui::CharCase::Normal);
+    edtequipamento = adicionarTexto(QStringLiteral("Equipamento"), QStringLiteral("EQUIPAMENTO"));
+    edtequipamento->setMaximumLength(50);
     juntarNaLinha(cbstatus, edtdata_aprovacao);
     juntarNaLinha(edtdata_aprovacao, edtnumero_pedido);
+    juntarNaLinha(edtnumero_pedido, edtequipamento);
+    for (QLabel* rotulo : findChildren<QLabel*>())
+        if (rotulo->buddy() == edtequipamento)
+            lblequipamento = rotulo;
+    // Only for a company that quotes for equipment.
+    if (!ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_ORCAMENTO"))) {
+        edtequipamento->hide();
+        if (lblequipamento)
+            lblequipamento->hide();
+    }
     auto* cbtipo_st = combo(QStringLiteral("Tipo Substituição Tributária"), QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"),
                             {QStringLiteral("Nenhuma"), QStringLiteral("Normal"), QStringLiteral("Regime Especial")});
     auto* cbenquadramento = combo(QStringLiteral("Enquadramento Tributário"), QStringLiteral("ENQUADRAMENTO_TRIBUTARIO"),
@@ -377,8 +400,12 @@ CabecalhoOrcamento Tfrmmov_orcamento::cabecalhoNaTela() const
 void Tfrmmov_orcamento::copiarCliente(const QVariant& codigo)
 {
     const int cliente = codigo.toInt();
-    if (cliente <= 0)
-        return; // a prospect: the buyer's data are typed by hand
+    // A prospect keeps the buyer's data typed by hand; an unknown code
+    // leaves none of the previous customer's behind.
+    const bool desconhecido = cliente <= 0 && clienteDigitado_.toInt() > 0;
+    clienteDigitado_.clear();
+    if (cliente <= 0 && !desconhecido)
+        return;
     db::Transaction tr(dm->Interbase);
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT * FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
@@ -399,8 +426,12 @@ void Tfrmmov_orcamento::copiarCliente(const QVariant& codigo)
         query1->field(QLatin1String(c.destino))
             .setValue(existe && q.hasField(origem) ? q.field(origem).value() : QVariant());
     }
-    if (!existe)
+    if (!existe) {
+        // An unknown customer leaves no other buyer's e-mail behind.
+        query1->field(QStringLiteral("EMAIL")).setValue(QVariant());
+        dsquery->reload();
         return;
+    }
     QString email = q.hasField(QStringLiteral("EMAIL_DEPTO_COMPRAS"))
                         ? q.field(QStringLiteral("EMAIL_DEPTO_COMPRAS")).asString().trimmed()
                         : QString();
@@ -802,8 +833,9 @@ void Tfrmmov_orcamento::aplicarNaturezaItem(int linha, const QString& texto)
         c.setInt(QStringLiteral("CADASTRO"), cliente);
         c.open();
         if (!c.isEmpty()) {
-            const QString m = MensagemNaturezaOrcamento(codigo, c.field(0).asString(), c.field(1).asString(),
-                                                        ParsisEmpresaAtual().ESTADO());
+            // The item's nature is checked as the order checks it, without a delivery state.
+            const QString m = MensagemNaturezaCliente(codigo, c.field(0).asString(), c.field(1).asString(), QString(),
+                                                      ParsisEmpresaAtual().ESTADO());
             if (!m.isEmpty()) {
                 MensagemAtencao(m);
                 aceita = false;
@@ -861,17 +893,11 @@ void Tfrmmov_orcamento::decidirPreco(int linha, const QString& texto)
     e.utilizaSenhaPrecoMinimo = ParsisEmpresaAtual().UTILIZA_SENHA_PRECO_MINIMO();
     tr.commit();
     bool senhaLiberada = false;
-    bool senhaRecusada = false;
-    const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); },
-                                 [&senhaRecusada] {
-                                     const bool aceita = SolicitarSenhaSupervisor();
-                                     senhaRecusada = !aceita;
-                                     return aceita;
-                                 },
-                                 [](const QString& t) { MensagemAtencao(t); }};
+    bool excluir = false;
+    const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return SolicitarSenhaSupervisor(); },
+                                 [](const QString& t) { MensagemAtencao(t); }, [&excluir] { excluir = true; }};
     const std::optional<double> preco = DecidirPrecoItem(e, senhaLiberada, dialogos);
-    if (senhaRecusada) {
-        // Below the minimum without the supervisor's password the item goes.
+    if (excluir) {
         excluirItemSemPergunta(linha);
         return;
     }
@@ -1175,6 +1201,9 @@ void Tfrmmov_orcamento::gerarPedido()
 
 bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // What was typed, before leaving the field clears an unknown code.
+    if (objeto == edtcliente->codeEdit() && evento->type() == QEvent::FocusOut)
+        clienteDigitado_ = edtcliente->codeEdit()->text().trimmed();
     if (objeto == edtcnpj_cpf && evento->type() == QEvent::FocusOut) {
         const RegraCnpjCpfOrcamento r = LerCnpjCpfOrcamento(edtcnpj_cpf->text());
         if (r.texto != edtcnpj_cpf->text())
@@ -1224,8 +1253,14 @@ bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (objeto == meobservacao_produto && evento->type() == QEvent::FocusOut) {
         const int linha = dborcamento->currentRow();
-        if (linha >= 0 && linha < itens_.size() && itens_[linha].detalhamento != meobservacao_produto->toPlainText()) {
-            itens_[linha].detalhamento = meobservacao_produto->toPlainText();
+        // The detail is kept in capitals, as typed ones are shown.
+        const QString detalhe = ui::applyCase(meobservacao_produto->toPlainText(), ui::CharCase::Upper);
+        if (detalhe != meobservacao_produto->toPlainText()) {
+            const QSignalBlocker bloqueio(meobservacao_produto);
+            meobservacao_produto->setPlainText(detalhe);
+        }
+        if (linha >= 0 && linha < itens_.size() && itens_[linha].detalhamento != detalhe) {
+            itens_[linha].detalhamento = detalhe;
             if (itens_[linha].produto > 0)
                 gravarItemLinha(linha);
         }

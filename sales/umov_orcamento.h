@@ -20,6 +20,9 @@ public:
     ui::DataCodeEdit* edtcliente = nullptr;
     ui::DataLineEdit* edtcnpj_cpf = nullptr;
     ui::DataLineEdit* edtestado = nullptr;
+    ui::DataCodeEdit* edtcep = nullptr;
+    ui::DataLineEdit* edtequipamento = nullptr;
+    QLabel* lblequipamento = nullptr;
     ui::DataCodeEdit* edtnatureza = nullptr;
     ui::DataLineEdit* edtaliquota_icms = nullptr;
     ui::DataComboBox* cbstatus = nullptr;
@@ -93,6 +96,7 @@ private:
     QWidget* campoAcimaItens_ = nullptr;
     QString lastNatureza_;
     double lastDesconto_ = 0;
+    QString clienteDigitado_; // the customer code as it stood when the field was left
     QString statusGuardado_;
     QList<ItemOrcamento> itens_;
     bool carregandoItens_ = false;

@@ -1045,7 +1045,7 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
                                      : QString();
         const bool geraDuplicata = !n.isEmpty() && n.field(0).asString() == QLatin1String("2");
         const auto aliquota = AliquotaIcmsPedidoFaccao(tr, EmpresaAtual, cab_.cliente, cab_.naturezaOperacao,
-                                                       cab_.consumidorFinal);
+                                                       cab_.consumidorFinal, true);
         tr.commit();
         if (!mensagem.isEmpty()) {
             MensagemAtencao(mensagem);
@@ -1437,6 +1437,7 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         e.precoMaximo = prod.field(10).asDouble();
         e.precoVenda = prod.field(8).asDouble();
         e.descricaoProduto = prod.field(1).asString();
+        e.maximoZeroPergunta = true;
         bool semSenha = false;
         const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return false; },
                                      [](const QString& t) { MensagemAtencao(t); }};

@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -178,12 +179,19 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
     edtdata_emissao->setObjectName(QStringLiteral("edtdata_emissao"));
     DataDeHojeAoEntrar(*this, edtdata_emissao, QStringLiteral("EMISSAO"));
     edtdata_lancamento = adicionarTexto(QStringLiteral("Lançamento"), QStringLiteral("DATA_LANCAMENTO"));
+    edtdata_lancamento->setObjectName(QStringLiteral("edtdata_lancamento"));
+    edtdata_faturamento = adicionarTexto(QStringLiteral("Faturamento"), QStringLiteral("DATA_FATURAMENTO"));
+    edtdata_faturamento->setObjectName(QStringLiteral("edtdata_faturamento"));
+    // Entering either date first gives an order without an issue date today's.
+    DataDeHojeAoEntrar(*this, edtdata_lancamento, edtdata_emissao, QStringLiteral("EMISSAO"));
+    DataDeHojeAoEntrar(*this, edtdata_faturamento, edtdata_emissao, QStringLiteral("EMISSAO"));
     edtprevisao_entrega = adicionarTexto(QStringLiteral("Previsão Entrega"), QStringLiteral("PREVISAO_ENTREGA"));
-    for (ui::DataLineEdit* e : {edtdata_emissao, edtdata_lancamento, edtprevisao_entrega}) {
+    for (ui::DataLineEdit* e : {edtdata_emissao, edtdata_lancamento, edtdata_faturamento, edtprevisao_entrega}) {
         e->setEditMask(QStringLiteral("!99/99/0000;1;_"));
         e->setMaximumWidth(90);
     }
-    juntarNaLinha(edtdata_lancamento, edtprevisao_entrega);
+    juntarNaLinha(edtdata_faturamento, edtprevisao_entrega);
+    juntarNaLinha(edtdata_lancamento, edtdata_faturamento->parentWidget());
     juntarNaLinha(edtdata_emissao, edtdata_lancamento->parentWidget());
 
     CampoReferencia cliente;
@@ -278,9 +286,35 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
     tabela.textoPesquisaDescricao = false;
     tabela.indiceAposPesquisa = QStringLiteral("IDXDESCRICAO_LISTA_TABELA_PRECO");
     edttabela_preco_venda = adicionarReferencia(tabela);
+    // The quote the order names: typed, or chosen with the button or F4.
     edtnumero_orcamento = adicionarTexto(QStringLiteral("Núm. Orçamento"), QStringLiteral("NUMERO_ORCAMENTO"));
+    edtnumero_orcamento->setObjectName(QStringLiteral("edtnumero_orcamento"));
     edtnumero_orcamento->setReadOnly(true);
     edtnumero_orcamento->setMaximumWidth(90);
+    btnnumero_orcamento = new QToolButton(this);
+    btnnumero_orcamento->setObjectName(QStringLiteral("btnnumero_orcamento"));
+    btnnumero_orcamento->setText(QStringLiteral("..."));
+    btnnumero_orcamento->setToolTip(QStringLiteral("Abre tela de consulta"));
+    btnnumero_orcamento->setFocusPolicy(Qt::NoFocus);
+    // The button beside the field, in the field's place on the form.
+    {
+        auto* caixa = new QWidget(this);
+        auto* h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        formularioAtual()->getWidgetPosition(edtnumero_orcamento, &linha, &papel);
+        formularioAtual()->removeWidget(edtnumero_orcamento);
+        h->addWidget(edtnumero_orcamento);
+        h->addWidget(btnnumero_orcamento);
+        formularioAtual()->setWidget(linha, QFormLayout::FieldRole, caixa);
+        if (QLayoutItem* item = formularioAtual()->itemAt(linha, QFormLayout::LabelRole))
+            if (auto* rotulo = qobject_cast<QLabel*>(item->widget()))
+                rotulo->setBuddy(edtnumero_orcamento);
+    }
+    connect(btnnumero_orcamento, &QToolButton::clicked, this, [this] { edtnumero_orcamentoButtonClick(); });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtnumero_orcamentoButtonClick(); }, false,
+                      edtnumero_orcamento});
     query1->setTextSetter(QStringLiteral("NUMERO_ORCAMENTO"), [this](db::Field f, const QString& t) -> QVariant {
         if (t.trimmed().isEmpty())
             return f.value();
@@ -440,6 +474,19 @@ void Tfrmmov_pedido_venda_madereira::montarObservacoes(QWidget* pagina)
                         QStringLiteral("meobservacao"));
     meobservacao_producao = memo(QStringLiteral("Observações de Produção"), QStringLiteral("OBSERVACAO_PRODUCAO"),
                                  QStringLiteral("meobservacao_producao"));
+    // The three remark lines the order's documents print.
+    auto* linhas = new QFormLayout;
+    layout->addLayout(linhas);
+    adicionarEm(linhas);
+    ui::DataLineEdit** campos[] = {&edtobservacao_01, &edtobservacao_02, &edtobservacao_03};
+    for (int i = 0; i < 3; ++i) {
+        const QString coluna = QStringLiteral("OBSERVACAO_%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        ui::DataLineEdit* e = adicionarTexto(QStringLiteral("Observação %1").arg(i + 1), coluna);
+        e->setObjectName(coluna.toLower().prepend(QStringLiteral("edt")));
+        e->setMaximumLength(67);
+        *campos[i] = e;
+    }
+    adicionarEm(nullptr);
 }
 
 void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
@@ -556,10 +603,25 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
     edtpeso_bruto = numero(QStringLiteral("Peso Bruto"), QStringLiteral("PESO_BRUTO"), QStringLiteral("edtpeso_bruto"));
     edtpeso_liquido =
         numero(QStringLiteral("Peso Líquido"), QStringLiteral("PESO_LIQUIDO"), QStringLiteral("edtpeso_liquido"));
-    for (ui::DataLineEdit* e : {edtpeso_bruto, edtpeso_liquido})
+    edtpeso_metro_cubico =
+        numero(QStringLiteral("Peso m³"), QStringLiteral("PESO_METRO_CUBICO"), QStringLiteral("edtpeso_metro_cubico"));
+    for (ui::DataLineEdit* e : {edtpeso_bruto, edtpeso_liquido, edtpeso_metro_cubico})
         formatarNumero(e, QStringLiteral(",0.000"), QStringLiteral("0.000"));
-    juntarNaLinha(edtpeso_bruto, edtpeso_liquido);
+    juntarNaLinha(edtpeso_liquido, edtpeso_metro_cubico);
+    juntarNaLinha(edtpeso_bruto, edtpeso_liquido->parentWidget());
     juntarNaLinha(edtvolume, edtpeso_bruto->parentWidget());
+    const auto inteiroCarga = [this](const QString& rotulo, const QString& coluna, const QString& nome) {
+        ui::DataLineEdit* e = adicionarTexto(rotulo, coluna);
+        e->setObjectName(nome);
+        e->setValidator(new QIntValidator(0, 999999999, e));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(110);
+        return e;
+    };
+    edtnumero_carga = inteiroCarga(QStringLiteral("Nº Carga"), QStringLiteral("NUMERO_CARGA"), QStringLiteral("edtnumero_carga"));
+    edtnumero_entrega =
+        inteiroCarga(QStringLiteral("Nº Entrega"), QStringLiteral("NUMERO_ENTREGA"), QStringLiteral("edtnumero_entrega"));
+    juntarNaLinha(edtnumero_carga, edtnumero_entrega);
 
     CampoReferencia instrucaoFrete;
     instrucaoFrete.cadastro = cadastros::instrucaoCobranca();
@@ -865,7 +927,7 @@ const std::vector<ChavePedido>& chavesPedido()
         {"UTILIZA_TABELA_PRECO_VENDA", [](T& t) { return QList<QWidget*>{t.edttabela_preco_venda}; }, {}, {}},
         {"USA_DESCONTO_ITEM_PEDIDO_VENDA", {}, {}, {QStringLiteral("PERCENTUAL_DESCONTO_01"),
                                                     QStringLiteral("PERCENTUAL_DESCONTO_02")}},
-        {"UTILIZA_ORCAMENTO_PEDIDO_VENDA", [](T& t) { return QList<QWidget*>{t.edtnumero_orcamento}; },
+        {"UTILIZA_ORCAMENTO_PEDIDO_VENDA", [](T& t) { return QList<QWidget*>{t.edtnumero_orcamento, t.btnnumero_orcamento}; },
          [](T& t) { return QList<QWidget*>{t.edtvalor_desconto}; }, {}},
         {"UTILIZA_VALOR_FRETE_UNITARIO", [](T& t) { return QList<QWidget*>{t.edttotal_frete_unitario}; }, {},
          {QStringLiteral("VALOR_FRETE")}},

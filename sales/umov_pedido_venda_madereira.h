@@ -6,12 +6,14 @@
 // document and the printing that follow it.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
 #include "platform/ui/table_model.h"
 #include "sales/acoes_pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 
 #include <QPointer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -44,6 +46,7 @@ public:
     QLabel* qrlmotivo_cancelamento = nullptr;
     ui::DataLineEdit* edtdata_emissao = nullptr;
     ui::DataLineEdit* edtdata_lancamento = nullptr;
+    ui::DataLineEdit* edtdata_faturamento = nullptr;
     ui::DataLineEdit* edtprevisao_entrega = nullptr;
     ui::DataCodeEdit* edtcliente = nullptr;
     QLabel* lblcliente_dados = nullptr;
@@ -56,6 +59,7 @@ public:
     ui::DataLineEdit* edtaliquota_icms = nullptr;
     ui::DataCodeEdit* edttabela_preco_venda = nullptr;
     ui::DataLineEdit* edtnumero_orcamento = nullptr;
+    QToolButton* btnnumero_orcamento = nullptr;
     ui::DataLineEdit* edtmarca = nullptr;
     ui::DataCodeEdit* edtcliente_final = nullptr;
 
@@ -82,6 +86,9 @@ public:
     // "Observações".
     QTabWidget* pcobservacoes = nullptr;
     ui::DataMemo* meobservacao = nullptr;
+    ui::DataLineEdit* edtobservacao_01 = nullptr;
+    ui::DataLineEdit* edtobservacao_02 = nullptr;
+    ui::DataLineEdit* edtobservacao_03 = nullptr;
     ui::DataMemo* meobservacao_producao = nullptr;
     // " Transportadora ".
     ui::DataCodeEdit* edttransportadora = nullptr;
@@ -98,6 +105,9 @@ public:
     ui::DataLineEdit* edtvolume = nullptr;
     ui::DataLineEdit* edtpeso_bruto = nullptr;
     ui::DataLineEdit* edtpeso_liquido = nullptr;
+    ui::DataLineEdit* edtpeso_metro_cubico = nullptr;
+    ui::DataLineEdit* edtnumero_carga = nullptr;
+    ui::DataLineEdit* edtnumero_entrega = nullptr;
     ui::DataCodeEdit* edtinstrucao_frete = nullptr;
     ui::DataLineEdit* edtobservacao_frete = nullptr;
     // "Instruções Produção".
@@ -149,7 +159,7 @@ public:
     bool verificarLimiteCliente();
     // The header ICMS rate for the nature now on the order: one rule for the
     // customer, the nature and the save.
-    void atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada);
+    void atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada, bool semIcmsZera);
 
     void btnimprimirClick();
     void btnCancelarClick();
@@ -161,6 +171,7 @@ public:
     void btndocumento_exportacaoClick();
     // F11: a quote of the order's customer imported into the new order.
     void lblimportar_orcamentoClick();
+    void edtnumero_orcamentoButtonClick();
     // ImportarOrcamento for the new order on the screen, which then shows it stored.
     void importarOrcamentoPedido(int orcamento);
 
@@ -195,6 +206,8 @@ private:
     void montarEntrega(QWidget* pagina);
     void montarVencimentos(QWidget* pagina);
     void montarBotoes();
+    // The quote lookup, on the order's customer's quotes when it has one.
+    RespostaPesquisa pesquisarOrcamento();
     void aplicarChaves();
     void reabrirItens();
     void recarregar();

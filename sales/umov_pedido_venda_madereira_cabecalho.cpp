@@ -174,7 +174,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
     // The rate of the product under the item grid's cursor.
     const QString diferenciada =
         aliquotaDiferenciadaItem(dbpedido_venda->currentIndex().isValid() ? dbpedido_venda->currentIndex().row() : 0);
-    atualizarAliquotaCabecalho(diferenciada);
+    atualizarAliquotaCabecalho(diferenciada, false);
     recarregar();
     if (t("BLOQUEAR_VENDA") == QLatin1String("2"))
         MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \r\r") + t("MOTIVO_BLOQUEAR_VENDA"));
@@ -211,7 +211,8 @@ bool Tfrmmov_pedido_venda_madereira::verificarLimiteCliente()
     return false;
 }
 
-void Tfrmmov_pedido_venda_madereira::atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada)
+void Tfrmmov_pedido_venda_madereira::atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada,
+                                                                bool semIcmsZera)
 {
     const QString natureza = texto("NATUREZA_OPERACAO");
     bool comIcms = false;
@@ -226,7 +227,7 @@ void Tfrmmov_pedido_venda_madereira::atualizarAliquotaCabecalho(const QString& u
     }
     const int cliente = inteiro("CLIENTE");
     const std::optional<double> aliquota =
-        AliquotaIcmsCabecalho(comIcms, VerificarSimplesNacional(), cliente > 0, [&] {
+        AliquotaIcmsCabecalho(comIcms, semIcmsZera, VerificarSimplesNacional(), cliente > 0, [&] {
             return BuscarAliquotaIcms(cliente, texto("VENDA_A_CONSUMIDOR_FINAL"), natureza, usaAliquotaDiferenciada, 0);
         });
     if (aliquota)
@@ -274,7 +275,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarNatureza(const QString& digitado)
             definir("COMISSAO", 0.0);
     }
     naturezaAplicada_ = texto("NATUREZA_OPERACAO");
-    atualizarAliquotaCabecalho(QStringLiteral("0"));
+    atualizarAliquotaCabecalho(QStringLiteral("0"), true);
     recarregar();
     naturezaMudou();
 }

@@ -227,7 +227,7 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
         return;
     // The rate of the first item's product.
     const QString diferenciada = aliquotaDiferenciadaItem(0);
-    atualizarAliquotaCabecalho(diferenciada);
+    atualizarAliquotaCabecalho(diferenciada, false);
 
     CabecalhoPedido c = ultimo_;
     c.total = valor("TOTAL");
@@ -525,7 +525,10 @@ void Tfrmmov_pedido_venda_madereira::lblduplica_registroClick()
         DuplicarPedidoNovoNumero(dm->Interbase, EmpresaAtual, numero,
                                  ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")),
                                  ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")), HojeEstacao());
-    } catch (const db::Error&) {
+    } catch (const ui::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // Whatever stopped the copy (the key, a lot without room), nothing was stored.
         MensagemAtencao(QStringLiteral("Não foi possível duplicar o registro, \rele está sendo utilizado por outro "
                                        "usuário.\r Tente novamente."));
         return;
@@ -553,17 +556,38 @@ void Tfrmmov_pedido_venda_madereira::lblimportar_orcamentoClick()
         !exigirTextoPedido(QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante do Pedido"),
                            edtrepresentante->codeEdit()))
         return;
+    const RespostaPesquisa r = pesquisarOrcamento();
+    if (r.escolheu() && r.codigo > 0 && importarOrcamento)
+        importarOrcamento(r.codigo);
+}
+
+RespostaPesquisa Tfrmmov_pedido_venda_madereira::pesquisarOrcamento()
+{
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("s");
     pedido.indiceNome = QStringLiteral("IDXEMISSAO_ORCAMENTO");
-    pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), inteiro("CLIENTE")};
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_orcamento"), nullptr, true); });
-    }
-    if (r.escolheu() && r.codigo > 0 && importarOrcamento)
-        importarOrcamento(r.codigo);
+    // The customer's quotes, or every quote while the order has no customer.
+    if (inteiro("CLIENTE") > 0)
+        pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), inteiro("CLIENTE")};
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_orcamento"), nullptr, true); });
+}
+
+void Tfrmmov_pedido_venda_madereira::edtnumero_orcamentoButtonClick()
+{
+    // Only the reference is recorded: nothing is imported.
+    if (edtnumero_orcamento->isReadOnly())
+        return;
+    const RespostaPesquisa r = pesquisarOrcamento();
+    if (!r.escolheu() || r.codigo <= 0)
+        return;
+    trgeralPedido_->ensureActive();
+    db::Query q(*trgeralPedido_, QStringLiteral("SELECT 1 FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), r.codigo);
+    q.open();
+    definir("NUMERO_ORCAMENTO", q.isEmpty() ? 0 : r.codigo);
+    recarregar();
 }
 
 void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)

@@ -3,6 +3,8 @@
 // transaction with the order totals and the lot), the header read again
 // afterwards so that its totals and later saves follow what was stored.
 #include "sales/umov_pedido_venda_madereira.h"
+
+#include <QTimer>
 #include "sales/tela_pedido_venda_comum.h"
 
 #include "frames/formularios.h"
@@ -264,6 +266,10 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         dialogos.confirmar = [](const QString& q) { return Confirmar(q); };
         dialogos.senha = [] { return SolicitarSenhaPrevencao(); };
         dialogos.avisar = [](const QString& m) { MensagemAtencao(m); };
+        // Once the cell's edit is over, as the Del key would, without the question.
+        dialogos.excluirItem = [this] {
+            QTimer::singleShot(0, dbpedido_venda, [g = dbpedido_venda] { g->excluirLinhaSemPergunta(); });
+        };
         const std::optional<double> preco = DecidirPrecoItem(
             EntradaPrecoItem(*trquery1, EmpresaAtual, item.produto, inteiro("TABELA_PRECO_VENDA"), digitado, p),
             SenhaLiberada, dialogos);

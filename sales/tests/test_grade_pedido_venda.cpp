@@ -17,6 +17,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -255,6 +256,35 @@ TEST_P(GradePedidoVenda, DelRemovesTheItemAndReleasesItsLot)
     EXPECT_EQ(empenhada(), 96);
     EXPECT_EQ(cab("TOTAL_PRODUTO", 42), QStringLiteral("0"));
     EXPECT_EQ(t->edttotal_produto->text(), QStringLiteral("0,00"));
+}
+
+// A price typed below the product's minimum, the password asked and refused:
+// the item goes as with Del, lot and totals included.
+TEST_P(GradePedidoVenda, APriceBelowTheMinimumWithoutThePasswordTakesTheItemAway)
+{
+    pedido(43, "Pendente");
+    executar("UPDATE PRODUTO SET PRECO_MINIMO = 8, PRECO_VENDA = 9 WHERE EMPRESA = :E AND CADASTRO = 22",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PARSIS SET UTILIZA_SENHA_PRECO_MINIMO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    auto t = abrir(43);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    digitarItem(*t, dialogos, "22", "3", "10", "12");
+    ASSERT_EQ(empenhada(), 99);
+    GradeDetalhe* g = t->dbpedido_venda;
+    g->cancelar();
+    const QModelIndex valor = g->model()->index(0, celula(g, "VALOR").column());
+    g->setCurrentIndex(valor);
+    dialogos.answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) { static_cast<QDialog*>(janela)->reject(); });
+    g->model()->setData(valor, QStringLiteral("5"), Qt::EditRole);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Produto ARMARIO se encontra abaixo do Preço Mínimo.")));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 43", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(empenhada(), 96);
+    EXPECT_EQ(cab("TOTAL_PRODUTO", 43), QStringLiteral("0"));
 }
 
 TEST_P(GradePedidoVenda, CancelReleaseAndReversalThroughTheButtons)

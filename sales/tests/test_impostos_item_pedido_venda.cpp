@@ -420,6 +420,18 @@ TEST(RegrasItemPedido, PriceAgainstListAndLimits)
     senhas = {false};
     EXPECT_EQ(DecidirPrecoItem(semLista, liberada, d), std::nullopt); // refused password keeps the price
     EXPECT_EQ(perguntas.last(), "senha");
+    // ... or takes the item away where the screen says so.
+    int excluidos = 0;
+    DialogosPreco excluindo = d;
+    excluindo.excluirItem = [&excluidos] { ++excluidos; };
+    respostas = {true};
+    senhas = {false};
+    EXPECT_EQ(DecidirPrecoItem(semLista, liberada, excluindo), std::nullopt);
+    EXPECT_EQ(excluidos, 1);
+    respostas = {true};
+    senhas = {true};
+    EXPECT_EQ(DecidirPrecoItem(semLista, liberada, excluindo), 4);
+    EXPECT_EQ(excluidos, 1);
     EXPECT_EQ(perguntas[perguntas.size() - 2],
               "O Produto MESA se encontra abaixo do Preço Mínimo.\rR$ Preço Mínimo...:       5,00\r"
               "R$ Preço Máximo..:   1.000,00\rR$ Preço Venda...:       7,00\rDesejas Continuar mesmo assim ?");
@@ -429,6 +441,15 @@ TEST(RegrasItemPedido, PriceAgainstListAndLimits)
     respostas = {false};
     EXPECT_EQ(DecidirPrecoItem(semLista, liberada, d), 7);
     EXPECT_TRUE(perguntas.last().contains("R$ Preço Venda...:        7,00\r")); // 11 wide above the maximum
+    // No maximum: no question, unless every price above 0 is asked about.
+    semLista.precoMaximo = 0;
+    perguntas.clear();
+    EXPECT_EQ(DecidirPrecoItem(semLista, liberada, d), 1200);
+    EXPECT_TRUE(perguntas.isEmpty());
+    semLista.maximoZeroPergunta = true;
+    respostas = {false};
+    EXPECT_EQ(DecidirPrecoItem(semLista, liberada, d), 7);
+    EXPECT_TRUE(perguntas.last().startsWith("O Produto MESA se encontra acima do Preço Máximo."));
     semLista.precoVenda.reset();
     EXPECT_EQ(DecidirPrecoItem(semLista, liberada, d), std::nullopt);
 }

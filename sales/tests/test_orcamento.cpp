@@ -836,6 +836,89 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
 }
 
+// The buyer's postal code brings its city and state, an unknown customer code
+// leaves no e-mail behind, the equipment field follows its switch and the
+// item's detail is kept in capitals.
+TEST_P(OrcamentoBanco, PostalCodeUnknownCustomerEquipmentAndDetailInCapitals)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('80.010-000', 'CURITIBA', 'PR') "
+             "MATCHING (CADASTRO)");
+    testsupport::ScriptedDialogs d;
+    {
+        Tfrmmov_orcamento t;
+        t.show();
+        EXPECT_TRUE(t.edtequipamento->isHidden());
+    }
+    executar("UPDATE PARSIS SET USA_EQUIPAMENTO_ORCAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    EXPECT_FALSE(t.edtequipamento->isHidden());
+    ASSERT_NE(t.lblequipamento, nullptr);
+    EXPECT_EQ(t.lblequipamento->text(), QStringLiteral("Equipamento"));
+
+    const auto focar = [&t](QWidget* campo) {
+        FocarNaPagina(campo);
+        QApplication::processEvents();
+    };
+    focar(t.edtcep->codeEdit());
+    telasteste::digitar(t.edtcep->codeEdit(), QStringLiteral("80010000"));
+    focar(t.edtestado);
+    EXPECT_EQ(t.query1->field(QStringLiteral("CIDADE_CLIENTE")).asString().trimmed(), QStringLiteral("CURITIBA"));
+    EXPECT_EQ(t.query1->field(QStringLiteral("ESTADO_CLIENTE")).asString().trimmed(), QStringLiteral("PR"));
+
+    executar("UPDATE CLIENTE SET EMAIL = 'ana@exemplo.com.br' WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}});
+    focar(t.edtcliente->codeEdit());
+    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("7"));
+    focar(t.edtestado);
+    EXPECT_EQ(t.query1->field(QStringLiteral("EMAIL")).asString().trimmed(), QStringLiteral("ana@exemplo.com.br"));
+    focar(t.edtcliente->codeEdit());
+    t.edtcliente->codeEdit()->selectAll();
+    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("99"));
+    d.answerOk();
+    focar(t.edtestado);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O código 99 não está cadastrado em Cliente. Verifique..."));
+    EXPECT_TRUE(t.query1->field(QStringLiteral("EMAIL")).asString().trimmed().isEmpty());
+    EXPECT_TRUE(t.query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed().isEmpty());
+
+    // A stored prospect with one item; its detail typed in small letters.
+    const CabecalhoOrcamento p = prospect();
+    for (const QString& coluna : {QStringLiteral("CLIENTE"), QStringLiteral("NOME_CLIENTE"),
+                                  QStringLiteral("CNPJ_CPF_CLIENTE"), QStringLiteral("CIDADE_CLIENTE"),
+                                  QStringLiteral("ESTADO_CLIENTE"), QStringLiteral("NATUREZA_OPERACAO"),
+                                  QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"), QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")})
+        t.query1->field(coluna).setValue(p.valor(coluna));
+    t.dsquery->reload();
+    t.gravar(ui::Trigger::Program);
+    ASSERT_EQ(t.ModoCadastro, 0);
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 9, "2");
+    t.itemDigitado(0, 10, "100,00");
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    t.dborcamento->setCurrentCell(0, 0);
+    focar(t.meobservacao_produto);
+    QTest::keyClicks(t.meobservacao_produto, QStringLiteral("porta de correr"));
+    focar(t.edtestado);
+    EXPECT_EQ(t.meobservacao_produto->toPlainText(), QStringLiteral("PORTA DE CORRER"));
+    EXPECT_EQ(ler("SELECT DETALHAMENTO FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("PORTA DE CORRER"));
+
+    // The item's nature is checked against the registered customer's state.
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS) VALUES (:E, '5101', '2')",
+             {{"E", EmpresaAtual}});
+    t.query1->field(QStringLiteral("CLIENTE")).setValue(7);
+    d.answerOk();
+    t.itemDigitado(0, 8, "5101");
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Cliente ANA está cadastrado no estado de PR.\rA Natureza de Operação 5101 "
+                                           "somente é utilizada para Clientes que Residem no Estado de SC"));
+    EXPECT_TRUE(t.dborcamento->item(0, 8)->text().trimmed().isEmpty());
+}
+
 // A user's first sale, by the keyboard: the items typed in the grid are kept
 // by the save, the quote comes back with them and its totals, and the
 // approved quote becomes an order with the same items and totals.

@@ -136,9 +136,12 @@ TEST(RegrasVencimento, DaysAndDueDateFields)
     EXPECT_EQ(trinta.vencimento.toDate(), QDate(2024, 2, 9));
     const RegraVencimento zero = RegraDiasVencimento(emissao, "0");
     EXPECT_EQ(zero.vencimento.toDate(), emissao);
+    // A negative count is taken: the due date comes before the issue date.
     const RegraVencimento negativo = RegraDiasVencimento(emissao, "-3");
-    EXPECT_FALSE(negativo.altera);
-    EXPECT_EQ(negativo.mensagem, "Data de vencimento não pode ser menor que data de emissão. Verifique");
+    EXPECT_TRUE(negativo.altera);
+    EXPECT_EQ(negativo.dias, QVariant(-3));
+    EXPECT_EQ(negativo.vencimento.toDate(), QDate(2024, 1, 7));
+    EXPECT_TRUE(negativo.mensagem.isEmpty());
     for (const char* texto : {"abc", "1.5", "", "12a"}) {
         SCOPED_TRACE(texto);
         const RegraVencimento r = RegraDiasVencimento(emissao, texto);

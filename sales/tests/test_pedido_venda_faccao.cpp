@@ -304,6 +304,33 @@ TEST_P(PedidoFaccao, RefusalsLeaveNoTraceOfANewItemAndKeepAStoredOne)
     EXPECT_EQ(empenhada(10), 0);
 }
 
+// The customer's choice follows the nature and the final consumer; the save
+// takes the state's plain rate.
+TEST_P(PedidoFaccao, TheSaveTakesTheStatesPlainRate)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+             "ICMS_ORIGEM_ESTADO_CONS_FINAL, ICMS_DESTINO_ESTADO_CONS_FINAL) VALUES (:E, 'SP', 18, 12, 20, 13)",
+             e);
+    executar("UPDATE CLIENTE SET TIPO_PESSOA = 'Jurídica', IE_RG = '123' WHERE EMPRESA = :E AND CADASTRO = 1", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS) VALUES (:E, '6949', '1')", e);
+    struct Caso {
+        const char* natureza;
+        bool consumidorFinal, naGravacao;
+        double esperado;
+    };
+    db::Transaction tr(banco);
+    tr.start();
+    for (const Caso c : {Caso{"5101", true, false, 13}, Caso{"5101", true, true, 12}, Caso{"6949", false, false, 0},
+                         Caso{"6949", false, true, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.natureza << " " << c.consumidorFinal << " " << c.naGravacao);
+        EXPECT_EQ(AliquotaIcmsPedidoFaccao(tr, EmpresaAtual, 1, QString::fromLatin1(c.natureza), c.consumidorFinal,
+                                           c.naGravacao),
+                  c.esperado);
+    }
+    tr.commit();
+}
+
 TEST_P(PedidoFaccao, AFourthLegalTextIsRefusedAndZeroDoesNotCount)
 {
     for (int leg : {1, 2, 3, 4})

@@ -98,11 +98,14 @@ TEST(RegrasPedidoVenda, HeaderRateOneRuleForCustomerNatureAndSave)
         ++perguntas;
         return 12.0;
     };
-    EXPECT_EQ(AliquotaIcmsCabecalho(false, false, true, buscar), 0.0);
-    EXPECT_EQ(AliquotaIcmsCabecalho(true, true, true, buscar), 0.0);
-    EXPECT_EQ(AliquotaIcmsCabecalho(true, false, false, buscar), std::nullopt);
+    // A nature without ICMS: 0 when it was just chosen, else the rate stays.
+    EXPECT_EQ(AliquotaIcmsCabecalho(false, true, false, true, buscar), 0.0);
+    EXPECT_EQ(AliquotaIcmsCabecalho(false, false, false, true, buscar), std::nullopt);
+    EXPECT_EQ(AliquotaIcmsCabecalho(false, false, true, true, buscar), std::nullopt);
+    EXPECT_EQ(AliquotaIcmsCabecalho(true, false, true, true, buscar), 0.0);
+    EXPECT_EQ(AliquotaIcmsCabecalho(true, false, false, false, buscar), std::nullopt);
     EXPECT_EQ(perguntas, 0);
-    EXPECT_EQ(AliquotaIcmsCabecalho(true, false, true, buscar), 12.0);
+    EXPECT_EQ(AliquotaIcmsCabecalho(true, false, false, true, buscar), 12.0);
     EXPECT_EQ(perguntas, 1);
 }
 

@@ -2,6 +2,7 @@
 // the save's checks in their order with their messages, the silent save of
 // the instalment grid with its typed due dates, the delete, and the keyboard
 // path from the number to the save.
+#include "frames/consulta_base.h"
 #include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/acoes_pedido_venda.h"
@@ -415,6 +416,21 @@ TEST_P(TelaPedidoVenda, KeyboardFromTheNumberToTheSave)
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Duplicado com sucesso."));
     EXPECT_EQ(coluna("NUMERO_PEDIDO", 32), QStringLiteral("OC-30"));
+    // A copy its lot has no room for is refused with the duplication's
+    // message; the screen keeps the order.
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_LOTE) VALUES (:E, 90, 'PORTA', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (:E, 9, 5, 5)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, LOTE, QUANTIDADE) VALUES (:E, 31, 1, 90, 9, 3)",
+             {{"E", EmpresaAtual}});
+    t->carregar(31);
+    dialogos.answer(ui::Button::Yes).answerOk();
+    QTest::keyClick(t->focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não foi possível duplicar o registro, \rele está sendo utilizado por "
+                                                  "outro usuário.\r Tente novamente."));
+    EXPECT_EQ(t->codigoDigitado(), 31);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("3"));
     // Esc closes the screen.
     QTest::keyClick(t->focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
@@ -655,6 +671,92 @@ TEST_P(TelaPedidoVenda, EntryDateProductionOrderAndTheQuoteTheOrderNames)
     EXPECT_EQ(statusOrcamento(70), QStringLiteral("Pendente"));
     ASSERT_TRUE(CancelarPedidoVenda(banco, EmpresaAtual, 60, d, LogAcaoPedido{1, 0}).alterado);
     EXPECT_EQ(statusOrcamento(71), QStringLiteral("Aprovado"));
+}
+
+TEST_P(TelaPedidoVenda, RemarkLinesLoadDeliveryInvoicingDateAndWeightPerCubicMetreAreTypedAndStored)
+{
+    auto t = abrir();
+    t->limpar();
+    const int numero = t->codigoDigitado();
+    // Entering the invoicing or the entry date of an order without an issue
+    // date gives it today's.
+    for (ui::DataLineEdit* data : {t->edtdata_faturamento, t->edtdata_lancamento}) {
+        SCOPED_TRACE(data->objectName().toStdString());
+        t->query1->field(QStringLiteral("EMISSAO")).setNull();
+        t->dsquery->reload();
+        focar(*t, data);
+        EXPECT_EQ(t->query1->field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
+    }
+    for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+             {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"NUMERO_PEDIDO", "OC-9"}})
+        t->query1->field(QString::fromLatin1(col)).setValue(v);
+    t->dsquery->reload();
+    const std::initializer_list<std::tuple<QLineEdit*, const char*, const char*, const char*>> campos{
+        {t->edtobservacao_01, "OBSERVACAO_01", "Entregar no galpao 2", "ENTREGAR NO GALPAO 2"},
+        {t->edtobservacao_02, "OBSERVACAO_02", "Frete por conta do cliente", "FRETE POR CONTA DO CLIENTE"},
+        {t->edtobservacao_03, "OBSERVACAO_03", "Pedido urgente", "PEDIDO URGENTE"},
+        {t->edtnumero_carga, "NUMERO_CARGA", "41", "41"},
+        {t->edtnumero_entrega, "NUMERO_ENTREGA", "7", "7"},
+        {t->edtdata_faturamento, "DATA_FATURAMENTO", "15012024", "15/01/2024"},
+        {t->edtpeso_metro_cubico, "PESO_METRO_CUBICO", "12,5", "12.5"},
+    };
+    for (const auto& [edit, col, digitado, esperado] : campos) {
+        SCOPED_TRACE(col);
+        digitarESair(*t, edit, QString::fromUtf8(digitado));
+    }
+    {
+        ScriptedDialogs dialogos;
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+    }
+    for (const auto& [edit, col, digitado, esperado] : campos) {
+        SCOPED_TRACE(col);
+        QString lido = coluna(col, numero);
+        if (QByteArray(col) == "DATA_FATURAMENTO")
+            lido = lido.left(10);
+        if (QByteArray(col) == "PESO_METRO_CUBICO")
+            lido = QString::number(lido.toDouble());
+        EXPECT_EQ(lido, QString::fromUtf8(esperado));
+    }
+    // A stored order shows them again.
+    t->limpar();
+    t->carregar(numero);
+    EXPECT_EQ(t->edtobservacao_03->text().trimmed(), QStringLiteral("PEDIDO URGENTE"));
+    EXPECT_EQ(t->edtnumero_carga->text().trimmed(), QStringLiteral("41"));
+    EXPECT_EQ(t->edtdata_faturamento->text(), QStringLiteral("15/01/2024"));
+}
+
+// The quote field's button and F4: the customer's quotes, the chosen one only
+// recorded, nothing imported.
+TEST_P(TelaPedidoVenda, TheQuoteLookupRecordsOneOfTheCustomersQuotes)
+{
+    cliente(12, "1", 7);
+    for (const auto& [orcamento, dono] : {std::pair{70, 11}, std::pair{71, 12}})
+        executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO) VALUES (:E, :N, :C, 'Aprovado', "
+                 "'2024-01-02')",
+                 {{"E", EmpresaAtual}, {"N", orcamento}, {"C", dono}});
+    executar("INSERT INTO IT_ORCAMENTO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, QUANTIDADE, VALOR, TOTAL) "
+             "VALUES (:E, 70, 1, 1, 'MESA', 1, 5, 5)",
+             {{"E", EmpresaAtual}});
+    parametro(QStringLiteral("UTILIZA_ORCAMENTO_PEDIDO_VENDA"), QStringLiteral("2"));
+    auto t = abrir();
+    t->limpar();
+    t->query1->field(QStringLiteral("CLIENTE")).setValue(11);
+    t->dsquery->reload();
+    ASSERT_FALSE(t->edtnumero_orcamento->isReadOnly());
+    int linhas = -1;
+    telasteste::aoAbrirModal([&linhas](QWidget* janela) {
+        auto& l = dynamic_cast<TfrmConsultaBase&>(*janela);
+        linhas = l.janela().rowCount();
+        l.grade->setCurrentIndex(l.modelo().index(0, 0));
+        l.btnVoltar->click();
+    });
+    focar(*t, t->edtnumero_orcamento);
+    QTest::keyClick(t->edtnumero_orcamento, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(campo(*t, "NUMERO_ORCAMENTO"), QStringLiteral("70"));
+    EXPECT_EQ(t->dbpedido_venda->model()->rowCount(), 0);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

@@ -589,15 +589,14 @@ void TfrmConsultaBase::montar()
             if (secao < 0 || secao >= dc.colunas.size())
                 return;
             const QString campo = dc.colunas[secao].campo;
-            if (campo.compare(dc.chave, Qt::CaseInsensitive) == 0) {
-                selecionarOrdem(-1);
-                return;
-            }
+            // A box of its own on the key column is ticked like the others.
             for (int i = 0; i < dc.ordens.size(); ++i)
                 if (dc.ordens[i].coluna.compare(campo, Qt::CaseInsensitive) == 0) {
                     selecionarOrdem(i);
                     return;
                 }
+            if (campo.compare(dc.chave, Qt::CaseInsensitive) == 0)
+                selecionarOrdem(-1);
         });
     layout->addWidget(grade, 1);
     if (!d.campoDetalhe.isEmpty()) {

@@ -277,10 +277,18 @@ bool FormularioAberto(const QString& classe)
 
 QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)
 {
+    return AbrirFormulario(classe, remetente, modal, {});
+}
+
+QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal,
+                         const std::function<void(QWidget*)>& preparar)
+{
     RegistrarCodigoTela(remetente);
 
     QWidget* tela = CriarFormulario(classe);
     tela->setProperty(propriedadeCodigoMenu, CodigoTelaMenu);
+    if (preparar)
+        preparar(tela);
 
     QPointer<QWidget> guarda(tela);
     if (!modal) {

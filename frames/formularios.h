@@ -67,6 +67,10 @@ bool FormularioAberto(const QString& classe);
 // when the access check refused it. A modal screen has closed by then; it is
 // deleted once control returns to the event loop.
 QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal);
+// The same, preparar called on the screen created before it is shown (a
+// caller that disables a field of it).
+QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal,
+                         const std::function<void(QWidget*)>& preparar);
 
 // The menu code a sender gives: a menu entry the text before its first "-"
 // without "&", trimmed (no "-": empty); a push button its whole caption

@@ -138,6 +138,16 @@ LinhaPagamento ProporLinha(const Titulo& t, const QDate& data, int graceDias)
     return l;
 }
 
+LinhaPagamento ProporLinhaDataDigitada(const Titulo& t, const QDate& data)
+{
+    LinhaPagamento l;
+    l.data = data;
+    if (t.vencimento.isValid() && data >= t.vencimento)
+        l.juros = os::roundMoney(t.vencimento.daysTo(data) * 3.333 * t.taxaJurosMensal / 100 * t.saldo / 100);
+    l.valor = os::roundMoney(l.juros + t.saldo);
+    return l;
+}
+
 double JurosDoValorDigitado(const Titulo& t, double valor, const LinhaPagamento* anterior)
 {
     if (!anterior)
@@ -184,25 +194,26 @@ QList<LancamentoReceber> LancamentosLinha(const Titulo& t, const LinhaPagamento&
 }
 
 QList<LancamentoReceber> EstornosLinha(const Titulo& t, const LinhaPagamento& linha, const FormaPagamentoInfo& forma,
-                                       const ContaInfo& conta)
+                                       const ContaInfo& conta, const QDate& dataEstorno)
 {
     QList<LancamentoReceber> r;
     if (!forma.financeiro())
         return r;
+    const QDate data = dataEstorno.isValid() ? dataEstorno : linha.data;
     const QString historico = historicoEstorno(t);
     if (conta.adiantamento()) {
         if (linha.valor > 0)
             r.append({linha.conta, QStringLiteral("estorno despesa"), os::roundMoney(linha.valor), 0, historico,
-                      linha.data});
+                      data});
         return r;
     }
     if (linha.valor > 0)
         r.append({linha.conta, QStringLiteral("estorno receita"), os::roundMoney(linha.valor), linha.formaPagamento,
-                  historico, linha.data});
+                  historico, data});
     // A stored fee was posted: fees are stored only while the company informs them.
     if (linha.tarifa > 0)
         r.append({linha.conta, QStringLiteral("estorno despesa"), os::roundMoney(linha.tarifa), 0,
-                  QStringLiteral("Estorno Tarifa Bancaria Referente: ") + historicoCobranca(t), linha.data});
+                  QStringLiteral("Estorno Tarifa Bancaria Referente: ") + historicoCobranca(t), data});
     return r;
 }
 
@@ -220,7 +231,8 @@ DecisaoAlteracaoLinha DecidirAlteracaoLinha(const Titulo& t, const LinhaPagament
                                     "o sistema irá estornar\rna conta corrente %1 no valor de %2 reais.\r"
                                     "Desejas realmente alterar a Forma de Pagamento de %3 para %4 ?")
                          .arg(contaS.descricao, vs, formaS.descricao, formaN.descricao);
-        d.lancamentos = EstornosLinha(t, s, formaS, contaS);
+        // The correction is booked on the new line's date.
+        d.lancamentos = EstornosLinha(t, s, formaS, contaS, n.data);
     } else if (!formaS.financeiro() && formaN.financeiro()) {
         d.regra = RegraAlteracaoLinha::ContabilParaFinanceiro;
         d.pergunta = QStringLiteral("Alterando a Forma de Pagamento do Título do Cliente de Contábil para Financeiro, "
@@ -240,7 +252,7 @@ DecisaoAlteracaoLinha DecidirAlteracaoLinha(const Titulo& t, const LinhaPagament
                                         "conta corrente %1 no valor de %2 reais\re debitar na conta corrente %3 no "
                                         "valor de %4\rDesejas realmente alterar a Conta Corrente de %1 para %3 ?")
                              .arg(contaS.descricao, vs, contaN.descricao, vn);
-        d.lancamentos = EstornosLinha(t, s, formaS, contaS) + LancamentosLinha(t, n, formaN, contaN, informaTarifa);
+        d.lancamentos = EstornosLinha(t, s, formaS, contaS, n.data) + LancamentosLinha(t, n, formaN, contaN, informaTarifa);
     } else if (formaN.financeiro() && s.data != n.data) {
         d.regra = RegraAlteracaoLinha::Data;
         d.pergunta = QStringLiteral("Alterando a Data de Baixa do Título do Cliente, o sistema irá estornar\rna conta "

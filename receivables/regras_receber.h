@@ -130,6 +130,9 @@ double PrincipalAberto(const Titulo& t);
 // The proposal of a new line on a date: the title's balance plus its
 // interest at that date.
 LinhaPagamento ProporLinha(const Titulo& t, const QDate& data, int graceDias);
+// The proposal for a date typed in a line: the days from the due date,
+// without grace days, on the balance; none before the due date.
+LinhaPagamento ProporLinhaDataDigitada(const Titulo& t, const QDate& data);
 // Interest part of a typed amount on a line (anterior: the line as stored).
 double JurosDoValorDigitado(const Titulo& t, double valor, const LinhaPagamento* anterior);
 
@@ -175,9 +178,10 @@ struct LancamentoReceber {
 // when the company informs fees (its stored TARIFA_BOLETO is 0 otherwise).
 QList<LancamentoReceber> LancamentosLinha(const Titulo& t, const LinhaPagamento& linha, const FormaPagamentoInfo& forma,
                                           const ContaInfo& conta, bool informaTarifa);
-// The exact mirror of what the stored line posted, dated its own date.
+// The exact mirror of what the stored line posted, dated data (empty: the
+// line's own date).
 QList<LancamentoReceber> EstornosLinha(const Titulo& t, const LinhaPagamento& linha, const FormaPagamentoInfo& forma,
-                                       const ContaInfo& conta);
+                                       const ContaInfo& conta, const QDate& data = {});
 
 // Changing a stored line S into N: which rule applies, its question, and
 // what moves on the accounts.

@@ -345,10 +345,11 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuData()
             MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
         return;
     }
-    if (anterior_)
+    // Only a date typed proposes; leaving the field untouched keeps the line.
+    if (anterior_ || !edtdata->isModified())
         return;
-    // The general rule at the date typed.
-    const LinhaPagamento l = ProporLinha(titulo_, d, graceDias());
+    edtdata->setModified(false);
+    const LinhaPagamento l = ProporLinhaDataDigitada(titulo_, d);
     edtvalor->setText(os::formatNumber(l.valor, 2, false));
     edtjuros->setText(os::formatNumber(l.juros, 2, false));
 }

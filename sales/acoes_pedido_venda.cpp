@@ -123,7 +123,7 @@ ResultadoAcaoPedido protegerAcao(const std::function<ResultadoAcaoPedido()>& aca
 
 } // namespace
 
-void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero)
+void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero, bool zerarFaturada)
 {
     if (AntesCancelarPedidoVendaProducao)
         AntesCancelarPedidoVendaProducao(tr, empresa, numero);
@@ -139,6 +139,8 @@ void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero)
     }
     for (int seq : seqs)
         LiberarLoteItemPedido(tr, empresa, numero, seq);
+    if (!zerarFaturada)
+        return;
     db::Query zera(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 0 "
                                       "WHERE EMPRESA = :E AND NUMERO = :N"));
     zera.setInt(QStringLiteral("E"), empresa);

@@ -38,8 +38,9 @@ inline const QString MensagemPedidoAlteradoOutroUsuario =
 // quantities become 0 and their lot reservations are released, all in one
 // transaction.
 // What a cancellation does to the items, inside the caller's transaction:
-// their lot reservations released and their invoiced quantities made 0.
-void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero);
+// their lot reservations released and, with zerarFaturada, their invoiced
+// quantities made 0.
+void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero, bool zerarFaturada = true);
 // Set by production at start-up: run by CancelarItensPedidoVenda, in the same
 // transaction, before the production items naming the order are removed.
 inline std::function<void(db::Transaction&, int empresa, int numero)> AntesCancelarPedidoVendaProducao;

@@ -269,14 +269,16 @@ ResultadoPedidoManual AplicarAlteracaoStatus(const db::Database& banco, const Al
             else
                 atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual, QStringLiteral("STATUS = 'Faturado'"));
             break;
-        case Acao::Cancelar:
-            CancelarItensPedidoVenda(tr, a.empresa, a.pedido);
+        case Acao::Cancelar: {
+            // A cancelled order holds no lot; an invoiced one loses its invoice as any change from "Faturado" does.
+            const bool faturado = a.atual == QLatin1String("Faturado");
+            CancelarItensPedidoVenda(tr, a.empresa, a.pedido, faturado);
             atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual,
-                                     QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO"),
-                                     [&](db::Query& q) {
-                                         q.setString(QStringLiteral("MOTIVO"), a.motivoCancelamento.toUpper().left(100));
-                                     });
+                                     faturado ? QStringLiteral("STATUS = 'Cancelado', DATA_FATURAMENTO = NULL, "
+                                                               "NUMERO_NOTA_FISCAL = NULL, SERIE_NOTA_FISCAL = NULL")
+                                              : QStringLiteral("STATUS = 'Cancelado'"));
             break;
+        }
         case Acao::SomenteStatus:
             atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual, QStringLiteral("STATUS = :STATUS"), status);
             break;

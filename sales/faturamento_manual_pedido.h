@@ -60,7 +60,7 @@ struct PlanoAlteracaoStatus {
         SomenteStatus,       // the status alone
         DesfazerFaturamento, // items with nothing invoiced, invoice data cleared
         Faturar,             // items fully invoiced; the invoice data may be asked
-        Cancelar,            // the cancel: reason asked, invoiced quantities cleared
+        Cancelar,            // lots released; from "Faturado" as DesfazerFaturamento
     } acao = Acao::Recusar;
     QString mensagem;
 };
@@ -81,7 +81,6 @@ struct AlteracaoStatusPedido {
     QString atual, escolhido;
     PlanoAlteracaoStatus::Acao acao = PlanoAlteracaoStatus::Acao::Recusar;
     std::optional<FaturamentoManual> nota; // Faturar: the invoice given (none: status alone)
-    QString motivoCancelamento;            // Cancelar
 };
 // Writes a planned change in one transaction, the order updated only while
 // it has the status read, then the history row ("Alteração do Status Pedido

@@ -1143,7 +1143,7 @@ ExclusaoOrcamento ExcluirOrcamento(const db::Database& banco, int empresa, int n
     return r;
 }
 
-int DuplicarOrcamento(const db::Database& banco, int empresa, int numero, const QDate& hoje)
+int DuplicarOrcamento(const db::Database& banco, int empresa, int numero)
 {
     for (int tentativa = 0;; ++tentativa) {
         db::Transaction tr(banco, kTransacaoOrcamento);
@@ -1171,10 +1171,9 @@ int DuplicarOrcamento(const db::Database& banco, int empresa, int numero, const 
                 for (const QString& col : colunas) {
                     if (col == colNumero)
                         origem << QStringLiteral(":NOVO");
-                    else if (tabela == QLatin1String("ORCAMENTO") && col == QLatin1String("EMISSAO"))
-                        origem << QStringLiteral("CAST(:HOJE AS DATE)");
                     else if (tabela == QLatin1String("ORCAMENTO") && col == QLatin1String("STATUS"))
                         origem << QStringLiteral("CAST(:STATUS AS VARCHAR(15))");
+                    // The copy starts unapproved: an approval date kept would date its own approval.
                     else if (tabela == QLatin1String("ORCAMENTO") && col == QLatin1String("DATA_APROVACAO"))
                         origem << QStringLiteral("CAST(NULL AS DATE)");
                     else
@@ -1187,8 +1186,6 @@ int DuplicarOrcamento(const db::Database& banco, int empresa, int numero, const 
                 q.setInt(QStringLiteral("EMPRESA"), empresa);
                 q.setInt(QStringLiteral("NUMERO"), numero);
                 q.setInt(QStringLiteral("NOVO"), novo);
-                if (q.hasParam(QStringLiteral("HOJE")))
-                    q.setDate(QStringLiteral("HOJE"), hoje);
                 if (q.hasParam(QStringLiteral("STATUS")))
                     q.setString(QStringLiteral("STATUS"), StatusOrcamentoPendente);
                 q.execute();

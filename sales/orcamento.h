@@ -222,10 +222,10 @@ struct ExclusaoOrcamento {
 };
 ExclusaoOrcamento ExcluirOrcamento(const db::Database& banco, int empresa, int numero);
 
-// A copy of the quote under the next number, issued today, "Pendente",
+// A copy of the quote under the next number, with the source's issue date, "Pendente",
 // without approval date; items keep SEQ; base compositions and assembly rows
 // are copied without moving material costs. One transaction; the new number.
-int DuplicarOrcamento(const db::Database& banco, int empresa, int numero, const QDate& hoje);
+int DuplicarOrcamento(const db::Database& banco, int empresa, int numero);
 
 // ---- Standard-product pricing ----
 

@@ -194,20 +194,33 @@ VerificacaoTermo VerificarTermoGarantia(const TermoGarantia& t, const QString& t
     return {};
 }
 
-void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t)
+void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo)
 {
     if (t.numeroSerie <= 0)
         return;
-    db::Query q(tr, QStringLiteral(
-                        "UPDATE OR INSERT INTO TERMO_GARANTIA (EMPRESA, REFERENCIA, NUMERO_SERIE, SERIE_NOTA_FISCAL, "
-                        "NUMERO_NOTA_FISCAL, EMISSAO, FABRICACAO, PRODUTO, REVENDEDORA, NOTA_FISCAL_REVENDA, "
-                        "EMISSAO_REVENDA, NOME_CONSUMIDOR, ENDERECO_CONSUMIDOR, CEP_CONSUMIDOR, CIDADE_CONSUMIDOR, "
-                        "ESTADO_CONSUMIDOR, CNPJ_CPF_CONSUMIDOR, IE_RG_CONSUMIDOR, FONE_CONSUMIDOR, DATA_GARANTIA) "
-                        "VALUES (:EMPRESA, :REFERENCIA, :NUMERO_SERIE, :SERIE_NOTA_FISCAL, :NUMERO_NOTA_FISCAL, "
-                        ":EMISSAO, :FABRICACAO, :PRODUTO, :REVENDEDORA, :NOTA_FISCAL_REVENDA, :EMISSAO_REVENDA, "
-                        ":NOME_CONSUMIDOR, :ENDERECO_CONSUMIDOR, :CEP_CONSUMIDOR, :CIDADE_CONSUMIDOR, "
-                        ":ESTADO_CONSUMIDOR, :CNPJ_CPF_CONSUMIDOR, :IE_RG_CONSUMIDOR, :FONE_CONSUMIDOR, "
-                        ":DATA_GARANTIA) MATCHING (EMPRESA, REFERENCIA, NUMERO_SERIE)"));
+    static const QStringList colunas{
+        QStringLiteral("SERIE_NOTA_FISCAL"), QStringLiteral("NUMERO_NOTA_FISCAL"), QStringLiteral("EMISSAO"),
+        QStringLiteral("FABRICACAO"), QStringLiteral("PRODUTO"), QStringLiteral("REVENDEDORA"),
+        QStringLiteral("NOTA_FISCAL_REVENDA"), QStringLiteral("EMISSAO_REVENDA"), QStringLiteral("NOME_CONSUMIDOR"),
+        QStringLiteral("ENDERECO_CONSUMIDOR"), QStringLiteral("CEP_CONSUMIDOR"), QStringLiteral("CIDADE_CONSUMIDOR"),
+        QStringLiteral("ESTADO_CONSUMIDOR"), QStringLiteral("CNPJ_CPF_CONSUMIDOR"), QStringLiteral("IE_RG_CONSUMIDOR"),
+        QStringLiteral("FONE_CONSUMIDOR"), QStringLiteral("DATA_GARANTIA")};
+    QString sql;
+    if (novo) {
+        // A plain insert: a term another station stored under the same key
+        // fails on the key instead of being overwritten.
+        sql = QStringLiteral("INSERT INTO TERMO_GARANTIA (EMPRESA, REFERENCIA, NUMERO_SERIE, %1) VALUES (:EMPRESA, "
+                             ":REFERENCIA, :NUMERO_SERIE, :%2)")
+                  .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    } else {
+        QStringList atribuicoes;
+        for (const QString& c : colunas)
+            atribuicoes << c + QStringLiteral(" = :") + c;
+        sql = QStringLiteral("UPDATE TERMO_GARANTIA SET %1 WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA AND "
+                             "NUMERO_SERIE = :NUMERO_SERIE")
+                  .arg(atribuicoes.join(QStringLiteral(", ")));
+    }
+    db::Query q(tr, sql);
     chaveTermo(q, t.empresa, t.referencia, t.numeroSerie);
     q.setValue(QStringLiteral("SERIE_NOTA_FISCAL"), inteiroParametroTermo(t.serieNotaFiscal));
     q.setValue(QStringLiteral("NUMERO_NOTA_FISCAL"), inteiroParametroTermo(t.numeroNotaFiscal));
@@ -226,7 +239,9 @@ void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t)
     q.setValue(QStringLiteral("IE_RG_CONSUMIDOR"), textoParametroTermo(t.ieRgConsumidor));
     q.setValue(QStringLiteral("FONE_CONSUMIDOR"), textoParametroTermo(t.foneConsumidor));
     q.setValue(QStringLiteral("DATA_GARANTIA"), dataParametroTermo(t.dataGarantia));
-    q.execute();
+    // A stored term another station deleted meanwhile is stored again.
+    if (q.execute() == 0 && !novo)
+        GravarTermoGarantia(tr, t, true);
 }
 
 QString VerificarOcorrenciaTermo(const OcorrenciaTermo& o)
@@ -250,16 +265,21 @@ int ProximaSeqOcorrenciaTermo(db::Transaction& tr, int empresa, const QString& r
 }
 
 QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
-                              const OcorrenciaTermo& o)
+                              const OcorrenciaTermo& o, bool nova)
 {
     const QString recusa = VerificarOcorrenciaTermo(o);
     if (!recusa.isEmpty())
         return recusa;
     db::Transaction tr(banco, kTransacaoTermoGarantia);
     tr.start();
-    db::Query q(tr, QStringLiteral("UPDATE OR INSERT INTO IT_TERMO_GARANTIA (EMPRESA, REFERENCIA, NUMERO_SERIE, SEQ, "
-                                   "EMISSAO, RECALL, DESCRICAO) VALUES (:EMPRESA, :REFERENCIA, :NUMERO_SERIE, :SEQ, "
-                                   ":EMISSAO, :RECALL, :DESCRICAO) MATCHING (EMPRESA, REFERENCIA, NUMERO_SERIE, SEQ)"));
+    // A new occurrence is inserted: a number another station took meanwhile
+    // fails on the key instead of overwriting its occurrence.
+    db::Query q(tr, nova ? QStringLiteral("INSERT INTO IT_TERMO_GARANTIA (EMPRESA, REFERENCIA, NUMERO_SERIE, SEQ, "
+                                          "EMISSAO, RECALL, DESCRICAO) VALUES (:EMPRESA, :REFERENCIA, :NUMERO_SERIE, "
+                                          ":SEQ, :EMISSAO, :RECALL, :DESCRICAO)")
+                         : QStringLiteral("UPDATE IT_TERMO_GARANTIA SET EMISSAO = :EMISSAO, RECALL = :RECALL, "
+                                          "DESCRICAO = :DESCRICAO WHERE EMPRESA = :EMPRESA AND REFERENCIA = "
+                                          ":REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE AND SEQ = :SEQ"));
     chaveTermo(q, empresa, referencia, numeroSerie);
     q.setInt(QStringLiteral("SEQ"), o.seq);
     q.setValue(QStringLiteral("EMISSAO"), dataParametroTermo(o.emissao));

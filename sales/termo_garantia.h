@@ -68,17 +68,19 @@ VerificacaoTermo VerificarTermoGarantia(const TermoGarantia& t, const QString& t
                                         const std::optional<QString>& referenciaProduto,
                                         const QString& descricaoProduto);
 
-// Stores the term (inserted or updated) in the caller's transaction. A term
-// without a serial number above 0 is not stored.
-void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t);
+// Stores the term in the caller's transaction: inserted when novo (a key
+// already stored fails as a unique violation), else updated by its key. A
+// term without a serial number above 0 is not stored.
+void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo);
 
 // An occurrence's checks before it is posted; empty when it may be.
 QString VerificarOcorrenciaTermo(const OcorrenciaTermo& o);
 int ProximaSeqOcorrenciaTermo(db::Transaction& tr, int empresa, const QString& referencia, int numeroSerie);
-// Posts one occurrence (inserted when its SEQ is new), committed; the checks
-// first. Returns the refusal, empty when stored.
+// Posts one occurrence (inserted when nova, a SEQ already stored failing as
+// a unique violation; else updated), committed; the checks first. Returns the
+// refusal, empty when stored.
 QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
-                              const OcorrenciaTermo& o);
+                              const OcorrenciaTermo& o, bool nova);
 void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
                             int seq);
 // The term and its occurrences in one transaction; false when there was no term.

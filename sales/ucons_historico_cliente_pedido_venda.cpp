@@ -409,13 +409,6 @@ void Tfrmcons_historico_cliente_pedido_venda::btnalterarClick()
         nota.serie = ParsisEmpresaAtual().inteiro(parsis::Coluna::NOTA_SERIE);
         a.nota = nota;
     }
-    if (plano.acao == PlanoAlteracaoStatus::Acao::Cancelar) {
-        a.motivoCancelamento = perguntar(QStringLiteral("Informe o Motivo do Cancelamento."), QStringLiteral("n")).trimmed();
-        if (a.motivoCancelamento.isEmpty()) {
-            MensagemAtencao(QStringLiteral("Motivo do Cancelamento não informado. Verifique..."));
-            return;
-        }
-    }
     const ResultadoPedidoManual r = AplicarAlteracaoStatus(dm->Interbase, a);
     if (!r.gravado) {
         MensagemAtencao(r.mensagem);

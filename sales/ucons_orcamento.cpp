@@ -14,22 +14,24 @@ DeclaracaoConsulta Tfrmcons_orcamento::declaracao()
                  {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 330},
                  {QStringLiteral("CONTATO"), QStringLiteral("Contato"), 150},
                  {QStringLiteral("TOTAL"), QStringLiteral("R$ Total"), 100, direita, QStringLiteral(",0.00")}};
-    OrdemConsulta emissao{QStringLiteral("EMISSAO"), QStringLiteral("Consultar pela Data de Emissão  ( F3 )"),
-                          Qt::Key_F3, QStringLiteral("d")};
-    emissao.rotulo = QStringLiteral("Emissão");
-    emissao.decrescente = 1;
-    OrdemConsulta cliente{QStringLiteral("NOME_CLIENTE"), QStringLiteral("Consultar pelo Cliente ( F4 )"), Qt::Key_F4,
-                          QStringLiteral("n")};
-    cliente.rotulo = QStringLiteral("Razão Social / Nome do Cliente");
-    cliente.decrescente = 0;
-    d.ordens = {emissao, cliente};
-    d.teclaOrdemCodigo = Qt::Key_F2;
-    d.ordemInicialDescricao = false;
-    d.decrescente = true; // the newest quote first
-    d.modoCodigo = QStringLiteral("s");
-    d.rotuloCodigo = QStringLiteral("Número");
+    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, const char* rotulo,
+                          int decrescente, const char* naoEncontrado) {
+        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
+        o.rotulo = QString::fromUtf8(rotulo);
+        o.decrescente = decrescente;
+        o.naoEncontrado = QString::fromUtf8(naoEncontrado);
+        return o;
+    };
+    d.ordens = {ordem("NUMERO", "Consultar pelo Número  ( F2 )", Qt::Key_F2, "s", "Número", 1,
+                      "Número do Orçamento não Encontrado. Verifique..."),
+                ordem("EMISSAO", "Consultar pela Data de Emissão  ( F3 )", Qt::Key_F3, "d", "Emissão", 1,
+                      "Emissão do Orçamento não Encontrado. Verifique..."),
+                ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n",
+                      "Razão Social / Nome do Cliente", 0, "Nome do Cliente não Encontrado. Verifique...")};
+    d.ordens[1].desempate = QStringLiteral("NUMERO");
     d.asteriscoPesquisa = false;
     d.digitacaoTrocaOrdem = false; // a digit typed under the customer key searches names
+    d.ordenaPeloTitulo = true;
     d.temNovo = false;
     d.leFiltro = true;
     return d;

@@ -1,5 +1,7 @@
 #include "sales/ucons_produto_montagem.h"
 
+#include "products/ucad_produto_montagem.h"
+
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -120,7 +122,11 @@ Tfrmcons_produto_montagem::Tfrmcons_produto_montagem(QWidget* parent)
     connect(btnnovo, &QPushButton::clicked, this, [this] {
         {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            AbrirFormulario(QStringLiteral("Tfrmcad_produto_montagem"), this, true);
+            // The register works on this lookup's product.
+            AbrirFormulario(QStringLiteral("Tfrmcad_produto_montagem"), this, true, [](QWidget* tela) {
+                if (auto* cadastro = qobject_cast<Tfrmcad_produto_montagem*>(tela))
+                    cadastro->edtproduto->setEnabled(false);
+            });
         }
         mostrarProduto(MateriaPrimaAtual);
     });

@@ -1131,6 +1131,7 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
     tr.ensureActive();
     const ItemOrcamento antes = item;
     ResultadoItemOrcamento r;
+    bool cancelada = false;
     {
         Tfrmmov_orcamento_montagem tela(tr, item, this);
         int resultado = QDialog::Rejected;
@@ -1138,11 +1139,13 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
             RestaurarTelaAtiva restaurar{windowTitle()};
             resultado = ui::dialogService().execDialog(tela);
         }
-        if (resultado != QDialog::Accepted) {
+        if (resultado != QDialog::Accepted && !tela.escreveuItem()) {
             item = antes;
             mostrarLinha(linha);
             return MontagemItem::Cancelada;
         }
+        // "Sair" keeps what the visit wrote: the item is stored with its rows.
+        cancelada = resultado != QDialog::Accepted;
         try {
             CalcularTotalItemOrcamento(item);
             r = GravarItemOrcamento(tr, item, HojeEstacao());
@@ -1161,7 +1164,7 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
         MensagemAtencao(r.mensagem);
     linhaEditada_ = -1;
     carregar(numeroNaTela());
-    return MontagemItem::Gravada;
+    return cancelada ? MontagemItem::Cancelada : MontagemItem::Gravada;
 }
 
 void Tfrmmov_orcamento::duplicar()
@@ -1170,7 +1173,7 @@ void Tfrmmov_orcamento::duplicar()
         return;
     if (!Confirmar(QStringLiteral("Desejas Duplicar o Registro Selecionado?")))
         return;
-    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), HojeEstacao());
+    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela());
     carregar(novo);
 }
 

@@ -85,7 +85,7 @@ struct Tfrmmov_orcamento_montagem::Lista {
 };
 
 Tfrmmov_orcamento_montagem::Tfrmmov_orcamento_montagem(db::Transaction& transacao, ItemOrcamento& item, QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_orcamento_montagem"), parent), tr_(transacao), item_(item), itemAoAbrir_(item)
+    : ui::Screen(QStringLiteral("frmmov_orcamento_montagem"), parent), tr_(transacao), item_(item)
 {
     setWindowTitle(QStringLiteral("Orçamento - Montagem"));
     ponto_.emplace(tr_, "MONTAGEM_ITEM_ORCAMENTO");
@@ -581,6 +581,8 @@ void Tfrmmov_orcamento_montagem::mostrarRodape(const TotaisMontagem& t)
 
 void Tfrmmov_orcamento_montagem::TotalizarMontagem()
 {
+    if (fechando_)
+        return;
     TotaisMontagem t;
     t.corte = valorRodape(edttotal_corte);
     t.pecas = valorRodape(edttotal_pecas);
@@ -591,6 +593,9 @@ void Tfrmmov_orcamento_montagem::TotalizarMontagem()
     ::TotalizarMontagem(t);
     mostrarRodape(t);
     AplicarTotaisMontagemItem(item_, t, ProdutoMontagemAtual);
+    // Without a model (its lookup left) nothing of the visit is kept.
+    if (ProdutoMontagemAtual > 0)
+        escreveuItem_ = true;
 }
 
 void Tfrmmov_orcamento_montagem::sairRodape(QLineEdit* campo)
@@ -851,14 +856,16 @@ void Tfrmmov_orcamento_montagem::btnsairClick()
 
 void Tfrmmov_orcamento_montagem::reject()
 {
+    // Closing the lists and the window stirs the footer: the item keeps what
+    // the visit wrote.
+    fechando_ = true;
     ProdutoMontagemAtual = 0;
     for (Lista* l : {corte_.get(), pecas_.get(), servico_.get()}) {
         l->grade->cancelar();
         l->grade->dados.close();
     }
-    // Everything done here is undone: the rows and the item's values.
-    ponto_.reset();
-    item_ = itemAoAbrir_;
+    // The rows stored and the values written into the item stay: the caller
+    // stores the item with them and concludes.
     ui::Screen::reject();
 }
 

@@ -4,9 +4,9 @@
 // up, discounted and handed back to the item as its unit value.
 //
 // The rows are written in the quote's transaction under a savepoint taken
-// when the screen is created: "Sair", Esc and a cancelled model lookup undo
-// them and give the item back its values; after "Voltar" the caller stores
-// the item and calls concluir(), or the rows are undone with the screen.
+// when the screen is created. After "Voltar", and after "Sair" or Esc once
+// something was written (escreveuItem()), the caller stores the item and
+// calls concluir(); otherwise the rows are undone with the screen.
 #include "frames/grade_detalhe.h"
 #include "frames/ponto_salvamento.h"
 #include "platform/ui/screen.h"
@@ -69,8 +69,12 @@ public:
     void alternarQuebra(int linha);
     void btnvoltarClick();
     void btnsairClick();
-    // "Sair", Esc or the window closed: the visit is undone.
+    // "Sair", Esc or the window closed: ProdutoMontagemAtual cleared, pending
+    // grid edits dropped; what was stored and written into the item stays.
     void reject() override;
+    // Values were written into the item (a model copied, a row stored or
+    // deleted, a footer changed).
+    bool escreveuItem() const { return escreveuItem_; }
     // The rows are kept: the caller stored the item with them.
     void concluir();
 
@@ -95,7 +99,8 @@ private:
 
     db::Transaction& tr_;
     ItemOrcamento& item_;
-    const ItemOrcamento itemAoAbrir_;
+    bool escreveuItem_ = false;
+    bool fechando_ = false;
     std::optional<PontoSalvamento> ponto_;
     std::unique_ptr<Lista> corte_, pecas_, servico_;
     QString montagemAoEntrar_;

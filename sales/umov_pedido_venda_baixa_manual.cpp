@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_pedido_venda_baixa_manual"), parent)
 {
@@ -162,6 +164,17 @@ bool Tfrmmov_pedido_venda_baixa_manual::eventFilter(QObject* objeto, QEvent* eve
             excluirLinha();
             return true;
         }
+        // Down past the last order opens a blank row, from which Enter in the
+        // selection column reaches "Baixar".
+        if (tecla->modifiers() == Qt::NoModifier && tecla->key() == Qt::Key_Down &&
+            RxDBGrid1->currentRow() == RxDBGrid1->rowCount() - 1) {
+            acrescentarLinhaEmBranco();
+            return true;
+        }
+        if (tecla->modifiers() == Qt::NoModifier && tecla->key() == Qt::Key_Left && RxDBGrid1->currentColumn() == 2) {
+            RxDBGrid1->setCurrentCell(RxDBGrid1->currentRow(), 0);
+            return true;
+        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }
@@ -194,7 +207,7 @@ void Tfrmmov_pedido_venda_baixa_manual::mostrarLista()
     for (const LinhaBaixa& l : std::as_const(lista_)) {
         const int linha = RxDBGrid1->rowCount();
         RxDBGrid1->insertRow(linha);
-        const QStringList textos{QString::number(l.pedido.pedido),
+        const QStringList textos = l.pedido.pedido <= 0 ? QStringList(8, QString()) : QStringList{QString::number(l.pedido.pedido),
                                  l.pedido.emissao.toString(QStringLiteral("dd/MM/yyyy")),
                                  QString::number(l.pedido.cliente),
                                  l.pedido.nomeCliente,
@@ -234,11 +247,22 @@ void Tfrmmov_pedido_venda_baixa_manual::excluirLinha()
         lista_.removeAt(linha);
         mostrarLista();
     }
+    acrescentarLinhaEmBranco();
+}
+
+void Tfrmmov_pedido_venda_baixa_manual::acrescentarLinhaEmBranco()
+{
+    // One blank row at the end at most; it holds no order and is never written off.
+    if (lista_.isEmpty() || lista_.last().pedido.pedido > 0) {
+        lista_ << LinhaBaixa{};
+        mostrarLista();
+    }
+    RxDBGrid1->setCurrentCell(lista_.size() - 1, 0);
 }
 
 void Tfrmmov_pedido_venda_baixa_manual::btnGravarClick()
 {
-    if (lista_.isEmpty()) {
+    if (std::none_of(lista_.cbegin(), lista_.cend(), [](const LinhaBaixa& l) { return l.pedido.pedido > 0; })) {
         MensagemAtencao(QStringLiteral("Nenhum Pedido Informado. Verifique!"));
         btnlimparClick();
         return;

@@ -45,6 +45,7 @@ protected:
 
 private:
     void mostrarLista();
+    void acrescentarLinhaEmBranco();
 
     std::unique_ptr<db::Transaction> tr_;
     QList<LinhaBaixa> lista_;

@@ -503,6 +503,7 @@ void Tfrmmov_termo_garantia::btnLimparClick()
     TermoGarantia t;
     t.empresa = EmpresaAtual;
     mostrarTermo(t);
+    chaveArmazenada_.reset();
     SerieDocumento = QString::number(ParsisEmpresaAtual().inteiro(parsis::Coluna::NOTA_SERIE));
     ModoRegistro = 1;
     carregarOcorrencias();
@@ -520,6 +521,7 @@ bool Tfrmmov_termo_garantia::CarregarTermo(const QString& referencia, int numero
         novo.referencia = referencia;
         novo.numeroSerie = numeroSerie;
         mostrarTermo(novo);
+        chaveArmazenada_.reset();
         ModoRegistro = 1;
         carregarOcorrencias();
         return false;
@@ -527,6 +529,7 @@ bool Tfrmmov_termo_garantia::CarregarTermo(const QString& referencia, int numero
     // Its invoice is read in the series it was stored with.
     SerieDocumento = QString::number(t->serieNotaFiscal.value_or(ParsisEmpresaAtual().inteiro(parsis::Coluna::NOTA_SERIE)));
     mostrarTermo(*t);
+    chaveArmazenada_ = qMakePair(t->referencia, t->numeroSerie);
     ModoRegistro = 0;
     carregarOcorrencias();
     return true;
@@ -752,11 +755,22 @@ bool Tfrmmov_termo_garantia::Gravar(bool comBotao)
         db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                            QStringLiteral("nowait")});
         tr.start();
-        GravarTermoGarantia(tr, t);
-        tr.commit();
+        try {
+            GravarTermoGarantia(tr, t, chaveArmazenada_ != qMakePair(t.referencia, t.numeroSerie));
+            tr.commit();
+        } catch (const db::Error& e) {
+            tr.rollback();
+            if (!e.isUniqueViolation())
+                throw;
+            MensagemAtencao(QStringLiteral(
+                "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
+            return false;
+        }
     }
     GravarLogSistemaAtual();
     termo_ = t;
+    if (t.numeroSerie > 0)
+        chaveArmazenada_ = qMakePair(t.referencia, t.numeroSerie);
     ModoRegistro = 0;
     if (comBotao) {
         btnTermoClick(false);
@@ -861,12 +875,13 @@ QString Tfrmmov_termo_garantia::postarOcorrencia(int linha)
         }
         return recusa;
     }
-    if (o.seq == 0) {
+    const bool nova = o.seq == 0;
+    if (nova) {
         trgeral->ensureActive();
         o.seq = ProximaSeqOcorrenciaTermo(*trgeral, EmpresaAtual, t.referencia, t.numeroSerie);
     }
     try {
-        GravarOcorrenciaTermo(dm->Interbase, EmpresaAtual, t.referencia, t.numeroSerie, o);
+        GravarOcorrenciaTermo(dm->Interbase, EmpresaAtual, t.referencia, t.numeroSerie, o, nova);
     } catch (const db::Error& e) {
         if (!e.isUniqueViolation())
             throw;

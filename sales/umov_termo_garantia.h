@@ -98,6 +98,8 @@ private:
 
     std::unique_ptr<db::Transaction> trgeral;
     TermoGarantia termo_;
+    // The key of the term on screen when it is a stored one.
+    std::optional<QPair<QString, int>> chaveArmazenada_;
     QList<OcorrenciaTermo> ocorrencias_;
     int linhaEditada_ = -1;
     bool carregando_ = false;

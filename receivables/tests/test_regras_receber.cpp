@@ -69,11 +69,35 @@ TEST(RegrasReceber, AtrasoContaDoUltimoPagamentoQuandoPosteriorAoVencimento)
     EXPECT_DOUBLE_EQ(CalcularJurosAtual(pago, HojeRegras, 5).juros, 12.5);
     EXPECT_DOUBLE_EQ(CalcularJurosAtual(pago, HojeRegras, 5, false).juros, 0.0);
 
-    // The proposal of a line typed on a date follows the same rule at that date.
+    // A new line takes the same rule today.
     const Titulo atrasado = tituloAberto(5000, HojeRegras.addDays(-60));
     const LinhaPagamento l = ProporLinha(atrasado, HojeRegras, 5);
     EXPECT_DOUBLE_EQ(l.valor, 5599.94);
     EXPECT_DOUBLE_EQ(l.juros, 599.94);
+}
+
+TEST(RegrasReceber, DataDigitadaContaDoVencimentoSemCarencia)
+{
+    // The title falls due 60 days before HojeRegras; one case pays part of it 10 days ago.
+    const struct {
+        int diasAntesDeHoje;       // the date typed
+        bool pagoHaDezDias;
+        double juros, valor;
+    } casos[] = {
+        {0, false, 599.94, 5599.94},  // 60 days
+        {55, false, 50.00, 5050.00},  // 5 days: within any grace
+        {60, false, 0.00, 5000.00},   // on the due date
+        {61, false, 0.00, 5000.00},   // before it
+        {0, true, 599.94, 5599.94},   // still from the due date
+    };
+    for (const auto& c : casos) {
+        Titulo t = tituloAberto(5000, HojeRegras.addDays(-60));
+        if (c.pagoHaDezDias)
+            t.dataRecebimento = HojeRegras.addDays(-10);
+        const LinhaPagamento l = ProporLinhaDataDigitada(t, HojeRegras.addDays(-c.diasAntesDeHoje));
+        EXPECT_DOUBLE_EQ(l.juros, c.juros) << c.diasAntesDeHoje;
+        EXPECT_DOUBLE_EQ(l.valor, c.valor) << c.diasAntesDeHoje;
+    }
 }
 
 TEST(RegrasReceber, LinhaMoveOsSaldosDoTitulo)
@@ -235,6 +259,11 @@ TEST(RegrasReceber, AlteracaoDeLinhaEscolheUmaRegra)
     outraData.data = HojeRegras;
     LinhaPagamento tarifa = s;
     tarifa.tarifa = 3;
+    // A form, account or value changed with the date: the reversal takes the new date.
+    LinhaPagamento contabilHoje = contabil;
+    contabilHoje.data = HojeRegras;
+    LinhaPagamento outroValorHoje = outroValor;
+    outroValorHoje.data = HojeRegras;
     const Caso casos[] = {
         {"fin->cont", contabil, cont, caixa, RegraAlteracaoLinha::FinanceiroParaContabil, {"estorno receita 5 300 -2"}},
         {"to advance", outraConta, fin, adiant, RegraAlteracaoLinha::ContaOuValor,
@@ -243,6 +272,10 @@ TEST(RegrasReceber, AlteracaoDeLinhaEscolheUmaRegra)
          {"estorno receita 5 300 -2", "receita 5 250 -2"}},
         {"date", outraData, fin, caixa, RegraAlteracaoLinha::Data, {"estorno receita 5 300 -2", "receita 5 300 0"}},
         {"fee alone", tarifa, fin, caixa, RegraAlteracaoLinha::Tarifa, {"despesa 5 3 -2"}},
+        {"fin->cont today", contabilHoje, cont, caixa, RegraAlteracaoLinha::FinanceiroParaContabil,
+         {"estorno receita 5 300 0"}},
+        {"value today", outroValorHoje, fin, caixa, RegraAlteracaoLinha::ContaOuValor,
+         {"estorno receita 5 300 0", "receita 5 250 0"}},
         {"nothing", s, fin, caixa, RegraAlteracaoLinha::Nenhuma, {}},
     };
     for (const Caso& c : casos) {

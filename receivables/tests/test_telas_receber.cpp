@@ -347,6 +347,26 @@ TEST_P(TelasReceber, UmTituloComCadaRespostaAosJuros)
     entregarTitulo(11);
     Tfrmmov_contas_receber_baixa_titulo t;
     t.show();
+    {
+        // A date typed proposes from the due date, within the grace days too:
+        // 3 days at 6 % on 1,000.00.
+        titulo(14, 1000, 20);
+        entregarTitulo(14);
+        Tfrmmov_contas_receber_baixa_titulo outro;
+        outro.show();
+        const auto digitarData = [&outro](const QDate& data) {
+            outro.edtdata->setText(data.toString("dd/MM/yyyy"));
+            outro.edtdata->setModified(true);
+            outro.saiuData();
+        };
+        digitarData(HojeTelasReceber.addDays(-17));
+        EXPECT_EQ(outro.edtjuros->text(), QStringLiteral("6,00"));
+        EXPECT_EQ(outro.edtvalor->text(), QStringLiteral("1006,00"));
+        digitarData(HojeTelasReceber.addDays(-21));
+        EXPECT_EQ(outro.edtjuros->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(outro.edtvalor->text(), QStringLiteral("1000,00"));
+        entregarTitulo(11);
+    }
     t.edtdata->setText(HojeTelasReceber.addDays(1).toString("dd/MM/yyyy"));
     digitarLinha(t, QStringLiteral("10,00"));
     d.answerOk();

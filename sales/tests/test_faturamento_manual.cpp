@@ -169,7 +169,7 @@ TEST_P(FaturamentoManual_, PendingListAndTheWriteOffOfOneOrder)
 TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
 {
     const auto aplicar = [this](int n, const char* atual, const char* escolhido, Acao acao,
-                                std::optional<FaturamentoManual> nota = std::nullopt, const char* motivo = "") {
+                                std::optional<FaturamentoManual> nota = std::nullopt) {
         AlteracaoStatusPedido a;
         a.empresa = EmpresaAtual;
         a.pedido = n;
@@ -177,7 +177,6 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
         a.escolhido = QString::fromUtf8(escolhido);
         a.acao = acao;
         a.nota = nota;
-        a.motivoCancelamento = QString::fromUtf8(motivo);
         return AplicarAlteracaoStatus(banco, a);
     };
     pedido(1, "Faturado");
@@ -197,16 +196,22 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
     EXPECT_EQ(cabecalho(3), "Faturado|01/05/2024|0|3|");
 
     // A cancellation gives the item's lot reservation back, as the order
-    // screen's cancel does, and keeps the reason in upper case.
+    // screen's cancel does; otherwise it writes the status alone, unless the
+    // order was invoiced: then its items and invoice data are undone too.
     pedido(4, "Liberado");
     item(4, 1, 5, 2);
     executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (:E, 31, 20, 5)", {{"E", EmpresaAtual}});
     executar("UPDATE IT_PEDIDO_VENDA SET LOTE = 31 WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}});
-    EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar, std::nullopt, "desistiu").gravado);
-    EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|DESISTIU");
-    EXPECT_EQ(itens(4), QStringList{"0|1|1"});
+    EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar).gravado);
+    EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|");
+    EXPECT_EQ(itens(4), QStringList{"2|1|1"});
     EXPECT_EQ(linhas("SELECT EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = 31", {{"E", EmpresaAtual}}),
               QStringList{"0"});
+    pedido(8, "Faturado");
+    item(8, 1, 5, 5);
+    EXPECT_TRUE(aplicar(8, "Faturado", "Cancelado", Acao::Cancelar).gravado);
+    EXPECT_EQ(cabecalho(8), "Cancelado||||");
+    EXPECT_EQ(itens(8), QStringList{"0|1|1"});
 
     pedido(5, "Pendente");
     EXPECT_TRUE(aplicar(5, "Pendente", "Liberado", Acao::SomenteStatus).gravado);
@@ -253,6 +258,8 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
                            "Venda Manualmente|Alteração",
                            "Número 4, Status Anterior = Liberado, Status Novo = Cancelado|Alteração do Status Pedido "
                            "de Venda Manualmente|Alteração",
+                           "Número 8, Status Anterior = Faturado, Status Novo = Cancelado|Alteração do Status Pedido "
+                           "de Venda Manualmente|Alteração",
                            "Número 5, Status Anterior = Pendente, Status Novo = Liberado|Alteração do Status Pedido de "
                            "Venda Manualmente|Alteração",
                            "Número 7, Status Anterior = Faturado, Status Novo = Pendente|Alteração do Status Pedido de "
@@ -289,6 +296,19 @@ TEST_P(FaturamentoManual_, WriteOffScreenAsksEachMarkedOrderInListOrder)
         t.RxDBGrid1->setCurrentCell(linha, 0);
         t.pm_seleciona_registroClick();
     }
+    // Left in the third column goes back to the first; Down past the last
+    // order opens one blank row, which marks nothing and is not written off.
+    t.RxDBGrid1->setCurrentCell(1, 2);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Left);
+    EXPECT_EQ(t.RxDBGrid1->currentColumn(), 0);
+    t.RxDBGrid1->setCurrentCell(2, 0);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Down);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(t.lista().size(), 4);
+    EXPECT_EQ(t.RxDBGrid1->currentRow(), 3);
+    d.answerOk();
+    t.pm_seleciona_registroClick();
+    EXPECT_EQ(d.lastText(), "Não Existem Pedidos a serem Selecionados. Verifique...");
     QStringList rotulos;
     d.answer(ui::Button::Yes)
         .onDialog(responderConsulta("", &rotulos))

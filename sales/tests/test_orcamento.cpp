@@ -11,13 +11,17 @@
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
 #include "sales/umov_orcamento_montagem.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "products/telas_products.h"
+#include "products/ucad_produto_montagem.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -652,11 +656,11 @@ TEST_P(OrcamentoBanco, DuplicationCopiesItemsAndAssemblyWithoutRollingCostsBack)
                      9);
     executar("UPDATE PRODUTO SET PRECO_CUSTO = 12 WHERE EMPRESA = :E AND CADASTRO = 50", {{"E", EmpresaAtual}});
 
-    const int copia = DuplicarOrcamento(banco, EmpresaAtual, numero, hoje);
+    const int copia = DuplicarOrcamento(banco, EmpresaAtual, numero);
     EXPECT_EQ(copia, numero + 1);
     EXPECT_EQ(orc("STATUS", copia), "Pendente");
     EXPECT_EQ(orc("DATA_APROVACAO", copia), "<null>");
-    EXPECT_EQ(orc("EMISSAO", copia), hoje.toString("dd/MM/yyyy"));
+    EXPECT_EQ(orc("EMISSAO", copia), hoje.addDays(-30).toString("dd/MM/yyyy"));
     EXPECT_EQ(orc("OBSERVACAO", copia), "ENTREGA NA OBRA");
     EXPECT_EQ(orc("TOTAL", copia), orc("TOTAL", numero));
     EXPECT_EQ(ler("SELECT LIST(SEQ) FROM (SELECT SEQ FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",
@@ -775,19 +779,65 @@ TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
     for (auto [numero, cliente, nome] : {std::tuple{1, 7, "ANA"}, std::tuple{2, 8, "BRUNO"}, std::tuple{3, 7, "ANA"},
                                          std::tuple{4, 0, "CARLA OBRA"}})
         executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, NOME_CLIENTE, EMISSAO) VALUES (:E, :N, :C, :NOME, :D)",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}, {"NOME", nome}, {"D", hoje.addDays(numero)}});
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}, {"NOME", nome}, {"D", hoje.addDays(-numero)}});
     FiltroPesquisa.condicoes = {CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), 7}};
-    JanelaConsulta janela(banco, Tfrmcons_orcamento::declaracao());
-    janela.listar(QString());
-    ASSERT_EQ(janela.rowCount(), 2);
-    EXPECT_EQ(janela.codigo(0), 3);
-    EXPECT_EQ(janela.codigo(1), 1);
+    {
+        JanelaConsulta janela(banco, Tfrmcons_orcamento::declaracao());
+        janela.listar(QString());
+        ASSERT_EQ(janela.rowCount(), 2);
+        EXPECT_EQ(janela.codigo(0), 3);
+        EXPECT_EQ(janela.codigo(1), 1);
+    }
     FiltroPesquisa.limpar();
-    // The customer key searches names, a digit included.
-    janela.definirOrdem(1);
-    janela.listar(QStringLiteral("CAR"));
-    ASSERT_GE(janela.rowCount(), 1);
-    EXPECT_EQ(janela.codigo(janela.currentRow()), 4);
+
+    testsupport::ScriptedDialogs d;
+    Tfrmcons_orcamento c;
+    c.show();
+    ASSERT_EQ(c.caixasOrdem.size(), 3);
+    EXPECT_EQ(c.caixasOrdem[0]->text(), "Consultar pelo Número  ( F2 )");
+    EXPECT_TRUE(c.caixasOrdem[0]->isChecked());
+    const auto numeros = [&] {
+        QList<int> r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r << c.janela().codigo(i);
+        return r;
+    };
+    EXPECT_EQ(numeros(), (QList<int>{4, 3, 2, 1}));
+    // A click on a column title ticks its key; the other titles change nothing.
+    const struct {
+        int secao;
+        int caixa;
+        QList<int> ordem;
+    } titulos[] = {{1, 1, {1, 2, 3, 4}}, {5, 1, {1, 2, 3, 4}}, {3, 2, {1, 3, 2, 4}}, {2, 2, {1, 3, 2, 4}},
+                   {0, 0, {4, 3, 2, 1}}};
+    for (const auto& t : titulos) {
+        c.grade->horizontalHeader()->sectionClicked(t.secao);
+        EXPECT_TRUE(c.caixasOrdem[t.caixa]->isChecked()) << t.secao;
+        EXPECT_EQ(numeros(), t.ordem) << t.secao;
+    }
+    const auto digitar = [&](char tecla) {
+        d.onDialog(consultasteste::digitarNoPrompt(QString()));
+        c.pesquisaDigitada(QLatin1Char(tecla));
+    };
+    // The customer key searches names, a digit included; a value nothing
+    // starts with says so and leaves the row where it was.
+    const struct {
+        Qt::Key tecla;
+        char achado, digitado;
+        int numero;
+        const char* mensagem;
+    } buscas[] = {{Qt::Key_F2, '2', '7', 2, "Número do Orçamento não Encontrado. Verifique..."},
+                  {Qt::Key_F4, 'C', '4', 4, "Nome do Cliente não Encontrado. Verifique..."}};
+    for (const auto& b : buscas) {
+        QTest::keyClick(c.grade, b.tecla);
+        digitar(b.achado);
+        EXPECT_EQ(c.janela().codigoAtual(), b.numero);
+        d.clear();
+        d.answerOk();
+        digitar(b.digitado);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(b.mensagem));
+        EXPECT_EQ(c.janela().codigoAtual(), b.numero);
+    }
 }
 
 TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
@@ -1428,6 +1478,18 @@ TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
     EXPECT_EQ(ProdutoMontagemAtual, 3);
     EXPECT_EQ(t.result(), QDialog::Accepted);
 
+    // "Novo": the register works on the lookup's product, its field closed.
+    RegistrarTelasProducts();
+    concederAcesso({QStringLiteral("frmcad_produto_montagem")});
+    bool produtoFechado = false;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        if (auto* cadastro = qobject_cast<Tfrmcad_produto_montagem*>(janela))
+            produtoFechado = !cadastro->edtproduto->isEnabled();
+        janela->close();
+    });
+    t.btnnovo->click();
+    EXPECT_TRUE(produtoFechado);
+
     // A product without models: confirming only names it.
     t.mostrarProduto(11);
     d.answerOk();
@@ -1657,7 +1719,7 @@ TEST_P(MontagemItemOrcamento, ModelCopiedPricedAndStoredWithTheItemOnVoltar)
     EXPECT_EQ(t.dborcamento->toolTip(), "Duplo clique para abrir a tela de montagem do item selecionado");
 }
 
-TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairUndoTheVisit)
+TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairKeepsTheVisit)
 {
     Tfrmmov_orcamento t;
     t.show();
@@ -1677,7 +1739,8 @@ TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairUndoTheVisit)
     ASSERT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
     EXPECT_EQ(itemOrc("VALOR"), "148");
 
-    // Reopened: "Não" keeps the rows; what is then deleted and changed goes with "Sair".
+    // Reopened: "Não" keeps the rows; what is then deleted and written into
+    // the item stays after "Sair", stored with the item.
     d.onDialog([&](QDialog& dialogo) {
         auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
         d.answer(ui::Button::No);
@@ -1693,9 +1756,10 @@ TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairUndoTheVisit)
         return m.result();
     });
     EXPECT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Cancelada);
-    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 148);
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 140);
+    EXPECT_EQ(itemOrc("VALOR"), "140");
     EXPECT_EQ(ProdutoMontagemAtual, 0);
-    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_PECAS"), "61:1:800");
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_PECAS"), "<null>");
 
     // "Sim" copies the model again over the rows.
     d.onDialog([&](QDialog& dialogo) {

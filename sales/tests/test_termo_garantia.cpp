@@ -163,11 +163,11 @@ protected:
         t.dataGarantia = QDate(2025, 3, 2);
         return t;
     }
-    void gravar(const TermoGarantia& t)
+    void gravar(const TermoGarantia& t, bool novo = true)
     {
         db::Transaction tr(banco);
         tr.start();
-        GravarTermoGarantia(tr, t);
+        GravarTermoGarantia(tr, t, novo);
         tr.commit();
     }
     QTemporaryDir pasta;
@@ -178,6 +178,14 @@ TEST_P(TermoGarantiaBanco, RecordOccurrencesAndDelete)
 {
     gravar(termo(15));
     gravar(termo(0)); // no serial number: not stored
+    // A second station's new term of the same key fails on the key; the
+    // stored one is changed only as a stored one.
+    TermoGarantia outraEstacao = termo(15);
+    outraEstacao.nomeConsumidor = "MARIA";
+    EXPECT_THROW(gravar(outraEstacao), db::Error);
+    EXPECT_EQ(ler("SELECT NOME_CONSUMIDOR FROM TERMO_GARANTIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "JOAO");
+    gravar(outraEstacao, false);
+    EXPECT_EQ(ler("SELECT NOME_CONSUMIDOR FROM TERMO_GARANTIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "MARIA");
     dm->trgeral->ensureActive();
     auto lido = LerTermoGarantia(*dm->trgeral, EmpresaAtual, "CAD-01", 15);
     ASSERT_TRUE(lido);
@@ -194,17 +202,20 @@ TEST_P(TermoGarantiaBanco, RecordOccurrencesAndDelete)
 
     EXPECT_EQ(ProximaSeqOcorrenciaTermo(*dm->trgeral, EmpresaAtual, "CAD-01", 15), 1);
     const OcorrenciaTermo semRecall{1, QDate(2024, 6, 1), std::nullopt, "troca"};
-    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, semRecall),
+    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, semRecall, true),
               "Recall da Ocorrência não Informado. Verifique...");
-    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(), 3, "TROCA"}),
+    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(), 3, "TROCA"}, true),
               "Data de Emissão não Informado ou Inválido. Verifique...");
-    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, " "}),
+    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, " "}, true),
               "Descrição da Ocorrência não Informado. Verifique...");
-    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, "troca do pé"}), "");
+    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, "troca do pé"}, true), "");
     dm->trgeral->commit();
     dm->trgeral->start();
     EXPECT_EQ(ProximaSeqOcorrenciaTermo(*dm->trgeral, EmpresaAtual, "CAD-01", 15), 2);
-    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {2, QDate(2024, 7, 1), 4, "AJUSTE"}), "");
+    EXPECT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {2, QDate(2024, 7, 1), 4, "AJUSTE"}, true), "");
+    // Another station's occurrence of a number taken fails on the key.
+    EXPECT_THROW(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {2, QDate(2024, 7, 2), 9, "OUTRA"}, true),
+                 db::Error);
     EXPECT_EQ(linhas("SELECT SEQ, RECALL, DESCRICAO FROM IT_TERMO_GARANTIA WHERE EMPRESA = :E ORDER BY SEQ",
                      {{"E", EmpresaAtual}}),
               (QStringList{"1|3|TROCA DO PÉ", "2|4|AJUSTE"}));
@@ -268,8 +279,8 @@ TEST_P(TermoGarantiaBanco, RecordSheetWithAndWithoutOccurrences)
     for (const char* t : {"Termo de Garantia", "Referência...:", "CAD-01", "15", "LOJA", "CADEIRA", "JOAO",
                           "02/03/2025", "Descrição da Ocorrência"})
         EXPECT_TRUE(semTextos.contains(QString::fromUtf8(t))) << t;
-    ASSERT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, "TROCA"}), "");
-    ASSERT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {2, QDate(2024, 7, 1), 8, "AJUSTE"}), "");
+    ASSERT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {1, QDate(2024, 6, 1), 3, "TROCA"}, true), "");
+    ASSERT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 15, {2, QDate(2024, 7, 1), 8, "AJUSTE"}, true), "");
     dm->trgeral->commit();
     auto [comLinhas, comTextos] = pagina();
     EXPECT_EQ(comLinhas, 2);
@@ -364,6 +375,29 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
     EXPECT_EQ(t.postarOcorrencia(nova), "");
     ASSERT_EQ(t.ocorrencias().size(), 1);
     EXPECT_EQ(t.ocorrencias()[0].seq, 1);
+
+    // A new term whose key another station stored meanwhile is refused with
+    // the duplicate message; the other station's term stays as it was.
+    t.btnLimparClick();
+    t.edtreferencia->setText("CAD-01");
+    t.referenciaSaida();
+    t.edtnumero_serie->setText("78");
+    t.numeroSerieSaida();
+    t.edtnumero_nota_fiscal->setText("900");
+    t.notaFiscalSaida();
+    t.edtproduto->setText("10");
+    t.produtoSaida();
+    t.edtdata_fabricacao->setText("01/05/2023");
+    TermoGarantia outraEstacao = termo(78);
+    outraEstacao.nomeConsumidor = "MARIA";
+    gravar(outraEstacao);
+    d.clear();
+    d.answerOk();
+    EXPECT_FALSE(t.Gravar(true));
+    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+    EXPECT_EQ(ler("SELECT NOME_CONSUMIDOR FROM TERMO_GARANTIA WHERE EMPRESA = :E AND NUMERO_SERIE = 78",
+                  {{"E", EmpresaAtual}}),
+              "MARIA");
 }
 
 TEST_P(TermoGarantiaBanco, LookupSearchesReferenceAndSerial)

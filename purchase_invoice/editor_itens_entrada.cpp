@@ -232,7 +232,7 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
         definir(edtpercentual_lucro, regras_item_entrada::PercentualLucro(num(edtpreco_venda), num(edtvalor_item)));
     });
     connect(edtnatureza_operacao_item, &QLineEdit::editingFinished, this,
-            [this] { aplicarNatureza(edtnatureza_operacao_item->text().trimmed(), true); });
+            [this] { saiuNatureza(); });
     connect(edtplano_contas_item, &QLineEdit::editingFinished, this, [this] { saiuPlanoContas(); });
     connect(edtcentro_custo_item, &QLineEdit::editingFinished, this, [this] { saiuCentroCusto(); });
     // F4: the lookup of a code field; F3: the register of its table.
@@ -441,11 +441,14 @@ void EditorItensEntrada::carregar(int seq)
     preencher(i);
     if (!i.isEmpty()) {
         db::Transaction tr(banco_, Parametros());
-        db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, "
+                                       "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
         q.setString("C", i.value("NATUREZA_OPERACAO").toString());
         q.open();
         edtdescricao_natureza_operacao_item->setText(q.isEmpty() ? QString() : q.field(0).asString());
+        const auto dois = [&](int c) { return !q.isEmpty() && q.field(c).asString() == QLatin1String("2"); };
+        habilitarPisCofins(dois(1) || dois(3), dois(2) || dois(3));
         tr.commit();
     }
 }
@@ -538,8 +541,8 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
 {
     db::Transaction tr(banco_, Parametros());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TRIBUTO, TRIBUTO_IPI, TRIBUTO_PIS, TRIBUTO_COFINS, "
-                                   "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, MOVIMENTA_ESTOQUE FROM "
-                                   "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+                                   "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, MOVIMENTA_ESTOQUE, "
+                                   "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt("E", EmpresaAtual);
     q.setString("C", codigo);
     q.open();
@@ -548,6 +551,8 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
         tr.commit();
         return;
     }
+    habilitarPisCofins(q.field(5).asString() == QLatin1String("2") || q.field(8).asString() == QLatin1String("2"),
+                       q.field(6).asString() == QLatin1String("2") || q.field(8).asString() == QLatin1String("2"));
     edtdescricao_natureza_operacao_item->setText(q.field(0).asString());
     cbmovimenta_estoque->setCurrentIndex(q.field(7).asString() == QLatin1String("2") ? 0 : 1);
     edttributo_icms_item->setText(q.field(1).asString());
@@ -561,6 +566,54 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
         recalcularValores();
     }
     tr.commit();
+}
+
+// The PIS and COFINS fields are typed only where the nature gives their
+// credit or bears them.
+void EditorItensEntrada::habilitarPisCofins(bool pis, bool cofins)
+{
+    for (QLineEdit* e : {edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item})
+        e->setEnabled(pis);
+    for (QLineEdit* e : {edtaliquota_cofins_item, edtbase_cofins_item, edtvalor_cofins_item})
+        e->setEnabled(cofins);
+}
+
+// A typed nature must exist and fit the supplier's state; refused, the nature,
+// its codes and the PIS/COFINS amounts are emptied.
+void EditorItensEntrada::saiuNatureza()
+{
+    const QString codigo = edtnatureza_operacao_item->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    bool existe = false;
+    {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setString("C", codigo);
+        q.open();
+        existe = !q.isEmpty();
+        tr.commit();
+    }
+    QString recusa;
+    if (existe) {
+        const CabecalhoItem c = lerCabecalho();
+        recusa = ValidarNaturezaEstado(codigo, c.nomeFornecedor, c.estadoFornecedor, ParsisEmpresaAtual().ESTADO());
+        if (!recusa.isEmpty())
+            MensagemAtencao(recusa);
+    }
+    if (existe && recusa.isEmpty()) {
+        aplicarNatureza(codigo, true);
+        return;
+    }
+    for (QLineEdit* e : {edtnatureza_operacao_item, edttributo_icms_item, edttributo_ipi_item})
+        e->clear();
+    edtdescricao_natureza_operacao_item->clear();
+    tributoPis_.clear();
+    tributoCofins_.clear();
+    for (QLineEdit* e : {edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item, edtaliquota_cofins_item,
+                         edtbase_cofins_item, edtvalor_cofins_item})
+        definir(e, 0);
 }
 
 void EditorItensEntrada::saiuMaterial()

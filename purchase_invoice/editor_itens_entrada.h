@@ -138,6 +138,8 @@ private:
     void aplicarNatureza(const QString& codigo, bool comPisCofins);
     void saiuMaterial();
     void saiuPlanoContas();
+    void saiuNatureza();
+    void habilitarPisCofins(bool pis, bool cofins);
     void saiuCentroCusto();
     void recalcularValores();
     void conferirValorPedido();

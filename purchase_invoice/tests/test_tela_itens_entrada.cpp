@@ -233,6 +233,44 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
     }
 }
 
+// The item's nature decides whether PIS and COFINS are typed; a nature that
+// is unknown or does not fit the supplier's state empties the nature and its
+// codes.
+TEST_P(TelaItensEntrada, TheItemsNatureOpensPisCofinsAndAWrongOneIsEmptied)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4106902, 'CURITIBA', "
+             "'PR', 41) MATCHING (CADASTRO)");
+    executar("UPDATE FORNECEDOR SET CIDADE = 4106902 WHERE EMPRESA = :E AND CADASTRO = 40", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TRIBUTO, GERA_CREDITO_DEBITO_PIS, "
+             "INCIDE_PIS_COFINS) VALUES (:E, '2.102', 'COMPRA DE FORA', '090', '2', '1')",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    EXPECT_FALSE(ed->edtaliquota_pis_item->isEnabled());
+    EXPECT_FALSE(ed->edtaliquota_cofins_item->isEnabled());
+    campo(ed->edtnatureza_operacao_item, "2.102");
+    EXPECT_TRUE(ed->edtaliquota_pis_item->isEnabled());
+    EXPECT_FALSE(ed->edtaliquota_cofins_item->isEnabled());
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "090");
+    // A nature of the company's own state for a supplier of another one.
+    const size_t vistos = d.shown().size();
+    d.answerOk();
+    campo(ed->edtnatureza_operacao_item, "1.102");
+    EXPECT_EQ(d.shown().size(), vistos + 1);
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "");
+    EXPECT_EQ(ed->edttributo_ipi_item->text(), "");
+    // Unknown: emptied without a word.
+    campo(ed->edtnatureza_operacao_item, "9.999");
+    EXPECT_EQ(d.shown().size(), vistos + 1) << qPrintable(d.lastText());
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+}
+
 TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)
 {
     executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "

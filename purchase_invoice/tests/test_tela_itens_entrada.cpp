@@ -1,6 +1,7 @@
 // The item editor of the purchase entry screen offscreen: an item typed by
 // keyboard is checked, stored with its stock and the header's total, shown
 // again from the grid, refused with the field focused, and deleted back.
+#include "platform/os/numbers.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
@@ -269,6 +270,30 @@ TEST_P(TelaItensEntrada, TheItemsNatureOpensPisCofinsAndAWrongOneIsEmptied)
     campo(ed->edtnatureza_operacao_item, "9.999");
     EXPECT_EQ(d.shown().size(), vistos + 1) << qPrintable(d.lastText());
     EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+}
+
+// In the pending-order picker a quantity beyond the order's tolerance goes
+// back to 0 as soon as it is typed (100 ordered, 40 billed, 10 %: 70 fits).
+TEST_P(TelaItensEntrada, PickerRefusesAQuantityBeyondTheToleranceAsItIsTyped)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERC_QUANTIDADE_PEDIDO_COMPRA, 10);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 78, 40, 'Liberado')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 78, 1, "
+             "7, 'CHAPA', 'UN', 100, 100, 40, 4, 0, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(40, 7);
+    ASSERT_TRUE(picker.temItens());
+    QTableWidgetItem* aFaturar = picker.dbgrid->item(0, 6);
+    d.answerOk();
+    aFaturar->setText(QStringLiteral("71"));
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(os::parseNumber(aFaturar->text()), 0.0);
+    aFaturar->setText(QStringLiteral("70"));
+    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+    EXPECT_EQ(os::parseNumber(aFaturar->text()), 70.0);
 }
 
 TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)

@@ -13,6 +13,8 @@
 #include "services/repeticao.h"
 #include "services/globais.h"
 
+#include <stdexcept>
+
 namespace importacao_xml_detalhe {
 
 const QString Abortada = QStringLiteral("A Importação será Abortada.");
@@ -413,6 +415,11 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
         // date it from again, so the file's due dates survive them.
         const QDate emissaoVencimentos = detalhes_entrada::EmissaoNovoVencimento(
             d.emissao, h.value(QStringLiteral("RECEBIMENTO")).toDate(), ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR());
+        // Each one passes the checks of a due date typed on the screen.
+        for (const auto& [vencimento, valor] : vencimentos)
+            if (const QString recusa = detalhes_entrada::ConferirVencimento(emissaoVencimentos, vencimento, valor);
+                !recusa.isEmpty())
+                throw std::runtime_error(recusa.toStdString());
         int seq = 0;
         for (const auto& [vencimento, valor] : vencimentos) {
             db::Query q(tr, QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, EMISSAO, "

@@ -490,6 +490,26 @@ TEST_P(ImportacaoXmlCompraBanco, IpiInTheIcmsBaseDecidedOnTheFirstItem)
     }
 }
 
+// An instalment of the file that a due date typed on the screen could not be
+// (no value) stops the import whole, with the due date's own message.
+TEST_P(ImportacaoXmlCompraBanco, AnInstalmentWithoutValueStopsTheImport)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    BuscaProduto b = busca();
+    std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(), b);
+    ASSERT_TRUE(plano);
+    ASSERT_EQ(plano->documento.vencimentos.size(), 3u);
+    plano->documento.vencimentos[1].valor = 0;
+    try {
+        GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+        ADD_FAILURE() << "imported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Valor do Título não Informado. Verifique..."));
+    }
+    EXPECT_EQ(entradas(), 0);
+}
+
 // A CT-e: the destination check compares the party that pays the freight;
 // the one due date is 30 days after the issue, for the whole total.
 TEST_P(ImportacaoXmlCompraBanco, FreightBillCheckedAgainstItsPayerAndDueInThirtyDays)

@@ -551,7 +551,7 @@ void TfrmCadastroBase::saiuCodigo()
         const int c = digitado.toInt();
         const int n = ProximoCodigoCadastro();
         if (c > n) {
-            const bool manter = PerguntarCadastroNovo();
+            const bool manter = decl_.codigoAlemSemPergunta || PerguntarCadastroNovo();
             novaLinha(manter ? 2 : 1, manter ? c : n);
         } else {
             novaLinha(2, c);
@@ -586,7 +586,7 @@ void TfrmCadastroBase::codigoNaLinhaDigitada(const QVariant& digitado)
     if (inteiro()) {
         const int c = digitado.toInt();
         const int n = ProximoCodigoCadastro();
-        const bool manter = c <= n || PerguntarCadastroNovo();
+        const bool manter = c <= n || decl_.codigoAlemSemPergunta || PerguntarCadastroNovo();
         modo = manter ? 2 : 1;
         codigo = manter ? c : n;
     }
@@ -1273,6 +1273,15 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     // A masked field left blank shows only its literals: no code was typed.
     if (!texto.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
         texto.clear();
+    if (referencia.codigoDigitado && !texto.isEmpty()) {
+        const QString codigo = referencia.codigoDigitado(texto);
+        if (codigo != texto) {
+            if (!query1->isEditing())
+                query1->edit();
+            query1->field(referencia.coluna).setString(codigo);
+            texto = codigo;
+        }
+    }
     const std::optional<QString> nome = lerReferencia(referencia, texto);
     if (!nome && !texto.isEmpty()) {
         // An unknown code is told, then cleared.

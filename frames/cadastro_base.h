@@ -56,6 +56,9 @@ struct DeclaracaoCadastro {
     // Text codes: a code typed that is not on file gives a new row in state 2;
     // passing through the field again without typing drops it for an empty row.
     bool codigoNovoModoDois = false;
+    // A typed code beyond the next free one is taken as typed, without the
+    // new-code question.
+    bool codigoAlemSemPergunta = false;
     // Stored columns besides EMPRESA and the key; empty: every column of the table.
     QStringList campos;
     // The own lookup.
@@ -221,6 +224,9 @@ struct CampoReferencia {
     // the filter handed to it when set, else `filtro`.
     std::function<bool()> antesPesquisar;
     std::function<FiltroPesquisaEstruturado()> filtroAoPesquisar;
+    // The code the text left in the field stands for (a prefix the screen
+    // completes), read and stored in its place when the field is left.
+    std::function<QString(const QString& digitado)> codigoDigitado;
     QPointer<ui::DataCodeEdit> controle;
 };
 

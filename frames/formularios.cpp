@@ -598,3 +598,9 @@ RestaurarTelaAtiva::~RestaurarTelaAtiva()
     TituloTelaAtiva = titulo;
     TelaAtual = tela;
 }
+
+void AbrirHistoricoCliente(const QString& tituloChamador)
+{
+    RestaurarTelaAtiva restaurar{tituloChamador};
+    AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+}

@@ -126,6 +126,10 @@ QString CodigoTelaMenuDaTela(const QWidget* tela);
 // Puts the caption and the screen code of the calling screen back when a
 // modal child (a lookup, another registration screen) closes: the child's
 // own access check changed them.
+// F2 of the screens: the customer history, modal; the caller's caption and
+// code are the active screen's again afterwards.
+void AbrirHistoricoCliente(const QString& tituloChamador);
+
 struct RestaurarTelaAtiva {
     QString titulo;
     int tela;

@@ -79,7 +79,6 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero)
     h.c.valorConhecFrete = num(m, "VALOR_CONHEC_FRETE");
     h.c.valorDespesa = num(m, "VALOR_DESPESA");
     h.c.percAprovCreditoIcms = num(m, "PERC_APROV_CREDITO_ICMS");
-    h.c.conferirDocumento = true;
     h.status = txt(m, "STATUS");
     return h;
 }

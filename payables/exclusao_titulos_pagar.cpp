@@ -32,7 +32,7 @@ int usosChequeEmitido(db::Transaction& tr, int cheque)
 } // namespace
 
 SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
-                                                   bool despesa)
+                                                   bool despesa, bool aceitaChequesRecebidos)
 {
     tr.ensureActive();
     SituacaoExclusaoPagar s;
@@ -58,7 +58,7 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
     else if (s.chequeEmDiversosTitulos)
         s.recusa = QStringLiteral("%1 possuí um Cheque que foi Pago em Diversos Títulos. Impossível Excluir o Registro")
                        .arg(sujeito);
-    else if (recebidos)
+    else if (recebidos && !aceitaChequesRecebidos)
         s.recusa = QStringLiteral("%1 foi %2 com Cheques de Terceiros. Impossível Excluir o Registro").arg(sujeito, pago);
     return s;
 }
@@ -73,7 +73,8 @@ QString ReferenciaLogTituloPagar(const ChaveTituloPagar& c)
         .arg(c.seq);
 }
 
-QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa)
+QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa,
+                                            bool aceitaChequesRecebidos)
 {
     tr.ensureActive();
     QList<ChaveTituloPagar> chaves = entrada;
@@ -92,7 +93,7 @@ QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<Cha
             throw ErroPagar(MensagemTituloPagarAlterado(c));
         titulos << *t;
     }
-    const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa);
+    const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa, aceitaChequesRecebidos);
     if (!s.recusa.isEmpty())
         throw ErroPagar(s.recusa);
 
@@ -104,7 +105,9 @@ QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<Cha
         const TextosLancamentoPagar textos{QStringLiteral("Estorno %1 Parc. %2").arg(t.referencia).arg(t.chave.seq),
                                            QStringLiteral("%1 ( %2 )").arg(nomeFornecedor).arg(t.chave.fornecedor)};
         for (const ItemPagar& i : LerItensPagar(tr, t.chave)) {
-            RemoverItemPagar(tr, t.chave, i.item, &textos);
+            // A received cheque went to the supplier and stays there: its
+            // payment goes without a reversal on the account.
+            RemoverItemPagar(tr, t.chave, i.item, i.chequeRecebido > 0 ? nullptr : &textos);
             if (i.chequeEmitido > 0)
                 cheques.insert(i.chequeEmitido);
         }

@@ -34,11 +34,12 @@ struct SituacaoExclusaoPagar {
     bool chequesRecebidos = false;      // customers' cheques passed on
 };
 // despesa: the refusals name the expense ("Essa Despesa ...") instead of
-// the title ("Esse Título ...").
+// the title ("Esse Título ..."). aceitaChequesRecebidos: payments made with
+// received cheques do not stop the deletion (the cheques' own records stay).
 SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
-                                                   bool despesa);
+                                                   bool despesa, bool aceitaChequesRecebidos = false);
 
 // Deletes the titles (refused with ErroPagar as above). Answers the history
 // rows for the caller to write after its commit.
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
-                                            bool despesa = false);
+                                            bool despesa = false, bool aceitaChequesRecebidos = false);

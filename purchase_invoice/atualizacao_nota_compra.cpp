@@ -80,6 +80,35 @@ PassoAtualizacao PassoRetratoPrecoCustoCompra()
             }};
 }
 
+PassoAtualizacao PassoTributoIcmsItemEntrada()
+{
+    return {QStringLiteral("tributo_icms_it_entrada_8"),
+            QStringLiteral("Tributo do ICMS dos itens das notas fiscais de entrada com 8 caracteres"),
+            [](AtualizacaoEsquema& a) {
+                a.CompletarTabela(QStringLiteral("IT_ENTRADA"));
+                a.AlterarTipoCampo(QStringLiteral("TRIBUTO_ICMS"), QStringLiteral("IT_ENTRADA"), QStringLiteral("VARCHAR"),
+                                   QStringLiteral("8"));
+            },
+            {}};
+}
+
+PassoAtualizacao PassoEstoqueLancadoItemEntrada()
+{
+    return {QStringLiteral("estoque_lancado_it_entrada"),
+            QStringLiteral("Estoque lançado pelos itens das notas fiscais de entrada"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("IT_ENTRADA")); },
+            [](db::Transaction& tr) {
+                // Until now MOVIMENTA_ESTOQUE told whether the line posted stock.
+                db::Query l(tr, QStringLiteral("UPDATE IT_ENTRADA SET ESTOQUE_LANCADO = MOVIMENTA_ESTOQUE "
+                                               "WHERE ESTOQUE_LANCADO IS NULL"));
+                l.execute();
+                db::Query m(tr, QStringLiteral("UPDATE IT_ENTRADA I SET I.MOVIMENTA_ESTOQUE = (SELECT N.MOVIMENTA_ESTOQUE "
+                                               "FROM NATUREZA_OPERACAO N WHERE N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
+                                               "I.NATUREZA_OPERACAO)"));
+                m.execute();
+            }};
+}
+
 void RegistrarAtualizacaoPurchaseInvoice()
 {
     RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
@@ -87,4 +116,6 @@ void RegistrarAtualizacaoPurchaseInvoice()
     RegistrarPassoAtualizacao(PassoConsultaRegistroEntrada());
     RegistrarPassoAtualizacao(PassoCodigoProdutoFornecedor());
     RegistrarPassoAtualizacao(PassoRetratoPrecoCustoCompra());
+    RegistrarPassoAtualizacao(PassoTributoIcmsItemEntrada());
+    RegistrarPassoAtualizacao(PassoEstoqueLancadoItemEntrada());
 }

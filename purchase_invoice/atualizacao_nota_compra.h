@@ -14,4 +14,9 @@ PassoAtualizacao PassoCodigoProdutoFornecedor();
 // The material's standard cost kept in the purchase items' snapshot, so
 // deleting a purchase gives it back (entries and entry internal controls).
 PassoAtualizacao PassoRetratoPrecoCustoCompra();
+// An item's ICMS code as wide as the tax-code register's.
+PassoAtualizacao PassoTributoIcmsItemEntrada();
+// Whether an item's stock was posted kept apart from its nature's stock flag,
+// which the lines stored before take from their nature.
+PassoAtualizacao PassoEstoqueLancadoItemEntrada();
 void RegistrarAtualizacaoPurchaseInvoice();

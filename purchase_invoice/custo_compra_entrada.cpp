@@ -56,15 +56,17 @@ std::optional<double> parcela(double h, double tp, double base, double cq)
     return a ? dividir(*a * base, cq) : std::nullopt;
 }
 
-// The product's cost from its per-unit columns; PIS/COFINS is added under
-// Simples Nacional (as the other ways and the own entry invoices do) and
-// credited otherwise.
+// The product's cost from its per-unit columns. Outside Simples Nacional the
+// taxes credited come off; under it IPI and ST, paid on top of the price,
+// are added, and PIS/COFINS, already inside the price and never credited,
+// is not (adding it would charge the same purchase twice, and differently
+// by the way the item took).
 void custoProduto(ProdutoCompra& p, const ParametrosCusto& par)
 {
     const double comum =
         p.num(FRETE) + p.num(CONHEC) + p.num(OUTRAS) - p.num(DESC) - p.num(DESCT);
     const double c = par.simplesNacional
-                         ? p.num(PRECO) + p.num(IPI) + p.num(SUBST) + comum + p.num(PISCOF)
+                         ? p.num(PRECO) + p.num(IPI) + p.num(SUBST) + comum
                          : p.num(PRECO) - p.num(SUBST) - p.num(ICMS) + comum - p.num(PISCOF);
     p.set(ULTIMO, c, 3);
 }
@@ -213,21 +215,14 @@ double DescontarCreditoIcms(double percentual, double valor)
     return percentual > 0 ? valor - valor * percentual / 100 : valor;
 }
 
-bool CompraDestaEntrada(const ProdutoCompra& p, int numero)
-{
-    const QVariant e = p.c.value(QStringLiteral("COMPRA_ENTRADA"));
-    return e.isValid() && !e.isNull() && e.toInt() == numero &&
-           p.c.value(QStringLiteral("COMPRA_TIPO_ENTRADA")).toString() == QLatin1String("NF");
-}
-
 bool CompraDestaEntrada(const ProdutoCompra& p, const CabecalhoEntrada& cab)
 {
-    if (!CompraDestaEntrada(p, cab.numero))
-        return false;
-    return !cab.conferirDocumento ||
-           (p.c.value(QStringLiteral("COMPRA_NOTA")).toInt() == cab.nota &&
-            p.c.value(QStringLiteral("COMPRA_SERIE")).toString().trimmed() == cab.serie.trimmed() &&
-            p.c.value(QStringLiteral("COMPRA_FORNECEDOR")).toInt() == cab.fornecedor);
+    const QVariant e = p.c.value(QStringLiteral("COMPRA_ENTRADA"));
+    return e.isValid() && !e.isNull() && e.toInt() == cab.numero &&
+           p.c.value(QStringLiteral("COMPRA_TIPO_ENTRADA")).toString() == QLatin1String("NF") &&
+           p.c.value(QStringLiteral("COMPRA_NOTA")).toInt() == cab.nota &&
+           p.c.value(QStringLiteral("COMPRA_SERIE")).toString().trimmed() == cab.serie.trimmed() &&
+           p.c.value(QStringLiteral("COMPRA_FORNECEDOR")).toInt() == cab.fornecedor;
 }
 
 bool TirarRetrato(const ProdutoCompra& p, const CabecalhoEntrada& cab, const std::vector<ItemEntrada>& itensEntrada,
@@ -343,7 +338,7 @@ void AtualizarPrimeiraEntrada(ProdutoCompra& p, const ItemEntrada& i, const Cabe
                    d = termo(cab.valorDesconto), dp = termo(cab.valorDescontoProduto);
         if (ipi && st && icms && pc && f && cf && de && d && dp) {
             const double comum = *f + *cf + *de - *d - *dp;
-            custo = par.simplesNacional ? v + *ipi + *st + *pc + comum : v - *icms - *st - *pc + comum;
+            custo = par.simplesNacional ? v + *ipi + *st + comum : v - *icms - *st - *pc + comum;
         }
     }
     if (!custo)
@@ -409,12 +404,6 @@ bool EstornarCustoItem(ProdutoCompra& p, const ItemEntrada& g, const SomaItens& 
     if (p.c.value(QStringLiteral("COMPRA_SEQ")).toInt() == g.seq)
         p.setTexto(QStringLiteral("COMPRA_SEQ"), s.ultimoSeq);
     return true;
-}
-
-void ReduzirCreditoIcms(ProdutoCompra& p, double percentual)
-{
-    p.c.insert(ULTIMO, DescontarCreditoIcms(percentual, p.num(ULTIMO)));
-    p.c.insert(MEDIO, DescontarCreditoIcms(percentual, p.num(MEDIO)));
 }
 
 } // namespace custo_entrada

@@ -66,10 +66,6 @@ struct CabecalhoEntrada {
     double valorConhecFrete = 0;       // VCF
     double valorDespesa = 0;           // VDE
     double percAprovCreditoIcms = 0;
-    // The product's last purchase belongs to this document only when its
-    // number, series and supplier are this header's too (documents of
-    // another kind share the numbers).
-    bool conferirDocumento = false;
 };
 
 struct ParametrosCusto {
@@ -78,7 +74,7 @@ struct ParametrosCusto {
     bool atualizaPrecoVenda = false; // ATUALIZA_PRECO_NOTA_COMPRA
     QDate hoje;
     // ICMS credit (percent) taken off the last cost each way computes, before
-    // the average takes it; 0 leaves the reduction to the caller.
+    // the average takes it (the stock bought before keeps its cost); 0: none.
     double creditoIcms = 0;
     // The cost price follows the last cost on the first purchase too.
     bool precoCustoNaPrimeira = false;
@@ -100,9 +96,9 @@ struct SomaItens {
 
 double DescontarCreditoIcms(double percentual, double valor);
 
-// Whether the product's last purchase is this entry.
-bool CompraDestaEntrada(const ProdutoCompra& p, int numero);
-// The same, with the header's document checks (conferirDocumento).
+// Whether the product's last purchase is this document: its number, and the
+// document's number, series and supplier too, since documents of other
+// kinds (own entry invoices, internal controls) share the numbers.
 bool CompraDestaEntrada(const ProdutoCompra& p, const CabecalhoEntrada& cab);
 
 // The snapshot: from the item of this entry that holds it (the product's
@@ -134,7 +130,5 @@ bool EstornarCustoItem(ProdutoCompra& p, const ItemEntrada& gravado, const SomaI
 // The product's columns given back from the item's snapshot.
 void RestaurarRetrato(ProdutoCompra& p, const ItemEntrada& item);
 
-// Last and average cost less the credited ICMS share.
-void ReduzirCreditoIcms(ProdutoCompra& p, double percentual);
 
 } // namespace custo_entrada

@@ -16,6 +16,8 @@
 #include "services/parsis.h"
 #include "services/repeticao.h"
 
+#include <QComboBox>
+#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -84,6 +86,17 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     edtbase_cofins_item = campo(this, "edtbase_cofins_item", 80);
     edtvalor_cofins_item = campo(this, "edtvalor_cofins_item", 80);
     edtplano_contas_item = campo(this, "edtplano_contas_item", 120, true);
+    edtcentro_custo_item = campo(this, "edtcentro_custo_item", 70);
+    edtdescricao_centro_custo_item = new QLabel(this);
+    edtdescricao_centro_custo_item->setObjectName(QStringLiteral("edtdescricao_centro_custo_item"));
+    cbmovimenta_estoque = new QComboBox(this);
+    cbmovimenta_estoque->setObjectName(QStringLiteral("cbmovimenta_estoque"));
+    cbmovimenta_estoque->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    cbindicador_periodo_apuracao_ipi = new QComboBox(this);
+    cbindicador_periodo_apuracao_ipi->setObjectName(QStringLiteral("cbindicador_periodo_apuracao_ipi"));
+    cbindicador_periodo_apuracao_ipi->addItems({QString(), QStringLiteral("Mensal"), QStringLiteral("Decendial")});
+    for (QComboBox* cb : {cbmovimenta_estoque, cbindicador_periodo_apuracao_ipi})
+        cb->setEnabled(false);
     edtpercentual_lucro = campo(this, "edtpercentual_lucro", 60);
     edtpreco_venda = campo(this, "edtpreco_venda", 80);
     edtnumero_pedido = campo(this, "edtnumero_pedido", 80);
@@ -134,16 +147,37 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     linhaImposto(2, "CST ICMS", edttributo_icms_item, edticms_item, edtbase_icms_item, edtvalor_icms_item);
     rotulo("Despesa Rateada", 2, 8);
     g->addWidget(edtvalor_despesa_rateada, 2, 9);
+    rotulo("Mov. Estoque", 2, 10);
+    g->addWidget(cbmovimenta_estoque, 2, 11);
     linhaImposto(3, "CST IPI", edttributo_ipi_item, edtipi_item, edtbase_ipi_item, edtvalor_ipi_item);
     rotulo("Plano Contas", 3, 8);
     g->addWidget(edtplano_contas_item, 3, 9, 1, 2);
+    rotulo("Apuração IPI", 3, 11);
+    g->addWidget(cbindicador_periodo_apuracao_ipi, 3, 12);
     linhaImposto(4, "ICMS ST", nullptr, edtsubstituicao_item, edtbase_substituicao_item, edtvalor_substituicao_item);
-    rotulo("% Lucro", 4, 8);
+    lbpercentual_lucro = new QLabel(QStringLiteral("% Lucro"), this);
+    g->addWidget(lbpercentual_lucro, 4, 8);
     g->addWidget(edtpercentual_lucro, 4, 9);
-    rotulo("Preço Venda", 4, 10);
+    lbpreco_venda = new QLabel(QStringLiteral("Preço Venda"), this);
+    g->addWidget(lbpreco_venda, 4, 10);
     g->addWidget(edtpreco_venda, 4, 11);
     linhaImposto(5, "PIS", nullptr, edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item);
     linhaImposto(6, "COFINS", nullptr, edtaliquota_cofins_item, edtbase_cofins_item, edtvalor_cofins_item);
+    lbcentro_custo_item = new QLabel(QStringLiteral("Centro Custo"), this);
+    g->addWidget(lbcentro_custo_item, 7, 0);
+    g->addWidget(edtcentro_custo_item, 7, 1);
+    g->addWidget(edtdescricao_centro_custo_item, 7, 2, 1, 5);
+    // The company decides whether items carry a cost centre and a sales price.
+    {
+        const Parsis& p = ParsisEmpresaAtual();
+        for (QWidget* w : std::initializer_list<QWidget*>{lbcentro_custo_item, edtcentro_custo_item,
+                                                          edtdescricao_centro_custo_item})
+            w->setVisible(p.USA_CENTRO_CUSTO_IT_ENTRADA());
+        edtcentro_custo_item->setEnabled(p.USA_CENTRO_CUSTO_IT_ENTRADA());
+        for (QWidget* w : std::initializer_list<QWidget*>{lbpercentual_lucro, edtpercentual_lucro, lbpreco_venda,
+                                                          edtpreco_venda})
+            w->setVisible(p.ATUALIZA_PRECO_NOTA_COMPRA());
+    }
 
     auto* botoes = new QHBoxLayout;
     // Their Alt letters differ from the screen's own buttons beside them.
@@ -198,7 +232,9 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
         definir(edtpercentual_lucro, regras_item_entrada::PercentualLucro(num(edtpreco_venda), num(edtvalor_item)));
     });
     connect(edtnatureza_operacao_item, &QLineEdit::editingFinished, this,
-            [this] { aplicarNatureza(edtnatureza_operacao_item->text().trimmed(), true); });
+            [this] { saiuNatureza(); });
+    connect(edtplano_contas_item, &QLineEdit::editingFinished, this, [this] { saiuPlanoContas(); });
+    connect(edtcentro_custo_item, &QLineEdit::editingFinished, this, [this] { saiuCentroCusto(); });
     // F4: the lookup of a code field; F3: the register of its table.
     pesquisas_ = {
         {edtmateria_prima_item, "Tfrmcons_materia_prima", "IDXDESCRICAO_MATERIA_PRIMA", "IDXREFERENCIA_MATERIA_PRIMA",
@@ -212,6 +248,8 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
          true},
         {edtplano_contas_item, "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS", "", "s", "Tfrmcad_plano_contas",
          20, true},
+        {edtcentro_custo_item, "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "", "n", "Tfrmcad_centro_custo", 0,
+         true},
     };
     for (const PesquisaCampo& p : pesquisas_)
         p.campo->installEventFilter(this);
@@ -377,6 +415,11 @@ void EditorItensEntrada::preencher(const QVariantMap& i)
     n(edtbase_cofins_item, "BASE_COFINS", 2);
     n(edtvalor_cofins_item, "VALOR_COFINS", 2);
     edtplano_contas_item->setText(i.value("PLANO_CONTAS").toString());
+    edtcentro_custo_item->setText(i.value("CENTRO_CUSTO").toInt() > 0 ? i.value("CENTRO_CUSTO").toString() : QString());
+    edtdescricao_centro_custo_item->clear();
+    cbmovimenta_estoque->setCurrentIndex(i.value("MOVIMENTA_ESTOQUE").toString() == QLatin1String("2") ? 0 : 1);
+    cbindicador_periodo_apuracao_ipi->setCurrentIndex(
+        std::max(0, cbindicador_periodo_apuracao_ipi->findText(i.value("INDICADOR_PERIODO_APURACAO_IPI").toString())));
     n(edtpercentual_lucro, "PERCENTUAL_LUCRO", 2);
     n(edtpreco_venda, "PRECO_VENDA", 2);
     edtnumero_pedido->setText(i.value("NUMERO_PEDIDO").toString());
@@ -398,11 +441,14 @@ void EditorItensEntrada::carregar(int seq)
     preencher(i);
     if (!i.isEmpty()) {
         db::Transaction tr(banco_, Parametros());
-        db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, "
+                                       "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
         q.setString("C", i.value("NATUREZA_OPERACAO").toString());
         q.open();
         edtdescricao_natureza_operacao_item->setText(q.isEmpty() ? QString() : q.field(0).asString());
+        const auto dois = [&](int c) { return !q.isEmpty() && q.field(c).asString() == QLatin1String("2"); };
+        habilitarPisCofins(dois(1) || dois(3), dois(2) || dois(3));
         tr.commit();
     }
 }
@@ -441,6 +487,9 @@ QVariantMap EditorItensEntrada::valores() const
     n("BASE_COFINS", edtbase_cofins_item);
     n("VALOR_COFINS", edtvalor_cofins_item);
     t("PLANO_CONTAS", edtplano_contas_item);
+    const int centroCusto = edtcentro_custo_item->text().trimmed().toInt();
+    i.insert("CENTRO_CUSTO", centroCusto > 0 ? QVariant(centroCusto) : QVariant());
+    i.insert("INDICADOR_PERIODO_APURACAO_IPI", cbindicador_periodo_apuracao_ipi->currentText());
     n("PERCENTUAL_LUCRO", edtpercentual_lucro);
     n("PRECO_VENDA", edtpreco_venda);
     i.insert("TRIBUTO_PIS", tributoPis_);
@@ -492,8 +541,8 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
 {
     db::Transaction tr(banco_, Parametros());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TRIBUTO, TRIBUTO_IPI, TRIBUTO_PIS, TRIBUTO_COFINS, "
-                                   "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS FROM NATUREZA_OPERACAO WHERE "
-                                   "EMPRESA = :E AND CADASTRO = :C"));
+                                   "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, MOVIMENTA_ESTOQUE, "
+                                   "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt("E", EmpresaAtual);
     q.setString("C", codigo);
     q.open();
@@ -502,7 +551,10 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
         tr.commit();
         return;
     }
+    habilitarPisCofins(q.field(5).asString() == QLatin1String("2") || q.field(8).asString() == QLatin1String("2"),
+                       q.field(6).asString() == QLatin1String("2") || q.field(8).asString() == QLatin1String("2"));
     edtdescricao_natureza_operacao_item->setText(q.field(0).asString());
+    cbmovimenta_estoque->setCurrentIndex(q.field(7).asString() == QLatin1String("2") ? 0 : 1);
     edttributo_icms_item->setText(q.field(1).asString());
     edttributo_ipi_item->setText(q.field(2).asString());
     tributoPis_ = q.field(3).asString();
@@ -514,6 +566,54 @@ void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofin
         recalcularValores();
     }
     tr.commit();
+}
+
+// The PIS and COFINS fields are typed only where the nature gives their
+// credit or bears them.
+void EditorItensEntrada::habilitarPisCofins(bool pis, bool cofins)
+{
+    for (QLineEdit* e : {edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item})
+        e->setEnabled(pis);
+    for (QLineEdit* e : {edtaliquota_cofins_item, edtbase_cofins_item, edtvalor_cofins_item})
+        e->setEnabled(cofins);
+}
+
+// A typed nature must exist and fit the supplier's state; refused, the nature,
+// its codes and the PIS/COFINS amounts are emptied.
+void EditorItensEntrada::saiuNatureza()
+{
+    const QString codigo = edtnatureza_operacao_item->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    bool existe = false;
+    {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setString("C", codigo);
+        q.open();
+        existe = !q.isEmpty();
+        tr.commit();
+    }
+    QString recusa;
+    if (existe) {
+        const CabecalhoItem c = lerCabecalho();
+        recusa = ValidarNaturezaEstado(codigo, c.nomeFornecedor, c.estadoFornecedor, ParsisEmpresaAtual().ESTADO());
+        if (!recusa.isEmpty())
+            MensagemAtencao(recusa);
+    }
+    if (existe && recusa.isEmpty()) {
+        aplicarNatureza(codigo, true);
+        return;
+    }
+    for (QLineEdit* e : {edtnatureza_operacao_item, edttributo_icms_item, edttributo_ipi_item})
+        e->clear();
+    edtdescricao_natureza_operacao_item->clear();
+    tributoPis_.clear();
+    tributoCofins_.clear();
+    for (QLineEdit* e : {edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item, edtaliquota_cofins_item,
+                         edtbase_cofins_item, edtvalor_cofins_item})
+        definir(e, 0);
 }
 
 void EditorItensEntrada::saiuMaterial()
@@ -564,6 +664,51 @@ void EditorItensEntrada::saiuMaterial()
     definir(edtpreco_venda, preco);
 }
 
+// Only an analytic account is taken; an unknown one is emptied.
+void EditorItensEntrada::saiuPlanoContas()
+{
+    const QString codigo = edtplano_contas_item->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    db::Transaction tr(banco_, Parametros());
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", EmpresaAtual);
+    q.setString("C", codigo);
+    q.open();
+    const bool existe = !q.isEmpty();
+    const QString descricao = existe ? q.field(0).asString() : QString();
+    const QString tipo = existe ? q.field(1).asString() : QString();
+    tr.commit();
+    if (!existe) {
+        edtplano_contas_item->clear();
+        return;
+    }
+    if (tipo != QStringLiteral("Analítico")) {
+        MensagemAtencao(MensagemContaNaoAnalitica(codigo, descricao, tipo));
+        edtplano_contas_item->clear();
+    }
+}
+
+void EditorItensEntrada::saiuCentroCusto()
+{
+    const int codigo = edtcentro_custo_item->text().trimmed().toInt();
+    QString descricao;
+    if (codigo > 0) {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", codigo);
+        q.open();
+        if (!q.isEmpty())
+            descricao = q.field(0).asString();
+        else if (!edtcentro_custo_item->text().trimmed().isEmpty())
+            edtcentro_custo_item->clear();
+        tr.commit();
+    } else
+        edtcentro_custo_item->clear();
+    edtdescricao_centro_custo_item->setText(descricao);
+}
+
 bool EditorItensEntrada::editavel() const { return !lig_.editavel || lig_.editavel(); }
 
 // The entry reloaded must exist and not be closed ("Lançada" on another station too).
@@ -571,13 +716,23 @@ bool EditorItensEntrada::podeAlterar(const CabecalhoItem& c)
 {
     if (!c.existe) {
         MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        if (lig_.semCabecalho)
+            lig_.semCabecalho();
         return false;
     }
     if (c.status == nota_compra::Lancada) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
+        recusarNotaLancada(c.status);
         return false;
     }
     return true;
+}
+
+void EditorItensEntrada::recusarNotaLancada(const QString& status)
+{
+    MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(status));
+    carregar(seq_);
+    if (lig_.notaLancada)
+        lig_.notaLancada();
 }
 
 void EditorItensEntrada::btnnovo_itemClick()
@@ -590,7 +745,8 @@ void EditorItensEntrada::btnnovo_itemClick()
     seq_ = 0;
     preencher({{"NATUREZA_OPERACAO", c.natureza}, {"PLANO_CONTAS", c.planoContas}, {"ICMS", 0.0},
                {"BASE_ICMS", 0.0}, {"VALOR_ICMS", 0.0}, {"IPI", 0.0}, {"BASE_IPI", 0.0}, {"VALOR_IPI", 0.0},
-               {"SUBSTITUICAO", 0.0}, {"BASE_SUBSTITUICAO", 0.0}, {"VALOR_SUBSTITUICAO", 0.0}});
+               {"SUBSTITUICAO", 0.0}, {"BASE_SUBSTITUICAO", 0.0}, {"VALOR_SUBSTITUICAO", 0.0},
+               {"INDICADOR_PERIODO_APURACAO_IPI", ParsisEmpresaAtual().INDICADOR_PERIODO_APURACAO_IPI()}});
     aplicarNatureza(c.natureza, true);
     edtmateria_prima_item->setFocus();
 }
@@ -608,7 +764,7 @@ bool EditorItensEntrada::btngravar_itemClick()
         return false;
     const CabecalhoItem c = lerCabecalho();
     if (!c.existe) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        podeAlterar(c);
         return false;
     }
     const QVariantMap item = valores();
@@ -705,6 +861,10 @@ bool EditorItensEntrada::btngravar_itemClick()
         }
     };
     for (const Recusa& r : ConferirItem(d)) {
+        if (r.campo == Campo::NumeroNota) {
+            recusarNotaLancada(c.status);
+            return false;
+        }
         if (r.pergunta && Confirmar(r.mensagem))
             continue;
         if (!r.pergunta)
@@ -734,9 +894,30 @@ bool EditorItensEntrada::btngravar_itemClick()
     seq_ = seq;
     if (lig_.aposAlterar)
         lig_.aposAlterar(seq);
+    // An item in the middle of the list: on to the next one.
+    int proximo = 0;
+    {
+        db::Transaction t(banco_, Parametros());
+        db::Query q(t, QStringLiteral("SELECT MIN(SEQ) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ > :S"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("N", lig_.numeroEntrada());
+        q.setInt("S", seq);
+        q.open();
+        proximo = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        t.commit();
+    }
+    if (proximo > 0) {
+        if (lig_.mostrarItem)
+            lig_.mostrarItem(proximo);
+        carregar(proximo);
+        edtmateria_prima_item->setFocus();
+        return true;
+    }
     carregar(seq);
     if (Confirmar(QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?")))
         btnnovo_itemClick();
+    else if (lig_.aposUltimoItem)
+        lig_.aposUltimoItem();
     return true;
 }
 

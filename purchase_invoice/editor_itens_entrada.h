@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,15 @@ public:
         // (telling the reason), true when accepted.
         std::function<bool()> senhaInformada;
         std::function<bool(const QString& motivo)> pedirSenha;
+        // The entry is gone: the screen starts a new one.
+        std::function<void()> semCabecalho;
+        // The entry was closed meanwhile: its pending edits dropped, the
+        // focus on its number.
+        std::function<void()> notaLancada;
+        // Shows a stored item in the grid (and so in the editor).
+        std::function<void(int seq)> mostrarItem;
+        // "Não" after the last item: on to the entry's next step.
+        std::function<void()> aposUltimoItem;
     };
     EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
 
@@ -76,8 +86,16 @@ public:
     QLineEdit* edtbase_cofins_item = nullptr;
     QLineEdit* edtvalor_cofins_item = nullptr;
     QLineEdit* edtplano_contas_item = nullptr;
+    QLabel* lbpercentual_lucro = nullptr;
     QLineEdit* edtpercentual_lucro = nullptr;
+    QLabel* lbpreco_venda = nullptr;
     QLineEdit* edtpreco_venda = nullptr;
+    QLabel* lbcentro_custo_item = nullptr;
+    QLineEdit* edtcentro_custo_item = nullptr;
+    QLabel* edtdescricao_centro_custo_item = nullptr;
+    // Shown only: the nature's stock flag and the IPI period of the item.
+    QComboBox* cbmovimenta_estoque = nullptr;
+    QComboBox* cbindicador_periodo_apuracao_ipi = nullptr;
     QLineEdit* edtnumero_pedido = nullptr;
     QPushButton* btnnumero_pedido = nullptr;
     QPushButton* btnnovo_item = nullptr;
@@ -113,11 +131,16 @@ private:
     };
     CabecalhoItem lerCabecalho();
     bool editavel() const;
-    static bool podeAlterar(const CabecalhoItem& c);
+    bool podeAlterar(const CabecalhoItem& c);
+    void recusarNotaLancada(const QString& status);
     void preencher(const QVariantMap& item);
     QVariantMap valores() const;
     void aplicarNatureza(const QString& codigo, bool comPisCofins);
     void saiuMaterial();
+    void saiuPlanoContas();
+    void saiuNatureza();
+    void habilitarPisCofins(bool pis, bool cofins);
+    void saiuCentroCusto();
     void recalcularValores();
     void conferirValorPedido();
     void recalcularIcms();

@@ -194,7 +194,7 @@ ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const N
 
     etapa("itens");
     {
-        db::Query itens(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE, MOVIMENTA_ESTOQUE FROM IT_ENTRADA "
+        db::Query itens(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE, ESTOQUE_LANCADO FROM IT_ENTRADA "
                                            "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
         itens.setInt("EMPRESA", n.empresa);
         itens.setInt("NUMERO", n.numero);
@@ -204,7 +204,7 @@ ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const N
             lidos << ItemEntradaArmazenado{itens.field("SEQ").asInt(),
                                            itens.field("MATERIA_PRIMA").isNull() ? 0 : itens.field("MATERIA_PRIMA").asInt(),
                                            itens.field("QUANTIDADE").isNull() ? 0.0 : itens.field("QUANTIDADE").asDouble(),
-                                           texto(itens, "MOVIMENTA_ESTOQUE") == QLatin1String("2")};
+                                           texto(itens, "ESTOQUE_LANCADO") == QLatin1String("2")};
         for (const ItemEntradaArmazenado& i : lidos) {
             itens_entrada::EstornarItemEntrada(tr, n.empresa, n.numero, i.seq,
                                                itens_entrada::ParametrosItemEntrada::daEmpresaAtual());

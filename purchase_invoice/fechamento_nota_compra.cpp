@@ -442,7 +442,7 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
 
     db::Query it(tr, QStringLiteral(
                          "SELECT I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.NUMERO_PEDIDO, I.SEQ_PEDIDO, I.ITEM_CONFERIDO, "
-                         "I.BASE_ICMS, I.VALOR_ICMS, I.BASE_IPI, I.VALOR_IPI, I.TOTAL, I.QUANTIDADE, N.GERA_DUPLICATA "
+                         "I.BASE_ICMS, I.VALOR_ICMS, I.BASE_IPI, I.VALOR_IPI, I.TOTAL, I.QUANTIDADE_COMPRA, N.GERA_DUPLICATA "
                          "FROM IT_ENTRADA I LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
                          "I.NATUREZA_OPERACAO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
     it.setInt("EMPRESA", empresa);
@@ -463,7 +463,7 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
         i.baseIpi = num(it, "BASE_IPI");
         i.valorIpi = num(it, "VALOR_IPI");
         i.total = num(it, "TOTAL");
-        i.quantidade = num(it, "QUANTIDADE");
+        i.quantidade = num(it, "QUANTIDADE_COMPRA");
         if (i.numeroPedido > 0 && i.seqPedido > 0)
             numeroPedido = i.numeroPedido; // the last such item wins
         c.itens << i;

@@ -38,7 +38,7 @@ struct Item {
     bool conferido = true;  // ITEM_CONFERIDO other than "1"
     bool geraDuplicata = false; // its nature's GERA_DUPLICATA "2"
     double baseIcms = 0, valorIcms = 0, baseIpi = 0, valorIpi = 0, total = 0;
-    double quantidade = 0;  // stock unit (IT_ENTRADA.QUANTIDADE)
+    double quantidade = 0;  // as invoiced (IT_ENTRADA.QUANTIDADE_COMPRA)
 };
 
 struct Vencimento {

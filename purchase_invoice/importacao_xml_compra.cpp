@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchase_invoice/conversao_cfop_entrada.h"
+#include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "services/funcoes_texto.h"
@@ -11,6 +12,8 @@
 #include "services/parsis.h"
 #include "services/repeticao.h"
 #include "services/globais.h"
+
+#include <stdexcept>
 
 namespace importacao_xml_detalhe {
 
@@ -408,6 +411,15 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
                 vencimentos.emplace_back(v.vencimento, os::roundMoney(v.valor));
         else
             vencimentos.emplace_back(d.emissao.addDays(30), os::roundMoney(d.totalNotaFiscal));
+        // Each instalment counts its days from the date the header's saves
+        // date it from again, so the file's due dates survive them.
+        const QDate emissaoVencimentos = detalhes_entrada::EmissaoNovoVencimento(
+            d.emissao, h.value(QStringLiteral("RECEBIMENTO")).toDate(), ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR());
+        // Each one passes the checks of a due date typed on the screen.
+        for (const auto& [vencimento, valor] : vencimentos)
+            if (const QString recusa = detalhes_entrada::ConferirVencimento(emissaoVencimentos, vencimento, valor);
+                !recusa.isEmpty())
+                throw std::runtime_error(recusa.toStdString());
         int seq = 0;
         for (const auto& [vencimento, valor] : vencimentos) {
             db::Query q(tr, QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, EMISSAO, "
@@ -415,8 +427,8 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
             q.setInt(QStringLiteral("E"), empresa);
             q.setInt(QStringLiteral("N"), numero);
             q.setInt(QStringLiteral("S"), ++seq);
-            q.setInt(QStringLiteral("D"), static_cast<int>(d.emissao.daysTo(vencimento)));
-            q.setDateTime(QStringLiteral("EM"), QDateTime(d.emissao, QTime(0, 0)));
+            q.setInt(QStringLiteral("D"), static_cast<int>(emissaoVencimentos.daysTo(vencimento)));
+            q.setDateTime(QStringLiteral("EM"), QDateTime(emissaoVencimentos, QTime(0, 0)));
             q.setDateTime(QStringLiteral("V"), QDateTime(vencimento, QTime(0, 0)));
             q.setDouble(QStringLiteral("VALOR"), valor);
             q.execute();
@@ -486,7 +498,7 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
             }
             itens_entrada::GravarItemEntrada(tr, empresa, numero, item, parItens);
             if (n == 0)
-                baseIcmsIgual = d.baseIcms == (x.total - x.desconto) + x.despesa;
+                baseIcmsIgual = os::roundMoney(x.baseIcms) == os::roundMoney((x.total - x.desconto) + x.despesa);
         }
         db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET USA_IPI_BASE_ICMS = :U WHERE EMPRESA = :E AND NUMERO = :N"));
         u.setString(QStringLiteral("U"), baseIcmsIgual ? QStringLiteral("1") : QStringLiteral("2"));

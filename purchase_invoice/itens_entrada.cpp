@@ -106,18 +106,19 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero, const Param
 
 struct Natureza {
     bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;
+    QString movimentaEstoque;
 };
 Natureza lerNatureza(db::Transaction& tr, int empresa, const QString& codigo)
 {
-    db::Query q(tr, QStringLiteral("SELECT INCIDE_ICMS, CONTROLA_ESTOQUE, GERA_FATURAMENTO_OPERACIONAL FROM "
-                                   "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    db::Query q(tr, QStringLiteral("SELECT INCIDE_ICMS, CONTROLA_ESTOQUE, GERA_FATURAMENTO_OPERACIONAL, MOVIMENTA_ESTOQUE "
+                                   "FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt("E", empresa);
     q.setString("C", codigo);
     q.open();
     if (q.isEmpty())
         return {};
     const auto dois = [&](int i) { return q.field(i).asString() == QLatin1String("2"); };
-    return {true, dois(0), dois(1), dois(2)};
+    return {true, dois(0), dois(1), dois(2), q.field(3).asString()};
 }
 
 // The product's row, locked; nothing when it does not exist.
@@ -223,9 +224,17 @@ SomaItens somarProduto(const std::vector<QVariantMap>& itens, int produto, int s
     return s;
 }
 
-custo_entrada::ParametrosCusto parametrosCusto(const ParametrosItemEntrada& par)
+// The ICMS credit of the header comes off the last cost each way computes
+// (nature with ICMS, item with a rate), before the average takes it: the
+// stock bought before keeps its own cost.
+custo_entrada::ParametrosCusto parametrosCusto(const ParametrosItemEntrada& par, const Natureza& n, double icms,
+                                               const Cabecalho& h)
 {
-    return {par.simplesNacional, par.alteraPrecoCusto, par.atualizaPrecoVenda, AgoraEstacao().date()};
+    custo_entrada::ParametrosCusto p{par.simplesNacional, par.alteraPrecoCusto, par.atualizaPrecoVenda,
+                                     AgoraEstacao().date()};
+    if (n.incideIcms && icms > 0)
+        p.creditoIcms = h.c.percAprovCreditoIcms;
+    return p;
 }
 
 // The header's running totals: the sums of the stored items.
@@ -262,14 +271,6 @@ void atualizarTotais(db::Transaction& tr, int empresa, int numero)
     q.execute();
 }
 
-// The ICMS credit comes off the costs the ways compute (never off a
-// snapshot given back).
-void reduzirCredito(ProdutoCompra& p, const Natureza& n, const ItemEntrada& i, const Cabecalho& h)
-{
-    if (n.incideIcms && i.icms > 0)
-        custo_entrada::ReduzirCreditoIcms(p, h.c.percAprovCreditoIcms);
-}
-
 // Cost data the stored row posted are taken back (the product's purchase
 // still names this entry); then its stock.
 void estornar(db::Transaction& tr, int empresa, const Cabecalho& h, const QVariantMap& gravado,
@@ -277,14 +278,13 @@ void estornar(db::Transaction& tr, int empresa, const Cabecalho& h, const QVaria
 {
     const int produto = gravado.value("MATERIA_PRIMA").toInt();
     const Natureza n = lerNatureza(tr, empresa, txt(gravado, "NATUREZA_OPERACAO"));
-    if (auto p = travarProduto(tr, empresa, produto); p && custo_entrada::CompraDestaEntrada(*p, h.c.numero)) {
+    if (auto p = travarProduto(tr, empresa, produto); p && custo_entrada::CompraDestaEntrada(*p, h.c)) {
         const ItemEntrada g = paraRegra(gravado, 1);
         const SomaItens outros = somarProduto(itensDaEntrada(tr, empresa, h.c.numero, produto), produto, g.seq);
-        if (custo_entrada::EstornarCustoItem(*p, g, outros, h.c, parametrosCusto(par)))
-            reduzirCredito(*p, n, g, h);
+        custo_entrada::EstornarCustoItem(*p, g, outros, h.c, parametrosCusto(par, n, g.icms, h));
         gravarProduto(tr, empresa, *p);
     }
-    const double lancada = txt(gravado, "MOVIMENTA_ESTOQUE") == QLatin1String("2") ? num(gravado, "QUANTIDADE") : 0;
+    const double lancada = txt(gravado, "ESTOQUE_LANCADO") == QLatin1String("2") ? num(gravado, "QUANTIDADE") : 0;
     if (produto > 0 && lancada > 0)
         EstornarEntradaEstoque(tr, produto, HistoricoEstoque, lancada, AgoraEstacao());
 }
@@ -408,28 +408,30 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
         }
         const bool movimenta = produtoExiste && valido && h.operacional && n.controlaEstoque;
         const double lancadaAntes =
-            txt(anterior, "MOVIMENTA_ESTOQUE") == QLatin1String("2") ? num(anterior, "QUANTIDADE") : 0;
+            txt(anterior, "ESTOQUE_LANCADO") == QLatin1String("2") ? num(anterior, "QUANTIDADE") : 0;
         const QDateTime agora = AgoraEstacao();
         if (movimenta)
             LancarEntradaEstoque(tr, produto, lancadaAntes > 0 ? produtoAnterior : 0, HistoricoEstoque, q,
                                  lancadaAntes > 0 ? lancadaAntes : 0, agora);
         else if (lancadaAntes > 0 && produtoAnterior > 0)
             EstornarEntradaEstoque(tr, produtoAnterior, HistoricoEstoque, lancadaAntes, agora);
-        item.insert("MOVIMENTA_ESTOQUE", movimenta ? QStringLiteral("2") : QStringLiteral("1"));
+        item.insert("ESTOQUE_LANCADO", movimenta ? QStringLiteral("2") : QStringLiteral("1"));
+        // The fiscal books report the nature's own flag, whatever was posted.
+        item.insert("MOVIMENTA_ESTOQUE", n.existe ? QVariant(n.movimentaEstoque) : QVariant());
 
         const bool custos = h.operacional && n.geraFaturamento && !h.situacaoEspecial;
-        const custo_entrada::ParametrosCusto pc = parametrosCusto(par);
+        const custo_entrada::ParametrosCusto pc = parametrosCusto(par, n, num(item, "ICMS"), h);
 
         // A product the item no longer carries.
         const bool substituido = produtoAnterior > 0 && produtoAnterior != produto;
         if (substituido && custos) {
             if (auto pa = travarProduto(tr, empresa, produtoAnterior);
-                pa && custo_entrada::CompraDestaEntrada(*pa, numero)) {
+                pa && custo_entrada::CompraDestaEntrada(*pa, h.c)) {
                 const ItemEntrada ant = paraRegra(anterior, FatorConversaoItem(tr, empresa, produtoAnterior,
                                                                                h.c.fornecedor, txt(anterior, "UNIDADE")));
-                if (custo_entrada::LiberarProdutoSubstituido(*pa, ant, somarProduto(itensDaEntrada(tr, empresa, numero, produtoAnterior), produtoAnterior, seq), h.c,
-                                                             pc))
-                    reduzirCredito(*pa, n, paraRegra(item, fator), h);
+                custo_entrada::LiberarProdutoSubstituido(
+                    *pa, ant, somarProduto(itensDaEntrada(tr, empresa, numero, produtoAnterior), produtoAnterior, seq),
+                    h.c, pc);
                 gravarProduto(tr, empresa, *pa);
             }
         }
@@ -496,7 +498,6 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
                          num(anterior, "VALOR_PIS") + num(anterior, "VALOR_COFINS")};
                 custo_entrada::AtualizarIncremental(*p, regra, a, h.c, pc);
             }
-            reduzirCredito(*p, n, regra, h);
             gravarProduto(tr, empresa, *p);
         }
         seqGravado = seq;

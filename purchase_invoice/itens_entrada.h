@@ -48,7 +48,8 @@ double FatorConversaoItem(db::Transaction& tr, int empresa, int produto, int for
 
 // Stores an item: `item` holds the IT_ENTRADA columns the editor sets (SEQ 0
 // or absent for a new item). QUANTIDADE, VALOR, DESCONTO_TOTAL,
-// VALOR_APROV_CREDITO_ICMS, MOVIMENTA_ESTOQUE (whether stock was posted) and
+// VALOR_APROV_CREDITO_ICMS, ESTOQUE_LANCADO (whether stock was posted),
+// MOVIMENTA_ESTOQUE (the nature's flag) and
 // the PRO_ snapshot are derived here. Returns the stored SEQ. Refusals:
 // ErroItemEntrada; a product held by another station past the deadline:
 // ErroRegistroEmUso or the silent abort of the stock posting.

@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "services/parsis.h"
 
 namespace pedidos_entrada {
 
@@ -79,6 +80,7 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
                          {"NUMERO_PEDIDO", QString::number(e.numero)},
                          {"SEQ_PEDIDO", e.seq},
                          {"ITEM_CONFERIDO", QStringLiteral("1")},
+                         {"INDICADOR_PERIODO_APURACAO_IPI", ParsisEmpresaAtual().INDICADOR_PERIODO_APURACAO_IPI()},
                          {"ICMS", 0.0},
                          {"BASE_ICMS", 0.0},
                          {"VALOR_ICMS", 0.0},

@@ -118,7 +118,8 @@ SituacaoExclusaoPagar SituacaoExclusaoRegistro(db::Transaction& tr, int numero)
         s.recusa = MensagemRegistroNaoDefinido;
         return s;
     }
-    return SituacaoExclusaoTitulosPagar(tr, TitulosRegistro(tr, *doc), true);
+    // Received cheques passed on to the supplier stay where they went.
+    return SituacaoExclusaoTitulosPagar(tr, TitulosRegistro(tr, *doc), true, true);
 }
 
 QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero)
@@ -134,7 +135,7 @@ QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero)
     if (!doc)
         throw ErroPagar(MensagemRegistroNaoDefinido);
     excluirRegistro(tr, QStringLiteral("IT_REGISTRO_ENTRADA"), numero);
-    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, TitulosRegistro(tr, *doc), true);
+    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, TitulosRegistro(tr, *doc), true, true);
     excluirRegistro(tr, QStringLiteral("REGISTRO_ENTRADA"), numero);
     logs << RegistroLogPagar{QStringLiteral("( %1 )").arg(numero), QStringLiteral("Exclusão"),
                              QStringLiteral("%1 ( %2 )").arg(NomeFornecedorPagar(tr, doc->fornecedor)).arg(doc->fornecedor)};

@@ -157,7 +157,7 @@ std::vector<Recusa> ConferirItem(const DadosItem& d)
                     recusa(QStringLiteral("Valor da ST não Informado. Verifique..."), Campo::ValorSt);
             }
             const QString m = ValidarIcmsNotaCompra(d.natureza, d.creditoIcms, d.tributoIcms.trimmed(), d.icms,
-                                                    d.baseIcms, d.valorIcms, d.total);
+                                                    d.baseIcms, d.valorIcms, d.total, false);
             if (!m.isEmpty())
                 recusa(m, Campo::TributoIcms);
         }

@@ -193,7 +193,7 @@ bool ValidarChaveAcesso(const CabecalhoChaveCompra& c, const std::function<void(
 // ---- ICMS of freight and utility bills -----------------------------------
 
 QString ValidarIcmsNotaCompra(const QString& natureza, bool naturezaDaCredito, const QString& tributoIcms,
-                              double aliquota, double base, double valor, double total)
+                              double aliquota, double base, double valor, double total, bool cst10ComIcms)
 {
     const QString cst = tributoIcms.mid(1, 2);
     const bool tributada = cst == QLatin1String("00") || cst == QLatin1String("10") || cst == QLatin1String("20")
@@ -206,6 +206,8 @@ QString ValidarIcmsNotaCompra(const QString& natureza, bool naturezaDaCredito, c
             .arg(natureza, tributoIcms);
     }
     const QString invalido = QStringLiteral("Tributo do ICMS Inválido. Verifique...");
+    if (cst == QLatin1String("10") && !cst10ComIcms)
+        return {};
     if (tributada) {
         if (!(aliquota > 0 && base > 0 && valor > 0))
             return invalido;
@@ -292,9 +294,7 @@ std::optional<RecusaNotaCompra> ConferirGravacaoNotaCompra(const CabecalhoNotaCo
         const QString tipo = pc ? pc->second : QString();
         if (tipo != QStringLiteral("Analítico"))
             return recusar(QStringLiteral("PLANO_CONTAS"),
-                           QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
-                                          "Contas do Tipo Analítico. Verifique...")
-                               .arg(c.planoContas, pc ? pc->first : QString(), tipo));
+                           MensagemContaNaoAnalitica(c.planoContas, pc ? pc->first : QString(), tipo));
         return std::nullopt;
     };
     const auto centro = [&]() -> std::optional<RecusaNotaCompra> {
@@ -486,4 +486,11 @@ QString RotuloChaveAcesso(const QString& modelo)
     if (m == QLatin1String("57"))
         return QStringLiteral("Chave de Acesso da CTe");
     return {};
+}
+
+QString MensagemContaNaoAnalitica(const QString& codigo, const QString& descricao, const QString& tipo)
+{
+    return QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de Contas do Tipo "
+                          "Analítico. Verifique...")
+        .arg(codigo, descricao, tipo);
 }

@@ -63,10 +63,12 @@ struct CabecalhoChaveCompra {
 bool ValidarChaveAcesso(const CabecalhoChaveCompra& c, const std::function<void(const QString&)>& avisar,
                         const std::function<bool(const QString&)>& confirmar);
 
-// The ICMS of a freight, electricity or telephone bill against its nature;
-// the message of a refusal, empty when it passes.
+// The ICMS of a freight, electricity or telephone bill (or of an item)
+// against its nature; the message of a refusal, empty when it passes. An
+// item's situation "10" needs no own ICMS under a credit nature: its ST is
+// checked apart (cst10ComIcms false).
 QString ValidarIcmsNotaCompra(const QString& natureza, bool naturezaDaCredito, const QString& tributoIcms,
-                              double aliquota, double base, double valor, double total);
+                              double aliquota, double base, double valor, double total, bool cst10ComIcms = true);
 
 // The header as the save checks it (the values shown on the screen).
 struct CabecalhoNotaCompra {
@@ -161,6 +163,9 @@ ConferenciaData ConferirRecebimentoNotaCompra(const QDate& recebimento, const QD
 // The pending-entries message of the opening (numbers in ascending order);
 // empty when there are none.
 QString MensagemNotasPendentes(const QList<int>& numeros);
+
+// The refusal of an account that is not "Analítico" (header, item, split).
+QString MensagemContaNaoAnalitica(const QString& codigo, const QString& descricao, const QString& tipo);
 
 // What the entry screen shows for a kind of document (and, for a freight
 // bill, the kind of the transported invoice) under the company's switches.

@@ -87,6 +87,19 @@ Tfrmcons_nota_fiscal_compra_pedidos_pendentes::Tfrmcons_nota_fiscal_compra_pedid
     dbgrid->setColumnWidth(2, 330);
     // "Tipo Baixa": "Parcial" when so typed (or "p"), else "Integral"; always "Integral" under the integral billing.
     connect(dbgrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        // A quantity beyond the order's tolerance goes back to 0 as it is typed.
+        if (it->column() == ColunaAFaturar && it->row() < itens_.size()) {
+            const Linha& l = itens_[it->row()];
+            if (!pedidos_entrada::QuantidadeAFaturarAceita(l.pedido, l.faturado, os::parseNumber(it->text()),
+                                                            ParsisEmpresaAtual().PERC_QUANTIDADE_PEDIDO_COMPRA())) {
+                {
+                    QSignalBlocker b(dbgrid);
+                    it->setText(os::formatNumber(0, 3));
+                }
+                MensagemAtencao(pedidos_entrada::MensagemQuantidadeAFaturar);
+            }
+            return;
+        }
         if (it->column() != ColunaTipoBaixa)
             return;
         const QString t = it->text().trimmed();

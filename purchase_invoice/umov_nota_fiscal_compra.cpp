@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
 #include "purchase_invoice/campos_entrada.h"
+#include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
@@ -104,9 +105,14 @@ const QStringList ColunasGravadas = {
     "NUMERO_LANCAMENTO_NOTA_ENTRADA", "STATUS_CONHECIMENTO_FRETE", "NUMERO_CONHECIMENTO_FRETE", "CIDADE_INICIO_CTE",
     "NOME_CIDADE_INICIO_CTE", "ESTADO_INICIO_CTE", "CIDADE_FIM_CTE", "NOME_CIDADE_FIM_CTE", "ESTADO_FIM_CTE"};
 
-DeclaracaoCadastro declaracaoNotaCompra()
+// somenteFornecedor: the supplier the stepping keys stay within (0: all).
+DeclaracaoCadastro declaracaoNotaCompra(std::function<int()> somenteFornecedor)
 {
     DeclaracaoCadastro d;
+    d.condicaoPassos = QStringLiteral("CAST(:FORNECEDOR_PASSOS AS INTEGER) <= 0 OR FORNECEDOR = :FORNECEDOR_PASSOS");
+    d.vincularPassos = [somenteFornecedor](db::Query& q) {
+        q.setInt(QStringLiteral("FORNECEDOR_PASSOS"), somenteFornecedor());
+    };
     d.tabela = QStringLiteral("ENTRADA");
     d.chave = QStringLiteral("NUMERO");
     d.descricao = QStringLiteral("NOME_FORNECEDOR");
@@ -151,7 +157,9 @@ CampoReferencia referencia(const CampoCodificado& c)
 
 Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     : TfrmCadastroBase(TelaNotaCompra, QStringLiteral("Lançamento da Nota Fiscal de Entrada..."),
-                       declaracaoNotaCompra(), parent)
+                       // Opened read-only on one supplier's entry: steps stay among that supplier's.
+                       declaracaoNotaCompra([this] { return !Editavel && FornecedorAtual > 0 ? FornecedorAtual : 0; }),
+                       parent)
 {
     Hoje = AgoraEstacao().date();
     edtnumero = edtCadastro;
@@ -231,18 +239,29 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     lbtotal_produto_lancado->setAlignment(Qt::AlignRight);
     itens->layout()->addWidget(lbtotal_produto_lancado);
     // The item editor below the grid, on the row chosen in it.
-    editorItens = new EditorItensEntrada(
-        trquery1->database(),
-        {[this] { return inteiro("NUMERO"); }, [this] { return Editavel; },
-         [this](int) {
-             // The header's running totals changed with the item: shown again.
-             const int numero = inteiro("NUMERO");
-             carregar(numero);
-             pgcnota_fiscal->setCurrentWidget(tsitens);
-         },
-         [this] { return SenhaAdministradorInformada; },
-         [this](const QString& motivo) { return PedirSenhaAdministrador(motivo); }},
-        itens);
+    EditorItensEntrada::Ligacoes ligacoes{[this] { return inteiro("NUMERO"); }, [this] { return Editavel; },
+                                          [this](int) {
+                                              // The header's running totals changed with the item: shown again.
+                                              const int numero = inteiro("NUMERO");
+                                              carregar(numero);
+                                              pgcnota_fiscal->setCurrentWidget(tsitens);
+                                          },
+                                          [this] { return SenhaAdministradorInformada; },
+                                          [this](const QString& motivo) { return PedirSenhaAdministrador(motivo); }};
+    ligacoes.semCabecalho = [this] { limpar(); };
+    ligacoes.notaLancada = [this] {
+        carregar(inteiro("NUMERO"));
+        focar(edtnumero);
+    };
+    ligacoes.mostrarItem = [this](int seq) {
+        for (int r = 0; r < dbitens->model()->rowCount(); ++r)
+            if (dbitens->model()->index(r, 0).data().toInt() == seq) {
+                dbitens->setCurrentIndex(dbitens->model()->index(r, 1));
+                return;
+            }
+    };
+    ligacoes.aposUltimoItem = [this] { aposUltimoItem(); };
+    editorItens = new EditorItensEntrada(trquery1->database(), std::move(ligacoes), itens);
     itens->layout()->addWidget(editorItens);
     connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
@@ -449,7 +468,9 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
                       false, edtcnpj_cpf_fornecedor});
     // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
-        const QString formatado = CnpjCpfFornecedorDigitado(t, false);
+        // Leaving through "Limpar" or "Sair" checks nothing.
+        QWidget* foco = QApplication::focusWidget();
+        const QString formatado = CnpjCpfFornecedorDigitado(t, foco && (foco == btnlimpar || foco == btnSair));
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
                                               ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -844,9 +865,56 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
     raiz->addStretch(1);
     adicionarEm(form);
     CampoReferencia conta = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas"));
+    conta.filtro.tipo = QStringLiteral("Despesa");
+    conta.avisaCodigoInexistente = false;
+    // After a cost centre only the last digits of its expense account are
+    // typed. A whole code (a stored account passed through) stays as it is.
+    conta.codigoDigitado = [this](const QString& digitado) {
+        if (contaDespesaCentroCusto_.trimmed().isEmpty() || ExtrairDigitos(digitado).size() >= 11)
+            return digitado;
+        return detalhes_entrada::FormatarPlanoContas(contaDespesaCentroCusto_ + digitado);
+    };
+    const auto somenteAnalitica = [this](const QVariant& codigo) {
+        if (codigo.isNull() || codigo.toString().trimmed().isEmpty())
+            return;
+        db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setString(QStringLiteral("C"), codigo.toString());
+        q.open();
+        if (q.isEmpty() || q.field(1).asString() == QStringLiteral("Analítico"))
+            return;
+        MensagemAtencao(MensagemContaNaoAnalitica(codigo.toString(), q.field(0).asString(), q.field(1).asString()));
+        if (!query1->isEditing())
+            query1->edit();
+        query1->field(QStringLiteral("PLANO_CONTAS")).setNull();
+        edtplano_contas->setDescriptionText(QString());
+    };
+    conta.aoSair = somenteAnalitica;
+    conta.aoEscolher = somenteAnalitica;
     edtplano_contas = adicionarPlanoContas(conta);
     edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
-    edtcentro_custo = adicionarReferencia(referencia({cadastros::centroCusto, "CENTRO_CUSTO", "Centro de Custo", false, false}));
+    CampoReferencia centro = referencia({cadastros::centroCusto, "CENTRO_CUSTO", "Centro de Custo", false, false});
+    // The cost centre found gives the prefix of the expense account; a typed
+    // one not found keeps the last prefix, one chosen and gone clears it.
+    const auto prefixo = [this](const QVariant& codigo, bool escolhido) {
+        if (codigo.isNull() || codigo.toInt() == 0) {
+            if (escolhido)
+                contaDespesaCentroCusto_.clear();
+            return;
+        }
+        db::Query q(*trquery1, QStringLiteral("SELECT CODIGO_PLANO_CONTA_DESPESA FROM CENTRO_CUSTO WHERE EMPRESA = :E AND "
+                                              "CADASTRO = :C"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("C"), codigo.toInt());
+        q.open();
+        if (!q.isEmpty())
+            contaDespesaCentroCusto_ = q.field(0).isNull() ? QString() : q.field(0).asString();
+        else if (escolhido)
+            contaDespesaCentroCusto_.clear();
+    };
+    centro.aoSair = [prefixo](const QVariant& codigo) { prefixo(codigo, false); };
+    centro.aoEscolher = [prefixo](const QVariant& codigo) { prefixo(codigo, true); };
+    edtcentro_custo = adicionarReferencia(centro);
     edtcentro_custo->setObjectName(QStringLiteral("edtcentro_custo"));
     edtsituacao_titulo =
         adicionarReferencia(referencia({cadastros::situacaoTitulo, "SITUACAO_TITULO", "Situação do Título", true, true}));

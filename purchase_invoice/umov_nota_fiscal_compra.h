@@ -239,6 +239,9 @@ private:
     void montarRateio(QWidget* pagina);
     void montarLegislacao(QWidget* pagina);
     void sairDosDetalhes(bool pelosVencimentos);
+    // "Não" after the last item is stored: the referenced documents an item's
+    // nature asks for, the additional data of the fiscal books, or "Fechar".
+    void aposUltimoItem();
     bool gravarAntesDosDetalhes();
     void reabrirLegislacao();
     void mostrarLegislacao(int codigo, bool conferirTipo);

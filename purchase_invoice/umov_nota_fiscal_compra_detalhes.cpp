@@ -218,8 +218,34 @@ void Tfrmmov_nota_fiscal_compra::sairDosDetalhes(bool pelosVencimentos)
         pgcnota_fiscal->setCurrentWidget(tsadicionais);
         edtobservacao_lancamento_fiscal->codeEdit()->setFocus();
     } else {
-        btnGravar->setFocus();
+        btnfechar->setFocus();
     }
+}
+
+void Tfrmmov_nota_fiscal_compra::aposUltimoItem()
+{
+    const bool livros = ParsisEmpresaAtual().ativo(parsis::Coluna::GERA_SPED_FISCAL);
+    const QString tipo = rgtipo_nota_fiscal->currentValue();
+    if (tipo == nota_compra::Compra && livros) {
+        db::Query q(*trquery1, QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM IT_ENTRADA I JOIN "
+                                              "NATUREZA_OPERACAO N ON N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
+                                              "I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E AND I.NUMERO = :N AND "
+                                              "N.USA_NOTA_FISCAL_REFERENCIADA = '2')"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), inteiro("NUMERO"));
+        q.open();
+        if (!q.isEmpty()) {
+            pgcnota_fiscal->setCurrentWidget(tsnota_referenciada);
+            focar(dbnota_fiscal_referenciada);
+            return;
+        }
+    }
+    if (livros) {
+        pgcnota_fiscal->setCurrentWidget(tsadicionais);
+        focar(edtobservacao_lancamento_fiscal->codeEdit());
+        return;
+    }
+    focar(btnfechar);
 }
 
 // ---- cost-centre split ----------------------------------------------------------
@@ -602,8 +628,11 @@ void Tfrmmov_nota_fiscal_compra::btngravar_legislacaoClick()
     reabrirLegislacao();
     if (Confirmar(QStringLiteral("Desejas Incluir um Novo Item da Legislação ?")))
         btnnovo_legislacaoClick();
-    else
-        btnGravar->setFocus();
+    else {
+        // The texts are the last step: on to the closing (it asks first).
+        btnfechar->setFocus();
+        btnfecharClick();
+    }
 }
 
 void Tfrmmov_nota_fiscal_compra::btnexcluir_legislacaoClick()

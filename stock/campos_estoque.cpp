@@ -14,12 +14,14 @@ void definir(db::RecordSet& linha, const QString& campo, const QVariant& v)
         linha.field(campo).setValue(v);
 }
 
-QString pesquisar(const QString& tituloTela, const QString& classe, const QString& tipo)
+QString pesquisar(const QString& tituloTela, const QString& classe, const QString& tipo,
+                  const QString& modo = QStringLiteral("n"), const QString& texto = QString())
 {
     PedidoPesquisa pedido;
     pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
     pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    pedido.modo = QStringLiteral("n");
+    pedido.modo = modo;
+    pedido.texto = texto;
     pedido.filtro.tipo = tipo;
     RespostaPesquisa resposta;
     {
@@ -52,6 +54,12 @@ QString PesquisarProdutoGrade(const QString& tituloTela, bool codigoBarra)
     if (codigo.isEmpty() || !codigoBarra)
         return codigo;
     return CodigoBarraSelecionado.trimmed();
+}
+
+QString PesquisarProdutoPelaDescricao(const QString& tituloTela, const QString& descricao)
+{
+    return pesquisar(tituloTela, QStringLiteral("Tfrmcons_produto"), QStringLiteral("Produto"), QStringLiteral("s"),
+                     descricao);
 }
 
 QString PesquisarMaterialGrade(const QString& tituloTela)

@@ -23,3 +23,5 @@ void PreencherItemGrade(db::RecordSet& linha, const ItemIdentificado& item, cons
 // none). The product lookup answers the bar code when asked.
 QString PesquisarProdutoGrade(const QString& tituloTela, bool codigoBarra);
 QString PesquisarMaterialGrade(const QString& tituloTela);
+// The product lookup started from a description shown (mode "s").
+QString PesquisarProdutoPelaDescricao(const QString& tituloTela, const QString& descricao);

@@ -118,16 +118,15 @@ DeclaracaoMovimento DeclaracaoEntradaProduto()
 RegrasItemMovimento RegrasEntradaProduto(const ParametrosEntradaProduto& p)
 {
     RegrasItemMovimento r;
-    r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
+    r.remover = [p](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
         const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
         const ItemIdentificado achado = LerItemMovimento(tr, item.empresa, produto, TipoItemExigido::Produto);
         if (!achado.encontrado)
             return QString();
-        // A product chosen by any path (code, bar code, reference, lookup)
-        // passes the same checks; a stored line keeping its product is not
-        // dropped for a register changed since.
+        // A product typed by its code passes the checks; a stored line
+        // keeping its product is not dropped for a register changed since.
         const bool escolhido = item.novo || item.inteiroAnterior(QStringLiteral("PRODUTO")) != produto;
-        if (escolhido && !achado.aceito)
+        if (p.conferePorCodigo && escolhido && !achado.aceito)
             return achado.mensagem;
         if (os::roundHalfAway(item.numeroDe(QStringLiteral("QUANTIDADE")), 3) <= 0)
             return QStringLiteral("Quantidade do Produto não informado. Verifique...");
@@ -189,5 +188,6 @@ ParametrosEntradaProduto ParametrosEntradaProdutoAtual()
 {
     ParametrosEntradaProduto p;
     p.baixaComposicao = ParametroAtivo(QStringLiteral("BAIXA_ESTOQUE_COMPOSICAO"));
+    p.conferePorCodigo = ModoIdentificacaoProduto() == ModoIdentificacao::Codigo;
     return p;
 }

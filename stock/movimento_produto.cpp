@@ -11,12 +11,12 @@ namespace {
 
 bool porCodigoBarraProduto()
 {
-    return ParametroAtivo(QStringLiteral("UTILIZA_MULTIPLO_CODIGO_BARRA"));
+    return ModoIdentificacaoProduto() == ModoIdentificacao::CodigoBarra;
 }
 
 bool porReferenciaProduto()
 {
-    return !porCodigoBarraProduto() && ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
+    return ModoIdentificacaoProduto() == ModoIdentificacao::Referencia;
 }
 
 } // namespace
@@ -78,8 +78,13 @@ void TfrmMovimentoProduto::montarGradeProduto(const QString& titulo, const QStri
     dbproduto->dados.setTextSetter(
         colunaCodigo, [this, modo, campos, colunaCodigo, referenciaPropria](db::Field, const QString& t) {
             auto& d = dbproduto->dados;
-            const ItemIdentificado item =
-                IdentificarItemMovimento(*trquery1, EmpresaAtual, modo, t, TipoItemExigido::Produto);
+            ItemIdentificado item = IdentificarItemMovimento(*trquery1, EmpresaAtual, modo, t, TipoItemExigido::Produto);
+            // Only a typed product code is checked for its kind and activity;
+            // a registered bar code or reference names its product as it is.
+            if (modo != ModoIdentificacao::Codigo && item.encontrado) {
+                item.aceito = true;
+                item.mensagem.clear();
+            }
             PreencherItemGrade(d, item, campos);
             // The reference is kept in its own column; the bar code is then the product's code.
             if (referenciaPropria && item.aceito)

@@ -443,3 +443,11 @@ ParametrosRequisicaoCliente ParametrosRequisicaoClienteAtual()
     p.verificaSaldo = ParametroAtivo(QStringLiteral("VERIFICA_SALDO_MATERIAL_REQUIS"));
     return p;
 }
+
+ModoIdentificacao ModoIdentificacaoProduto()
+{
+    if (ParametroAtivo(QStringLiteral("UTILIZA_MULTIPLO_CODIGO_BARRA")))
+        return ModoIdentificacao::CodigoBarra;
+    return ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA")) ? ModoIdentificacao::Referencia
+                                                               : ModoIdentificacao::Codigo;
+}

@@ -13,6 +13,11 @@ class Transaction;
 
 // How the code column names the item.
 enum class ModoIdentificacao { Codigo, CodigoBarra, Referencia };
+
+// How the product documents (entries and issues) name their products, by the
+// company's switches: the bar code with stock per bar code, else the
+// reference, else the code.
+ModoIdentificacao ModoIdentificacaoProduto();
 // What the document takes: finished products, raw materials, or either.
 enum class TipoItemExigido { Produto, Material, Qualquer };
 

@@ -12,6 +12,7 @@ DeclaracaoCadastro declaracaoEquipamento()
     d.modoPesquisa = QStringLiteral("s");
     d.textoPesquisaDescricao = false;
     d.rotuloCodigoObrigatorio = QStringLiteral("Cadastro");
+    d.codigoAlemSemPergunta = true;
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("CLIENTE")};
     return d;
 }

@@ -81,6 +81,7 @@ Tfrmcons_estoque_produto_grade::Tfrmcons_estoque_produto_grade(QWidget* parent)
     connect(botao, &QToolButton::clicked, this, [this] { edtreferenciaButtonClick(); });
     edtreferencia->installEventFilter(this);
     keys().addAction({Qt::Key_F5, Qt::NoModifier, [this] { btnlimpar->setFocus(); btnlimparClick(); }, true, nullptr});
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { AbrirHistoricoCliente(windowTitle()); }, true, nullptr});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtreferenciaButtonClick(); }, false, edtreferencia});
     keys().addAction({Qt::Key_F3, Qt::NoModifier,
                       [this] {
@@ -168,14 +169,16 @@ void Tfrmcons_estoque_produto_grade::edtreferenciaExit()
 
 void Tfrmcons_estoque_produto_grade::edtreferenciaButtonClick()
 {
-    const QString codigo = PesquisarProdutoGrade(windowTitle(), false);
+    const QString codigo = PesquisarProdutoPelaDescricao(windowTitle(), edtdescricao_produto->text());
     if (codigo.isEmpty())
         return;
     db::Transaction tr(dm->Interbase);
-    const ItemIdentificado item = LerItemMovimento(tr, EmpresaAtual, codigo.toInt(), TipoItemExigido::Produto);
+    // Chosen in the lookup only an inactive product is refused; the kind is
+    // checked when the reference field is left.
+    const ItemIdentificado item = LerItemMovimento(tr, EmpresaAtual, codigo.toInt(), TipoItemExigido::Qualquer);
     tr.commit();
     if (item.encontrado && !item.aceito)
-        MensagemAtencao(item.mensagem);
+        MensagemAtencao(QStringLiteral("O Item  %1  está inativo.").arg(item.descricao));
     edtreferencia->setText(item.aceito ? (item.referencia.isEmpty() ? codigo : item.referencia) : QString());
     edtdescricao_produto->setText(item.aceito ? item.descricao : QString());
     edtreferencia->setFocus();

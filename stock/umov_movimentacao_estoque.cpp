@@ -82,6 +82,18 @@ Tfrmmov_movimentacao_estoque::Tfrmmov_movimentacao_estoque(QWidget* parent)
     linha->addWidget(botao);
     linha->addWidget(edtdescricao, 1);
     linha->addWidget(edtunidade);
+    // The speed buttons of F7, F9 and F8.
+    const auto rapido = [&](QToolButton*& b, const char* nome, const char* texto, const char* dica) {
+        b = new QToolButton(this);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(QString::fromUtf8(texto));
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setFocusPolicy(Qt::NoFocus);
+        linha->addWidget(b);
+    };
+    rapido(btnAnterior, "btnAnterior", "<", "Vai para o registro anterior");
+    rapido(btnProcurar, "btnProcurar", "?", "Abre tela de consulta");
+    rapido(btnProximo, "btnProximo", ">", "Vai para o próximo registro");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Código"), linha);
     raiz->addLayout(form);
@@ -105,6 +117,10 @@ Tfrmmov_movimentacao_estoque::Tfrmmov_movimentacao_estoque(QWidget* parent)
     });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(botao, &QToolButton::clicked, this, [this] { pesquisar(); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { passo(QStringLiteral("<"), true); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { passo(QStringLiteral(">"), false); });
+    connect(btnProcurar, &QToolButton::clicked, this, [this] { passo(QStringLiteral("<="), true); });
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { AbrirHistoricoCliente(windowTitle()); }, false, {}});
     edtcadastro->installEventFilter(this);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisar(); }, false, edtcadastro});
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { passo(QStringLiteral("<"), true); }, false, edtcadastro});
@@ -216,6 +232,7 @@ Tfrmmov_movimentacao_estoque_conferencia::Tfrmmov_movimentacao_estoque_conferenc
     connect(btngravar, &QPushButton::clicked, this, [this] { btngravarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { AbrirHistoricoCliente(windowTitle()); }, false, {}});
 }
 
 void Tfrmmov_movimentacao_estoque_conferencia::mostrar()

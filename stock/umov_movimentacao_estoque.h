@@ -8,6 +8,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 
 class Tfrmmov_movimentacao_estoque : public ui::Screen {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
     QLineEdit* edtdescricao = nullptr;
     QLineEdit* edtunidade = nullptr;
     QTableWidget* dbmovimentacao_estoque = nullptr;
+    QToolButton* btnAnterior = nullptr;
+    QToolButton* btnProcurar = nullptr;
+    QToolButton* btnProximo = nullptr;
     QPushButton* btnlimpar = nullptr;
     QPushButton* btnSair = nullptr;
 

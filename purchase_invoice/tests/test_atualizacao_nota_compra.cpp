@@ -73,6 +73,57 @@ TEST_P(AtualizacaoNotaCompra, LinhasAnterioresGuardamOCustoPadraoComoEstaUmaVez)
     banco.drop();
 }
 
+// Lines kept while MOVIMENTA_ESTOQUE told whether stock was posted: that
+// goes to the new column and the flag becomes the nature's; the ICMS code
+// widens to the tax-code register's eight characters.
+TEST_P(AtualizacaoNotaCompra, LinhasAnterioresSeparamOEstoqueLancadoDaNaturezaEAlarganOTributo)
+{
+    RegistrarAtualizacaoPurchaseInvoice();
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("ALTER TABLE IT_ENTRADA DROP ESTOQUE_LANCADO"),
+                   QStringLiteral("ALTER TABLE IT_ENTRADA DROP TRIBUTO_ICMS"),
+                   QStringLiteral("ALTER TABLE IT_ENTRADA ADD TRIBUTO_ICMS VARCHAR(4)")});
+    {
+        const QStringList pendentes{PassoTributoIcmsItemEntrada().id, PassoEstoqueLancadoItemEntrada().id};
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao())
+            if (!pendentes.contains(p.id)) {
+                db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES "
+                                               "(:P, :D, :S)"));
+                q.setString(QStringLiteral("P"), p.id);
+                q.setString(QStringLiteral("D"), p.descricao);
+                q.setString(QStringLiteral("S"), SituacaoConcluido);
+                q.execute();
+            }
+        tr.commit();
+    }
+    testsupport::runSql(banco, "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, MOVIMENTA_ESTOQUE) "
+                               "VALUES (1, '1.102', 'COMPRA', '2')");
+    // Posted under a nature that moves stock; not posted under it (an entry
+    // outside the operation); posted under a nature gone since.
+    for (const auto& [seq, natureza, lancado] : {std::tuple{1, "1.102", "2"}, std::tuple{2, "1.102", "1"},
+                                                 std::tuple{3, "9.999", "2"}})
+        testsupport::runSql(banco, QStringLiteral("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, NATUREZA_OPERACAO, "
+                                                  "MOVIMENTA_ESTOQUE, TRIBUTO_ICMS) VALUES (1, 9, %1, '%2', '%3', '0000')")
+                                       .arg(seq)
+                                       .arg(QLatin1String(natureza), QLatin1String(lancado)));
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("SELECT SEQ, ESTOQUE_LANCADO, COALESCE(MOVIMENTA_ESTOQUE, '-') FROM IT_ENTRADA "
+                                       "ORDER BY SEQ"));
+        QStringList l;
+        for (q.open(); !q.eof(); q.next())
+            l << q.field(0).asString() + q.field(1).asString() + q.field(2).asString();
+        EXPECT_EQ(l.join(QLatin1Char(',')), QStringLiteral("122,212,32-"));
+        tr.commit();
+    }
+    testsupport::runSql(banco, "UPDATE IT_ENTRADA SET TRIBUTO_ICMS = '0102ABCD' WHERE SEQ = 1");
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoNotaCompra);
 
 } // namespace atualizacao_nota_compra_teste

@@ -246,8 +246,15 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     EXPECT_EQ(linha("SELECT CAST(SALDO AS INTEGER) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND NUMERO = 77"), "7");
 
     // A registering entry reopened as "Aberto" and closed again keeps what
-    // other invoices wrote off.
+    // other invoices wrote off. Its goods are counted as invoiced (boxes of
+    // twelve here), not in the stock unit.
     entrada(2, QStringLiteral("1.949"), 300);
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET UNIDADE = 'UN' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_ENTRADA SET UNIDADE = 'CX', QUANTIDADE = QUANTIDADE_COMPRA * 12 WHERE EMPRESA = :E AND "
+             "NUMERO = 2",
+             {{"E", EmpresaAtual}});
     Usuario v;
     v.numero = QStringLiteral("300");
     ASSERT_TRUE(fechar(2, v));

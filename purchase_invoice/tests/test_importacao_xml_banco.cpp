@@ -467,6 +467,49 @@ TEST_P(ImportacaoXmlCompraBanco, FailureAtTheSixtiethItemStoresNothing)
     EXPECT_EQ(ler("SELECT SUM(SALDO) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
 }
 
+// Whether the IPI enters the ICMS base follows the first item's own base
+// against its net value plus its expenses, whatever the document's total base.
+TEST_P(ImportacaoXmlCompraBanco, IpiInTheIcmsBaseDecidedOnTheFirstItem)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    BuscaProduto b = busca();
+    std::optional<ImportacaoXmlCompra> lido = resolver(exemplo_xml::nfe(), b);
+    ASSERT_TRUE(lido);
+    ASSERT_EQ(lido->itens.size(), 2u);
+    // Net 25.00 - 2.00 + 0.75 expenses = 23.75; the document's base is 100.00.
+    for (const auto& [baseItem, esperado] : {std::pair{23.75, "1"}, std::pair{25.00, "2"}, std::pair{23.74, "2"}}) {
+        ImportacaoXmlCompra plano = *lido;
+        plano.itens[0].xml.baseIcms = baseItem;
+        plano.itens[1].xml.baseIcms = 99.0;
+        const int numero = GravarImportacaoXml(banco, EmpresaAtual, plano, CabecalhoNovoXml, 0);
+        EXPECT_EQ(ler("SELECT USA_IPI_BASE_ICMS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  esperado)
+            << baseItem;
+    }
+}
+
+// An instalment of the file that a due date typed on the screen could not be
+// (no value) stops the import whole, with the due date's own message.
+TEST_P(ImportacaoXmlCompraBanco, AnInstalmentWithoutValueStopsTheImport)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    BuscaProduto b = busca();
+    std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(), b);
+    ASSERT_TRUE(plano);
+    ASSERT_EQ(plano->documento.vencimentos.size(), 3u);
+    plano->documento.vencimentos[1].valor = 0;
+    try {
+        GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+        ADD_FAILURE() << "imported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Valor do Título não Informado. Verifique..."));
+    }
+    EXPECT_EQ(entradas(), 0);
+}
+
 // A CT-e: the destination check compares the party that pays the freight;
 // the one due date is 30 days after the issue, for the whole total.
 TEST_P(ImportacaoXmlCompraBanco, FreightBillCheckedAgainstItsPayerAndDueInThirtyDays)
@@ -584,6 +627,56 @@ TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes + "\r\n");
     EXPECT_TRUE(temporario.endsWith(exemplo_xml::chaveNfe("11222333000181") + QStringLiteral("-nfe.xml")));
+}
+
+// Due dates counted from the receipt date: the import dates each
+// instalment from the receipt, so the header's save, which dates them again
+// from it, keeps the file's due dates.
+TEST_P(TelaImportacaoXml, InstalmentsCountedFromTheReceiptKeepTheFileDatesThroughTheSave)
+{
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 3), QTime(9, 0)); });
+    struct Relogio {
+        ~Relogio() { DefinirRelogioEstacao(nullptr); }
+    } relogio;
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_RECEBIMENTO_TITULO_PAGAR, QStringLiteral("2"));
+    // The supplier is from another state: the entry takes the external nature.
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '2.102', 'COMPRA', "
+             "'Entrada')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::CFOP_COMPRA_EXTERNA, QStringLiteral("2.102"));
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET PLANO_CONTAS = '30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 50",
+             {{"E", EmpresaAtual}});
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("nota.xml"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exemplo_xml::nfe());
+    }
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_compra tela;
+    telasteste::mostrar(tela);
+    tela.escolherArquivoXml = [arquivo] { return arquivo; };
+    dialogos.answer(ui::Button::Yes);
+    telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    QApplication::processEvents();
+    const QString numero = tela.edtnumero->text().trimmed();
+    ASSERT_FALSE(numero.isEmpty());
+    const auto vencimentos = [&] {
+        return juntar(linhas("SELECT CAST(EMISSAO AS DATE), DIAS, CAST(VENCIMENTO AS DATE) FROM IT_ENTRADA_VENCIMENTO "
+                             "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                             {{"E", EmpresaAtual}, {"N", numero}}));
+    };
+    const std::string esperados = "03/12/2026|2|05/12/2026 ; 03/12/2026|7|10/12/2026 ; 03/12/2026|12|15/12/2026";
+    EXPECT_EQ(vencimentos(), esperados);
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes); // the file's orders are none of the supplier's
+    tela.btnGravar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(vencimentos(), esperados);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaImportacaoXml);

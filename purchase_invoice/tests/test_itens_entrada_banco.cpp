@@ -163,6 +163,53 @@ TEST_P(ItensEntradaBanco, StockFollowsStoreChangeAndDeleteAndTheProductReturnsTo
               "0");
 }
 
+// The line keeps its nature's stock flag for the fiscal books, apart from
+// whether this store posted stock: a change and a delete still take back
+// exactly what was posted.
+TEST_P(ItensEntradaBanco, TheLineCarriesItsNaturesStockFlagWhateverWasPosted)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET MOVIMENTA_ESTOQUE = CASE CADASTRO WHEN :C THEN '1' ELSE '2' END "
+             "WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}, {"C", ComEstoque}});
+    entrada(1);
+    const int posta = gravar(1, item(ProdutoA, 10, 50, ComEstoque));
+    const int naoPosta = gravar(1, item(ProdutoA, 5, 20, SemEstoque));
+    const auto flag = [&](int seq) {
+        return ler("SELECT MOVIMENTA_ESTOQUE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"S", seq}});
+    };
+    EXPECT_EQ(flag(posta), "1");
+    EXPECT_EQ(flag(naoPosta), "2");
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 110);
+    gravar(1, item(ProdutoA, 12, 60, ComEstoque), posta);
+    gravar(1, item(ProdutoA, 6, 24, SemEstoque), naoPosta);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 112);
+    excluir(1, naoPosta);
+    excluir(1, posta);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 100);
+    EXPECT_EQ(razao(ProdutoA), (QStringList{"10", "2", "-12"}));
+}
+
+// The product was last bought by another document that carries the same
+// number as this entry (the fixture's 9, invoice 900 of supplier 41): the
+// entry's item takes its own purchase data and its deletion gives the other
+// document's back, never merging into them nor emptying them.
+TEST_P(ItensEntradaBanco, AnotherDocumentWithTheSameNumberIsNotThisEntrysPurchase)
+{
+    entrada(9);
+    const auto antes = produto(ProdutoA);
+    const int seq = gravar(9, item(ProdutoA, 10, 50));
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_QUANTIDADE"), "10");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_NOTA"), "1234");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_FORNECEDOR"), QString::number(FornecedorItens));
+    EXPECT_EQ(ler("SELECT CAST(PRO_COMPRA_QUANTIDADE AS INTEGER) || '|' || PRO_COMPRA_NOTA FROM IT_ENTRADA WHERE "
+                  "EMPRESA = :E AND NUMERO = 9 AND SEQ = :S",
+                  {{"E", EmpresaAtual}, {"S", seq}}),
+              "7|900");
+    excluir(9, seq);
+    EXPECT_EQ(produto(ProdutoA), antes);
+}
+
 TEST_P(ItensEntradaBanco, ChangingProductNatureOrUnitMovesTheStockOnce)
 {
     entrada(1);
@@ -253,6 +300,8 @@ TEST_P(ItensEntradaBanco, FreightShareAndIcmsCreditOnTheProduct)
     EXPECT_EQ(coluna(ProdutoA, "COMPRA_FRETE"), "2");
     // Last cost 20 + 2 of freight, half of it credited.
     EXPECT_EQ(coluna(ProdutoA, "COMPRA_ULTIMO_CUSTO"), "11");
+    // The 100 units on hand keep their 4.4321: (100 x 4.4321 + 10 x 11) / 110.
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_CUSTO_MEDIO"), "5.029");
     EXPECT_EQ(ler("SELECT VALOR_APROV_CREDITO_ICMS FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
               "100");

@@ -95,7 +95,7 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"F", Fornecedor}, {"CNPJ", CnpjFornecedor}, {"NOTA", nota},
                   {"NAT", natureza}, {"S", status}});
         executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, QUANTIDADE_COMPRA, VALOR, "
-                 "TOTAL, MOVIMENTA_ESTOQUE) VALUES (:E, :N, 1, :P, 4, 4, 100, 400, '2')",
+                 "TOTAL, ESTOQUE_LANCADO) VALUES (:E, :N, 1, :P, 4, 4, 100, 400, '2')",
                  {{"E", EmpresaAtual}, {"N", numero}, {"P", Produto}});
         executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, VALOR) VALUES (:E, :N, 1, 30, 400)",
                  {{"E", EmpresaAtual}, {"N", numero}});

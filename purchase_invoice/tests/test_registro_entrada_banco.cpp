@@ -417,6 +417,42 @@ TEST_P(RegistroEntradaBanco, UnclearedChequeDeletedWithoutPosting)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, BancoRegistro), 1000);
 }
 
+// A register paid with a customer's cheque passed on to the supplier is
+// deleted with its titles and payments; the cheque keeps its record, as
+// passed on, and its account is not touched.
+TEST_P(RegistroEntradaBanco, RegisterPaidWithAReceivedChequeIsDeletedAndTheChequeKept)
+{
+    constexpr int FormaRecebido = 3;
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :C, 'F', 'Contábil')",
+             {{"E", EmpresaAtual}, {"C", FormaRecebido}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_RECEBIDO, FormaRecebido);
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, "
+             "STATUS, CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 30.5, 'Pendente', :C, 'FULANO')",
+             {{"E", EmpresaAtual}, {"C", BancoRegistro}});
+    registro();
+    PedidoCondicaoPagar p;
+    p.chequesRecebidos = {ChequeRecebidoPagar{7, 1, "", "10", "20", 555, 30.5, "FULANO"}};
+    p.dataBaixa = QDate(2024, 6, 5);
+    condicao(documento(), p);
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    const QString cheque = ler("SELECT STATUS || '|' || FORNECEDOR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = 7",
+                               {{"E", EmpresaAtual}});
+    const double bancoAntes = testedinheiro::saldoConta(banco, EmpresaAtual, BancoRegistro);
+    {
+        db::Transaction tr(banco, ParametrosRegistro());
+        EXPECT_EQ(registro_entrada::SituacaoExclusaoRegistro(tr, 12).recusa, "");
+        tr.commit();
+    }
+    excluir();
+    for (const char* tabela : {"PAGAR", "IT_PAGAR", "IT_PAGAR_CHEQUE_RECEBIDO", "REGISTRO_ENTRADA"})
+        EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}}), "0")
+            << tabela;
+    EXPECT_EQ(ler("SELECT STATUS || '|' || FORNECEDOR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = 7",
+                  {{"E", EmpresaAtual}}),
+              cheque);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, BancoRegistro), bancoAntes);
+}
+
 TEST_P(RegistroEntradaBanco, LookupAndPrintRows)
 {
     registro(12, FornecedorRegistro); // JOSE DA SILVA

@@ -130,6 +130,14 @@ TEST(RegrasItemEntrada, StoreChecksInOrderWithFieldAndQuestions)
          "Tributo do ICMS Inválido", Campo::TributoIcms},
         {"ST sem aliquota", [](DadosItem& d) { d.geraSt = true, d.tributoIcms = "010", d.creditoIcms = false; },
          "Alíquota da ST", Campo::AliquotaSt},
+        {"ICMS 010 com credito so com ST",
+         [](DadosItem& d) {
+             d.geraSt = true, d.tributoIcms = "010";
+             d.substituicao = 18, d.baseSubstituicao = 120, d.valorSubstituicao = 9.6;
+         },
+         ""},
+        {"ICMS 010 sem credito", [](DadosItem& d) { d.tributoIcms = "010", d.creditoIcms = false; },
+         "A Natureza de Operação  1.102  Não dá Direito a Crédito de ICMS.", Campo::TributoIcms},
         {"CSOSN de fornecedor do Simples", [](DadosItem& d) { d.tributoIcms = "0102", d.icms = 5; }, ""},
         {"PIS em branco com livros", [](DadosItem& d) { d.geraSpedFiscal = true, d.tributoPis = ""; },
          "CST do PIS", Campo::Natureza},
@@ -185,7 +193,7 @@ TEST(CustoCompraEntrada, LastCostPerRegimeAndItsFallback)
     } casos[] = {
         {true, ItemRegra(10, 10, 5, 5), 100, 11},
         {false, ItemRegra(10, 10, 5, 5, 10, 5), 100, 8},
-        {true, ItemRegra(10, 10, 0, 0, 0, 5), 100, 10.5}, // PIS/COFINS counts under Simples too
+        {true, ItemRegra(10, 10, 0, 0, 0, 5), 100, 10}, // PIS/COFINS is inside the price under Simples
         {false, ItemRegra(10, 10, 0, 0, 10, 5), 0, 10},   // no product total: the unit value
     };
     for (const Caso& c : casos) {
@@ -215,10 +223,11 @@ TEST(CustoCompraEntrada, CostPriceOnlyOnTheIncrementalWayAndCreditReduction)
     EXPECT_TRUE(TirarRetrato(p, cab, {}, 10, i));
     AtualizarPrimeiraEntrada(p, i, cab, par);
     EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 1.0);
+    // The credit comes off the last cost, after the cost price took it.
+    par.creditoIcms = 50;
     AtualizarIncremental(p, i, {10, 100, 0, 0, 0, 0, 0}, cab, par);
     EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 10.0);
     EXPECT_EQ(p.c.value("DATA_ALTERACAO_PRECO_CUSTO").toDate(), par.hoje);
-    ReduzirCreditoIcms(p, 50);
     EXPECT_DOUBLE_EQ(p.num("COMPRA_ULTIMO_CUSTO"), 5);
     EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 10.0);
     EXPECT_DOUBLE_EQ(DescontarCreditoIcms(0, 7), 7);

@@ -1,6 +1,7 @@
 // The item editor of the purchase entry screen offscreen: an item typed by
 // keyboard is checked, stored with its stock and the header's total, shown
 // again from the grid, refused with the field focused, and deleted back.
+#include "platform/os/numbers.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
@@ -126,6 +127,175 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
 }
 
+// The company's switches show the sales price and the cost centre; a new
+// item takes the company's IPI period and its nature's stock flag; only an
+// analytic account stays in the item's account field.
+TEST_P(TelaItensEntrada, ItemFieldsFollowTheSwitchesAndTheAccountMustBeAnalytic)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE NATUREZA_OPERACAO SET MOVIMENTA_ESTOQUE = '2' WHERE EMPRESA = :E", e);
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             e);
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.00.00.000', 'CUSTOS', "
+             "'Sintético')",
+             e);
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'USINAGEM')", e);
+    ParsisEmpresaAtual().definir(parsis::Coluna::INDICADOR_PERIODO_APURACAO_IPI, QStringLiteral("Mensal"));
+    for (const bool ligado : {false, true}) {
+        const QString flag = ligado ? QStringLiteral("2") : QStringLiteral("1");
+        ParsisEmpresaAtual().definir(parsis::Coluna::ATUALIZA_PRECO_NOTA_COMPRA, flag);
+        ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_IT_ENTRADA, flag);
+        ScriptedDialogs d;
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirItens(tela);
+        EditorItensEntrada* ed = tela.editorItens;
+        EXPECT_EQ(ed->edtpreco_venda->isVisible(), ligado);
+        EXPECT_EQ(ed->edtpercentual_lucro->isVisible(), ligado);
+        EXPECT_EQ(ed->edtcentro_custo_item->isVisible(), ligado);
+        if (!ligado)
+            continue;
+        ed->btnnovo_itemClick();
+        EXPECT_EQ(ed->cbindicador_periodo_apuracao_ipi->currentText(), "Mensal");
+        EXPECT_EQ(ed->cbmovimenta_estoque->currentText(), "Sim");
+        campo(ed->edtmateria_prima_item, "7");
+        campo(ed->edtquantidade_item, "1");
+        campo(ed->edtvalor_item, "10");
+        // Unknown: emptied silently; synthetic: refused with its message.
+        campo(ed->edtplano_contas_item, "99.99");
+        EXPECT_EQ(ed->edtplano_contas_item->text(), "");
+        d.answerOk();
+        campo(ed->edtplano_contas_item, "30.10.00.00.000");
+        EXPECT_EQ(d.lastText(), "O Plano de Contas 30.10.00.00.000 CUSTOS é do Tipo Sintético\rSomente é permitido lançar Plano "
+                                "de Contas do Tipo Analítico. Verifique...");
+        EXPECT_EQ(ed->edtplano_contas_item->text(), "");
+        campo(ed->edtplano_contas_item, "30.10.20.00.001");
+        campo(ed->edtcentro_custo_item, "3");
+        EXPECT_EQ(ed->edtdescricao_centro_custo_item->text(), "USINAGEM");
+        d.answer(ui::Button::No); // no further item
+        ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+        EXPECT_EQ(ler("SELECT PLANO_CONTAS || '|' || CENTRO_CUSTO || '|' || INDICADOR_PERIODO_APURACAO_IPI || '|' || "
+                      "MOVIMENTA_ESTOQUE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5",
+                      e),
+                  "30.10.20.00.001|3|Mensal|2");
+    }
+}
+
+// "Não" after the last item leads to the additional data of the fiscal books
+// (when no item's nature asks for referenced documents), else to "Fechar";
+// an entry closed meanwhile is refused with the focus on its number.
+TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtItsNumber)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = '00', CLASSIFICACAO_FISCAL = '73181500' WHERE EMPRESA = :E", e);
+    executar("UPDATE NATUREZA_OPERACAO SET TRIBUTO_PIS = '50', TRIBUTO_COFINS = '50' WHERE EMPRESA = :E", e);
+    enum class Destino { Adicionais, Fechar };
+    for (const auto& [livros, referenciada, destino] :
+         {std::tuple{true, false, Destino::Adicionais}, std::tuple{false, true, Destino::Fechar}}) {
+        ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, livros ? QStringLiteral("2") : QStringLiteral("1"));
+        executar("UPDATE NATUREZA_OPERACAO SET USA_NOTA_FISCAL_REFERENCIADA = :R WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"R", referenciada ? QStringLiteral("2") : QStringLiteral("1")}});
+        executar("DELETE FROM IT_ENTRADA WHERE EMPRESA = :E", e);
+        ScriptedDialogs d;
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirItens(tela);
+        EditorItensEntrada* ed = tela.editorItens;
+        ed->btnnovo_itemClick();
+        campo(ed->edtmateria_prima_item, "7");
+        campo(ed->edtquantidade_item, "1");
+        campo(ed->edtvalor_item, "10");
+        d.answer(ui::Button::No); // no further item
+        ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+        QApplication::processEvents();
+        switch (destino) {
+        case Destino::Adicionais:
+            EXPECT_EQ(tela.pgcnota_fiscal->currentWidget(), tela.tsadicionais);
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtobservacao_lancamento_fiscal->codeEdit());
+            break;
+        case Destino::Fechar:
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnfechar);
+            break;
+        }
+        if (destino != Destino::Fechar)
+            continue;
+        // Closed on another station: refused, the focus on the entry's number.
+        executar("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 5", e);
+        tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+        ed->carregar(1);
+        campo(ed->edtquantidade_item, "2");
+        d.answerOk();
+        EXPECT_FALSE(ed->btngravar_itemClick());
+        EXPECT_EQ(d.lastText(), "Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal...");
+        EXPECT_EQ(QApplication::focusWidget(), tela.edtnumero);
+        EXPECT_EQ(ed->edtquantidade_item->text(), "1,0000");
+        executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 5", e);
+    }
+}
+
+// The item's nature decides whether PIS and COFINS are typed; a nature that
+// is unknown or does not fit the supplier's state empties the nature and its
+// codes.
+TEST_P(TelaItensEntrada, TheItemsNatureOpensPisCofinsAndAWrongOneIsEmptied)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4106902, 'CURITIBA', "
+             "'PR', 41) MATCHING (CADASTRO)");
+    executar("UPDATE FORNECEDOR SET CIDADE = 4106902 WHERE EMPRESA = :E AND CADASTRO = 40", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TRIBUTO, GERA_CREDITO_DEBITO_PIS, "
+             "INCIDE_PIS_COFINS) VALUES (:E, '2.102', 'COMPRA DE FORA', '090', '2', '1')",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    EXPECT_FALSE(ed->edtaliquota_pis_item->isEnabled());
+    EXPECT_FALSE(ed->edtaliquota_cofins_item->isEnabled());
+    campo(ed->edtnatureza_operacao_item, "2.102");
+    EXPECT_TRUE(ed->edtaliquota_pis_item->isEnabled());
+    EXPECT_FALSE(ed->edtaliquota_cofins_item->isEnabled());
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "090");
+    // A nature of the company's own state for a supplier of another one.
+    const size_t vistos = d.shown().size();
+    d.answerOk();
+    campo(ed->edtnatureza_operacao_item, "1.102");
+    EXPECT_EQ(d.shown().size(), vistos + 1);
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "");
+    EXPECT_EQ(ed->edttributo_ipi_item->text(), "");
+    // Unknown: emptied without a word.
+    campo(ed->edtnatureza_operacao_item, "9.999");
+    EXPECT_EQ(d.shown().size(), vistos + 1) << qPrintable(d.lastText());
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+}
+
+// In the pending-order picker a quantity beyond the order's tolerance goes
+// back to 0 as soon as it is typed (100 ordered, 40 billed, 10 %: 70 fits).
+TEST_P(TelaItensEntrada, PickerRefusesAQuantityBeyondTheToleranceAsItIsTyped)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERC_QUANTIDADE_PEDIDO_COMPRA, 10);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 78, 40, 'Liberado')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 78, 1, "
+             "7, 'CHAPA', 'UN', 100, 100, 40, 4, 0, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(40, 7);
+    ASSERT_TRUE(picker.temItens());
+    QTableWidgetItem* aFaturar = picker.dbgrid->item(0, 6);
+    d.answerOk();
+    aFaturar->setText(QStringLiteral("71"));
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(os::parseNumber(aFaturar->text()), 0.0);
+    aFaturar->setText(QStringLiteral("70"));
+    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+    EXPECT_EQ(os::parseNumber(aFaturar->text()), 70.0);
+}
+
 TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)
 {
     executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
@@ -161,6 +331,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     };
     const QString antes7 = antes(7), antes8 = antes(8);
 
+    ParsisEmpresaAtual().definir(parsis::Coluna::INDICADOR_PERIODO_APURACAO_IPI, QStringLiteral("Decendial"));
     ScriptedDialogs d;
     d.answerOk(); // the pending entries at the opening
     Tfrmmov_nota_fiscal_compra tela;
@@ -206,6 +377,8 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
                   "INTEGER), ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
                   e),
               "7:77:1:40,8:77:2:40");
+    EXPECT_EQ(ler("SELECT LIST(INDICADOR_PERIODO_APURACAO_IPI, ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
+              "Decendial,Decendial");
     EXPECT_EQ(ler("SELECT SUM(A_FATURAR) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77",
                   {{"E", EmpresaAtual}}),
               "0");
@@ -230,8 +403,13 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     EXPECT_EQ(d.lastText(), "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra.\r\rPor favor, "
                             "Informe a Senha de Administrador do Sistema.");
     EXPECT_EQ(ed->edtvalor_item->text(), "5");
-    d.answer(ui::Button::No);
+    // Not the last item: no question, the next item comes up.
+    const size_t vistos = d.shown().size();
     EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+    EXPECT_EQ(ed->seqAtual(), 2);
+    EXPECT_EQ(ed->edtmateria_prima_item->text(), "8");
+    EXPECT_EQ(QApplication::focusWidget(), ed->edtmateria_prima_item);
     EXPECT_EQ(ler("SELECT CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
               "90");
     // Both deleted: stock and purchase data as before the entry.

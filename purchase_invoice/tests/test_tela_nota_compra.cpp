@@ -413,6 +413,97 @@ TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalComp
     EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
 }
 
+// The header's account: after a cost centre only the last digits of its
+// expense account are typed; an account that is not analytic is refused and
+// emptied; an unknown one is emptied without a word.
+TEST_P(TelaNotaCompra, HeaderAccountTakesTheCostCentresPrefixAndOnlyAnAnalyticAccount)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO, CODIGO_PLANO_CONTA_DESPESA) VALUES (:E, 4, "
+             "'OFICINA', '30.10.20')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.00.00.000', 'CUSTOS', "
+             "'Sintético')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsadicionais);
+    const auto conta = [&] { return tela.query1->field(QStringLiteral("PLANO_CONTAS")).asString(); };
+    // Without a cost centre: a synthetic account told and emptied, an unknown one emptied.
+    d.answerOk();
+    campo(tela.edtplano_contas->codeEdit(), QStringLiteral("30100000000"));
+    EXPECT_EQ(d.lastText(), "O Plano de Contas 30.10.00.00.000 CUSTOS é do Tipo Sintético\rSomente é permitido lançar Plano de "
+                            "Contas do Tipo Analítico. Verifique...");
+    EXPECT_EQ(conta(), "");
+    const size_t vistos = d.shown().size();
+    campo(tela.edtplano_contas->codeEdit(), QStringLiteral("99999999999"));
+    EXPECT_EQ(conta(), "");
+    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+    // With the cost centre: its prefix and the last digits typed.
+    campo(tela.edtcentro_custo->codeEdit(), QStringLiteral("4"));
+    campo(tela.edtplano_contas->codeEdit(), QStringLiteral("00001"));
+    EXPECT_EQ(conta(), "30.10.20.00.001");
+    EXPECT_EQ(tela.edtplano_contas->descriptionText(), "MATERIAIS");
+    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+}
+
+// An invalid CNPJ is told when the field is left, but not when the user
+// leaves it for "Limpar": the screen is cleared at once.
+TEST_P(TelaNotaCompra, AnInvalidCnpjLeftForLimparIsNotChecked)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.edtcnpj_cpf_fornecedor->setFocus();
+    digitar(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000100"));
+    const size_t vistos = d.shown().size();
+    QTest::mouseClick(tela.btnlimpar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+    EXPECT_TRUE(tela.query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).isNull());
+    d.answerOk();
+    campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000100"));
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  inválido.  Verifique...");
+}
+
+// Opened read-only on an entry of one supplier, previous and next stay
+// among that supplier's entries; opened for editing they walk every entry.
+TEST_P(TelaNotaCompra, SteppingStaysWithinTheSupplierTheScreenWasOpenedFor)
+{
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 41, 'OUTRO', '1')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [numero, fornecedor] : {std::pair{6, 41}, std::pair{7, 40}, std::pair{8, 41}})
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS) VALUES (:E, :N, :N, '1', :F, "
+                 "'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"F", fornecedor}});
+    ScriptedDialogs d;
+    NumeroDocumento = 5;
+    FornecedorAtual = 40;
+    {
+        Tfrmmov_nota_fiscal_compra leitura;
+        mostrar(leitura);
+        ASSERT_FALSE(leitura.Editavel);
+        leitura.proximo();
+        EXPECT_EQ(leitura.edtnumero->text().trimmed(), "7");
+        leitura.proximo();
+        EXPECT_EQ(leitura.edtnumero->text().trimmed(), "7");
+        leitura.anterior();
+        EXPECT_EQ(leitura.edtnumero->text().trimmed(), "5");
+    }
+    NumeroDocumento = 0;
+    FornecedorAtual = 40;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.carregar(5);
+    tela.proximo();
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), "6");
+    FornecedorAtual = 0;
+}
+
 TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));
@@ -603,9 +694,11 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
     campo(tela.edtlegislacao_item, QStringLiteral("1"));
     EXPECT_EQ(tela.edtdescricao_legislacao_item->text(), "DIFERIMENTO");
     d.answer(ui::Button::No); // no further text
+    d.answer(ui::Button::No); // not closed yet
     tela.btngravar_legislacao->click();
     QApplication::processEvents();
-    EXPECT_EQ(d.lastText(), "Desejas Incluir um Novo Item da Legislação ?");
+    EXPECT_EQ(d.lastText(), "Deseja fechar o lançamento da Nota Fiscal?");
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, "Desejas Incluir um Novo Item da Legislação ?");
     EXPECT_EQ(ler("SELECT SEQ || ':' || LEGISLACAO FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 5", e),
               "1:1");
     ASSERT_EQ(tela.dbit_legislacao->model()->rowCount(), 1);

@@ -140,6 +140,22 @@ TEST_P(EntradaProduto, RefusedLinesStoreAndPostNothing)
     EXPECT_EQ(saldo(1), 0);
 }
 
+// Named by a bar code or a reference, a registered product enters whatever
+// its register says; only a typed code is checked.
+TEST_P(EntradaProduto, AProductNamedByItsBarCodeEntersEvenWhenInactive)
+{
+    item(3, QStringLiteral("BOTAO"), "P", 0, {{"INATIVO", "2"}});
+    ParametrosEntradaProduto p;
+    p.agora = [] { return AgoraTeste; };
+    p.conferePorCodigo = false;
+    ItemMovimento i = linha(3, 4);
+    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    const ResultadoItemMovimento r = GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, RegrasEntradaProduto(p));
+    tr.commit();
+    EXPECT_EQ(r.situacao, SituacaoItemMovimento::Gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(saldo(3), 4);
+}
+
 TEST_P(EntradaProduto, ALockedProductStoresNothing)
 {
     if (engine() != testsupport::Engine::Server)

@@ -4,6 +4,7 @@
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
 #include "stock/umov_inventario.h"
+#include "stock/ucons_estoque_produto_grade.h"
 #include "stock/umov_movimentacao_estoque.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using testsupport::ScriptedDialogs;
 
@@ -76,6 +78,29 @@ TEST_P(TelasEstoque, ProductIssueTypedInTheGrid)
     EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do Item da Baixa do Produto ?"));
     EXPECT_EQ(saldo(1), 3);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+// With stock per bar code, a registered bar code fills the row whatever the
+// product's flags; the typed code path keeps its checks.
+TEST_P(TelasEstoque, ProductIssueTakesAnInactiveProductByItsBarCode)
+{
+    parametro("UTILIZA_MULTIPLO_CODIGO_BARRA", "2");
+    funcionario(1, QStringLiteral("ANA"));
+    item(3, QStringLiteral("BOTAO"), "P", 5, {{"INATIVO", "2"}});
+    codigoBarra(3, 1, QStringLiteral("777"), 5);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbproduto;
+    g->dados.append();
+    celula(g, "CODIGO_BARRA", "777");
+    EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+    EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 3);
+    EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("BOTAO"));
+    celula(g, "QUANTIDADE", "2");
+    ASSERT_TRUE(t->gravarItem()) << qPrintable(d.lastText());
+    EXPECT_EQ(saldo(3), 3);
 }
 
 TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsReloaded)
@@ -308,6 +333,62 @@ TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
     EXPECT_EQ(saldo(1), 9);
     EXPECT_EQ(razao(1).size(), 3u);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+// The ledger view opens on the item chosen at once; its speed buttons step
+// to the previous, next and nearest item; F2 shows the customer history and
+// the view is the active screen again afterwards.
+TEST_P(TelasEstoque, LedgerViewStepsByItsSpeedButtonsAndOpensTheCustomerHistory)
+{
+    concederAcesso({"frmmov_movimentacao_estoque"});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_materia_prima"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_historico_cliente"));
+    for (const int c : {2, 5, 9})
+        item(c, QStringLiteral("ITEM %1").arg(c), "M", 0);
+    ConsultaRoteirizada::escolher = 5;
+    auto t = abrir<Tfrmmov_movimentacao_estoque>();
+    QApplication::processEvents();
+    ASSERT_EQ(t->edtcadastro->text(), QStringLiteral("5"));
+    const struct {
+        QToolButton* botao;
+        const char* depois;
+    } passos[] = {{t->btnProximo, "9"}, {t->btnProximo, "9"}, {t->btnAnterior, "5"}, {t->btnAnterior, "2"},
+                  {t->btnProcurar, "2"}};
+    for (const auto& p : passos) {
+        p.botao->click();
+        EXPECT_EQ(t->edtcadastro->text(), QString::fromLatin1(p.depois)) << p.botao->objectName().toStdString();
+        EXPECT_EQ(t->edtdescricao->text(), QStringLiteral("ITEM ") + QString::fromLatin1(p.depois));
+    }
+    const int aberturas = ConsultaRoteirizada::aberturas;
+    TituloTelaAtiva = QStringLiteral("OUTRA");
+    QTest::keyClick(t->edtcadastro, Qt::Key_F2);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
+    EXPECT_EQ(TituloTelaAtiva, t->windowTitle());
+}
+
+// The size-and-colour lookup's product lookup starts from the description
+// shown and refuses only an inactive product.
+TEST_P(TelasEstoque, SizeAndColourLookupRefusesOnlyAnInactiveProduct)
+{
+    concederAcesso({"frmcons_estoque_produto_grade"});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_produto"));
+    item(1, QStringLiteral("CAMISA"), "P", 0, {{"REFERENCIA", "CAM-1"}});
+    item(2, QStringLiteral("LINHA"), "M", 0, {{"REFERENCIA", "LIN-2"}});
+    item(3, QStringLiteral("BOTAO"), "P", 0, {{"INATIVO", "2"}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmcons_estoque_produto_grade>();
+    t->edtdescricao_produto->setText(QStringLiteral("CAMI"));
+    ConsultaRoteirizada::escolher = 2;
+    t->edtreferenciaButtonClick();
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QStringLiteral("CAMI"));
+    EXPECT_EQ(t->edtreferencia->text(), QStringLiteral("LIN-2"));
+    EXPECT_EQ(t->edtdescricao_produto->text(), QStringLiteral("LINHA"));
+    ConsultaRoteirizada::escolher = 3;
+    d.answerOk();
+    t->edtreferenciaButtonClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  BOTAO  está inativo."));
+    EXPECT_TRUE(t->edtreferencia->text().isEmpty());
+    EXPECT_TRUE(t->edtdescricao_produto->text().isEmpty());
 }
 
 TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)

@@ -187,6 +187,26 @@ TEST_P(TelasRequisicao, EquipmentIsNumberedFromOneAndNeedsAKnownCustomer)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM EQUIPAMENTO WHERE EMPRESA = :E"), 1);
 }
 
+// A code typed beyond the sequence is taken as it is, without a question.
+TEST_P(TelasRequisicao, EquipmentTakesACodeBeyondTheSequenceWithoutAsking)
+{
+    cliente(7, QStringLiteral("METALURGICA"));
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmcad_equipamento>();
+    focar(*t, t->edtCadastro);
+    t->edtCadastro->selectAll();
+    telasteste::digitar(t->edtCadastro, "9");
+    focar(*t, t->edtdescricao);
+    EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+    telasteste::digitar(t->edtdescricao, "torno");
+    focar(*t, t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), "7");
+    focar(*t, t->edtdescricao);
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT CADASTRO || '/' || DESCRICAO FROM EQUIPAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("9/TORNO"));
+}
+
 TEST_P(TelasRequisicao, ProductEntryTypedInTheGridIssuesItsComposition)
 {
     parametro("BAIXA_ESTOQUE_COMPOSICAO", "2");

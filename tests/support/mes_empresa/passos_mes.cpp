@@ -172,9 +172,10 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
     // stock and titles and booking their ICMS (the purchase's a credit, the
     // sale's a debit).
     Executar(banco,
-             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "
-             "INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO, CREDITO_DEBITO_ICMS) "
-             "VALUES (:E, '2.102.01', 'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', '1', '1', '2')",
+             "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, MOVIMENTA_ESTOQUE, "
+             "GERA_DUPLICATA, INCIDE_ICMS, GERA_FATURAMENTO_OPERACIONAL, TIPO_OPERACAO_MERCADORIA, DEVOLUCAO, "
+             "CREDITO_DEBITO_ICMS) VALUES (:E, '2.102.01', 'COMPRA DE OUTRO ESTADO', 'Entrada', '2', '2', '2', '2', "
+             "'2', '1', '1', '2')",
              e);
     Executar(banco,
              "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO, CONTROLA_ESTOQUE, GERA_DUPLICATA, "

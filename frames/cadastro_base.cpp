@@ -135,6 +135,11 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
+    // A click on "&Sair" leaves the field where it is: a value the field
+    // refuses would otherwise be told again on the way out and keep the
+    // screen; what was typed is settled by the closing question. Tab still
+    // reaches the button.
+    btnSair->setFocusPolicy(Qt::TabFocus);
     raiz->addLayout(botoes);
 
     edtCadastro->bind(dsquery, decl_.chave);

@@ -249,7 +249,7 @@ TEST_P(CadastrosFiscais, LeavingWithTypedDataAsksToSaveDropOrStay)
         // with the description missing: closed without the save's message.
         ScriptedDialogs d;
         TfrmCadastroTributo t(m);
-        t.show();
+        telasteste::mostrar(t);
         digitarCodigo(t, "07");
         digitar(t.edtdescricao, "x");
         digitar(t.edtdescricao, "");
@@ -259,10 +259,19 @@ TEST_P(CadastrosFiscais, LeavingWithTypedDataAsksToSaveDropOrStay)
         EXPECT_EQ(d.lastText(), pergunta);
         EXPECT_TRUE(t.isVisible());
         EXPECT_EQ(t.edtCadastro->text(), "07");
+        // A click on "&Sair", then stay: the field being typed keeps the
+        // focus, so its leave rule is not run on the way out.
+        t.edtdescricao->setFocus();
+        d.answer(ui::Button::Cancel);
+        QTest::mouseClick(t.btnSair, Qt::LeftButton);
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), pergunta);
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), t.edtdescricao);
         d.answer(ui::Button::No);
         EXPECT_TRUE(t.close());
         EXPECT_FALSE(t.isVisible());
-        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.shown().size(), 3u);
         EXPECT_EQ(linhas(), "0");
     }
     {

@@ -25,6 +25,12 @@
 
 namespace {
 
+// The fees no "TR" title holds yet: every listed row's, the rows refused at
+// settlement too (their title was settled meanwhile or went away; the bank
+// charged the fee all the same).
+const QString TarifaPendenteRetorno =
+    QStringLiteral("RESULTADO IN ('Baixado', 'Recusado') AND TARIFA_NUMERO IS NULL");
+
 std::unique_ptr<TvqBancoClasse> leitorDoBancoRetorno(const QString& banco)
 {
     if (banco == QLatin1String("001"))
@@ -112,6 +118,9 @@ QHash<qint64, QList<TituloExterno>> titulosExternosRetorno(db::Transaction& tr, 
 void preencherTituloRetorno(DetalheRetorno& d, const TituloRetorno& t)
 {
     d.chave = {t.documento, t.cliente, t.numero, t.serie, t.seq};
+    // The account the title's boleto was issued on, of the file's accounts.
+    if (t.conta > 0)
+        d.contaBoleto = t.conta;
     d.nomeCliente = t.nomeCliente;
     d.emissao = t.emissao;
     d.vencimento = t.vencimento;
@@ -203,8 +212,10 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
 
     TvqCobranca cobranca;
     try {
+        ColetaAvisosCobranca avisos;
         const auto leitor = leitorDoBancoRetorno(imp.cabecalho.banco);
         leitor->LerRetorno(cobranca, linhas);
+        imp.avisos = avisos.Avisos();
     } catch (const EvqCobranca& e) {
         imp.erro = e.Mensagem();
         return imp;
@@ -221,8 +232,8 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
             imp.retornoAnterior = q.field("NUMERO").asInt();
             imp.dataAnterior = q.field("DATA").asDateTime();
             db::Query t(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR_DESPESA_BOLETO), 0) FROM IT_RETORNO_BOLETO "
-                                           "WHERE EMPRESA = :EMPRESA AND RETORNO = :RETORNO AND RESULTADO = 'Baixado' "
-                                           "AND TARIFA_NUMERO IS NULL"));
+                                           "WHERE EMPRESA = :EMPRESA AND RETORNO = :RETORNO AND ") +
+                                TarifaPendenteRetorno);
             t.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             t.setInt(QStringLiteral("RETORNO"), imp.retornoAnterior);
             t.open();
@@ -561,7 +572,7 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
         r.detalhes.append(d);
     }
 
-    // The fees of the settled rows no "TR" title holds yet, under a lock on
+    // The fees of the listed rows no "TR" title holds yet, under a lock on
     // the file's row so two stations never book them twice.
     db::Transaction tr(banco, ParametrosTransacaoTela());
     repeticao::repetirNaTransacao(tr, QStringLiteral("TARIFA_RETORNO_BOLETO"),
@@ -574,8 +585,8 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
         trava.setInt(QStringLiteral("NUMERO"), r.retorno);
         trava.execute();
         db::Query s(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR_DESPESA_BOLETO), 0) FROM IT_RETORNO_BOLETO WHERE "
-                                       "EMPRESA = :EMPRESA AND RETORNO = :RETORNO AND RESULTADO = 'Baixado' AND "
-                                       "TARIFA_NUMERO IS NULL"));
+                                       "EMPRESA = :EMPRESA AND RETORNO = :RETORNO AND ") +
+                            TarifaPendenteRetorno);
         s.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         s.setInt(QStringLiteral("RETORNO"), r.retorno);
         s.open();
@@ -586,7 +597,8 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
             r.tarifas = tarifas;
             const DespesaContaRetorno despesa = LerDespesaContaRetorno(tr, imp.contas.contas);
             db::Query m(tr, QStringLiteral("UPDATE IT_RETORNO_BOLETO SET TARIFA_NUMERO = :TR WHERE EMPRESA = :EMPRESA "
-                                           "AND RETORNO = :RETORNO AND RESULTADO = 'Baixado' AND TARIFA_NUMERO IS NULL"));
+                                           "AND RETORNO = :RETORNO AND ") +
+                                TarifaPendenteRetorno);
             m.setInt(QStringLiteral("TR"), r.tarifaNumero);
             m.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             m.setInt(QStringLiteral("RETORNO"), r.retorno);

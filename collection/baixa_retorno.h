@@ -73,6 +73,9 @@ struct ImportacaoRetorno {
     int retornoAnterior = 0;
     QDateTime dataAnterior;
     double tarifasPendentes = 0;
+    // What the bank's reader accepted with a remark (a trailer that counts
+    // only the batches' records), shown after the import.
+    QStringList avisos;
 
     int listados() const;
     // The warning naming the file's earlier reading; empty for a new file.

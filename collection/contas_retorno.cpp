@@ -111,6 +111,7 @@ TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const Conta
                 return t;
             }
             LerTituloRetorno(q, t);
+            t.conta = conta;
         }
     }
     return t;

@@ -36,6 +36,7 @@ enum class SituacaoTituloRetorno { Encontrado, JaBaixado, NaoEncontrado, Ambiguo
 struct TituloRetorno {
     SituacaoTituloRetorno situacao = SituacaoTituloRetorno::NaoEncontrado;
     qint64 boletoNumero = 0;
+    int conta = 0; // the title's BOLETO_CONTA
     QString documento;
     int cliente = 0, numero = 0, serie = 0, seq = 0;
     double valor = 0, saldo = 0;

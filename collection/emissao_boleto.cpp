@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int empresa, const QString& documento,
@@ -132,11 +133,12 @@ QString emailCliente(const TituloBoletoDocumento& titulo)
     return digitado;
 }
 
-void enviarBoletosEmail(const TituloBoletoDocumento& titulo, const QVariantMap& conta, const QStringList& arquivos)
+// False when nothing reached the mail program.
+bool enviarBoletosEmail(const TituloBoletoDocumento& titulo, const QVariantMap& conta, const QStringList& arquivos)
 {
     const QString endereco = emailCliente(titulo);
     if (endereco.isEmpty())
-        return;
+        return false;
     const QString instituicao = ParsisEmpresaAtual().valor(QStringLiteral("INSTITUICAO")).toString();
     QString corpo = QStringLiteral("Prezado Cliente.......: ") + titulo.nome + QStringLiteral("\r\n\n");
     if (titulo.documento == QLatin1String("NF"))
@@ -154,10 +156,14 @@ void enviarBoletosEmail(const TituloBoletoDocumento& titulo, const QVariantMap& 
     try {
         EnviarEmailOutlook(assunto, corpo, {endereco, conta.value(QStringLiteral("EMAIL_BANCO_BOLETO")).toString()},
                            arquivos);
+        return true;
     } catch (const std::exception& e) {
         MensagemAtencao(QString::fromUtf8(e.what()));
+        return false;
     }
 }
+
+const QString PrefixoPastaEmissao = QStringLiteral("Emissao_");
 
 } // namespace
 
@@ -187,9 +193,35 @@ qint64 ProximoNumeroBoletoContas(const db::Database& banco, int empresa, int con
     return maior;
 }
 
+ConfiguracaoBoleto ConfiguracaoBoletoEmpresa(const QString& pastaServidor)
+{
+    ConfiguracaoBoleto c;
+    const QDir pasta(QDir(QDir(pastaServidor).filePath(QStringLiteral("Boleto"))).filePath(QStringLiteral("Logos")));
+    if (!pasta.exists())
+        return c;
+    c.PastaLogos = pasta.path();
+    QFile sites(pasta.filePath(QStringLiteral("sites.txt")));
+    if (sites.size() > 64 * 1024 || !sites.open(QIODevice::ReadOnly | QIODevice::Text))
+        return c;
+    for (const QString& linha : QString::fromUtf8(sites.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual > 0)
+            c.SitesCooperativas.insert(linha.left(igual).trimmed().toUpper(), linha.mid(igual + 1).trimmed());
+    }
+    return c;
+}
+
+void RemoverPastasEmissaoAntigas(const QString& pastaBoleto, const QDateTime& agora)
+{
+    const QDir pasta(pastaBoleto);
+    for (const QFileInfo& f : pasta.entryInfoList({PrefixoPastaEmissao + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!f.isSymLink() && f.lastModified().secsTo(agora) > 24 * 3600)
+            QDir(f.absoluteFilePath()).removeRecursively();
+}
+
 QString CriarPastaEmissaoBoleto(const QString& pastaBoleto)
 {
-    const QString base = QStringLiteral("Emissao_") + AgoraEstacao().toString(QStringLiteral("yyyyMMdd_HHmmss_"));
+    const QString base = PrefixoPastaEmissao + AgoraEstacao().toString(QStringLiteral("yyyyMMdd_HHmmss_"));
     for (int i = 0;; ++i) {
         const QString nome = base + QString::number(QRandomGenerator::global()->bounded(1000000)) +
                              QLatin1Char('_') + QString::number(i);
@@ -241,6 +273,7 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
     }
     QString pastaRun;
     if (destino == 4) {
+        RemoverPastasEmissaoAntigas(pasta, QDateTime::currentDateTime());
         pastaRun = CriarPastaEmissaoBoleto(pasta);
         if (pastaRun.isEmpty()) {
             MensagemAtencao(QStringLiteral("O Sistema não Conseguiu Criar a Pasta \" %1 \"\n\nEntre em Contato com o "
@@ -252,7 +285,7 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
     }
     r.executou = true;
     const QString emailEmpresa = ParsisEmpresaAtual().valor(QStringLiteral("EMAIL")).toString();
-    const ConfiguracaoBoleto configuracao;
+    const ConfiguracaoBoleto configuracao = ConfiguracaoBoletoEmpresa(PastaServidor);
     bool protestoRun = false;
     for (const TituloBoletoDocumento& titulo : titulos) {
         const qint64 numero = titulo.boletoNumero >= 1
@@ -278,7 +311,16 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
             // Two titles of one instalment number (two customers) keep both files.
             for (int n = 2; QFile::exists(QDir(pastaRun).filePath(nome)); ++n)
                 nome = QStringLiteral("Boleto_%1_%2.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0')).arg(n);
-            SalvarBoleto(vqTitulo, configuracao, HojeEstacao(), pastaRun, nome);
+            try {
+                SalvarBoleto(vqTitulo, configuracao, HojeEstacao(), pastaRun, nome);
+            } catch (const EvqCobranca& e) {
+                // Not issued: not mailed, and its title stays as it was.
+                MensagemAtencao(QStringLiteral("O Boleto da Parcela %1 do Cliente %2 não foi gerado e não será "
+                                               "enviado: %3")
+                                    .arg(titulo.seq)
+                                    .arg(titulo.nome, e.Mensagem()));
+                continue;
+            }
             r.arquivos << QDir(pastaRun).filePath(nome);
             ++r.emitidos;
             break;
@@ -289,8 +331,11 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
         if (numero != titulo.boletoNumero || codigoConta != titulo.boletoConta)
             gravarBoletoTitulo(titulo, codigoConta, numero, protestoRun);
     }
-    if (destino == 4)
-        enviarBoletosEmail(titulos.last(), conta, r.arquivos);
+    if (destino == 4) {
+        r.semEmail = r.arquivos.isEmpty() || !enviarBoletosEmail(titulos.last(), conta, r.arquivos);
+        if (r.semEmail)
+            QDir(pastaRun).removeRecursively();
+    }
     report::closeAllPreviews();
     return r;
 }

@@ -5,6 +5,7 @@
 #include "collection/preenchimento_boleto.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -28,23 +29,37 @@ QVariantMap ContaBoleto(db::Transaction& tr, int empresa, int conta);
 // so records sharing one bank account never hand out the same number.
 qint64 ProximoNumeroBoletoContas(const db::Database& banco, int empresa, int conta);
 
+// What the company supplies for its boleto pages, from PastaServidor/Boleto/
+// Logos: each bank's logo as a picture named by its three-digit code
+// ("237.png"; none: the bank's name prints in its place), and the site each
+// cooperative's notice points to, as "VIACREDI=<address>" lines of
+// "sites.txt" (none: no notice).
+struct ConfiguracaoBoleto;
+ConfiguracaoBoleto ConfiguracaoBoletoEmpresa(const QString& pastaServidor);
+
 // The folder of one issue run under PastaServidor/Boleto: its PDF files are
 // the run's own, and only they are mailed.
 QString CriarPastaEmissaoBoleto(const QString& pastaBoleto);
+// Removes the run folders older than a day: their files were handed to the
+// mail program long ago, and customers' boletos are not kept on the share.
+void RemoverPastasEmissaoAntigas(const QString& pastaBoleto, const QDateTime& agora);
 
 struct ResultadoEmissaoBoleto {
     int emitidos = 0;       // boletos shown, printed or saved
     QStringList arquivos;   // the PDF files of the run
     bool executou = false;  // false: stopped before the first title
     bool semPasta = false;  // the boleto folder could not be made
+    bool semEmail = false;  // e-mail: no address given, nothing handed to the mail program
 };
 
 // The issue run of the document in TipoDocumento, SerieDocumento and
 // NumeroDocumento on the account: the destination asked, then each title
 // numbered (a stored number is kept), filled for printing, output, and
 // written back with the account, "Pendente" and the protest flag; with the
-// e-mail destination the run's PDF files go to the customer and the bank.
-// A cancelled destination numbers and writes nothing.
+// e-mail destination the run's PDF files go to the customer and the bank; a
+// PDF that could not be saved is told, and that title neither counted,
+// attached nor written back; a run whose files reach no mail program leaves
+// no folder. A cancelled destination numbers and writes nothing.
 ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int conta, bool gerarProtesto);
 
 // "Boleto" of the print hub outside the graphic issue screen: the account

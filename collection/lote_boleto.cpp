@@ -186,8 +186,10 @@ QString NomeCopiaRemessa(const QVariantMap& conta, int lote, const QDate& hoje, 
         return QStringLiteral("Lote") + CompletarZerosEsquerda(QString::number(lote), 4) + QStringLiteral(".txt");
     if (banco == QLatin1String("748")) {
         static const char meses[] = "123456789OND";
+        // The bank tells a day's later files of one account by the extension.
         return CompletarZerosEsquerda(parteNomeArquivo(texto(conta, "NUMERO_CONTA_BOLETO")), 5) +
-               QLatin1Char(meses[hoje.month() - 1]) + z2dia + QStringLiteral(".txt");
+               QLatin1Char(meses[hoje.month() - 1]) + z2dia +
+               (loteDoDia > 1 ? QStringLiteral(".RM") + QString::number(loteDoDia) : QStringLiteral(".txt"));
     }
     return {};
 }
@@ -275,14 +277,56 @@ TituloBoletoDocumento marcarTitulo(db::Query& marca, db::Query& leitura, int emp
     return t;
 }
 
-int lotesDoDia(db::Transaction& tr, const QDate& hoje)
+// The batch's place among the company's files of the day that share a name
+// pattern: every account of the bank for 237 (one exchange folder takes
+// them all), the bank account itself for 748. Batch numbers are per bank
+// account, so a file is its account and batch.
+int lotesDoDia(db::Transaction& tr, int empresa, const QDate& hoje, const QVariantMap& conta)
 {
-    db::Query q(tr, QStringLiteral("SELECT COUNT(DISTINCT BOLETO_LOTE) FROM RECEBER "
-                                   "WHERE BOLETO_DATA_LOTE >= :INICIO AND BOLETO_DATA_LOTE < :FIM"));
+    const bool daConta = texto(conta, "BANCO_BOLETO").trimmed() == QLatin1String("748");
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT C.CODIGO_AGENCIA_BOLETO, C.DIGITO_AGENCIA_BOLETO, "
+        "C.NUMERO_CONTA_BOLETO, C.DIGITO_CONTA_BOLETO, R.BOLETO_LOTE FROM RECEBER R "
+        "JOIN CONTA C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.BOLETO_CONTA "
+        "WHERE R.EMPRESA = :EMPRESA AND R.BOLETO_DATA_LOTE >= :INICIO AND R.BOLETO_DATA_LOTE < :FIM AND "
+        "C.BANCO_BOLETO = :BANCO");
+    if (daConta)
+        sql += QStringLiteral(
+            " AND C.CODIGO_AGENCIA_BOLETO IS NOT DISTINCT FROM :AGENCIA AND C.DIGITO_AGENCIA_BOLETO IS NOT DISTINCT "
+            "FROM :DAG AND C.NUMERO_CONTA_BOLETO IS NOT DISTINCT FROM :NUMERO AND C.DIGITO_CONTA_BOLETO IS NOT "
+            "DISTINCT FROM :DCONTA");
+    db::Query q(tr, sql + QLatin1Char(')'));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setDateTime(QStringLiteral("INICIO"), QDateTime(hoje, QTime(0, 0)));
     q.setDateTime(QStringLiteral("FIM"), QDateTime(hoje.addDays(1), QTime(0, 0)));
+    q.setValue(QStringLiteral("BANCO"), conta.value(QStringLiteral("BANCO_BOLETO")));
+    if (daConta) {
+        q.setValue(QStringLiteral("AGENCIA"), conta.value(QStringLiteral("CODIGO_AGENCIA_BOLETO")));
+        q.setValue(QStringLiteral("DAG"), conta.value(QStringLiteral("DIGITO_AGENCIA_BOLETO")));
+        q.setValue(QStringLiteral("NUMERO"), conta.value(QStringLiteral("NUMERO_CONTA_BOLETO")));
+        q.setValue(QStringLiteral("DCONTA"), conta.value(QStringLiteral("DIGITO_CONTA_BOLETO")));
+    }
     q.open();
     return q.field(0).asInt();
+}
+
+// The copy in the bank's exchange folder. A file already there may not have
+// reached the bank yet: it is never replaced, and the batch is refused
+// naming both. A folder that is the remittance's own keeps the file as is.
+void copiarParaEnvio(const QString& arquivo, const QString& destino, QStringList& escritos)
+{
+    const QString origem = QFileInfo(arquivo).canonicalFilePath();
+    if (QFile::exists(destino)) {
+        if (QFileInfo(destino).canonicalFilePath() == origem)
+            return;
+        throw ErroLoteBoleto(QStringLiteral("O arquivo \"%1\" já existe na pasta de envio e não foi substituído: ele "
+                                            "pode ainda não ter sido enviado ao banco. O arquivo remessa \"%2\" não "
+                                            "foi copiado e o lote não foi gerado. Verifique...")
+                                 .arg(QDir::toNativeSeparators(destino), QDir::toNativeSeparators(arquivo)));
+    }
+    if (!QFile::copy(arquivo, destino))
+        throw ErroLoteBoleto(QStringLiteral("Erro ao copiar o arquivo... Verifique."));
+    escritos << destino;
 }
 
 } // namespace
@@ -379,18 +423,12 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
                 if (diretorio.isEmpty()) {
                     r.aviso = QStringLiteral("Diretório de Envio dos Boletos não configurado... Verifique.");
                 } else {
-                    const QString nomeCopia = NomeCopiaRemessa(dados, r.lote, hoje, lotesDoDia(tr, hoje));
+                    const QString nomeCopia = NomeCopiaRemessa(dados, r.lote, hoje, lotesDoDia(tr, empresa, hoje, dados));
                     const QString destino = QDir(diretorio).filePath(nomeCopia);
                     QDir().mkdir(diretorio);
-                    if (QFile::exists(destino))
-                        QFile::remove(destino);
-                    const bool copiou = QFile::copy(cobranca.NomeArquivo, destino);
-                    if (copiou)
-                        escritos << destino;
-                    if (copiou && AoPassoLoteBoleto)
+                    copiarParaEnvio(cobranca.NomeArquivo, destino, escritos);
+                    if (AoPassoLoteBoleto)
                         AoPassoLoteBoleto(QStringLiteral("copia"));
-                    if (!copiou)
-                        throw ErroLoteBoleto(QStringLiteral("Erro ao copiar o arquivo... Verifique."));
                     r.copia = destino;
                     r.aviso = QStringLiteral("Arquivo gerado com sucesso.");
                 }

@@ -59,7 +59,8 @@ FiltroPesquisaEstruturado JanelaSessentaDias(const QDate& hoje, bool dia31Para28
 // The remittance file of the batch under the server folder.
 QString NomeArquivoRemessa(const QString& pastaServidor, const QVariantMap& conta, int lote);
 // The copy's name in the bank's folder; `loteDoDia` is the batch's place
-// among the day's batches (bank 237). Empty for a bank without a copy name.
+// among the day's files of the bank (237) or of the bank account (748).
+// Empty for a bank without a copy name.
 QString NomeCopiaRemessa(const QVariantMap& conta, int lote, const QDate& hoje, int loteDoDia);
 
 // A batch refused: nothing was marked and no file was left. The message is

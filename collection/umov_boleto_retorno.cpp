@@ -326,6 +326,8 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
     edttotal->setText(os::formatNumber(importacao_.total, 2));
     preencherLista();
 
+    for (const QString& aviso : importacao_.avisos)
+        MensagemAtencao(aviso);
     if (!importacao_.avisoAnterior().isEmpty())
         MensagemAtencao(importacao_.avisoAnterior());
     const QString ja = importacao_.listaJaBaixados();

@@ -263,8 +263,9 @@ void Tfrmmov_emissao_boleto::btnimprimirClick()
     if (existe) {
         const ResultadoEmissaoBoleto r = EmitirBoletos(this, conta, cbprotesto->isChecked());
         TituloTelaAtiva = windowTitle();
-        // Without the boleto folder nothing was issued: the screen stays.
-        if (r.semPasta)
+        // Without the boleto folder nothing was issued, and without an
+        // address nothing was mailed: the screen stays.
+        if (r.semPasta || r.semEmail)
             return;
     }
     close();

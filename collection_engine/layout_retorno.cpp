@@ -46,7 +46,12 @@ Campo literal(const QString& nome, int inicio, const QString& valor)
     return Alfanumerico(nome, inicio, static_cast<int>(valor.size())).Valores({valor}).Obrigatorio();
 }
 
-Campo valor(const QString& nome, int inicio, int tamanho = 13) { return Numerico(nome, inicio, tamanho); }
+// An amount the record's occurrence may not carry (a fee, an expense): the
+// bank may leave it blank, which reads as zero.
+Campo valor(const QString& nome, int inicio, int tamanho = 13)
+{
+    return Numerico(nome, inicio, tamanho).AceitaBrancos();
+}
 
 // The sequence number every CNAB 400 record ends with; the trailer's is the
 // number of records of the file.

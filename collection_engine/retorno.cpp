@@ -244,6 +244,9 @@ Linha Cursor::Proxima()
 {
     const QString& texto = linhas_.at(indice_++);
     const int numero = static_cast<int>(indice_);
+    // Blanks some banks leave past the layout's width hold nothing.
+    if (texto.size() > tamanho_ && QStringView(texto).mid(tamanho_).trimmed().isEmpty())
+        return Linha(QStringView(texto).left(tamanho_), numero);
     if (texto.size() > tamanho_)
         throw EvqCobranca(QStringLiteral("Linha %1 do arquivo retorno tem %2 caracteres; o layout CNAB%3 tem %3 por "
                                          "linha. O arquivo não foi lido")
@@ -806,7 +809,17 @@ void LerArquivo240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloLi
             if (contados != lotes)
                 l.Recusar(lotesArquivo, QStringLiteral("o trailer conta %1 lotes e o arquivo tem %2").arg(contados).arg(lotes));
             const qint64 registros = l.Numero(registrosArquivo);
-            if (registros != l.NumeroLinha())
+            // Some banks count only the batches' records there; each batch
+            // agreed with its own trailer, so the file is whole.
+            if (registros == l.NumeroLinha() - 2)
+                AvisarCobranca(QStringLiteral("Linha %1 do arquivo retorno, campo %2: o trailer do arquivo conta %3 "
+                                              "registros, os dos lotes, e o arquivo tem %4 com o header e o trailer. "
+                                              "Cada lote confere com o seu trailer e o arquivo foi lido")
+                                   .arg(l.NumeroLinha())
+                                   .arg(registrosArquivo.nome)
+                                   .arg(registros)
+                                   .arg(l.NumeroLinha()));
+            else if (registros != l.NumeroLinha())
                 l.Recusar(registrosArquivo,
                           QStringLiteral("o trailer conta %1 registros e o arquivo tem %2").arg(registros).arg(l.NumeroLinha()));
             fechado = true;

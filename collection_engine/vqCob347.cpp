@@ -49,3 +49,9 @@ void TvqBanco347::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
     carteira = A(t.Carteira, 2);
     especie = cob347::especie(t.EspecieDocumento);
 }
+
+bool TvqBanco347::LerRetorno(TvqCobranca&, const QStringList&)
+{
+    throw EvqCobranca(QStringLiteral("Processamento de arquivo remessa não está disponível para o banco %1 - %2")
+                          .arg(CodigoBanco(), GetNomeBanco()));
+}

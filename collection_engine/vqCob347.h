@@ -9,6 +9,8 @@ public:
     QString CalcularDigitoNossoNumero(const TvqTitulo& titulo) override;
     void FormatarBoleto(const TvqTitulo& titulo, QString& agenciaCodigoCedente, QString& nossoNumero,
                         QString& carteira, QString& especie) override;
+    // This bank's refusal of a return speaks of its "arquivo remessa".
+    bool LerRetorno(TvqCobranca& cobranca, const QStringList& retorno) override;
 
 protected:
     QString CodigoBanco() const override { return QStringLiteral("347"); }

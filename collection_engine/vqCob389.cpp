@@ -33,9 +33,11 @@ void TvqBanco389::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
     especie.clear();
 }
 
+// The bank has one layout: it is written whatever the collection is set to.
 bool TvqBanco389::GerarRemessa(TvqCobranca& cobranca, QStringList& remessa)
 {
-    return RemessaExigeCnab400(cobranca, remessa);
+    remessa.clear();
+    return GerarRemessaCNAB400(cobranca, remessa);
 }
 
 cnab::Campos TvqBanco389::HeaderRemessa(const TvqCobranca& cobranca, const TvqTitulo& primeiro)

@@ -74,7 +74,8 @@ protected:
             {106, 106, lit(QStringLiteral("0"))},
             {118, 118, lit(juros)},
             {127, 141, temJuros ? cnab240::ValorJuros(juros, t) : zeros()},
-            {196, 220, lit(NossoNumeroAlfa(t, t.NossoNumero, 25))},
+            // The title's number for the company: the convênio and number as the bank registers them.
+            {196, 220, alfa(numero)},
             {224, 224, lit(baixa ? QStringLiteral("1") : QStringLiteral("2"))},
             {225, 227, baixa ? num(DiasEntreDatas(t.DataVencimento, t.DataBaixa)) : zeros()},
         });

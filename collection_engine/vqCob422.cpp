@@ -233,7 +233,9 @@ cnab::Campos TvqBanco422::DetalheRemessa(const TvqCobranca& cobranca, const TvqT
             {147, 147, direitaBranco(cb.DigitoAgencia)},
         }),
         {{157, 160, lit(QStringLiteral("0000"))}},
-        cnab400::JurosDescontoIofAbatimento(t),
+        // No discount date: blanks, not a zero date.
+        Sobrepor(cnab400::JurosDescontoIofAbatimento(t),
+                 {{174, 179, t.DataDesconto.isValid() ? ddmmaa(t.DataDesconto) : brancos()}}),
         Sobrepor(cnab400::Sacado(t), {
             {315, 324, alfa(t.Sacado.Endereco.Bairro)},
             {325, 326, brancos()},
@@ -262,8 +264,9 @@ cnab::Campos TvqBanco422::TrailerRemessa(const TvqCobranca& cobranca, int sequen
 
 bool TvqBanco422::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
+    // A CNAB 240 file is taken as such and gives no titles.
     return retorno::LerPorTamanho(
-        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
+        cobranca, retorno, {},
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

@@ -110,8 +110,9 @@ cnab::Campos TvqBanco745::DetalheRemessa(const TvqCobranca& cobranca, const TvqT
 
 bool TvqBanco745::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
+    // A CNAB 240 file is taken as such and gives no titles.
     return retorno::LerPorTamanho(
-        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
+        cobranca, retorno, {},
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

@@ -69,7 +69,7 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
     tr_ = std::make_unique<db::Transaction>(banco_, QStringList{QStringLiteral("read_committed"),
                                                                 QStringLiteral("rec_version")});
     tr_->start();
-    ordem_ = decl_.ordemInicialDescricao ? 0 : -1;
+    ordem_ = decl_.ordemInicial >= -1 ? decl_.ordemInicial : decl_.ordemInicialDescricao ? 0 : -1;
 
     QStringList campos{decl_.chave, decl_.descricao};
     for (const ColunaConsulta& c : decl_.colunas)
@@ -715,7 +715,7 @@ void TfrmConsultaBase::ordemDasCaixas()
     for (int i = 0; i < caixasOrdem.size() && ordem < 0; ++i)
         if (caixasOrdem[i]->isChecked())
             ordem = i;
-    janela_->definirOrdem(ordem);
+    janela_->definirOrdem(ordem >= 0 ? ordem : janela_->declaracao().ordemSemCaixa);
 }
 
 void TfrmConsultaBase::ordemClicada(int indice)
@@ -728,12 +728,13 @@ void TfrmConsultaBase::ordemClicada(int indice)
         grade->setFocus();
         return;
     }
+    const int semCaixa = janela_->declaracao().ordemSemCaixa;
     if (!janela_->declaracao().ordens.at(indice).listaAoMarcar) {
-        janela_->definirOrdem(marcada ? indice : -1);
+        janela_->definirOrdem(marcada ? indice : semCaixa);
         grade->setFocus();
         return;
     }
-    janela_->definirOrdem(marcada ? indice : -1);
+    janela_->definirOrdem(marcada ? indice : semCaixa);
     TextoPesquisa.clear();
     listar();
     grade->setFocus();

@@ -111,6 +111,11 @@ struct DeclaracaoConsulta {
     int teclaInativos = Qt::Key_F6;
     bool leFiltro = true;           // appends FiltroPesquisa
     bool ordemInicialDescricao = true; // first listing in the first declared order
+    // The order the lookup opens in (an index into ordens, its box ticked;
+    // -1 the code order); below -1: as ordemInicialDescricao says.
+    int ordemInicial = -2;
+    // The order in force while no box is ticked (-1: the code order).
+    int ordemSemCaixa = -1;
     int tamanhoJanela = 60;         // rows per window
     // Every order lists from its highest value down (newest first): a typed
     // value lists from it downwards, an empty one from the top, and the

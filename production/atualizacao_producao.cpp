@@ -1,5 +1,7 @@
 #include "production/atualizacao_producao.h"
 
+#include "platform/db/query.h"
+
 PassoAtualizacao PassoDesenhoCodigoTexto()
 {
     return {QStringLiteral("desenho_codigo_texto"), QStringLiteral("Códigos dos desenhos de produção em texto"),
@@ -19,7 +21,21 @@ PassoAtualizacao PassoDesenhoCodigoTexto()
             {}};
 }
 
+PassoAtualizacao PassoVinculosOrdemProducaoExcluida()
+{
+    return {QStringLiteral("vinculos_ordem_producao_excluida"),
+            QStringLiteral("Pedidos de venda liberados das ordens de produção excluídas"),
+            {},
+            [](db::Transaction& tr) {
+                db::Query q(tr, QStringLiteral("DELETE FROM IT_ORDEM_PRODUCAO_PEDIDOS L WHERE NOT EXISTS (SELECT 1 "
+                                               "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = L.EMPRESA AND "
+                                               "O.NUMERO = L.ORDEM_PRODUCAO)"));
+                q.execute();
+            }};
+}
+
 void RegistrarAtualizacaoProduction()
 {
     RegistrarPassoAtualizacao(PassoDesenhoCodigoTexto());
+    RegistrarPassoAtualizacao(PassoVinculosOrdemProducaoExcluida());
 }

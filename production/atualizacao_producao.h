@@ -7,4 +7,8 @@
 // digits) and the keys they are part of.
 PassoAtualizacao PassoDesenhoCodigoTexto();
 
+// Sales-order links of production orders deleted before the header took
+// them along are removed, freeing those sales orders.
+PassoAtualizacao PassoVinculosOrdemProducaoExcluida();
+
 void RegistrarAtualizacaoProduction();

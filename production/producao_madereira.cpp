@@ -206,13 +206,11 @@ void ExcluirOrdemMadeira(db::Transaction& tr, int empresa, int numero, const QDa
     }
     for (int s : seqs)
         ExcluirItemOrdemMadeira(tr, empresa, numero, s, agora);
-    for (const char* sql : {"DELETE FROM IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = :E AND ORDEM_PRODUCAO = :N",
-                            "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"}) {
-        db::Query d(tr, QString::fromLatin1(sql));
-        d.setInt("E", empresa);
-        d.setInt("N", numero);
-        d.execute();
-    }
+    // The sales-order links go with the header (its delete trigger).
+    db::Query d(tr, QStringLiteral("DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"));
+    d.setInt("E", empresa);
+    d.setInt("N", numero);
+    d.execute();
 }
 
 // ---- generation ----

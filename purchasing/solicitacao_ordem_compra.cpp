@@ -229,8 +229,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         r.mensagem = *recusa;
         return r;
     }
-    if (auto outra = MaterialPendenteOutraSolicitacao(tr, item.empresa, item.numero, item.materiaPrima);
-        outra && item.status == Pendente) {
+    if (auto outra = MaterialPendenteOutraSolicitacao(tr, item.empresa, item.numero, item.materiaPrima)) {
         r.mensagem = MensagemPendenteOutra(*outra);
         return r;
     }

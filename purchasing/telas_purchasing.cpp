@@ -1,6 +1,7 @@
 #include "purchasing/telas_purchasing.h"
 
 #include "frames/formularios.h"
+#include "purchasing/atualizacao_compras.h"
 #include "purchasing/ucons_historico_fornecedor_pedido_compra.h"
 #include "purchasing/ucons_cotacao.h"
 #include "purchasing/ucons_ordem_compra.h"
@@ -20,6 +21,7 @@
 
 void RegistrarTelasPurchasing()
 {
+    RegistrarAtualizacaoPurchasing();
     RegistrarFormulario<Tfrmmov_pedido_compra>(QStringLiteral("Tfrmmov_pedido_compra"));
     RegistrarFormulario<Tfrmcons_pedido_compra>(QStringLiteral("Tfrmcons_pedido_compra"));
     RegistrarFormulario<Tfrmcons_historico_fornecedor_pedido_compra>(

@@ -31,17 +31,25 @@ DeclaracaoConsulta Tfrmcons_cotacao::declaracao(Modo modo)
                  {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Razão Social / Nome do Fornecedor"), 311},
                  {QStringLiteral("CONTATO_FORNECEDOR"), QStringLiteral("Contato"), 100},
                  {QStringLiteral("TOTAL"), QStringLiteral("R$ Total"), 60, direita, QStringLiteral(",0.00")}};
+    // A typed value positions the list at the first row that begins with
+    // it; none does: told, the list stays.
+    OrdemConsulta numero{QStringLiteral("NUMERO"), QStringLiteral("Consultar pelo Número  ( F2 )"), Qt::Key_F2,
+                         QStringLiteral("s")};
+    numero.rotulo = QStringLiteral("Número");
+    numero.naoEncontrado = QStringLiteral("Número da Cotação não Encontrado. Verifique...");
     OrdemConsulta nome{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Consultar pelo Nome do Fornecedor  ( F3 )"),
                        Qt::Key_F3, QStringLiteral("n")};
     nome.rotulo = QStringLiteral("Razão Social / Nome do Fornecedor");
+    nome.naoEncontrado = QStringLiteral("Fornecedor da Cotação não Encontrada. Verifique...");
     OrdemConsulta emissao{QStringLiteral("EMISSAO"), QStringLiteral("Consultar pela Data de Emissão  ( F4 )"), Qt::Key_F4,
                           QStringLiteral("d")};
     emissao.rotulo = QStringLiteral("Emissão");
     emissao.decrescente = 1; // newest first
-    d.ordens = {nome, emissao};
-    d.teclaOrdemCodigo = Qt::Key_F2;
-    d.rotuloCodigo = QStringLiteral("Número");
-    d.ordemInicialDescricao = false;
+    emissao.naoEncontrado = QStringLiteral("Emissão da Cotação não Encontrada. Verifique...");
+    d.ordens = {numero, nome, emissao};
+    d.ordemInicial = 0; // the number box, ticked when the lookup opens
+    // A letter searches the supplier's name; anything else the order in force.
+    d.ordemAoDigitar = [](int ordem, QChar tecla) { return tecla.isLetter() ? 1 : ordem; };
     d.ordenaPeloTitulo = true;
     d.temNovo = false;
     d.leFiltro = false;

@@ -20,6 +20,13 @@ const QString pendenteSql = QStringLiteral("NULLIF(P.VALOR_PENDENTE, 0)");
 
 } // namespace
 
+int OrdemDigitadaNomeOuNumero(int ordem, QChar tecla)
+{
+    if (ordem == 1 || ordem == 3)
+        return ordem;
+    return tecla.isDigit() ? 2 : 0;
+}
+
 DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> grupo)
 {
     DeclaracaoConsulta d;
@@ -54,13 +61,12 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
     d.ordens = {ordem("NOME_FORNECEDOR", "Consultar pelo Nome do Fornecedor ( F2 )", Qt::Key_F2, "n", "Nome do Fornecedor"),
                 ordem("CNPJ_CPF_FORNECEDOR", "Consultar pelo CNPJ/CPF do Fornecedor ( F3 )", Qt::Key_F3, "cnpj",
                       "CNPJ/CPF do Fornecedor"),
+                ordem("NUMERO", "Consultar pelo Número do Pedido ( F4 )", Qt::Key_F4, "s", "Nº do Pedido de Compra"),
                 ordem("EMISSAO", "Consultar pela Data da Emissão ( F5 )", Qt::Key_F5, "d", "Data da Emissão")};
     for (OrdemConsulta& o : d.ordens)
         o.desempate = QStringLiteral("NUMERO");
-    // The number order is the code order (F4).
-    d.teclaOrdemCodigo = Qt::Key_F4;
-    d.rotuloCodigo = QStringLiteral("Nº do Pedido de Compra");
-    d.ordemInicialDescricao = false;
+    d.ordemAoDigitar = OrdemDigitadaNomeOuNumero;
+    d.ordemInicial = 2; // the number box, ticked when the lookup opens
     d.temNovo = false;
     d.leFiltro = false;
     // The group is a choice of the program's own conditions; nothing typed reaches them.

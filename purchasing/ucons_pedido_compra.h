@@ -8,6 +8,11 @@
 
 class QRadioButton;
 
+// The purchase lookups whose boxes are name, CNPJ/CPF, number and date: a
+// typed key keeps the CNPJ/CPF or date search in force; otherwise a digit
+// searches the number and a letter or "*" the supplier's name.
+int OrdemDigitadaNomeOuNumero(int ordem, QChar tecla);
+
 class Tfrmcons_pedido_compra : public TfrmConsultaBase {
     Q_OBJECT
 public:

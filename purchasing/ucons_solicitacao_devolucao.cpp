@@ -1,5 +1,7 @@
 #include "purchasing/ucons_solicitacao_devolucao.h"
 
+#include "purchasing/ucons_pedido_compra.h"
+
 #include "frames/protocolo_pesquisa.h"
 #include "services/mensagens.h"
 
@@ -35,11 +37,12 @@ DeclaracaoConsulta Tfrmcons_solicitacao_devolucao::declaracao()
     d.ordens = {ordem("NOME_FORNECEDOR", "Consultar pelo Nome do Fornecedor ( F2 )", Qt::Key_F2, "n", "Nome do Fornecedor"),
                 ordem("CNPJ_CPF_FORNECEDOR", "Consultar pelo CNPJ/CPF do Fornecedor ( F3 )", Qt::Key_F3, "cnpj",
                       "CNPJ/CPF do Fornecedor"),
+                ordem("NUMERO", "Consultar pelo Número da Solicitação ( F4 )", Qt::Key_F4, "s", "Nº da Solicitação"),
                 ordem("EMISSAO", "Consultar pela Data da Emissão ( F5 )", Qt::Key_F5, "d", "Data da Emissão")};
-    // The number order is the code order (F4), in force when the lookup opens.
-    d.teclaOrdemCodigo = Qt::Key_F4;
-    d.rotuloCodigo = QStringLiteral("Nº da Solicitação");
-    d.ordemInicialDescricao = false;
+    d.ordemAoDigitar = OrdemDigitadaNomeOuNumero;
+    // Opens on the number; with no box ticked the list goes by the supplier's name.
+    d.ordemInicial = 2;
+    d.ordemSemCaixa = 0;
     d.temNovo = false;
     d.leFiltro = false;
     return d;
@@ -50,7 +53,8 @@ Tfrmcons_solicitacao_devolucao::Tfrmcons_solicitacao_devolucao(QWidget* parent)
 {
     cbnome_fornecedor = caixasOrdem.value(0);
     cbcnpj_cpf_fornecedor = caixasOrdem.value(1);
-    cbdata_emissao = caixasOrdem.value(2);
+    cbnumero = caixasOrdem.value(2);
+    cbdata_emissao = caixasOrdem.value(3);
     resize(960, 500);
 }
 

@@ -14,6 +14,7 @@ public:
 
     QCheckBox* cbnome_fornecedor = nullptr;
     QCheckBox* cbcnpj_cpf_fornecedor = nullptr;
+    QCheckBox* cbnumero = nullptr;
     QCheckBox* cbdata_emissao = nullptr;
 
 protected:

@@ -565,8 +565,22 @@ bool Tfrmmov_orcamento_compra_estrutura_material::eventFilter(QObject* objeto, Q
             return true;
         }
         if (k->key() == Qt::Key_F3 && i.column() == ModeloOrcamentoEstrutura::ColunaEstrutura) {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            AbrirFormulario(QStringLiteral("Tfrmcad_estrutura_materia_prima"), nullptr, true);
+            {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmcad_estrutura_materia_prima"), nullptr, true);
+            }
+            TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_orcamento_compra_estrutura_material"));
+            return true;
+        }
+        // Left from a month's planned column: the previous month's planned
+        // column, from February the description, from January the structure.
+        const int planejadoJaneiro = ModeloOrcamentoEstrutura::ColunaDescricao + 1;
+        if (k->key() == Qt::Key_Left && i.isValid() && i.column() >= planejadoJaneiro &&
+            i.column() < ModeloOrcamentoEstrutura::ColunaTotalPrevisto && (i.column() - planejadoJaneiro) % 2 == 0) {
+            const int c = i.column() == planejadoJaneiro       ? ModeloOrcamentoEstrutura::ColunaEstrutura
+                          : i.column() == planejadoJaneiro + 2 ? ModeloOrcamentoEstrutura::ColunaDescricao
+                                                               : i.column() - 2;
+            dborcamento->setCurrentIndex(modelo->index(i.row(), c));
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -1193,10 +1193,14 @@ void Tfrmmov_pedido_compra::imprimir(ui::Trigger origem)
 {
     if (!Confirmar(QStringLiteral("Desejas Imprimir o Pedido do Fornecedor ?")))
         return;
-    int numero = pedidoGravado() ? inteiro("NUMERO") : NumeroDocumento;
-    // The button saves what was typed first; a released or billed order is printed as stored.
+    // The order on the screen (or the one the save just stored), never a
+    // number another screen left behind.
+    const bool peloUsuario = origem != ui::Trigger::Program;
+    int numero = pedidoGravado() ? inteiro("NUMERO") : peloUsuario ? 0 : NumeroDocumento;
+    // The button saves what was typed first, a new order too; a released or
+    // billed order is printed as stored.
     const QString status = texto("STATUS");
-    if (origem == ui::Trigger::Button && pedidoGravado() && status != Liberado && status != Faturado) {
+    if (peloUsuario && status != Liberado && status != Faturado) {
         relendo_ = true;
         const bool gravou = GravarAntesDaGrade(*this);
         relendo_ = false;
@@ -1204,6 +1208,8 @@ void Tfrmmov_pedido_compra::imprimir(ui::Trigger origem)
             return;
         numero = inteiro("NUMERO");
     }
+    if (numero <= 0)
+        return;
     NumeroDocumento = numero;
     PerguntarDestinoRelatorio(true, true, this);
     Tfrmimprimir_dos_cliente hub(this);

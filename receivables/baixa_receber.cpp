@@ -671,7 +671,6 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
                                   : QStringLiteral("A Forma de pagamento padrão para baixa de boletos deve ser do "
                                                    "Tipo \"Financeiro\". Verifique..."));
         const ContaInfo conta = contaExigida(tr, p.conta);
-        const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, p.chave);
 
         LinhaPagamento n;
         n.item = proximoItem(tr, QStringLiteral("IT_RECEBER"), p.chave);
@@ -686,8 +685,7 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
         n.desconto = os::roundMoney(p.desconto);
         n.conta = p.conta;
         n.formaPagamento = forma->codigo;
-        const ComissaoLinha c =
-            CalcularComissaoLiquidacao(t, n.valor, n.juros, forma->geraComissao, somaBasesOutras(linhas, n.item));
+        const ComissaoLinha c = CalcularComissaoRetorno(t, n.valor, n.juros);
         n.baseComissao = c.base;
         n.valorComissao = c.valor;
         n.statusComissao = c.status;

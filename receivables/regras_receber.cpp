@@ -4,6 +4,7 @@
 #include "services/funcoes_negocio.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -158,18 +159,34 @@ double JurosDoValorDigitado(const Titulo& t, double valor, const LinhaPagamento*
     return valor > principal ? os::roundMoney(valor - principal) : 0.0;
 }
 
-ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, double jurosLinha, bool geraComissao,
-                                         double baseCreditada)
+namespace {
+
+ComissaoLinha comissaoLinha(const Titulo& t, bool geraComissao, const std::function<double()>& base)
 {
     ComissaoLinha c;
     if (t.comissaoReal > 0 && comissaoNaLiquidacao(t.tipoComissao) && geraComissao) {
-        c.base = BaseComissaoLiquidacao(valorLinha, jurosLinha, t.baseComissaoLiquidacao, baseCreditada);
+        c.base = base();
         c.valor = os::roundHalfAway(t.comissaoReal / 100 * c.base, 3);
         c.status = StatusCreditado;
     } else if (t.comissaoReal > 0 && t.tipoComissao == TipoLiquidacaoPrimeira && t.valorComissaoFatura > 0) {
         c.creditaFatura = true;
     }
     return c;
+}
+
+} // namespace
+
+ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, double jurosLinha, bool geraComissao,
+                                         double baseCreditada)
+{
+    return comissaoLinha(t, geraComissao, [&] {
+        return BaseComissaoLiquidacao(valorLinha, jurosLinha, t.baseComissaoLiquidacao, baseCreditada);
+    });
+}
+
+ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosLinha)
+{
+    return comissaoLinha(t, true, [&] { return os::roundHalfAway(valorLinha - jurosLinha, 3); });
 }
 
 QList<LancamentoReceber> LancamentosLinha(const Titulo& t, const LinhaPagamento& linha, const FormaPagamentoInfo& forma,

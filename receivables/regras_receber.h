@@ -146,6 +146,9 @@ struct ComissaoLinha {
 // baseCreditada: the bases of the title's other lines.
 ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, double jurosLinha, bool geraComissao,
                                          double baseCreditada);
+// A settlement by the bank's return file: the title's rate on the whole line
+// less its interest, whatever the payment form says of commission.
+ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosLinha);
 
 // ---- Postings ----
 struct FormaPagamentoInfo {

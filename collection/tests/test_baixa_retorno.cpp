@@ -275,6 +275,29 @@ TEST_P(BaixaRetorno, FromTheBatchToTheReturnSettledOnceWithTheFeesDebited)
     EXPECT_EQ(tarifas(), "1|450|450");
 }
 
+// Titles settled by hand or gone between the import and "Baixar" are
+// refused, and the bank's fee for each is booked all the same.
+TEST_P(BaixaRetorno, TitlesRefusedAtSettlementStillBookTheirFees)
+{
+    const QList<qint64> n = enviar(904, 3);
+    const QByteArray arquivo = retorno237({{"06", n[0], 15055, 15055, 0, 150},
+                                           {"06", n[1], 15055, 15055, 0, 125},
+                                           {"06", n[2], 15055, 15055, 0, 100}});
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    ASSERT_EQ(i.listados(), 3);
+    executar("UPDATE RECEBER SET VALOR_RECEBIDO = VALOR, SALDO = 0 WHERE EMPRESA = :E AND NUMERO = 904 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    executar("DELETE FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 904 AND SEQ = 3", {{"E", EmpresaAtual}});
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 15)));
+    EXPECT_EQ(r.baixados, 1);
+    EXPECT_EQ(r.recusados, 2);
+    EXPECT_DOUBLE_EQ(r.tarifas, 3.75);
+    EXPECT_EQ(tarifas(), "1|375|375");
+    EXPECT_NEAR(saldo(), 150.55 - 3.75, 1e-9);
+    // Read again: nothing left to book.
+    EXPECT_DOUBLE_EQ(importar(arquivo, banco).tarifasPendentes, 0);
+}
+
 TEST_P(BaixaRetorno, Cnab240OfBank001FromTheBatchToTheReturnSettledOnce)
 {
     // A Banco do Brasil account (convênio of seven digits) settling on itself.

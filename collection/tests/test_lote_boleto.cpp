@@ -180,6 +180,68 @@ TEST_P(LoteBoletos, SiblingAccountsShareNumbersAndBatches)
     EXPECT_EQ(status(602, 1), "Enviado|8|14");
 }
 
+// Copies of one day in one exchange folder: each account's batch under a
+// name of its own, a file still waiting there never replaced, and a folder
+// that is the remittance's own keeps the file.
+TEST_P(LoteBoletos, CopiesOfADayNeverReplaceAFileWaitingInTheExchangeFolder)
+{
+    const QString envio = pasta.filePath("envio");
+    conta(21, 237, envio, 1234, 1111);
+    conta(22, 237, envio, 4321, 2222);
+    conta(31, 748, envio, 1234, 1234);
+    conta(41, 1, QDir(PastaServidor).filePath("Boleto"), 1234, 5555);
+    int numeroNota = 700;
+    const auto lote = [&](int codigo) {
+        ++numeroNota;
+        nota(numeroNota, 1);
+        executar("UPDATE RECEBER SET BOLETO_CONTA = :C, BOLETO_STATUS = 'Pendente', BOLETO_NUMERO = :N "
+                 "WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", numeroNota}});
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        return GerarLoteBoletos(tr, codigo, pendentes(codigo));
+    };
+    struct Caso {
+        int conta;
+        QString copia;
+    };
+    // Two accounts' first Bradesco batches; one Sicredi account's two.
+    const Caso casos[] = {{21, "CB051001.REM"}, {22, "CB051002.REM"}, {31, "01234O05.txt"}, {31, "01234O05.RM2"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.copia.toStdString());
+        try {
+            const ResultadoLoteBoleto r = lote(c.conta);
+            EXPECT_EQ(QFileInfo(r.copia).fileName(), c.copia);
+            EXPECT_EQ(lerTudo(r.copia), lerTudo(r.arquivo));
+        } catch (const ErroLoteBoleto& e) {
+            ADD_FAILURE() << e.mensagem().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(envio).entryList(QDir::Files).size(), 4);
+
+    // The next Bradesco name is taken by a file not yet sent: refused, the
+    // file kept, the titles still pending.
+    const QString esperando = QDir(envio).filePath("CB051003.REM");
+    {
+        QFile f(esperando);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("AINDA NAO ENVIADO");
+    }
+    try {
+        lote(21);
+        ADD_FAILURE() << "copy replaced a waiting file";
+    } catch (const ErroLoteBoleto& e) {
+        EXPECT_TRUE(e.mensagem().contains(QDir::toNativeSeparators(esperando))) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains("Lote 000002.txt")) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(lerTudo(esperando), "AINDA NAO ENVIADO");
+    EXPECT_EQ(pendentes(21).size(), 1);
+
+    // Bank 001 copied onto the remittance itself: the file stays.
+    const ResultadoLoteBoleto r = lote(41);
+    EXPECT_EQ(QFileInfo(r.copia).canonicalFilePath(), QFileInfo(r.arquivo).canonicalFilePath());
+    EXPECT_FALSE(lerTudo(r.arquivo).isEmpty());
+}
+
 TEST(NomesRemessa, CopiesUnderTheBanksNames)
 {
     const QVariantMap conta{{"BANCO_BOLETO", 85},           {"CODIGO_AGENCIA_BOLETO", 1234},
@@ -192,6 +254,7 @@ TEST(NomesRemessa, CopiesUnderTheBanksNames)
     EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 10, 5), 1), "01234O05.txt");
     EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 12, 25), 1), "01234D25.txt");
     EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 3, 9), 1), "0123430" "9.txt");
+    EXPECT_EQ(NomeCopiaRemessa(sicredi, 4, QDate(2025, 3, 9), 3), "0123430" "9.RM3");
     QVariantMap bradesco = conta;
     bradesco["BANCO_BOLETO"] = 237;
     EXPECT_EQ(NomeCopiaRemessa(bradesco, 3, QDate(2025, 10, 5), 1), "CB051001.REM");

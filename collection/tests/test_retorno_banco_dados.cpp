@@ -112,10 +112,11 @@ TEST_P(RetornoNoBanco, TitleOfANossoNumeroOnlyWhenItIsTheAccounts)
         const char* nosso;
         SituacaoTituloRetorno situacao;
         int numero, seq;
+        int conta = 0; // the account the title's boleto was issued on
     } casos[] = {
-        {"12345670000000042", SituacaoTituloRetorno::Encontrado, 1, 1},
-        {"12345670000000043", SituacaoTituloRetorno::JaBaixado, 1, 2},
-        {"12345670000000044", SituacaoTituloRetorno::Encontrado, 2, 1},
+        {"12345670000000042", SituacaoTituloRetorno::Encontrado, 1, 1, 10},
+        {"12345670000000043", SituacaoTituloRetorno::JaBaixado, 1, 2, 10},
+        {"12345670000000044", SituacaoTituloRetorno::Encontrado, 2, 1, 11},
         {"12345670000000045", SituacaoTituloRetorno::Ambiguo, 0, 0},
         // Another account's title, another convênio, no title.
         {"12345670000000046", SituacaoTituloRetorno::NaoEncontrado, 0, 0},
@@ -131,6 +132,7 @@ TEST_P(RetornoNoBanco, TitleOfANossoNumeroOnlyWhenItIsTheAccounts)
             EXPECT_EQ(t.seq, c.seq);
             EXPECT_EQ(t.documento, "NF");
             EXPECT_EQ(t.cliente, 40);
+            EXPECT_EQ(t.conta, c.conta);
         }
     }
     tr.commit();

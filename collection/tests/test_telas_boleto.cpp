@@ -8,13 +8,16 @@
 #include "platform/mail/desktop_mail.h"
 #include "platform/report/preview.h"
 #include "platform/ui/table_model.h"
+#include "tests/support/pdf_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -88,6 +91,109 @@ TEST_P(TelasBoleto, IssueScreenWaitsForTheAccountTheUserTypesAndUnticksTheProtes
     EXPECT_EQ(args.count("--attach"), 2);
     EXPECT_TRUE(args.contains("financeiro@alfa.com"));
     EXPECT_TRUE(args.contains("cobranca@banco.com"));
+}
+
+// An e-mail run: a customer without an address whose user gives none keeps
+// the screen open and leaves no PDF folder; a PDF that cannot be made is
+// told, neither counted nor attached, and its title stays as it was; run
+// folders of earlier days are removed.
+TEST_P(TelasBoleto, IssueByEmailKeepsNoFilesItDoesNotSend)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    conta(8, 341, pasta.filePath("itau"));
+    executar("UPDATE CLIENTE SET EMAIL = NULL, EMAIL_DEPTO_FINANCEIRO = NULL WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    nota(905);
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    NumeroDocumento = 905;
+    const QDir boletos(QDir(PastaServidor).filePath("Boleto"));
+    const auto pastasEmissao = [&] { return boletos.entryList({"Emissao_*"}, QDir::Dirs).size(); };
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_emissao_boleto tela;
+    tela.show();
+    QTest::qWait(20);
+    ASSERT_TRUE(tela.isVisible());
+    tela.edtconta->setFocus();
+    telasteste::digitar(tela.edtconta, "7");
+    QTest::keyClick(tela.edtconta, Qt::Key_Return);
+    dialogos.onDialog(destinoEmail()).answer(ui::Button::No);
+    tela.btnimprimirClick();
+    EXPECT_EQ(dialogos.lastText(), "O Cliente CONSTRUTORA ALFA não possui um E-mail Cadastrado.\nDeseja informar um E-Mail?");
+    QTest::qWait(20);
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_TRUE(email().isEmpty());
+    EXPECT_EQ(pastasEmissao(), 0);
+
+    // A folder of two days ago goes; on the Itaú account the second title's
+    // number does not fit the bank's nosso número.
+    ASSERT_TRUE(boletos.mkpath("Emissao_antiga"));
+    QFile antigo(boletos.filePath("Emissao_antiga/Boleto_01.pdf"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.close();
+    ASSERT_EQ(QProcess::execute("touch", {"-d", "2 days ago", boletos.filePath("Emissao_antiga")}), 0);
+    executar("UPDATE CLIENTE SET EMAIL = 'alfa@x.com' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET BOLETO_NUMERO = 123456789, BOLETO_CONTA = NULL, BOLETO_STATUS = NULL "
+             "WHERE EMPRESA = :E AND NUMERO = 905 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    tela.edtconta->setFocus();
+    telasteste::digitar(tela.edtconta, "8");
+    QTest::keyClick(tela.edtconta, Qt::Key_Return);
+    dialogos.onDialog(destinoEmail()).answerOk();
+    tela.btnimprimirClick();
+    EXPECT_TRUE(dialogos.lastText().startsWith("O Boleto da Parcela 2 do Cliente CONSTRUTORA ALFA não foi gerado"))
+        << dialogos.lastText().toStdString();
+    esperarFechar(tela);
+    EXPECT_FALSE(tela.isVisible());
+    const QStringList args = email();
+    EXPECT_EQ(args.count("--attach"), 1);
+    EXPECT_FALSE(boletos.exists("Emissao_antiga"));
+    EXPECT_EQ(pastasEmissao(), 1);
+    EXPECT_EQ(ler("SELECT LIST(COALESCE(BOLETO_STATUS, '-'), ',') FROM (SELECT BOLETO_STATUS FROM RECEBER "
+                  "WHERE EMPRESA = :E AND NUMERO = 905 ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              "Pendente,-");
+}
+
+// The company's boleto folder supplies the bank logos and the cooperatives'
+// sites: a cooperative's boleto carries its notice, a bank with a logo
+// shows it, and without the folder the page prints neither.
+TEST_P(TelasBoleto, LogosAndCooperativeNoticeFromTheCompanysFolder)
+{
+    conta(9, 85, pasta.filePath("ailos"));
+    executar("UPDATE CONTA SET LAYOUT_ARQUIVO = 'VIACREDI' WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});
+    const auto imagens = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdfimages", {"-list", pdf});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() - 2;
+    };
+    const QString aviso = "Após o vencimento acessar o site: www.viacredi.exemplo para atualizar seu boleto.";
+    int numeroNota = 930;
+    int figuras[2] = {0, 0};
+    for (const bool comPasta : {false, true}) {
+        SCOPED_TRACE(comPasta);
+        if (comPasta) {
+            const QDir logos(QDir(PastaServidor).filePath("Boleto/Logos"));
+            ASSERT_TRUE(logos.mkpath("."));
+            QImage logo(40, 20, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            ASSERT_TRUE(logo.save(logos.filePath("085.png")));
+            QFile sites(logos.filePath("sites.txt"));
+            ASSERT_TRUE(sites.open(QIODevice::WriteOnly));
+            sites.write("VIACREDI = www.viacredi.exemplo\nCRESOL=www.cresol.exemplo\n");
+        }
+        nota(++numeroNota, 1);
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destinoEmail());
+        const ResultadoEmissaoBoleto r = emitir(numeroNota, 9);
+        ASSERT_EQ(r.arquivos.size(), 1);
+        const QString texto = pdfteste::textoPdf(r.arquivos.first()).simplified();
+        EXPECT_EQ(texto.contains(aviso), comPasta) << texto.toStdString();
+        figuras[comPasta] = imagens(r.arquivos.first());
+        email();
+    }
+    // The logo over the bank's name in each of the page's three parts.
+    EXPECT_EQ(figuras[1], figuras[0] + 3);
 }
 
 TEST_P(TelasBoleto, IssueScreenStartsAtOnceOnTheStoredAccountAndRefusesOneWithoutBoletos)

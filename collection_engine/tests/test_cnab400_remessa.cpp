@@ -379,7 +379,6 @@ TEST(Remessa400Bancos, OutrosLayouts)
         const char* mensagem;
     } recusam[] = {
         {"275", "CNAB400 é o único layout de cobrança disponível para o banco 275 - Banco Real S.A."},
-        {"389", "CNAB400 é o único layout de cobrança disponível para o banco 389 - Banco Mercantil Brasil"},
         {"479", "CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston"},
     };
     for (const auto& r : recusam) {
@@ -388,13 +387,14 @@ TEST(Remessa400Bancos, OutrosLayouts)
             EXPECT_EQ(fixtura::RecusaSemArquivo(c), QString::fromUtf8(r.mensagem));
         }
     }
-    // Bank 021 has one layout and writes it for a collection set for another.
-    for (TLayoutArquivo layout : {laCNAB240, laOutro}) {
-        TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo("021", "1", 1)});
-        const QStringList r = fixtura::GerarArquivo(c, 400);
-        ASSERT_EQ(r.size(), 3);
-        EXPECT_EQ(Pos(r[0], 77, 79), "021");
-    }
+    // Banks 021 and 389 have one layout and write it for a collection set for another.
+    for (const char* banco : {"021", "389"})
+        for (TLayoutArquivo layout : {laCNAB240, laOutro}) {
+            TvqCobranca c = fixtura::Cobranca(layout, {fixtura::Titulo(banco, "1", 1)});
+            const QStringList r = fixtura::GerarArquivo(c, 400);
+            ASSERT_EQ(r.size(), 3);
+            EXPECT_EQ(Pos(r[0], 77, 79), banco);
+        }
     // The others write nothing and answer false.
     for (const char* banco : {"033", "291", "320", "353", "394", "409", "422", "745"}) {
         SCOPED_TRACE(banco);
@@ -494,7 +494,8 @@ TEST(Remessa400Bancos, DatasDeDescontoAusentesEDescontoDo479)
 {
     for (const char* banco : {"291", "320", "394", "409", "422", "745"}) {
         TvqCobranca c = fixtura::Cobranca(laCNAB400, {fixtura::Titulo(banco, "1", 1)});
-        EXPECT_EQ(Pos(fixtura::GerarArquivo(c, 400)[1], 174, 179), "000000") << banco;
+        EXPECT_EQ(Pos(fixtura::GerarArquivo(c, 400)[1], 174, 179), QString(banco) == "422" ? "      " : "000000")
+            << banco;
     }
     TvqTitulo t = fixtura::Titulo("479", "1", 1);
     t.ValorDesconto = 12.34;

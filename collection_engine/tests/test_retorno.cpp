@@ -166,6 +166,54 @@ TEST(Retorno240Banco001, ArquivosMalFormadosNaoDeixamTitulos)
     }
 }
 
+// What banks' real files hold where the manual leaves room: blanks past the
+// line's width, a fee left blank, a file trailer that counts the batches'
+// records only (read, and said); any other count stays refused.
+TEST(Retorno240Banco001, FormasQueOsBancosEscrevem)
+{
+    QStringList brancosNoFim = arquivo001();
+    brancosNoFim[2] += "  ";
+    QStringList tarifaEmBranco = arquivo001();
+    tarifaEmBranco[2].replace(198, 15, QString(15, u' '));
+    QStringList contaDosLotes = arquivo001();
+    contaDosLotes[9].replace(23, 6, "000008");
+    QStringList outraConta = arquivo001();
+    outraConta[9].replace(23, 6, "000009");
+    const struct {
+        const char* caso;
+        QStringList linhas;
+        double tarifa;       // of the first title
+        const char* aviso;   // a part of the one remark; empty: none
+        const char* recusa;  // empty: read
+    } casos[] = {
+        {"brancos depois da posição 240", brancosNoFim, 3.5, "", ""},
+        {"tarifa em branco", tarifaEmBranco, 0, "", ""},
+        {"trailer com os registros dos lotes", contaDosLotes, 3.5, "conta 8 registros, os dos lotes", ""},
+        {"trailer com outra conta", outraConta, 0, "",
+         "Linha 10 do arquivo retorno, campo quantidade de registros (posições 24 a 29): o trailer conta 9 registros "
+         "e o arquivo tem 10. O arquivo não foi lido"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        TvqCobranca c = comTituloAntigo();
+        ColetaAvisosCobranca avisos;
+        try {
+            TvqBanco001().LerRetorno(c, caso.linhas);
+            EXPECT_EQ(QString(), QString::fromUtf8(caso.recusa));
+            ASSERT_EQ(c.Titulos.Count(), 3);
+            EXPECT_DOUBLE_EQ(c.Titulos.ObterTitulo(0).ValorDespesaCobranca, caso.tarifa);
+        } catch (const EvqCobranca& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(caso.recusa));
+        }
+        if (QByteArray(caso.aviso).isEmpty()) {
+            EXPECT_TRUE(avisos.Avisos().isEmpty());
+        } else {
+            ASSERT_EQ(avisos.Avisos().size(), 1);
+            EXPECT_TRUE(avisos.Avisos().first().contains(QString::fromUtf8(caso.aviso))) << avisos.Avisos().first().toStdString();
+        }
+    }
+}
+
 TEST(Retorno240Banco001, SegmentosForaDeOrdem)
 {
     // A title is a T segment and the U segment after it: another segment

@@ -152,4 +152,40 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
     banco.drop();
 }
 
+// Production orders deleted while their sales-order links stayed: the
+// upgrade frees those sales orders, keeps the links of stored orders, and
+// from then on a deleted order takes its links along.
+TEST_P(AtualizacaoProducao, LinksOfDeletedOrdersGoAndDeletesTakeThemFromThenOn)
+{
+    RegistrarAtualizacaoProduction();
+    db::Database banco = testsupport::modeloDesfeito(engine(), {"DROP TRIGGER ORDEM_PRODUCAO_EXCLUSAO"});
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            if (p.id == PassoVinculosOrdemProducaoExcluida().id)
+                continue;
+            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    executarSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (1, 5)");
+    executarSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (2, 6)");
+    for (const char* l : {"1, 5, 50", "1, 5, 51", "2, 6, 60", "1, 6, 61", "2, 5, 62"})
+        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO) "
+                                          "VALUES (%1)").arg(QLatin1String(l)));
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    const QString links = QStringLiteral("SELECT LIST(PEDIDO, ' ') FROM (SELECT PEDIDO FROM IT_ORDEM_PRODUCAO_PEDIDOS "
+                                         "ORDER BY PEDIDO)");
+    EXPECT_EQ(valor(banco, links), "50 51 60");
+    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
+    EXPECT_EQ(valor(banco, links), "60");
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoProducao);

@@ -688,6 +688,41 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->close();
 }
 
+// "Excluir" on the screen frees the order's sales orders: their links go
+// with it, and a new production order can be generated for them.
+TEST_P(ProducaoMadeira, ScreenDeleteFreesTheSalesOrders)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 8);
+    int ordem = 0;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ordem = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10}, {}, Agora);
+        tr.commit();
+    }
+    const auto situacao = [this] {
+        db::Transaction tr(banco);
+        const SituacaoOrdemProducaoPedido s = VerificarOrdemProducaoPedido(tr, EmpresaAtual, 10);
+        tr.commit();
+        return s;
+    };
+    ASSERT_EQ(situacao(), SituacaoOrdemProducaoPedido::JaGerada);
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    t->carregar(ordem);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(situacao(), SituacaoOrdemProducaoPedido::Livre);
+    t->close();
+}
+
 TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
 {
     DefinirRelogioEstacao([] { return Agora; });

@@ -2,13 +2,17 @@
 // search on the supplier's name and the window sliding back from a number.
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/ucons_historico_fornecedor_pedido_compra.h"
+#include "purchasing/ucons_cotacao.h"
 #include "purchasing/ucons_pedido_compra.h"
+#include "purchasing/ucons_solicitacao_devolucao.h"
 #include "services/mensagem_programas.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QRadioButton>
 
 using namespace pedidocompra;
@@ -36,6 +40,66 @@ protected:
         return numeros(c);
     }
 };
+
+// The number box is ticked when each lookup opens; the quotation lookup
+// positions on what is typed and says so when nothing begins with it; the
+// return-request lookup lists by supplier with no box ticked.
+TEST_P(ConsultaPedidoCompra, CaixaDoNumeroEBuscasDigitadas)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const char* sql : {"INSERT INTO COTACAO (EMPRESA, NUMERO, EMISSAO) VALUES (:E, 3, '2026-12-01')",
+                            "INSERT INTO COTACAO (EMPRESA, NUMERO, EMISSAO) VALUES (:E, 5, '2026-12-03')",
+                            "INSERT INTO IT_COTACAO_FORNECEDOR (EMPRESA, NUMERO, SEQ, NOME_FORNECEDOR) VALUES (:E, 3, 1, 'BETA')",
+                            "INSERT INTO IT_COTACAO_FORNECEDOR (EMPRESA, NUMERO, SEQ, NOME_FORNECEDOR) VALUES (:E, 5, 1, 'ALFA')",
+                            "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 11, 'ZETA')",
+                            "INSERT INTO SOLICITACAO_DEVOLUCAO (EMPRESA, NUMERO, FORNECEDOR) VALUES (:E, 1, 11)",
+                            "INSERT INTO SOLICITACAO_DEVOLUCAO (EMPRESA, NUMERO, FORNECEDOR) VALUES (:E, 2, 10)"})
+        executar(QString::fromLatin1(sql), e);
+    testsupport::ScriptedDialogs dialogos;
+    {
+        Tfrmcons_pedido_compra c;
+        c.show();
+        EXPECT_EQ(c.caixasOrdem.value(2)->text(), "Consultar pelo Número do Pedido ( F4 )");
+        EXPECT_TRUE(c.caixasOrdem.value(2)->isChecked());
+    }
+    Tfrmcons_cotacao c;
+    c.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(c.caixasOrdem.value(0)->isChecked());
+    const struct {
+        QChar tecla;
+        const char* resto;
+        int caixa;            // ticked after the search
+        const char* mensagem; // empty: found
+        const char* linha;    // the current row's number
+    } casos[] = {
+        {'5', "", 0, "", "5"},
+        {'4', "", 0, "Número da Cotação não Encontrado. Verifique...", "5"},
+        {'B', "ETA", 1, "", "3"},
+        {'G', "", 1, "Fornecedor da Cotação não Encontrada. Verifique...", "3"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecla.toLatin1());
+        const bool recusa = QByteArray(k.mensagem).size() > 0;
+        dialogos.clear();
+        dialogos.onDialog(consultasteste::digitarNoPrompt(QString::fromLatin1(k.resto)));
+        if (recusa)
+            dialogos.answerOk();
+        c.pesquisaDigitada(k.tecla);
+        EXPECT_TRUE(c.caixasOrdem.value(k.caixa)->isChecked());
+        EXPECT_EQ(recusa ? dialogos.lastText() : QString(), QString::fromUtf8(k.mensagem));
+        EXPECT_EQ(c.janela().value(c.janela().currentRow(), c.janela().columnIndex("NUMERO")).toString(), k.linha);
+    }
+
+    Tfrmcons_solicitacao_devolucao d;
+    d.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.cbnumero->isChecked());
+    EXPECT_EQ(d.janela().value(0, d.janela().columnIndex("NUMERO")).toString(), "1");
+    // Unticked: by the supplier's name (AÇO D'ÁGUA before ZETA).
+    d.cbnumero->click();
+    EXPECT_EQ(d.janela().value(0, d.janela().columnIndex("NUMERO")).toString(), "2");
+}
 
 TEST_P(ConsultaPedidoCompra, GruposPendenteEStatusCalculado)
 {

@@ -183,6 +183,26 @@ TEST_P(OrcamentoCompra, TecladoDoNumeroAosGruposDaGrade)
     EXPECT_EQ(QApplication::focusWidget(), t.dborcamento);
 }
 
+// Left from a month's planned column goes to the previous month's planned
+// column; from February to the description, from January to the structure.
+TEST_P(OrcamentoCompra, SetaEsquerdaVoltaPelosMesesPrevistos)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento_compra_estrutura_material")});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_orcamento_compra_estrutura_material t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.modelo->acrescentar();
+    const struct {
+        int de, para;
+    } casos[] = {{24, 22}, {6, 4}, {4, 1}, {2, 0}};
+    for (const auto& c : casos) {
+        t.dborcamento->setCurrentIndex(t.modelo->index(0, c.de));
+        QTest::keyClick(t.dborcamento, Qt::Key_Left);
+        EXPECT_EQ(t.dborcamento->currentIndex().column(), c.para) << c.de;
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(OrcamentoCompra);
 
 } // namespace

@@ -237,6 +237,26 @@ TEST_P(TelaOrdemCompra, GravarComLinhaEmDigitacaoGuardaALinha)
     t->close();
 }
 
+// "Excluir" takes the order's lines with it: the next order, which takes
+// the number again, finds none.
+TEST_P(TelaOrdemCompra, ExcluirLevaAsLinhasENumeroReusadoComecaVazio)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto t = abrirTela();
+    digitarFornecedor(*t);
+    digitarLinha(t->dbmateria_prima, QStringLiteral("6"), QStringLiteral("4"));
+    digitarLinha(t->dbmateria_prima, QStringLiteral("6"), QStringLiteral("2"));
+    t->dbmateria_prima->cancelar();
+    ASSERT_EQ(linhas(1), 2);
+    dialogos.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM ORDEM_COMPRA WHERE EMPRESA = :E"), {{"E", EmpresaAtual}}).toInt(), 0);
+    EXPECT_EQ(linhas(1), 0);
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("1"));
+    t->close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaOrdemCompra);
 
 } // namespace

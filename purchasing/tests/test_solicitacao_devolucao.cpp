@@ -254,6 +254,37 @@ TEST_P(SolicitacaoDevolucao, TelaGravaCabecalhoELinhaEmDigitacao)
     t->close();
 }
 
+// "Excluir" takes the request's items with it, so the next request, which
+// takes the number again, neither shows nor sums them.
+TEST_P(SolicitacaoDevolucao, ExcluirLevaOsItens)
+{
+    item(6, 2, 10, 0);
+    item(6, 1, 5, 0);
+    UsuarioAtual = 1;
+    RegistrarTelasPurchasing();
+    concederAcesso({QStringLiteral("frmmov_solicitacao_devolucao")});
+    executar("INSERT INTO PARSIS (EMPRESA, ESTADO, INSTITUICAO) VALUES (:E, 'PR', 'METALURGICA TESTE')",
+             {{"E", EmpresaAtual}});
+    const auto itens = [this] {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :E AND NUMERO = 1"),
+                   {{"E", EmpresaAtual}})
+            .toInt();
+    };
+    ASSERT_EQ(itens(), 2);
+    testsupport::ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_solicitacao_devolucao>();
+    t->show();
+    QApplication::processEvents();
+    t->carregar(1);
+    dialogos.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(cab("COUNT(*)"), QStringLiteral("0"));
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("1"));
+    t->close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(SolicitacaoDevolucao);
 
 } // namespace

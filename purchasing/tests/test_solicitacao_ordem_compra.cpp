@@ -101,9 +101,11 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"M", material}, {"Q", quantidade},
                   {"ST", QString::fromLatin1(status)}, {"O", observacao.isEmpty() ? QVariant() : QVariant(observacao)}});
     }
-    ResultadoItem item(int numero, int material, double quantidade, int pedido = 0, int seq = 0)
+    ResultadoItem item(int numero, int material, double quantidade, int pedido = 0, int seq = 0,
+                       const QString& status = QStringLiteral("Pendente"))
     {
         Item i;
+        i.status = status;
         i.empresa = EmpresaAtual;
         i.numero = numero;
         i.seq = seq;
@@ -223,8 +225,11 @@ TEST_P(Solicitacao, NumeracaoEConferenciaDosItens)
     // Pending on requests 4 and 2: the lowest other request is named.
     pendente(4, 1, 7, 1);
     pendente(2, 1, 7, 1);
-    EXPECT_EQ(item(3, 7, 1).mensagem,
-              QStringLiteral(" O Material:   TINTA AZUL\n já se Encontra Lançado na Solicitação de Nº 2. Verifique..."));
+    // Whatever the status the item is typed with.
+    for (const char* status : {"Pendente", "Autorizado", "Cancelado"})
+        EXPECT_EQ(item(3, 7, 1, 0, 0, QString::fromLatin1(status)).mensagem,
+                  QStringLiteral(" O Material:   TINTA AZUL\n já se Encontra Lançado na Solicitação de Nº 2. Verifique..."))
+            << status;
     db::Transaction tr(banco);
     EXPECT_EQ(MaterialPendenteOutraSolicitacao(tr, EmpresaAtual, 2, 7)->numero, 4);
 }

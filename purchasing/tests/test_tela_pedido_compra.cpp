@@ -8,6 +8,7 @@
 #include "purchasing/telas_purchasing.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_pedido_compra.h"
+#include "services/globais.h"
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/pdf_teste.h"
@@ -289,6 +290,39 @@ TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
     dialogos.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("fornecedor sem estoque")));
     t->cancelarPedido();
     EXPECT_EQ(cab("STATUS || '|' || MOTIVO_CANCELAMENTO", 1), "Cancelado|FORNECEDOR SEM ESTOQUE");
+    DefinirEnvioEmailRelatorio({});
+}
+
+// "&Imprimir" on an order still being typed saves it and prints it, never
+// the order another screen left in the shared number.
+TEST_P(TelaPedidoCompra, ImprimirUmPedidoNovoGravaEImprimeOPedidoDaTela)
+{
+    executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@acodagua.com.br' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    cabecalho(7, "Liberado");
+    QString assunto;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString&, const QStringList&, const QStringList&) {
+        assunto = a;
+    });
+    auto t = abrir();
+    ASSERT_EQ(t->edtnumero->text(), "8");
+    NumeroDocumento = 7; // left behind by a duplication
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes)
+        .onDialog([](QDialog& d) {
+            auto& destino = dynamic_cast<TfrmDestino&>(d);
+            d.show();
+            destino.rbemail->click();
+            destino.btnOk->click();
+            return d.result();
+        })
+        .answerOk();
+    t->imprimir(ui::Trigger::Button);
+    EXPECT_EQ(cab("FORNECEDOR || '|' || STATUS", 8), "10|Pendente");
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Impossível enviar E-mail de um pedido com o status Pendente. Verifique..."));
+    EXPECT_EQ(assunto, QString()) << "order 7 was mailed";
+    EXPECT_EQ(NumeroDocumento, 0);
     DefinirEnvioEmailRelatorio({});
 }
 

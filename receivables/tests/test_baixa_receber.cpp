@@ -572,6 +572,22 @@ TEST_P(BaixaReceber, TituloPagoNoRetornoDoBancoUmaVezSo)
     EXPECT_EQ(linha300("CAST(VALOR_COMISSAO_LIQUIDACAO * 1000 AS INTEGER)"), "5000");
     EXPECT_EQ(linha300("STATUS_COMISSAO_LIQUIDACAO"), "Creditado");
     EXPECT_EQ(linha300("FORMA_PAGAMENTO"), QString::number(FormaDinheiro));
+    // The bank's settlement pays it on the whole line less its interest,
+    // whatever the form says of commission and the title's own base.
+    executar("UPDATE FORMA_PAGAMENTO SET GERA_COMISSAO = '1' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", FormaDinheiro}});
+    criarTitulo(303, 100);
+    executar("UPDATE RECEBER SET COMISSAO_REAL = 5, TIPO_COMISSAO = 'Liquidação Integral', BASE_COMISSAO_LIQUIDACAO = 90 "
+             "WHERE EMPRESA = :E AND NUMERO = 303",
+             {{"E", EmpresaAtual}});
+    operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(303, 103, 2, 0)); });
+    EXPECT_EQ(ler("SELECT CAST(BASE_CALCULO_COMISSAO_LIQUID * 1000 AS INTEGER) || '|' || CAST(VALOR_COMISSAO_LIQUIDACAO "
+                  "* 1000 AS INTEGER) || '|' || STATUS_COMISSAO_LIQUIDACAO FROM IT_RECEBER WHERE EMPRESA = :E AND "
+                  "NUMERO = 303",
+                  {{"E", EmpresaAtual}}),
+              "101000|5050|Creditado");
+    executar("UPDATE FORMA_PAGAMENTO SET GERA_COMISSAO = '2' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", FormaDinheiro}});
 
     // A title in a discount bordereau: its form, no posting.
     const double antes = saldo(ContaBanco);

@@ -1,0 +1,10 @@
+#pragma once
+// The purchasing tables' upgrade steps for databases made before them.
+#include "maintenance/atualizacao_esquema.h"
+
+// Lines of simple purchase orders and items of return requests whose header
+// was deleted before it took them along are removed: a later document that
+// takes the number again would show them as its own.
+PassoAtualizacao PassoLinhasDocumentosCompraExcluidos();
+
+void RegistrarAtualizacaoPurchasing();

@@ -345,7 +345,10 @@ bool ImprimirFichaConteudoImportacao(db::Transaction& tr, int numero, QWidget* p
     FonteRegistros fonte(&q);
     relatorio.setDataSource(&fonte);
     relatorio.setTitle(QStringLiteral("FCI_") + QString::number(numero));
-    const int destino = PerguntarDestinoRelatorio(false, false, pai);
-    SaidaRelatorio(relatorio, destino, pai, false);
+    const int destino = PerguntarDestinoRelatorio(false, true, pai);
+    if (destino == 4)
+        return EnviarPdfDocumento(relatorio, QStringLiteral("FCI_%1.pdf").arg(numero),
+                                  QStringLiteral("Ficha do Conteudo de Importação Nº %1").arg(numero), QString(), {{}});
+    SaidaRelatorio(relatorio, destino, pai);
     return true;
 }

@@ -417,3 +417,26 @@ TEST_P(FichasFci, PrintedSheetListsItsMaterialRowsAndFigures)
     EXPECT_EQ(d.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
     tr.commit();
 }
+
+// The e-mail destination mails the sheet as FCI_<number>.pdf.
+TEST_P(FichasFci, PrintedSheetByEmail)
+{
+    ficha(1, QDate(2024, 3, 5), 10, 40);
+    QStringList anexos;
+    DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos << a; });
+    ScriptedDialogs d;
+    d.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    db::Transaction tr(banco);
+    EXPECT_TRUE(ImprimirFichaConteudoImportacao(tr, 1, nullptr));
+    tr.commit();
+    DefinirEnvioEmailRelatorio(nullptr);
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos[0].endsWith(QStringLiteral("/FCI_1.pdf"))) << anexos[0].toStdString();
+    EXPECT_TRUE(relatoriosteste::textoPdf(anexos[0]).contains(QStringLiteral("Ficha do Conteudo de Importação Nº 1")));
+}

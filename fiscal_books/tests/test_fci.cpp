@@ -8,6 +8,8 @@
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto.h"
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "invoice/grade_itens_nota.h"
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
@@ -19,10 +21,13 @@
 #include "tests/support/validador_fiscal/validador_fci.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -314,6 +319,17 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
     tr.commit();
 }
 
+// A product lookup whose user picks product 20.
+class ConsultaQueEscolhe20 : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        CodigoSelecionado = 20;
+        QTimer::singleShot(0, this, &QDialog::close);
+    }
+};
+
 TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
 {
     executar(QStringLiteral("UPDATE OR INSERT INTO ORIGEM_MERCADORIA (CADASTRO, DESCRICAO) VALUES (1, "
@@ -365,6 +381,15 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
     t->excluir();
     EXPECT_EQ(d.lastText(), QStringLiteral("Status da FCI Mantido. Impossível excluir o registro."));
     EXPECT_EQ(estado(1), QStringLiteral("Mantido/NUM-1"));
+    // Chosen in its lookup only the mark "1" is active: product 20, taken
+    // above when typed with a NULL mark, is refused.
+    t->carregar(QVariant());
+    if (!FormularioRegistrado(QStringLiteral("Tfrmcons_produto")))
+        RegistrarFormulario<ConsultaQueEscolhe20>(QStringLiteral("Tfrmcons_produto"));
+    d.answerOk();
+    QTest::keyClick(t->edtproduto->codeEdit(), Qt::Key_F4);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  Porca “aço” inox  está inativo."));
+    EXPECT_TRUE(t->query1->field(QStringLiteral("PRODUTO")).isNull());
     t->close();
 }
 

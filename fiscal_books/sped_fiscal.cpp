@@ -780,7 +780,8 @@ private:
         std::vector<LinhaSped> itens;
         double total = 0;
         if (!cab.isEmpty() && numero(cab, "TOTAL") > 0) {
-            db::Query q(tr_, QStringLiteral("SELECT X.PRODUTO, X.QUANTIDADE, X.CUSTO_MEDIO, P.UNIDADE, P.PLANO_CONTAS "
+            db::Query q(tr_, QStringLiteral("SELECT X.PRODUTO, X.QUANTIDADE, X.CUSTO_MEDIO, P.UNIDADE, P.PLANO_CONTAS, "
+                                            "P.TRIBUTO, P.ICMS "
                                             "FROM IT_INVENTARIO X LEFT JOIN PRODUTO P ON P.EMPRESA = X.EMPRESA "
                                             "AND P.CADASTRO = X.PRODUTO WHERE X.EMPRESA = :EMPRESA AND X.NUMERO = :NUMERO "
                                             "AND X.PRODUTO IS NOT NULL ORDER BY X.PRODUTO, X.SEQ"));
@@ -801,6 +802,13 @@ private:
                 l.campo(produto).campo(unidade).valor(quantidade, 3).valor(custo, 6).valor(valor);
                 l.campo(QStringLiteral("0")).vazios(2).campo(contas_.value(texto(q, "PLANO_CONTAS").trimmed())).valor(valor);
                 itens.push_back(l);
+                // Motives 02 to 05 tax the stock: each item carries its ICMS
+                // situation, the item value as base and the product's rate.
+                if (o_.motivoInventario >= 2 && o_.motivoInventario <= 5) {
+                    LinhaSped h020(QStringLiteral("H020"));
+                    h020.campo(texto(q, "TRIBUTO").trimmed()).valor(valor).valor(os::roundMoney(valor * numero(q, "ICMS") / 100.0));
+                    itens.push_back(h020);
+                }
             }
         }
         LinhaSped(QStringLiteral("H005"))
@@ -864,7 +872,7 @@ private:
                                                 "I.NATUREZA_OPERACAO, I.ALIQUOTA_ICMS, I.BASE_ICMS, I.VALOR_ICMS, "
                                                 "I.PERCENTUAL_ICMS_SUBSTITUICAO, I.BASE_SUBSTITUICAO_TRIBUTARIA, "
                                                 "I.VALOR_SUBSTITUICAO_TRIBUTARIA, I.INDICADOR_PERIODO_APURACAO_IPI, "
-                                                "I.TRIBUTO_IPI, I.CENQ, I.ALIQUOTA_IPI, I.BASE_IPI, I.VALOR_IPI, "
+                                                "I.TRIBUTO_IPI, I.ALIQUOTA_IPI, I.BASE_IPI, I.VALOR_IPI, "
                                                 "I.TRIBUTO_PIS, I.ALIQUOTA_PIS, I.BASE_PIS, I.VALOR_PIS, I.TRIBUTO_COFINS, "
                                                 "I.ALIQUOTA_COFINS, I.BASE_COFINS, I.VALOR_COFINS, I.VALOR_FRETE_RATEADO, "
                                                 "I.VALOR_SEGURO_RATEADO, I.VALOR_DESPESA_RATEADO, I.DESCONTO_ICMS, "
@@ -1035,7 +1043,8 @@ private:
             l.campo(cstIpi.isEmpty() ? QString()
                     : texto(i, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal") ? QStringLiteral("0")
                                                                                              : QStringLiteral("1"));
-            l.campo(cstIpi).campo(cstIpi.isEmpty() ? QString() : texto(i, "CENQ").trimmed());
+            // COD_ENQ stays empty: the guide names no table for it.
+            l.campo(cstIpi).campo(QString());
             l.valor(temIpi ? numero(i, "BASE_IPI") : 0).valor(temIpi ? numero(i, "ALIQUOTA_IPI") : 0)
                 .valor(temIpi ? numero(i, "VALOR_IPI") : 0);
             l.campo(texto(i, "TRIBUTO_PIS")).valor(temPis ? numero(i, "BASE_PIS") : 0).valor(numero(i, "ALIQUOTA_PIS"));
@@ -1157,10 +1166,14 @@ private:
                  it != refs_.produtoUnidade.end() && it->first == produto; ++it) {
                 if (it->second == propria)
                     continue;
+                // A unit without a factor converts nothing; the check before
+                // the run names it.
                 const auto u = unidades.find(it->second);
+                if (u == unidades.end() || u->second.second <= 0)
+                    continue;
                 LinhaSped(QStringLiteral("0220"))
                     .campo(it->second)
-                    .campo(fatorSped(u == unidades.end() ? 0.0 : u->second.second))
+                    .campo(fatorSped(u->second.second))
                     .campo(QString())
                     .gravar(a);
             }
@@ -1354,14 +1367,23 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         q.open();
         if (o.numeroInventario < 1 || q.isEmpty())
             problemas << QStringLiteral("Inventário Nº %1 não encontrado. Verifique...").arg(o.numeroInventario);
-        // Under motives 03 to 05 each H010 needs its item's tax information
-        // (H020), under 02 the items whose taxation changed; it is not kept.
-        // An inventory written without H010 lines (no items, or a zero
-        // total) needs none.
-        else if (o.motivoInventario != 1 && numero(q, "TOTAL") > 0 && q.field(QStringLiteral("ITENS")).asInt() > 0)
-            problemas << QStringLiteral("O motivo %1 do inventário exige as informações complementares do registro H020, "
-                                        "que o sistema não gera. Informe o motivo 01.")
-                             .arg(o.motivoInventario, 2, 10, QLatin1Char('0'));
+        // Under motives 02 to 05 each H010 is followed by its H020, which
+        // needs the product's ICMS situation. An inventory written without
+        // H010 lines (no items, or a zero total) needs none.
+        else if (o.motivoInventario != 1 && numero(q, "TOTAL") > 0) {
+            static const QRegularExpression cst(QStringLiteral("^\\d{3}$"));
+            db::Query s(tr, QStringLiteral("SELECT DISTINCT X.PRODUTO, P.DESCRICAO, P.TRIBUTO FROM IT_INVENTARIO X "
+                                           "LEFT JOIN PRODUTO P ON P.EMPRESA = X.EMPRESA AND P.CADASTRO = X.PRODUTO "
+                                           "WHERE X.EMPRESA = :EMPRESA AND X.NUMERO = :NUMERO AND X.PRODUTO IS NOT NULL "
+                                           "ORDER BY X.PRODUTO"));
+            s.setInt(QStringLiteral("EMPRESA"), o.empresa);
+            s.setInt(QStringLiteral("NUMERO"), o.numeroInventario);
+            s.openForward();
+            for (; !s.eof(); s.fetchNext())
+                if (!cst.match(texto(s, "TRIBUTO").trimmed()).hasMatch())
+                    problemas << QStringLiteral("Produto %1 - %2 sem situação tributária do ICMS (registro H020 do inventário).")
+                                 .arg(texto(s, "PRODUTO"), texto(s, "DESCRICAO").trimmed());
+        }
     }
     // Block K is written without its K200 lines.
     if (o.blocoK && InventarioBlocoK(tr, o) == 0)
@@ -1372,6 +1394,10 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
                                           modelos_entrada::comunicacao};
     LeitorEntradasFiscais e(tr, todas, LeitorEntradasFiscais::Itens);
     std::set<int> semParticipante, conferidos;
+    std::set<std::pair<int, QString>> unidadesConferidas;
+    db::Query fator(tr, QStringLiteral("SELECT P.UNIDADE, (SELECT U.FATOR_CONVERSAO FROM UNIDADE_MEDIDA U WHERE U.EMPRESA = P.EMPRESA "
+                                       "AND U.CADASTRO = :UNIDADE) FATOR_CONVERSAO FROM PRODUTO P "
+                                       "WHERE P.EMPRESA = :EMPRESA AND P.CADASTRO = :PRODUTO"));
     static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     while (e.proxima()) {
         const db::Query& h = e.entrada();
@@ -1403,6 +1429,20 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         e.percorrer(LeitorEntradasFiscais::Itens, [&](const db::Query& i) {
             if (!situacaoIcms.match(texto(i, "TRIBUTO_ICMS").trimmed()).hasMatch())
                 problemas << documento + QStringLiteral(", item %1 sem situação tributária do ICMS.").arg(i.field(1).asInt());
+            // Record 0220 converts an entry unit other than the product's own.
+            const int materia = i.field(QStringLiteral("MATERIA_PRIMA")).isNull() ? 0 : i.field(QStringLiteral("MATERIA_PRIMA")).asInt();
+            const QString unidade = texto(i, "UNIDADE").trimmed();
+            if (materia <= 0 || !unidadesConferidas.insert({materia, unidade}).second)
+                return;
+            fator.setInt(QStringLiteral("EMPRESA"), o.empresa);
+            fator.setInt(QStringLiteral("PRODUTO"), materia);
+            fator.setString(QStringLiteral("UNIDADE"), unidade);
+            fator.open();
+            const QString aviso = QStringLiteral("Unidade de medida \"%1\" sem fator de conversão.").arg(unidade);
+            if (!fator.isEmpty() && texto(fator, "UNIDADE").trimmed() != unidade && numero(fator, "FATOR_CONVERSAO") <= 0 &&
+                !problemas.contains(aviso))
+                problemas << aviso;
+            fator.close();
         });
     }
 

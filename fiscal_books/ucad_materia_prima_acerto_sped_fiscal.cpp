@@ -31,9 +31,10 @@ DeclaracaoCadastro declaracaoAcertoMateria()
                 QStringLiteral("TIPO_PATRIMONIO"), QStringLiteral("PATRIMONIO_PRINCIPAL"),
                 QStringLiteral("PLANO_CONTAS_PATRIMONIO"), QStringLiteral("TOTAL_PARCELAS_PATRIMONIO"),
                 QStringLiteral("CENTRO_CUSTO_PATRIMONIO"), QStringLiteral("FUNCAO_PATRIMONIO"),
-                QStringLiteral("VIDA_UTIL_PATRIMONIO")};
-    // Shown only: a stock posting made meanwhile survives the save.
-    d.camposLeitura = {QStringLiteral("SALDO"), QStringLiteral("TIPO_MATERIA_PRIMA")};
+                QStringLiteral("VIDA_UTIL_PATRIMONIO"), QStringLiteral("SALDO")};
+    // The balance is written as typed; a posting made meanwhile by another
+    // station makes the save reload the row instead.
+    d.camposLeitura = {QStringLiteral("TIPO_MATERIA_PRIMA")};
     d.somenteAlteracao = true;
     d.abreComConsulta = false;
     d.commitRetaining = true;
@@ -72,8 +73,7 @@ Tfrmcad_materia_prima_acerto_sped_fiscal::Tfrmcad_materia_prima_acerto_sped_fisc
     edtipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
     edtipi->setMaximumWidth(110);
     edtestoque = adicionarTexto(QStringLiteral("Estoque"), QStringLiteral("SALDO"), ui::CharCase::Normal);
-    edtestoque->setReadOnly(true);
-    edtestoque->setFocusPolicy(Qt::NoFocus);
+    edtestoque->setDisplayFormat(QStringLiteral(",0.000"));
     edtestoque->setMaximumWidth(130);
 
     pc = new QTabWidget(this);

@@ -17,9 +17,11 @@ DeclaracaoCadastro declaracaoAcertoProduto()
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE"), QStringLiteral("GRUPO"), QStringLiteral("SUBGRUPO"),
                 QStringLiteral("TRIBUTO"), QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("TIPO_ITEM_PRODUTO"),
                 QStringLiteral("GENERO_ITEM_PRODUTO"), QStringLiteral("LISTA_SERVICO"), QStringLiteral("IPI"),
-                QStringLiteral("INATIVO"), QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL")};
-    // Shown only: a stock posting or a price change made meanwhile survives the save.
-    d.camposLeitura = {QStringLiteral("PRECO_VENDA"), QStringLiteral("SALDO"), QStringLiteral("TIPO_PRODUTO")};
+                QStringLiteral("INATIVO"), QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL"), QStringLiteral("PRECO_VENDA"),
+                QStringLiteral("SALDO")};
+    // The price and the balance are written as typed; a posting made
+    // meanwhile by another station makes the save reload the row instead.
+    d.camposLeitura = {QStringLiteral("TIPO_PRODUTO")};
     d.somenteAlteracao = true;
     d.abreComConsulta = false;
     d.commitRetaining = true;
@@ -66,11 +68,10 @@ Tfrmcad_produto_acerto_sped_fiscal::Tfrmcad_produto_acerto_sped_fiscal(QWidget* 
     edtlista_servico = sped.edtlista_servico;
     edtpreco_venda = adicionarTexto(QStringLiteral("Preço Venda"), QStringLiteral("PRECO_VENDA"), ui::CharCase::Normal);
     edtestoque = adicionarTexto(QStringLiteral("Estoque"), QStringLiteral("SALDO"), ui::CharCase::Normal);
-    for (ui::DataLineEdit* e : {edtpreco_venda, edtestoque}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+    edtpreco_venda->setDisplayFormat(QStringLiteral(",0.00"));
+    edtestoque->setDisplayFormat(QStringLiteral(",0.000"));
+    for (ui::DataLineEdit* e : {edtpreco_venda, edtestoque})
         e->setMaximumWidth(130);
-    }
     cbinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     for (QWidget* w : {static_cast<QWidget*>(edtdescricao), static_cast<QWidget*>(edtunidade),
                        static_cast<QWidget*>(edtgrupo), static_cast<QWidget*>(edtsubgrupo),

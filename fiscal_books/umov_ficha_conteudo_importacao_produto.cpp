@@ -107,9 +107,9 @@ Tfrmmov_ficha_conteudo_importacao_produto::Tfrmmov_ficha_conteudo_importacao_pro
     produto.coluna = QStringLiteral("PRODUTO");
     produto.rotulo = QStringLiteral("Produto");
     produto.filtro.tipo = QStringLiteral("Produto");
-    // The product must be active (NULL counts as active), whether chosen in
-    // its lookup or typed.
-    produto.aoEscolher = [this](const QVariant& codigo) {
+    // The product must be active: chosen in its lookup only the mark "1"
+    // is; a typed code is refused only when marked inactive.
+    const auto conferirAtivo = [this](const QVariant& codigo, bool nuloAtivo) {
         if (!codigo.isValid() || codigo.isNull())
             return;
         db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO, INATIVO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND "
@@ -117,13 +117,14 @@ Tfrmmov_ficha_conteudo_importacao_produto::Tfrmmov_ficha_conteudo_importacao_pro
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("CADASTRO", codigo.toInt());
         q.open();
-        if (!q.isEmpty() && !q.field(1).isNull() && q.field(1).asString() != QStringLiteral("1")) {
+        if (!q.isEmpty() && !(nuloAtivo && q.field(1).isNull()) && q.field(1).asString() != QStringLiteral("1")) {
             MensagemAtencao(QStringLiteral("O Item  ") + q.field(0).asString() + QStringLiteral("  está inativo."));
             query1->field(QStringLiteral("PRODUTO")).setValue(QVariant());
             edtproduto->setDescriptionText(QString());
         }
     };
-    produto.aoSair = produto.aoEscolher;
+    produto.aoEscolher = [conferirAtivo](const QVariant& codigo) { conferirAtivo(codigo, false); };
+    produto.aoSair = [conferirAtivo](const QVariant& codigo) { conferirAtivo(codigo, true); };
     edtproduto = adicionarReferencia(produto);
     edtproduto->setObjectName(QStringLiteral("edtproduto"));
     exigirTexto(edtproduto->codeEdit(), QStringLiteral("Produto"), QStringLiteral("PRODUTO"));
@@ -345,7 +346,10 @@ bool ImprimirFichaConteudoImportacao(db::Transaction& tr, int numero, QWidget* p
     FonteRegistros fonte(&q);
     relatorio.setDataSource(&fonte);
     relatorio.setTitle(QStringLiteral("FCI_") + QString::number(numero));
-    const int destino = PerguntarDestinoRelatorio(false, false, pai);
-    SaidaRelatorio(relatorio, destino, pai, false);
+    const int destino = PerguntarDestinoRelatorio(false, true, pai);
+    if (destino == 4)
+        return EnviarPdfDocumento(relatorio, QStringLiteral("FCI_%1.pdf").arg(numero),
+                                  QStringLiteral("Ficha do Conteudo de Importação Nº %1").arg(numero), QString(), {{}});
+    SaidaRelatorio(relatorio, destino, pai);
     return true;
 }

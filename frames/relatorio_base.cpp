@@ -497,6 +497,22 @@ QString CaminhoAnexoUnico(const QString& nomeArquivo)
     return pasta.filePath(nomeArquivo);
 }
 
+bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const QString& assunto, const QString& corpo,
+                        const QList<QStringList>& envios)
+{
+    const QString caminho = CaminhoAnexoUnico(arquivo);
+    QString erro;
+    relatorio.setPaperCode(TipoPapel);
+    if (!relatorio.savePdf(caminho, &erro)) {
+        MensagemAtencao((erro.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho) : erro)
+                        + QStringLiteral("\rO documento não foi enviado."));
+        return false;
+    }
+    for (const QStringList& destinatarios : envios)
+        EnviarEmailRelatorio(assunto, corpo, destinatarios, {caminho});
+    return true;
+}
+
 int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<DestinatarioRelatorio>& destinatarios,
                                    const EnvioPorDestinatario& envio)
 {

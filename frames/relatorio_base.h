@@ -308,6 +308,12 @@ void EnviarEmailRelatorio(const QString& assunto, const QString& corpo, const QS
 // folder of its own under the program's "Temp" folder, so that two messages
 // never share a file.
 QString CaminhoAnexoUnico(const QString& nomeArquivo);
+// A printed document by e-mail: the report saved as a PDF named arquivo at
+// CaminhoAnexoUnico, then one message with subject and body per group of
+// envios. A file that cannot be written is told ("... O documento não foi
+// enviado.") and nothing is mailed; false then.
+bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const QString& assunto, const QString& corpo,
+                        const QList<QStringList>& envios);
 
 // One recipient of a report sent in parts (a representative and his rows).
 struct DestinatarioRelatorio {

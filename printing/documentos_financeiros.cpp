@@ -103,18 +103,11 @@ bool EnviarDocumentoEmail(report::Report& relatorio, const QString& email, const
         if (endereco.isEmpty())
             return false;
     }
-    const QString caminho = CaminhoAnexoUnico(arquivo);
-    QString erro;
-    relatorio.setPaperCode(TipoPapel);
-    if (!relatorio.savePdf(caminho, &erro)) {
-        MensagemAtencao(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(".\r") + erro);
-        return false;
-    }
-    EnviarEmailRelatorio(assunto, QString(), {endereco}, {caminho});
+    QList<QStringList> envios{{endereco}};
     for (const QString& copia : copias)
         if (!copia.trimmed().isEmpty())
-            EnviarEmailRelatorio(assunto, QString(), {copia.trimmed()}, {caminho});
-    return true;
+            envios.push_back({copia.trimmed()});
+    return EnviarPdfDocumento(relatorio, arquivo, assunto, QString(), envios);
 }
 
 // ---- Open titles ----
@@ -144,10 +137,8 @@ bool ImprimirTitulosAbertos(QWidget* dono)
             "ORDER BY R.VENCIMENTO, R.DOCUMENTO, R.NUMERO, R.SEQ")
             .arg(somenteVencidos ? QStringLiteral("AND R.VENCIMENTO <= :HOJE ") : QString()),
         p);
-    if (titulos.isEmpty()) {
-        MensagemAtencao(QStringLiteral("Não existem títulos em aberto para o cliente."));
+    if (titulos.isEmpty())
         return false;
-    }
     const int carencia = parametros().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
     const int destino = PerguntarDestinoRelatorio(true, true, dono);
     if (destino == 0)
@@ -414,12 +405,7 @@ bool ImprimirEbct(QWidget*)
     // The party table comes from the program's own map, never from the row.
     const QString tabela = TabelaDestinatarioEbct(tipo.first().value(QStringLiteral("TIPO")).toString());
     QString colunas;
-    if (tabela == QLatin1String("REPRESENTANTE_VENDA"))
-        colunas = QStringLiteral("X.CONTATO, X.ENDERECO_CORRESPONDENCIA ENDERECO, X.BAIRRO_CORRESPONDENCIA BAIRRO, "
-                                 "X.CEP_CORRESPONDENCIA CEP, X.CIDADE_CORRESPONDENCIA CIDADE, "
-                                 "X.ESTADO_CORRESPONDENCIA ESTADO, CAST(NULL AS VARCHAR(18)) CNPJ_CPF, "
-                                 "CAST(NULL AS VARCHAR(18)) IE_RG, X.FONE");
-    else if (tabela == QLatin1String("FORNECEDOR"))
+    if (tabela == QLatin1String("FORNECEDOR"))
         // A supplier keeps its city as a code of the city table.
         colunas = QStringLiteral("'' CONTATO, X.ENDERECO, X.BAIRRO, X.CEP, CI.NOME CIDADE, CI.ESTADO, X.CNPJ_CPF, "
                                  "X.IE_RG, X.FONE");

@@ -41,20 +41,19 @@ QVariant FichaCadastro::valor(const QString& coluna) const
     return dados_->isEmpty() ? QVariant() : dados_->field(coluna).value();
 }
 
-void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+bool SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
                              const QStringList& destinatarios, QWidget* dono, const QString& corpo)
 {
     report::Report& r = ficha.relatorio();
     r.setPaperCode(TipoPapel);
-    if (DestinoImpressao == 4) {
-        const QString arquivo =
-            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
-        if (r.savePdf(arquivo))
-            EnviarEmailRelatorio(assunto, corpo, destinatarios, {arquivo});
-    } else {
+    bool enviado = true;
+    if (DestinoImpressao == 4)
+        enviado = EnviarPdfDocumento(r, prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"), assunto,
+                                     corpo, {destinatarios});
+    else
         SaidaRelatorio(r, DestinoImpressao, dono);
-    }
     report::closeAllPreviews();
+    return enviado;
 }
 
 namespace fichacadastro {

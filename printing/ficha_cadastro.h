@@ -34,8 +34,9 @@ private:
 class QWidget;
 
 // A hub document to DestinoImpressao: 1 to 3 as SaidaRelatorio outputs them,
-// 4 a PDF under "Temp" (prefix + NumeroDocumento) mailed with the subject given.
-void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+// 4 a PDF under "Temp" (prefix + NumeroDocumento) mailed with the subject
+// given. False when the e-mail was not sent.
+bool SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
                              const QStringList& destinatarios, QWidget* dono, const QString& corpo = QString());
 
 namespace fichacadastro {

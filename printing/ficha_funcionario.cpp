@@ -4,6 +4,7 @@
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
 #include "frames/uprogresso.h"
+#include "platform/os/numbers.h"
 #include "platform/report/preview.h"
 #include "printing/divisao_observacao.h"
 #include "printing/documentos_financeiros.h"
@@ -162,7 +163,7 @@ LayoutFichaFuncionario::LayoutFichaFuncionario(const QVariantMap& linha, const Q
     y += passo;
     const double salario = linha.value(QStringLiteral("SALARIO")).toDouble();
     par(0, QStringLiteral("Tipo Salário....:"), t(linha, "TIPO_SALARIO"), metade);
-    par(meio, QStringLiteral("Salário.................:"), salario > 0 ? QString::number(salario, 'f', 2) : QString(),
+    par(meio, QStringLiteral("Salário.................:"), salario > 0 ? os::formatNumber(salario, 2, false) : QString(),
         metade);
     y += passo;
     par(0, QStringLiteral("Horas Mensais.:"), fichafuncionario::numero(linha, "QUANTIDADE_HORAS_MENSAIS"), metade);

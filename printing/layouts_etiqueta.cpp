@@ -210,9 +210,9 @@ QByteArray TextoEtiquetaQuatroColunas(const std::vector<DadosEtiquetaProduto>& l
             t = QStringLiteral("  ");
         for (size_t celula = 0; celula < fileira.size(); ++celula) {
             const DadosEtiquetaProduto& d = linhas[fileira[celula]];
-            // References longer than the cell are cut, so every cell keeps its width.
+            // A reference longer than 17 prints whole: its cell grows.
             const QString celulas[5] = {
-                QStringLiteral("Codigo: ") + d.referencia.left(17).rightJustified(17, QLatin1Char(' ')),
+                QStringLiteral("Codigo: ") + d.referencia.rightJustified(17, QLatin1Char(' ')),
                 TrechoTexto(d.descricao, 1, 25).leftJustified(25, QLatin1Char(' ')),
                 TrechoTexto(d.descricao, 26, 25).leftJustified(25, QLatin1Char(' ')),
                 TrechoTexto(d.descricao, 51, 25).leftJustified(25, QLatin1Char(' ')), QString()};

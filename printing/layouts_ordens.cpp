@@ -2,6 +2,7 @@
 
 #include "printing/emitente_documento.h"
 #include "printing/valores_ordens.h"
+#include "platform/os/numbers.h"
 #include "platform/report/layout.h"
 #include "services/globais.h"
 
@@ -24,6 +25,21 @@ void computado(report::Band& b, double x, double y, double wr, const QString& ro
     b.addComputed({x + wr + 2, y, wc, alturaTextoOrdem}, [f = std::move(f)](const report::Context& c) { return QVariant(f(c)); });
 }
 
+// The company block and "Ordem Produção Nº" with the number of campo in
+// mask 00000; answers where the next line starts.
+double tituloOrdemProducao(report::Band& t, double w, double meio, const QString& campo)
+{
+    const double y = BlocoEmpresaDocumento(t, w) + 4;
+    t.addComputed({0, y, meio, 16},
+                  [campo](const report::Context& c) {
+                      return QVariant(QStringLiteral("Ordem Produção Nº ")
+                                      + QStringLiteral("%1").arg(c.text(campo).toInt(), 5, 10, QLatin1Char('0')));
+                  })
+        .setBold()
+        .setPointSize(12);
+    return y;
+}
+
 } // namespace layoutsordens
 
 
@@ -35,15 +51,7 @@ LayoutOrdemMontagem::LayoutOrdemMontagem(const QList<QVariantMap>& linhas)
     const double w = l.width();
     const double meio = w / 2 + 10;
     report::Band& t = l.title;
-    double y = BlocoEmpresaDocumento(t, w) + 4;
-    t.addComputed({0, y, meio, 16},
-                  [](const report::Context& c) {
-                      return QVariant(QStringLiteral("Ordem Produção Nº ")
-                                      + QStringLiteral("%1").arg(c.text(QStringLiteral("P_NUMERO")).toInt(), 5, 10,
-                                                                 QLatin1Char('0')));
-                  })
-        .setBold()
-        .setPointSize(12);
+    double y = tituloOrdemProducao(t, w, meio, QStringLiteral("P_NUMERO"));
     t.addLabel({meio, y + 3, 70, alturaTextoOrdem}, QStringLiteral("Data Entrega: ")).setBold();
     t.addField({meio + 72, y + 3, 80, alturaTextoOrdem}, QStringLiteral("P_PREVISAO_ENTREGA"), QStringLiteral("dd/mm/yyyy")).setBold();
     y += 20;
@@ -213,4 +221,67 @@ LayoutOrdemServico::LayoutOrdemServico(const QList<QVariantMap>& linhas)
     l.pageHeader.height = metade;
     copiaOrdemServico(l.pageHeader, 0, w, e, logo);
     l.columnHeader.height = copiaOrdemServico(l.columnHeader, 0, w, e, logo);
+}
+
+LayoutOrdemProducaoFaccao::LayoutOrdemProducaoFaccao(const QList<QVariantMap>& linhas)
+    : LayoutDocumento(linhas, QStringLiteral("Ordem de Produção"))
+{
+    using namespace layoutsordens;
+    report::Layout& l = relatorio_.layout();
+    const double w = l.width();
+    const double meio = w / 2 + 10;
+    report::Band& t = l.title;
+    double y = tituloOrdemProducao(t, w, meio, QStringLiteral("O_NUMERO"));
+    parOrdem(t, meio, y + 3, 50, QStringLiteral("Emissão....:"), QStringLiteral("O_EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
+    y += 20;
+    t.addLine(y);
+    y += 3;
+    const double terco = w / 3;
+    parOrdem(t, 0, y, 60, QStringLiteral("Tipo Tecido.:"), QStringLiteral("O_TIPO_TECIDO"), terco - 64);
+    parOrdem(t, terco, y, 60, QStringLiteral("Qtde Folhas.:"), QStringLiteral("O_QUANTIDADE_FOLHAS"), terco - 64,
+             QStringLiteral(",0"));
+    parOrdem(t, 2 * terco, y, 60, QStringLiteral("Quantidade..:"), QStringLiteral("O_QUANTIDADE"), terco - 64,
+             QStringLiteral(",0.000"));
+    y += alturaLinhaOrdem + 4;
+    // Per item two lines: the sizes of its grid, then the quantity of each.
+    const double xCor = 90, xGrade = 180, xTotal = w - 55;
+    const double coluna = (xTotal - xGrade) / 15;
+    t.addLabel({0, y, xCor - 2, alturaTextoOrdem}, QStringLiteral("Referência")).setBold();
+    t.addLabel({xCor, y, xGrade - xCor - 2, alturaTextoOrdem}, QStringLiteral("Cor")).setBold();
+    t.addLabel({xGrade, y, xTotal - xGrade - 2, alturaTextoOrdem}, QStringLiteral("Grade")).setBold();
+    t.addLabel({xTotal, y, w - xTotal, alturaTextoOrdem}, QStringLiteral("Quantidade"), Qt::AlignRight).setBold();
+    t.addLine(y + alturaLinhaOrdem);
+    t.height = y + alturaLinhaOrdem + 3;
+    report::Band& d = l.detail;
+    d.addField({0, 0, xCor - 2, alturaTextoOrdem}, QStringLiteral("I_REFERENCIA"));
+    d.addField({xCor, 0, xGrade - xCor - 2, alturaTextoOrdem}, QStringLiteral("C_DESCRICAO"));
+    for (int n = 1; n <= 15; ++n) {
+        const QString tamanho = QStringLiteral("G_TAMANHO_%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString quantidade = QStringLiteral("I_QUANTIDADE_TAMANHO_GRADE_%1").arg(n, 2, 10, QLatin1Char('0'));
+        const double x = xGrade + (n - 1) * coluna;
+        d.addField({x, 0, coluna - 1, alturaTextoOrdem}, tamanho, QString(), Qt::AlignRight).setBold();
+        d.addComputed({x, alturaLinhaOrdem, coluna - 1, alturaTextoOrdem},
+                      [tamanho, quantidade](const report::Context& c) {
+                          return c.text(tamanho).trimmed().isEmpty() ? QVariant(QString())
+                                                                     : QVariant(os::formatNumber(c.value(quantidade).toDouble(), 0));
+                      })
+            .setAlignment(Qt::AlignRight);
+    }
+    d.addField({xTotal, 0, w - xTotal, alturaTextoOrdem}, QStringLiteral("I_QUANTIDADE"), QStringLiteral(",0.000"),
+               Qt::AlignRight);
+    d.height = 2 * alturaLinhaOrdem + 3;
+
+    report::Band& s = l.summary;
+    y = 2;
+    s.addLine(0);
+    s.addLabel({xGrade, y, 120, alturaTextoOrdem}, QStringLiteral("T.O.T.A.L.")).setBold();
+    s.addTotal({xTotal, y, w - xTotal, alturaTextoOrdem}, report::TotalKind::Sum, QStringLiteral("I_QUANTIDADE"),
+               QStringLiteral(",0.000"))
+        .setBold();
+    y += alturaLinhaOrdem + 4;
+    s.addLabel({0, y, 80, alturaTextoOrdem}, QStringLiteral("Observação")).setBold();
+    y += alturaLinhaOrdem;
+    s.addMemo({0, y, w, alturaTextoOrdem}, QStringLiteral("O_OBSERVACAO"));
+    s.height = y + alturaLinhaOrdem;
+    MontarRodapeSuporte(l);
 }

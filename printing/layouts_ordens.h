@@ -17,3 +17,11 @@ class LayoutOrdemServico : public LayoutDocumento {
 public:
     explicit LayoutOrdemServico(const QList<QVariantMap>& linhas);
 };
+
+// The garment production order on paper: the order, fabric and layers, per
+// item its reference, colour, the sizes of its grid with their quantities,
+// the total and the remark.
+class LayoutOrdemProducaoFaccao : public LayoutDocumento {
+public:
+    explicit LayoutOrdemProducaoFaccao(const QList<QVariantMap>& linhas);
+};

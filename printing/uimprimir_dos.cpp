@@ -12,6 +12,7 @@
 #include "printing/ficha_solicitacao_emprego.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/layouts_ordens.h"
 #include "printing/ordem_montagem.h"
 #include "printing/ordem_servico_texto.h"
 #include "printing/ordem_producao_faccao_texto.h"
@@ -136,7 +137,7 @@ bool Tfrmimprimir_dos::btnboletoClick()
     TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
     const QString opcao = ParsisEmpresaAtual().texto(parsis::Coluna::OPCAO_BOLETO_BANCARIO).trimmed();
-    if (opcao.isEmpty() || opcao == QLatin1String("WINDOWS")) {
+    if (opcao == QLatin1String("WINDOWS")) {
         // Over the screen the user works in: the hubs between are never shown.
         QWidget* visivel = dono();
         while (visivel->parentWidget() && !visivel->isVisible())
@@ -192,31 +193,41 @@ bool Tfrmimprimir_dos::btnordem_producaoClick()
     if (ImpressaoDos == 2)
         return faccao ? ImprimirOrdemProducaoFaccaoTexto(EmpresaAtual, NumeroDocumento)
                       : ImprimirOrdemProducaoMadeiraTexto(EmpresaAtual, NumeroDocumento);
-    // The per-customer hub hands production orders here: no hand-back.
+    // The per-customer hub hands production orders here: no hand-back; the
+    // garment order prints here in its own layout.
+    const auto saida = [this](report::Report& r) {
+        // Preview or printer only: this order is not mailed.
+        if (DestinoImpressao < 1 || DestinoImpressao > 3)
+            return false;
+        r.setPaperCode(TipoPapel);
+        const bool saiu = SaidaRelatorio(r, DestinoImpressao, dono());
+        report::closeAllPreviews();
+        return saiu;
+    };
+    const QString semDados = QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
     if (faccao) {
-        MensagemAtencao(QStringLiteral("Ordem de Produção (Facção) disponível somente no modo texto."));
-        return false;
+        const QList<QVariantMap> linhas = LinhasOrdemProducaoFaccao(EmpresaAtual, NumeroDocumento);
+        if (linhas.isEmpty() || linhas.first().value(QStringLiteral("I_SEQ")).isNull()) {
+            MensagemAtencao(semDados);
+            return false;
+        }
+        LayoutOrdemProducaoFaccao layout(linhas);
+        return saida(layout.relatorio());
     }
     FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
+        MensagemAtencao(semDados);
         return false;
     }
-    // Preview or printer only: this order is not mailed.
-    if (DestinoImpressao < 1 || DestinoImpressao > 3)
-        return false;
-    ficha.relatorio().setPaperCode(TipoPapel);
-    const bool saiu = SaidaRelatorio(ficha.relatorio(), DestinoImpressao, dono());
-    report::closeAllPreviews();
-    return saiu;
+    return saida(ficha.relatorio());
 }
 
 bool Tfrmimprimir_dos::btnpromissoriaClick()
 {
     if (assumido("btnpromissoria"))
         return true;
+    // No promissory note is printed from here: the click ends silently.
     TituloTelaAtiva = windowTitle();
-    MensagemAtencao(QStringLiteral("Documento não disponível nesta instalação."));
     return false;
 }
 

@@ -100,10 +100,10 @@ bool Tfrmimprimir_dos_cliente::repassar(bool (Tfrmimprimir_dos::*acao)())
     return (hub.*acao)();
 }
 
+// Buttons with no document of their own end silently.
 bool Tfrmimprimir_dos_cliente::semDocumento()
 {
     TituloTelaAtiva = windowTitle();
-    MensagemAtencao(QStringLiteral("Documento não disponível nesta instalação."));
     return false;
 }
 

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -125,9 +126,19 @@ const QString ModeloBrunetor = QStringLiteral("ETIQUETA ENVELOPE BRUNETOR");
 const QString ModeloBrunetorDuas = QStringLiteral("ETIQUETA ENVELOPE BRUNETOR 2 COLUNAS");
 
 // The text templates: one output for the whole run, one label (or pair) per document.
+// The progress window of the strip and text layouts while their labels are
+// written.
+struct ProgressoEtiquetas {
+    ProgressoEtiquetas() { AbrirBarraProgresso(0, QStringLiteral("Imprimindo as Etiquetas. Aguarde..."), true); }
+    ~ProgressoEtiquetas() { FecharBarraProgresso(); }
+    ProgressoEtiquetas(const ProgressoEtiquetas&) = delete;
+    ProgressoEtiquetas& operator=(const ProgressoEtiquetas&) = delete;
+};
+
 bool imprimirTexto(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo, int porDocumento,
                    const std::function<QStringList(const DadosEnvelope&, const DadosEnvelope*)>& valores)
 {
+    const ProgressoEtiquetas progresso;
     ExecucaoImpressaoTexto execucao(modelo, PortaImpressora2);
     execucao.completarFolha = false;
     execucao.aoFalhar = [] { FecharBarraProgresso(); };
@@ -181,15 +192,14 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
     if (etiquetas.empty())
         return false;
     if (modelo == ModeloTesquena) {
-        AbrirBarraProgresso(0, QStringLiteral("Imprimindo as Etiquetas. Aguarde..."), true);
+        std::optional<ProgressoEtiquetas> progresso(std::in_place);
         try {
             EnviarTirasEtiqueta(TirasEnvelope(etiquetas), PortaEtiqueta, [](int) { AvancarBarraProgresso(0); });
         } catch (const std::exception& e) {
-            FecharBarraProgresso();
+            progresso.reset();
             MensagemAtencao(QString::fromStdString(e.what()));
             return false;
         }
-        FecharBarraProgresso();
         return true;
     }
     const QString docs = PastaServidor + QStringLiteral("/docs/etiqueta_envelope.kvp");
@@ -351,6 +361,10 @@ Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* pa
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclasTelaEtiqueta(*this);
+    keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
+                          AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
+                          TituloTelaAtiva = windowTitle();
+                      }});
     for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
         keys().addAction({tecla, Qt::NoModifier, [this] { enterNaGrade(); }, false, RxDBGrid1});
     rgfiltrar[0]->setChecked(true);

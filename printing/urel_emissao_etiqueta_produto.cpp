@@ -27,29 +27,23 @@ EtiquetasGrade MontarEtiquetasGrade(db::Transaction& tr, int produto, int cor,
                                     const std::vector<std::pair<QString, int>>& tamanhos, bool tresColunas)
 {
     EtiquetasGrade r;
-    db::Query comCor(tr, QStringLiteral("SELECT FIRST 1 CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
-                                        "AND PRODUTO = :PRODUTO AND TAMANHO = :TAMANHO AND COR = :COR ORDER BY SEQ"));
-    db::Query semCor(tr, QStringLiteral("SELECT FIRST 1 CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
-                                        "AND PRODUTO = :PRODUTO AND TAMANHO = :TAMANHO AND (COR IS NULL OR COR = 0) "
-                                        "ORDER BY SEQ"));
+    // The three-across strip carries no colour, so any colour's code of the
+    // size serves it; the other layout prints the colour and takes its code.
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
+                                   "AND PRODUTO = :PRODUTO AND TAMANHO = :TAMANHO%1 ORDER BY SEQ")
+                        .arg(tresColunas ? QString() : QStringLiteral(" AND COR = :COR")));
     for (const auto& [tamanho, quantidade] : tamanhos) {
         if (quantidade < 1)
             continue;
-        QString codigo;
-        bool achou = false;
-        for (db::Query* q : {&comCor, &semCor}) {
-            q->setInt("EMPRESA", EmpresaAtual);
-            q->setInt("PRODUTO", produto);
-            q->setString("TAMANHO", tamanho);
-            if (q == &comCor)
-                q->setInt("COR", cor);
-            q->open();
-            if (!q->isEmpty()) {
-                codigo = q->field("CODIGO_BARRA").asString().trimmed();
-                achou = true;
-                break;
-            }
-        }
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("PRODUTO", produto);
+        q.setString("TAMANHO", tamanho);
+        if (!tresColunas)
+            q.setInt("COR", cor);
+        q.open();
+        const bool achou = !q.isEmpty();
+        QString codigo = achou ? q.field("CODIGO_BARRA").asString().trimmed() : QString();
+        q.close();
         if (!achou) {
             r.semCodigo << tamanho;
             continue;

@@ -7,6 +7,7 @@
 #include "fiscal_books/ucad_materia_prima_acerto_sped_fiscal.h"
 #include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QTabWidget>
 
@@ -175,6 +176,13 @@ TEST_P(AcertoMateriaSped, SaldoDeOutraEstacaoPreservadoEListasQueEncolhem)
                      {{"E", EmpresaAtual}})
                   .value(0),
               QStringLiteral("7|5|2"));
+    // The balance typed on the screen is written as typed.
+    t.carregar(10);
+    telasteste::digitar(t.edtestoque, QStringLiteral("4,5"));
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(linhas("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}).value(0),
+              QStringLiteral("4.5"));
     // Item 10 was a product too: neither worklist offers it any more, and the
     // product-only item 20 was never in this one.
     t.carregar(QVariant());

@@ -7,6 +7,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/udm.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QCheckBox>
 #include <QTableView>
@@ -89,7 +90,7 @@ TEST_P(AcertoProdutoSped, SaldoDeOutraEstacaoPreservadoEListaQueEncolhe)
     EXPECT_EQ(d.lastText(), QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
     EXPECT_EQ(linhas("SELECT SALDO, PRECO_VENDA, ACERTO_CADASTRO_SPED_FISCAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}).value(0),
               QStringLiteral("7|6|1"));
-    EXPECT_EQ(t.edtestoque->text().remove(QLatin1Char('.')).toDouble(), 7.0) << t.edtestoque->text().toStdString();
+    EXPECT_EQ(t.edtestoque->text(), QStringLiteral("7,000"));
     // Saved again over the row shown: the SPED fields written, the balance and price kept.
     if (!t.query1->isEditing())
         t.query1->edit();
@@ -99,6 +100,14 @@ TEST_P(AcertoProdutoSped, SaldoDeOutraEstacaoPreservadoEListaQueEncolhe)
     EXPECT_EQ(linhas("SELECT SALDO, PRECO_VENDA, IPI, ACERTO_CADASTRO_SPED_FISCAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}).value(0),
               QStringLiteral("7|6|5|2"))
         << t.edtipi->text().toStdString();
+    // The price and the balance typed on the screen are written as typed.
+    t.carregar(10);
+    telasteste::digitar(t.edtpreco_venda, QStringLiteral("12,5"));
+    telasteste::digitar(t.edtestoque, QStringLiteral("4,25"));
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(linhas("SELECT SALDO, PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}).value(0),
+              QStringLiteral("4.25|12.5"));
     // The reviewed product and the material are passed over.
     t.carregar(QVariant());
     t.proximo();

@@ -8,6 +8,8 @@
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto.h"
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "invoice/grade_itens_nota.h"
 #include "maintenance/atualizacao_esquema.h"
 #include "tests/support/modelo_banco.h"
@@ -19,10 +21,13 @@
 #include "tests/support/validador_fiscal/validador_fci.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -314,6 +319,17 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
     tr.commit();
 }
 
+// A product lookup whose user picks product 20.
+class ConsultaQueEscolhe20 : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        CodigoSelecionado = 20;
+        QTimer::singleShot(0, this, &QDialog::close);
+    }
+};
+
 TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
 {
     executar(QStringLiteral("UPDATE OR INSERT INTO ORIGEM_MERCADORIA (CADASTRO, DESCRICAO) VALUES (1, "
@@ -365,6 +381,15 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
     t->excluir();
     EXPECT_EQ(d.lastText(), QStringLiteral("Status da FCI Mantido. Impossível excluir o registro."));
     EXPECT_EQ(estado(1), QStringLiteral("Mantido/NUM-1"));
+    // Chosen in its lookup only the mark "1" is active: product 20, taken
+    // above when typed with a NULL mark, is refused.
+    t->carregar(QVariant());
+    if (!FormularioRegistrado(QStringLiteral("Tfrmcons_produto")))
+        RegistrarFormulario<ConsultaQueEscolhe20>(QStringLiteral("Tfrmcons_produto"));
+    d.answerOk();
+    QTest::keyClick(t->edtproduto->codeEdit(), Qt::Key_F4);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  Porca “aço” inox  está inativo."));
+    EXPECT_TRUE(t->query1->field(QStringLiteral("PRODUTO")).isNull());
     t->close();
 }
 
@@ -416,4 +441,27 @@ TEST_P(FichasFci, PrintedSheetListsItsMaterialRowsAndFigures)
     EXPECT_FALSE(ImprimirFichaConteudoImportacao(tr, 99, nullptr));
     EXPECT_EQ(d.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
     tr.commit();
+}
+
+// The e-mail destination mails the sheet as FCI_<number>.pdf.
+TEST_P(FichasFci, PrintedSheetByEmail)
+{
+    ficha(1, QDate(2024, 3, 5), 10, 40);
+    QStringList anexos;
+    DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos << a; });
+    ScriptedDialogs d;
+    d.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    db::Transaction tr(banco);
+    EXPECT_TRUE(ImprimirFichaConteudoImportacao(tr, 1, nullptr));
+    tr.commit();
+    DefinirEnvioEmailRelatorio(nullptr);
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos[0].endsWith(QStringLiteral("/FCI_1.pdf"))) << anexos[0].toStdString();
+    EXPECT_TRUE(relatoriosteste::textoPdf(anexos[0]).contains(QStringLiteral("Ficha do Conteudo de Importação Nº 1")));
 }

@@ -449,8 +449,9 @@ TEST_P(SpedEntradas, PagamentosEletronicosNoBloco1)
 }
 
 // An unknown inventory (H005 without its date) and items listed under
-// motives 02-05 without their H020 are refused; a month without its block K
-// inventory is only a notice, and its block K passes the layout.
+// motives 02-05 whose product has no ICMS situation for their H020 are
+// refused; a month without its block K inventory is only a notice, and its
+// block K passes the layout.
 TEST_P(SpedEntradas, PreVerificacaoDoInventarioEDoBlocoK)
 {
     OpcoesSpedFiscal o = marco();
@@ -465,7 +466,8 @@ TEST_P(SpedEntradas, PreVerificacaoDoInventarioEDoBlocoK)
     inventario(9, QDate(2024, 1, 1), QDate(2024, 3, 31), {{10, 1, 1, 1}});
     const QStringList p = VerificarDadosSpedFiscal(banco, o).problemas;
     ASSERT_EQ(p.size(), 1) << p.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(p[0].startsWith(QStringLiteral("O motivo 02 do inventário exige as informações complementares do registro H020")));
+    EXPECT_EQ(p[0], QStringLiteral("Produto 10 - Parafuso sextavado 3/8\" sem situação tributária do ICMS (registro H020 do "
+                                   "inventário)."));
     o.motivoInventario = 1;
     EXPECT_TRUE(VerificarDadosSpedFiscal(banco, o).problemas.isEmpty()) << VerificarDadosSpedFiscal(banco, o).problemas.join(QLatin1Char('\n')).toStdString();
     const QByteArray b = gerar(o);
@@ -493,6 +495,51 @@ TEST_P(SpedEntradas, MotivosDoInventarioSemItensListados)
                                        .toLatin1()))
                 << numeroInventario << "/" << motivo;
         }
+}
+
+// Motives 02 to 05 follow each H010 with its H020: the product's ICMS
+// situation, the item value as base and the product's rate on it.
+TEST_P(SpedEntradas, MotivosDoInventarioComItensLevamOH020)
+{
+    executar(QStringLiteral("UPDATE PRODUTO SET TRIBUTO = '000' WHERE EMPRESA = :E AND CADASTRO = 10"), {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE PRODUTO SET TRIBUTO = '020', ICMS = 12 WHERE EMPRESA = :E AND CADASTRO = 20"),
+             {{"E", EmpresaAtual}});
+    inventario(8, QDate(2024, 1, 1), QDate(2024, 3, 31), {{20, 12.3456, 10, 123.46}, {10, 2, 1.5, 3}});
+    const QByteArray h010 = "|H010|10|UN|2,000|1,500000|3,00|0||||3,00|\r\n";
+    const QByteArray h010b = "|H010|20|UN|12,346|10,000000|123,46|0||||123,46|\r\n";
+    for (int motivo = 1; motivo <= 5; ++motivo) {
+        OpcoesSpedFiscal o = marco();
+        o.listarInventario = true;
+        o.numeroInventario = 8;
+        o.motivoInventario = motivo;
+        const VerificacaoSpedFiscal v = VerificarDadosSpedFiscal(banco, o);
+        EXPECT_TRUE(v.problemas.isEmpty()) << motivo << ": " << v.problemas.join(QLatin1Char('\n')).toStdString();
+        const QByteArray esperado =
+            "|H005|31032024|126,46|0" + QByteArray::number(motivo) + "|\r\n" +
+            (motivo == 1 ? h010 + h010b + "|H990|5|"
+                         : h010 + "|H020|000|3,00|0,51|\r\n" + h010b + "|H020|020|123,46|14,82|\r\n|H990|7|");
+        const QByteArray b = gerar(o);
+        EXPECT_TRUE(b.contains(esperado)) << motivo << "\n" << b.mid(b.indexOf("|H001|"), 400).toStdString();
+    }
+}
+
+// An entry unit other than the product's own without a conversion factor is
+// named before the run and never written as a 0220 of factor 0,00.
+TEST_P(SpedEntradas, UnidadeDeEntradaSemFatorDeConversao)
+{
+    executar(QStringLiteral("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'Peça')"),
+             {{"E", EmpresaAtual}});
+    Entrada e;
+    e.itens.push_back(ItemE{});
+    e.itens.back().unidade = QStringLiteral("PC");
+    entrada(e);
+    const QString aviso = QStringLiteral("Unidade de medida \"PC\" sem fator de conversão.");
+    EXPECT_EQ(VerificarDadosSpedFiscal(banco, marco()).problemas.count(aviso), 1);
+    EXPECT_FALSE(gerar(marco(), false).contains("|0220|PC|"));
+    executar(QStringLiteral("UPDATE UNIDADE_MEDIDA SET FATOR_CONVERSAO = 10 WHERE EMPRESA = :E AND CADASTRO = 'PC'"),
+             {{"E", EmpresaAtual}});
+    EXPECT_FALSE(VerificarDadosSpedFiscal(banco, marco()).problemas.contains(aviso));
+    EXPECT_TRUE(gerar(marco()).contains("|0220|PC|10,00||\r\n"));
 }
 
 TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)

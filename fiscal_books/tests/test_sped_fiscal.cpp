@@ -183,7 +183,8 @@ TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
     EXPECT_EQ(por["C170"][2][1], QStringLiteral("3"));          // numbered 1, 2, 3 although SEQ has gaps
     EXPECT_EQ(por["C170"][2][5], QStringLiteral("CX"));
     EXPECT_EQ(por["C170"][0][27], QString());                  // percentage PIS: no quantity base
-    EXPECT_EQ(por["C170"][0][20], QStringLiteral("999"));       // framing code from CENQ
+    EXPECT_EQ(por["C170"][0][19], QStringLiteral("50"));        // the IPI situation written,
+    EXPECT_EQ(por["C170"][0][20], QString());                  // its framing code (CENQ 999) not
     EXPECT_EQ(por["0150"].size(), 2u);
     EXPECT_EQ(por["0150"][1][5], QStringLiteral("11144477735"));
     EXPECT_EQ(por["0150"][1][4], QString());

@@ -370,6 +370,15 @@ TEST_P(SolicitacaoEmprego, EmployeeSheetValuesInTheirPositions)
     // Two copies in text mode: the sheet twice in the port's file.
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
+    // The graphic sheet writes the salary as money is written here.
+    {
+        LayoutFichaFuncionario grafica(linha, QStringLiteral("EMPRESA TESTE"));
+        const QString pdf = pasta.filePath("ficha.pdf");
+        ASSERT_TRUE(grafica.relatorio().savePdf(pdf));
+        const QString texto = pdfteste::textoPdf(pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("1850,50"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("1850.50")));
+    }
     QDir().mkpath(pasta.filePath("docs"));
     {
         QFile modelo(pasta.filePath("docs/ficha_funcionario.kvp"));

@@ -107,7 +107,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
 
     // With the graphic boletos, "Boleto" opens the issue screen: the title's
     // stored account starts the run at once, and the screen closes after it.
-    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = NULL WHERE EMPRESA = " + QString::number(EmpresaAtual));
+    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = 'WINDOWS' WHERE EMPRESA = " + QString::number(EmpresaAtual));
     NumeroDocumento = 501;
     QString tela;
     dialogos.onDialog([&tela](QDialog& d) {

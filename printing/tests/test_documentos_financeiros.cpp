@@ -147,12 +147,14 @@ TEST_P(DocumentosFinanceiros, StatementInTextModeWithInterestAndNoOpenTitle)
     EXPECT_FALSE(saida.contains("703 ")) << "a paid title is not listed";
     EXPECT_TRUE(saida.contains("Total 1214,00      em 15/03/2024")) << saida.constData();
 
-    // Overdue only, on its due date: listed; a customer with nothing open is told.
+    // Overdue only, on its due date: listed; a customer with nothing open
+    // ends the click after the question, without a message.
     ClienteAtual = 41;
     cliente(41, QStringLiteral("OUTRO"));
-    d.answer(ui::Button::Yes).answerOk();
+    const size_t antes = d.shown().size();
+    d.answer(ui::Button::Yes);
     EXPECT_FALSE(Tfrmimprimir_dos().btntitulo_abertoClick());
-    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem títulos em aberto para o cliente."));
+    EXPECT_EQ(d.shown().size(), antes + 1);
 }
 
 TEST_P(DocumentosFinanceiros, ServiceOrderOnTheTextPrinterWithItsSizes)
@@ -247,7 +249,8 @@ TEST_P(DocumentosFinanceiros, TextBoletosOfOneDocumentInOneOutput)
     EXPECT_EQ(testsupport::TextoImpresso(), QByteArray("10/04/2024 10/01/2024 501 - 1       \r\n\r\n"
                                                        "10/05/2024 10/01/2024 501 - 2       \r\n\r\n"));
 
-    sql("UPDATE PARSIS SET TIPO_IMPRESSAO_BOLETO_BANCARIO = 'Outro' WHERE EMPRESA = " + e);
+    // Any option but "WINDOWS", an empty one too, prints the text boletos.
+    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = NULL, TIPO_IMPRESSAO_BOLETO_BANCARIO = 'Outro' WHERE EMPRESA = " + e);
     d.answerOk();
     EXPECT_FALSE(Tfrmimprimir_dos().btnboletoClick());
     EXPECT_EQ(d.lastText(), QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique..."));
@@ -372,6 +375,25 @@ TEST_P(DocumentosFinanceiros, PostOfficeFormTwiceForASupplier)
                              "Blumenau, 15 de Mar\xe7o de 2024            1.234,50   SEDEX 10\r\n\r\n";
     EXPECT_EQ(testsupport::TextoImpresso(), forma + forma);
 
+    // Any other kind is a sales representative: his address and documents, not
+    // the correspondence address.
+    sql("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, CONTATO, ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
+        "CNPJ_CPF, IE_RG, FONE, ENDERECO_CORRESPONDENCIA, CIDADE_CORRESPONDENCIA) VALUES (" + e +
+        ", 7, 'ANA REPRESENTACOES', 'ANA', 'RUA C', 'CENTRO', '89010-000', 'BLUMENAU', 'SC', '11.444.777/0001-61', "
+        "'251.111.222', '3333', 'CAIXA POSTAL 1', 'OUTRA')");
+    sql("INSERT INTO EBCT (EMPRESA, NUMERO, CLIENTE, NOME_CLIENTE, TOTAL, TIPO_SEDEX, TIPO) VALUES (" + e +
+        ", 11, 7, 'ANA REPRESENTACOES', 10, 'PAC', 'Representante')");
+    QByteArray umPorLinha;
+    for (int i = 0; i < 8; ++i)
+        umPorLinha += QByteArray(40, '_') + "\r\n";
+    modelo("docs/ebct.kvp", umPorLinha);
+    NumeroDocumento = 11;
+    ASSERT_TRUE(Tfrmimprimir_dos().btnebctClick());
+    const QString representante = QString::fromLatin1(testsupport::TextoImpresso());
+    for (const char* esperado : {"RUA C - CENTRO", "89010-000 - BLUMENAU - SC", "11.444.777/0001-61", "251.111.222", "3333", "ANA"})
+        EXPECT_TRUE(representante.contains(QLatin1String(esperado))) << esperado << "\n" << representante.toStdString();
+    EXPECT_FALSE(representante.contains(QLatin1String("CAIXA POSTAL")));
+
     NumeroDocumento = 10;
     d.answerOk();
     EXPECT_FALSE(Tfrmimprimir_dos().btnebctClick());
@@ -422,13 +444,18 @@ TEST_P(DocumentosFinanceiros, EachCustomerHubButtonReachesItsDocument)
     EXPECT_EQ(chamados, QStringList{"btnficha_cliente_preenchida"});
     AoImprimirDocumentoCliente = nullptr;
 
-    // Without a document here: told, and nothing printed.
+    // Without a document here: nothing printed and nothing said.
     testsupport::ScriptedDialogs d;
-    d.answerOk().answerOk().answerOk();
     EXPECT_FALSE(hub.btnpromissoriaClick());
-    EXPECT_FALSE(hub.btncarneClick());
-    EXPECT_EQ(d.lastText(), QStringLiteral("Documento não disponível nesta instalação."));
+    EXPECT_FALSE(Tfrmimprimir_dos().btnpromissoriaClick());
+    for (bool (Tfrmimprimir_dos_cliente::*vazio)() : {&Tfrmimprimir_dos_cliente::btncarneClick,
+                                                       &Tfrmimprimir_dos_cliente::btnetiqueta_produtoClick,
+                                                       &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick,
+                                                       &Tfrmimprimir_dos_cliente::btncotacao_transporteClick})
+        EXPECT_FALSE((hub.*vazio)());
+    EXPECT_TRUE(d.shown().empty());
     // A service order that does not exist.
+    d.answerOk();
     NumeroDocumento = 999;
     EXPECT_FALSE(Tfrmimprimir_dos().btnordem_servicoClick());
     EXPECT_EQ(d.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));

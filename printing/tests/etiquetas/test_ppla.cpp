@@ -301,7 +301,8 @@ TEST(LayoutsEtiqueta, TheTextLayoutByteForByte)
         return l + QStringLiteral("\r\n");
     };
     const QString ca1 = QStringLiteral("Codigo: ") + QString(15, u' ') + QStringLiteral("A1");
-    const QString cb1 = QStringLiteral("Codigo: REFERENCIA-MUITO-");
+    // A reference longer than its 17 places prints whole, its cell wider.
+    const QString cb1 = QStringLiteral("Codigo: REFERENCIA-MUITO-LONGA");
     QString esperado = QStringLiteral("\x0f");
     esperado += celulas({ca1, ca1, ca1, ca1});
     esperado += celulas(QStringList(4, QStringLiteral("PARAFUSO SEXTAVADO ZINCAD")));
@@ -317,7 +318,7 @@ TEST(LayoutsEtiqueta, TheTextLayoutByteForByte)
     esperado += QStringLiteral("\r\n\x12");
     EXPECT_EQ(bytes, QByteArray(esperado.toLatin1()));
     EXPECT_EQ(ca1.size(), 25);
-    EXPECT_EQ(cb1.size(), 25);
+    EXPECT_EQ(cb1.size(), 30);
 }
 
 TEST(LayoutsEtiqueta, TheSheetLinesSplitTheDescription)

@@ -1,5 +1,9 @@
 // The label screens on a real database: choosing the model, the list and the
 // grid printed to a file port, and every printed bar code read back.
+#include "platform/db/transaction.h"
+#include "frames/dialogos.h"
+#include "frames/uprogresso.h"
+#include "platform/os/desktop.h"
 #include "printing/saida_etiquetas.h"
 #include "printing/telas_etiquetas.h"
 #include "printing/tests/etiquetas/ppla_teste.h"
@@ -22,6 +26,7 @@
 #include <QTableWidget>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -219,6 +224,36 @@ TEST_P(TelasEtiquetas, GridCodesAreGeneratedAndEachLabelCarriesItsSizesCode)
     tela.close();
 }
 
+// The three-across strip takes a size's code of any colour; the two-across
+// layout, which prints the colour, only the code stored for that colour.
+TEST_P(TelasEtiquetas, GridCodeOfAnotherColourServesOnlyTheThreeAcrossStrip)
+{
+    produtoComGrade();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, COR, TAMANHO) "
+             "VALUES (:E, 30, 1, '7897770000018', 6, '2')", e);
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, TAMANHO) "
+             "VALUES (:E, 30, 2, '7897770000025', '4')", e);
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, COR, TAMANHO) "
+             "VALUES (:E, 30, 3, '7897770000032', 5, '6')", e);
+    const struct {
+        bool tresColunas;
+        QStringList codigos, semCodigo;
+    } casos[] = {
+        {true, {"7897770000018", "7897770000025", "7897770000032"}, {}},
+        {false, {"7897770000032"}, {"2", "4"}},
+    };
+    for (const auto& c : casos) {
+        db::Transaction tr(banco);
+        const EtiquetasGrade g = MontarEtiquetasGrade(tr, 30, 5, {{"2", 1}, {"4", 1}, {"6", 1}}, c.tresColunas);
+        QStringList codigos;
+        for (const auto& entrada : g.entradas)
+            codigos << entrada.codigo;
+        EXPECT_EQ(codigos, c.codigos) << c.tresColunas;
+        EXPECT_EQ(g.semCodigo, c.semCodigo) << c.tresColunas;
+    }
+}
+
 TEST_P(TelasEtiquetas, EnvelopesOfARangeOnTheStripWithCountryAndContact)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -251,6 +286,14 @@ TEST_P(TelasEtiquetas, EnvelopesOfARangeOnTheStripWithCountryAndContact)
     EXPECT_EQ(tiras[0].registros[3].dados, QStringLiteral("RUA A, 10"));
     EXPECT_EQ(tiras[0].registros[6].dados, QStringLiteral("BLUMENAU-SC-BRASIL"));
     EXPECT_EQ(tiras[0].registros[12].dados, QStringLiteral("GASPAR - SC"));
+    // F1 opens the function-key help.
+    bool ajuda = false;
+    telasteste::aoAbrirModal([&ajuda](QWidget* janela) {
+        ajuda = dynamic_cast<Tfrmajuda_tecla_funcao*>(janela) != nullptr;
+        janela->close();
+    });
+    QTest::keyClick(tela.edtcadastro_inicial, Qt::Key_F1);
+    EXPECT_TRUE(ajuda);
     tela.close();
 }
 
@@ -268,15 +311,23 @@ TEST_P(TelasEtiquetas, TheTwoColumnTemplateTakesTheLabelsInPairs)
         modeloTexto.write("__________ __________\r\n__________ __________\r\n__________ __________\r\n"
                           "__________ __________\r\n__________ __________\r\n");
     }
-    // The text printer as a preview, read as it is shown.
+    // The text printer as a preview, read as it is shown; the progress
+    // window stands while the labels are written.
     PortaImpressora2 = QStringLiteral("envelopes.TXT");
     testsupport::PreviasMostradas previas;
+    QString progresso;
+    os::setDesktopHandOver([&progresso](const QUrl&) {
+        progresso = frmbarra_progresso ? frmbarra_progresso->lbtexto->text() : QString();
+        return true;
+    });
     std::vector<DadosEnvelope> etiquetas;
     for (int i = 1; i <= 5; ++i)
         etiquetas.push_back({i, QStringLiteral("NOME %1").arg(i), QStringLiteral("RUA %1").arg(i), QStringLiteral("B%1").arg(i),
                              QStringLiteral("CEP %1").arg(i), QStringLiteral("CID%1").arg(i), QStringLiteral("SC"), QString(),
                              QStringLiteral("Destinatário"), QString()});
     EXPECT_TRUE(ImprimirEtiquetasEnvelope(etiquetas, QStringLiteral("ETIQUETA ENVELOPE BRUNETOR 2 COLUNAS")));
+    EXPECT_EQ(progresso, QStringLiteral("Imprimindo as Etiquetas. Aguarde..."));
+    EXPECT_TRUE(!frmbarra_progresso || !frmbarra_progresso->isVisible());
     QFile saida(ArquivoImpressora.previa());
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromLatin1(saida.readAll()).split(QStringLiteral("\r\n"));

@@ -208,6 +208,29 @@ TEST_P(DocumentosCompra, PurchaseOrderByMailToTheSupplierAndNotFoundInGraphicMod
     EXPECT_EQ(anexos.size(), 1);
 }
 
+// A document whose PDF cannot be written is told as not sent and nothing is
+// mailed; written, it goes once to each group of recipients.
+TEST_P(DocumentosCompra, ADocumentWhosePdfCannotBeWrittenIsNotSent)
+{
+    pedido();
+    QList<QStringList> envios;
+    DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList& p, const QStringList&) { envios << p; });
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    DestinoImpressao = 4;
+    NumeroDocumento = 7;
+    FichaPedidoCompra ficha(EmpresaAtual, 7);
+    ASSERT_TRUE(ficha.encontrado());
+    EXPECT_FALSE(SaidaDocumentoImpressao(ficha, QStringLiteral("pasta_inexistente/Pedido_Compra_"),
+                                         QStringLiteral("Pedido de Compra"), {QStringLiteral("compras@acosnorte.com")}, nullptr));
+    EXPECT_TRUE(envios.isEmpty());
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("O documento não foi enviado."))) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(EnviarPdfDocumento(ficha.relatorio(), QStringLiteral("Pedido_Compra_7.pdf"), QStringLiteral("Pedido de Compra"),
+                                   QString(), {{QStringLiteral("a@b.com")}, {QStringLiteral("c@d.com")}}));
+    EXPECT_EQ(envios, (QList<QStringList>{{QStringLiteral("a@b.com")}, {QStringLiteral("c@d.com")}}));
+}
+
 TEST_P(DocumentosCompra, ReturnRequestInItsBoxes)
 {
     devolucao();

@@ -405,21 +405,43 @@ TEST_P(DocumentosOrdens, ServiceOrderGridBlocksAndTwoCopiesOnTheSheet)
     EXPECT_EQ(t.count(QStringLiteral("10/05/2024")), 2);
 }
 
-TEST_P(DocumentosOrdens, GarmentProductionOrderHasNoGraphicForm)
+// A garment company's production order in graphic mode: the per-customer
+// hub hands it to the fixed one, which previews it with each item's grid.
+TEST_P(DocumentosOrdens, GarmentProductionOrderInItsGraphicForm)
 {
     sql("UPDATE PARSIS SET TIPO_ORDEM_PRODUCAO = 'Facção' WHERE EMPRESA = " + e());
-    sql("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (" + e() + ", 5)");
+    sql("INSERT INTO GRADE_PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TAMANHO_01, TAMANHO_02, TAMANHO_03) VALUES (" + e() +
+        ", 3, 'ADULTO', 'PP', 'GG', '')");
+    sql("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (" + e() + ", 4, 'VERMELHO')");
+    sql("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, EMISSAO, TIPO_TECIDO, QUANTIDADE_FOLHAS, OBSERVACAO) VALUES (" + e() +
+        ", 5, '2024-03-12', 'MALHA PV', 40, 'CORTE URGENTE')");
+    sql("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (" + e() + ", 6)");
+    sql("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, REFERENCIA, COR, GRADE_PRODUTO, QUANTIDADE, "
+        "QUANTIDADE_TAMANHO_GRADE_01, QUANTIDADE_TAMANHO_GRADE_02) VALUES (" + e() + ", 5, 1, 'CAM-77', 4, 3, 36, 12, 24)");
     testsupport::ScriptedDialogs dialogos;
-    dialogos.answerOk();
+    QStringList textos;
+    relatoriosteste::aoVisualizar(textos);
     NumeroDocumento = 5;
     ImpressaoDos = 1;
     DestinoImpressao = 1;
     {
         Tfrmimprimir_dos_cliente hub;
+        EXPECT_TRUE(hub.btnordem_producaoClick());
+    }
+    EXPECT_TRUE(dialogos.shown().empty());
+    const QString t = textos.join(QLatin1Char('|'));
+    for (const char* esperado : {"Ordem Produção Nº 00005", "MALHA PV", "CAM-77", "VERMELHO", "PP|12|GG|24", "36,000",
+                                 "CORTE URGENTE"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+
+    // An order without items is not printed.
+    NumeroDocumento = 6;
+    dialogos.answerOk();
+    {
+        Tfrmimprimir_dos_cliente hub;
         EXPECT_FALSE(hub.btnordem_producaoClick());
     }
-    ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Ordem de Produção (Facção) disponível somente no modo texto."));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(DocumentosOrdens);

@@ -19,7 +19,16 @@ PassoAtualizacao PassoDesenhoCodigoTexto()
             {}};
 }
 
+PassoAtualizacao PassoReferenciaLote()
+{
+    return {QStringLiteral("referencia_lote_producao"),
+            QStringLiteral("Referência dos lotes de produção com 20 caracteres"),
+            [](AtualizacaoEsquema& a) { AlargarColunaTexto(a, QStringLiteral("LOTE"), QStringLiteral("REFERENCIA"), 20); },
+            {}};
+}
+
 void RegistrarAtualizacaoProduction()
 {
     RegistrarPassoAtualizacao(PassoDesenhoCodigoTexto());
+    RegistrarPassoAtualizacao(PassoReferenciaLote());
 }

@@ -7,4 +7,8 @@
 // digits) and the keys they are part of.
 PassoAtualizacao PassoDesenhoCodigoTexto();
 
+// A production lot holds any product's reference (LOTE.REFERENCIA from 18
+// to 20 characters).
+PassoAtualizacao PassoReferenciaLote();
+
 void RegistrarAtualizacaoProduction();

@@ -23,3 +23,5 @@ void PreencherItemGrade(db::RecordSet& linha, const ItemIdentificado& item, cons
 // none). The product lookup answers the bar code when asked.
 QString PesquisarProdutoGrade(const QString& tituloTela, bool codigoBarra);
 QString PesquisarMaterialGrade(const QString& tituloTela);
+// The lookup of a column that takes products and materials alike.
+QString PesquisarItemGrade(const QString& tituloTela);

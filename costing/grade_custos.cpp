@@ -10,6 +10,9 @@
 #include "platform/ui/screen.h"
 
 #include "frames/protocolo_pesquisa.h"
+#include "frames/colunas_cadastro_grade.h"
+#include "frames/tecla_grade.h"
+#include "platform/db/record_set.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -151,6 +154,33 @@ void TeclaHistoricoCliente(ui::Screen& tela)
                            }});
 }
 
+void TeclasLinhasAtualizacao(ui::Screen& tela, QTableView* grade, db::RecordSet& dados, const QString& pergunta,
+                             std::function<void()> cadastro)
+{
+    TeclaDaGrade(
+        grade, Qt::Key_Delete,
+        [grade, &dados, pergunta] {
+            if (!dados.isActive() || dados.isEmpty() || dados.state() == db::DatasetState::Insert)
+                return true;
+            if (dados.state() == db::DatasetState::Edit)
+                dados.cancel();
+            if (Confirmar(pergunta))
+                dados.remove();
+            grade->setFocus();
+            return true;
+        },
+        true);
+    tela.keys().addAction({Qt::Key_F3, Qt::NoModifier, std::move(cadastro), false, grade});
+}
+
+void TeclaCadastroFiltro(ui::Screen& tela, QWidget* campo, std::function<QString()> classeCadastro)
+{
+    tela.keys().addAction({Qt::Key_F3, Qt::NoModifier, [&tela, classeCadastro] {
+                               CadastroDaColuna(classeCadastro(), tela.windowTitle())();
+                           },
+                           false, campo});
+}
+
 bool GravarAtualizacaoCustos(const QString& progresso,
                              const std::function<ResultadoAtualizacao(db::Transaction&)>& gravar,
                              const QString& rotuloIgnorados)
@@ -176,5 +206,8 @@ bool GravarAtualizacaoCustos(const QString& progresso,
         MensagemAtencao(rotuloIgnorados +
                         QStringLiteral(" não atualizados, alterados por outro usuário depois da consulta:\n") +
                         r.ignorados.join(QLatin1Char('\n')));
+    if (!r.incompletos.isEmpty())
+        MensagemAtencao(rotuloIgnorados + QStringLiteral(" com custo incompleto não atualizados:\n") +
+                        r.incompletos.join(QLatin1Char('\n')));
     return true;
 }

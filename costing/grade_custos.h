@@ -52,6 +52,15 @@ class Screen;
 QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes);
 // F2: the customer history, the screen's caption active again afterwards.
 void TeclaHistoricoCliente(ui::Screen& tela);
+// The lines of a bulk-update grid: Delete (on its release, in the grid
+// itself, not on a line being typed) asks `pergunta` and takes the line out
+// of the working list, so the save leaves it alone; Ctrl+Del does nothing;
+// F3 runs `cadastro` (the register of the line's item).
+void TeclasLinhasAtualizacao(ui::Screen& tela, QTableView* grade, db::RecordSet& dados, const QString& pergunta,
+                             std::function<void()> cadastro);
+// F3 in a filter box: the register behind it, the screen's caption and code
+// active again afterwards.
+void TeclaCadastroFiltro(ui::Screen& tela, QWidget* campo, std::function<QString()> classeCadastro);
 
 // One bulk save of the costing screens under the progress bar, in a
 // transaction of its own: the refusal is shown, else the history rows follow

@@ -351,8 +351,9 @@ void gravarLinhas(db::Transaction& tr, int empresa, int numero, const PlanilhaCu
     }
 }
 
-// Inserts or updates the header under numero.
-void gravarCabecalho(db::Transaction& tr, int empresa, int numero, const PlanilhaCustoProduto& p, bool inserir,
+// Inserts or updates the header under numero; false when there was no
+// header to update.
+bool gravarCabecalho(db::Transaction& tr, int empresa, int numero, const PlanilhaCustoProduto& p, bool inserir,
                      const QDate& emissao)
 {
     QStringList colunas{QStringLiteral("EMISSAO"), QStringLiteral("PRODUTO"), QStringLiteral("INATIVO"),
@@ -387,7 +388,7 @@ void gravarCabecalho(db::Transaction& tr, int empresa, int numero, const Planilh
         q.setDouble(QString::fromLatin1(c.coluna), p.valores.*c.membro);
     for (const QString& c : ColunasMantidasPlanilha())
         q.setValue(c, p.colunasMantidas.value(c));
-    q.execute();
+    return q.execute() > 0;
 }
 
 QString recusaVariaveis(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& p)
@@ -506,7 +507,10 @@ ResultadoGravacaoPlanilha GravarPlanilhaCusto(db::Transaction& tr, int empresa, 
     if (!r.recusa.isEmpty())
         return r;
     const int numero = nova ? ProximoNumeroPlanilha(tr, empresa) : planilha.numero;
-    gravarCabecalho(tr, empresa, numero, planilha, nova, planilha.emissao);
+    if (!gravarCabecalho(tr, empresa, numero, planilha, nova, planilha.emissao)) {
+        r.recusa = MensagemPlanilhaExcluida.arg(numero);
+        return r;
+    }
     gravarLinhas(tr, empresa, numero, planilha);
     if (atualizarPrecoCusto)
         gravarPrecoCusto(tr, empresa, planilha);
@@ -544,8 +548,10 @@ ResultadoGravacaoPlanilha GerarNovaVersaoPlanilha(db::Transaction& tr, int empre
 
 bool ExcluirPlanilhaCusto(db::Transaction& tr, int empresa, int numero)
 {
-    for (const char* tabela : {"IT_PLANILHA_CUSTO_PRODUTO", "IT_PLANILHA_CUSTO_VARIAVEL", "IT_PLANILHA_CUSTO_FIXO",
-                               "PLANILHA_CUSTO_PRODUTO"}) {
+    // The header first: a sheet held or deleted elsewhere stops the delete
+    // before any of its lines goes.
+    for (const char* tabela : {"PLANILHA_CUSTO_PRODUTO", "IT_PLANILHA_CUSTO_PRODUTO", "IT_PLANILHA_CUSTO_VARIAVEL",
+                               "IT_PLANILHA_CUSTO_FIXO"}) {
         db::Query d(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
                             .arg(QString::fromLatin1(tabela)));
         d.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -790,6 +796,11 @@ ResultadoAtualizacao GravarCustosProdutos(db::Transaction& tr, int empresa, cons
         const QString colunas = QStringLiteral("PRECO_CUSTO, PRECO_VENDA, INTERVALO, PRECO_MINIMO, PRECO_MAXIMO, "
                                                "DATA_ALTERACAO_PRECO_VENDA");
         for (const LinhaCustoProduto& l : linhas) {
+            // A cost that left out what could not be valued is not written.
+            if (l.incompleto) {
+                r.incompletos << nomeProduto(l.descricao, l.produto);
+                continue;
+            }
             const auto lido = lerComTrava(tr, empresa, l.produto, colunas);
             if (!lido || !mesmoValor(valorLido(lido->value(QStringLiteral("PRECO_CUSTO"))), l.precoCustoAtual, 3) ||
                 !mesmoValor(valorLido(lido->value(QStringLiteral("PRECO_VENDA"))), l.precoVendaAtual, 2)) {

@@ -93,6 +93,10 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
 enum class PassoPlanilha { Anterior, Proximo, AteONumero };
 int PassoNumeroPlanilha(db::Transaction& tr, int empresa, int numero, PassoPlanilha passo);
 
+// A sheet another station deleted is not written again.
+inline const QString MensagemPlanilhaExcluida =
+    QStringLiteral("A Planilha de Custo Nº %1 foi excluída por outro usuário. Verifique...");
+
 struct ResultadoGravacaoPlanilha {
     int numero = 0;   // the number stored (0: nothing stored)
     QString recusa;   // why nothing was stored
@@ -153,6 +157,7 @@ struct AlteracaoGravada {
 struct ResultadoAtualizacao {
     std::vector<AlteracaoGravada> gravadas;
     QStringList ignorados; // changed by another station since listed, or no longer on file
+    QStringList incompletos; // left as they were: their new cost left out what could not be valued
     QString recusa;        // nothing stored, and why
 };
 // Writes every changed line in one transaction (committed here; rolled back
@@ -185,6 +190,6 @@ std::vector<LinhaCustoProduto> ListarCustosProdutos(db::Transaction& tr, int emp
                                                     bool usaCustoMedio);
 // Writes cost, price band and LUCRO in one transaction (committed here):
 // each product re-read with a lock; a cost or price changed since the
-// listing is skipped and named.
+// listing, or whose new cost is incomplete, is skipped and named.
 ResultadoAtualizacao GravarCustosProdutos(db::Transaction& tr, int empresa, const std::vector<LinhaCustoProduto>& linhas,
                                           const QDate& hoje);

@@ -2,6 +2,7 @@
 
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
+#include "frames/colunas_cadastro_grade.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
@@ -127,6 +128,11 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtcadastroButtonClick(); }, false, edtcadastro});
+    TeclaCadastroFiltro(*this, edtcadastro, [this] {
+        return (porFornecedor() ? cadastros::fornecedor() : cadastros::estruturaMateriaPrima()).classeCadastro;
+    });
+    TeclasLinhasAtualizacao(*this, RxDBGrid1, *tbtemp, QStringLiteral("Confirma a exclusão do Item do Material ?"),
+                            CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), windowTitle()));
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     rgfiltroClick();

@@ -2,6 +2,8 @@
 
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
+#include "frames/colunas_cadastro_grade.h"
+#include "frames/menu_principal.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -121,6 +123,24 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclaHistoricoCliente(*this);
+    TeclaCadastroFiltro(*this, grupo->edit, [] { return cadastros::grupoProduto().classeCadastro; });
+    TeclaCadastroFiltro(*this, edtsubgrupo_produto, [] { return cadastros::subgrupoProduto().classeCadastro; });
+    TeclaCadastroFiltro(*this, edtreferencia, [] { return cadastros::referencia().classeCadastro; });
+    TeclasLinhasAtualizacao(*this, RxDBGrid1, *tbtemp, QStringLiteral("Confirma a exclusão do Item do Produto ?"), [this] {
+        MateriaPrimaAtual = tbtemp->isEmpty() ? 0 : tbtemp->field(QStringLiteral("PRODUTO")).asInt();
+        CadastroDaColuna(QStringLiteral("Tfrmcad_produto"), windowTitle())();
+        MateriaPrimaAtual = 0;
+    });
+    // Up on the first line goes back to the reference.
+    keys().addAction({Qt::Key_Up, Qt::NoModifier,
+                      [this] {
+                          const QModelIndex i = RxDBGrid1->currentIndex();
+                          if (i.row() <= 0)
+                              edtreferencia->setFocus();
+                          else
+                              RxDBGrid1->setCurrentIndex(i.siblingAtRow(i.row() - 1));
+                      },
+                      false, RxDBGrid1});
     keys().setEnterAsTab(true);
     resize(1200, 640);
 }

@@ -409,8 +409,17 @@ void Tfrmmov_orcamento_gasto_fixo_mensal::btnlimparClick()
     for (QLineEdit* e : edtfaturamento_previsto + edtfaturamento_realizado)
         e->clear();
     db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
-    edtnumero->setText(QString::number(ProximoNumeroOrcamento(tr, EmpresaAtual)));
+    const int proposto = ProximoNumeroOrcamento(tr, EmpresaAtual);
+    // Lines typed for the proposed year show what that year spent as well.
+    realizado_ = LerRealizadoGastos(tr, EmpresaAtual, proposto, tipoListado());
+    const Meses faturamentoReal = faturamento() ? LerFaturamentoRealizado(tr, EmpresaAtual, proposto) : Meses{};
     tr.commit();
+    edtnumero->setText(QString::number(proposto));
+    if (faturamento()) {
+        for (int i = 0; i < 12; ++i)
+            edtfaturamento_realizado[i]->setText(moeda(faturamentoReal[i]));
+        edtfaturamento_realizado[12]->setText(moeda(SomaMeses(faturamentoReal)));
+    }
     edtnumero->setModified(false);
     edtnumero->setFocus();
     edtnumero->selectAll();

@@ -901,9 +901,16 @@ void Tfrmmov_planilha_custo_produto::btnExcluirClick()
         return;
     }
     if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
-        ExcluirPlanilhaCusto(*trplanilha_, EmpresaAtual, numero);
-        trplanilha_->commit();
-        gravarLog(numero, QStringLiteral("Exclusão"));
+        // Whole or not at all: a failure leaves no delete pending for the next save.
+        const auto r = executarGravacao([&] {
+            ResultadoGravacaoPlanilha e;
+            if (!ExcluirPlanilhaCusto(*trplanilha_, EmpresaAtual, numero))
+                e.recusa = MensagemPlanilhaExcluida.arg(numero);
+            e.numero = numero;
+            return e;
+        });
+        if (r)
+            gravarLog(numero, QStringLiteral("Exclusão"));
     }
     btnlimparClick();
 }

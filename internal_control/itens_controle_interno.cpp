@@ -469,9 +469,13 @@ QString GerarVencimentosControleInterno(db::Transaction& tr, int empresa, int nu
     }
     QDate base = hoje;
     if (!guardados.empty()) {
-        // Rows that are still what the stored days and total made follow the
-        // document; rows the user changed stay as they are.
-        const auto feitos = anterior ? GerarVencimentosCI(anterior->dias, anterior->total, modo, guardados[0].emissao)
+        // Rows that are still what the stored days made of the total they add
+        // up to follow the document (item changes have moved the stored total
+        // since); rows the user changed stay as they are.
+        double somados = 0;
+        for (const auto& g : guardados)
+            somados += g.valor;
+        const auto feitos = anterior ? GerarVencimentosCI(anterior->dias, somados, modo, guardados[0].emissao)
                                      : std::vector<VencimentoControleInterno>{};
         bool seguem = feitos.size() == guardados.size();
         for (size_t i = 0; seguem && i < feitos.size(); ++i)

@@ -88,8 +88,9 @@ struct BaseVencimentosCI {
 };
 std::optional<BaseVencimentosCI> LerBaseVencimentosCI(db::Transaction& tr, int empresa, int numero);
 // GerarVencimentos: the document's due dates made from its due days and
-// TOTAL as now stored. Rows that still are what `anterior` gave are made
-// again (from the day the first was made); rows the user changed are kept,
+// TOTAL as now stored. Rows that still are what `anterior`'s days make of
+// their own sum are made again (from the day the first was made), whatever
+// moved the total meanwhile; rows the user changed are kept,
 // and the answer is then the warning when they no longer add up to the
 // total (empty otherwise).
 inline const QString AvisoVencimentosDiferentes = QStringLiteral(

@@ -123,10 +123,13 @@ Tfrmmov_controle_interno::Tfrmmov_controle_interno(QWidget* parent)
     dbvencimentos->definirTeclas(keys());
     query1->aposEscrever = [this](bool) {
         // Due dates and discount shares in the header's own step: all or nothing.
+        // Every save makes them (the print's and the one on entering the
+        // grids too); only the user's own save tells rows that no longer add up.
         const int numero = inteiro("NUMERO");
-        if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
-            avisoVencimentos_ =
-                GerarVencimentosControleInterno(*trquery1, EmpresaAtual, numero, baseVencimentos_, ModoParcelasAtual(), HojeEstacao());
+        const QString aviso =
+            GerarVencimentosControleInterno(*trquery1, EmpresaAtual, numero, baseVencimentos_, ModoParcelasAtual(), HojeEstacao());
+        if (checagensDoBotao_ || origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+            avisoVencimentos_ = aviso;
         RatearDescontoItensCI(*trquery1, EmpresaAtual, numero);
     };
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { importarPedidos(); }});

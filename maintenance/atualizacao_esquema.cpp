@@ -1915,6 +1915,12 @@ bool restricaoChaveExisteReconstrucao(const db::Database& banco, const QString& 
 
 } // namespace
 
+void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, int tamanho)
+{
+    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, campo) && a.TamanhoCampo(tabela, campo) < tamanho)
+        a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, campo).arg(tamanho));
+}
+
 void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
                               const QString& colunasAntigas, const QString& definicaoCopia,
                               const QString& restricao, const QString& colunasChave)

@@ -110,6 +110,10 @@ void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, cons
                               const QString& colunasAntigas, const QString& definicaoCopia,
                               const QString& restricao, const QString& colunasChave);
 
+// A text column made wider in place (stored values kept); nothing when the
+// table or column is missing or already that wide.
+void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, int tamanho);
+
 // ---- the state of a database ------------------------------------------------
 
 enum class SituacaoEsquema { Atual, Pendente, MaisNovo };

@@ -34,8 +34,17 @@ PassoAtualizacao PassoVinculosOrdemProducaoExcluida()
             }};
 }
 
+PassoAtualizacao PassoReferenciaLote()
+{
+    return {QStringLiteral("referencia_lote_producao"),
+            QStringLiteral("Referência dos lotes de produção com 20 caracteres"),
+            [](AtualizacaoEsquema& a) { AlargarColunaTexto(a, QStringLiteral("LOTE"), QStringLiteral("REFERENCIA"), 20); },
+            {}};
+}
+
 void RegistrarAtualizacaoProduction()
 {
     RegistrarPassoAtualizacao(PassoDesenhoCodigoTexto());
     RegistrarPassoAtualizacao(PassoVinculosOrdemProducaoExcluida());
+    RegistrarPassoAtualizacao(PassoReferenciaLote());
 }

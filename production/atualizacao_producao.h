@@ -11,4 +11,8 @@ PassoAtualizacao PassoDesenhoCodigoTexto();
 // them along are removed, freeing those sales orders.
 PassoAtualizacao PassoVinculosOrdemProducaoExcluida();
 
+// A production lot holds any product's reference (LOTE.REFERENCIA from 18
+// to 20 characters).
+PassoAtualizacao PassoReferenciaLote();
+
 void RegistrarAtualizacaoProduction();

@@ -231,6 +231,8 @@ QString condicoes(const FiltroGeracao& f)
         s += QStringLiteral(" AND CL.ESTADO = :ESTADO");
     if (f.somenteLiberados)
         s += QStringLiteral(" AND P.STATUS = 'Liberado'");
+    if (f.pedido > 0)
+        s += QStringLiteral(" AND P.NUMERO = :PEDIDO");
     return s;
 }
 
@@ -245,6 +247,8 @@ void vincular(db::Query& q, int empresa, const FiltroGeracao& f)
         q.setInt("SUBGRUPO", *f.subgrupo);
     if (!f.estado.isEmpty())
         q.setString("ESTADO", f.estado);
+    if (f.pedido > 0)
+        q.setInt("PEDIDO", f.pedido);
 }
 
 // What is left to produce of a sales-order item: ordered less every

@@ -120,6 +120,7 @@ struct FiltroGeracao {
     std::optional<int> regiao, grupo, subgrupo;
     QString estado;
     bool somenteLiberados = false; // PARSIS.GERAR_OP_SOMENTE_PV_LIBERADOS = "2"
+    int pedido = 0;                // that sales order alone (one typed in the order view)
 };
 
 // Order view: the current company's sales orders, not cancelled, with an

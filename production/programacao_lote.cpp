@@ -6,10 +6,14 @@
 
 namespace {
 
+// A product's reference may be longer than the reference register's key:
+// such a reference has no register row (and no counters), never an error.
+const QString ReferenciaComoProduto = QStringLiteral("CAST(:REFERENCIA AS VARCHAR(20))");
+
 void gravarContadores(db::Transaction& tr, int empresa, const QString& referencia, const ContadoresReferencia& c)
 {
     db::Query q(tr, QStringLiteral("UPDATE REFERENCIA SET ULTIMO_LOTE = :LOTE, ULTIMO_NUMERO = :ULTIMO "
-                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA"));
+                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = ") + ReferenciaComoProduto);
     q.setInt(QStringLiteral("LOTE"), c.ultimoLote);
     q.setInt(QStringLiteral("ULTIMO"), c.ultimoNumero);
     q.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -39,7 +43,7 @@ std::optional<ContadoresReferencia> LerContadoresReferencia(db::Transaction& tr,
     if (referencia.trimmed().isEmpty())
         return std::nullopt;
     db::Query q(tr, QStringLiteral("SELECT ULTIMO_LOTE, ULTIMO_NUMERO FROM REFERENCIA "
-                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA") +
+                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = ") + ReferenciaComoProduto +
                         (travar ? QStringLiteral(" WITH LOCK") : QString()));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setString(QStringLiteral("REFERENCIA"), referencia);

@@ -220,7 +220,8 @@ void Tfrmmov_ordem_producao_faccao::preencherProduto(const ItemIdentificado& ite
     campos.produto = QStringLiteral("PRODUTO");
     campos.descricao = QStringLiteral("DESCRICAO_PRODUTO");
     campos.unidade = QStringLiteral("UNIDADE_PRODUTO");
-    // By reference the row keeps the text typed; by code the product's reference.
+    // By reference the row keeps the text typed (the product's own reference
+    // when the lookup chose it); by code the product's reference.
     if (porReferencia_)
         campos.codigo = QStringLiteral("REFERENCIA");
     else

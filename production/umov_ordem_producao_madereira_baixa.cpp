@@ -1,5 +1,7 @@
 #include "production/umov_ordem_producao_madereira_baixa.h"
 
+#include "parties/campos_parte.h"
+
 #include "frames/uprogresso.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
@@ -50,6 +52,7 @@ Tfrmmov_ordem_producao_madereira_baixa::Tfrmmov_ordem_producao_madereira_baixa(Q
     btnestornar->setEnabled(false);
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnbaixarClick(); });
+    TeclasAjudaHistoricoCliente(*this);
     resize(920, 560);
 }
 

@@ -1,6 +1,9 @@
 #include "production/umov_ordem_producao_madereira_geracao.h"
 
 #include "frames/cadastros.h"
+#include "frames/colunas_cadastro_grade.h"
+#include "frames/tecla_grade.h"
+#include "parties/campos_parte.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -25,9 +28,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,9 +153,44 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
                               QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("Produto"),
                               QStringLiteral("Descrição Produto"), QStringLiteral("Quantidade"), QString()},
                              {60, 80, 60, 220, 60, 250, 85, 30});
-    dbpedido->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double click selects the order; a typed number takes it.
+    dbpedido->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     dbproduto->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
+    connect(dbpedido, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
+        if (!carregando_ && coluna == 0)
+            tbtempPEDIDOSetText(linha, dbpedido->item(linha, coluna)->text());
+    });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier,
+                      [this] {
+                          const int linha = dbpedido->currentRow();
+                          if (linha < 0 || dbpedido->currentColumn() != 0)
+                              return;
+                          PedidoPesquisa pedido;
+                          pedido.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
+                          pedido.modo = QStringLiteral("s");
+                          RespostaPesquisa r;
+                          {
+                              RestaurarTelaAtiva restaurar{windowTitle()};
+                              r = Pesquisar(pedido, [] {
+                                  AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true);
+                              });
+                          }
+                          if (r.escolheu())
+                              tbtempPEDIDOSetText(linha, QString::number(r.codigo));
+                      },
+                      false, dbpedido});
+    TeclaDaGrade(dbpedido, Qt::Key_Delete, [this] {
+        excluirPedido();
+        return true;
+    }, true);
+    TeclaDaGrade(dbpedido, Qt::Key_Down, [this] {
+        if (dbpedido->currentRow() < dbpedido->rowCount() - 1)
+            return false;
+        novaLinhaPedido();
+        return true;
+    });
+    TeclaDaGrade(dbproduto, Qt::Key_Delete, [] { return false; });
     dbpedido->setMinimumWidth(850);
     raiz->addWidget(dbpedido, 1);
     raiz->addWidget(dbproduto, 1);
@@ -160,7 +201,12 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
             pm_seleciona_registroClick();
         });
         keys().addAction({Qt::Key_Space, Qt::NoModifier, [this] { pm_seleciona_registroClick(); }, false, t});
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(t, &QWidget::customContextMenuRequested, this,
+                [this, t](const QPoint& p) { pmseleciona->exec(t->viewport()->mapToGlobal(p)); });
     }
+    pmseleciona = new QMenu(this);
+    pmseleciona->addAction(QStringLiteral("&1 - Selecionar o Pedido"), this, [this] { pm_seleciona_registroClick(); });
     connect(dbproduto, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
         if (carregando_ || coluna != 6 || linha < 0 || linha >= static_cast<int>(itens.size()))
             return;
@@ -209,6 +255,12 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
                           btnGravarClick();
                       },
                       true, nullptr});
+    TeclasAjudaHistoricoCliente(*this);
+    for (QLineEdit* campo : {edtgrupo, edtsubgrupo}) {
+        const CadastroCodigo c = campo == edtgrupo ? cadastros::grupoProduto() : cadastros::subgrupoProduto();
+        keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, c] { CadastroDaColuna(c.classeCadastro, windowTitle())(); },
+                          false, campo});
+    }
     resize(900, 600);
 }
 
@@ -374,9 +426,9 @@ void Tfrmmov_ordem_producao_madereira_geracao::mostrarLista()
     for (size_t i = 0; i < pedidos.size(); ++i) {
         const PedidoPendente& p = pedidos[i];
         const int r = static_cast<int>(i);
-        dbpedido->setItem(r, 0, celulaGeracao(QString::number(p.pedido), true));
+        dbpedido->setItem(r, 0, celulaGeracao(p.pedido > 0 ? QString::number(p.pedido) : QString(), true, true));
         dbpedido->setItem(r, 1, celulaGeracao(p.emissao.toString(QStringLiteral("dd/MM/yyyy")), false));
-        dbpedido->setItem(r, 2, celulaGeracao(QString::number(p.cliente), true));
+        dbpedido->setItem(r, 2, celulaGeracao(p.cliente > 0 ? QString::number(p.cliente) : QString(), true));
         dbpedido->setItem(r, 3, celulaGeracao(p.nomeCliente, false));
         dbpedido->setItem(r, 4, celulaGeracao(brGeracao(p.cubagem, 2), true));
         dbpedido->setItem(r, 5, celulaGeracao(brGeracao(p.total, 2), true));
@@ -434,6 +486,46 @@ void Tfrmmov_ordem_producao_madereira_geracao::pm_seleciona_registroClick()
     mostrarTotal();
 }
 
+void Tfrmmov_ordem_producao_madereira_geracao::tbtempPEDIDOSetText(int linha, const QString& texto)
+{
+    if (linha < 0 || linha >= static_cast<int>(pedidos.size()))
+        return;
+    FiltroGeracao f;
+    f.pedido = (QStringLiteral("0") + texto.trimmed()).toInt();
+    std::vector<PedidoPendente> achados;
+    if (f.pedido > 0) {
+        db::Transaction tr(dm->Interbase, parametrosGeracaoMadeira);
+        achados = ListarPedidosPendentes(tr, EmpresaAtual, f);
+        tr.commit();
+    }
+    pedidos[static_cast<size_t>(linha)] = achados.empty() ? PedidoPendente{} : achados.front();
+    selecionados.resize(pedidos.size(), false);
+    selecionados[static_cast<size_t>(linha)] = !achados.empty();
+    mostrarLista();
+    dbpedido->setCurrentCell(linha, 5);
+}
+
+void Tfrmmov_ordem_producao_madereira_geracao::novaLinhaPedido()
+{
+    pedidos.push_back({});
+    selecionados.resize(pedidos.size(), false);
+    mostrarLista();
+    dbpedido->setCurrentCell(dbpedido->rowCount() - 1, 0);
+}
+
+void Tfrmmov_ordem_producao_madereira_geracao::excluirPedido()
+{
+    const int linha = dbpedido->currentRow();
+    if (linha < 0 || linha >= static_cast<int>(pedidos.size()))
+        return;
+    if (Confirmar(QStringLiteral("Confirma a exclusão permanente do item ?"))) {
+        pedidos.erase(pedidos.begin() + linha);
+        if (linha < static_cast<int>(selecionados.size()))
+            selecionados.erase(selecionados.begin() + linha);
+    }
+    novaLinhaPedido();
+}
+
 void Tfrmmov_ordem_producao_madereira_geracao::btnGravarClick()
 {
     std::vector<int> escolhidos;
@@ -443,7 +535,8 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnGravarClick()
             continue;
         if (visaoProdutos())
             itensEscolhidos.push_back(itens[i]);
-        else
+        else if (pedidos[i].pedido > 0 &&
+                 std::find(escolhidos.begin(), escolhidos.end(), pedidos[i].pedido) == escolhidos.end())
             escolhidos.push_back(pedidos[i].pedido);
     }
     if (escolhidos.empty() && itensEscolhidos.empty()) {

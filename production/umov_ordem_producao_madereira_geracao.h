@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -37,12 +38,19 @@ public:
     QPushButton* btnGravar = nullptr;
     QPushButton* btnlimpar = nullptr;
     QPushButton* btnSair = nullptr;
+    QMenu* pmseleciona = nullptr;
 
     void btnfiltrarClick();
     void btnlimparClick();
     void btnGravarClick();
     void pm_seleciona_registroClick();
     bool visaoProdutos() const;
+    // The order view is typed into: a sales order number on a row (found:
+    // the row takes the order, selected; not found: the row is emptied), Del
+    // to drop a row, Down on the last row for a new one.
+    void tbtempPEDIDOSetText(int linha, const QString& texto);
+    void excluirPedido();
+    void novaLinhaPedido();
 
     std::vector<PedidoPendente> pedidos;
     std::vector<ItemPendente> itens;

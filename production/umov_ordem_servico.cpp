@@ -381,8 +381,9 @@ void Tfrmmov_ordem_servico::aposGravar(const QVariant& codigo)
     u.execute();
     if (u.rowsAffected() > 0)
         trquery1->commitRetaining();
-    // "Gravar" itself prints the order before the next one starts.
-    if (origemGravacao() == ui::Trigger::Button) {
+    // "Gravar" itself (its button or F10) prints the order before the next
+    // one starts; the save made on the way into the items does not.
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key) {
         NumeroDocumento = codigo.toInt();
         btnimprimirClick(false);
     }

@@ -29,7 +29,19 @@ PassoAtualizacao PassoSerieTextoControleOperacao()
             {}};
 }
 
+PassoAtualizacao PassoReferenciaItemRequisicaoCliente()
+{
+    return {QStringLiteral("referencia_item_requisicao_cliente"),
+            QStringLiteral("Referência dos itens da requisição de materiais por cliente com 20 caracteres"),
+            [](AtualizacaoEsquema& a) {
+                AlargarColunaTexto(a, QStringLiteral("IT_REQUISICAO_MATERIAL_CLIENTE"), QStringLiteral("REFERENCIA"),
+                                   20);
+            },
+            {}};
+}
+
 void RegistrarAtualizacaoStock()
 {
     RegistrarPassoAtualizacao(PassoSerieTextoControleOperacao());
+    RegistrarPassoAtualizacao(PassoReferenciaItemRequisicaoCliente());
 }

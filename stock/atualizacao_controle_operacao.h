@@ -8,4 +8,8 @@
 // VARCHAR(5), keeping every stored row (the series as its digits).
 PassoAtualizacao PassoSerieTextoControleOperacao();
 
+// The customer requisition's item reference holds any material's reference
+// (IT_REQUISICAO_MATERIAL_CLIENTE.REFERENCIA from 18 to 20 characters).
+PassoAtualizacao PassoReferenciaItemRequisicaoCliente();
+
 void RegistrarAtualizacaoStock();

@@ -28,7 +28,10 @@ QString pesquisar(const QString& tituloTela, const QString& classe, const QStrin
         RestaurarTelaAtiva restaurar{tituloTela};
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
-    return resposta.escolheu() && resposta.codigo > 0 ? QString::number(resposta.codigo) : QString();
+    if (!resposta.escolheu() || resposta.codigo <= 0)
+        return {};
+    EscolherItemPelaPesquisa(resposta.codigo);
+    return QString::number(resposta.codigo);
 }
 
 } // namespace
@@ -65,4 +68,10 @@ QString PesquisarProdutoPelaDescricao(const QString& tituloTela, const QString& 
 QString PesquisarMaterialGrade(const QString& tituloTela)
 {
     return pesquisar(tituloTela, QStringLiteral("Tfrmcons_materia_prima"), QStringLiteral("Material"));
+}
+
+QString PesquisarItemGrade(const QString& tituloTela)
+{
+    // No kind fixed: the lookup opens on materials and lists products too.
+    return pesquisar(tituloTela, QStringLiteral("Tfrmcons_materia_prima"), QString());
 }

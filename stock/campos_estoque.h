@@ -25,3 +25,5 @@ QString PesquisarProdutoGrade(const QString& tituloTela, bool codigoBarra);
 QString PesquisarMaterialGrade(const QString& tituloTela);
 // The product lookup started from a description shown (mode "s").
 QString PesquisarProdutoPelaDescricao(const QString& tituloTela, const QString& descricao);
+// The lookup of a column that takes products and materials alike.
+QString PesquisarItemGrade(const QString& tituloTela);

@@ -8,6 +8,8 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
+#include <utility>
+
 namespace {
 
 const QString sqlItem = QStringLiteral(
@@ -143,12 +145,32 @@ QDateTime agoraDe(const std::function<QDateTime()>& agora)
     return agora ? agora() : AgoraEstacao();
 }
 
+// Read (and forgotten) by the very next identification.
+int escolhidoPelaPesquisa = 0;
+
 } // namespace
+
+double TotalItemRequisicaoCliente(double preco, double quantidade)
+{
+    return os::roundHalfAway(preco * quantidade, 2);
+}
+
+void EscolherItemPelaPesquisa(int produto)
+{
+    escolhidoPelaPesquisa = produto;
+}
 
 ItemIdentificado IdentificarItemMovimento(db::Transaction& tr, int empresa, ModoIdentificacao modo,
                                           const QString& digitado, TipoItemExigido tipo)
 {
     const QString t = digitado.trimmed();
+    const int escolhido = std::exchange(escolhidoPelaPesquisa, 0);
+    if (escolhido > 0 && modo == ModoIdentificacao::Referencia && t == QString::number(escolhido)) {
+        ItemIdentificado r = lerItem(tr, empresa, escolhido, tipo);
+        if (r.encontrado)
+            r.codigo = r.referencia.isEmpty() ? t : r.referencia;
+        return r;
+    }
     int produto = 0;
     QString codigo = t;
     switch (modo) {
@@ -404,7 +426,7 @@ RegrasItemMovimento RegrasRequisicaoCliente(const ParametrosRequisicaoCliente& p
         item.valores[QStringLiteral("QUANTIDADE")] = quantidade;
         item.valores[QStringLiteral("DESCRICAO")] = item.textoDe(QStringLiteral("DESCRICAO")).toUpper();
         item.valores[QStringLiteral("TOTAL")] =
-            os::roundHalfAway(item.numeroDe(QStringLiteral("PRECO")) * quantidade, 2);
+            TotalItemRequisicaoCliente(item.numeroDe(QStringLiteral("PRECO")), quantidade);
         return {};
     };
     r.lancar = [p](db::Transaction& tr, const ItemMovimento& item) {

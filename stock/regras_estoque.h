@@ -42,6 +42,14 @@ struct ItemIdentificado {
 // number names nothing). Every path makes the same type and inactive checks.
 ItemIdentificado IdentificarItemMovimento(db::Transaction& tr, int empresa, ModoIdentificacao modo,
                                           const QString& texto, TipoItemExigido tipo);
+// A customer requisition item's total: price × quantity, two decimals.
+double TotalItemRequisicaoCliente(double preco, double quantidade);
+
+// The code column's lookup hands over the item it chose: the next text the
+// column receives, when it is that code, names that very item even where the
+// column holds references (another item's reference may equal the code), and
+// the column then keeps the item's own reference.
+void EscolherItemPelaPesquisa(int produto);
 // The item a lookup answered (its code), with the same checks.
 ItemIdentificado LerItemMovimento(db::Transaction& tr, int empresa, int produto, TipoItemExigido tipo);
 

@@ -114,7 +114,7 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
         return d.field(QStringLiteral("PRODUTO")).value();
     });
     montarGrade(colunas);
-    dbproduto->colunaCodigo(QStringLiteral("PRODUTO"), [this] { return PesquisarMaterialGrade(windowTitle()); },
+    dbproduto->colunaCodigo(QStringLiteral("PRODUTO"), [this] { return PesquisarItemGrade(windowTitle()); },
                             CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), tituloInventario));
     dbproduto->colunaDecimal(QStringLiteral("CUSTO_MEDIO"));
     dbproduto->perguntaExclusaoLinha = [this] {

@@ -106,6 +106,18 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
     };
     dbrequisicao->colunaCodigo(colunaCodigo, [this] { return PesquisarMaterialGrade(windowTitle()); },
                                CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), tituloRequisicao));
+    // Leaving the quantity or the price shows the item's total at once.
+    dbrequisicao->aoSairColuna = [this](const QString& campo) {
+        auto& d = dbrequisicao->dados;
+        if ((campo == QLatin1String("QUANTIDADE") || campo == QLatin1String("PRECO")) && d.isEditing()) {
+            const auto valor = [&d](const char* c) {
+                const db::Field f = d.field(QString::fromLatin1(c));
+                return f.isNull() ? 0.0 : f.asDouble();
+            };
+            d.field(QStringLiteral("TOTAL")).setDouble(TotalItemRequisicaoCliente(valor("PRECO"), valor("QUANTIDADE")));
+        }
+        return true;
+    };
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
 }

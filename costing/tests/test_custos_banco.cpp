@@ -143,6 +143,45 @@ TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
               "0");
 }
 
+TEST_P(CustosBanco, ASheetIsDeletedWholeAndASheetDeletedElsewhereIsNotSaved)
+{
+    fixture();
+    db::Transaction tr(banco, paramsTr);
+    PlanilhaCustoProduto p = construir(tr);
+    const int numero = GravarPlanilhaCusto(tr, EmpresaAtual, p, true, false).numero;
+    tr.commit();
+    const QVariantMap chave{{"E", EmpresaAtual}, {"N", numero}};
+    const auto linhasDaPlanilha = [&](db::Transaction& t) {
+        db::Query q(t, QStringLiteral("SELECT COUNT(*) FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        return q.field(0).asInt();
+    };
+    // Another station holds the sheet: the delete fails before any line goes.
+    db::Transaction outra(banco, paramsTr);
+    {
+        db::Query u(outra, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET INATIVO = INATIVO WHERE EMPRESA = :E AND "
+                                          "NUMERO = :N"));
+        u.setInt(QStringLiteral("E"), EmpresaAtual);
+        u.setInt(QStringLiteral("N"), numero);
+        u.execute();
+    }
+    tr.start();
+    EXPECT_THROW(ExcluirPlanilhaCusto(tr, EmpresaAtual, numero), db::Error);
+    EXPECT_EQ(linhasDaPlanilha(tr), 3);
+    tr.rollback();
+    // That station deletes it: a save of the copy on screen is refused, no line left.
+    EXPECT_TRUE(ExcluirPlanilhaCusto(outra, EmpresaAtual, numero));
+    outra.commit();
+    tr.start();
+    p.numero = numero;
+    const ResultadoGravacaoPlanilha r = GravarPlanilhaCusto(tr, EmpresaAtual, p, false, false);
+    EXPECT_EQ(r.recusa, MensagemPlanilhaExcluida.arg(numero));
+    tr.commit();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N", chave), "0");
+}
+
 TEST_P(CustosBanco, BulkUpdatesSkipWhatAnotherStationChangedSinceTheListing)
 {
     fixture();

@@ -81,6 +81,25 @@ protected:
     QTemporaryDir pasta;
 };
 
+TEST_P(TelaOrcamento, TheProposedYearShowsWhatItSpent)
+{
+    executar("INSERT INTO ORCAMENTO_GASTO_FIXO_MENSAL (EMPRESA, NUMERO) VALUES (:E, 2025)", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_orcamento_gasto_fixo_mensal>(
+        QStringLiteral("Tfrmmov_orcamento_gasto_fixo_mensal"), [&](Tfrmmov_orcamento_gasto_fixo_mensal& tela) {
+            ASSERT_EQ(tela.edtnumero->text(), "2026");
+            // A line typed on the year as proposed, never edited.
+            auto& t = *tela.tbtemp;
+            t.append();
+            t.field(QStringLiteral("GASTO_FIXO_MENSAL")).setInt(1);
+            t.field(QStringLiteral("MARCO_PREVISTO")).setDouble(1000);
+            t.post();
+            EXPECT_DOUBLE_EQ(t.field(QStringLiteral("MARCO_REALIZADO")).asDouble(), 600);
+            EXPECT_EQ(tela.edttotal_realizado[2]->text(), "600,00");
+            tela.close();
+        });
+}
+
 TEST_P(TelaOrcamento, PlannedAgainstSpentAdjustedAndPrinted)
 {
     ScriptedDialogs d;

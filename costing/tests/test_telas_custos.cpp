@@ -292,6 +292,53 @@ TEST_P(TelasCustos, BulkScreensKeepPercentageAndNewCostTogetherAndAskBeforeSavin
               QStringList{"64.1|100|1.56"});
 }
 
+TEST_P(TelasCustos, BulkScreensLeaveOutDeletedLinesAndIncompleteCosts)
+{
+    fixture();
+    ScriptedDialogs d;
+    // Materials: the parafuso taken out of the list keeps its cost.
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
+        [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            tela.edtcadastro->setText(QStringLiteral("01.01.01.001"));
+            tela.edtpercentual_reajuste->setText(QStringLiteral("10"));
+            tela.btnfiltrar->click();
+            auto& t = *tela.tbtemp;
+            ASSERT_EQ(t.recordCount(), 5);
+            ASSERT_TRUE(t.locate(QStringLiteral("MATERIA_PRIMA"), 2));
+            tela.RxDBGrid1->setFocus();
+            d.answer(ui::Button::Yes);
+            QTest::keyClick(tela.RxDBGrid1, Qt::Key_Delete);
+            EXPECT_EQ(d.lastText(), "Confirma a exclusão do Item do Material ?");
+            EXPECT_EQ(t.recordCount(), 4);
+            EXPECT_FALSE(t.locate(QStringLiteral("MATERIA_PRIMA"), 2));
+            tela.btnGravar->click();
+            tela.btnSair->click();
+        });
+    EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (1, 2) ORDER BY 1",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|11", "2|0.5"}));
+
+    // Products: the mesa's parafuso has no cost now, so the mesa keeps its own.
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 0 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 7 WHERE EMPRESA = :E AND CADASTRO IN (100, 200)", {{"E", EmpresaAtual}});
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"),
+        [&](Tfrmmov_alteracao_custo_padrao_preco_venda_produto& tela) {
+            d.answerOk();
+            tela.btnfiltrar->click();
+            EXPECT_TRUE(d.lastText().startsWith("Produtos com custo incompleto:")) << d.lastText().toStdString();
+            ASSERT_EQ(tela.tbtemp->recordCount(), 2);
+            d.answer(ui::Button::Yes).answerOk();
+            tela.btnGravar->click();
+            EXPECT_EQ(d.lastText(), "Produtos com custo incompleto não atualizados:\nMESA ( 100 )");
+            tela.btnSair->click();
+        });
+    EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (100, 200) ORDER BY 1",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"100|7", "200|11"}));
+}
+
 TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)
 {
     fixture();

@@ -289,6 +289,43 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
         EXPECT_EQ(contar(tabela, numero), "0") << tabela;
 }
 
+TEST_P(TelaControleInterno, ImprimirGravaVencimentosQueSeguemOsItens)
+{
+    auto t = abrir();
+    const int numero = t->codigoDigitado();
+    preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"INSTRUCAO_COBRANCA", 2},
+                   {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")}, {"VALOR_DESPESA", 10.0},
+                   {"DIAS_01", 30}, {"DIAS_02", 60}});
+    const auto parcelas = [&] {
+        return ler("SELECT LIST(DIAS || ':' || CAST(VALOR AS NUMERIC(15,2)), ' ') FROM (SELECT DIAS, VALOR FROM "
+                   "IT_CONTROLE_INTERNO_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    // "&Imprimir" stores a new document with its due dates, as "Gravar" does.
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::No);
+        t->imprimirControleInterno(true);
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?"));
+    }
+    EXPECT_EQ(parcelas(), "30:5.00 60:5.00");
+    // An item raises the total: the next save makes the instalments again.
+    ASSERT_TRUE(t->gravarPelaGrade());
+    auto& d = t->dbitens->dados;
+    d.append();
+    d.field(QStringLiteral("PRODUTO")).setText(QStringLiteral("5"));
+    d.field(QStringLiteral("QUANTIDADE")).setText(QStringLiteral("4"));
+    d.post();
+    QApplication::processEvents();
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::No);
+        t->gravar(ui::Trigger::Button);
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?"));
+    }
+    EXPECT_EQ(parcelas(), "30:55.00 60:55.00");
+}
+
 TEST_P(TelaControleInterno, PlacaEMotoristaDaTransportadoraDigitadosOuEscolhidos)
 {
     transportadoraComVeiculos();

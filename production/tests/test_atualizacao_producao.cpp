@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "production/atualizacao_producao.h"
+#include "stock/atualizacao_controle_operacao.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
@@ -66,6 +67,22 @@ int executar(const db::Database& banco)
     return motor.Executar();
 }
 
+// The program that made the database had run every step it knew but these.
+void marcarPassosFeitos(const db::Database& banco, const QStringList& exceto = {})
+{
+    db::Transaction tr(banco);
+    for (const PassoAtualizacao& p : PassosAtualizacao()) {
+        if (exceto.contains(p.id))
+            continue;
+        db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+        q.setString("P", p.id);
+        q.setString("D", p.descricao);
+        q.setString("S", SituacaoConcluido);
+        q.execute();
+    }
+    tr.commit();
+}
+
 } // namespace
 
 class AtualizacaoProducao : public testsupport::DatabaseTest {};
@@ -74,19 +91,7 @@ TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
 {
     RegistrarAtualizacaoProduction();
     db::Database banco = bancoDesenhosNumerados(engine());
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoDesenhoCodigoTexto().id)
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
+    marcarPassosFeitos(banco, {PassoDesenhoCodigoTexto().id});
     executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 7, 'TAMPA', 2)");
     executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 12, 'FUNDO', 1)");
     executarSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, 12)");
@@ -123,17 +128,7 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
                       QStringLiteral("production/schema.sql"), QStringLiteral("-- Service orders:"),
                       QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n")));
     // That program had run every step it knew.
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
+    marcarPassosFeitos(banco);
     EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME LIKE '%ORDEM_SERVICO'"), "0");
 
     EXPECT_GT(executar(banco), 0);
@@ -184,6 +179,44 @@ TEST_P(AtualizacaoProducao, LinksOfDeletedOrdersGoAndDeletesTakeThemFromThenOn)
     EXPECT_EQ(valor(banco, links), "50 51 60");
     executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
     EXPECT_EQ(valor(banco, links), "60");
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
+// Reference columns made when they held 18 characters: the upgrade widens
+// them to the product's 20, keeping what they hold.
+TEST_P(AtualizacaoProducao, ReferenceColumnsWidenToTheProductsReference)
+{
+    RegistrarAtualizacaoStock();
+    RegistrarAtualizacaoProduction();
+    const auto estreita = [](const char* arquivo, const char* tabela, const char* fim) {
+        const QString atual = testsupport::trechoEsquema(QString::fromLatin1(arquivo),
+                                                         QStringLiteral("CREATE TABLE %1 (").arg(tabela),
+                                                         QString::fromLatin1(fim));
+        QString anterior = atual;
+        EXPECT_TRUE(anterior.contains(QLatin1String("    REFERENCIA VARCHAR(20),")));
+        anterior.replace(QLatin1String("    REFERENCIA VARCHAR(20),"), QLatin1String("    REFERENCIA VARCHAR(18),"));
+        return std::pair{atual, anterior};
+    };
+    // (LOTE cannot be made again narrower here: procedures depend on it. Its
+    // step runs the same widening, checked below on the current layout.)
+    db::Database banco = testsupport::modeloTrocandoTrechos(
+        engine(), {estreita("stock/schema.sql", "IT_REQUISICAO_MATERIAL_CLIENTE", "\n);\n")});
+    marcarPassosFeitos(banco, {PassoReferenciaItemRequisicaoCliente().id, PassoReferenciaLote().id});
+    executarSql(banco, "INSERT INTO IT_REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, SEQ, REFERENCIA) "
+                       "VALUES (1, 1, 1, 'CABO-DE-ACO-INOX3')");
+    executarSql(banco, "INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA) VALUES (1, 1, 'JAQUETA-COURO-PRE')");
+    const QString vinte = QStringLiteral("'CABO-DE-ACO-INOX-316'");
+    EXPECT_THROW(executarSql(banco, "UPDATE IT_REQUISICAO_MATERIAL_CLIENTE SET REFERENCIA = " + vinte), db::Error);
+
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, "SELECT REFERENCIA FROM IT_REQUISICAO_MATERIAL_CLIENTE"), "CABO-DE-ACO-INOX3");
+    EXPECT_EQ(valor(banco, "SELECT REFERENCIA FROM LOTE"), "JAQUETA-COURO-PRE");
+    for (const char* tabela : {"IT_REQUISICAO_MATERIAL_CLIENTE", "LOTE"}) {
+        executarSql(banco, QStringLiteral("UPDATE %1 SET REFERENCIA = %2").arg(tabela, vinte));
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT REFERENCIA FROM %1").arg(tabela)), "CABO-DE-ACO-INOX-316");
+    }
     EXPECT_EQ(executar(banco), 0);
     banco.drop();
 }

@@ -13,6 +13,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -579,6 +580,84 @@ TEST_P(OrdemServico, OrderScreenClosesReopensAndKeepsOrdersWithTitles)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ORDEM_SERVICO WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}}),
               "0");
     tela->close();
+}
+
+TEST_P(OrdemServico, ByReferenceTheLookupsProductStaysOnTheRowWithItsOwnReference)
+{
+    executar("UPDATE PARSIS SET UTILIZA_REFERENCIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    // Product 101's reference is product 100's code.
+    produto(101, 1);
+    executar("UPDATE PRODUTO SET REFERENCIA = '100' WHERE EMPRESA = :E AND CADASTRO = 101", {{"E", EmpresaAtual}});
+    RegistrarTelasProduction();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_produto"));
+    concederAcesso({QStringLiteral("frmmov_ordem_servico")});
+    ordem(6);
+    testsupport::ScriptedDialogs d;
+    auto tela = std::make_unique<Tfrmmov_ordem_servico>();
+    tela->show();
+    QCoreApplication::processEvents();
+    tela->carregar(6);
+    auto* g = tela->RxDBGrid1;
+    auto& dados = g->dados;
+    ASSERT_EQ(g->modelo->column(0).field, QStringLiteral("REFERENCIA"));
+    // Typed, "100" is a reference; chosen in the lookup, 100 is that product.
+    g->novaLinha();
+    dados.field(QStringLiteral("REFERENCIA")).setText(QStringLiteral("100"));
+    EXPECT_EQ(dados.field(QStringLiteral("PRODUTO")).asInt(), 101);
+    g->cancelar();
+    g->setFocus();
+    g->novaLinha();
+    g->setCurrentIndex(g->modelo->index(g->modelo->rowCount() - 1, 0));
+    ConsultaRoteirizada::escolher = 100;
+    QTest::keyClick(g, Qt::Key_F4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dados.field(QStringLiteral("PRODUTO")).asInt(), 100);
+    EXPECT_EQ(dados.field(QStringLiteral("REFERENCIA")).asString(), QStringLiteral("REF100"));
+    EXPECT_EQ(dados.field(QStringLiteral("DESCRICAO_PRODUTO")).asString(), QStringLiteral("CAMISA 100"));
+    tela->close();
+}
+
+TEST_P(OrdemServico, TheUsersSaveByButtonOrF10PrintsTheOrder)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_servico")});
+    ordem(6);
+    // How the save started -> whether the order goes to print (the
+    // destination is asked; declined here, so nothing is printed).
+    const struct {
+        const char* caso;
+        std::function<void(Tfrmmov_ordem_servico&)> gravar;
+        bool imprime;
+    } casos[] = {
+        {"button", [](Tfrmmov_ordem_servico& t) { t.btnGravar->click(); }, true},
+        {"F10",
+         [](Tfrmmov_ordem_servico&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+         },
+         true},
+        {"entering the items", [](Tfrmmov_ordem_servico& t) { GravarAntesDaGrade(t); }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        testsupport::ScriptedDialogs d;
+        QStringList destinos;
+        auto tela = std::make_unique<Tfrmmov_ordem_servico>();
+        tela->show();
+        QApplication::setActiveWindow(tela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        tela->carregar(6);
+        tela->edtCadastro->setFocus();
+        if (c.imprime)
+            telasteste::aoAbrirModal([&destinos](QWidget* janela) {
+                destinos << janela->windowTitle();
+                janela->close();
+            });
+        c.gravar(*tela);
+        QApplication::processEvents();
+        EXPECT_EQ(destinos, c.imprime ? QStringList{QStringLiteral("Impressão de Relatórios")} : QStringList{});
+        tela->close();
+    }
 }
 
 TEST_P(OrdemServico, OrderScreenTakesAnItemWithItsSizesAndTheProcesssPrice)

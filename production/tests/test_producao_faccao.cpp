@@ -17,6 +17,7 @@
 #include "services/impressao_texto.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/impressora_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -667,6 +668,39 @@ TEST_P(ProducaoFaccao, OrderScreenKeepsItemAndOrderTotalsAsSums)
                      "QUANTIDADE_BAIXADA = 0 AND QUANTIDADE_BAIXADA_GRADE_01 = 0",
                      {{"N", numeroOrdem}}),
               2);
+    t->close();
+}
+
+TEST_P(ProducaoFaccao, ByReferenceTheLookupsProductStaysOnTheRowWithItsOwnReference)
+{
+    executar("UPDATE PARSIS SET UTILIZA_REFERENCIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    // Product 12's reference is product 10's code.
+    produto(12, "10");
+    RegistrarTelasProduction();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_produto"));
+    concederAcesso({QStringLiteral("frmmov_ordem_producao")});
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_faccao>();
+    t->show();
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->RxDBGrid1;
+    auto& linha = g->dados;
+    ASSERT_EQ(g->modelo->column(0).field, QStringLiteral("REFERENCIA"));
+    // Typed, "10" is a reference; chosen in the lookup, 10 is that product.
+    g->novaLinha();
+    linha.field("REFERENCIA").setText(QStringLiteral("10"));
+    EXPECT_EQ(linha.field("PRODUTO").asInt(), 12);
+    g->cancelar();
+    g->setFocus();
+    g->novaLinha();
+    g->setCurrentIndex(g->modelo->index(g->modelo->rowCount() - 1, 0));
+    ConsultaRoteirizada::escolher = 10;
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(linha.field("PRODUTO").asInt(), 10);
+    EXPECT_EQ(linha.field("REFERENCIA").asString(), QStringLiteral("CAM10"));
+    EXPECT_EQ(linha.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("CAMISA 10"));
     t->close();
 }
 

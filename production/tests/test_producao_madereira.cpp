@@ -20,6 +20,10 @@
 #include "tests/support/modulo_teste.h"
 #include "platform/os/numbers.h"
 
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+
 #include <algorithm>
 #include <mutex>
 
@@ -778,6 +782,56 @@ TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
     EXPECT_EQ(numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 10"), 100);
     EXPECT_TRUE(razaoFecha(1));
     b->close();
+}
+
+TEST_P(ProducaoMadeira, GenerationOrderViewTakesTypedOrdersAndDropsRows)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100);
+    pedido(12, 1);
+    itemPedido(12, 1, 1, 7);
+    pedido(13, 1); // wholly invoiced
+    itemPedido(13, 1, 1, 5, 5);
+    RegistrarTelasProduction();
+    testsupport::ScriptedDialogs d;
+    auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+    RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    g->show();
+    QApplication::setActiveWindow(g.get());
+    // Down on the (empty) list opens a row to type a sales order into.
+    g->dbpedido->setFocus();
+    QTest::keyClick(g->dbpedido, Qt::Key_Down);
+    ASSERT_EQ(g->dbpedido->rowCount(), 1);
+    const auto digitar = [&](int linha, const char* numero) {
+        g->dbpedido->item(linha, 0)->setText(QString::fromLatin1(numero));
+        return g->dbpedido->item(linha, 0)->text() + "/" + g->dbpedido->item(linha, 3)->text() + "/" +
+               (g->selecionados.at(static_cast<size_t>(linha)) ? "sel" : "");
+    };
+    // Typed order -> the row it gives: found ones are selected, others emptied.
+    EXPECT_EQ(digitar(0, "13"), "//");
+    EXPECT_EQ(digitar(0, "99"), "//");
+    EXPECT_EQ(digitar(0, "12"), "12/CLIENTE 1/sel");
+    g->dbpedido->setCurrentCell(0, 5);
+    QTest::keyClick(g->dbpedido, Qt::Key_Down);
+    ASSERT_EQ(g->dbpedido->rowCount(), 2);
+    EXPECT_EQ(digitar(1, "10"), "10/CLIENTE 1/sel");
+    // Del drops the row after the question; a new empty row follows.
+    g->dbpedido->setCurrentCell(1, 5);
+    d.answer(ui::Button::Yes);
+    QTest::keyClick(g->dbpedido, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do item ?"));
+    ASSERT_EQ(g->pedidos.size(), 2u);
+    EXPECT_EQ(g->pedidos[0].pedido, 12);
+    EXPECT_EQ(g->pedidos[1].pedido, 0);
+    d.answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    g->btnGravarClick();
+    EXPECT_EQ(statusPedido(12), "Programado");
+    EXPECT_EQ(statusPedido(10), "Liberado");
+    g->close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProducaoMadeira);

@@ -146,6 +146,23 @@ TEST_P(ProgramacaoLote, CountersFollowTheNewestLotThroughSavesAndDeletes)
     EXPECT_EQ(contadores("REF-40"), "0/0");
 }
 
+TEST_P(ProgramacaoLote, AProductWithTheLongestReferenceIsProgrammed)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, "
+             "GERA_PROGRAMACAO_LOTE) VALUES (:E, 60, 'JAQUETA', 'JAQUETA-COURO-PRETA', '2', '1', '2')",
+             e);
+    executar("UPDATE PRODUTO SET REFERENCIA = REFERENCIA || 'X' WHERE EMPRESA = :E AND CADASTRO = 60", e);
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_programacao_lote t;
+    t.show();
+    QApplication::processEvents();
+    preencher(t, 60, 10);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QString());
+    EXPECT_EQ(ler("SELECT REFERENCIA || '/' || QUANTIDADE FROM LOTE WHERE EMPRESA = :E AND PRODUTO = 60", e),
+              "JAQUETA-COURO-PRETAX/10");
+}
+
 TEST_P(ProgramacaoLote, SaveChecksAndOverlappingRanges)
 {
     testsupport::ScriptedDialogs d;

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+}
+
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -117,6 +120,9 @@ TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsRelo
     celula(g, "MATERIA_PRIMA", "1");
     EXPECT_EQ(g->dados.field("PRECO").asDouble(), 2.5);
     celula(g, "QUANTIDADE", "4");
+    // Leaving the quantity shows the item's total before it is stored.
+    EXPECT_TRUE(g->aoSairColuna("QUANTIDADE"));
+    EXPECT_EQ(g->dados.field("TOTAL").asDouble(), 10.0);
     ASSERT_TRUE(t->gravarItem());
     EXPECT_EQ(g->dados.field("TOTAL").asDouble(), 10.0);
     EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
@@ -391,6 +397,37 @@ TEST_P(TelasEstoque, SizeAndColourLookupRefusesOnlyAnInactiveProduct)
     EXPECT_TRUE(t->edtdescricao_produto->text().isEmpty());
 }
 
+TEST_P(TelasEstoque, InventoryLookupTakesAFinishedProduct)
+{
+    concederAcesso({"frmmov_inventario"});
+    item(5, QStringLiteral("CAMISA"), "P", 3, {{"PRECO_CUSTO", 7.5}});
+    // The lookup stands in: what kind of item it was fixed to, and product 5 chosen.
+    QString kind = QStringLiteral("?");
+    RegistrarFormulario(QStringLiteral("Tfrmcons_materia_prima"), [&kind]() -> QWidget* {
+        kind = FiltroPesquisa.tipo;
+        CodigoSelecionado = 5;
+        auto* janela = new QDialog;
+        QTimer::singleShot(0, janela, &QDialog::accept);
+        return janela;
+    });
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_inventario>();
+    telasteste::digitar(t->edtreferencia, "CONTAGEM");
+    telasteste::digitar(t->edtdata_inicial, "01/03/2024");
+    telasteste::digitar(t->edtdata_final, "31/03/2024");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbproduto;
+    g->dados.append();
+    g->setFocus();
+    g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(kind.isEmpty()) << "fixed to " << kind.toStdString();
+    EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 5);
+    EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("CAMISA"));
+    EXPECT_EQ(g->dados.field("CUSTO_MEDIO").asDouble(), 7.5);
+}
+
 TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
 {
     RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_tipo_item_produto"));
@@ -489,6 +526,45 @@ TEST_P(TelasEstoque, InventoryDatesStayTogetherAndTheFilterTakesAltLetters)
     for (int i = 0; i < 50 && f.isVisible(); ++i)
         QTest::qWait(10);
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_P(TelasEstoque, RequisitionByReferenceKeepsTheMaterialTheLookupChose)
+{
+    parametro("UTILIZA_REFERENCIA", "2");
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    // Material 16's reference is the other one's code; 15's is as long as a reference gets.
+    item(15, QStringLiteral("CABO"), "M", 20, {{"REFERENCIA", "CABO-DE-ACO-INOX-316"}, {"PRECO_VENDA", 2.0}});
+    item(16, QStringLiteral("FIO"), "M", 20, {{"REFERENCIA", "15"}, {"PRECO_VENDA", 3.0}});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_materia_prima"));
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    telasteste::digitar(t->edtcliente->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbrequisicao;
+    ASSERT_EQ(g->modelo->column(0).field, QStringLiteral("REFERENCIA"));
+    // Typed, "15" is a reference; chosen in the lookup, 15 is that material.
+    g->dados.append();
+    celula(g, "REFERENCIA", "15");
+    EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 16);
+    g->dados.cancel();
+    g->dados.append();
+    g->setFocus();
+    g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+    ConsultaRoteirizada::escolher = 15;
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 15);
+    EXPECT_EQ(g->dados.field("REFERENCIA").asString(), QStringLiteral("CABO-DE-ACO-INOX-316"));
+    EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("CABO"));
+    celula(g, "QUANTIDADE", "2");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(15), 18);
+    EXPECT_EQ(saldo(16), 20);
+    // The choice is used once: typed again, "15" is the reference.
+    g->dados.append();
+    celula(g, "REFERENCIA", "15");
+    EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 16);
+    g->dados.cancel();
 }
 
 TEST_P(TelasEstoque, GenericMaterialTakesTheTypedDescription)

@@ -395,6 +395,9 @@ TEST_P(Reparos, ChartMaskRewritesReferencesAndRefusesDuplicatesBeforeAnyWrite)
     // list them in the 8-bit character set.
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
+    // A run undone writes no report of changes that did not happen.
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_nivel5_plano_contas", 2), -1);
+    EXPECT_EQ(QDir(PastaRelatoriosPlanoContas()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(rodar("Tfrmsuporte_nivel5_plano_contas"), 6);
     EXPECT_EQ(ler("SELECT CHAR_LENGTH(PLANO_CONTAS) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "15");
     EXPECT_EQ(ler("SELECT MIN(CHAR_LENGTH(CADASTRO)) FROM PLANO_CONTAS WHERE EMPRESA IN (:A, :B)", empresas), "15");
@@ -1111,9 +1114,9 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     EXPECT_EQ(linhas(chaves, {{"E", EmpresaAtual}}), QStringList({"10|" + chave(10), "11|DUPLICADA", "12|DUPLICADA"}));
     EXPECT_EQ(linhas(chaves, {{"E", outra}}), QStringList({"10|DUPLICADA"}));
 
-    // Authorised XML files into the invoices that lack theirs: the server
-    // folder's place first, the company's XML folder next; a file holding
-    // another invoice's key is left out.
+    // Authorised XML files into every invoice with a key, a stored one
+    // replaced: the server folder's place first, the company's XML folder
+    // next; a file holding another invoice's key is left out.
     const QString pastaEmpresa = pasta.filePath("xml_empresa");
     executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ENDERECO_SALVAR_XML_NFE) VALUES (:E, :P) MATCHING (EMPRESA)",
              {{"E", EmpresaAtual}, {"P", pastaEmpresa}});
@@ -1131,8 +1134,8 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     gravar(pastaEmpresa + "/Logs/" + chave(21) + "-nfe.xml", xml(chave(21)));
     gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(22)), xml(chave(30)));
     gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(10)), xml(chave(10)) + "<!-- nova -->");
-    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 2);
-    EXPECT_TRUE(ultimaMensagem.startsWith("2 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 3);
+    EXPECT_TRUE(ultimaMensagem.startsWith("3 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
     EXPECT_TRUE(ultimaMensagem.contains("1 arquivo(s) com a chave de outra nota")) << ultimaMensagem.toStdString();
     const QString arquivos = "SELECT NUMERO, ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO BETWEEN 20 AND 23 ORDER BY NUMERO";
     QString crlf = xml(chave(20));
@@ -1140,7 +1143,12 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     QString crlf21 = xml(chave(21));
     crlf21.replace("\n", "\r\n");
     EXPECT_EQ(linhas(arquivos, {{"E", EmpresaAtual}}), QStringList({"20|" + crlf, "21|" + crlf21, "22|", "23|"}));
-    EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}}), xml(chave(10)));
+    QString novo10 = xml(chave(10)) + "<!-- nova -->";
+    novo10.replace("\n", "\r\n");
+    EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}}), novo10);
+    for (const QString& k : {chave(10), chave(20), chave(22)})
+        QFile::remove(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, k));
+    QDir(pastaEmpresa).removeRecursively();
     EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 0);
     EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Nenhum arquivo encontrado."))) << ultimaMensagem.toStdString();
 
@@ -1396,15 +1404,22 @@ TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved
         proprio.executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
                          "VALUES (:E, 'NF', :C, :N, 1, 1, 1, 5)", v);
         proprio.executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        // Tables outside the original list that name a customer too.
+        proprio.executar("INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        proprio.executar("INSERT INTO DOCUMENTO_EXPORTACAO (EMPRESA, NUMERO, CLIENTE_FINAL) VALUES (:E, :N, :C)", v);
     }
     const auto clientesDe = [&] {
         return proprio.linhas("SELECT EMPRESA, CADASTRO, NOME, LIMITE_CREDITO FROM CLIENTE ORDER BY EMPRESA, CADASTRO");
     };
     const auto documentosDe = [&] {
         QStringList r;
-        for (const char* tabela : {"PEDIDO_VENDA", "NOTA", "CONTROLE_INTERNO", "RECEBER", "IT_RECEBER", "CHEQUE_RECEBIDO"})
-            r << tabela + (": " + proprio.linhas(QString("SELECT LIST(NUMERO || '>' || CLIENTE, ' ') FROM "
-                                                        "(SELECT * FROM %1 ORDER BY NUMERO)").arg(tabela)).join(""));
+        for (const char* tabela : {"PEDIDO_VENDA", "NOTA", "CONTROLE_INTERNO", "RECEBER", "IT_RECEBER", "CHEQUE_RECEBIDO",
+                                   "ORDEM_SERVICO", "DOCUMENTO_EXPORTACAO"})
+            r << tabela + (": " + proprio.linhas(QString("SELECT LIST(NUMERO || '>' || %2, ' ') FROM "
+                                                        "(SELECT * FROM %1 ORDER BY NUMERO)")
+                                                     .arg(tabela, QLatin1String(qstrcmp(tabela, "DOCUMENTO_EXPORTACAO") == 0
+                                                                                    ? "CLIENTE_FINAL" : "CLIENTE")))
+                                          .join(""));
         return r;
     };
     const QString log = "Juncao_cad_cliente_05-03-2014_09-07.txt";

@@ -128,9 +128,19 @@ TEST(RegrasReparos, CommissionCostSpreadAndKeys)
     EXPECT_DOUBLE_EQ(CustoUltimaCompra(c, 0, false), 80);       // 100 - 5 - 12 + 3 - 2 - 4
     EXPECT_DOUBLE_EQ(CustoUltimaCompra(c, 7, false), 85);       // the item's ICMS stands for the material's
 
-    const auto partes = RatearValorProdutor(10, 300, {100, 100, 100});
-    EXPECT_EQ(partes, (std::vector<double>{3.333, 3.333, 3.334}));
-    EXPECT_EQ(RatearValorProdutor(10, 0, {100, 100}), (std::vector<double>{0, 0}));
+    // Every item its own proportional share: none absorbs the rounding, and
+    // items that do not add up to the total never make the last one negative.
+    const struct {
+        double valor, total;
+        std::vector<double> itens, partes;
+    } rateios[] = {
+        {10, 300, {100, 100, 100}, {3.333, 3.333, 3.333}},
+        {10, 0, {100, 100}, {0, 0}},
+        {30, 300, {100, 250}, {10, 25}},
+        {30, 300, {100, 50}, {10, 5}},
+    };
+    for (const auto& c : rateios)
+        EXPECT_EQ(RatearValorProdutor(c.valor, c.total, c.itens), c.partes) << c.total << " " << c.itens.size();
 
     const QString chave = "42140112345678000199550010000001231000001234";
     EXPECT_EQ(MascararChaveAcesso(chave), QString("4214 0112 3456 7800 0199 5500 1000 0001 2310 0000 1234"));
@@ -579,6 +589,21 @@ TEST_P(Reparos, PurgeOfInternalControlsLeavesOtherDocuments)
     ASSERT_EQ(depois.size(), 1);
     EXPECT_TRUE(depois[0].startsWith("0|2|2|66")) << depois[0].toStdString();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE DOCUMENTO = 'CI' AND EMPRESA IN (:A, :B)", empresas), "0");
+
+    // A cheque that paid a CI title stays while a deposit (77) or another title (88) still names it.
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const auto& [item, documento, cheque] : {std::tuple{2, "CI", 77}, std::tuple{3, "CI", 88}, std::tuple{2, "NF", 88}})
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR, CHEQUE_RECEBIDO) "
+                 "VALUES (:E, :D, 1, 1, 1, 1, :I, 10, :C)",
+                 {{"E", EmpresaAtual}, {"D", documento}, {"I", item}, {"C", cheque}});
+    for (int cheque : {77, 88})
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO) VALUES (:E, :N)", {{"E", EmpresaAtual}, {"N", cheque}});
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 1, 77)", e);
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    EXPECT_EQ(ExecutarFerramentaSuporte(*dm, ReparoSuporte("Tfrmsuporte_limpa_log_ci"), nullptr, "Suporte"), 2);
+    EXPECT_EQ(linhas("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO IN (77, 88) ORDER BY NUMERO", e),
+              QStringList({"77", "88"}));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE DOCUMENTO = 'CI' AND EMPRESA = :E", e), "0");
 }
 
 TEST_P(Reparos, AccountBalancesFromTheStartDate)
@@ -651,7 +676,7 @@ TEST_P(Reparos, PurchaseDueDatesProducerSpreadAndAccessKeys)
     EXPECT_EQ(ler("SELECT COUNT(VALOR_PRODUTOR_RATEADO) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", outra}}), "0");
     EXPECT_EQ(rodar("Tfrmsuporte_valor_produtor"), 3);
     EXPECT_EQ(linhas("SELECT VALOR_PRODUTOR_RATEADO FROM IT_NOTA WHERE EMPRESA = :E ORDER BY SEQ", {{"E", outra}}),
-              QStringList({"3.333", "3.333", "3.334"}));
+              QStringList({"3.333", "3.333", "3.333"}));
 
     // The key is masked and its file moved once copied.
     QTemporaryDir pasta;

@@ -806,6 +806,16 @@ void CorrecoesCadaExecucao(db::Transaction& tr)
         executar(tr, QStringLiteral("UPDATE IT_NOTA_CARTA_CORRECAO SET STATUS = 'CCE Autorizada' WHERE STATUS = 'CCE Autorizado'"));
     if (existeColuna(tr, QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("A_FATURAR")))
         executar(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 0 WHERE A_FATURAR > 0"));
+    // The ICMS relief reasons a user emptied come back, with their situations anew.
+    if (existeTabela(tr, QStringLiteral("MOTIVO_DESONERACAO_ICMS"))) {
+        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS"));
+        q.open();
+        if (q.field(0).asInt() == 0) {
+            if (existeTabela(tr, QStringLiteral("IT_MOTIVO_DESONERACAO_ICMS")))
+                executar(tr, QStringLiteral("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS"));
+            motivosDesoneracao(tr);
+        }
+    }
     // Invoices without a state-registration type take their customer's.
     if (tem(tr, {"NOTA.TIPO_IE", "NOTA.CLIENTE", "CLIENTE.TIPO_IE"}))
         executar(tr, QStringLiteral("UPDATE NOTA T SET T.TIPO_IE = (SELECT FIRST 1 C.TIPO_IE FROM CLIENTE C "

@@ -300,13 +300,21 @@ TEST(AtualizacaoLegadoPrograma, EveryRunCorrectsWhatTheEarlierSystemKeptWriting)
     ExecutarLegado(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, TIPO_IE) VALUES (1, 1, 8, 5, 'CONTRIBUINTE')"));
     ExecutarLegado(banco, QStringLiteral("INSERT INTO IT_NOTA_CARTA_CORRECAO (EMPRESA, SERIE, NUMERO, SEQ, STATUS) "
                                          "VALUES (1, 1, 7, 1, 'CCE Autorizado')"));
+    ExecutarLegado(banco, QStringLiteral("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS"));
+    ExecutarLegado(banco, QStringLiteral("DELETE FROM MOTIVO_DESONERACAO_ICMS"));
     ASSERT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT (SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS) || '/' || "
+                                                    "(SELECT COUNT(*) FROM IT_MOTIVO_DESONERACAO_ICMS) FROM RDB$DATABASE")),
+                  vez == 0 ? "0/0" : "11/42");
         ExecucaoLegado e(banco);
         e.motor->Executar();
         EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT LIST(NUMERO || '=' || TIPO_IE, ' ') FROM (SELECT * FROM NOTA ORDER BY NUMERO)")),
                   "7=ISENTO 8=CONTRIBUINTE");
         EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT STATUS FROM IT_NOTA_CARTA_CORRECAO")), "CCE Autorizada");
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT (SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS) || '/' || "
+                                                    "(SELECT COUNT(*) FROM IT_MOTIVO_DESONERACAO_ICMS) FROM RDB$DATABASE")),
+                  "11/42");
     }
     banco.drop();
 }

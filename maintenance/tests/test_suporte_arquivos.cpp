@@ -533,6 +533,7 @@ TEST(Navegador, ShowsLocalFilesAndHandsAddressesToTheDesktop)
         Tfrmnavegador j;
         j.Endereco = pasta.filePath("nota.xml");
         j.FormShow();
+        EXPECT_TRUE(j.windowState().testFlag(Qt::WindowMaximized));
         EXPECT_TRUE(j.btnsalvar_arquivo->isEnabled());
         EXPECT_EQ(j.windowTitle(), pasta.filePath("nota.xml"));
         EXPECT_TRUE(j.navegador->toPlainText().contains("\n    <xNome>Construção</xNome>"))

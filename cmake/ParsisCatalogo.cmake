@@ -14,10 +14,38 @@ function(_parsis_gravar arquivo texto)
   file(REMOVE ${arquivo}.tmp)
 endfunction()
 
+# The columns of VIEW_EMPRESA in the order the NF-e, CT-e and MDF-e companion
+# programs read them. CODIGO_ESTADO_IBGE (from the company's city) and
+# NFE_FTP_PORTA are the view's own; every other name is a catalogue column
+# marked "view", and every marked column is here.
+set(_parsis_ordem_view
+  EMPRESA INSTITUICAO NOME_FANTASIA ENDERECO NUMERO BAIRRO CODIGO_CIDADE CIDADE ESTADO CODIGO_ESTADO_IBGE CEP
+  FONE FAX HOME_PAGE CNPJ IE CERTIFICADO_DIGITAL_NFE AMBIENTE_NFE NAO_INFORMA_EMAIL_XML_NFE
+  UTILIZA_REFERENCIA REGIME_TRIBUTARIO ALIQUOTA_ICMS_SIMPLES_NACIONAL USA_CADASTRO_EMPRESA_XML_NFE
+  IMPRIMIR_FONE_NFE NFE_UTILIZAR_QTDE_VOLUME MOSTRA_ENDERECO_COBRANCA_NF USA_ENDERECO_ENTREGA_NOTA
+  LISTAR_FATURA_AVISTA_XML_NFE USA_TOTAL_DUPLICATA_NFE PERCENTUAL_FUNDO_RURAL FORMA_PAGTO_DEVOLUCAO_COMPRA
+  BAIXAR_PAGAR_DEVOLUCAO_COMPRA NAO_CONTROLA_CONTA_CORRENTE UTILIZA_FINANCEIRO_CONTABIL
+  LANCAR_ESTOQUE_NFE_EMPRESAS NFE_FTP_ENVIAR NFE_FTP_ENDERECO NFE_FTP_PASTA NFE_FTP_USUARIO NFE_FTP_SENHA
+  NFE_FTP_PORTA ENVIAR_COPIA_NFE_POR_EMAIL ENDERECO_COPIA_NFE_POR_EMAIL USA_LAYOUT_ESPECIFICO_EMAIL_NF
+  TEXTO_ENVIO_EMAIL_NFE SEPARA_ENVIO_EMAIL_NFE_EMPRESA ENVIAR_EMAIL_NFE_REPRESENTANTE EMAIL_ENVIO_NFE
+  NOTA_SERIE IMPRESSAO_DOS EMAIL OPCAO_BOLETO_BANCARIO TIPO_IMPRESSAO_BOLETO_BANCARIO TIPO_IMPRESSAO_DANFE
+  USA_CODIGO_BARRA_PRODUTO USA_BOLETO USA_DUPLICATA INFORMA_PROTESTO_BOLETO DANFE_LOGO_EM_CIMA
+  DANFE_LOGO_ESTENDIDA LOGOMARCA QTD_COPIAS_NFE UTILIZA_MULTIPLO_CODIGO_BARRA TIPO_LOTE JURO_ATRAZO_MENSAL
+  ENDERECO_SALVAR_XML_NFE OBSERVACAO_NFE DANFE_TAMANHO_FONTE DANFE_TAMANHO_FONTE_EMITENTE
+  DANFE_TAMANHO_FONTE_ENDERECO ENVIA_EMAIL_NFE_COPIA_OCULTA DANFE_AGRUPAR_NUM_COPIAS
+  REGISTRO_TRANSPORTE_RODOVIARIO DANFE_TAMANHO_CODIGO_PRODUTO CNPJ_CONTABILIDADE ADICIONAR_AUTXML
+  GERAR_FINANCEIRO_AUTORIZA_NOTA CERTIFICADO_TIPO_LIB CERTIFICADO_DIGITAL CERTIFICADO_SENHA
+  CERTIFICADO_NOME_ARQUIVO CERTIFICADO_NUMERO_SERIE AMBIENTE_CTE OPCAO_IMPRESSAO_CTE USA_DEST_TOMADOR_CTE
+  AMBIENTE_MDFE SERIE_CONHECIMENTO_TRANSPORTE GERA_PIS_COFINS_INF_ADICIONAL INCLUIR_CNPJ_CONTABILIDADE_XML
+  NFE_TIPO_IMPRESSAO_UNIDADE TIMEOUT_NFE TIMEOUT_CTE TIMEOUT_MDFE MOVIMENTAR_EST_AUTORIZA_NOTA
+  UTILIZA_CODIGO_BARRA_PROD_NF
+)
+
 function(_parsis_gerar)
   file(STRINGS ${_parsis_catalogo} linhas ENCODING UTF-8)
   set(ddl "")
   set(view_colunas "")
+  set(view_marcadas "")
   set(tabela_cpp "")
   set(enum_cpp "")
   set(acessores_cpp "")
@@ -142,10 +170,11 @@ function(_parsis_gerar)
     if(view STREQUAL "view")
       set(na_view true)
       if(view_expr STREQUAL "")
-        list(APPEND view_colunas "P.${nome}")
+        set(_view_${nome} "P.${nome}")
       else()
-        list(APPEND view_colunas "${view_expr} ${nome}")
+        set(_view_${nome} "${view_expr} ${nome}")
       endif()
+      list(APPEND view_marcadas ${nome})
     elseif(NOT view STREQUAL "")
       message(FATAL_ERROR "parsis.catalogo: the view field of ${nome} is 'view' or empty")
     endif()
@@ -171,6 +200,19 @@ function(_parsis_gerar)
   endif()
   list(JOIN chaves ", " chave_sql)
   string(APPEND ddl ",\n    CONSTRAINT PK_PARSIS PRIMARY KEY (${chave_sql})")
+  set(_view_CODIGO_ESTADO_IBGE "(SELECT C.CODIGO_ESTADO_IBGE FROM CIDADE C WHERE C.CADASTRO = P.CODIGO_CIDADE) CODIGO_ESTADO_IBGE")
+  set(_view_NFE_FTP_PORTA "21 NFE_FTP_PORTA")
+  foreach(nome IN LISTS _parsis_ordem_view)
+    if(NOT DEFINED _view_${nome})
+      message(FATAL_ERROR "parsis.catalogo: ${nome} of VIEW_EMPRESA is not marked 'view'")
+    endif()
+    list(APPEND view_colunas "${_view_${nome}}")
+  endforeach()
+  foreach(nome IN LISTS view_marcadas)
+    if(NOT nome IN_LIST _parsis_ordem_view)
+      message(FATAL_ERROR "parsis.catalogo: ${nome} is marked 'view' but VIEW_EMPRESA does not list it")
+    endif()
+  endforeach()
   list(JOIN view_colunas ",\n    " view_sql)
   _parsis_gravar(${_parsis_saida}/parsis.sql
 "-- Company parameters, one row per company (generated from services/parsis.catalogo).
@@ -188,9 +230,7 @@ CREATE INDEX IDXINSTITUICAO_EMPRESA ON PARSIS (INSTITUICAO, EMPRESA);
 
 CREATE VIEW VIEW_EMPRESA AS
 SELECT
-    ${view_sql},
-    (SELECT C.CODIGO_ESTADO_IBGE FROM CIDADE C WHERE C.CADASTRO = P.CODIGO_CIDADE) CODIGO_ESTADO_IBGE,
-    21 NFE_FTP_PORTA
+    ${view_sql}
 FROM PARSIS P;
 ")
 

@@ -447,7 +447,9 @@ void TfrmCadastroBase::limpar()
         limparComPai();
         return;
     }
-    if (decl_.somenteAlteracao) {
+    // A screen that shows its last row on "&Limpar" does so whether or not it
+    // may insert: a blank row there would be saved as a further row.
+    if (decl_.somenteAlteracao || decl_.limparCarregaUltimo) {
         const QVariant ultimo = decl_.limparCarregaUltimo ? ultimoCodigo() : QVariant();
         if (ultimo.isValid())
             reabrir(ultimo);

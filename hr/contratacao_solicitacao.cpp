@@ -65,12 +65,13 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
 
     std::optional<FuncionarioComCpf> mesmo;
     if (gravada && !cpf.isEmpty()) {
-        // Stored with or without the punctuation, the same eleven digits.
+        // Stored with or without the punctuation, the same eleven digits, in
+        // any company: an active employee anywhere first, then this company's.
         const QString formatado = FormatarCpf(ExtrairDigitos(cpf));
         db::Query f(tr, QStringLiteral("SELECT FIRST 1 CADASTRO, NOME, DATA_DEMISSAO, INATIVO FROM FUNCIONARIO "
-                                       "WHERE EMPRESA = :EMPRESA AND (CPF = :CPF OR CPF = :DIGITOS) "
+                                       "WHERE CPF = :CPF OR CPF = :DIGITOS "
                                        "ORDER BY CASE WHEN DATA_DEMISSAO IS NULL AND COALESCE(INATIVO, '1') <> '2' "
-                                       "THEN 0 ELSE 1 END, CADASTRO"));
+                                       "THEN 0 ELSE 1 END, CASE WHEN EMPRESA = :EMPRESA THEN 0 ELSE 1 END, EMPRESA, CADASTRO"));
         f.setInt(QStringLiteral("EMPRESA"), empresa);
         f.setString(QStringLiteral("CPF"), formatado);
         f.setString(QStringLiteral("DIGITOS"), ExtrairDigitos(cpf));

@@ -4,10 +4,10 @@
 
 #include <QDate>
 
-QString MotivoAdvertencia(const QString& configurado, const QDate& ocorrencia)
+QString MotivoAdvertencia(const QDate& ocorrencia)
 {
-    QString motivo = configurado.trimmed().isEmpty() ? MotivoAdvertenciaPadrao : configurado.trimmed();
-    return motivo.replace(QStringLiteral("[DATA]"), ocorrencia.toString(QStringLiteral("dd/MM/yyyy")));
+    return QStringLiteral("Por  ter  faltado  no  dia ") + ocorrencia.toString(QStringLiteral("dd/MM/yyyy"))
+           + QStringLiteral("  sem  justificativa.  Gerando  atrasos  na programação  de  trabalho  daquele  setor.");
 }
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 QString sqlCarta()
 {
     return QStringLiteral(
-        "SELECT A.NUMERO AS CADASTRO, A.DATA_OCORRENCIA, A.OBSERVACAO, F.NOME, F.CARTEIRA_TRABALHO, P.INSTITUICAO, "
-        "P.CNPJ, P.MOTIVO_ADVERTENCIA_FALTA FROM FUNCIONARIO_ADVERTENCIA A "
+        "SELECT A.NUMERO AS CADASTRO, A.DATA_OCORRENCIA, F.NOME, F.CARTEIRA_TRABALHO, P.INSTITUICAO, "
+        "P.CNPJ FROM FUNCIONARIO_ADVERTENCIA A "
         "LEFT JOIN FUNCIONARIO F ON F.EMPRESA = A.EMPRESA AND F.CADASTRO = A.FUNCIONARIO "
         "LEFT JOIN PARSIS P ON P.EMPRESA = A.EMPRESA "
         "WHERE A.EMPRESA = :EMPRESA AND A.NUMERO = :NUMERO");
@@ -49,7 +49,7 @@ void montarCarta(report::Layout& l)
                              campo(c, "NOME") + QStringLiteral(" portador(a) do CTPS ") +
                              campo(c, "CARTEIRA_TRABALHO") +
                              QStringLiteral(" com base em \"ATO DE DESIDIA - NO DESEMPENHO DAS RESPECTIVAS FUNÇÕES\". ") +
-                             MotivoAdvertencia(c.text(QStringLiteral("MOTIVO_ADVERTENCIA_FALTA")), ocorrencia);
+                             MotivoAdvertencia(ocorrencia);
                   })
         .setWordWrap()
         .setAlignment(Qt::AlignJustify | Qt::AlignTop);
@@ -64,14 +64,7 @@ void montarCarta(report::Layout& l)
         .setWordWrap()
         .setAlignment(Qt::AlignJustify | Qt::AlignTop);
     y += 56;
-    d.addComputed({0, y, largura, 40},
-                  [](const report::Context& c) {
-                      const QString observacao = campo(c, "OBSERVACAO");
-                      return observacao.isEmpty() ? QString() : QStringLiteral("Observação: ") + observacao;
-                  })
-        .setWordWrap()
-        .setStretch(false);
-    y += 60;
+    y += 20;
     d.addLabel({0, y, largura, 34},
                QStringLiteral("Contirmo ter recebido a advertência estando ciente de que, em caso de reincidência desta "
                               "ou qualquer outra falta, darei motivos para suspensão."))

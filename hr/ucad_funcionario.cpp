@@ -431,11 +431,15 @@ bool Tfrmcad_funcionario::entrarGrade()
 
 void Tfrmcad_funcionario::imprimirAdvertencia()
 {
+    auto& d = dbadvertencia->dados;
+    // A blank new row is no warning: posting drops it, and the letter of
+    // whichever row became current would go out instead.
+    if (d.state() == db::DatasetState::Insert && dbadvertencia->linhaIntocada && dbadvertencia->linhaIntocada(d))
+        return;
     // The employee is saved as "&Gravar" saves him, the warning posted.
     dsquery->storeAll();
     if (query1->state() == db::DatasetState::Edit && !GravarAntesDaGrade(*this))
         return;
-    auto& d = dbadvertencia->dados;
     if (d.isEditing())
         d.post();
     if (!d.isActive() || d.isEmpty() || d.field(QStringLiteral("NUMERO")).isNull())
@@ -452,6 +456,7 @@ void Tfrmcad_funcionario::imprimirAdvertencia()
     const int destino = PerguntarDestinoRelatorio(false, false, this);
     if (destino >= 1 && destino <= 3)
         SaidaRelatorio(carta.relatorio(), destino, this);
+    dbadvertencia->irParaColuna(QStringLiteral("DATA_OCORRENCIA"));
 }
 
 // ---- Rows, fields and checks -------------------------------------------------------------

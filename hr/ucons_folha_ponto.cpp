@@ -23,6 +23,8 @@ DeclaracaoConsulta Tfrmcons_folha_ponto::declaracao()
     OrdemConsulta nome{QStringLiteral("NOME_FUNCIONARIO"), QStringLiteral("Consultar pelo Funcionário ( F3 )"),
                        Qt::Key_F3, QStringLiteral("n")};
     nome.desempate = QStringLiteral("NUMERO");
+    numero.naoEncontrado = QStringLiteral("Número da Folha Ponto não Encontrado. Verifique...");
+    nome.naoEncontrado = QStringLiteral("Nome do Funcionário não Encontrado. Verifique...");
     // Starts in number order, the box ticked.
     d.ordens = {numero, nome};
     d.temNovo = false;

@@ -276,6 +276,26 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Procedimento do registro de entradas que executava um filtro recebido removido"),
          [](AtualizacaoEsquema& a) { a.ExcluirProcedimento(QStringLiteral("PRO_REL_REGISTRO_ENTRADA_DET")); },
          {}},
+        {QStringLiteral("endosso_pagar_entrega_cte_somente_numeros"),
+         QStringLiteral("Títulos a receber endossados nos pagamentos, comprovantes de entrega do CT-e e "
+                        "procedimento que extrai os números de um texto"),
+         [](AtualizacaoEsquema& a) {
+             a.CompletarTabela(QStringLiteral("IT_PAGAR_CONTA_RECEBER_ENDOSSO"));
+             a.CompletarTabela(QStringLiteral("IT_CONHECIMENTO_EV_ENTREGA"));
+             a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE SOMENTE_NUMEROS")));
+         },
+         {}},
+        {QStringLiteral("view_empresa_95_colunas"),
+         QStringLiteral("Parâmetros da empresa lidos pelos programas da NF-e, do CT-e e do MDF-e: todas as colunas, na ordem deles"),
+         [](AtualizacaoEsquema& a) {
+             a.CompletarTabela(QStringLiteral("PARSIS"));
+             a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("VIEW VIEW_EMPRESA")));
+         },
+         {}},
+        {QStringLiteral("produto_corte_referencia_materia_prima"),
+         QStringLiteral("Lista de cortes do produto com a referência da matéria-prima"),
+         [](AtualizacaoEsquema& a) { a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_PRODUTO_CORTE"))); },
+         {}},
         // Once done, the login and the password prompts accept hashes only.
         {PassoSenhasEmHash,
          QStringLiteral("Senhas dos usuários, de prevenção e de suporte guardadas em hash"),
@@ -1730,6 +1750,7 @@ void AtualizacaoEsquema::executarPasso(const PassoAtualizacao& passo)
 void AtualizacaoEsquema::finalizar()
 {
     db::Transaction tr(banco_, parametrosTransacao());
+    CorrecoesCadaExecucao(tr);
     GravarVersaoSistema(tr, VersaoProgramaEsquema());
     tr.commit();
     // The lock's own transaction records the layout reached and lets go.

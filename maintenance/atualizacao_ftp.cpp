@@ -212,7 +212,11 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
                 const QString copia =
                     QDir(pastaUpgrade).filePath(NomeCopiaAtualizacao(entrada.name, QDateTime::currentDateTime()));
                 QFile::remove(copia);
-                QFile::rename(local, copia);
+                // The archive in use goes only once its copy is there.
+                if (!QFile::rename(local, copia))
+                    throw std::runtime_error(QStringLiteral("Não foi possível guardar o arquivo %1 como %2. Nada foi instalado.")
+                                                 .arg(local, copia)
+                                                 .toStdString());
             }
             // Renamed into the share: a name planted there is replaced, never written through.
             for (const QString& nome : nomes)

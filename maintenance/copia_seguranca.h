@@ -10,11 +10,12 @@
 #include <atomic>
 #include <functional>
 
-// The extension of the archives: the engine's backup, gzip-compressed.
-inline const QString ExtensaoCopiaSeguranca = QStringLiteral(".fbk.gz");
+// The extension of the archives. Inside it is the engine's backup,
+// gzip-compressed.
+inline const QString ExtensaoCopiaSeguranca = QStringLiteral(".bck");
 
 // "bk_" + day-month-year + "_" + hour-minute, no leading zeros, with the
-// extension: bk_1-3-2024_9-5.fbk.gz.
+// extension: bk_1-3-2024_9-5.bck.
 QString NomeArquivoCopiaSeguranca(const QDateTime& momento);
 
 struct PedidoCopiaSeguranca {

@@ -654,13 +654,6 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
             executar(tr, QStringLiteral("UPDATE CONHECIMENTO_TRANSPORTE T SET T.TIPO_IE_ENTREGA = (SELECT FIRST 1 C.TIPO_IE FROM CLIENTE C "
                                         "WHERE C.EMPRESA = T.EMPRESA AND C.CNPJ_CPF = T.CNPJ_CPF_ENTREGA ORDER BY C.CADASTRO) "
                                         "WHERE T.CNPJ_CPF_ENTREGA IS NOT NULL"));
-        // Invoices without a state-registration type take their customer's.
-        if (tem(tr, {"NOTA.TIPO_IE", "NOTA.CLIENTE", "CLIENTE.TIPO_IE"}))
-            executar(tr, QStringLiteral("UPDATE NOTA T SET T.TIPO_IE = ") + cliente.arg(QStringLiteral("TIPO_IE"), QStringLiteral("CLIENTE"))
-                             + QStringLiteral(" WHERE T.TIPO_IE IS NULL OR T.TIPO_IE = ''"));
-        if (marcado("SOLICITACAO_EMPREGO", "CARGO_PRETENDIDO") && tem(tr, {"SOLICITACAO_EMPREGO.CARGO_PRETENDIDO_OLD"}))
-            executar(tr, QStringLiteral("UPDATE SOLICITACAO_EMPREGO SET CARGO_PRETENDIDO = LEFT(TRIM(CARGO_PRETENDIDO_OLD), 80) "
-                                        "WHERE CARGO_PRETENDIDO_OLD IS NOT NULL"));
         if (marcado("NOTA", "ARQUIVO_XML_CANCELAMENTO") && tem(tr, {"NOTA.ARQUIVO_XML", "NOTA.STATUS"}))
             executar(tr, QStringLiteral("UPDATE NOTA SET ARQUIVO_XML_CANCELAMENTO = ARQUIVO_XML "
                                         "WHERE STATUS = 'Cancelada' AND ARQUIVO_XML IS NOT NULL"));
@@ -674,11 +667,8 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
                 executar(tr, QStringLiteral("UPDATE IT_NOTA_CARTA_CORRECAO C SET C.IDENTIFICACAO_XML = (SELECT N.IDENTIFICACAO_XML "
                                             "FROM NOTA N WHERE N.EMPRESA = C.EMPRESA AND N.SERIE = C.SERIE AND N.NUMERO = C.NUMERO)"));
         }
-        // Corrections the earlier stations needed on every run, made once.
-        if (existeColuna(tr, QStringLiteral("IT_NOTA_CARTA_CORRECAO"), QStringLiteral("STATUS")))
-            executar(tr, QStringLiteral("UPDATE IT_NOTA_CARTA_CORRECAO SET STATUS = 'CCE Autorizada' WHERE STATUS = 'CCE Autorizado'"));
-        if (existeColuna(tr, QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("A_FATURAR")))
-            executar(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 0 WHERE A_FATURAR > 0"));
+        // Once only: in this program "Impressão DOS" is a company setting, and
+        // a reset on every run would undo the choice made after the upgrade.
         if (existeColuna(tr, QStringLiteral("PARSIS"), QStringLiteral("IMPRESSAO_DOS")))
             executar(tr, QStringLiteral("UPDATE PARSIS SET IMPRESSAO_DOS = '1' WHERE IMPRESSAO_DOS = '2'"));
         modalidadesFrete(tr);
@@ -809,6 +799,28 @@ PassoAtualizacao passo(int n)
 }
 
 } // namespace
+
+void CorrecoesCadaExecucao(db::Transaction& tr)
+{
+    if (existeColuna(tr, QStringLiteral("IT_NOTA_CARTA_CORRECAO"), QStringLiteral("STATUS")))
+        executar(tr, QStringLiteral("UPDATE IT_NOTA_CARTA_CORRECAO SET STATUS = 'CCE Autorizada' WHERE STATUS = 'CCE Autorizado'"));
+    if (existeColuna(tr, QStringLiteral("IT_PEDIDO_COMPRA"), QStringLiteral("A_FATURAR")))
+        executar(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 0 WHERE A_FATURAR > 0"));
+    // The ICMS relief reasons a user emptied come back, with their situations anew.
+    if (existeTabela(tr, QStringLiteral("MOTIVO_DESONERACAO_ICMS"))) {
+        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS"));
+        q.open();
+        if (q.field(0).asInt() == 0) {
+            if (existeTabela(tr, QStringLiteral("IT_MOTIVO_DESONERACAO_ICMS")))
+                executar(tr, QStringLiteral("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS"));
+            motivosDesoneracao(tr);
+        }
+    }
+    // Invoices without a state-registration type take their customer's.
+    if (tem(tr, {"NOTA.TIPO_IE", "NOTA.CLIENTE", "CLIENTE.TIPO_IE"}))
+        executar(tr, QStringLiteral("UPDATE NOTA T SET T.TIPO_IE = (SELECT FIRST 1 C.TIPO_IE FROM CLIENTE C "
+                                    "WHERE C.EMPRESA = T.EMPRESA AND C.CADASTRO = T.CLIENTE) WHERE T.TIPO_IE IS NULL OR T.TIPO_IE = ''"));
+}
 
 void ConverterTempoSetor(AtualizacaoEsquema& a)
 {

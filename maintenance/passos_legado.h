@@ -11,6 +11,12 @@
 // Ids "legado-01" ... "legado-42".
 std::vector<PassoAtualizacao> PassosLegado();
 
+// Values the earlier system kept writing (correction-letter status, the
+// order items' amount to bill, invoices without a state-registration type)
+// and the ICMS relief reasons when a user emptied them, corrected on every
+// run of the upgrade; a repeat changes nothing.
+void CorrecoesCadaExecucao(db::Transaction& tr);
+
 // Sector times in their numbered form (a SEQ per product): the rows are
 // copied aside and counted before the old table goes, and a run that stopped
 // resumes from the copy. Used by the upgrade and by the support tool.

@@ -435,9 +435,22 @@ FerramentaSuporte limpaControles()
     // The question names what goes, read before asking.
     f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         const QString e = emEmpresas(QStringLiteral("EMPRESA"));
-        const QString chequesCi = QStringLiteral("EXISTS (SELECT 1 FROM IT_RECEBER I WHERE I.DOCUMENTO = 'CI' AND "
-                                                 "I.EMPRESA = C.EMPRESA AND I.CHEQUE_RECEBIDO = C.NUMERO)") +
-                                  emEmpresas(QStringLiteral("C.EMPRESA"));
+        // A cheque that paid a CI title goes with it, unless another title,
+        // a payment, a deposit or a transfer still names it.
+        QString chequesCi = QStringLiteral("EXISTS (SELECT 1 FROM IT_RECEBER I WHERE I.DOCUMENTO = 'CI' AND "
+                                           "I.EMPRESA = C.EMPRESA AND I.CHEQUE_RECEBIDO = C.NUMERO)");
+        for (const auto& [tabela, coluna, documento] :
+             {std::tuple{"IT_RECEBER", "CHEQUE_RECEBIDO", true}, std::tuple{"IT_RECEBER_CHEQUE_RECEBIDO", "CHEQUE_RECEBIDO", true},
+              std::tuple{"IT_CHEQUE_RECEBIDO", "CHEQUE_RECEBIDO", true},
+              std::tuple{"IT_NOTA_PARCELA_PAGAMENTO", "CHEQUE_RECEBIDO", false},
+              std::tuple{"IT_PAGAR_CHEQUE_RECEBIDO", "CHEQUE_RECEBIDO", false},
+              std::tuple{"IT_DEPOSITO_CHEQUE_RECEBIDO", "CHEQUE_RECEBIDO", false},
+              std::tuple{"IT_CHEQUE_RECEBIDO_TRANSF", "CHEQUE_RECEBIDO", false},
+              std::tuple{"IT_ADIANT_PAG_CHEQUE_RECEB", "CHEQUE", false}})
+            chequesCi += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 U WHERE U.EMPRESA = C.EMPRESA AND U.%2 = C.NUMERO%3)")
+                             .arg(QLatin1String(tabela), QLatin1String(coluna),
+                                  documento ? QStringLiteral(" AND U.DOCUMENTO <> 'CI'") : QString());
+        chequesCi += emEmpresas(QStringLiteral("C.EMPRESA"));
         db::Query contagem(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM CONTROLE_INTERNO WHERE 1 = 1%1), "
                                               "(SELECT COUNT(*) FROM RECEBER WHERE DOCUMENTO = 'CI'%1), "
                                               "(SELECT COUNT(*) FROM IT_RECEBER WHERE DOCUMENTO = 'CI'%1), "

@@ -165,9 +165,9 @@ QString lerXml(const QString& caminho)
     return texto;
 }
 
-// The invoices without their XML get it from the server folder's place or,
-// failing that, from the company's XML folder; a file whose own key is not
-// the invoice's is left out.
+// Every invoice with a key gets its XML from the server folder's place or,
+// failing that, from the company's XML folder, replacing a stored one; a
+// file whose own key is not the invoice's is left out.
 FerramentaSuporte gravarXmlAutorizado()
 {
     FerramentaSuporte f;
@@ -179,13 +179,12 @@ FerramentaSuporte gravarXmlAutorizado()
         const QString e = emEmpresas(QStringLiteral("N.EMPRESA"));
         db::Query le(tr, QStringLiteral("SELECT N.EMPRESA, N.SERIE, N.NUMERO, TRIM(N.IDENTIFICACAO_XML) AS CHAVE, "
                                         "S.ENDERECO_SALVAR_XML_NFE FROM NOTA N LEFT OUTER JOIN PARSIS S ON S.EMPRESA = N.EMPRESA "
-                                        "WHERE COALESCE(N.IDENTIFICACAO_XML, '') <> '' AND (N.ARQUIVO_XML IS NULL "
-                                        "OR CHAR_LENGTH(N.ARQUIVO_XML) = 0)") +
+                                        "WHERE COALESCE(N.IDENTIFICACAO_XML, '') <> ''") +
                              e + QStringLiteral(" ORDER BY N.EMPRESA, N.SERIE, N.NUMERO"));
         le.open();
         resultado->notas = le.recordCount();
         if (resultado->notas == 0)
-            throw InterrupcaoFerramenta(u("Não foram encontradas notas fiscais sem o XML no banco de dados."));
+            throw InterrupcaoFerramenta(u("Não foram encontradas notas fiscais no banco de dados."));
         p.iniciar(u("Gravando arquivos"), resultado->notas);
         db::Query grava(tr, QStringLiteral("UPDATE NOTA SET ARQUIVO_XML = :XML WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
                                            "AND NUMERO = :NUMERO"));

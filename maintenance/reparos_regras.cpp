@@ -138,12 +138,10 @@ std::vector<double> RatearValorProdutor(double valorProdutor, double totalProdut
     std::vector<double> r(itens.size(), 0.0);
     if (totalProduto == 0 || itens.empty())
         return r;
-    double soma = 0;
-    for (size_t i = 0; i + 1 < itens.size(); ++i) {
+    // Each item its own share: a remainder put on the last one goes negative
+    // or out of proportion when the items do not add up to the total.
+    for (size_t i = 0; i < itens.size(); ++i)
         r[i] = os::roundStored(valorProdutor / totalProduto * itens[i], 3);
-        soma += r[i];
-    }
-    r.back() = os::roundStored(valorProdutor - soma, 3);
     return r;
 }
 

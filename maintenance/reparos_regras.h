@@ -66,9 +66,9 @@ struct ComponentesCompra {
 // material's when above 0. Under Simples Nacional the taxes are cost.
 double CustoUltimaCompra(const ComponentesCompra& c, double icmsItem, bool simplesNacional);
 
-// The producer value spread over the items by their totals, three decimals;
-// the last item takes what rounding left, so the shares add up to the value.
-// Every share is 0 when the products' total is 0.
+// The producer value spread over the items by their totals, each share in
+// proportion and rounded to three decimals on its own. Every share is 0 when
+// the products' total is 0.
 std::vector<double> RatearValorProdutor(double valorProdutor, double totalProduto, const std::vector<double>& itens);
 
 // A 44-digit access key in eleven groups of four separated by blanks;

@@ -431,13 +431,12 @@ QString ajustar(const QString& valor, int largura)
     return largura < 0 ? valor.leftJustified(-largura, QLatin1Char(' ')) : valor.rightJustified(largura, QLatin1Char(' '));
 }
 
-// One report of the level-5 tool, written in the 8-bit character set.
+// One report of the level-5 tool, in the 8-bit character set: kept in
+// memory while the run may still be undone, written once it committed.
 class RelatorioNivel5 {
 public:
-    RelatorioNivel5(const QString& caminho, const PassoNivel5& passo) : passo_(passo), arquivo_(caminho)
+    RelatorioNivel5(const QString& caminho, const PassoNivel5& passo) : passo_(passo), caminho_(caminho)
     {
-        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(("Não foi possível gravar " + caminho).toStdString());
         QStringList titulos;
         for (const auto& [titulo, largura] : passo.colunas)
             titulos << ajustar(titulo, largura);
@@ -452,28 +451,28 @@ public:
             partes << ajustar(valores[i], passo_.colunas[i].second);
         linha(partes.join(QStringLiteral("  ")));
     }
-    void fechar()
+    // The finished text and the file it goes to.
+    QPair<QString, QByteArray> fechar()
     {
         linha(QString());
         linha(separador());
-        arquivo_.close();
+        return {caminho_, texto_};
     }
 
 private:
     static QString separador() { return QString(244, QLatin1Char('=')); }
-    void linha(const QString& texto)
-    {
-        if (arquivo_.write(os::toCp1252(texto + QStringLiteral("\r\n"))) < 0)
-            throw std::runtime_error(arquivo_.errorString().toStdString());
-    }
+    void linha(const QString& texto) { texto_ += os::toCp1252(texto + QStringLiteral("\r\n")); }
     const PassoNivel5& passo_;
-    QFile arquivo_;
+    QString caminho_;
+    QByteArray texto_;
 };
 
 struct ResultadoNivel5 {
     int referencias = 0;
     QStringList naoAlterados;
     QString pasta;
+    QList<QPair<QString, QByteArray>> relatorios;
+    QStringList naoGravados;
 };
 
 FerramentaSuporte ferramentaNivel5PlanoContas()
@@ -503,7 +502,7 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
             tratadas.append({tabela, coluna});
             RelatorioNivel5 relatorio(resultado->pasta + QLatin1Char('/') + u(passo.arquivo), passo);
             if (colunasExistentes(tr, tabela, {coluna}).isEmpty()) {
-                relatorio.fechar();
+                resultado->relatorios << relatorio.fechar();
                 continue;
             }
             QStringList campos;
@@ -548,7 +547,7 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
                 relatorio.registrar(valores);
                 p.avancar();
             }
-            relatorio.fechar();
+            resultado->relatorios << relatorio.fechar();
         }
         // The other columns that hold account codes are widened the same way.
         for (const auto& [tabela, coluna] : colunasPlanoContas()) {
@@ -575,6 +574,15 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
         }
         return alterados;
     };
+    // A run undone leaves no report listing changes that did not happen.
+    f.aposGravar = [resultado] {
+        for (const auto& [caminho, texto] : std::as_const(resultado->relatorios)) {
+            QFile arquivo(caminho);
+            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(texto) != texto.size()
+                || !arquivo.flush())
+                resultado->naoGravados << QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + arquivo.errorString();
+        }
+    };
     f.mensagem = [resultado](int n) {
         QString m = u("Alteração da Máscara do Plano de Contas Concluída.\r\rVerifique os Arquivos TXT que foram Gerados no "
                       "Diretório:  ") +
@@ -583,6 +591,8 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
         if (!resultado->naoAlterados.isEmpty())
             m += u("\rCódigos com menos de 12 caracteres, não alterados (acerte-os antes):\r") +
                  resultado->naoAlterados.join(QStringLiteral("\r"));
+        if (!resultado->naoGravados.isEmpty())
+            m += u("\rArquivos TXT não gravados:\r") + resultado->naoGravados.join(QStringLiteral("\r"));
         return m;
     };
     return f;

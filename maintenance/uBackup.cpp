@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString FiltroCopiaSeguranca = QStringLiteral("Cópia de Segurança (*") + ExtensaoCopiaSeguranca + QLatin1Char(')');
+const QString FiltroCopiaSeguranca = QStringLiteral("Cópia de Segurança(*") + ExtensaoCopiaSeguranca + QLatin1Char(')');
 
 QFileDialog* dialogoArquivo(QWidget* pai, const QString& titulo, QFileDialog::AcceptMode modo)
 {

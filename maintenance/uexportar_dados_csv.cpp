@@ -89,7 +89,11 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
     }
     if (!Confirmar(QStringLiteral("Deseja realmente exportar as informações selecionadas?")))
         return false;
-    dlgpasta->setDirectory(pasta_.isEmpty() ? PastaServidor : pasta_);
+    // The folder the dialog opened on stays when it is cancelled, the
+    // server folder the first time.
+    if (pasta_.isEmpty())
+        pasta_ = PastaServidor;
+    dlgpasta->setDirectory(pasta_);
     if (ui::dialogService().execDialog(*dlgpasta) == QDialog::Accepted && !dlgpasta->selectedFiles().isEmpty())
         pasta_ = dlgpasta->selectedFiles().constFirst();
     if (cmb_layout->currentText() != NomeLayoutCsv) {
@@ -97,7 +101,10 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
         return false;
     }
     const int empresa = codigo.toInt();
-    if (!pasta_.isEmpty()) {
+    // No folder, no file: no success to report.
+    if (pasta_.isEmpty())
+        return false;
+    {
         db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
         for (int i = 0; i < caixas.size(); ++i) {
             if (!caixas[i]->isChecked())

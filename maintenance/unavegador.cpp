@@ -98,7 +98,9 @@ Tfrmnavegador::Tfrmnavegador(QWidget* parent) : QDialog(parent)
                                    QStringLiteral("Todos os arquivos (*)"));
     };
     abrirNoNavegador = [](const QString& endereco) { os::openWithDesktop(endereco); };
+    // 928 x 480 when restored; it opens maximised.
     resize(928, 480);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void Tfrmnavegador::showEvent(QShowEvent* evento)

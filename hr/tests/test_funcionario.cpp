@@ -307,10 +307,16 @@ TEST_P(CadastroFuncionario, WarningsNumberedPerCompanyAndTheLetter)
                      "WHERE EMPRESA = :E ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
               (QStringList{"1|1||", "2|1||", "3|2|FALTOU NA SEGUNDA-FEIRA|1"}));
+    // The print picture on a blank new row prints nothing, not the row before it.
+    t->dbadvertencia->novaLinha();
+    ASSERT_EQ(a.state(), db::DatasetState::Insert);
+    const auto dialogos = d.dialogsShown().size();
+    d.clear();
+    t->imprimirAdvertencia();
+    EXPECT_EQ(d.dialogsShown().size(), dialogos);
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 
-    // The letter: company, CNPJ, employee, work card, the day and the remark.
-    executar("UPDATE PARSIS SET MOTIVO_ADVERTENCIA_FALTA = 'Faltou em [DATA] sem aviso.' WHERE EMPRESA = :E",
-             {{"E", EmpresaAtual}});
+    // The letter: company, CNPJ, employee, work card and the fixed reason with the day; never the remark.
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath("advertencia.pdf");
     {
@@ -320,9 +326,9 @@ TEST_P(CadastroFuncionario, WarningsNumberedPerCompanyAndTheLetter)
     }
     const QString texto = pdfteste::textoPdf(pdf).simplified();
     for (const char* esperado : {"ADVERTÊNCIA", "MALHARIA TESTE LTDA", "12.345.678/0001-95", "BIA MARTINS", "1234567",
-                                 "Faltou em 11/03/2024 sem aviso.", "FALTOU NA SEGUNDA-FEIRA", "Funcionário",
-                                 "Testemunha:"})
+                                 "Por ter faltado no dia 11/03/2024 sem justificativa.", "Funcionário", "Testemunha:"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("FALTOU NA SEGUNDA-FEIRA"))) << texto.toStdString();
     EXPECT_FALSE(CartaAdvertencia(EmpresaAtual, 99).encontrado());
 }
 

@@ -164,12 +164,9 @@ TEST(CustoHora, TableOfCases)
         EXPECT_DOUBLE_EQ(CalcularCustoHoraMensal(c.s, c.taxas, c.atual), c.esperado) << c.caso;
 }
 
-TEST(CartaAdvertencia, ReasonFromTheSettingWithTheDay)
+TEST(CartaAdvertencia, FixedReasonWithTheDay)
 {
-    const QDate dia(2024, 3, 4);
-    EXPECT_EQ(MotivoAdvertencia(QString(), dia),
-              "Por  ter  faltado  no  dia  04/03/2024  sem  justificativa.  Gerando  atrasos  na programação  de  "
+    EXPECT_EQ(MotivoAdvertencia(QDate(2024, 3, 4)),
+              "Por  ter  faltado  no  dia 04/03/2024  sem  justificativa.  Gerando  atrasos  na programação  de  "
               "trabalho  daquele  setor.");
-    EXPECT_EQ(MotivoAdvertencia(QStringLiteral("Atraso em [DATA]."), dia), "Atraso em 04/03/2024.");
-    EXPECT_EQ(MotivoAdvertencia(QStringLiteral("  Uso de celular.  "), dia), "Uso de celular.");
 }

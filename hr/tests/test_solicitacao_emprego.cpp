@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,26 @@ namespace {
 const QString cpfA = QStringLiteral("123.456.789-09");
 const QString cpfB = QStringLiteral("529.982.247-25");
 const QString cpfC = QStringLiteral("111.444.777-35");
+
+// A valid CPF no other test uses: the employee check looks at every company
+// of the shared test database.
+QString cpfNovo()
+{
+    static int base = 100000000 + static_cast<int>(QRandomGenerator::global()->bounded(800000000));
+    QList<int> d;
+    for (const QChar c : QString::number(base++))
+        d << c.digitValue();
+    for (int n = 9; n <= 10; ++n) {
+        int soma = 0;
+        for (int i = 0; i < n; ++i)
+            soma += d[i] * (n + 1 - i);
+        d << soma * 10 % 11 % 10;
+    }
+    QString t;
+    for (int v : d)
+        t += QString::number(v);
+    return t.left(3) + '.' + t.mid(3, 3) + '.' + t.mid(6, 3) + '-' + t.right(2);
+}
 
 QByteArray jpeg(int largura, int altura)
 {
@@ -75,10 +96,12 @@ protected:
 TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)
 {
     referencias();
+    const QString cpfA = cpfNovo(), cpfB = cpfNovo(), cpfC = cpfNovo();
     const int outra = testsupport::novaEmpresa();
-    // Another company's employee with the applicant's CPF and a higher code.
+    // Another company's employee with a higher code; a person employed there is an employee already.
+    const QString cpfOutra = cpfNovo();
     executar("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CPF) VALUES (:E, 500, 'OUTRA EMPRESA', :CPF)",
-             {{"E", outra}, {"CPF", cpfA}});
+             {{"E", outra}, {"CPF", cpfOutra}});
     funcionario(1, QStringLiteral("ATIVO"), {{"CPF", cpfB}});
     funcionario(2, QStringLiteral("DEMITIDA"), {{"CPF", cpfC}, {"DATA_DEMISSAO", QDate(2023, 5, 2)}});
     const QString cursos = QString(300, QLatin1Char('C'));
@@ -89,6 +112,7 @@ TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)
     solicitacao(3, QStringLiteral("DEMITIDA"), {{"CPF", cpfC}});
     solicitacao(4, QStringLiteral("JA FUNCIONARIA"), {{"CPF", cpfB}});
     solicitacao(5, QStringLiteral("CPF ERRADO"), {{"CPF", "123.456.789-00"}});
+    solicitacao(6, QStringLiteral("FUNCIONARIA DE OUTRA EMPRESA"), {{"CPF", cpfOutra}});
 
     const struct {
         int cadastro;
@@ -100,6 +124,7 @@ TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)
         {5, DecisaoContratacao::CpfInvalido, "não tem um C.P.F. válido"},
         {3, DecisaoContratacao::FuncionarioDemitido, "funcionário demitido ou inativo 2 - DEMITIDA"},
         {4, DecisaoContratacao::JaFuncionario, "Este pessoa já está cadastrada como funcionário"},
+        {6, DecisaoContratacao::JaFuncionario, "Este pessoa já está cadastrada como funcionário"},
         {1, DecisaoContratacao::Criar, ""},
         // Hired once, the same application is refused the second time.
         {1, DecisaoContratacao::JaFuncionario, "Este pessoa já está cadastrada como funcionário"},
@@ -115,7 +140,7 @@ TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)
                      "IIF(DATA_ADMISSAO = CURRENT_DATE, 'HOJE', 'OUTRO DIA') "
                      "FROM FUNCIONARIO WHERE EMPRESA = :E AND CADASTRO > 2",
                      {{"E", EmpresaAtual}}),
-              QStringList{"3|ANA PAULA|123.456.789-09|12345|998877|MEDIO|89.010-000|1|0|1|1|240|HOJE"});
+              QStringList{"3|ANA PAULA|" + cpfA + "|12345|998877|MEDIO|89.010-000|1|0|1|1|240|HOJE"});
     EXPECT_EQ(ler("SELECT COUNT(*) FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
 }
 
@@ -123,7 +148,7 @@ TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)
 TEST_P(SolicitacaoEmprego, CreateEmployeeButtonWritesTheHistory)
 {
     referencias();
-    solicitacao(7, QStringLiteral("BRUNO LIMA"), {{"CPF", cpfA}});
+    solicitacao(7, QStringLiteral("BRUNO LIMA"), {{"CPF", cpfNovo()}});
     ScriptedDialogs d;
     Tfrmcad_solicitacao_emprego t;
     t.show();

@@ -357,6 +357,18 @@ TEST_P(TelaFolhaPonto, LookupByEmployeeNameFindsHisFirstSheet)
     ASSERT_GE(linha, 0);
     EXPECT_EQ(c.janela().value(linha, c.janela().columnIndex("NOME_FUNCIONARIO")).toString(), "ANA COSTA");
     EXPECT_EQ(c.janela().value(linha, c.janela().columnIndex("NUMERO")).toInt(), 2);
+    // A name no sheet has is told, and the list stays on the row it was.
+    d.onDialog([](QDialog& dlg) {
+        auto& p = dynamic_cast<TfrmConsulta&>(dlg);
+        p.show();
+        QTest::keyClicks(p.edtprocura, "ZZ");
+        QTest::keyClick(p.edtprocura, Qt::Key_Return);
+        return p.result();
+    });
+    d.answerOk();
+    QTest::keyClick(c.grade, Qt::Key_Z);
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("Nome do Funcionário não Encontrado. Verifique..."));
+    EXPECT_EQ(c.janela().currentRow(), linha);
     c.escolher();
     EXPECT_EQ(CodigoSelecionado, 2);
 }

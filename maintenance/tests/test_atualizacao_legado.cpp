@@ -116,6 +116,10 @@ TEST(AtualizacaoLegadoCatalogo, ColumnsTheStepsAddAreInTheOwnersLayouts)
         if (tipo(QString::fromUtf8(l.tabela), QString::fromUtf8(l.campo), &largura) == 37 && largura < l.tamanho)
             problemas << QStringLiteral("%1.%2 largura %3 < %4").arg(QString::fromUtf8(l.tabela), QString::fromUtf8(l.campo)).arg(largura).arg(l.tamanho);
     }
+    // Every table the steps create is one of the program's, so none is left out.
+    for (const TabelaLegado& t : TabelasLegado())
+        if (!tabelaExiste(QString::fromUtf8(t.nome)))
+            problemas << QString::fromUtf8(t.nome) + QStringLiteral(" fora do layout");
     EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char('\n')).toStdString();
     // The check reached the program's tables (the fixture tables are there).
     EXPECT_GT(verificadas, 300);
@@ -191,7 +195,8 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
               "2026-03-04 00:00:00.0000 CORTAR A 45 GRAUS");
     EXPECT_EQ(v("SELECT LIST(DATA_APROVACAO) FROM ORCAMENTO"), "2026-05-06");
     EXPECT_EQ(v("SELECT VESSEL_NAME || '/' || COALESCE(VESSEL, 0) FROM DOCUMENTO_EXPORTACAO"), "MSC ALINA/0");
-    EXPECT_EQ(v("SELECT CARGO_PRETENDIDO || '/' || CARGO_PRETENDIDO_OLD FROM SOLICITACAO_EMPREGO"), "7/7");
+    // The old position code is no job title: the new free-text column starts empty.
+    EXPECT_EQ(v("SELECT COALESCE(CARGO_PRETENDIDO, '(vazio)') || '/' || CARGO_PRETENDIDO_OLD FROM SOLICITACAO_EMPREGO"), "(vazio)/7");
     // State-registration types, and people who are final consumers.
     EXPECT_EQ(v("SELECT LIST(CADASTRO || '=' || TIPO_IE || '/' || COALESCE(CONSUMIDOR_FINAL, '-'), ', ') FROM "
                 "(SELECT CADASTRO, TIPO_IE, CONSUMIDOR_FINAL FROM CLIENTE WHERE EMPRESA = 1 ORDER BY CADASTRO)"),
@@ -281,6 +286,36 @@ TEST(AtualizacaoLegadoRetomada, RunCutInsideAStepCompletesItNext)
               QStringLiteral("1=ISENTO 2=NÃO CONTRIBUINTE"));
     // A person made a final consumer once, not flipped back by a repeat.
     EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT CONSUMIDOR_FINAL FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO = 2")), "2");
+    banco.drop();
+}
+
+// Values the earlier system kept writing are corrected by every run, also
+// one with no step pending.
+TEST(AtualizacaoLegadoPrograma, EveryRunCorrectsWhatTheEarlierSystemKeptWriting)
+{
+    db::Database banco = CriarBancoPrograma(Engine::Embedded);
+    RegistrarEsquemaCriado(banco);
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, TIPO_IE) VALUES (1, 5, 'CLIENTE 5', 'ISENTO')"));
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, TIPO_IE) VALUES (1, 1, 7, 5, '')"));
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, TIPO_IE) VALUES (1, 1, 8, 5, 'CONTRIBUINTE')"));
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO IT_NOTA_CARTA_CORRECAO (EMPRESA, SERIE, NUMERO, SEQ, STATUS) "
+                                         "VALUES (1, 1, 7, 1, 'CCE Autorizado')"));
+    ExecutarLegado(banco, QStringLiteral("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS"));
+    ExecutarLegado(banco, QStringLiteral("DELETE FROM MOTIVO_DESONERACAO_ICMS"));
+    ASSERT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT (SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS) || '/' || "
+                                                    "(SELECT COUNT(*) FROM IT_MOTIVO_DESONERACAO_ICMS) FROM RDB$DATABASE")),
+                  vez == 0 ? "0/0" : "11/42");
+        ExecucaoLegado e(banco);
+        e.motor->Executar();
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT LIST(NUMERO || '=' || TIPO_IE, ' ') FROM (SELECT * FROM NOTA ORDER BY NUMERO)")),
+                  "7=ISENTO 8=CONTRIBUINTE");
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT STATUS FROM IT_NOTA_CARTA_CORRECAO")), "CCE Autorizada");
+        EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT (SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS) || '/' || "
+                                                    "(SELECT COUNT(*) FROM IT_MOTIVO_DESONERACAO_ICMS) FROM RDB$DATABASE")),
+                  "11/42");
+    }
     banco.drop();
 }
 

@@ -43,9 +43,9 @@ TEST(CopiaSeguranca, ArchiveNameWithoutLeadingZeros)
         const char* nome;
     };
     const Caso casos[] = {
-        {QDateTime(QDate(2024, 3, 1), QTime(9, 5)), "bk_1-3-2024_9-5.fbk.gz"},
-        {QDateTime(QDate(2024, 3, 7), QTime(0, 0)), "bk_7-3-2024_0-0.fbk.gz"},
-        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "bk_31-12-2026_23-59.fbk.gz"},
+        {QDateTime(QDate(2024, 3, 1), QTime(9, 5)), "bk_1-3-2024_9-5.bck"},
+        {QDateTime(QDate(2024, 3, 7), QTime(0, 0)), "bk_7-3-2024_0-0.bck"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "bk_31-12-2026_23-59.bck"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(NomeArquivoCopiaSeguranca(c.momento), QString(c.nome));
@@ -239,7 +239,7 @@ TEST_P(CopiaSegurancaBanco, BackupOfADatabaseInUseRestoresToAConsistentCopy)
 TEST_P(CopiaSegurancaBanco, StoppedBackupLeavesNoArchive)
 {
     preencher(2000);
-    const QString arquivo = QDir(destino.path()).filePath("bk_1-1-2025_1-1.fbk.gz");
+    const QString arquivo = QDir(destino.path()).filePath("bk_1-1-2025_1-1.bck");
     std::atomic<bool> cancelar{false};
     PedidoCopiaSeguranca p = pedido(arquivo);
     p.cancelar = &cancelar;
@@ -262,15 +262,15 @@ TEST_P(CopiaSegurancaBanco, WriteFailureLeavesNoArchive)
     preencher(5000);
     // A folder nobody may write into, not even the administrator.
     QString erro;
-    EXPECT_FALSE(GerarCopiaSeguranca(pedido("/proc/self/bk_1-1-2025_1-1.fbk.gz"), &erro));
+    EXPECT_FALSE(GerarCopiaSeguranca(pedido("/proc/self/bk_1-1-2025_1-1.bck"), &erro));
     EXPECT_FALSE(erro.isEmpty());
-    EXPECT_FALSE(QFile::exists("/proc/self/bk_1-1-2025_1-1.fbk.gz"));
+    EXPECT_FALSE(QFile::exists("/proc/self/bk_1-1-2025_1-1.bck"));
 
     // A disk that fills up half way.
     QTemporaryDir pequeno;
     if (geteuid() != 0 || mount("tmpfs", pequeno.path().toLocal8Bit().constData(), "tmpfs", 0, "size=8k") != 0)
         GTEST_SKIP() << "a small file system needs the administrator";
-    const QString arquivo = QDir(pequeno.path()).filePath("bk_1-1-2025_1-1.fbk.gz");
+    const QString arquivo = QDir(pequeno.path()).filePath("bk_1-1-2025_1-1.bck");
     erro.clear();
     const bool ok = GerarCopiaSeguranca(pedido(arquivo), &erro);
     const QStringList restos = arquivosDa(pequeno.path());
@@ -372,7 +372,7 @@ TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
     EXPECT_FALSE(tela.btniniciarClick());
     EXPECT_TRUE(dialogos.shown().empty());
 
-    const QString primeiro = QDir(pasta.path()).filePath("minha_copia.fbk.gz");
+    const QString primeiro = QDir(pasta.path()).filePath("minha_copia.bck");
     dialogos.onDialog([&](QDialog& d) {
         auto& sdl = static_cast<QFileDialog&>(d);
         EXPECT_TRUE(sdl.selectedFiles().value(0).section('/', -1).startsWith("bk_1-3-2024_9-5"));
@@ -393,7 +393,7 @@ TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
     // The next one goes to the same folder under its dated name, no question asked.
     dialogos.answerOk();
     EXPECT_TRUE(tela.btniniciarClick());
-    const QString segundo = QDir(pasta.path()).filePath("bk_1-3-2024_9-5.fbk.gz");
+    const QString segundo = QDir(pasta.path()).filePath("bk_1-3-2024_9-5.bck");
     EXPECT_TRUE(QFile::exists(segundo));
     EXPECT_EQ(registradas(segundo).first, registradas(segundo).second);
 
@@ -412,7 +412,7 @@ TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
 
 TEST_P(TelaBackup, MissingFolderAndFailedBackupKeepTheLastBackupRecorded)
 {
-    const QString perdido = pasta.path() + "/apagada/bk_1-1-2024_1-1.fbk.gz";
+    const QString perdido = pasta.path() + "/apagada/bk_1-1-2024_1-1.bck";
     executar(QStringLiteral("UPDATE PARSIS SET DATA_BACKUP = '2024-01-01', DIRETORIO_BACKUP = '%1'").arg(perdido));
     ScriptedDialogs dialogos;
     TfrmBackup tela;
@@ -427,13 +427,13 @@ TEST_P(TelaBackup, MissingFolderAndFailedBackupKeepTheLastBackupRecorded)
     // the last backup still the one recorded.
     tela.cbUltimo->setChecked(false);
     dialogos.onDialog([&](QDialog& d) {
-        static_cast<QFileDialog&>(d).selectFile("/proc/self/copia.fbk.gz");
+        static_cast<QFileDialog&>(d).selectFile("/proc/self/copia.bck");
         return int(QDialog::Accepted);
     });
     dialogos.answerOk();
     EXPECT_FALSE(tela.btniniciarClick());
     EXPECT_EQ(dialogos.lastText(), QString("Ocorreu um erro ao executar o Backup. Verifique..."));
-    EXPECT_FALSE(QFile::exists("/proc/self/copia.fbk.gz"));
+    EXPECT_FALSE(QFile::exists("/proc/self/copia.bck"));
     EXPECT_EQ(registradas(perdido).first, 0);
     EXPECT_EQ(linhasBanco(banco, QStringLiteral("SELECT COUNT(*) FROM PARSIS WHERE DIRETORIO_BACKUP = '%1' AND "
                                            "DATA_BACKUP = '2024-01-01'").arg(perdido))

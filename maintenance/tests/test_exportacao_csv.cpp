@@ -189,6 +189,15 @@ TEST_P(ExportacaoCsv, CompanyWithoutParametersRowAndTheRememberedFolder)
     ScriptedDialogs dialogos;
     Tfrmexportar_dados_csv tela;
     tela.show();
+    // The dialog given up on the first export: the server folder it opened on.
+    const QString servidorAntes = PastaServidor;
+    PastaServidor = pasta.path();
+    ASSERT_TRUE(exportar(tela, QString::number(e), QString(), dialogos));
+    PastaServidor = servidorAntes;
+    EXPECT_EQ(tela.pasta(), pasta.path());
+    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("Cliente.csv")));
+    EXPECT_EQ(dialogos.lastText(), QString("Arquivos gerados com sucesso!!!"));
+
     // Not digits: refused before anything.
     tela.edtcodigo_empresa->setText("1 OR 1=1");
     dialogos.answerOk();

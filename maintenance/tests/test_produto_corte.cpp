@@ -51,6 +51,7 @@ TEST_P(ProcedimentoProdutoCorte, WeightsTotalsOrderAndProductsWithoutCuts)
     item(tr, empresa, 10, "TUBO 20X20", 6.0, 12.0, 2.5);
     item(tr, empresa, 11, "CHAPA 2MM", 2.0, 40.0, 1.333);
     item(tr, empresa, 12, "PARAFUSO", 0.0, 1.0, 0.1);
+    executarCorte(tr, "UPDATE PRODUTO SET REFERENCIA = 'REF-' || CADASTRO WHERE EMPRESA = :E", {{"E", empresa}});
     for (auto [codigo, descricao] : {std::pair{1, "GUILHOTINA"}, std::pair{2, "SERRA"}})
         executarCorte(tr, "INSERT INTO PRODUTO_PROCESSO_CORTE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)",
                       {{"E", empresa}, {"C", codigo}, {"D", QString::fromLatin1(descricao)}});
@@ -65,7 +66,7 @@ TEST_P(ProcedimentoProdutoCorte, WeightsTotalsOrderAndProductsWithoutCuts)
     auto ler = [&](int produto, double quantidade) {
         db::Query q(tr, "SELECT DESCRICAO_PRODUTO, DESCRICAO_PROCESSO_CORTE, MATERIA_PRIMA, DESCRICAO, "
                         "QUANTIDADE_CORTE, QUANTIDADE_PRODUTO, PESO_UNITARIO, PESO_TOTAL_MATERIA_PRIMA, "
-                        "QUANTIDADE_TOTAL, PESO_TOTAL, VALOR_TOTAL FROM PRO_PRODUTO_CORTE(:E, :P, :Q)");
+                        "QUANTIDADE_TOTAL, PESO_TOTAL, VALOR_TOTAL, REFERENCIA FROM PRO_PRODUTO_CORTE(:E, :P, :Q)");
         q.setValue("E", empresa);
         q.setValue("P", produto);
         q.setValue("Q", quantidade);
@@ -106,6 +107,8 @@ TEST_P(ProcedimentoProdutoCorte, WeightsTotalsOrderAndProductsWithoutCuts)
         EXPECT_DOUBLE_EQ(l.at(8).toDouble(), esperados[i].quantidadeTotal);
         EXPECT_DOUBLE_EQ(l.at(9).toDouble(), esperados[i].pesoTotal);
         EXPECT_NEAR(l.at(10).toDouble(), esperados[i].valor, 1e-9);
+        // The material's reference, not the product's.
+        EXPECT_EQ(l.at(11).toString(), QStringLiteral("REF-%1").arg(esperados[i].material));
     }
 
     const QList<QVariantList> banco2 = ler(2, 5);
@@ -116,6 +119,15 @@ TEST_P(ProcedimentoProdutoCorte, WeightsTotalsOrderAndProductsWithoutCuts)
     EXPECT_DOUBLE_EQ(banco2.at(0).at(5).toDouble(), 5.0);
 
     EXPECT_TRUE(ler(99, 1).isEmpty());
+    // The outputs in the order the callers declare them.
+    db::Query saidas(tr, "SELECT LIST(TRIM(RDB$PARAMETER_NAME), ',') FROM (SELECT RDB$PARAMETER_NAME FROM RDB$PROCEDURE_PARAMETERS "
+                         "WHERE RDB$PROCEDURE_NAME = 'PRO_PRODUTO_CORTE' AND RDB$PARAMETER_TYPE = 1 ORDER BY RDB$PARAMETER_NUMBER)");
+    saidas.open();
+    EXPECT_EQ(saidas.field(0).asString(),
+              "EMPRESA,PRODUTO,DESCRICAO_PRODUTO,PROCESSO_CORTE,DESCRICAO_PROCESSO_CORTE,MATERIA_PRIMA,DESCRICAO,UNIDADE,"
+              "REFERENCIA,CONTROLA_ESTOQUE,QUANTIDADE_PRODUTO,QUANTIDADE_CORTE,QUANTIDADE_TOTAL,COMPRIMENTO,COMPRIMENTO_2,"
+              "COMPRIMENTO_MATERIA_PRIMA,PESO_MATERIA_PRIMA,PESO_UNITARIO,PESO_TOTAL_MATERIA_PRIMA,PESO_TOTAL,PRECO_CUSTO,"
+              "VALOR_TOTAL,SALDO");
     tr.rollback();
 }
 

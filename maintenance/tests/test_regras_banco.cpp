@@ -381,6 +381,10 @@ TEST_P(RegrasBanco, MonthsOfAPeriodAndNumberRanges)
             << p.inicio;
     EXPECT_EQ(linhas("SELECT SEQUENCIAL, NUMERO FROM PRO_GERA_FAIXA_NUMEROS(5, 7)"), (QStringList{"1|5", "2|6", "3|7"}));
     EXPECT_EQ(linhas("SELECT SEQUENCIAL, NUMERO FROM PRO_GERA_FAIXA_NUMEROS(7, 5)"), QStringList());
+    // The digits of a text, in order; a null text gives an empty one.
+    for (const auto& [texto, digitos] : std::vector<std::pair<QVariant, QString>>{
+             {QStringLiteral("0012-3/A"), "00123"}, {QVariant(), ""}, {QStringLiteral("Nº 4.5 ²"), "45"}, {QStringLiteral("abc"), ""}})
+        EXPECT_EQ(linhas("SELECT RESULTADO FROM SOMENTE_NUMEROS(:T)", {{"T", texto}}), QStringList{digitos}) << texto.toString().toStdString();
 }
 
 TEST_P(RegrasBanco, VoidedRangeGetsPlaceholdersForTheNumbersItLacks)

@@ -128,9 +128,19 @@ TEST(RegrasReparos, CommissionCostSpreadAndKeys)
     EXPECT_DOUBLE_EQ(CustoUltimaCompra(c, 0, false), 80);       // 100 - 5 - 12 + 3 - 2 - 4
     EXPECT_DOUBLE_EQ(CustoUltimaCompra(c, 7, false), 85);       // the item's ICMS stands for the material's
 
-    const auto partes = RatearValorProdutor(10, 300, {100, 100, 100});
-    EXPECT_EQ(partes, (std::vector<double>{3.333, 3.333, 3.334}));
-    EXPECT_EQ(RatearValorProdutor(10, 0, {100, 100}), (std::vector<double>{0, 0}));
+    // Every item its own proportional share: none absorbs the rounding, and
+    // items that do not add up to the total never make the last one negative.
+    const struct {
+        double valor, total;
+        std::vector<double> itens, partes;
+    } rateios[] = {
+        {10, 300, {100, 100, 100}, {3.333, 3.333, 3.333}},
+        {10, 0, {100, 100}, {0, 0}},
+        {30, 300, {100, 250}, {10, 25}},
+        {30, 300, {100, 50}, {10, 5}},
+    };
+    for (const auto& c : rateios)
+        EXPECT_EQ(RatearValorProdutor(c.valor, c.total, c.itens), c.partes) << c.total << " " << c.itens.size();
 
     const QString chave = "42140112345678000199550010000001231000001234";
     EXPECT_EQ(MascararChaveAcesso(chave), QString("4214 0112 3456 7800 0199 5500 1000 0001 2310 0000 1234"));
@@ -395,6 +405,9 @@ TEST_P(Reparos, ChartMaskRewritesReferencesAndRefusesDuplicatesBeforeAnyWrite)
     // list them in the 8-bit character set.
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
+    // A run undone writes no report of changes that did not happen.
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_nivel5_plano_contas", 2), -1);
+    EXPECT_EQ(QDir(PastaRelatoriosPlanoContas()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(rodar("Tfrmsuporte_nivel5_plano_contas"), 6);
     EXPECT_EQ(ler("SELECT CHAR_LENGTH(PLANO_CONTAS) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "15");
     EXPECT_EQ(ler("SELECT MIN(CHAR_LENGTH(CADASTRO)) FROM PLANO_CONTAS WHERE EMPRESA IN (:A, :B)", empresas), "15");
@@ -576,6 +589,21 @@ TEST_P(Reparos, PurgeOfInternalControlsLeavesOtherDocuments)
     ASSERT_EQ(depois.size(), 1);
     EXPECT_TRUE(depois[0].startsWith("0|2|2|66")) << depois[0].toStdString();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE DOCUMENTO = 'CI' AND EMPRESA IN (:A, :B)", empresas), "0");
+
+    // A cheque that paid a CI title stays while a deposit (77) or another title (88) still names it.
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const auto& [item, documento, cheque] : {std::tuple{2, "CI", 77}, std::tuple{3, "CI", 88}, std::tuple{2, "NF", 88}})
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR, CHEQUE_RECEBIDO) "
+                 "VALUES (:E, :D, 1, 1, 1, 1, :I, 10, :C)",
+                 {{"E", EmpresaAtual}, {"D", documento}, {"I", item}, {"C", cheque}});
+    for (int cheque : {77, 88})
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO) VALUES (:E, :N)", {{"E", EmpresaAtual}, {"N", cheque}});
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 1, 77)", e);
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    EXPECT_EQ(ExecutarFerramentaSuporte(*dm, ReparoSuporte("Tfrmsuporte_limpa_log_ci"), nullptr, "Suporte"), 2);
+    EXPECT_EQ(linhas("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO IN (77, 88) ORDER BY NUMERO", e),
+              QStringList({"77", "88"}));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE DOCUMENTO = 'CI' AND EMPRESA = :E", e), "0");
 }
 
 TEST_P(Reparos, AccountBalancesFromTheStartDate)
@@ -648,7 +676,7 @@ TEST_P(Reparos, PurchaseDueDatesProducerSpreadAndAccessKeys)
     EXPECT_EQ(ler("SELECT COUNT(VALOR_PRODUTOR_RATEADO) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", outra}}), "0");
     EXPECT_EQ(rodar("Tfrmsuporte_valor_produtor"), 3);
     EXPECT_EQ(linhas("SELECT VALOR_PRODUTOR_RATEADO FROM IT_NOTA WHERE EMPRESA = :E ORDER BY SEQ", {{"E", outra}}),
-              QStringList({"3.333", "3.333", "3.334"}));
+              QStringList({"3.333", "3.333", "3.333"}));
 
     // The key is masked and its file moved once copied.
     QTemporaryDir pasta;
@@ -1111,9 +1139,9 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     EXPECT_EQ(linhas(chaves, {{"E", EmpresaAtual}}), QStringList({"10|" + chave(10), "11|DUPLICADA", "12|DUPLICADA"}));
     EXPECT_EQ(linhas(chaves, {{"E", outra}}), QStringList({"10|DUPLICADA"}));
 
-    // Authorised XML files into the invoices that lack theirs: the server
-    // folder's place first, the company's XML folder next; a file holding
-    // another invoice's key is left out.
+    // Authorised XML files into every invoice with a key, a stored one
+    // replaced: the server folder's place first, the company's XML folder
+    // next; a file holding another invoice's key is left out.
     const QString pastaEmpresa = pasta.filePath("xml_empresa");
     executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ENDERECO_SALVAR_XML_NFE) VALUES (:E, :P) MATCHING (EMPRESA)",
              {{"E", EmpresaAtual}, {"P", pastaEmpresa}});
@@ -1131,8 +1159,8 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     gravar(pastaEmpresa + "/Logs/" + chave(21) + "-nfe.xml", xml(chave(21)));
     gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(22)), xml(chave(30)));
     gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(10)), xml(chave(10)) + "<!-- nova -->");
-    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 2);
-    EXPECT_TRUE(ultimaMensagem.startsWith("2 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 3);
+    EXPECT_TRUE(ultimaMensagem.startsWith("3 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
     EXPECT_TRUE(ultimaMensagem.contains("1 arquivo(s) com a chave de outra nota")) << ultimaMensagem.toStdString();
     const QString arquivos = "SELECT NUMERO, ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO BETWEEN 20 AND 23 ORDER BY NUMERO";
     QString crlf = xml(chave(20));
@@ -1140,7 +1168,12 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     QString crlf21 = xml(chave(21));
     crlf21.replace("\n", "\r\n");
     EXPECT_EQ(linhas(arquivos, {{"E", EmpresaAtual}}), QStringList({"20|" + crlf, "21|" + crlf21, "22|", "23|"}));
-    EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}}), xml(chave(10)));
+    QString novo10 = xml(chave(10)) + "<!-- nova -->";
+    novo10.replace("\n", "\r\n");
+    EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}}), novo10);
+    for (const QString& k : {chave(10), chave(20), chave(22)})
+        QFile::remove(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, k));
+    QDir(pastaEmpresa).removeRecursively();
     EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 0);
     EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Nenhum arquivo encontrado."))) << ultimaMensagem.toStdString();
 
@@ -1396,15 +1429,22 @@ TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved
         proprio.executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
                          "VALUES (:E, 'NF', :C, :N, 1, 1, 1, 5)", v);
         proprio.executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        // Tables outside the original list that name a customer too.
+        proprio.executar("INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        proprio.executar("INSERT INTO DOCUMENTO_EXPORTACAO (EMPRESA, NUMERO, CLIENTE_FINAL) VALUES (:E, :N, :C)", v);
     }
     const auto clientesDe = [&] {
         return proprio.linhas("SELECT EMPRESA, CADASTRO, NOME, LIMITE_CREDITO FROM CLIENTE ORDER BY EMPRESA, CADASTRO");
     };
     const auto documentosDe = [&] {
         QStringList r;
-        for (const char* tabela : {"PEDIDO_VENDA", "NOTA", "CONTROLE_INTERNO", "RECEBER", "IT_RECEBER", "CHEQUE_RECEBIDO"})
-            r << tabela + (": " + proprio.linhas(QString("SELECT LIST(NUMERO || '>' || CLIENTE, ' ') FROM "
-                                                        "(SELECT * FROM %1 ORDER BY NUMERO)").arg(tabela)).join(""));
+        for (const char* tabela : {"PEDIDO_VENDA", "NOTA", "CONTROLE_INTERNO", "RECEBER", "IT_RECEBER", "CHEQUE_RECEBIDO",
+                                   "ORDEM_SERVICO", "DOCUMENTO_EXPORTACAO"})
+            r << tabela + (": " + proprio.linhas(QString("SELECT LIST(NUMERO || '>' || %2, ' ') FROM "
+                                                        "(SELECT * FROM %1 ORDER BY NUMERO)")
+                                                     .arg(tabela, QLatin1String(qstrcmp(tabela, "DOCUMENTO_EXPORTACAO") == 0
+                                                                                    ? "CLIENTE_FINAL" : "CLIENTE")))
+                                          .join(""));
         return r;
     };
     const QString log = "Juncao_cad_cliente_05-03-2014_09-07.txt";

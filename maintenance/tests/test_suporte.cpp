@@ -329,6 +329,17 @@ TEST_P(Suporte, SoftwareHouseChecksInOrderAndTheFirstSaveWritesRowOne)
     tela.gravar(ui::Trigger::Button);
     EXPECT_EQ(static_cast<int>(d.shown().size()), mostrados); // saved without a question
     EXPECT_EQ(ler("SELECT CNPJ_CPF FROM SOFTWARE_HOUSE WHERE CADASTRO = 1"), "529.982.247-25");
+
+    // "&Cancelar" brings the stored row back; the save after it changes row 1 and adds none.
+    Tfrmcad_software_house outra;
+    outra.show();
+    QCoreApplication::processEvents();
+    campo(outra, "NOME", "DIGITADO E DESCARTADO");
+    outra.limpar();
+    EXPECT_EQ(outra.query1->field("NOME").asString(), "SUPORTE LTDA");
+    campo(outra, "NOME", "SUPORTE NOVO LTDA");
+    outra.gravar(ui::Trigger::Button);
+    EXPECT_EQ(linhas("SELECT CADASTRO, NOME FROM SOFTWARE_HOUSE"), QStringList({"1|SUPORTE NOVO LTDA"}));
 }
 
 

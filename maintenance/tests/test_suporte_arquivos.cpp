@@ -356,6 +356,27 @@ TEST_F(AtualizacaoFtp, InstallsOnlyWhatTheReleaseKeySigned)
     EXPECT_EQ(ler(upgrade() + "/kelmaris"), "programa 3");
 }
 
+// The archive in use is kept when its dated copy cannot be made: nothing of the new one goes in.
+TEST_F(AtualizacaoFtp, ArchiveThatCannotBeKeptStopsTheInstall)
+{
+    const QByteArray versao1 = arquivoAtualizacao({{"kelmaris", "programa 1"}});
+    publicar(versao1, chaves.privatePem);
+    testsupport::ScriptedDialogs d;
+    ASSERT_EQ(baixar(), ResultadoAtualizacaoFtp::Instalada);
+    // A folder holding a file under the copy's name, for this minute and the next.
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (int minuto = 0; minuto < 2; ++minuto) {
+        const QString copia = upgrade() + "/" + NomeCopiaAtualizacao("Atualizar.rar", agora.addSecs(60 * minuto));
+        ASSERT_TRUE(QDir().mkpath(copia));
+        escrever(copia + "/ocupado", "x");
+    }
+    publicar(arquivoAtualizacao({{"kelmaris", "programa 2"}}), chaves.privatePem, -600);
+    d.answerOk();
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::Falha);
+    EXPECT_EQ(ler(upgrade() + "/Atualizar.rar"), versao1);
+    EXPECT_EQ(ler(upgrade() + "/kelmaris"), "programa 1");
+}
+
 TEST_F(AtualizacaoFtp, EmptyFolderIsToldAndAFolderWithoutTheArchiveStartsTheUpdater)
 {
     testsupport::ScriptedDialogs d;
@@ -512,6 +533,7 @@ TEST(Navegador, ShowsLocalFilesAndHandsAddressesToTheDesktop)
         Tfrmnavegador j;
         j.Endereco = pasta.filePath("nota.xml");
         j.FormShow();
+        EXPECT_TRUE(j.windowState().testFlag(Qt::WindowMaximized));
         EXPECT_TRUE(j.btnsalvar_arquivo->isEnabled());
         EXPECT_EQ(j.windowTitle(), pasta.filePath("nota.xml"));
         EXPECT_TRUE(j.navegador->toPlainText().contains("\n    <xNome>Construção</xNome>"))

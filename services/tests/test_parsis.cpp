@@ -82,16 +82,38 @@ TEST(ParsisCatalogo, MatchesTheCreatedTableColumnForColumn)
     EXPECT_EQ(banco.primaryKey(QStringLiteral("PARSIS")), QStringList{QStringLiteral("EMPRESA")});
 }
 
-TEST(ParsisCatalogo, TheViewExposesTheMarkedColumnsAndItsOwnThree)
+// The companion programs read the company's settings by these 95 names, in this order.
+TEST(ParsisCatalogo, TheViewGivesTheCompanionProgramsTheirColumnsInTheirOrder)
 {
     const db::Database banco = testsupport::openEmbedded();
-    QStringList esperadas;
-    for (const auto& c : parsis::Colunas)
-        if (c.viewEmpresa)
-            esperadas << nome(c.nome);
-    esperadas << QStringLiteral("CODIGO_ESTADO_IBGE") << QStringLiteral("NFE_FTP_PORTA");
-    EXPECT_TRUE(esperadas.contains(QStringLiteral("TIPO_IMPRESSAO_DANFE")));
+    const QStringList esperadas = {
+        "EMPRESA", "INSTITUICAO", "NOME_FANTASIA", "ENDERECO", "NUMERO", "BAIRRO", "CODIGO_CIDADE", "CIDADE", "ESTADO",
+        "CODIGO_ESTADO_IBGE", "CEP", "FONE", "FAX", "HOME_PAGE", "CNPJ", "IE", "CERTIFICADO_DIGITAL_NFE",
+        "AMBIENTE_NFE", "NAO_INFORMA_EMAIL_XML_NFE", "UTILIZA_REFERENCIA", "REGIME_TRIBUTARIO",
+        "ALIQUOTA_ICMS_SIMPLES_NACIONAL", "USA_CADASTRO_EMPRESA_XML_NFE", "IMPRIMIR_FONE_NFE",
+        "NFE_UTILIZAR_QTDE_VOLUME", "MOSTRA_ENDERECO_COBRANCA_NF", "USA_ENDERECO_ENTREGA_NOTA",
+        "LISTAR_FATURA_AVISTA_XML_NFE", "USA_TOTAL_DUPLICATA_NFE", "PERCENTUAL_FUNDO_RURAL",
+        "FORMA_PAGTO_DEVOLUCAO_COMPRA", "BAIXAR_PAGAR_DEVOLUCAO_COMPRA", "NAO_CONTROLA_CONTA_CORRENTE",
+        "UTILIZA_FINANCEIRO_CONTABIL", "LANCAR_ESTOQUE_NFE_EMPRESAS", "NFE_FTP_ENVIAR", "NFE_FTP_ENDERECO",
+        "NFE_FTP_PASTA", "NFE_FTP_USUARIO", "NFE_FTP_SENHA", "NFE_FTP_PORTA", "ENVIAR_COPIA_NFE_POR_EMAIL",
+        "ENDERECO_COPIA_NFE_POR_EMAIL", "USA_LAYOUT_ESPECIFICO_EMAIL_NF", "TEXTO_ENVIO_EMAIL_NFE",
+        "SEPARA_ENVIO_EMAIL_NFE_EMPRESA", "ENVIAR_EMAIL_NFE_REPRESENTANTE", "EMAIL_ENVIO_NFE", "NOTA_SERIE",
+        "IMPRESSAO_DOS", "EMAIL", "OPCAO_BOLETO_BANCARIO", "TIPO_IMPRESSAO_BOLETO_BANCARIO", "TIPO_IMPRESSAO_DANFE",
+        "USA_CODIGO_BARRA_PRODUTO", "USA_BOLETO", "USA_DUPLICATA", "INFORMA_PROTESTO_BOLETO", "DANFE_LOGO_EM_CIMA",
+        "DANFE_LOGO_ESTENDIDA", "LOGOMARCA", "QTD_COPIAS_NFE", "UTILIZA_MULTIPLO_CODIGO_BARRA", "TIPO_LOTE",
+        "JURO_ATRAZO_MENSAL", "ENDERECO_SALVAR_XML_NFE", "OBSERVACAO_NFE", "DANFE_TAMANHO_FONTE",
+        "DANFE_TAMANHO_FONTE_EMITENTE", "DANFE_TAMANHO_FONTE_ENDERECO", "ENVIA_EMAIL_NFE_COPIA_OCULTA",
+        "DANFE_AGRUPAR_NUM_COPIAS", "REGISTRO_TRANSPORTE_RODOVIARIO", "DANFE_TAMANHO_CODIGO_PRODUTO",
+        "CNPJ_CONTABILIDADE", "ADICIONAR_AUTXML", "GERAR_FINANCEIRO_AUTORIZA_NOTA", "CERTIFICADO_TIPO_LIB",
+        "CERTIFICADO_DIGITAL", "CERTIFICADO_SENHA", "CERTIFICADO_NOME_ARQUIVO", "CERTIFICADO_NUMERO_SERIE",
+        "AMBIENTE_CTE", "OPCAO_IMPRESSAO_CTE", "USA_DEST_TOMADOR_CTE", "AMBIENTE_MDFE",
+        "SERIE_CONHECIMENTO_TRANSPORTE", "GERA_PIS_COFINS_INF_ADICIONAL", "INCLUIR_CNPJ_CONTABILIDADE_XML",
+        "NFE_TIPO_IMPRESSAO_UNIDADE", "TIMEOUT_NFE", "TIMEOUT_CTE", "TIMEOUT_MDFE", "MOVIMENTAR_EST_AUTORIZA_NOTA",
+        "UTILIZA_CODIGO_BARRA_PROD_NF"};
+    ASSERT_EQ(esperadas.size(), 95);
     EXPECT_EQ(nomesColunasTabela(banco, QStringLiteral("VIEW_EMPRESA")), esperadas);
+    for (const auto& c : parsis::Colunas)
+        EXPECT_EQ(c.viewEmpresa, esperadas.contains(nome(c.nome))) << c.nome;
 }
 
 // ---------------------------------------------------------------------------
@@ -309,8 +331,8 @@ TEST_P(ParsisBanco, ViewEmpresaAnswersForACompanyRow)
             EXPECT_EQ(v.field(QStringLiteral("CODIGO_ESTADO_IBGE")).asInt(), c.ibge.toInt());
         EXPECT_EQ(v.field(QStringLiteral("TIMEOUT_NFE")).asInt(), 5000);
         EXPECT_EQ(v.field(QStringLiteral("NFE_FTP_SENHA")).asString(), QStringLiteral("x"));
-        // Only the marked columns are offered to the companion programs.
-        EXPECT_FALSE(v.hasField(QStringLiteral("AMBIENTE_NFE")));
+        // The NF-e environment the companion programs sign for; nothing outside their list.
+        EXPECT_EQ(v.field(QStringLiteral("AMBIENTE_NFE")).asString(), QStringLiteral("Homologação"));
         EXPECT_FALSE(v.hasField(QStringLiteral("SENHA_PREVENCAO")));
     }
     tr.rollback();

@@ -13,10 +13,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
-#include <QToolButton>
-}
-
 #include <QTimer>
+#include <QToolButton>
 
 using testsupport::ScriptedDialogs;
 

@@ -656,10 +656,6 @@ void TfrmConsultaBase::screenShown()
     NovoCadastroSolicitado = false;
     if (d.nadaEscolhido != 0)
         CodigoSelecionado = d.nadaEscolhido;
-    if (d.ordemAbertura) {
-        janela_->definirOrdem(*d.ordemAbertura);
-        naOrdemAbertura_ = true;
-    }
     listar();
     grade->setFocus();
 }
@@ -721,7 +717,6 @@ void TfrmConsultaBase::ordemDasCaixas()
 
 void TfrmConsultaBase::ordemClicada(int indice)
 {
-    naOrdemAbertura_ = false;
     const bool marcada = caixasOrdem[indice]->isChecked();
     for (int i = 0; i < caixasOrdem.size(); ++i)
         if (i != indice)
@@ -762,10 +757,6 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
     const QString textoAnterior = TextoPesquisa;
     const int codigoAnterior = janela_->currentRow() >= 0 ? janela_->codigoAtual() : 0;
-    if (naOrdemAbertura_) {
-        naOrdemAbertura_ = false;
-        ordemDasCaixas();
-    }
     if (!janela_->declaracao().caixaOrdemImediata)
         ordemDasCaixas();
     const int ordem = janela_->ordem();

@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include <optional>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -112,10 +111,6 @@ struct DeclaracaoConsulta {
     int teclaInativos = Qt::Key_F6;
     bool leFiltro = true;           // appends FiltroPesquisa
     bool ordemInicialDescricao = true; // first listing in the first declared order
-    // The order of the first listing when it is not the ticked box's (an
-    // index of ordens, -1 the code order); a typed search or a box clicked
-    // then puts the boxes' order in force.
-    std::optional<int> ordemAbertura;
     int tamanhoJanela = 60;         // rows per window
     // Every order lists from its highest value down (newest first): a typed
     // value lists from it downwards, an empty one from the top, and the
@@ -345,5 +340,4 @@ private:
     std::unique_ptr<JanelaConsulta> janela_;
     ui::DataTableModel* modelo_ = nullptr;
     QHBoxLayout* botoes_ = nullptr;
-    bool naOrdemAbertura_ = false; // listed in ordemAbertura, not the boxes' order
 };

@@ -50,9 +50,6 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
     d.asteriscoPesquisa = false;
     d.digitacaoTrocaOrdem = false;
     d.ordenaPeloTitulo = true;
-    // Opens on the newest emissions with the number box ticked: a typed
-    // search goes by number.
-    d.ordemAbertura = 1;
     d.empresa = [] { return EmpresaPesquisaNota > 0 ? EmpresaPesquisaNota : EmpresaAtual; };
     // The status filter is a bound value, never SQL text.
     d.condicoes = [] {

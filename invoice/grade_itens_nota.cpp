@@ -332,7 +332,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     pt.reducaoAliquota18 = p.field(10).asDouble();
     pt.reducaoAliquota19 = p.field(11).asDouble();
     const regras_item_nota::AjusteCst a = regras_item_nota::AjustaCstReducao(
-        pt, p.field(13).asString(), cst.tributo, item.value(QStringLiteral("ALIQUOTA_ICMS")).toDouble());
+        pt, p.field(13).asString(), cst.tributo, item.value(QStringLiteral("ALIQUOTA_ICMS")).toDouble(),
+        item.value(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO")).toDouble());
     item.insert(QStringLiteral("TRIBUTO"), a.tributo);
     if (!a.aviso.isEmpty())
         cab.avisos << a.aviso;

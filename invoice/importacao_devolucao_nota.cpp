@@ -173,23 +173,12 @@ ResultadoDevolucaoNota ImportaNotaDevolucao(const db::Database& banco, const imp
                                                QStringLiteral(" não Cadastrada. Verifique...");
             return r;
         }
-        // Every product must exist here: the company's register is never written by the import.
-        for (const QVariantMap& item : d.itens) {
-            const int produto = item.value(QStringLiteral("PRODUTO")).toInt();
-            if (produto <= 0)
-                continue;
-            db::Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
-            existe.setInt(QStringLiteral("E"), p.empresa);
-            existe.setInt(QStringLiteral("P"), produto);
-            existe.open();
-            if (existe.field(0).asInt() == 0) {
-                tr.rollback();
-                r.recusa = QStringLiteral("O Produto ") + QString::number(produto) + QStringLiteral(" - ") +
-                           item.value(QStringLiteral("DESCRICAO")).toString().trimmed() +
-                           QStringLiteral(" não está cadastrado nesta Empresa. Cadastre o Produto antes de importar a "
-                                          "Nota Fiscal. Verifique...");
-                return r;
-            }
+        // Every product must exist here (the dialog checked it too; a
+        // product deleted meanwhile is refused all the same).
+        if (const QString ausente = RecusaProdutoAusenteDevolucao(tr, p.empresa, d.itens); !ausente.isEmpty()) {
+            tr.rollback();
+            r.recusa = ausente;
+            return r;
         }
 
         QVariantMap cab;

@@ -95,7 +95,7 @@ void AcumulaObservacoesPedido(NotaFiscalVenda& n, const db::Query& pedido)
     for (const char* c : {"OBSERVACAO_01", "OBSERVACAO_02", "OBSERVACAO_03"}) {
         const QString t = pedido.field(QString::fromLatin1(c)).asString().trimmed();
         if (!t.isEmpty())
-            n.ObservacaoExtraPedidos += (n.ObservacaoExtraPedidos.isEmpty() ? QString() : QStringLiteral(" ")) + t;
+            n.ObservacaoExtraPedidos += QStringLiteral("  ") + t;
     }
     const QString o = pedido.field(QStringLiteral("OBSERVACAO")).asString().trimmed();
     if (!o.isEmpty())

@@ -1129,6 +1129,8 @@ void NotaFiscalVenda::Excluir()
         MensagemAtencao(QStringLiteral("Nota Fiscal ") + status + QStringLiteral(". Impossível excluir a referida Nota Fiscal."));
         if (query1.isEditing())
             query1.cancel();
+        if (cancelarDetalhes)
+            cancelarDetalhes();
         if (focar)
             focar(CampoNota::Numero);
         return;

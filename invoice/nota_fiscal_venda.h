@@ -85,6 +85,9 @@ public:
     // Moves the focus to a tab (its caption, empty: the current one) and a
     // NOTA column ("IT_NOTA": the item grid) after a refused check.
     std::function<void(const QString& aba, const QString& coluna)> focarColuna;
+    // Drops what is typed and not stored in the detail grids (items,
+    // services, referenced documents).
+    std::function<void()> cancelarDetalhes;
 
     db::Transaction trnota;
     db::Transaction trgeral;

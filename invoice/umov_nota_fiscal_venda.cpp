@@ -183,6 +183,13 @@ Tfrmmov_nota_fiscal_venda::Tfrmmov_nota_fiscal_venda(QWidget* parent)
     // Chosen while the invoice is typed, the history only asks about overdue titles.
     nota_->abrirHistoricoCliente = [](int cliente) { ConsultarHistoricoAutomatico(cliente, kTituloNota); };
     nota_->focarColuna = [this](const QString& aba, const QString& coluna) { focarColuna(aba, coluna); };
+    nota_->cancelarDetalhes = [this] {
+        for (GradeDetalhe* g : {static_cast<GradeDetalhe*>(dbnota_fiscal_produto),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_servico),
+                                static_cast<GradeDetalhe*>(dbnota_fiscal_referenciada)})
+            if (g)
+                g->cancelar();
+    };
     nota_->seguimentoGravacao = [this] { return seguimentoGravacao(); };
     nota_->produtoItemAtual = [this] {
         auto& d = dbnota_fiscal_produto->dados;

@@ -89,3 +89,22 @@ NotaOrigemDevolucao LerNotaOrigemDevolucao(db::Transaction& tr, int empresa, int
         r.itens << LinhaComoMapa(i, colunas);
     return r;
 }
+
+QString RecusaProdutoAusenteDevolucao(db::Transaction& tr, int empresa, const QList<QVariantMap>& itens)
+{
+    for (const QVariantMap& item : itens) {
+        const int produto = item.value(QStringLiteral("PRODUTO")).toInt();
+        if (produto <= 0)
+            continue;
+        db::Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+        existe.setInt(QStringLiteral("E"), empresa);
+        existe.setInt(QStringLiteral("P"), produto);
+        existe.open();
+        if (existe.field(0).asInt() == 0)
+            return QStringLiteral("O Produto ") + QString::number(produto) + QStringLiteral(" - ") +
+                   item.value(QStringLiteral("DESCRICAO")).toString().trimmed() +
+                   QStringLiteral(" não está cadastrado nesta Empresa. Cadastre o Produto antes de importar a "
+                                  "Nota Fiscal. Verifique...");
+    }
+    return {};
+}

@@ -34,3 +34,8 @@ struct NotaOrigemDevolucao {
 // The invoice of that company, series and number with its items (none when
 // it is not found).
 NotaOrigemDevolucao LerNotaOrigemDevolucao(db::Transaction& tr, int empresa, int serie, int numero);
+
+// The refusal when an item's product is not registered in the company that
+// writes the return (empty when every one is): the company's register is
+// never written by the import.
+QString RecusaProdutoAusenteDevolucao(db::Transaction& tr, int empresa, const QList<QVariantMap>& itens);

@@ -507,6 +507,14 @@ void Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::btnImportarClick()
         return;
     }
     if (origem_.achada) {
+        // A missing product is told while the choice is still on the screen.
+        auto trd = transacaoDevolucao();
+        if (const QString ausente = RecusaProdutoAusenteDevolucao(*trd, EmpresaAtual, origem_.itens);
+            !ausente.isEmpty()) {
+            MensagemAtencao(ausente);
+            dbproduto->setFocus();
+            return;
+        }
         importacao::DevolucaoEscolhida d;
         d.empresaOrigem = empresaDigitada();
         d.serie = origem_.serie;

@@ -498,7 +498,7 @@ void excluirBaseComposicaoOrcamento(db::Transaction& tr, int empresa, int numero
 // The header row locked for the item's change, with what the item tax step reads of it.
 struct CabecalhoItemOrcamento {
     TotaisOrcamento totais;
-    QString natureza, tipoSubstituicao, estadoCliente;
+    QString natureza, estadoCliente;
     bool consumidorFinal = false;
     int cliente = 0;
 };
@@ -515,7 +515,6 @@ std::optional<CabecalhoItemOrcamento> travarCabecalhoOrcamento(db::Transaction& 
     CabecalhoItemOrcamento c;
     c.totais = lerTotaisOrcamento(q);
     c.natureza = q.field(QStringLiteral("NATUREZA_OPERACAO")).asString();
-    c.tipoSubstituicao = q.field(QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA")).asString();
     c.consumidorFinal = sim(q.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).value());
     c.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
     c.estadoCliente = q.field(QStringLiteral("ESTADO_CLIENTE")).asString().trimmed().toUpper();
@@ -551,15 +550,23 @@ std::optional<ProdutoImpostoOrcamento> lerProdutoImpostoOrcamento(db::Transactio
     return p;
 }
 
-QString suframaCliente(db::Transaction& tr, int empresa, int cliente)
+// What the item's taxes read of the quote's registered customer; a prospect
+// reads as a customer with both empty.
+struct ClienteImpostoOrcamento {
+    QString tipoSubstituicaoTributaria, suframa;
+};
+ClienteImpostoOrcamento clienteImpostoOrcamento(db::Transaction& tr, int empresa, int cliente)
 {
     if (cliente <= 0)
         return {};
-    db::Query q(tr, QStringLiteral("SELECT SUFRAMA FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    db::Query q(tr, QStringLiteral("SELECT TIPO_SUBSTITUICAO_TRIBUTARIA, SUFRAMA FROM CLIENTE WHERE EMPRESA = :EMPRESA "
+                                   "AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("CADASTRO"), cliente);
     q.open();
-    return q.isEmpty() ? QString() : q.field(0).asString();
+    if (q.isEmpty())
+        return {};
+    return {q.field(0).asString(), q.field(1).asString()};
 }
 
 // A stored item taken out of the header and deleted with its base composition
@@ -806,8 +813,15 @@ ResultadoEscolhaProdutoOrcamento EscolherProdutoItemOrcamento(db::Transaction& t
         item.naturezaOperacao = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
     else if (item.quantidade == 0)
         item.quantidade = 1;
-    if (modo != EscolhaProdutoOrcamento::Consulta && p->tipoTratamentoEspecifico > 0)
-        item.aliquotaIcms = os::roundMoney(AliquotaIcmsOrcamento(tr, c, p->usaAliquotaDiferenciada, p->tipoTratamentoEspecifico));
+    // A specific treatment takes the operation's rate under the item's own
+    // nature, however the product was chosen.
+    if (p->tipoTratamentoEspecifico > 0) {
+        CabecalhoOrcamento comNaturezaDoItem = c;
+        if (!item.naturezaOperacao.trimmed().isEmpty())
+            comNaturezaDoItem.valores.insert(QStringLiteral("NATUREZA_OPERACAO"), item.naturezaOperacao);
+        item.aliquotaIcms = os::roundMoney(AliquotaIcmsOrcamento(tr, comNaturezaDoItem, p->usaAliquotaDiferenciada,
+                                                                 p->tipoTratamentoEspecifico));
+    }
 
     r.padrao = ParametroAtivo(QStringLiteral("USA_PRODUTO_PADRAO_ORCAMENTO")) && p->produtoPadrao == QLatin1String("2");
     if (r.padrao) {
@@ -1036,8 +1050,9 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
     }
     const auto natureza = lerNaturezaOrcamento(tr, item.empresa, cab->natureza);
     CompradorImpostoOrcamento comprador;
-    comprador.tipoSubstituicaoTributaria = cab->tipoSubstituicao;
-    comprador.suframa = suframaCliente(tr, item.empresa, cab->cliente);
+    const ClienteImpostoOrcamento cliente = clienteImpostoOrcamento(tr, item.empresa, cab->cliente);
+    comprador.tipoSubstituicaoTributaria = cliente.tipoSubstituicaoTributaria;
+    comprador.suframa = cliente.suframa;
     comprador.consumidorFinal = cab->consumidorFinal;
     comprador.estado = cab->estadoCliente;
     comprador.estadoEmpresa = ParsisEmpresaAtual().ESTADO();

@@ -1283,7 +1283,8 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
     const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
     if (estado)
         AplicarAliquotaImportado(item, p.item.empresa, cliente, *estado, produto->tributo, pedido.consumidorFinal);
-    item.tributo = AjustarTributoReducao(produto->tributo, item.tributo, item.aliquotaIcms);
+    item.tributo = AjustarTributoReducao(produto->tributo, item.tributo, item.aliquotaIcms,
+                                         item.percentualReducaoSubstituicao);
     if (p.usaObsFaturamentoProduto)
         item.observacao = produto->observacaoFaturamento;
     if (p.usaComplementoProduto)
@@ -1364,7 +1365,8 @@ RegraNaturezaItem AplicarNaturezaItem(db::Transaction& tr, ItemPedidoVenda& item
         if (natureza->geraComissao == QLatin1String("1"))
             item.comissao = 0;
     }
-    item.tributo = AjustarTributoReducao(tributoProduto, item.tributo, item.aliquotaIcms);
+    item.tributo = AjustarTributoReducao(tributoProduto, item.tributo, item.aliquotaIcms,
+                                         item.percentualReducaoSubstituicao);
     return r;
 }
 

@@ -62,7 +62,17 @@ QString DefinirTributoItem(const NaturezaTributoItem& natureza, const ProdutoTri
     const QString t = (consumidorFinal ? natureza.tributoConsumidor : natureza.tributo).trimmed();
     if (t.isEmpty() || t == QLatin1String("000"))
         return produto.tributo;
-    return t;
+    const QString origem = produto.tributo.trimmed().left(1);
+    return origem.isEmpty() ? t : origem + t.mid(1, 2);
+}
+
+bool ImportadoEmVendaInterestadual(const QString& tributo, const QString& estadoCliente,
+                                   const QString& estadoEmpresa, bool consumidorFinal, bool importadoSemSimilar)
+{
+    const QString uf = estadoCliente.trimmed();
+    if (uf.isEmpty() || uf == icms::Exterior || uf == estadoEmpresa || consumidorFinal || importadoSemSimilar)
+        return false;
+    return situacaoEm(tributo.left(1), {"1", "2", "3", "8"});
 }
 
 double ReducaoAliquotaProduto(const ProdutoTributoItem& p, double aliquota)
@@ -77,18 +87,18 @@ double ReducaoAliquotaProduto(const ProdutoTributoItem& p, double aliquota)
     return 0;
 }
 
-QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota)
+QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota,
+                              double reducaoSubstituicao)
 {
-    return AjustaCstReducao(produto, QString(), tributo, aliquota).tributo;
+    return AjustaCstReducao(produto, QString(), tributo, aliquota, reducaoSubstituicao).tributo;
 }
 
 void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
                               const ClienteTributoItem& cliente, const EstadoTributoItem& estado,
                               const ProdutoTributoItem& produto, bool consumidorFinal)
 {
-    if (cliente.estado == empresa.estado || consumidorFinal || produto.importadoSemSimilarNacional)
-        return;
-    if (!situacaoEm(item.tributo.left(1), {"1", "2", "6", "7"}))
+    if (!ImportadoEmVendaInterestadual(item.tributo, cliente.estado, empresa.estado, consumidorFinal,
+                                       produto.importadoSemSimilarNacional))
         return;
     item.aliquotaIcms = estado.aliqIcmsInterProdImportado;
     item.tributo = item.tributo.left(1) + estado.cstIcmsInterProdImportado.mid(1, 2);
@@ -181,7 +191,7 @@ void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& nature
 
 BaseIcmsSituacaoItem CalcularBaseIcmsSituacao(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
                                               const QString& tributo, double aliquota, bool incideIcms,
-                                              const ProdutoTributoItem& produto)
+                                              const ProdutoTributoItem& produto, bool ipiAposReducao)
 {
     BaseIcmsSituacaoItem r;
     const QString s = tributo.mid(1, 2);
@@ -193,7 +203,8 @@ BaseIcmsSituacaoItem CalcularBaseIcmsSituacao(const ValoresTributoItem& v, doubl
     }
     const double reducao = situacaoEm(s, {"20", "51", "70"}) ? ReducaoAliquotaProduto(produto, aliquota) : 0;
     r.percentualReducao = os::roundHalfAway(reducao, 4);
-    const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(v, valorIpi, consumidorFinal, r.percentualReducao);
+    const BaseIcmsTributoItem b =
+        CalcularBaseIcmsTributo(v, valorIpi, consumidorFinal, r.percentualReducao, ipiAposReducao);
     r.base = b.base;
     r.reduzido = b.reduzido;
     return r;
@@ -213,17 +224,20 @@ bool AplicarDesoneracaoIcmsSuframa(IcmsSuframaItem& icms, const NaturezaTributoI
     return true;
 }
 
-void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal)
+void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal,
+                          const OpcoesTributoDocumento& opcoes)
 {
-    const BaseIcmsSituacaoItem b = CalcularBaseIcmsSituacao(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
-                                                            item.tributo, item.aliquotaIcms, true, produto);
+    const BaseIcmsSituacaoItem b =
+        CalcularBaseIcmsSituacao(valoresTributoPedido(item), item.valorIpi, consumidorFinal, item.tributo,
+                                 item.aliquotaIcms, true, produto, opcoes.ipiAposReducao);
     if (b.semAliquota)
         item.aliquotaIcms = 0;
     item.baseIcms = b.base;
     item.baseCalculoReducaoIcms = b.reduzido;
 }
 
-void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
+void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente,
+                      const OpcoesTributoDocumento& opcoes)
 {
     item.valorIcms = os::roundMoney(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
@@ -236,12 +250,14 @@ void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, co
     item.valorIcms = icms.valorIcms;
     item.descontoIcms = icms.descontoIcms;
     item.descontoIcmsTotal = icms.descontoIcmsTotal;
+    if (opcoes.suframaSemValorIcms)
+        item.valorIcms = 0;
 }
 
 QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                  const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                  const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
-                                 bool consumidorFinal)
+                                 bool consumidorFinal, const OpcoesTributoDocumento& opcoes)
 {
     if (!natureza.icms.incideSubstituicaoTributaria || !(item.percentualIcmsSubstituicao > 0))
         return {};
@@ -260,6 +276,8 @@ QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& n
     e.aliquotaEstado = estado ? estado->icmsOrigemEstado : 0;
     e.tipo = tipo;
     e.difaSt = consumidorFinal && natureza.calculaDifaSt;
+    e.ipiNaBaseIcms = consumidorFinal;
+    e.regimeEspecialSobreBaseIcms = opcoes.regimeEspecialSobreBaseIcms;
     // The formulas that need the state's own rate refuse the item without it.
     if ((e.difaSt || (tipo == QLatin1String("Normal") && e.cargaMedia > 0)) && !(e.aliquotaEstado > 0))
         return mensagemAliquotaEstado(cliente.estado);
@@ -304,7 +322,7 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
 QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
-                                   bool consumidorFinal, bool freteNoTotal)
+                                   bool consumidorFinal, bool freteNoTotal, const OpcoesTributoDocumento& opcoes)
 {
     item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
     item.baseIpi = item.valorIpi = item.baseCalculoReducaoIcms = 0;
@@ -315,15 +333,16 @@ QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem&
     // The situation follows the product's reduction for the item's own rate,
     // which reduces the base; the operation's interstate rate then replaces
     // it for the value, as on the invoice.
-    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms);
+    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
     if (natureza.icms.incideIcms && !empresa.simplesNacional)
-        CalcularBaseIcmsItem(item, produto, consumidorFinal);
+        CalcularBaseIcmsItem(item, produto, consumidorFinal, opcoes);
     const double interestadual = icms::aliquotaInterestadual(item.tributo, empresa.estado, cliente.estado,
                                                              natureza.icms, produto.importadoSemSimilarNacional);
     if (interestadual > 0)
         item.aliquotaIcms = interestadual;
-    CalcularIcmsItem(item, natureza, cliente);
-    const QString st = CalcularSubstituicaoItem(item, natureza, produto, empresa, cliente, estado, consumidorFinal);
+    CalcularIcmsItem(item, natureza, cliente, opcoes);
+    const QString st =
+        CalcularSubstituicaoItem(item, natureza, produto, empresa, cliente, estado, consumidorFinal, opcoes);
     if (!st.isEmpty())
         return st;
     CalcularDesoneracaoPisCofins(item, natureza, produto, empresa, cliente);
@@ -342,15 +361,16 @@ IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, 
 }
 
 BaseIcmsTributoItem CalcularBaseIcmsTributo(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
-                                            double percentualReducao)
+                                            double percentualReducao, bool ipiAposReducao)
 {
     double bruta = v.total + v.impostoImportacao + v.acessorios();
-    if (consumidorFinal)
-        bruta += valorIpi;
+    const double ipi = consumidorFinal ? valorIpi : 0;
+    if (!ipiAposReducao)
+        bruta += ipi;
     bruta = os::roundMoney(bruta);
     BaseIcmsTributoItem r;
     r.reduzido = os::roundMoney(percentualReducao * bruta / 100);
-    r.base = os::roundMoney(bruta - r.reduzido);
+    r.base = os::roundMoney(bruta - r.reduzido + (ipiAposReducao ? ipi : 0));
     return r;
 }
 
@@ -397,6 +417,14 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
         }
         r.base = os::roundMoney(comBase ? p + m * p / 100 : operacao + m * operacao / 100);
         r.valor = os::roundMoney(naoNegativo(r.base / 100 * e.aliquotaSt - proprio));
+    } else if (e.tipo == QLatin1String("Regime Especial") && e.regimeEspecialSobreBaseIcms) {
+        // The IPI once (a final consumer's ICMS base already holds it); the
+        // goods value stays in a base without ICMS.
+        const double ipiFora = e.ipiNaBaseIcms ? 0 : ipi;
+        r.baseObservacao = os::roundMoney(comBase ? e.baseIcms + ipiFora + m * e.baseIcms / 100
+                                                  : ipi + total + m * total / 100);
+        r.valorObservacao =
+            os::roundMoney(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
     } else if (e.tipo == QLatin1String("Regime Especial")) {
         r.baseObservacao = os::roundMoney(comBase ? m * total / 100 + e.baseIcms
                                              : ipi + total + e.v.frete + e.v.seguro + e.v.despesa + m * total / 100);
@@ -409,25 +437,21 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
 CstItem CstEscolhaProduto(const EscolhaCst& e)
 {
     CstItem r;
-    const QString origem = e.tributoProduto.left(1);
-    const QString natureza = e.tributoNatureza.trimmed();
-    r.tributo = natureza.isEmpty() || natureza == QLatin1String("000") ? e.tributoProduto
-                                                                       : origem + natureza.mid(1, 2);
-    // Interstate sales of imported goods (Res. SF 13/2012): origins 1, 2, 3
-    // and 8; goods of origins 6 and 7 are left out by the resolution.
-    const QString o = r.tributo.left(1);
-    const bool interestadual = !e.estadoCliente.trimmed().isEmpty() && e.estadoCliente != icms::Exterior &&
-                               e.estadoCliente != e.estadoEmpresa;
-    if (interestadual && !e.consumidorFinal && !e.importadoSemSimilar &&
-        (o == QLatin1String("1") || o == QLatin1String("2") || o == QLatin1String("3") || o == QLatin1String("8"))) {
+    NaturezaTributoItem natureza;
+    natureza.tributo = natureza.tributoConsumidor = e.tributoNatureza;
+    ProdutoTributoItem produto;
+    produto.tributo = e.tributoProduto;
+    r.tributo = DefinirTributoItem(natureza, produto, false);
+    if (ImportadoEmVendaInterestadual(r.tributo, e.estadoCliente, e.estadoEmpresa, e.consumidorFinal,
+                                      e.importadoSemSimilar)) {
         r.aliquotaIcms = e.aliquotaImportado;
-        r.tributo = o + e.cstImportado.mid(1, 2);
+        r.tributo = r.tributo.left(1) + e.cstImportado.mid(1, 2);
     }
     return r;
 }
 
 AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
-                           double aliquota)
+                           double aliquota, double reducaoSubstituicao)
 {
     const QString o = tributo.left(1);
     const QString s = tributo.mid(1, 2);
@@ -436,7 +460,8 @@ AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& des
     bool temColuna = false;
     for (double a : {4.0, 7.0, 12.0, 17.0, 18.0, 19.0})
         temColuna = temColuna || icms::mesmaAliquota(a, aliquota);
-    const bool reduz = ReducaoAliquotaProduto(produto, aliquota) > 0;
+    const bool st = s == QLatin1String("10") || s == QLatin1String("70");
+    const bool reduz = st ? reducaoSubstituicao > 0 : ReducaoAliquotaProduto(produto, aliquota) > 0;
     const bool comReducao = s == QLatin1String("20") || s == QLatin1String("70");
     const bool semReducao = !comReducao;
     if (reduz && semReducao)
@@ -444,7 +469,7 @@ AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& des
     if (!reduz && comReducao) {
         const QString novo = o + (s == QLatin1String("20") ? QStringLiteral("00") : QStringLiteral("10"));
         QString aviso;
-        if (!temColuna)
+        if (!temColuna && !st)
             aviso = QStringLiteral("O Produto ") + descricaoProduto +
                     QStringLiteral(" não possui Redução da Base de Cálculo para a Alíquota de ") +
                     os::formatNumber(aliquota, 2) + QStringLiteral("%.\rA Situação Tributária passou de ") + tributo +
@@ -488,7 +513,8 @@ void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<Nature
                                      comprador.suframa};
     // Without a state row no formula that needs one runs: the quote keeps no
     // average burden and no DIFAL.
-    CalcularImpostosPedidoItem(item, n, produto, empresa, cliente, std::nullopt, comprador.consumidorFinal, true);
+    CalcularImpostosPedidoItem(item, n, produto, empresa, cliente, std::nullopt, comprador.consumidorFinal, true,
+                               TributoOrcamento);
 }
 
 // ---- The garment order's taxes ----
@@ -556,7 +582,7 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
         CalcularDesoneracaoIpi(item, n, cliente);
     }
     item.valorFreteRateado = item.valorSeguroRateado = item.valorDespesaRateado = 0;
-    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms);
+    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, 0);
     if (n.icms.incideIcms)
         CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
     CalcularIcmsItem(item, n, cliente);

@@ -114,7 +114,7 @@ struct BaseIcmsTributoItem {
     double base = 0, reduzido = 0; // reduzido: BASE_CALCULO_REDUCAO_ICMS
 };
 BaseIcmsTributoItem CalcularBaseIcmsTributo(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
-                                            double percentualReducao);
+                                            double percentualReducao, bool ipiAposReducao = false);
 
 // Tax substitution: the customer's kind ("Normal", "Regime Especial"), or
 // the DIFAL of a final consumer (difaSt) at the state's rate less the
@@ -128,6 +128,8 @@ struct EntradaSubstituicaoTributo {
     QString tipo;
     bool difaSt = false;
     double aliquotaInterestadual = 0; // the operation's, for the DIFAL
+    bool ipiNaBaseIcms = false;       // a final consumer's ICMS base holds the IPI
+    bool regimeEspecialSobreBaseIcms = false; // OpcoesTributoDocumento
 };
 struct SubstituicaoTributoItem {
     double base = 0, valor = 0;                 // ST
@@ -140,21 +142,31 @@ double AliquotaInterestadualDifaSt(const QString& tributo, const QString& estado
                                    const icms::Natureza& natureza, bool importadoSemSimilarNacional);
 
 // The tax situation of the nature (the final-consumer one for a sale to a
-// final consumer), the product's when that is blank or "000".
+// final consumer), the product's when that is blank or "000". The origin digit
+// is always the product's: the nature states the situation, not where the
+// goods come from.
 QString DefinirTributoItem(const NaturezaTributoItem& natureza, const ProdutoTributoItem& produto,
                            bool consumidorFinal);
+
+// Whether an item's goods take the interstate rate for imported goods
+// (Res. SF 13/2012): origins 1, 2, 3 and 8 (origins 6 and 7 are left out by
+// the resolution) sold to another state of the country, not to a final
+// consumer, and not imported without a national similar.
+bool ImportadoEmVendaInterestadual(const QString& tributo, const QString& estadoCliente,
+                                   const QString& estadoEmpresa, bool consumidorFinal, bool importadoSemSimilar);
 
 // The product's ICMS base reduction for a rate: 4, 7, 12, 17, 18 and 19 have
 // one (compared after rounding); any other rate has none (0).
 double ReducaoAliquotaProduto(const ProdutoTributoItem& produto, double aliquota);
 
-// Situation 00/20 and 10/70 switched by whether the product has a base
-// reduction for the rate (AjustaCstReducao, without its warning).
-QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota);
+// Situation 00/20 switched by whether the product has a base reduction for
+// the rate, 10/70 by whether the item's ST has a reduction (AjustaCstReducao,
+// without its warning).
+QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota,
+                              double reducaoSubstituicao);
 
-// Imported goods sold to another state (not to a final consumer, not
-// imported without a national similar): the interstate rate for imported
-// goods and its situation.
+// Imported goods sold to another state (ImportadoEmVendaInterestadual): the
+// interstate rate for imported goods and its situation.
 void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
                               const ClienteTributoItem& cliente, const EstadoTributoItem& estado,
                               const ProdutoTributoItem& produto, bool consumidorFinal);
@@ -169,6 +181,19 @@ void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem&
 // the nature computes no ST; empty otherwise.
 QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha);
+
+// What a document's own rules change in the shared steps.
+struct OpcoesTributoDocumento {
+    // "Regime Especial": the margin over the ICMS base, the IPI added once;
+    // freight, insurance and expenses play no part.
+    bool regimeEspecialSobreBaseIcms = false;
+    // A final consumer's IPI joins the ICMS base after the reduction.
+    bool ipiAposReducao = false;
+    // The SUFRAMA relief takes the ICMS value: it is stated as the relief only.
+    bool suframaSemValorIcms = false;
+};
+inline constexpr OpcoesTributoDocumento TributoPedido{true, true, false};
+inline constexpr OpcoesTributoDocumento TributoOrcamento{true, true, true};
 
 // IPI base and value of the item (CalcularIpiTributo over its own shares).
 void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal);
@@ -192,7 +217,7 @@ struct BaseIcmsSituacaoItem {
 };
 BaseIcmsSituacaoItem CalcularBaseIcmsSituacao(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
                                               const QString& tributo, double aliquota, bool incideIcms,
-                                              const ProdutoTributoItem& produto);
+                                              const ProdutoTributoItem& produto, bool ipiAposReducao = false);
 
 // The ICMS SUFRAMA relief, when the nature grants it and the customer has a
 // relief reason: the relief is the ICMS value (deducted from the total when
@@ -208,9 +233,11 @@ bool AplicarDesoneracaoIcmsSuframa(IcmsSuframaItem& icms, const NaturezaTributoI
 
 // The item's ICMS base by its situation (CalcularBaseIcmsSituacao); the rate
 // is dropped where the situation takes none.
-void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal);
+void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal,
+                          const OpcoesTributoDocumento& opcoes = {});
 // ICMS value on the base and the ICMS SUFRAMA relief.
-void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente);
+void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente,
+                      const OpcoesTributoDocumento& opcoes = {});
 
 // ST base and value, the DIFAL, or the remark values of "Regime Especial".
 // A formula that needs the state's own rate when the state has none refuses
@@ -218,7 +245,7 @@ void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, co
 QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                  const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                  const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
-                                 bool consumidorFinal);
+                                 bool consumidorFinal, const OpcoesTributoDocumento& opcoes = {});
 
 void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& natureza,
                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
@@ -234,10 +261,12 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
 QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
-                                   bool consumidorFinal, bool freteNoTotal);
+                                   bool consumidorFinal, bool freteNoTotal,
+                                   const OpcoesTributoDocumento& opcoes = TributoPedido);
 
-// The ICMS situation on product choice. The origin digit is the product's;
-// the two situation digits are the nature's when it has one (not "000").
+// The ICMS situation on product choice and again at the invoice's save
+// (DefinirTributoItem, then the imported-goods rate of
+// ImportadoEmVendaInterestadual).
 struct EscolhaCst {
     QString tributoNatureza;         // TRIBUTO, or TRIBUTO_CONSUMIDOR of a final-consumer sale
     QString tributoProduto;
@@ -253,24 +282,24 @@ struct CstItem {
 };
 CstItem CstEscolhaProduto(const EscolhaCst& e);
 
-// 00/20 and 10/70 switched by the product's own base reduction for the rate.
-// A 20 or 70 whose rate has no reduction column falls back to 00/10 with the
-// warning (empty otherwise).
+// 00/20 switched by the product's own base reduction for the rate, 10/70 by
+// the item's ST reduction. A 20 whose rate has no reduction column falls back
+// to 00 with the warning (empty otherwise).
 struct AjusteCst {
     QString tributo;
     QString aviso;
 };
 AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
-                           double aliquota);
+                           double aliquota, double reducaoSubstituicao);
 
 // The IPI rate of the item: the classification's, else the product's, else 0;
 // unchanged when the nature has no IPI.
 double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
 
 // ---- The quote item's taxes ----
-// The quote runs the order's steps above (CalcularImpostosPedidoItem), so a
-// quote shows the taxes of the invoice that bills it. Its record keeps no
-// freight, insurance or expenses: its items carry no shares of them.
+// The quote runs the order's steps above (CalcularImpostosPedidoItem) with its
+// own options (TributoOrcamento). Its record keeps no freight, insurance or
+// expenses: its items carry no shares of them.
 
 // NATUREZA_OPERACAO flags the quote reads.
 struct NaturezaImpostoOrcamento {
@@ -280,7 +309,7 @@ struct NaturezaImpostoOrcamento {
     QString tributoSuframa;
 };
 struct CompradorImpostoOrcamento {
-    QString tipoSubstituicaoTributaria; // the quote's: "Normal", "Regime Especial", "Nenhuma" or empty
+    QString tipoSubstituicaoTributaria; // the registered customer's; empty for a prospect
     QString suframa;                    // the registered customer's; empty for a prospect
     bool consumidorFinal = false;
     QString estado, estadoEmpresa;      // the quote's ESTADO_CLIENTE and the company's state

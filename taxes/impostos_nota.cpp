@@ -182,15 +182,15 @@ void CalcularBaseIcmsNota(ItemNotaTributo& item, const Dados& d)
     item.baseIcms = item.valorIcms = item.percentualReducaoIcms = item.baseCalculoReducaoIcms = 0;
     const bool cf = d.cabecalho.consumidorFinal;
     QString tributo = DefinirTributoItem(d.natureza.t, d.produto.t, cf);
-    const QString origem = tributo.left(1);
-    if (d.cabecalho.estadoCliente != d.empresa.estado && !cf && !d.produto.t.importadoSemSimilarNacional &&
-        (origem == QLatin1String("1") || origem == QLatin1String("2") || origem == QLatin1String("6") ||
-         origem == QLatin1String("7"))) {
+    // The rule of the product's choice, so a save never undoes it.
+    if (ImportadoEmVendaInterestadual(tributo, d.cabecalho.estadoCliente, d.empresa.estado, cf,
+                                      d.produto.t.importadoSemSimilarNacional)) {
         item.aliquotaIcms = os::roundMoney(d.estado.aliqIcmsInterProdImportado);
-        tributo = origem + d.estado.cstIcmsInterProdImportado.mid(1, 2);
+        tributo = tributo.left(1) + d.estado.cstIcmsInterProdImportado.mid(1, 2);
     }
     const double aliquota = item.aliquotaIcms;
-    tributo = AjustaCstReducao(d.produto.t, d.produto.descricao, tributo, aliquota).tributo;
+    tributo = AjustaCstReducao(d.produto.t, d.produto.descricao, tributo, aliquota, item.percentualReducaoSubstituicao)
+                  .tributo;
     item.tributo = tributo;
 
     const BaseIcmsSituacaoItem b = CalcularBaseIcmsSituacao(valoresTributoNota(item), item.valorIpi, cf, tributo,

@@ -219,6 +219,42 @@ TEST_P(DevolucaoNota, SourceCompanyOnlyWhereTheUserMayOpenInvoices)
     EXPECT_EQ(EmpresaAtual, atual);
 }
 
+TEST_P(DevolucaoNota, MissingProductIsToldWhileTheDialogStaysOpen)
+{
+    ScriptedDialogs dialogos;
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'MATRIZ')", {{"E", origem}});
+    const int atual = EmpresaAtual;
+    EmpresaAtual = origem;
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
+    EmpresaAtual = atual;
+    Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao tela;
+    tela.show();
+    tela.edtempresa->setText(QString::number(origem));
+    tela.EmpresaExit();
+    tela.edtserie->setText(QStringLiteral("1"));
+    tela.edtnumero->setText(QStringLiteral("42"));
+    tela.NotaExit();
+    ASSERT_EQ(tela.origem().itens.size(), 2);
+    tela.edtcliente->setText(QStringLiteral("5"));
+    tela.edtnome_cliente->setText(QStringLiteral("DEVOLVE"));
+    tela.edtnatureza->setText(QStringLiteral("5202"));
+    tela.edtdescricao_natureza->setText(QStringLiteral("DEVOLUCAO"));
+    executar("DELETE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    importacao::IniciarSelecao();
+    dialogos.answerOk();
+    tela.btnImportarClick();
+    EXPECT_TRUE(dialogos.lastText().startsWith("O Produto 20 - PRODUTO 2 não está cadastrado"))
+        << dialogos.lastText().toStdString();
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_FALSE(importacao::DevolucaoEntregue());
+    // Registered, the same choice is handed back.
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 20, 'P')", {{"E", EmpresaAtual}});
+    tela.btnImportarClick();
+    EXPECT_FALSE(tela.isVisible());
+    ASSERT_TRUE(importacao::DevolucaoEntregue());
+    EXPECT_EQ(importacao::DevolucaoEntregue()->itens.size(), 2);
+}
+
 KELMARIS_ON_BOTH_ENGINES(DevolucaoNota);
 
 } // namespace

@@ -200,18 +200,23 @@ TEST_P(ImportacaoPedidoNota, OrderOfAnotherCustomerStartsTheNextInvoice)
 TEST_P(ImportacaoPedidoNota, ThreeOrdersAddUpAndEachItemKeepsItsOwnOrder)
 {
     ScriptedDialogs dialogos;
+    p.importaObservacao = true;
     inserir("CLIENTE", {{"CADASTRO", 3}, {"NOME", "MINEIRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
-    pedido(12, 3, {{"VENDA_A_CONSUMIDOR_FINAL", "2"}});
+    pedido(12, 3, {{"VENDA_A_CONSUMIDOR_FINAL", "2"}, {"OBSERVACAO_01", " A "}, {"OBSERVACAO_03", "B"},
+                   {"OBSERVACAO", "X"}});
     item(12, 1, 1, 0, 10);
-    pedido(15, 3);
+    pedido(15, 3, {{"OBSERVACAO_02", "C"}});
     item(15, 1, 1, 0, 10);
-    pedido(20, 3);
+    pedido(20, 3, {{"OBSERVACAO", "Y"}});
     item(20, 1, 1, 0, 10);
     auto n = nota();
     ASSERT_TRUE(importar(*n, {12, 15, 20}, 3));
     EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("VALOR_SEGURO", 1) + "/" + nota("VALOR_DESPESA", 1), "30/3/6");
     EXPECT_EQ(nota("OBSERVACAO_EXTRA_01", 1), "PEDIDO 12  OC OC12,  PEDIDO 15  OC OC15,  PEDIDO 20  OC OC20");
     EXPECT_EQ(itens("NUMERO_PEDIDO_VENDA, NUMERO_PEDIDO", 1), "12;OC12|15;OC15|20;OC20");
+    // The orders' remark lines two blanks apart, their remarks one.
+    EXPECT_EQ(nota("OBSERVACAO_EXTRA_04", 1), "A  B  C");
+    EXPECT_EQ(nota("OBSERVACAO_PEDIDO", 1), "X Y");
 }
 
 TEST_P(ImportacaoPedidoNota, DollarRateMultipliesEveryValue)

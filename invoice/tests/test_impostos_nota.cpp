@@ -128,8 +128,9 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
          },
          {{"BASE_ICMS", 0}, {"VALOR_DESONERACAO", 0}, {"MOTIVO_DESONERACAO", ""}}},
         {"Cst70MantemIcmsProprio",
-         [](Dados& d, QVariantMap&) {
+         [](Dados& d, QVariantMap& i) {
              d.produto.t.tributo = "070";
+             i["PERCENTUAL_REDUCAO_SUBSTITUICAO"] = 30;
              d.produto.t.reducaoAliquota18 = 10;
              d.produto.motivoDesoneracaoIcms = "9";
              d.aliquotaCheia = 18;
@@ -243,6 +244,55 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
              d.estado.cstIcmsInterProdImportado = "000";
          },
          {{"TRIBUTO", "100"}, {"ALIQUOTA_ICMS", 4}, {"VALOR_ICMS", 40}}},
+        // The save keeps the situation the product's choice gave: the goods'
+        // origin under a nature's own situation, and the imported-goods rate
+        // for origins 1, 2, 3 and 8 sold to another state of the country.
+        {"ImportadoSobNaturezaComSituacaoPropria",
+         [](Dados& d, QVariantMap&) {
+             d.cabecalho.estadoCliente = d.cliente.estado = "MG";
+             d.natureza.t.tributo = "010";
+             d.produto.t.tributo = "100";
+             d.estado.aliqIcmsInterProdImportado = 4;
+             d.estado.cstIcmsInterProdImportado = "000";
+         },
+         {{"TRIBUTO", "100"}, {"ALIQUOTA_ICMS", 4}, {"VALOR_ICMS", 40}}},
+        {"Origem8ComConteudoImportado",
+         [](Dados& d, QVariantMap&) {
+             d.cabecalho.estadoCliente = d.cliente.estado = "MG";
+             d.produto.t.tributo = "800";
+             d.estado.aliqIcmsInterProdImportado = 4;
+             d.estado.cstIcmsInterProdImportado = "000";
+         },
+         {{"TRIBUTO", "800"}, {"ALIQUOTA_ICMS", 4}, {"VALOR_ICMS", 40}}},
+        {"Origem6ForaDaAliquotaDeImportados",
+         [](Dados& d, QVariantMap&) {
+             d.cabecalho.estadoCliente = d.cliente.estado = "MG";
+             d.produto.t.tributo = "600";
+             d.estado.aliqIcmsInterProdImportado = 4;
+             d.estado.cstIcmsInterProdImportado = "090";
+         },
+         {{"TRIBUTO", "600"}, {"ALIQUOTA_ICMS", 18}, {"VALOR_ICMS", 180}}},
+        {"ExportacaoDeImportadoSemAliquotaDeImportados",
+         [](Dados& d, QVariantMap&) {
+             d.cabecalho.estadoCliente = d.cliente.estado = "EX";
+             d.produto.t.tributo = "100";
+             d.estado.aliqIcmsInterProdImportado = 4;
+             d.estado.cstIcmsInterProdImportado = "090";
+         },
+         {{"TRIBUTO", "100"}, {"ALIQUOTA_ICMS", 18}}},
+        // 10/70 follow the ST reduction, not the product's base reduction.
+        {"Cst10ComReducaoDaSubstituicao",
+         [](Dados& d, QVariantMap& i) {
+             d.produto.t.tributo = "010";
+             i["PERCENTUAL_REDUCAO_SUBSTITUICAO"] = 50;
+         },
+         {{"TRIBUTO", "070"}, {"BASE_ICMS", 1000}, {"VALOR_ICMS", 180}}},
+        {"Cst10ComReducaoSoDoProduto",
+         [](Dados& d, QVariantMap&) {
+             d.produto.t.tributo = "010";
+             d.produto.t.reducaoAliquota18 = 10;
+         },
+         {{"TRIBUTO", "010"}, {"BASE_ICMS", 1000}, {"VALOR_ICMS", 180}}},
         // ---- Tax substitution ----
         {"StPorMva", comSubstituicao,
          {{"VALOR_ICMS", 120}, {"BASE_SUBSTITUICAO_TRIBUTARIA", 1400}, {"VALOR_SUBSTITUICAO_TRIBUTARIA", 132}}},

@@ -151,24 +151,26 @@ TEST(RegrasItemNota, CstFollowsTheProductsReductionForTheRate)
 {
     ProdutoTributoItem p;
     p.reducaoAliquota12 = 33.33;
+    // 00/20 by the product's reduction for the rate; 10/70 by the ST's.
     struct Caso {
         QString tributo;
-        double aliquota;
+        double aliquota, reducaoSt;
         QString esperado;
         bool aviso;
     };
     const std::vector<Caso> casos = {
-        {"100", 12, "120", false}, {"020", 12.0004, "020", false}, {"010", 12, "070", false},
-        {"020", 18, "000", false}, {"070", 18, "010", false},      {"020", 20.5, "000", true},
-        {"070", 22, "010", true},  {"000", 25, "000", false},      {"060", 12, "060", false},
+        {"100", 12, 0, "120", false},  {"020", 12.0004, 0, "020", false}, {"010", 12, 0, "010", false},
+        {"010", 25, 50, "070", false}, {"020", 18, 0, "000", false},      {"070", 18, 0, "010", false},
+        {"070", 12, 50, "070", false}, {"020", 20.5, 0, "000", true},     {"070", 22, 0, "010", false},
+        {"000", 25, 0, "000", false},  {"060", 12, 50, "060", false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tributo.toStdString() + " " + std::to_string(c.aliquota));
-        const AjusteCst r = AjustaCstReducao(p, "MESA", c.tributo, c.aliquota);
+        SCOPED_TRACE(c.tributo.toStdString() + " " + std::to_string(c.aliquota) + " " + std::to_string(c.reducaoSt));
+        const AjusteCst r = AjustaCstReducao(p, "MESA", c.tributo, c.aliquota, c.reducaoSt);
         EXPECT_EQ(r.tributo, c.esperado);
         EXPECT_EQ(!r.aviso.isEmpty(), c.aviso);
     }
-    EXPECT_EQ(AjustaCstReducao(p, "MESA", "020", 20.5).aviso,
+    EXPECT_EQ(AjustaCstReducao(p, "MESA", "020", 20.5, 0).aviso,
               "O Produto MESA não possui Redução da Base de Cálculo para a Alíquota de 20,50%.\rA Situação "
               "Tributária passou de 020 para 000. Verifique...");
 }

@@ -586,6 +586,25 @@ TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
     EXPECT_EQ(g->dados.recordCount(), 2);
 }
 
+TEST_P(TelaNotaFiscal, RefusedDeleteDropsWhatTheGridsHoldUnstored)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 1, 4, 'Faturada', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_produto;
+    g->novaLinha();
+    ASSERT_EQ(g->dados.state(), db::DatasetState::Insert);
+    dialogos.answerOk();
+    t.btnExcluir->click();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Nota Fiscal Faturada. Impossível excluir a referida Nota Fiscal."));
+    EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
+}
+
 TEST_P(TelaNotaFiscal, ALinkTurnsBlueUnderTheMouseAndBothBlackOverTheScreen)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -1,11 +1,19 @@
 // The XML export of a period: folder names, the status folders the files go
 // to, the ZIP archive read back, missing and unusable names, a second run
-// over the same period, and a folder that cannot be made.
+// over the same period, a folder that cannot be made, and the screen's
+// defaults and checks.
 #include "invoice_flow/exportacao_xml.h"
+#include "invoice_flow/umov_exportacao_nfe.h"
 #include "services/programas_companheiros.h"
+#include "services/relogio.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -214,6 +222,56 @@ TEST_P(ExportacaoXmlBanco, EmptyPeriodAndUnwritableFolder)
     EXPECT_EQ(r.pastaComErro, PastaEmpresaExportacaoXml(arquivo, EmpresaAtual));
     EXPECT_TRUE(MensagemPastaExportacaoXml(r.pastaComErro).startsWith(
         QStringLiteral("O Sistema não Conseguiu Criar a Pasta \" ") + r.pastaComErro + QStringLiteral(" \"")));
+}
+
+// The screen opens on the current month and every type; the NF-e status
+// choice counts only for NF-e; a bad period stops "Gerar" before any folder
+// is asked for, with the cursor on the date to mend.
+TEST_P(ExportacaoXmlBanco, ScreenDefaultsStatusChoiceAndDateChecks)
+{
+    testsupport::ScriptedDialogs dialogos;
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 2, 10), QTime(9, 0)); });
+    Tfrmmov_exportacao_nfe t;
+    t.show();
+    EXPECT_EQ(t.edtdata_inicial->text(), QStringLiteral("01/02/2024"));
+    EXPECT_EQ(t.edtdata_final->text(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(t.tipos->checkedId(), 0);
+    EXPECT_EQ(t.status->checkedId(), 0);
+    EXPECT_FALSE(t.rgstatus_nfe->isEnabled());
+    t.tipos->button(1)->click();
+    EXPECT_TRUE(t.rgstatus_nfe->isEnabled());
+    t.status->button(3)->setChecked(true);
+    t.tipos->button(2)->click();
+    EXPECT_FALSE(t.rgstatus_nfe->isEnabled());
+    EXPECT_EQ(t.status->checkedId(), 0) << "back to Todas";
+    t.tipos->button(1)->click();
+    t.status->button(3)->setChecked(true);
+    t.btnlimparClick();
+    EXPECT_EQ(t.tipos->checkedId(), 0);
+    EXPECT_EQ(t.status->checkedId(), 0);
+    EXPECT_FALSE(t.rgstatus_nfe->isEnabled());
+
+    struct Caso {
+        const char *inicial, *final_, *mensagem;
+        bool focoInicial;
+    };
+    const Caso casos[] = {
+        {"", "29/02/2024", "Data Inicial não Informado ou Inválido. Verifique...", true},
+        {"31/02/2024", "29/02/2024", "Data Inicial não Informado ou Inválido. Verifique...", true},
+        {"01/02/2024", "  /  /    ", "Data Final não Informado ou Inválido. Verifique...", false},
+        {"10/02/2024", "09/02/2024", "A Data Inicial não pode ser Maior que a Data Final. Verifique...", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.inicial) + " " + c.final_);
+        t.edtdata_inicial->setText(QString::fromLatin1(c.inicial));
+        t.edtdata_final->setText(QString::fromLatin1(c.final_));
+        t.btnsair->setFocus();
+        dialogos.answerOk();
+        t.btngerarClick();
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(t.focusWidget(), c.focoInicial ? t.edtdata_inicial : t.edtdata_final);
+    }
+    DefinirRelogioEstacao(nullptr);
 }
 
 KELMARIS_ON_BOTH_ENGINES(ExportacaoXmlBanco);

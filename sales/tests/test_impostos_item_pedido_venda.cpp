@@ -24,7 +24,7 @@ TEST(ImpostosItemPedido, IcmsBaseFollowsTheRateReductionAndFinalConsumerIpi)
     };
     const Caso casos[] = {
         {12, 33.33, 0, 1000, 0, false, 666.70},
-        {12, 33.33, 0, 1000, 50, true, 700.03},   // a final consumer's IPI is reduced with the rest
+        {12, 33.33, 0, 1000, 50, true, 716.70},   // a final consumer's IPI joins after the reduction
         {4, 33.33, 0, 1000, 0, false, 1000.00},   // no reduction for 4 on this product
         {18, 0, 10, 500, 0, false, 450.00},       // 18 reduces like the others
         {12.5, 33.33, 10, 200, 0, false, 200.00}, // a rate without a column keeps the full base
@@ -38,27 +38,29 @@ TEST(ImpostosItemPedido, IcmsBaseFollowsTheRateReductionAndFinalConsumerIpi)
         i.aliquotaIcms = c.aliquota;
         i.total = c.total;
         i.valorIpi = c.ipi;
-        CalcularBaseIcmsItem(i, p, c.consumidorFinal);
+        CalcularBaseIcmsItem(i, p, c.consumidorFinal, TributoPedido);
         EXPECT_DOUBLE_EQ(i.baseIcms, c.base);
     }
 }
 
 TEST(ImpostosItemPedido, SituationSwitchesWithTheReduction)
 {
-    // The product's base reduction decides 10/70 too, not the ST reduction.
+    // The product's base reduction for the rate decides 00/20; the ST
+    // reduction decides 10/70.
     struct Caso {
         const char* tributo;
-        double aliquota;
+        double aliquota, reducaoSt;
         const char* esperado;
     };
     const Caso casos[] = {
-        {"000", 12, "020"}, {"020", 7, "000"},  {"120", 12, "120"}, {"000", 12.5, "000"},
-        {"010", 12, "070"}, {"070", 12, "070"}, {"070", 7, "010"},  {"060", 12, "060"},
-        {"500", 12.0004, "520"},
+        {"000", 12, 0, "020"},  {"020", 7, 0, "000"},  {"120", 12, 0, "120"},  {"000", 12.5, 0, "000"},
+        {"010", 12, 0, "010"},  {"010", 7, 50, "070"}, {"070", 12, 0, "010"},  {"070", 7, 50, "070"},
+        {"060", 12, 50, "060"}, {"500", 12.0004, 0, "520"},
     };
     const ProdutoTributoItem p = produtoReducao12(10);
     for (const Caso& c : casos)
-        EXPECT_EQ(AjustarTributoReducao(p, c.tributo, c.aliquota), c.esperado) << c.tributo << c.aliquota;
+        EXPECT_EQ(AjustarTributoReducao(p, c.tributo, c.aliquota, c.reducaoSt), c.esperado)
+            << c.tributo << " " << c.aliquota << " " << c.reducaoSt;
 }
 
 TEST(ImpostosItemPedido, SituationFromNatureOrProductAndImportedGoods)
@@ -69,9 +71,10 @@ TEST(ImpostosItemPedido, SituationFromNatureOrProductAndImportedGoods)
     n.tributo = "000";
     n.tributoConsumidor = "060";
     EXPECT_EQ(DefinirTributoItem(n, p, false), "100");
-    EXPECT_EQ(DefinirTributoItem(n, p, true), "060");
+    EXPECT_EQ(DefinirTributoItem(n, p, true), "160");
+    // The nature states the situation; the origin stays the product's.
     n.tributo = "010";
-    EXPECT_EQ(DefinirTributoItem(n, p, false), "010");
+    EXPECT_EQ(DefinirTributoItem(n, p, false), "110");
 
     const EmpresaTributoItem empresa{"SC"};
     const EstadoTributoItem estado{17, 12, 4, "090"};
@@ -83,9 +86,11 @@ TEST(ImpostosItemPedido, SituationFromNatureOrProductAndImportedGoods)
         const char* resultado;
     };
     const Caso casos[] = {
-        {"100", "PR", false, false, 4, "190"}, {"600", "PR", false, false, 4, "690"},
-        {"300", "PR", false, false, 12, "300"}, {"100", "SC", false, false, 12, "100"},
-        {"100", "PR", true, false, 12, "100"},  {"100", "PR", false, true, 12, "100"},
+        {"100", "PR", false, false, 4, "190"}, {"300", "PR", false, false, 4, "390"},
+        {"800", "PR", false, false, 4, "890"}, {"600", "PR", false, false, 12, "600"},
+        {"700", "PR", false, false, 12, "700"}, {"100", "EX", false, false, 12, "100"},
+        {"100", "SC", false, false, 12, "100"}, {"100", "PR", true, false, 12, "100"},
+        {"100", "PR", false, true, 12, "100"},
     };
     for (const Caso& c : casos) {
         ItemPedidoVenda i;
@@ -169,7 +174,8 @@ TEST(ImpostosItemPedido, SubstitutionDifalAndSpecialRegime)
         {"difal 000", "Normal", true, true, "000", 100, 12, 100, 10, 40, 0, 0, 12, 110.00, 12.10, 0, 0},
         // own ICMS above what the ST gives: nothing withheld
         {"negativa", "Normal", false, false, "010", 100, 30, 100, 0, 10, 0, 0, 12, 110.00, 0, 0, 0},
-        {"regime especial", "Regime Especial", false, false, "010", 100, 12, 100, 0, 40, 0, 0, 12, 0, 0, 140.00, 13.20},
+        // noted only: the margin on the ICMS base, the IPI added; 100 + 10 + 40; 27 − 12
+        {"regime especial", "Regime Especial", false, false, "010", 100, 12, 100, 10, 40, 0, 0, 12, 0, 0, 150.00, 15.00},
         {"nenhuma", "Nenhuma", false, false, "010", 100, 12, 100, 0, 40, 0, 0, 12, 0, 0, 0, 0},
     };
     for (const Caso& c : casos) {
@@ -188,7 +194,7 @@ TEST(ImpostosItemPedido, SubstitutionDifalAndSpecialRegime)
         i.percentualIcmsSubstituicao = 18;
         i.aliquotaIcms = c.aliquota;
         EXPECT_EQ(CalcularSubstituicaoItem(i, nat, p, empresa, ClienteTributoItem{"BA", c.tipo}, estado,
-                                           c.consumidorFinal),
+                                           c.consumidorFinal, TributoPedido),
                   QString());
         EXPECT_DOUBLE_EQ(i.baseSubstituicaoTributaria, c.baseSt);
         EXPECT_DOUBLE_EQ(i.valorSubstituicaoTributaria, c.valorSt);

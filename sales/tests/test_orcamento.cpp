@@ -69,7 +69,7 @@ TEST(ImpostosItemOrcamento, IcmsAtEveryRateOutsideExemptSituations)
         {12, "040", 0, false, 0, 0, 0},         // exempt situations
         {12, "141", 0, false, 0, 0, 0},
         {12, "050", 0, false, 0, 0, 0},
-        {12, "000", 0, true, 1000, 120, 120},   // SUFRAMA relief stated beside the value
+        {12, "000", 0, true, 1000, 0, 120},     // SUFRAMA: the relief takes the value
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tributoProduto) + " " + std::to_string(c.aliquota));
@@ -98,8 +98,8 @@ TEST(ImpostosItemOrcamento, SubstitutionKindsAndTheQuoteTotal)
     };
     const Caso casos[] = {
         {"Normal", 12, 1540.00, 157.20, 0, 0, 1257.20},
-        // Informative, the margin on the goods value: the total does not move.
-        {"Regime Especial", 12, 0, 0, 1400.00, 132.00, 1100.00},
+        // Informative, the margin on the ICMS base, the IPI added: the total does not move.
+        {"Regime Especial", 12, 0, 0, 1500.00, 150.00, 1100.00},
         // No ICMS base, rate 0: the goods value and the IPI with the margin.
         {"Normal", 0, 1540.00, 277.20, 0, 0, 1377.20},
     };
@@ -1190,16 +1190,30 @@ TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState
         EXPECT_DOUBLE_EQ(i.mvaSubstituicaoTributaria, k.mva);
         EXPECT_DOUBLE_EQ(i.percentualReducaoSubstituicao, k.reducao);
     }
-    // A prospect without a substitution kind: the item save stops, nothing stored.
-    CabecalhoOrcamento c = prospect();
-    c.valores["NATUREZA_OPERACAO"] = "6401";
-    const int numero = gravarNovo(c);
-    ItemOrcamento i = item(numero, 10, 1, 100);
-    i.percentualIcmsSubstituicao = 18;
-    const ResultadoItemOrcamento r = GravarItemOrcamento(banco, i, hoje);
-    EXPECT_FALSE(r.gravado);
-    EXPECT_EQ(r.mensagem, MensagemTipoSubstituicaoOrcamento);
-    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+    // The item save asks the registered customer's substitution kind: a
+    // prospect has none, whatever kind its quote names; customer 7 is "Normal".
+    struct Comprador {
+        int cliente;
+        const char* tipoNoOrcamento;
+        bool gravado;
+    };
+    for (const Comprador& k : {Comprador{0, "Nenhuma", false}, Comprador{0, "Normal", false},
+                               Comprador{7, "Nenhuma", true}}) {
+        SCOPED_TRACE(std::to_string(k.cliente) + k.tipoNoOrcamento);
+        CabecalhoOrcamento c = prospect();
+        c.valores["NATUREZA_OPERACAO"] = "6401";
+        if (k.cliente > 0)
+            c.valores["CLIENTE"] = k.cliente;
+        const int numero = gravarNovo(c);
+        executar("UPDATE ORCAMENTO SET TIPO_SUBSTITUICAO_TRIBUTARIA = :T WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"T", k.tipoNoOrcamento}, {"E", EmpresaAtual}, {"N", numero}});
+        ItemOrcamento i = item(numero, 10, 1, 100);
+        i.percentualIcmsSubstituicao = 18;
+        const ResultadoItemOrcamento r = GravarItemOrcamento(banco, i, hoje);
+        EXPECT_EQ(r.gravado, k.gravado);
+        EXPECT_EQ(r.mensagem, k.gravado ? QString() : MensagemTipoSubstituicaoOrcamento);
+        EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), k.gravado ? 1 : 0);
+    }
 }
 
 TEST_P(OrcamentoBanco, ProductChoiceByCodeReferenceAndLookup)
@@ -1277,6 +1291,20 @@ TEST_P(OrcamentoBanco, ProductChoiceByCodeReferenceAndLookup)
     EXPECT_DOUBLE_EQ(padrao.largura, 3);
     EXPECT_DOUBLE_EQ(padrao.comprimento, 0.5);
     EXPECT_DOUBLE_EQ(padrao.lucro, 50);
+
+    // A product with a specific treatment takes the operation's rate however
+    // it is chosen, the lookup included.
+    executar("UPDATE PRODUTO SET TIPO_TRATAMENTO_ESPECIFICO = 1 WHERE EMPRESA = :E AND CADASTRO = 10",
+             {{"E", EmpresaAtual}});
+    db::Transaction depois(banco);
+    depois.start();
+    for (EscolhaProdutoOrcamento modo : {EscolhaProdutoOrcamento::Codigo, EscolhaProdutoOrcamento::Consulta}) {
+        ItemOrcamento i;
+        i.empresa = EmpresaAtual;
+        i.aliquotaIcms = 7;
+        ASSERT_TRUE(EscolherProdutoItemOrcamento(depois, c, i, "10", modo).aceito);
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12);
+    }
 }
 
 TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)

@@ -1,8 +1,8 @@
 // One item's taxes through each document's rules of the engine: the order
-// (general and garment), the quote and the invoice. All four follow the
-// invoice's rules: generated items give the same values to the cent where the
-// documents' inputs are the same, and a table holds one case of each rule on
-// which they once differed.
+// (general and garment), the quote and the invoice. Generated items give the
+// same values to the cent where the documents' inputs and rules are the same;
+// a table holds one case of each rule on which they once differed, and
+// another the rules each document keeps as its own.
 #include "taxes/impostos_item.h"
 #include "taxes/impostos_nota.h"
 
@@ -28,7 +28,7 @@ struct EntradaDocumentos {
     double total = 1000, aliquotaIcms = 18, ipi = 0;
     double reducao = 0; // the product's reduction at every rate
     double frete = 0, seguro = 0, despesa = 0;
-    double aliquotaSt = 0, mva = 0;
+    double aliquotaSt = 0, mva = 0, reducaoSt = 0;
 };
 
 struct Figuras {
@@ -81,9 +81,10 @@ Figuras pedido(const EntradaDocumentos& e)
     item.aliquotaIcms = e.aliquotaIcms;
     item.percentualIcmsSubstituicao = e.aliquotaSt;
     item.mvaSubstituicaoTributaria = e.mva;
+    item.percentualReducaoSubstituicao = e.reducaoSt;
     item.tributo = DefinirTributoItem(n, p, e.consumidorFinal);
     AplicarAliquotaImportado(item, empresa, cliente, estado, p, e.consumidorFinal);
-    item.tributo = AjustarTributoReducao(p, item.tributo, item.aliquotaIcms);
+    item.tributo = AjustarTributoReducao(p, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
     if (!CalcularImpostosPedidoItem(item, n, p, empresa, cliente, estado, e.consumidorFinal, true).isEmpty())
         return {};
     return {item.baseIpi, item.valorIpi, item.baseIcms, item.valorIcms, item.descontoIcms,
@@ -117,6 +118,7 @@ Figuras nota(const EntradaDocumentos& e)
     item.aliquotaIcms = e.aliquotaIcms;
     item.percentualIcmsSubstituicao = e.aliquotaSt;
     item.mvaSubstituicaoTributaria = e.mva;
+    item.percentualReducaoSubstituicao = e.reducaoSt;
     impostos_nota::CalcularImpostosItemNota(item, d);
     return {item.baseIpi, item.valorIpi, item.baseIcms, item.valorIcms, item.descontoIcms,
             item.baseSubstituicaoTributaria, item.valorSubstituicaoTributaria, item.baseSubstituicaoObservacao,
@@ -139,6 +141,7 @@ Figuras orcamento(const EntradaDocumentos& e)
     item.aliquotaIcms = e.aliquotaIcms;
     item.percentualIcmsSubstituicao = e.aliquotaSt;
     item.mvaSubstituicaoTributaria = e.mva;
+    item.percentualReducaoSubstituicao = e.reducaoSt;
     CalcularImpostosOrcamentoItem(item, n, produtoDe(e), c);
     return {item.baseIpi, item.valorIpi, item.baseIcms, item.valorIcms, item.descontoIcms,
             item.baseSubstituicaoTributaria, item.valorSubstituicaoTributaria, item.baseSubstituicaoObservacao,
@@ -246,25 +249,32 @@ Figuras semSubstituicao(Figuras f)
 }
 
 // Every document gives the invoice's figures and situation to the cent,
-// wherever its inputs are those of the invoice: the quote sets imported
-// goods' situation at product choice only, so it is compared on the
-// interstate sales of other goods; the garment order keeps one rate for the
-// whole order, no ST and no SUFRAMA situation of the nature, so it is
-// compared on internal sales without one, and its items take no shares of
-// the freight, insurance and expenses its header adds to the base.
+// wherever its inputs and rules are those of the invoice: the order and the
+// quote keep their own "Regime Especial" base and add a final consumer's IPI
+// after a base reduction (compared elsewhere), the quote its SUFRAMA relief;
+// the quote sets imported goods' situation at product choice only, so it is
+// compared on the interstate sales of other goods; the garment order keeps
+// one rate for the whole order, no ST and no SUFRAMA situation of the nature,
+// so it is compared on internal sales without one, and its items take no
+// shares of the freight, insurance and expenses its header adds to the base.
 TEST(ImpostosDocumentos, DocumentosIguaisANota)
 {
     GeradorDocumentos g(20261213);
-    int orcamentos = 0, faccoes = 0;
+    int pedidos = 0, orcamentos = 0, faccoes = 0;
     for (int i = 0; i < 4000; ++i) {
         const EntradaDocumentos e = g.gerar();
         const Figuras n = nota(e);
-        ASSERT_TRUE(pedido(e) == n) << descrever(e) << "\n pedido " << figuras(pedido(e)) << "\n nota   "
-                                    << figuras(n);
+        const bool regrasDoPedido = (e.incideSt && e.tipoSt == QLatin1String("Regime Especial")) ||
+                                    (e.consumidorFinal && e.incideIpi && e.ipi > 0 && e.reducao > 0);
+        if (!regrasDoPedido) {
+            ++pedidos;
+            ASSERT_TRUE(pedido(e) == n) << descrever(e) << "\n pedido " << figuras(pedido(e)) << "\n nota   "
+                                        << figuras(n);
+        }
         const bool interestadual = e.estadoCliente != e.estadoEmpresa;
         const bool importadoInterestadual = interestadual && !e.consumidorFinal &&
-                                            QStringLiteral("1267").contains(e.tributoProduto.left(1));
-        if (!importadoInterestadual) {
+                                            QStringLiteral("1238").contains(e.tributoProduto.left(1));
+        if (!importadoInterestadual && !regrasDoPedido && !e.suframa) {
             ++orcamentos;
             ASSERT_TRUE(orcamento(e) == n) << descrever(e) << "\n orcamento " << figuras(orcamento(e))
                                            << "\n nota      " << figuras(n);
@@ -281,7 +291,8 @@ TEST(ImpostosDocumentos, DocumentosIguaisANota)
         }
     }
     // Each document was compared on a good share of the items.
-    EXPECT_GT(orcamentos, 2500);
+    EXPECT_GT(pedidos, 2500);
+    EXPECT_GT(orcamentos, 1500);
     EXPECT_GT(faccoes, 1300);
 }
 
@@ -299,6 +310,7 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
         std::function<void(EntradaDocumentos&)> preparar;
         Valores esperado;
         bool faccao = true; // false: the garment order's one rate and situation stand
+        bool orcamento = true; // false: the quote's own rule (CadaDocumentoComASuaRegra)
     };
     const Caso casos[] = {
         // Exempt situations and ST already charged take no ICMS.
@@ -329,13 +341,22 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
              e.reducao = 33.33;
          },
          {1000, 120, 0, 0, 0}},
-        // The product's base reduction makes a 10 a 70, and reduces it.
-        {"cst 10 com reducao",
+        // The ST's reduction makes a 10 a 70, reduced by the product's
+        // reduction for the rate; the product's reduction alone leaves a 10.
+        {"cst 10 com reducao da st",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "010";
+             e.reducao = 33.33;
+             e.reducaoSt = 50;
+         },
+         {666.70, 80.00, 0, 0, 0},
+         false},
+        {"cst 10 com reducao do produto",
          [](EntradaDocumentos& e) {
              e.tributoProduto = "010";
              e.reducao = 33.33;
          },
-         {666.70, 80.00, 0, 0, 0}},
+         {1000, 120, 0, 0, 0}},
         // Another state: the operation's interstate rate (SP → BA: 7 %).
         {"interestadual", [](EntradaDocumentos& e) { e.estadoCliente = "BA"; }, {1000, 70, 0, 0, 0}, false},
         // 18 % is a rate like any other, with its own reduction.
@@ -358,7 +379,7 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
          {1035, 124.20, 0, 0, 0},
          false},
         // SUFRAMA: the value stays and the relief is stated beside it.
-        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}},
+        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}, true, false},
         // ST of a final consumer with IPI: the IPI counted once.
         {"st consumidor final com ipi",
          [](EntradaDocumentos& e) {
@@ -377,8 +398,10 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
         EntradaDocumentos e;
         e.aliquotaIcms = 12;
         c.preparar(e);
-        std::vector<std::tuple<const char*, Figuras, bool>> documentos{
-            {"pedido", pedido(e), true}, {"nota", nota(e), true}, {"orcamento", orcamento(e), true}};
+        std::vector<std::tuple<const char*, Figuras, bool>> documentos{{"pedido", pedido(e), true},
+                                                                       {"nota", nota(e), true}};
+        if (c.orcamento)
+            documentos.emplace_back("orcamento", orcamento(e), true);
         if (c.faccao)
             documentos.emplace_back("faccao", faccao(e), false);
         for (const auto& [documento, f, comSt] : documentos) {
@@ -399,22 +422,110 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
     EXPECT_NEAR(faccao(ba).valorIcms, 120, 1e-9);
 }
 
-// 00/20 and 10/70 follow the product's base reduction for the rate in every
-// document; without one, 20 and 70 fall back to 00 and 10.
+// 00/20 follow the product's base reduction for the rate in every document,
+// 10/70 the ST's reduction; without one, 20 and 70 fall back to 00 and 10.
 TEST(ImpostosDocumentos, SituacaoPelaReducaoDoProduto)
 {
     EntradaDocumentos e;
     e.aliquotaIcms = 12;
-    for (const auto& [produto, reducao, esperado] :
-         {std::tuple{"070", 33.33, "070"}, std::tuple{"010", 33.33, "070"}, std::tuple{"000", 33.33, "020"},
-          std::tuple{"070", 0.0, "010"}, std::tuple{"020", 0.0, "000"}, std::tuple{"090", 33.33, "090"}}) {
+    for (const auto& [produto, reducao, reducaoSt, esperado] :
+         {std::tuple{"070", 33.33, 0.0, "010"}, std::tuple{"010", 33.33, 0.0, "010"},
+          std::tuple{"010", 0.0, 50.0, "070"}, std::tuple{"000", 33.33, 50.0, "020"},
+          std::tuple{"070", 0.0, 50.0, "070"}, std::tuple{"020", 0.0, 0.0, "000"},
+          std::tuple{"090", 33.33, 50.0, "090"}}) {
         e.tributoProduto = QString::fromLatin1(produto);
         e.reducao = reducao;
-        SCOPED_TRACE(std::string(produto) + " " + std::to_string(reducao));
+        e.reducaoSt = reducaoSt;
+        SCOPED_TRACE(std::string(produto) + " " + std::to_string(reducao) + " " + std::to_string(reducaoSt));
         EXPECT_EQ(nota(e).tributo, QLatin1String(esperado));
         EXPECT_EQ(pedido(e).tributo, QLatin1String(esperado));
         EXPECT_EQ(orcamento(e).tributo, QLatin1String(esperado));
-        EXPECT_EQ(faccao(e).tributo, QLatin1String(esperado));
+        if (reducaoSt == 0) // the garment order keeps no ST
+            EXPECT_EQ(faccao(e).tributo, QLatin1String(esperado));
+    }
+}
+
+// What each document's own rules give for one item: the order and the quote
+// note "Regime Especial" with the margin on the ICMS base and the IPI added,
+// and add a final consumer's IPI to the ICMS base after its reduction; the
+// quote states a SUFRAMA relief in place of the ICMS value. Imported goods
+// take the interstate rate for imported goods by one rule in all three.
+TEST(ImpostosDocumentos, CadaDocumentoComASuaRegra)
+{
+    struct Valores {
+        double baseIcms, valorIcms, descontoIcms, baseObs, valorObs;
+        const char* tributo;
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(EntradaDocumentos&)> preparar;
+        Valores pedido, nota, orcamento;
+    };
+    const auto regimeEspecial = [](EntradaDocumentos& e) {
+        e.tributoProduto = "010";
+        e.tipoSt = "Regime Especial";
+        e.incideIpi = true;
+        e.ipi = 10;
+        e.incideSt = true;
+        e.aliquotaSt = 18;
+        e.mva = 40;
+    };
+    const Caso casos[] = {
+        // 1000 + 100 + 400 = 1500, 270 − 120; the invoice: 400 + 1000, 252 − 120.
+        {"regime especial", regimeEspecial, {1000, 120, 0, 1500, 150, "010"}, {1000, 120, 0, 1400, 132, "010"},
+         {1000, 120, 0, 1500, 150, "010"}},
+        // A final consumer's ICMS base holds the IPI already: it is not added twice.
+        {"regime especial consumidor final",
+         [&](EntradaDocumentos& e) {
+             regimeEspecial(e);
+             e.consumidorFinal = true;
+         },
+         {1100, 132, 0, 1540, 145.20, "010"}, {1100, 132, 0, 1500, 138, "010"},
+         {1100, 132, 0, 1540, 145.20, "010"}},
+        // 666.70 + 50; the invoice reduces the IPI with the goods: 700.03.
+        {"ipi apos a reducao",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "020";
+             e.consumidorFinal = true;
+             e.incideIpi = true;
+             e.ipi = 5;
+             e.reducao = 33.33;
+         },
+         {716.70, 86.00, 0, 0, 0, "020"}, {700.03, 84.00, 0, 0, 0, "020"}, {716.70, 86.00, 0, 0, 0, "020"}},
+        {"suframa",
+         [](EntradaDocumentos& e) { e.suframa = true; },
+         {1000, 120, 120, 0, 0, "000"}, {1000, 120, 120, 0, 0, "000"}, {1000, 0, 120, 0, 0, "000"}},
+        // Origins 3 and 8 take the imported-goods rate, 6 and 7 do not (the
+        // quote takes the situation at the product's choice, not at its save).
+        {"origem 8 interestadual",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "800";
+             e.estadoCliente = "RJ";
+         },
+         {1000, 40, 0, 0, 0, "890"}, {1000, 40, 0, 0, 0, "890"}, {1000, 40, 0, 0, 0, "800"}},
+        {"origem 6 interestadual",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "600";
+             e.estadoCliente = "RJ";
+         },
+         {1000, 120, 0, 0, 0, "600"}, {1000, 120, 0, 0, 0, "600"}, {1000, 120, 0, 0, 0, "600"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EntradaDocumentos e;
+        e.aliquotaIcms = 12;
+        c.preparar(e);
+        for (const auto& [documento, f, v] : {std::tuple{"pedido", pedido(e), c.pedido},
+                                              std::tuple{"nota", nota(e), c.nota},
+                                              std::tuple{"orcamento", orcamento(e), c.orcamento}}) {
+            SCOPED_TRACE(documento);
+            EXPECT_NEAR(f.baseIcms, v.baseIcms, 1e-9);
+            EXPECT_NEAR(f.valorIcms, v.valorIcms, 1e-9);
+            EXPECT_NEAR(f.descontoIcms, v.descontoIcms, 1e-9);
+            EXPECT_NEAR(f.baseObs, v.baseObs, 1e-9);
+            EXPECT_NEAR(f.valorObs, v.valorObs, 1e-9);
+            EXPECT_EQ(f.tributo, QLatin1String(v.tributo));
+        }
     }
 }
 

@@ -823,6 +823,43 @@ TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
     }
 }
 
+// Marks made on the hub stay when it closes: the supplier's title screen
+// shows them blue and its cash payment pays only them; closing the title
+// screen clears the marks of the titles it listed.
+TEST_P(TelaListaPagar, MarcasDaCentralFicamParaATelaDoFornecedor)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_filtro"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 50, Hoje.addDays(10));
+    {
+        Tfrmmov_contas_pagar_filtro central;
+        central.show();
+        ASSERT_EQ(central.titulos().size(), 2);
+        central.irParaLinha(linhaDe(central, 2));
+        central.selecionarRegistro();
+        central.close();
+    }
+    EXPECT_EQ(coluna("SELECIONA_REGISTRO", 2), "2");
+    {
+        Tfrmmov_contas_pagar lista;
+        lista.show();
+        ASSERT_EQ(lista.titulos().size(), 2);
+        EXPECT_EQ(lista.DBGrid1->item(linhaDe(lista, 2), 0)->foreground().color(), QColor(Qt::blue));
+        // The marked balance is what the cash dialog shows and pays.
+        responderDinheiro(d, QStringLiteral("30,00"), QStringLiteral("50,00"));
+        lista.pagamentoDinheiro();
+        EXPECT_EQ(coluna("SALDO", 2).toDouble(), 20.0);
+        EXPECT_EQ(coluna("SALDO", 1).toDouble(), 100.0);
+        // Marked again on the title screen, then the screen closes.
+        lista.irParaLinha(linhaDe(lista, 2));
+        lista.selecionarRegistro();
+        EXPECT_EQ(coluna("SELECIONA_REGISTRO", 2), "2");
+        lista.close();
+    }
+    EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '')", 2), "");
+}
+
 TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
 {
     ScriptedDialogs d;

@@ -57,7 +57,68 @@ QStringList colunasDaLinha(const QString& lista)
     return colunas;
 }
 
+bool nulo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 } // namespace
+
+QList<ColunaOrdenacao> ColunasDesempate(const QString& desempate)
+{
+    QList<ColunaOrdenacao> colunas;
+    for (const QString& c : colunasDaLinha(desempate)) {
+        const QStringList partes = c.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        colunas.append({partes.first(), partes.size() > 1 && partes.last().compare(QLatin1String("DESC"),
+                                                                                   Qt::CaseInsensitive) == 0});
+    }
+    return colunas;
+}
+
+QString CondicaoChaveJanela(const QList<ColunaOrdenacao>& colunas, const QVariantList& chave, bool antes,
+                            QVariantMap& valores, const QString& prefixo)
+{
+    if (colunas.isEmpty())
+        return {};
+    // (a, b, c) past the row's values column by column, each in its own
+    // direction: a > :L0 OR (a = :L0 AND (b < :L1 OR (b = :L1 AND c >= :L2))).
+    QString condicao;
+    for (int i = colunas.size() - 1; i >= 0; --i) {
+        const QString c = colunas[i].expressao;
+        const QVariant v = chave.value(i);
+        const QString p = QLatin1Char(':') + prefixo + QString::number(i);
+        if (!nulo(v))
+            valores[prefixo + QString::number(i)] = v;
+        // Past the row: a greater value where the column runs up, a lower
+        // one where it runs down; the other way round for the rows before.
+        const bool maior = colunas[i].desc == antes;
+        const QString alem = maior ? (nulo(v) ? QStringLiteral("%1 IS NOT NULL").arg(c) : QStringLiteral("%1 > %2").arg(c, p))
+                                   : (nulo(v) ? QStringLiteral("1 = 0")
+                                              : QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(c, p));
+        const QString igual = nulo(v) ? QStringLiteral("%1 IS NULL").arg(c) : QStringLiteral("%1 = %2").arg(c, p);
+        if (i == colunas.size() - 1)
+            condicao = antes ? alem : QStringLiteral("(%1 OR %2)").arg(alem, igual);
+        else
+            condicao = QStringLiteral("(%1 OR (%2 AND %3))").arg(alem, igual, condicao);
+    }
+    // The plain bound on the first column lets the engine start its index
+    // walk at the row instead of scanning up to it.
+    QString limite;
+    if (!nulo(chave.value(0)))
+        limite = QStringLiteral(" AND %1 %2 :%3").arg(colunas[0].expressao,
+                                                       colunas[0].desc == antes ? QStringLiteral(">=")
+                                                                                : QStringLiteral("<="),
+                                                       prefixo + QLatin1Char('0'));
+    return limite + QStringLiteral(" AND ") + condicao;
+}
+
+QString OrdenacaoChaveJanela(const QList<ColunaOrdenacao>& colunas, bool antes)
+{
+    QStringList ordem;
+    for (const ColunaOrdenacao& c : colunas)
+        ordem << (c.desc != antes ? c.expressao + QStringLiteral(" DESC") : c.expressao);
+    return ordem.join(QStringLiteral(", "));
+}
 
 // ---------------------------------------------------------------- JanelaConsulta
 
@@ -74,8 +135,11 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
     QStringList campos{decl_.chave, decl_.descricao};
     for (const ColunaConsulta& c : decl_.colunas)
         campos << c.campo;
-    for (const OrdemConsulta& o : decl_.ordens)
+    for (const OrdemConsulta& o : decl_.ordens) {
         campos << o.coluna;
+        for (const ColunaOrdenacao& c : ColunasDesempate(o.desempate))
+            campos << c.expressao;
+    }
     campos << decl_.camposExtras;
     campos << colunasDaLinha(decl_.chaveLinha);
     if (decl_.temInativo)
@@ -189,6 +253,37 @@ bool JanelaConsulta::descer()
     return true;
 }
 
+bool JanelaConsulta::localizar(const QString& texto)
+{
+    const auto anteriores = linhas_;
+    const int partida = linha_;
+    const QString contemAntes = contem_;
+    const QVariant valorAntes = valor_;
+    if (modoOrdem() == QLatin1String("d")) {
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!data.isValid())
+            return false;
+        localiza_ = data;
+    } else {
+        localiza_ = texto.trimmed().left(255);
+        if (localiza_.toString().isEmpty())
+            return false;
+    }
+    contem_.clear();
+    valor_ = QVariant();
+    buscar(Limite::Nenhum, {}, false);
+    localiza_ = QVariant();
+    if (rowCount() == 0) {
+        contem_ = contemAntes;
+        valor_ = valorAntes;
+        restaurar(anteriores, partida);
+        return false;
+    }
+    buscar(Limite::APartirDe, chaveDaLinha(0), false);
+    direcao_ = QStringLiteral("Crescente");
+    return true;
+}
+
 bool JanelaConsulta::subir()
 {
     if (rowCount() == 0 || !deslizaNaOrdem())
@@ -210,9 +305,13 @@ bool JanelaConsulta::subir()
 
 QStringList JanelaConsulta::colunasChaveComposta() const
 {
-    QStringList colunas{colunaOrdem()};
-    if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
-        colunas << decl_.ordens.at(ordem_).desempate;
+    // A statement that lists by one of its orders when no box is ticked keys
+    // its rows by that order.
+    const int o = ordem_ >= 0 ? ordem_ : (decl_.sentenca ? decl_.ordemSemCaixa : -1);
+    QStringList colunas{o >= 0 ? decl_.ordens.at(o).coluna : decl_.chave};
+    if (o >= 0)
+        for (const ColunaOrdenacao& c : ColunasDesempate(decl_.ordens.at(o).desempate))
+            colunas << c.expressao;
     colunas << decl_.chaveGrupo << decl_.chave << colunasDaLinha(decl_.chaveLinha);
     colunas.removeAll(QString());
     colunas.removeDuplicates();
@@ -354,6 +453,15 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                    ? QStringLiteral(" AND %1 LIKE CAST(:CONTEM AS VARCHAR(257))").arg(onde)
                    : QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
     }
+    if (localiza_.isValid()) {
+        if (localiza_.typeId() == QMetaType::QDate)
+            sql += QStringLiteral(" AND CAST(%1 AS DATE) = :LOCALIZA").arg(col);
+        else if (modoOrdem() == QLatin1String("s"))
+            sql += QStringLiteral(" AND CAST(%1 AS VARCHAR(20)) STARTING WITH CAST(:LOCALIZA AS VARCHAR(20))").arg(col);
+        else
+            sql += QStringLiteral(" AND %1 STARTING WITH %2").arg(col, kTextoVinculado).replace(
+                QStringLiteral(":PESQUISA"), QStringLiteral(":LOCALIZA"));
+    }
     const bool exata = ordem_ >= 0 && decl_.ordens.at(ordem_).exata && valor_.isValid() &&
                        !valor_.toString().trimmed().isEmpty();
     if (exata)
@@ -366,26 +474,29 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                                  ? QStringLiteral(":PESQUISA")
                                  : kTextoVinculado);
     const bool composta = chaveComposta();
-    const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
+    // The ordering of a composite key: each column in the lookup's direction,
+    // a tie-breaker declared DESC the other way.
+    QList<ColunaOrdenacao> ordenacao;
+    if (composta) {
+        const QList<ColunaOrdenacao> desempates =
+            ordem_ >= 0 ? ColunasDesempate(decl_.ordens.at(ordem_).desempate) : QList<ColunaOrdenacao>();
+        for (const QString& c : colunasChaveComposta()) {
+            bool desc = false;
+            for (const ColunaOrdenacao& d : desempates)
+                if (d.expressao == c)
+                    desc = d.desc;
+            ordenacao.append({ref(c), desc != decrescenteEmVigor()});
+        }
+    }
     // The rows wanted lie below the row's key: the window before it, or the
     // window after it in a descending lookup.
     const bool abaixo = (limite == Limite::Antes) != decrescenteEmVigor();
     const QString estrito = abaixo ? QStringLiteral("<") : QStringLiteral(">");
     // Antes leaves the row out; APartirDe starts with it.
     const QString op = limite == Limite::Antes ? estrito : estrito + QLatin1Char('=');
+    QVariantMap valoresChave;
     if (limite != Limite::Nenhum && composta) {
-        // (a, b, c) after or before the row's values, column by column:
-        // a > :L0 OR (a = :L0 AND (b > :L1 OR (b = :L1 AND c >= :L2))).
-        QString condicao;
-        for (int i = colunasChave.size() - 1; i >= 0; --i) {
-            const QString c = ref(colunasChave[i]);
-            const QString p = QStringLiteral(":L%1").arg(i);
-            if (i == colunasChave.size() - 1)
-                condicao = QStringLiteral("%1 %2 %3").arg(c, op, p);
-            else
-                condicao = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))").arg(c, estrito, p, condicao);
-        }
-        sql += QStringLiteral(" AND %1 %2= :L0 AND %3").arg(ref(colunasChave.first()), estrito, condicao);
+        sql += CondicaoChaveJanela(ordenacao, chaveLimite, limite == Limite::Antes, valoresChave);
     } else if (limite != Limite::Nenhum) {
         if (porCodigo)
             sql += QStringLiteral(" AND %1 %2 :K").arg(chave, op);
@@ -400,8 +511,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     if (decl_.porEmpresa)
         ordem << fixa("EMPRESA") + dir;
     if (composta) {
-        for (const QString& c : colunasChave)
-            ordem << ref(c) + dir;
+        ordem << OrdenacaoChaveJanela(ordenacao, decrescente);
     } else {
         ordem << col + dir;
         // An order on the key itself needs no tie-break: a repeated column
@@ -427,10 +537,11 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                                                           : contem_.left(255));
     if (exata || (limite == Limite::Nenhum && valor_.isValid()))
         consulta.setValue(QStringLiteral("PESQUISA"), valor_);
-    if (limite != Limite::Nenhum && composta) {
-        for (int i = 0; i < colunasChave.size(); ++i)
-            consulta.setValue(QStringLiteral("L%1").arg(i), chaveLimite.value(i));
-    } else if (limite != Limite::Nenhum) {
+    if (localiza_.isValid())
+        consulta.setValue(QStringLiteral("LOCALIZA"), localiza_);
+    for (auto it = valoresChave.cbegin(); it != valoresChave.cend(); ++it)
+        consulta.setValue(it.key(), it.value());
+    if (limite != Limite::Nenhum && !composta) {
         consulta.setValue(QStringLiteral("K"), chaveLimite.last());
         if (!porCodigo)
             consulta.setValue(QStringLiteral("C"), chaveLimite.first());
@@ -804,6 +915,23 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
         return;
     }
     const QString digitado = TextoPesquisa;
+    if (janela_->declaracao().localizaDigitado) {
+        // The prompt left without a value: nothing is looked for.
+        if (digitado.trimmed().isEmpty()) {
+            grade->setFocus();
+            return;
+        }
+        grade->setUpdatesEnabled(false);
+        const bool achou = janela_->localizar(digitado);
+        grade->setUpdatesEnabled(true);
+        mostrarLinhaAtual();
+        const QString aviso =
+            emVigor >= 0 ? janela_->ordens().at(emVigor).naoEncontrado : janela_->declaracao().naoEncontradoCodigo;
+        if (!achou && !aviso.isEmpty())
+            MensagemAtencao(aviso);
+        grade->setFocus();
+        return;
+    }
     listar();
     if (emVigor < 0 || janela_->ordens().at(emVigor).naoEncontrado.isEmpty() || digitado.isEmpty() ||
         digitado.startsWith(QLatin1Char('*')) || comecaCom(janela_->currentRow(), coluna, digitado))
@@ -865,6 +993,8 @@ void TfrmConsultaBase::deslizar(bool descer)
 
 bool TfrmConsultaBase::teclaPesquisa(const QString& texto) const
 {
+    if (texto == QLatin1String("#"))
+        return janela_->declaracao().sustenidoPesquisa;
     return teclaDePesquisa(texto) && (janela_->declaracao().asteriscoPesquisa || texto != QLatin1String("*"));
 }
 

@@ -47,8 +47,10 @@ struct OrdemConsulta {
     QString rotulo;   // label of the value prompt; empty: the title of the order's column
     bool teclaAlterna = false;       // the key toggles the box (false: ticks it)
     bool teclaLimpaInativos = false; // the key also clears the inactive box
-    // Lookups keyed by parent and code (chaveGrupo): the column that orders
-    // rows of equal values next, before the key.
+    // The columns that order rows of equal values next, before the key,
+    // separated by commas, each one followed by " DESC" when it runs from the
+    // highest value down ("EMISSAO DESC, NOTA DESC"). Read by lookups keyed
+    // by parent and code (chaveGrupo) and by statements of their own.
     QString desempate;
     // False: the rows of this order are found by equality (a bar code) and
     // the window never slides past them.
@@ -85,6 +87,27 @@ struct SentencaJanela {
     QString sql;
     QVariantMap valores;
 };
+
+// One column of a window's ordering: its expression (program text) and
+// whether it runs from the highest value down.
+struct ColunaOrdenacao {
+    QString expressao;
+    bool desc = false;
+};
+
+// The rows from a row's key on (the row included) or, with `antes`, the
+// rows before it, in an ordering of several columns whose values in the row
+// are `chave`; the values are bound as :<prefixo>0, :<prefixo>1... in
+// `valores`. NULL counts as the lowest value, as the engine orders it.
+// Returns " AND ...".
+QString CondicaoChaveJanela(const QList<ColunaOrdenacao>& colunas, const QVariantList& chave, bool antes,
+                            QVariantMap& valores, const QString& prefixo = QStringLiteral("L"));
+// The ordering's expressions for ORDER BY; with `antes` each one reversed,
+// so the rows nearest the key come first.
+QString OrdenacaoChaveJanela(const QList<ColunaOrdenacao>& colunas, bool antes);
+// The columns of OrdemConsulta::desempate with their directions, as named
+// in the rows read.
+QList<ColunaOrdenacao> ColunasDesempate(const QString& desempate);
 
 // Conditions of a lookup's own: program text with :names, and the values
 // bound to them.
@@ -125,6 +148,13 @@ struct DeclaracaoConsulta {
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
     bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)
+    bool sustenidoPesquisa = false; // "#" starts a typed search too
+    // A typed search moves to the first row, in the order in force, whose
+    // column begins with the text (a date: that day) and lists from it; when
+    // no row does, the order's naoEncontrado (naoEncontradoCodigo in the code
+    // order) is told and the list stays as it was.
+    bool localizaDigitado = false;
+    QString naoEncontradoCodigo;
     // The contains search compares with LIKE: letter case counts, and "%" or
     // "_" typed stand for any text or any character.
     bool contemComLike = false;
@@ -183,6 +213,9 @@ struct DeclaracaoConsulta {
     // code; several rows may share one key (an item and its bar codes), and
     // a window holds every row of the keys it reaches.
     std::function<SentencaJanela(const PedidoJanela&)> sentenca;
+    // With a statement of its own: the order it lists by when no box is
+    // ticked (-1: the code's), which keys the rows read.
+    int ordemSemCaixa = -1;
     // With a statement of its own: a slide back past the first row drops the
     // contains search in force (the window lists by the plain order from there).
     bool contemSomenteAdiante = false;
@@ -224,6 +257,10 @@ public:
     bool descer();
     // The window before the first row; false at the start of the table.
     bool subir();
+    // The window from the first row, in the order in force, whose column
+    // begins with the text (a date typed dd/mm/yyyy: that day); false, the
+    // rows kept, when there is none.
+    bool localizar(const QString& texto);
 
     int codigo(int linha) const;
     int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
@@ -268,6 +305,7 @@ private:
     QString direcao_ = QStringLiteral("Crescente");
     bool ocupado_ = false;
     QString contem_;        // text of a contains search in force
+    QVariant localiza_;     // the beginning localizar() looks for
     QVariant valor_;        // value of a typed search in force
     QString texto_;         // the typed text (statements of the lookup's own)
     bool contemTexto_ = false;

@@ -21,7 +21,7 @@ const QString ColunasTitulo = QStringLiteral(
     "SELECT EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, HORA, VENCIMENTO, DIAS, VALOR, "
     "DATA_PAGAMENTO, VALOR_PAGO, JURO, DESCONTO, SALDO, SALDO_LIQUIDO, CONTA, REFERENCIA, OBSERVACAO, "
     "PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, CONFIRMACAO_RECEBIMENTO_FATURA, DATA_CONFIRMACAO_RECTO_FATURA, "
-    "ORIGEM_DOCUMENTO, ORIGEM_NUMERO FROM PAGAR");
+    "ORIGEM_DOCUMENTO, ORIGEM_NUMERO, SELECIONA_REGISTRO FROM PAGAR");
 
 int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
 double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
@@ -57,6 +57,7 @@ TituloPagar tituloDe(db::Query& q)
     t.dataConfirmacaoFatura = data(q.field("DATA_CONFIRMACAO_RECTO_FATURA"));
     t.origemDocumento = q.field("ORIGEM_DOCUMENTO").asString();
     t.origemNumero = inteiro(q.field("ORIGEM_NUMERO"));
+    t.marcado = q.field("SELECIONA_REGISTRO").asString() == QLatin1String("2");
     return t;
 }
 

@@ -36,6 +36,7 @@ struct TituloPagar {
     QDate dataConfirmacaoFatura; // DATA_CONFIRMACAO_RECTO_FATURA
     QString origemDocumento; // empty: none
     int origemNumero = 0;    // 0: none
+    bool marcado = false;    // SELECIONA_REGISTRO "2", by any screen or station
     // Read only by the list of every supplier's titles.
     QString nomeFornecedor;
     QString descricaoSituacao;

@@ -26,6 +26,14 @@ DeclaracaoConsulta Tfrmcons_adiantamento_pagamento::declaracao()
     d.modoCodigo = QStringLiteral("s");
     d.rotuloCodigo = QStringLiteral("Número");
     d.temNovo = false;
+    // What is typed (a letter, a digit or "#") finds the first row that
+    // begins with it.
+    d.asteriscoPesquisa = false;
+    d.sustenidoPesquisa = true;
+    d.localizaDigitado = true;
+    d.naoEncontradoCodigo = QStringLiteral("Número do Adiantamento não Encontrado. Verifique...");
+    d.ordens[0].naoEncontrado = QStringLiteral("Emissão do Pedido não Encontrado. Verifique...");
+    d.ordens[1].naoEncontrado = QStringLiteral("Nome do Fornecedor não Encontrado. Verifique...");
     return d;
 }
 

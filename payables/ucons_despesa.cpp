@@ -37,6 +37,14 @@ DeclaracaoConsulta Tfrmcons_despesa::declaracao()
     d.temNovo = false;
     d.leFiltro = false;
     d.asteriscoPesquisa = false;
+    // What is typed (a letter, a digit or "#") finds the first row that
+    // begins with it.
+    d.sustenidoPesquisa = true;
+    d.localizaDigitado = true;
+    d.ordens[0].naoEncontrado = QStringLiteral("Número da Despesa não Encontrado. Verifique...");
+    d.ordens[1].naoEncontrado = QStringLiteral("Nome do Fornecedor não Encontrado. Verifique...");
+    d.ordens[2].naoEncontrado = QStringLiteral("Número do Documento não Encontrado. Verifique...");
+    d.ordens[3].naoEncontrado = QStringLiteral("Emissão da Despesa não Encontrada. Verifique...");
     d.digitacaoTrocaOrdem = false;
     d.ordenaPeloTitulo = true;
     return d;

@@ -298,14 +298,15 @@ void Tfrmcons_historico_fornecedor::CarregarHistorico()
 
 namespace {
 
-// A document of another company opens only for a user who may see the
-// history there.
-bool podeAbrirEmpresaHistorico(int empresa, int empresaInicial)
+// A document of another company opens only for a user who may use the
+// screen there (the history, or the screen the document opens in).
+bool podeAbrirEmpresaHistorico(int empresa, int empresaInicial,
+                               const QString& tela = QStringLiteral("frmcons_historico_fornecedor"))
 {
     if (empresa == empresaInicial)
         return true;
     db::Transaction tr(dm->Interbase);
-    const bool pode = PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual, QStringLiteral("frmcons_historico_fornecedor"));
+    const bool pode = PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual, tela);
     tr.commit();
     if (!pode)
         MensagemAtencao(QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...")
@@ -319,7 +320,13 @@ void Tfrmcons_historico_fornecedor::abrirDocumento(const DocumentoHistorico& d)
 {
     if (!podeAbrirEmpresaHistorico(d.empresa, EmpresaInicial))
         return;
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
+    // The row's company becomes current and stays so while the history is
+    // open; closing the history gives back the company it was opened in.
+    if (d.empresa != EmpresaAtual) {
+        EmpresaAtual = d.empresa;
+        AbrirParametrosEmpresa();
+    }
+    AbrirDocumentoHistorico(d, EmpresaAtual, windowTitle());
     FornecedorAtual = fornecedor_;
     activateWindow();
 }
@@ -375,8 +382,10 @@ void Tfrmcons_historico_fornecedor::abrirNota()
     d.empresa = n.empresa;
     d.numero = n.numero;
     d.fornecedor = n.fornecedor;
-    // The purchase-invoice screen edits: only the logged company's entries.
-    d.editavel = true;
+    // The purchase-invoice screen edits: another company's entry opens
+    // only for a user who may use that screen there.
+    if (!podeAbrirEmpresaHistorico(n.empresa, EmpresaInicial, QStringLiteral("frmmov_nota_fiscal_compra")))
+        return;
     abrirDocumento(d);
 }
 

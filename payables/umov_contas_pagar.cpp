@@ -340,7 +340,10 @@ void TfrmListaContasPagar::screenShown()
 void TfrmListaContasPagar::screenClosing()
 {
     dica_->stop();
-    desmarcarProprios();
+    // The hub's marks stay for the title screen, which clears the marks of
+    // the titles it lists when it closes.
+    if (!decl_.porFiltro)
+        desmarcarProprios();
 }
 
 bool TfrmListaContasPagar::escolherFornecedor()
@@ -396,13 +399,14 @@ void TfrmListaContasPagar::FiltraTitulos()
         FecharBarraProgresso();
         throw;
     }
-    // Keys this screen marked that left the list (paid elsewhere) are forgotten.
-    QList<ChaveTituloPagar> aindaMarcados;
+    // The marks are the titles' own: those left by the hub, another screen or
+    // station show and are paid here; those that left the list are forgotten.
+    QList<ChaveTituloPagar> marcas;
     for (const TituloPagar& t : titulos_)
-        if (marcados_.contains(t.chave))
-            aindaMarcados << t.chave;
+        if (t.saldo > 0 && (t.marcado || marcados_.contains(t.chave)))
+            marcas << t.chave;
     if (situacao == SituacaoListaPagar::Todos || situacao == SituacaoListaPagar::Pendentes)
-        marcados_ = aindaMarcados;
+        marcados_ = marcas;
     const TotaisListaPagar s = SomarListaPagar(titulos_);
     edtjuros->setText(valorListaPagar(s.juro));
     edtdesconto->setText(valorListaPagar(s.desconto));

@@ -1,6 +1,8 @@
 #include "payables/umov_despesa.h"
 
+#include "frames/dialogo_texto_registro.h"
 #include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
 #include "frames/grade_detalhe.h"
 #include "frames/usenha_prevencao.h"
 #include "parties/campos_parte.h"
@@ -133,8 +135,13 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     edtdescricao_despesa = adicionarTexto(QStringLiteral("Descrição da Despesa"), QStringLiteral("DESCRICAO"));
     edtdescricao_despesa->setObjectName(QStringLiteral("edtdescricao_despesa"));
     edtdescricao_despesa->setMaxLength(250);
-    edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
-    edtobservacao->setMaxLength(500);
+    // A memo of several lines, typed in capitals and added to at the end;
+    // two Enter keys in a row leave it.
+    edtobservacao = adicionarMemo(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
+    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
+    edtobservacao->setMaximumHeight(60);
+    MaiusculasDigitadas::instalar(edtobservacao);
+    CursorNoFimAoEntrar(edtobservacao);
     CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     plano.filtro.tipo = QStringLiteral("Despesa");
     plano.antesPesquisar = [this] {

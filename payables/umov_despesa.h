@@ -32,7 +32,7 @@ public:
     ui::DataLineEdit* edtvalor = nullptr;
     ui::DataCodeEdit* edtcodigo_descricao = nullptr;
     ui::DataLineEdit* edtdescricao_despesa = nullptr;
-    ui::DataLineEdit* edtobservacao = nullptr;
+    ui::DataMemo* edtobservacao = nullptr;
     ui::DataCodeEdit* edtplano_contas = nullptr;
     ui::DataCodeEdit* edtcentro_custo = nullptr;
     ui::DataCodeEdit* edtsituacao_titulo = nullptr;

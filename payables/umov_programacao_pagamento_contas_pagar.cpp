@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 
+#include <QFocusEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -263,6 +264,16 @@ bool Tfrmmov_programacao_pagamento_contas_pagar::eventFilter(QObject* objeto, QE
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             btnGravar->setFocus();
             return true;
+        }
+    }
+    // Entering the member list stores the schedule first, with the save's
+    // checks; the focus coming back after a message box is no entering.
+    if (objeto == RxDBGrid1 && evento->type() == QEvent::FocusIn && !gravandoAoEntrar_) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+            gravandoAoEntrar_ = true;
+            gravar(ui::Trigger::Program);
+            gravandoAoEntrar_ = false;
         }
     }
     if (objeto == edtemissao && evento->type() == QEvent::FocusIn

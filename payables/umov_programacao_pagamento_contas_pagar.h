@@ -42,4 +42,5 @@ private:
     QString status() const;
     void lerMembros();
     QList<TituloProgramacaoPagar> membros_;
+    bool gravandoAoEntrar_ = false;
 };

@@ -14,10 +14,12 @@ namespace {
 
 using namespace ordem_consulta_compra;
 
-// Ordering columns of the entries (program text); each has an index ending
-// with the entry number.
-const char* const ColunasOrdem[] = {"N.NOME_FORNECEDOR", "N.CNPJ_CPF_FORNECEDOR", "N.NOTA",
-                                    "N.EMISSAO",         "N.RECEBIMENTO",         "N.TOTAL"};
+// Ordering columns of the entries, as the rows name them, and the columns
+// that order the rows of one value next (the entry's number comes last).
+const char* const ColunasOrdem[] = {"NOME_FORNECEDOR", "CNPJ_CPF_FORNECEDOR", "NOTA",
+                                    "EMISSAO",         "RECEBIMENTO",         "TOTAL"};
+const char* const Desempates[] = {"EMISSAO DESC, NOTA DESC", "EMISSAO DESC, NOTA DESC", "NOME_FORNECEDOR",
+                                  "NOME_FORNECEDOR",         "NOME_FORNECEDOR",         "NOME_FORNECEDOR"};
 
 // The search value of a typed text in an order, as the engine compares it.
 QVariant valorPesquisa(int ordem, const QString& texto)
@@ -52,40 +54,50 @@ SentencaJanela SentencaConsultaEntradas(const PedidoJanela& pedido, const QStrin
 {
     // No box marked: the supplier's name.
     const int ordem = pedido.ordem < 0 ? Nome : pedido.ordem;
-    const QString col = QString::fromLatin1(ColunasOrdem[ordem]);
+    const QString coluna = QString::fromLatin1(ColunasOrdem[ordem]);
+    QList<ColunaOrdenacao> ordenacao{{QStringLiteral("N.") + coluna}};
+    for (const ColunaOrdenacao& c : ColunasDesempate(QString::fromLatin1(Desempates[ordem])))
+        ordenacao.append({QStringLiteral("N.") + c.expressao, c.desc});
+    ordenacao.append({QStringLiteral("N.NUMERO")});
+    const QString col = ordenacao.first().expressao;
     SentencaJanela s;
     s.sql = QStringLiteral("SELECT FIRST %1 N.NUMERO, N.NOTA, N.SERIE, CAST(N.EMISSAO AS DATE) EMISSAO, "
                            "CAST(N.RECEBIMENTO AS DATE) RECEBIMENTO, N.FORNECEDOR, N.CNPJ_CPF_FORNECEDOR, N.NOME_FORNECEDOR, N.TOTAL FROM %2 N WHERE N.EMPRESA = :EMPRESA")
                 .arg(pedido.tamanho)
                 .arg(tabela);
     s.valores[QStringLiteral("EMPRESA")] = EmpresaAtual;
+    const bool contem = pedido.contem && ordem == Nome;
     // A name search from "*": the names containing the rest, bound.
-    if (pedido.contem && ordem == Nome) {
+    if (contem) {
         s.sql += QStringLiteral(" AND N.NOME_FORNECEDOR LIKE CAST(:PADRAO AS VARCHAR(260))");
         s.valores[QStringLiteral("PADRAO")] = QLatin1Char('%') + pedido.texto.mid(1) + QLatin1Char('%');
     }
     const bool antes = pedido.limite == PedidoJanela::Limite::Antes;
+    // Where the window starts in the first column: "PESQUISA" >= or "L0" >.
+    QString inicio;
     if (pedido.limite == PedidoJanela::Limite::Nenhum) {
-        if (!(pedido.contem && ordem == Nome)) {
+        if (!contem) {
             s.sql += QStringLiteral(" AND %1 >= :PESQUISA").arg(col);
             s.valores[QStringLiteral("PESQUISA")] = valorPesquisa(ordem, pedido.texto);
+            inicio = QStringLiteral(">= :PESQUISA");
         }
     } else if (!pedido.chave.isEmpty()) {
-        // The row's key: its ordering value and number (with no box marked the
-        // window keys its rows by number only, and the value is read back).
-        const QString valor = pedido.chave.size() >= 2
-                                  ? QStringLiteral(":VALOR")
-                                  : QStringLiteral("(SELECT %1 FROM %2 N2 WHERE N2.EMPRESA = :EMPRESA AND "
-                                                   "N2.NUMERO = :K)")
-                                        .arg(QString(col).replace(QStringLiteral("N."), QStringLiteral("N2.")), tabela);
-        if (pedido.chave.size() >= 2)
-            s.valores[QStringLiteral("VALOR")] = pedido.chave.first();
-        s.valores[QStringLiteral("K")] = pedido.chave.last();
-        s.sql += antes ? QStringLiteral(" AND %1 <= %2 AND (%1 < %2 OR N.NUMERO < :K)").arg(col, valor)
-                       : QStringLiteral(" AND %1 >= %2 AND (%1 > %2 OR N.NUMERO >= :K)").arg(col, valor);
+        s.sql += CondicaoChaveJanela(ordenacao, pedido.chave, antes, s.valores);
+        if (!antes && !contem && s.valores.contains(QStringLiteral("L0")))
+            inicio = QStringLiteral("> :L0");
     }
-    s.sql += antes ? QStringLiteral(" ORDER BY %1 DESC, N.NUMERO DESC").arg(col)
-                   : QStringLiteral(" ORDER BY %1, N.NUMERO").arg(col);
+    // No index gives the rows in this order, so the engine sorts what it
+    // reads: it reads only the rows whose first column reaches the window's
+    // first values (found by an index walk), and every row sharing the last
+    // of them. The inner reading is written as the outer one, so conditions
+    // a caller adds to "WHERE N.EMPRESA = :EMPRESA" reach both.
+    if (!inicio.isEmpty())
+        s.sql += QStringLiteral(" AND %1 <= COALESCE((SELECT MAX(B.V) FROM (SELECT FIRST %2 N.%3 V FROM %4 N "
+                                "WHERE N.EMPRESA = :EMPRESA AND N.%3 %5 ORDER BY N.EMPRESA, N.%3) B), %6)")
+                     .arg(col)
+                     .arg(pedido.tamanho)
+                     .arg(coluna, tabela, inicio, inicio.mid(inicio.indexOf(QLatin1Char(':'))));
+    s.sql += QStringLiteral(" ORDER BY ") + OrdenacaoChaveJanela(ordenacao, antes);
     return s;
 }
 
@@ -119,6 +131,9 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_compra::declaracao()
                 ordem("EMISSAO", "Consultar pela Data da Emissão ( F5 )", Qt::Key_F5, "d", "Data da Emissão"),
                 ordem("RECEBIMENTO", "Consultar pela Data da Entrada ( F6 )", Qt::Key_F6, "d", "Data do Recebimento"),
                 ordem("TOTAL", "Consultar pelo Total da Nota Fiscal ( F7 )", Qt::Key_F7, "n", "Total da Nota Fiscal")};
+    for (int i = 0; i < d.ordens.size(); ++i)
+        d.ordens[i].desempate = QString::fromLatin1(Desempates[i]);
+    d.ordemSemCaixa = Nome;
     d.ordemInicialDescricao = false;
     d.temNovo = false;
     d.leFiltro = false;

@@ -587,6 +587,33 @@ TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
     EXPECT_EQ(numeros(c), (std::vector<int>{primeiro, segundo}));
     c.btnVoltar->click();
     EXPECT_EQ(CodigoSelecionado, primeiro);
+
+    // What is typed moves to the first row that begins with it, in the order
+    // in force; what no row begins with is told.
+    Tfrmcons_adiantamento_pagamento busca;
+    busca.show();
+    testsupport::ScriptedDialogs d;
+    const auto digitar = [&](int ordem, char tecla, const QString& texto, bool achado) {
+        busca.selecionarOrdem(ordem);
+        busca.janela().setCurrentRow(busca.janela().rowCount() - 1);
+        d.clear();
+        d.onDialog([texto](QDialog&) {
+            TextoPesquisa = texto;
+            return int(QDialog::Accepted);
+        });
+        if (!achado)
+            d.answerOk();
+        QTest::keyClick(busca.grade, tecla);
+    };
+    digitar(1, 'Z', QStringLiteral("ZE"), true);
+    EXPECT_EQ(busca.janela().codigoAtual(), segundo);
+    digitar(1, '#', QStringLiteral("#"), false);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nome do Fornecedor não Encontrado. Verifique..."));
+    digitar(-1, '9', QStringLiteral("9999"), false);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Número do Adiantamento não Encontrado. Verifique..."));
+    digitar(-1, QString::number(primeiro).at(0).toLatin1(), QString::number(primeiro), true);
+    EXPECT_EQ(busca.janela().codigoAtual(), primeiro);
+    TextoPesquisa.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);

@@ -397,6 +397,30 @@ TEST_P(BaixaItemPagar, AlteracaoDoTituloSoMudaOsProprios)
     conferir();
 }
 
+// A title written without a status, or with 0, is an ordinary one ("1"),
+// inserted or updated; a status given stays.
+TEST_P(BaixaItemPagar, TituloSemSituacaoFicaComUm)
+{
+    const struct {
+        QVariant situacao;
+        int esperada;
+    } casos[] = {{QVariant(), 1}, {0, 1}, {5, 5}};
+    int numero = 900;
+    for (const auto& c : casos) {
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SITUACAO_TITULO) "
+                 "VALUES (:E, 'NF', 1, :N, '1', 1, 10, :S)",
+                 {{"E", EmpresaAtual}, {"N", ++numero}, {"S", c.situacao}});
+        EXPECT_EQ(ler("SELECT SITUACAO_TITULO FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QString::number(c.esperada));
+        executar("UPDATE PAGAR SET SITUACAO_TITULO = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", c.situacao}});
+        EXPECT_EQ(ler("SELECT SITUACAO_TITULO FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QString::number(c.esperada));
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(BaixaItemPagar);
 
 } // namespace testebaixaitempagar

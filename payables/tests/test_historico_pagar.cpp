@@ -4,6 +4,7 @@
 // its title views, the supplier's ageing and days late, other companies'
 // documents only with the user's privilege there, and the supplier's name
 // brought to the titles of a database of the earlier layout.
+#include "frames/formularios.h"
 #include "frames/historico_titulos.h"
 #include "frames/menu_principal.h"
 #include "payables/atualizacao_pagar.h"
@@ -22,6 +23,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -323,12 +325,47 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
     EmpresaAtual = outra;
     concederAcesso({QStringLiteral("frmcons_historico_fornecedor")});
     EmpresaAtual = empresa;
-    Tfrmcons_historico_fornecedor tela;
-    abrir(tela);
-    ASSERT_EQ(tela.titulos().size(), 9);
-    EXPECT_EQ(tela.titulos().last().empresa, outra);
-    EXPECT_EQ(tela.titulos().last().chave.fornecedor, 3);
-    EXPECT_EQ(tela.edtvencer_mais_60->text(), QStringLiteral("1.320,00"));
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, EMISSAO, TOTAL) VALUES (:E, 500, 900, "
+             "'1', 3, :D, 75)",
+             {{"E", outra}, {"D", Hoje.addDays(-5)}});
+    {
+        Tfrmcons_historico_fornecedor tela;
+        abrir(tela);
+        ASSERT_EQ(tela.titulos().size(), 9);
+        EXPECT_EQ(tela.titulos().last().empresa, outra);
+        EXPECT_EQ(tela.titulos().last().chave.fornecedor, 3);
+        EXPECT_EQ(tela.edtvencer_mais_60->text(), QStringLiteral("1.320,00"));
+        EXPECT_EQ(EmpresaAtual, empresa);
+
+        // Its purchase invoice opens in that company only for a user who may
+        // use the invoice screen there; the company then stays current until
+        // the history closes.
+        ASSERT_EQ(tela.notas().size(), 1);
+        tela.dbnota_fiscal->setCurrentCell(0, 0);
+        RegistrarFormulario(QStringLiteral("Tfrmmov_nota_fiscal_compra"), [] { return new QDialog; });
+        int abertaEm = 0, abertaNumero = 0;
+        const auto aoAbrir = [&] {
+            telasteste::aoAbrirModal([&](QWidget* janela) {
+                abertaEm = EmpresaAtual;
+                abertaNumero = NumeroDocumento;
+                janela->close();
+            });
+        };
+        d.answerOk();
+        tela.abrirNota();
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...").arg(outra));
+        EXPECT_EQ(EmpresaAtual, empresa);
+        EmpresaAtual = outra;
+        concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
+        EmpresaAtual = empresa;
+        aoAbrir();
+        tela.abrirNota();
+        EXPECT_EQ(abertaEm, outra);
+        EXPECT_EQ(abertaNumero, 500);
+        EXPECT_EQ(EmpresaAtual, outra);
+        tela.close();
+    }
     EXPECT_EQ(EmpresaAtual, empresa);
 }
 

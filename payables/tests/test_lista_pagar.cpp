@@ -20,6 +20,7 @@
 #include "tests/support/tela_modal_teste.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <string_view>
 
@@ -291,6 +293,52 @@ TEST_P(TelaListaPagar, TotaisMarcasDinheiroEReciboDoDia)
               "1 40 160.00 NF 1-NF 2 2024-06-10");
     EXPECT_DOUBLE_EQ(ValorDocumento, 0);
     lista.close();
+}
+
+// A receipt typed by hand is refused, with its field's message and nothing
+// stored, without the supplier's name, with a value of 0 or below, or
+// without its reference; complete, it is stored.
+TEST_P(TelaListaPagar, ReciboDigitadoRecusaOQueFalta)
+{
+    ScriptedDialogs d;
+    FornecedorAtual = 0;
+    Tfrmmov_recibo_fornecedor r;
+    r.show();
+    const struct {
+        const char* nome;
+        const char* valor;
+        const char* referencia;
+        QString mensagem;
+    } casos[] = {
+        {"", "10,00", "NF 1", MensagemCampoObrigatorio(QStringLiteral("Fornecedor do Recibo"))},
+        {"FORNECEDOR", "0", "NF 1",
+         QStringLiteral("Valor do Recibo não informado. Preencha o campo para poder salvar o registro...")},
+        {"FORNECEDOR", "-5", "NF 1", QStringLiteral("Informe um Valor maior que Zero. Verifique...")},
+        {"FORNECEDOR", "10,00", "", MensagemCampoObrigatorio(QStringLiteral("Referência do Recibo"))},
+        {"FORNECEDOR", "10,00", "NF 1", QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        // Typed as a user does, over what the field held.
+        for (auto [campo, texto] : {std::pair<QWidget*, const char*>{r.edtnome_fornecedor, c.nome},
+                                    {r.edtemissao, "10062024"},
+                                    {r.edtvalor, c.valor},
+                                    {r.mmreferencia, c.referencia}}) {
+            campo->setFocus();
+            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(campo, Qt::Key_Delete);
+            QTest::keyClicks(campo, QString::fromLatin1(texto));
+        }
+        d.clear();
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        else // the stored receipt offers its printing
+            telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+        r.gravar(ui::Trigger::Button);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  c.mensagem.isEmpty() ? "1" : "0");
+    }
 }
 
 TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
@@ -773,6 +821,43 @@ TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
         // receipts each name him as issuer only.
         EXPECT_EQ(contar(recibo, QStringLiteral("FORNECEDOR")), 2);
     }
+}
+
+// Marks made on the hub stay when it closes: the supplier's title screen
+// shows them blue and its cash payment pays only them; closing the title
+// screen clears the marks of the titles it listed.
+TEST_P(TelaListaPagar, MarcasDaCentralFicamParaATelaDoFornecedor)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_filtro"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 50, Hoje.addDays(10));
+    {
+        Tfrmmov_contas_pagar_filtro central;
+        central.show();
+        ASSERT_EQ(central.titulos().size(), 2);
+        central.irParaLinha(linhaDe(central, 2));
+        central.selecionarRegistro();
+        central.close();
+    }
+    EXPECT_EQ(coluna("SELECIONA_REGISTRO", 2), "2");
+    {
+        Tfrmmov_contas_pagar lista;
+        lista.show();
+        ASSERT_EQ(lista.titulos().size(), 2);
+        EXPECT_EQ(lista.DBGrid1->item(linhaDe(lista, 2), 0)->foreground().color(), QColor(Qt::blue));
+        // The marked balance is what the cash dialog shows and pays.
+        responderDinheiro(d, QStringLiteral("30,00"), QStringLiteral("50,00"));
+        lista.pagamentoDinheiro();
+        EXPECT_EQ(coluna("SALDO", 2).toDouble(), 20.0);
+        EXPECT_EQ(coluna("SALDO", 1).toDouble(), 100.0);
+        // Marked again on the title screen, then the screen closes.
+        lista.irParaLinha(linhaDe(lista, 2));
+        lista.selecionarRegistro();
+        EXPECT_EQ(coluna("SELECIONA_REGISTRO", 2), "2");
+        lista.close();
+    }
+    EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '')", 2), "");
 }
 
 TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)

@@ -403,6 +403,44 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
     }
 }
 
+// Entering the member list stores what was typed first; a save its checks
+// stop says why and leaves the list.
+TEST_P(ProgramacaoPagarTeste, EntrarNaListaGravaAProgramacao)
+{
+    RegistrarTelasPayables();
+    concederAcesso({"frmmov_programacao_pagamento_contas_pagar"});
+    const ProgramacaoPagar p = nova();
+    Tfrmmov_programacao_pagamento_contas_pagar tela;
+    tela.resize(1366, 768);
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    tela.carregar(p.numero);
+    const auto agendada = [&](const QDate& d) {
+        return ler("SELECT COUNT(*) FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND NUMERO = :N AND "
+                   "DATA_AGENDAMENTO = :D",
+                   {{"E", EmpresaAtual}, {"N", p.numero}, {"D", d}});
+    };
+    tela.edtdata_agendamento->setFocus();
+    tela.edtdata_agendamento->selectAll();
+    QTest::keyClick(tela.edtdata_agendamento, Qt::Key_Delete);
+    QTest::keyClicks(tela.edtdata_agendamento, Hoje.addDays(9).toString(QStringLiteral("ddMMyyyy")));
+    tela.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(agendada(Hoje.addDays(9)), QStringLiteral("1"));
+
+    tela.edtdata_agendamento->setFocus();
+    tela.edtdata_agendamento->selectAll();
+    QTest::keyClick(tela.edtdata_agendamento, Qt::Key_Delete);
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    tela.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data do Agendamento não Informado ou Inválido. Verifique..."));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtdata_agendamento);
+    EXPECT_EQ(agendada(Hoje.addDays(9)), QStringLiteral("1"));
+}
+
 TEST_P(ProgramacaoPagarTeste, F2DaBaixaAbreOHistoricoDoCliente)
 {
     concederAcesso({"frmcons_historico_cliente"});

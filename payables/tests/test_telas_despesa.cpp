@@ -256,6 +256,31 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(), 100);
 }
 
+// The remark takes several lines in capitals, added at the end; two Enter
+// keys in a row leave it without a blank line.
+TEST_P(TelasDespesa, ObservacaoDeVariasLinhasSaiComDoisEnter)
+{
+    usarRateio();
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    digitarDespesa(tela, QStringLiteral("100"));
+    tela.edtobservacao->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("linha um"));
+    tecla(&tela, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("dois"));
+    tecla(&tela, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtobservacao);
+    tecla(&tela, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), tela.edtobservacao);
+    // Entering it again puts the caret after the last character.
+    tela.edtobservacao->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" e tres"));
+    entrarNoRateio(tela);
+    EXPECT_EQ(ler("SELECT OBSERVACAO FROM DESPESA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("LINHA UM\nDOIS E TRES"));
+}
+
 TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
 {
     usarRateio();
@@ -781,6 +806,43 @@ TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
     v.btnGravar->click();
     EXPECT_FALSE(v.isVisible());
     EXPECT_EQ(int(d.shown().size()), perguntas);
+}
+
+// A further service order of the supplier settled: its whole amount is
+// proposed once as one more title, the next empty row closes the dialog, and
+// no difference question is asked.
+TEST_P(TelasDespesa, VencimentosDaBaixaDeOrdemDeServico)
+{
+    DocumentoTitulosPagar doc = documento(8, 100, QStringLiteral("OS 8"));
+    {
+        LinhaVencimentoPagar primeira;
+        primeira.emissao = doc.emissao;
+        primeira.vencimento = QDate(2024, 7, 5);
+        primeira.valor = 100;
+        db::Transaction tr(dm->Interbase);
+        GravarVencimentoPagar(tr, doc, primeira);
+        tr.commit();
+    }
+    doc.ordemServico = true;
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira v(doc);
+    mostrar(v);
+    GradeDetalhe* g = v.RxDBGrid1;
+    auto* m = g->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("10/07/2024")));
+    g->setCurrentIndex(m->index(1, 3));
+    EXPECT_DOUBLE_EQ(g->dados.field(QStringLiteral("VALOR")).asDouble(), 100);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 8 AND SEQ = 2 AND VALOR = 100"), 1);
+    // The amount was proposed once: the next empty row's value closes.
+    ASSERT_EQ(m->rowCount(), 3);
+    g->setCurrentIndex(m->index(2, 3));
+    QApplication::processEvents();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 8"), 2);
 }
 
 TEST_P(TelasDespesa, DinheiroPeloTecladoDevolveOsValores)

@@ -379,6 +379,53 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
     EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaCondicao), 100);
 }
 
+// A renegotiation whose titles were paid with a cheque already passed on to
+// a supplier is not deleted, and nothing changes; once the cheque is back in
+// the company's hands the deletion goes through.
+TEST_P(CondicaoPagamento, RenegotiationPaidWithAPassedOnChequeIsNotDeleted)
+{
+    criarTituloNF(1, 1000, 30);
+    PedidoRenegociacao p;
+    p.cliente = ClienteCondicao;
+    p.emissao = HojeCondicao;
+    p.valor = 1000;
+    p.dataCalculoJuros = HojeCondicao;
+    int numero = 0;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        for (const auto& t : ListarTitulosAbertosCliente(tr, ClienteCondicao))
+            p.titulos.append(t.titulo);
+        numero = GravarRenegociacao(tr, p).item;
+        tr.commit();
+    }
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, VALOR, STATUS) VALUES (:E, 77, :C, 300, "
+             "'Repassado')",
+             {{"E", EmpresaAtual}, {"C", ClienteCondicao}});
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'RE', :C, :N, 1, 1, 1, 77, 300)",
+             {{"E", EmpresaAtual}, {"C", ClienteCondicao}, {"N", numero}});
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        try {
+            ExcluirRenegociacao(tr, numero);
+            ADD_FAILURE() << "deleted";
+        } catch (const ErroReceber& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("A Receita possuí Cheques que já foram Repassados ao Fornecedor.\r"
+                                                   "Impossível Excluir a Renegociação do Cliente. Verifique..."));
+        }
+        tr.rollback();
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual), antes);
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 77", {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ExcluirRenegociacao(tr, numero);
+        tr.commit();
+    }
+    EXPECT_EQ(valorTitulo("SALDO", "NF", 1), 1000);
+}
+
 TEST_P(CondicaoPagamento, TwoStationsRenegotiatingOneTitleLinkItOnce)
 {
     criarTituloNF(1, 1000, 30);

@@ -137,7 +137,8 @@ struct DeclaracaoConsulta {
     // The order the lookup opens in (an index into ordens, its box ticked;
     // -1 the code order); below -1: as ordemInicialDescricao says.
     int ordemInicial = -2;
-    // The order in force while no box is ticked (-1: the code order).
+    // The order in force while no box is ticked (-1: the code order); with a
+    // statement of its own, also the order whose columns key the rows read.
     int ordemSemCaixa = -1;
     int tamanhoJanela = 60;         // rows per window
     // Every order lists from its highest value down (newest first): a typed
@@ -213,9 +214,6 @@ struct DeclaracaoConsulta {
     // code; several rows may share one key (an item and its bar codes), and
     // a window holds every row of the keys it reaches.
     std::function<SentencaJanela(const PedidoJanela&)> sentenca;
-    // With a statement of its own: the order it lists by when no box is
-    // ticked (-1: the code's), which keys the rows read.
-    int ordemSemCaixa = -1;
     // With a statement of its own: a slide back past the first row drops the
     // contains search in force (the window lists by the plain order from there).
     bool contemSomenteAdiante = false;

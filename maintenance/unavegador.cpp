@@ -9,6 +9,7 @@
 #include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/window_fit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,9 +99,9 @@ Tfrmnavegador::Tfrmnavegador(QWidget* parent) : QDialog(parent)
                                    QStringLiteral("Todos os arquivos (*)"));
     };
     abrirNoNavegador = [](const QString& endereco) { os::openWithDesktop(endereco); };
-    // 928 x 480 when restored; it opens maximised.
-    resize(928, 480);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // It opens over the whole usable area of the display, as the main window
+    // is shown, its frame inside the screen.
+    setGeometry(ui::usableClientArea(this));
 }
 
 void Tfrmnavegador::showEvent(QShowEvent* evento)

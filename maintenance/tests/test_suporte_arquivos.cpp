@@ -3,6 +3,7 @@
 #include "maintenance/uftp.h"
 #include "maintenance/uatualizacao_ftp.h"
 #include "maintenance/unavegador.h"
+#include "platform/ui/window_fit.h"
 #include "services/atualizacao_programa.h"
 #include "services/globais.h"
 #include "platform/os/signature.h"
@@ -533,7 +534,7 @@ TEST(Navegador, ShowsLocalFilesAndHandsAddressesToTheDesktop)
         Tfrmnavegador j;
         j.Endereco = pasta.filePath("nota.xml");
         j.FormShow();
-        EXPECT_TRUE(j.windowState().testFlag(Qt::WindowMaximized));
+        EXPECT_EQ(j.geometry(), ui::usableClientArea(&j));
         EXPECT_TRUE(j.btnsalvar_arquivo->isEnabled());
         EXPECT_EQ(j.windowTitle(), pasta.filePath("nota.xml"));
         EXPECT_TRUE(j.navegador->toPlainText().contains("\n    <xNome>Construção</xNome>"))

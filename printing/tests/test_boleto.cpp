@@ -5,6 +5,7 @@
 #include "collection_engine/boleto/preparar_boleto.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "frames/menu_principal.h"
+#include "platform/mail/desktop_mail.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/relatorios_teste.h"
@@ -75,8 +76,13 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         return d.result();
     };
     dialogos.onDialog(paraArquivo);
-    // The customer has no e-mail: the user gives none, nothing is mailed.
-    dialogos.answer(ui::Button::No);
+    // The customer's address and a mail program that takes the boletos: the
+    // run's files stay for it to read.
+    sql("UPDATE CLIENTE SET EMAIL = 'alfa@x.com' WHERE CADASTRO = 40 AND EMPRESA = " + QString::number(EmpresaAtual));
+    mail::setDesktopMailProgram(QStringLiteral("/bin/true"));
+    struct SemPrograma {
+        ~SemPrograma() { mail::setDesktopMailProgram({}); }
+    } semPrograma;
     EmitirBoletosDocumento(nullptr);
     // The run's files are in a folder of their own under the boleto folder.
     const QStringList runs = QDir(QDir(pasta.path()).filePath(QStringLiteral("Boleto"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -95,7 +101,6 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
 
     // Printed again: the stored number is used, the sequence does not move.
     dialogos.onDialog(paraArquivo);
-    dialogos.answer(ui::Button::No);
     EmitirBoletosDocumento(nullptr);
     EXPECT_EQ(ler(chave, {{"E", EmpresaAtual}, {"S", 1}}), "1|7|Pendente|2");
 

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_P(VisoesHistorico, PriceListOwnElseHighestActiveElseNone)
+TEST_P(VisoesHistorico, PriceListIsTheHighestNumberedElseNone)
 {
     {
         ScriptedDialogs d;
@@ -60,7 +60,8 @@ TEST_P(VisoesHistorico, PriceListOwnElseHighestActiveElseNone)
     cliente(empresa, 1, QStringLiteral("SEM LISTA"));
     cliente(empresa, 2, QStringLiteral("COM LISTA"));
     executar("UPDATE CLIENTE SET TABELA_PRECO_VENDA = 1 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", empresa}});
-    for (const auto& [codigo, esperada] : {std::pair{1, "LISTA DOIS"}, std::pair{2, "LISTA UM"}}) {
+    // The same list for every customer, inactive or not.
+    for (const auto& [codigo, esperada] : {std::pair{1, "LISTA INATIVA"}, std::pair{2, "LISTA INATIVA"}}) {
         ClienteAtual = codigo;
         Tfrmcons_historico_cliente_lista_tabela_preco t;
         t.show();

@@ -845,6 +845,13 @@ TEST_P(Clientes, TheSaleBlockReasonIsAskedForAStoredCustomer)
         }
         QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), motivo.btnGravar);
+        // Down and Up leave the reason for the next and the previous control.
+        telasparties::focarCampo(motivo, motivo.mmmotivo_bloquear_venda);
+        QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), motivo.btnGravar);
+        telasparties::focarCampo(motivo, motivo.mmmotivo_bloquear_venda);
+        QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Up);
+        EXPECT_NE(QApplication::focusWidget(), motivo.mmmotivo_bloquear_venda);
         motivo.gravar();
     };
     t.query1->field("BLOQUEAR_VENDA").setValue("2");

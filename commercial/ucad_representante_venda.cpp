@@ -429,7 +429,7 @@ void Tfrmcad_representante_venda::vincularFornecedor()
 
 void Tfrmcad_representante_venda::imprimir()
 {
-    const int codigo = ConfirmarImpressaoFicha(*this, valoresCarregados_);
+    const int codigo = ConfirmarImpressaoFicha(*this);
     if (codigo == 0)
         return;
     NumeroDocumento = codigo;

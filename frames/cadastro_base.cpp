@@ -1276,7 +1276,8 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     // A field the screen froze was not typed into: its code stays as stored.
     if (!referencia.controle->isEnabled())
         return;
-    QString texto = referencia.controle->codeEdit()->text().trimmed();
+    // The stored form: a masked code keeps its blank positions ("01.  .  .   ").
+    QString texto = referencia.controle->codeEdit()->valueText().trimmed();
     // A masked field left blank shows only its literals: no code was typed.
     if (!texto.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
         texto.clear();
@@ -1289,7 +1290,15 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
             texto = codigo;
         }
     }
+    const bool cortado = referencia.caracteresCodigo > 0 && texto.size() > referencia.caracteresCodigo;
+    if (cortado)
+        texto = texto.left(referencia.caracteresCodigo);
     const std::optional<QString> nome = lerReferencia(referencia, texto);
+    if (nome && cortado) {
+        if (!query1->isEditing())
+            query1->edit();
+        query1->field(referencia.coluna).setValue(texto);
+    }
     if (!nome && !texto.isEmpty()) {
         // An unknown code is told, then cleared.
         if (referencia.avisaCodigoInexistente)

@@ -220,6 +220,8 @@ struct CampoReferencia {
     bool validaAoSair = true;
     // False: an unregistered code left in the field is cleared without a word.
     bool avisaCodigoInexistente = true;
+    // The code is read with the first n characters typed, and stored so (0: all).
+    int caracteresCodigo = 0;
     // Asked when the lookup opens: false keeps it closed (told why there);
     // the filter handed to it when set, else `filtro`.
     std::function<bool()> antesPesquisar;

@@ -245,8 +245,7 @@ void Tfrmcons_materia_prima_ponto_reposicao::screenShown()
         dbconsulta->setFocus();
         return;
     }
-    // Asked on the opening right after the login only.
-    ConsultaPontoReposicaoLogin = false;
+    // Asked on every opening until the next login sets the switch again.
     if (!Confirmar(QStringLiteral("Existem  ") + QString::number(linhas_.size()) +
                    QStringLiteral("  Materiais que estão com o Estoque Mínimo Atingido.") + QStringLiteral("\n\n") +
                    QStringLiteral("Desejas Consultar a Lista Completa dos Materiais ?"))) {

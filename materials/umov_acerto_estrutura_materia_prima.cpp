@@ -121,7 +121,7 @@ void Tfrmmov_acerto_estrutura_materia_prima::lerEstrutura()
 {
     dm->trgeral->ensureActive();
     const auto d =
-        BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtestrutura->codeEdit()->text());
+        BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtestrutura->codeEdit()->valueText());
     if (!d)
         edtestrutura->codeEdit()->clear();
     edtestrutura->setDescriptionText(d ? *d : QString());
@@ -184,7 +184,7 @@ void Tfrmmov_acerto_estrutura_materia_prima::pesquisarEstrutura()
 {
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("s");
-    pedido.texto = edtestrutura->codeEdit()->text();
+    pedido.texto = edtestrutura->codeEdit()->valueText();
     RespostaPesquisa r;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -203,7 +203,7 @@ void Tfrmmov_acerto_estrutura_materia_prima::gravar()
     dm->trgeral->ensureActive();
     const ResultadoAcertoEstrutura r =
         AcertarEstruturaMateriais(*dm->trgeral, edtgrupo->codeEdit()->text(), edtsubgrupo->codeEdit()->text(),
-                                  edtestrutura->codeEdit()->text(), [](const QString& p) { return Confirmar(p); });
+                                  edtestrutura->codeEdit()->valueText(), [](const QString& p) { return Confirmar(p); });
     if (r.recusa) {
         MensagemAtencao(r.recusa->mensagem);
         ui::DataCodeEdit* campo = r.recusa->campo == CampoAcertoEstrutura::Grupo      ? edtgrupo
@@ -219,7 +219,7 @@ void Tfrmmov_acerto_estrutura_materia_prima::gravar()
                      QStringLiteral("Grupo ") + edtgrupo->codeEdit()->text() + QStringLiteral(" SubGrupo ") +
                          edtsubgrupo->codeEdit()->text(),
                      QStringLiteral("Alteração"),
-                     QStringLiteral("Estrutura..: ") + edtestrutura->codeEdit()->text() + QStringLiteral("  Materiais..: ") +
+                     QStringLiteral("Estrutura..: ") + edtestrutura->codeEdit()->valueText() + QStringLiteral("  Materiais..: ") +
                          QString::number(r.alterados));
     MensagemAtencao(QStringLiteral("Estrutura alterada em %1 materiais.").arg(r.alterados));
     limpar();

@@ -180,17 +180,16 @@ void ReabrirGradeDoRegistro(TfrmCadastroBase& tela, GradeDetalhe& grade)
     });
 }
 
-int ConfirmarImpressaoFicha(TfrmCadastroBase& tela, const ValoresCarregados& carregados)
+int ConfirmarImpressaoFicha(TfrmCadastroBase& tela)
 {
     db::EditableDataset& linha = *tela.query1;
     if (!linha.isActive())
         return 0;
-    tela.dsquery->storeAll();
-    if (carregados.alterado(linha) && !GravarAntesDaGrade(tela))
-        return 0;
+    const bool novo = linha.state() == db::DatasetState::Insert;
     const int codigo = linha.field(QStringLiteral("CADASTRO")).asInt();
-    if (linha.state() != db::DatasetState::Insert)
-        tela.carregar(codigo);
+    if (novo)
+        return 0;
+    tela.carregar(codigo);
     if (!Confirmar(QStringLiteral("Confirma a impressão do registro?")))
         return 0;
     return codigo;

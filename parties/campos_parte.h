@@ -68,10 +68,10 @@ QFormLayout* NovaPaginaFormulario(QTabWidget* abas, const QString& titulo);
 // code in CADASTRO); a new row has none yet.
 void ReabrirGradeDoRegistro(TfrmCadastroBase& tela, GradeDetalhe& grade);
 
-// "&Imprimir" of a party's sheet: what was changed is saved first (with its
-// checks), the stored row read again and the printing confirmed. Answers the
-// code to print, 0 when nothing is to be printed.
-int ConfirmarImpressaoFicha(TfrmCadastroBase& tela, const ValoresCarregados& carregados);
+// "&Imprimir" of a party's sheet prints the stored row: what was not saved is
+// dropped (the row read again) and the printing confirmed. Answers the code
+// to print, 0 when nothing is to be printed (a row never saved has no sheet).
+int ConfirmarImpressaoFicha(TfrmCadastroBase& tela);
 
 // A revenue or expense account must take postings: the message refusing
 // conta ("O Plano de Contas ... é do Tipo ..."), empty for an analytic one.

@@ -1161,7 +1161,7 @@ void Tfrmcad_cliente::historico()
 
 void Tfrmcad_cliente::imprimir()
 {
-    const int codigo = ConfirmarImpressaoFicha(*this, valoresCarregados_);
+    const int codigo = ConfirmarImpressaoFicha(*this);
     if (codigo == 0)
         return;
     NumeroDocumento = codigo;
@@ -1296,14 +1296,15 @@ bool Tfrmcad_cliente::anexarArquivoSerasa(const QString& arquivo)
         }
     }
     const QString destino = QDir(pasta).filePath(ArquivoConsultaSerasa(EmpresaAtual, cliente, seq));
-    bool copiou = false;
-    try {
-        if (QFileInfo::exists(destino))
-            QFile::remove(destino);
-        copiou = QFile::copy(arquivo, destino);
-    } catch (...) {
-        copiou = false;
+    // The file it had is replaced only once the new one is copied whole.
+    const QString temporario = destino + QStringLiteral(".copiando");
+    QFile::remove(temporario);
+    bool copiou = QFile::copy(arquivo, temporario);
+    if (copiou) {
+        copiou = (!QFileInfo::exists(destino) || QFile::remove(destino)) && QFile::rename(temporario, destino);
     }
+    if (!copiou)
+        QFile::remove(temporario);
     if (!copiou) {
         if (nova) {
             db::Query apagar(*trquery1, QStringLiteral("DELETE FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :EMPRESA "

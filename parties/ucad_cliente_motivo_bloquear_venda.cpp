@@ -31,6 +31,9 @@ Tfrmcad_cliente_motivo_bloquear_venda::Tfrmcad_cliente_motivo_bloquear_venda(QWi
     : DialogoTextoRegistro(declaracaoMotivoBloqueio(), [] { return ClienteAtual; }, parent)
 {
     mmmotivo_bloquear_venda = memo;
+    // The arrows leave the reason as they do any other field.
+    keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] { focusNextChild(); }, false, memo});
+    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] { focusPreviousChild(); }, false, memo});
     // F1 the function keys, F2 the customer history.
     TeclasAjudaHistoricoCliente(*this);
 }

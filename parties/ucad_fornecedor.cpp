@@ -795,7 +795,7 @@ void Tfrmcad_fornecedor::excluirDetalhes(db::Transaction& tr)
 
 void Tfrmcad_fornecedor::imprimir()
 {
-    const int codigo = ConfirmarImpressaoFicha(*this, valoresCarregados_);
+    const int codigo = ConfirmarImpressaoFicha(*this);
     if (codigo == 0)
         return;
     NumeroDocumento = codigo;

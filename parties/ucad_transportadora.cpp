@@ -777,7 +777,7 @@ void Tfrmcad_transportadora::screenClosing()
 
 void Tfrmcad_transportadora::imprimir()
 {
-    const int codigo = ConfirmarImpressaoFicha(*this, valoresCarregados_);
+    const int codigo = ConfirmarImpressaoFicha(*this);
     if (codigo == 0)
         return;
     NumeroDocumento = codigo;

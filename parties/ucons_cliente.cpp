@@ -99,13 +99,13 @@ void Tfrmcons_cliente::accept()
 
 void Tfrmcons_cliente::sac()
 {
+    // An empty list opens the calls with no customer.
     const int linha = janela().currentRow();
-    if (linha < 0)
-        return;
-    NomeClienteAtual = janela().value(linha, janela().columnIndex(QStringLiteral("NOME"))).toString();
+    NomeClienteAtual =
+        linha >= 0 ? janela().value(linha, janela().columnIndex(QStringLiteral("NOME"))).toString() : QString();
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirChamadoCliente(janela().codigo(linha), 0);
+        AbrirChamadoCliente(linha >= 0 ? janela().codigo(linha) : 0, 0);
     }
     ClienteAtual = 0;
 }

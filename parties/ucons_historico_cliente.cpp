@@ -456,14 +456,12 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
     }
     qrnota->first();
     edttotal_nota->setText(valorHistorico(totalNotas));
-    if (primeira.isValid())
-        edtprimeira_compra->setText(dataHistorico(primeira));
+    // Blank when the customer bought nothing: never the previous customer's figures.
+    edtprimeira_compra->setText(primeira.isValid() ? dataHistorico(primeira) : QString());
     edtmaior_fatura->setText(dataHistorico(maior));
     edtvalor_maior_fatura->setText(valorHistorico(valorMaior));
-    if (ultima.isValid()) {
-        edtultima_compra->setText(dataHistorico(ultima));
-        edtvalor_ultima_compra->setText(valorHistorico(valorUltima));
-    }
+    edtultima_compra->setText(ultima.isValid() ? dataHistorico(ultima) : QString());
+    edtvalor_ultima_compra->setText(ultima.isValid() ? valorHistorico(valorUltima) : QString());
 
     passo("Filtrando os Pedidos do Cliente. Aguarde...");
     preparar(*qrpedido,

@@ -1,5 +1,6 @@
 #include "parties/ucons_historico_cliente_cadastro.h"
 
+#include "frames/dialogo_texto_registro.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/udm.h"
@@ -88,7 +89,7 @@ Tfrmcons_historico_cliente_cadastro::Tfrmcons_historico_cliente_cadastro(QWidget
     campo(g, l, 5, QStringLiteral("Descrição do Plano de Contas"), QStringLiteral("DESCRICAO_PLANO_CONTAS"), -1, 2);
     ++l;
     campo(g, l, 0, QStringLiteral("E-mail"), QStringLiteral("EMAIL"), -1, 3);
-    memo(g, l, 3, QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), 4);
+    CursorNoFimAoEntrar(memo(g, l, 3, QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), 4));
     ++l;
     campo(g, l, 0, QStringLiteral("Home Page"), QStringLiteral("HOME_PAGE"), -1, 3);
     ++l;

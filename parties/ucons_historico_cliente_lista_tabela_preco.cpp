@@ -14,23 +14,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-int ListaPrecoHistorico(db::Transaction& tr, int empresa, int cliente)
+int ListaPrecoHistorico(db::Transaction& tr, int empresa)
 {
-    db::Query propria(tr, QStringLiteral("SELECT L.NUMERO FROM CLIENTE C JOIN LISTA_TABELA_PRECO L "
-                                         "ON L.EMPRESA = C.EMPRESA AND L.NUMERO = C.TABELA_PRECO_VENDA "
-                                         "WHERE C.EMPRESA = :EMPRESA AND C.CADASTRO = :CLIENTE"));
-    propria.setInt(QStringLiteral("EMPRESA"), empresa);
-    propria.setInt(QStringLiteral("CLIENTE"), cliente);
-    propria.open();
-    if (!propria.isEmpty())
-        return propria.field(0).asInt();
-    db::Query ultima(tr, QStringLiteral("SELECT MAX(NUMERO) FROM LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA "
-                                        "AND COALESCE(INATIVO, '1') <> '2'"));
+    db::Query ultima(tr, QStringLiteral("SELECT MAX(NUMERO) FROM LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA"));
     ultima.setInt(QStringLiteral("EMPRESA"), empresa);
     ultima.open();
     return ultima.field(0).isNull() ? 0 : ultima.field(0).asInt();
 }
-
 
 Tfrmcons_historico_cliente_lista_tabela_preco::Tfrmcons_historico_cliente_lista_tabela_preco(QWidget* parent)
     : TfrmVisaoHistorico(QStringLiteral("frmcons_historico_cliente_lista_tabela_preco"),
@@ -72,7 +62,7 @@ Tfrmcons_historico_cliente_lista_tabela_preco::~Tfrmcons_historico_cliente_lista
 
 void Tfrmcons_historico_cliente_lista_tabela_preco::screenShown()
 {
-    const int numero = ListaPrecoHistorico(*trvisao, EmpresaAtual, ClienteAtual);
+    const int numero = ListaPrecoHistorico(*trvisao, EmpresaAtual);
     if (numero == 0) {
         MensagemAtencao(QStringLiteral("Não há Nenhuma Lista de Tabela de Preços para o Cliente. Verifique..."));
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

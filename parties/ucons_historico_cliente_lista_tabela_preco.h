@@ -3,10 +3,8 @@
 // conditions and items, read-only.
 #include "parties/visao_historico.h"
 
-// The list the customer buys by: its own (TABELA_PRECO_VENDA) when it names
-// a list of the company, else the company's highest-numbered active list; 0
-// when there is none.
-int ListaPrecoHistorico(db::Transaction& tr, int empresa, int cliente);
+// The company's highest-numbered price list, active or not; 0 when there is none.
+int ListaPrecoHistorico(db::Transaction& tr, int empresa);
 
 class Tfrmcons_historico_cliente_lista_tabela_preco : public TfrmVisaoHistorico {
     Q_OBJECT

@@ -124,12 +124,16 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
     c->edtclassificacao_fiscal = tela.adicionarReferencia(ncm);
     CampoReferencia pis = referencia(cadastros::tributoPis(), "TRIBUTO_PIS", "Tributo PIS", 10);
     pis.textoPesquisaDescricao = false;
+    // The PIS, COFINS and IPI situations are two characters: "501" reads "50".
+    pis.caracteresCodigo = 2;
     c->edttributo_pis = tela.adicionarReferencia(pis);
     CampoReferencia cofins = referencia(cadastros::tributoCofins(), "TRIBUTO_COFINS", "Tributo COFINS", 10);
     cofins.textoPesquisaDescricao = false;
+    cofins.caracteresCodigo = 2;
     c->edttributo_cofins = tela.adicionarReferencia(cofins);
-    c->edttributo_ipi =
-        tela.adicionarReferencia(referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c"));
+    CampoReferencia tributoIpi = referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c");
+    tributoIpi.caracteresCodigo = 2;
+    c->edttributo_ipi = tela.adicionarReferencia(tributoIpi);
 
     tela.adicionarEm(segunda);
     CampoReferencia cenq = referencia(cadastros::cenq(), "CENQ", "CENQ", 3, "c");

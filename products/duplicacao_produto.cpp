@@ -340,8 +340,8 @@ int DuplicarProdutoManual(db::Transaction& tr, int codigo, int empresaDestino)
 
 QString DescricaoProdutoEmProcesso(const QString& descricao)
 {
-    static const QString sufixo = QStringLiteral(" - EM PROCESSO");
-    return descricao.left(120 - sufixo.size()) + sufixo;
+    // The column holds 120 characters: a long description cuts the suffix.
+    return (descricao + QStringLiteral(" - EM PROCESSO")).left(120);
 }
 
 int CadastrarProdutoEmProcesso(db::Transaction& tr, int codigo)

@@ -245,7 +245,7 @@ DadosFichaProduto FichaDesenhos(db::Transaction& tr, int empresa, int produto)
                                    "WHERE PD.EMPRESA = :EMPRESA AND PD.PRODUTO = :PRODUTO ORDER BY PD.DESENHO"));
     abrirFicha(q, empresa, produto);
     for (; !q.eof(); q.next())
-        d.linhas.append({q.field(0).asInt(), q.field(1).asString(), inteiroFicha(q, 2),
+        d.linhas.append({q.field(0).asString(), q.field(1).asString(), inteiroFicha(q, 2),
                          q.field(3).isNull() ? QVariant() : QVariant(q.field(3).asDate()), q.field(4).asString(),
                          q.field(5).asString()});
     return d;

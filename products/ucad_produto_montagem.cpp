@@ -148,6 +148,8 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_produto_montagem"), parent)
 {
     setWindowTitle(QStringLiteral("Configuração das Montagens do Produto"));
+    // Opened from the product screen and the quotes, whose own checks have run.
+    setChecksAccess(false);
     setSizeGripEnabled(true);
     resize(1000, 640);
     trmontagem = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoMontagem);
@@ -288,6 +290,8 @@ void Tfrmcad_produto_montagem::montarMontagens()
     d.beforePost = [this, proposto, tentado](db::RecordSet& r) {
         if (r.state() == db::DatasetState::Insert && !produto_)
             MensagemAtencao(QStringLiteral("Informe o produto."), true);
+        if (r.field(QStringLiteral("DESCRICAO")).asString().trimmed().isEmpty())
+            MensagemAtencao(QStringLiteral("Informe a descrição da montagem."), true);
         *proposto = r.state() == db::DatasetState::Insert ? r.field(QStringLiteral("CADASTRO")).asInt() : 0;
         *tentado = 0;
     };
@@ -333,6 +337,10 @@ void Tfrmcad_produto_montagem::montarMontagens()
                                 {QStringLiteral("MARCA_INATIVO"), QStringLiteral("Inativo"), 60, Qt::AlignCenter, {}, {},
                                  {}, true}});
     dbmontagem->colunasPuladas = QStringList{QStringLiteral("CADASTRO"), QStringLiteral("MARCA_INATIVO")};
+    // The empty assembly left to type in (after a delete, or never named) is dropped, not stored.
+    dbmontagem->linhaIntocada = [](const db::RecordSet& r) {
+        return r.field(QStringLiteral("DESCRICAO")).asString().trimmed().isEmpty();
+    };
 }
 
 GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, bool corte)
@@ -397,9 +405,8 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
                 const double valor = os::roundHalfAway(os::parseNumber(texto, &ok), 3);
                 if (!ok)
                     MensagemAtencao(invalida, true);
-                const double limite = numeroMontagem(d.field(padrao));
-                // A standard measure of 0 sets no limit.
-                if (limite > 0 && valor > limite)
+                // An item whose standard measure is 0 cannot be cut.
+                if (valor > numeroMontagem(d.field(padrao)))
                     MensagemAtencao(maior, true);
                 return valor > 0 ? QVariant(valor) : QVariant();
             });
@@ -409,6 +416,9 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
                                        : tabela.endsWith(QLatin1String("PECAS")) ? QStringLiteral("Informe a quantidade de peças.")
                                                                                  : QStringLiteral("Informe a quantidade de serviços.");
     d.beforePost = [this, g, corte, mensagemQuantidade](db::RecordSet& r) {
+        // A line belongs to a stored assembly, never to none.
+        if (r.field(QStringLiteral("PRODUTO_MONTAGEM")).asInt() <= 0)
+            recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a montagem."));
         if (r.field(QStringLiteral("MATERIA_PRIMA")).isNull())
             recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a matéria-prima."));
         if (numeroMontagem(r.field(QStringLiteral("QUANTIDADE"))) <= 0)
@@ -426,6 +436,9 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
     };
     g->aposPostar = [this](db::RecordSet&) { alterado_ = true; };
     g->aposExcluir = [this](db::RecordSet&) { alterado_ = true; };
+    // Lines are typed into the current assembly: one being typed is stored
+    // first; with none, the grid offers no line.
+    g->aoEntrar = [this] { return dbmontagem->gravarPendente() && montagemAtual() > 0; };
     d.afterScroll = [g](db::RecordSet& r) {
         g->perguntaExclusao = QStringLiteral("Confirma a exclusão de \"%1\"?")
                                   .arg(r.isEmpty() ? QString() : r.field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).asString());
@@ -530,7 +543,8 @@ void Tfrmcad_produto_montagem::itemDigitado(GradeDetalhe* grade, bool corte, db:
 
 void Tfrmcad_produto_montagem::reabrirLinhas()
 {
-    const int montagem = montagemAtual();
+    // No stored assembly current: no lines (never those filed under no assembly).
+    const int montagem = montagemAtual() > 0 ? montagemAtual() : -1;
     for (GradeDetalhe* g : {dbcorte, dbpecas, dbservico})
         g->reabrir([montagem](db::Query& q) {
             q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -669,8 +683,6 @@ void Tfrmcad_produto_montagem::btnGravarClick()
             g->dados.post();
     trmontagem->commitRetaining();
     alterado_ = false;
-    GravarLogSistema(UsuarioAtual, CodigoTelaSistema(formName()), QStringLiteral("Produto ") + QString::number(produto_),
-                     QStringLiteral("Alteração"), QStringLiteral("Montagens do produto"));
     saindo_ = true;
     close();
 }

@@ -195,7 +195,7 @@ void montarDesenhosFicha(MontadorFicha& m, const DadosFichaProduto& d)
 {
     cabecalhoProdutoFicha(m, QStringLiteral("Produto.:"), d, false, QString());
     const QList<ColunaFicha> colunas{
-        {textoFicha("Código"), QStringLiteral("DESENHO"), 45, 8, QStringLiteral("0"), true},
+        {textoFicha("Código"), QStringLiteral("DESENHO"), 45, 10, QString()},
         {textoFicha("Descrição do Desenho"), QStringLiteral("DESCRICAO"), 170, 40, QString()},
         {textoFicha("Nº Revisão"), QStringLiteral("REVISAO"), 50, 10, QStringLiteral("0"), true},
         {textoFicha("Revisão"), QStringLiteral("DATA_REVISAO"), 55, 10, QString()},

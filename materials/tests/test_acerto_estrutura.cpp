@@ -1,10 +1,13 @@
 // The structure given to a whole group and subgroup of materials, on a real
 // database: exactly the materials of the pair change, after the question.
 #include "materials/acerto_estrutura.h"
+#include "materials/umov_acerto_estrutura_materia_prima.h"
 
 #include "services/globais.h"
 #include "platform/db/transaction.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,27 @@ TEST_P(AcertoEstrutura, ChecksInOrderThenChangesExactlyTheMaterialsOfThePair)
     EXPECT_EQ(r.alterados, 2);
     tr2.commit();
     EXPECT_EQ(estruturas(), (QStringList{"1|01.02.03.004", "2|01.02.03.004", "3|09.  .  .", "4|09.  .  .",
+                                         "5|09.  .  ."}));
+}
+
+TEST_P(AcertoEstrutura, ScreenTakesANodeWithBlankGroupsAsTyped)
+{
+    executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
+             "(:E, '02.  .  .   ', 'PLASTICOS', :T, '1')",
+             {{"E", EmpresaAtual}, {"T", QString::fromUtf8("Analítico")}});
+    testsupport::ScriptedDialogs d;
+    // The screen has no row of its own in this database: its log says so.
+    d.answer(ui::Button::Yes).answerOk().answerOk();
+    Tfrmmov_acerto_estrutura_materia_prima t;
+    t.show();
+    t.edtgrupo->codeEdit()->setText("1");
+    t.edtsubgrupo->codeEdit()->setText("1");
+    telasteste::digitar(t.edtestrutura->codeEdit(), "02");
+    t.gravar();
+    ASSERT_FALSE(d.shown().empty());
+    EXPECT_EQ(d.shown().front().text, QString::fromUtf8("Confirma a alteração da estrutura de 2 materiais?"));
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("Estrutura alterada em 2 materiais."));
+    EXPECT_EQ(estruturas(), (QStringList{"1|02.  .  .", "2|02.  .  .", "3|09.  .  .", "4|09.  .  .",
                                          "5|09.  .  ."}));
 }
 

@@ -103,7 +103,7 @@ TEST_P(PontoReposicaoMateriais, ListedMaterialsWithTheirSuggestionCostAndColour)
     EXPECT_TRUE(listar(false, true).contains("8 H INATIVO p0 s29 c2.5 t72.5 roxo"));
 }
 
-TEST_P(PontoReposicaoMateriais, QuestionOnlyOnTheOpeningRightAfterLogin)
+TEST_P(PontoReposicaoMateriais, QuestionOnEveryOpeningUntilTheNextLogin)
 {
     material(1, "A QUATRO", 10.0, 4);
     ConsultaPontoReposicaoLogin = true;
@@ -115,8 +115,18 @@ TEST_P(PontoReposicaoMateriais, QuestionOnlyOnTheOpeningRightAfterLogin)
         EXPECT_EQ(d.lastText(), QString::fromUtf8("Existem  1  Materiais que estão com o Estoque Mínimo Atingido.\n\n"
                                                   "Desejas Consultar a Lista Completa dos Materiais ?"));
     }
-    // Opened again from the menu: no question.
-    EXPECT_FALSE(ConsultaPontoReposicaoLogin);
+    // Opened again from the menu: asked again; "Sim" shows the list.
+    EXPECT_TRUE(ConsultaPontoReposicaoLogin);
+    {
+        ScriptedDialogs d;
+        d.answer(ui::Button::Yes);
+        Tfrmcons_materia_prima_ponto_reposicao t;
+        t.show();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(t.linhas().size(), 1);
+    }
+    // A user without the switch is never asked.
+    ConsultaPontoReposicaoLogin = false;
     ScriptedDialogs d;
     Tfrmcons_materia_prima_ponto_reposicao t;
     t.show();

@@ -456,6 +456,32 @@ TEST_P(Clientes, ReferenceFieldsReadTheirRows)
     }
 }
 
+TEST_P(Clientes, AccountWithBlankGroupsIsReadWhole)
+{
+    // The masked code keeps its blank positions: "01.02.__.__.___" is the account typed.
+    const QString conta = QStringLiteral("01.02.  .  .   ");
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, :C, 'RECEITAS', 'Analítico')",
+             {{"E", EmpresaAtual}, {"C", conta}});
+    ScriptedDialogs d;
+    Tfrmcad_cliente t;
+    t.show();
+    for (QWidget* w = t.edtplano_contas; w; w = w->parentWidget())
+        if (auto* abas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            abas->setCurrentWidget(w);
+    QLineEdit* codigo = t.edtplano_contas->codeEdit();
+    telasparties::focarCampo(t, codigo);
+    telasteste::digitar(codigo, "0102");
+    telasparties::focarCampo(t, t.edtnome);
+    EXPECT_EQ(textoCampo(t, "PLANO_CONTAS").trimmed(), conta.trimmed());
+    EXPECT_EQ(t.edtplano_contas->descriptionText(), "RECEITAS");
+    // Tabbing through the field again keeps it.
+    telasparties::focarCampo(t, codigo);
+    telasparties::focarCampo(t, t.edtnome);
+    EXPECT_EQ(textoCampo(t, "PLANO_CONTAS").trimmed(), conta.trimmed());
+    EXPECT_EQ(t.edtplano_contas->descriptionText(), "RECEITAS");
+    EXPECT_TRUE(d.shown().empty());
+}
+
 TEST_P(Clientes, LookupsOfReferenceFields)
 {
     garantirCodigoZero("MODALIDADE_FRETE");
@@ -771,6 +797,20 @@ TEST_P(Clientes, CreditBureauFilesGoUnderTheirQueryRow)
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :E AND CLIENTE = :C",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
               QStringList{"3"});
+    // Attaching again to a stored query: a copy that fails keeps the file it had.
+    auto& consultas = t.dbconsulta_serasa->dados;
+    consultas.first();
+    ASSERT_EQ(consultas.field("SEQ").asInt(), 1);
+    consultas.edit();
+    d.answerOk();
+    EXPECT_FALSE(t.anexarArquivoSerasa(QDir(origem.path()).filePath("nao_existe.pdf")));
+    EXPECT_EQ(d.lastText(), "Erro ao copiar o arquivo da consulta. Verifique...");
+    ASSERT_TRUE(QFileInfo::exists(primeiro));
+    {
+        QFile f(primeiro);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 resultado"));
+    }
     // No file chosen: nothing happens.
     escolhido.clear();
     const size_t mostradas = d.shown().size();
@@ -805,6 +845,13 @@ TEST_P(Clientes, TheSaleBlockReasonIsAskedForAStoredCustomer)
         }
         QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), motivo.btnGravar);
+        // Down and Up leave the reason for the next and the previous control.
+        telasparties::focarCampo(motivo, motivo.mmmotivo_bloquear_venda);
+        QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), motivo.btnGravar);
+        telasparties::focarCampo(motivo, motivo.mmmotivo_bloquear_venda);
+        QTest::keyClick(motivo.mmmotivo_bloquear_venda, Qt::Key_Up);
+        EXPECT_NE(QApplication::focusWidget(), motivo.mmmotivo_bloquear_venda);
         motivo.gravar();
     };
     t.query1->field("BLOQUEAR_VENDA").setValue("2");

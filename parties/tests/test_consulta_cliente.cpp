@@ -2,12 +2,16 @@
 // inactive customers, the filter for one listing beside the caller's own
 // restriction, the blocked customers in red and the customer chosen last.
 #include "parties/tests/clientes_teste.h"
+#include "frames/formularios.h"
 #include "frames/relatorio_base.h"
+#include "parties/umov_servico_atendimento_cliente.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QBrush>
 #include <QColor>
+#include <QDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -43,6 +47,31 @@ protected:
         gravarCliente(1, "AAA DE OUTRA EMPRESA", QVariant(), testsupport::novaEmpresa());
     }
 };
+
+TEST_P(Clientes, ServiceCallsOpenFromAnEmptyLookupWithNoCustomer)
+{
+    const QString classe = QStringLiteral("Tfrmmov_servico_atendimento_cliente");
+    struct Restaurar {
+        QString classe;
+        ~Restaurar() { RegistrarFormulario<Tfrmmov_servico_atendimento_cliente>(classe); }
+    } restaurar{classe};
+    auto clientes = std::make_shared<std::vector<int>>();
+    RegistrarFormulario(classe, [clientes] {
+        clientes->push_back(ClienteAtual);
+        auto* chamados = new QDialog;
+        QTimer::singleShot(0, chamados, &QDialog::reject);
+        return chamados;
+    });
+    ScriptedDialogs d;
+    Tfrmcons_cliente c;
+    c.show();
+    ASSERT_EQ(c.janela().rowCount(), 0);
+    ClienteAtual = 7;
+    c.sac();
+    EXPECT_EQ(*clientes, std::vector<int>{0});
+    EXPECT_EQ(ClienteAtual, 0);
+    EXPECT_TRUE(c.isVisible());
+}
 
 TEST_P(ConsultaClientes, OrdersSearchesAndInactiveCustomers)
 {

@@ -160,6 +160,12 @@ TEST_P(Historico, SummaryBucketsChequesAndTotals)
     EXPECT_EQ(t.OrdemTitulos, QStringLiteral("ORDER BY EMPRESA, SEQ, DOCUMENTO, NUMERO, SERIE"));
     t.dbcontas_receberTitleClick(QStringLiteral("REFERENCIA"));
     EXPECT_EQ(tituloAzul(), QStringList{"Parc."});
+    // Another customer with no purchases: none of the previous figures stay.
+    cliente(empresa, 2, QStringLiteral("SEM COMPRAS"));
+    ClienteAtual = 2;
+    t.abrirCliente();
+    for (QLineEdit* e : {t.edtprimeira_compra, t.edtultima_compra, t.edtvalor_ultima_compra})
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
     t.close();
     EXPECT_EQ(ClienteAtual, 0);
 }

@@ -233,7 +233,7 @@ TEST_P(Fornecedores, RepresentativeLookupHidesTheInactive)
 
 // ---- Printing --------------------------------------------------------------------------
 
-TEST_P(Fornecedores, PrintingSavesWhatChangedThenPrintsTheSheet)
+TEST_P(Fornecedores, PrintingDropsWhatWasNotSavedThenPrintsTheStoredSheet)
 {
     const int codigo = gravarFornecedor(21, "ANTES DE IMPRIMIR");
     ScriptedDialogs d;
@@ -242,17 +242,10 @@ TEST_P(Fornecedores, PrintingSavesWhatChangedThenPrintsTheSheet)
     telasparties::digitarCodigo(t, QString::number(codigo));
     preencher(t);
     t.query1->field("NOME").setString("DEPOIS DE IMPRIMIR");
-    // A failed check stops the print.
+    // Not even a failed check is met: nothing is saved.
     t.query1->field("TIPO_FORNECEDOR").setNull();
-    d.answerOk();
-    t.btnImprimir->click();
-    EXPECT_EQ(d.lastText(), "Tipo do Fornecedor não informado. Preencha o campo para poder salvar o registro...");
-    EXPECT_EQ(linhas("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
-                     {{"E", EmpresaAtual}, {"C", codigo}}),
-              QStringList{"ANTES DE IMPRIMIR"});
 
-    // Saved first, then the sheet of what is stored, on screen.
-    t.query1->field("TIPO_FORNECEDOR").setInt(1);
+    // The sheet of what is stored, on screen; the change is gone.
     d.answer(ui::Button::Yes);
     d.onDialog([](QDialog& dlg) {
         dlg.show();
@@ -265,9 +258,11 @@ TEST_P(Fornecedores, PrintingSavesWhatChangedThenPrintsTheSheet)
     EXPECT_EQ(d.lastText(), "Confirma a impressão do registro?");
     EXPECT_EQ(linhas("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
-              QStringList{"DEPOIS DE IMPRIMIR"});
+              QStringList{"ANTES DE IMPRIMIR"});
+    EXPECT_EQ(t.query1->field("NOME").asString(), "ANTES DE IMPRIMIR");
     EXPECT_TRUE(textos.contains("FICHA DO FORNECEDOR")) << textos.join('|').toStdString();
-    EXPECT_TRUE(textos.contains("DEPOIS DE IMPRIMIR")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("ANTES DE IMPRIMIR")) << textos.join('|').toStdString();
+    EXPECT_FALSE(textos.contains("DEPOIS DE IMPRIMIR")) << textos.join('|').toStdString();
     EXPECT_TRUE(textos.contains(QStringLiteral("Nº %1").arg(codigo))) << textos.join('|').toStdString();
     EXPECT_EQ(t.edtCadastro->text().toInt(), codigo); // still on the supplier
 

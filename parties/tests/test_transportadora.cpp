@@ -606,21 +606,20 @@ TEST_P(Transportadoras, EnterLeadsFromTheRemarkThroughTheGrids)
     EXPECT_TRUE(d.shown().empty());
 }
 
-TEST_P(Transportadoras, PrintingSavesWhatWasChangedFirst)
+TEST_P(Transportadoras, PrintingDropsWhatWasNotSaved)
 {
-    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    gravarTransportadora(905, "TRANSPORTES GRAVADA");
     ScriptedDialogs d;
     Tfrmcad_transportadora t;
     t.show();
-    const int codigo = t.edtCadastro->text().toInt();
-    preencherTransportadora(t, fornecedor);
-    // A new carrier is stored before it is printed; "&Não" prints nothing.
+    telasparties::digitarCodigo(t, "905");
+    // A change not saved is dropped; "&Não" prints nothing.
+    valorTransportadora(t, "CONTATO", "MARCOS");
     d.answer(ui::Button::No);
     t.imprimir();
     EXPECT_EQ(d.lastText(), "Confirma a impressão do registro?");
-    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|TRANSPORTES RAPIDO ( %1 )").arg(codigo));
-    EXPECT_EQ(t.edtCadastro->text().toInt(), codigo);
-    // A change is stored too; "&Sim" asks the destination of the sheet.
+    EXPECT_TRUE(t.query1->field("CONTATO").isNull());
+    // "&Sim" asks the destination of the sheet of the stored carrier.
     valorTransportadora(t, "CONTATO", "MARCOS");
     d.answer(ui::Button::Yes);
     int destinos = 0;
@@ -632,11 +631,27 @@ TEST_P(Transportadoras, PrintingSavesWhatWasChangedFirst)
     });
     t.imprimir();
     EXPECT_EQ(destinos, 1);
-    EXPECT_EQ(NumeroDocumento, codigo);
-    EXPECT_EQ(historico().value(0), QStringLiteral("Alteração|TRANSPORTES RAPIDO ( %1 )").arg(codigo));
-    EXPECT_EQ(ler("SELECT CONTATO FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C",
+    EXPECT_EQ(NumeroDocumento, 905);
+    EXPECT_TRUE(historico().isEmpty());
+    EXPECT_EQ(ler("SELECT COALESCE(CONTATO, '-') FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = 905",
+                  {{"E", EmpresaAtual}}),
+              "-");
+}
+
+TEST_P(Transportadoras, ACarrierNeverSavedHasNoSheet)
+{
+    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t, fornecedor);
+    t.imprimir();
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_TRUE(historico().isEmpty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C",
                   {{"E", EmpresaAtual}, {"C", codigo}}),
-              "MARCOS");
+              "0");
 }
 
 TEST_P(Transportadoras, TheCarrierLookupSlidesOverACarrierWithManyVehicles)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedDialogs;
@@ -42,7 +43,7 @@ protected:
     }
 };
 
-TEST_P(VisoesHistorico, PriceListOwnElseHighestActiveElseNone)
+TEST_P(VisoesHistorico, PriceListIsTheHighestNumberedElseNone)
 {
     {
         ScriptedDialogs d;
@@ -60,7 +61,8 @@ TEST_P(VisoesHistorico, PriceListOwnElseHighestActiveElseNone)
     cliente(empresa, 1, QStringLiteral("SEM LISTA"));
     cliente(empresa, 2, QStringLiteral("COM LISTA"));
     executar("UPDATE CLIENTE SET TABELA_PRECO_VENDA = 1 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", empresa}});
-    for (const auto& [codigo, esperada] : {std::pair{1, "LISTA DOIS"}, std::pair{2, "LISTA UM"}}) {
+    // The same list for every customer, inactive or not.
+    for (const auto& [codigo, esperada] : {std::pair{1, "LISTA INATIVA"}, std::pair{2, "LISTA INATIVA"}}) {
         ClienteAtual = codigo;
         Tfrmcons_historico_cliente_lista_tabela_preco t;
         t.show();
@@ -78,7 +80,8 @@ TEST_P(VisoesHistorico, RegistrationShowsCodesWhoseRowsAreGone)
     executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'VENDEDOR TRES')",
              {{"E", empresa}});
     executar("UPDATE CLIENTE SET VENDEDOR = 3, TRANSPORTADORA = 77, REGIAO = 88, TIPO_REDESPACHO = 'XYZ', "
-             "ESTADO = 'SC', BLOQUEAR_VENDA = '2', INATIVO = '1' WHERE EMPRESA = :E AND CADASTRO = 4",
+             "ESTADO = 'SC', BLOQUEAR_VENDA = '2', INATIVO = '1', OBSERVACAO = 'PAGA EM DIA' "
+             "WHERE EMPRESA = :E AND CADASTRO = 4",
              {{"E", empresa}});
     ClienteAtual = 4;
     Tfrmcons_historico_cliente_cadastro t;
@@ -94,6 +97,13 @@ TEST_P(VisoesHistorico, RegistrationShowsCodesWhoseRowsAreGone)
     EXPECT_EQ(t.findChild<QComboBox*>("cbtipo_redespacho")->currentIndex(), -1);
     EXPECT_TRUE(t.findChild<QCheckBox*>("ckbloquear_venda")->isChecked());
     EXPECT_FALSE(t.findChild<QCheckBox*>("ckinativo")->isChecked());
+    // Entering the remark puts the caret after its text.
+    auto* observacao = t.findChildren<QPlainTextEdit*>().value(0);
+    ASSERT_TRUE(observacao);
+    QApplication::setActiveWindow(&t);
+    observacao->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(observacao->textCursor().position(), observacao->toPlainText().size());
     t.close();
 }
 

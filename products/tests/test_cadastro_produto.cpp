@@ -13,7 +13,9 @@
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,41 @@ TEST_P(CadastroProduto, NewItemTakesTheNextCodeOfProductsAndMaterialsTogether)
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 9);
     EXPECT_EQ(ler("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}}),
               uc("Inclusão"));
+}
+
+TEST_P(CadastroProduto, CodeFieldsReadAsTheUserMeansThem)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO TRIBUTO_PIS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '50', 'CREDITO')", e);
+    executar("INSERT INTO TRIBUTO_COFINS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '50', 'CREDITO')", e);
+    executar("INSERT INTO ESTRUTURA_PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) "
+             "VALUES (:E, '01.  .  .   ', 'MOVEIS', :T, '1')",
+             {{"E", EmpresaAtual}, {"T", uc("Analítico")}});
+    item(10, "MESA");
+    executar("UPDATE PRODUTO SET ESTRUTURA_PRODUTO = '01.  .  .   ' WHERE EMPRESA = :E AND CADASTRO = 10", e);
+    ScriptedDialogs d;
+    auto t = abrir(10);
+    const auto sair = [&t](ui::DataCodeEdit* campo, const QString& digitado) {
+        QApplication::setActiveWindow(t.get());
+        FocarNaPagina(campo->codeEdit());
+        QApplication::processEvents();
+        if (!digitado.isNull())
+            telasteste::digitar(campo->codeEdit(), digitado);
+        FocarNaPagina(t->edtdescricao);
+        QApplication::processEvents();
+    };
+    // A structure with blank groups, merely tabbed through, stays as stored.
+    sair(t->edtestrutura_produto, QString());
+    EXPECT_EQ(t->query1->field("ESTRUTURA_PRODUTO").asString().trimmed(), "01.  .  .");
+    EXPECT_EQ(t->edtestrutura_produto->descriptionText(), "MOVEIS");
+    // Tax situations are read by their first two characters.
+    for (auto [campo, coluna] : {std::pair{t->edttributo_pis, "TRIBUTO_PIS"}, std::pair{t->edttributo_cofins, "TRIBUTO_COFINS"}}) {
+        SCOPED_TRACE(coluna);
+        sair(campo, "501");
+        EXPECT_EQ(t->query1->field(coluna).asString(), "50");
+        EXPECT_EQ(campo->descriptionText(), "CREDITO");
+    }
+    EXPECT_TRUE(d.shown().empty());
 }
 
 TEST_P(CadastroProduto, SteppingPassesOverMaterials)

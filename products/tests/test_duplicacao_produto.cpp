@@ -265,7 +265,7 @@ TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)
     EXPECT_EQ(d.lastText(), "Produto em processo cadastrado com sucesso!");
     const QString descricao = ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 201", {{"E", EmpresaAtual}});
     EXPECT_EQ(descricao.size(), 120);
-    EXPECT_EQ(descricao, QString(106, QLatin1Char('M')) + " - EM PROCESSO");
+    EXPECT_EQ(descricao, longa + " - EM PROC");
     EXPECT_EQ(colunas(EmpresaAtual, 201, "INATIVO CONTROLA_ESTOQUE SALDO TIPO_ITEM_PRODUTO CEST TAMANHO_CHAPA"),
               "2|1|0|3|<null>|<null>");
     EXPECT_EQ(contar(QStringLiteral("PRODUTO_COMPOSICAO"), EmpresaAtual, 201), "1");

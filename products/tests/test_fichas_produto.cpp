@@ -62,6 +62,10 @@ protected:
         executar("INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO, DATA_REVISAO, SETOR) "
                  "VALUES (:E, 8, 'VISTA FRONTAL', 2, '2024-03-05', '01')", e);
         executar("INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (:E, 10, 8)", e);
+        // Drawing codes are text: a code with letters prints as typed.
+        executar("INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO, SETOR) "
+                 "VALUES (:E, 'A-12', 'VISTA LATERAL', 1, '01')", e);
+        executar("INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (:E, 10, 'A-12')", e);
         executar("INSERT INTO PRODUTO_SERVICO_TERCERIALIZADO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE, "
                  "PRECO_CUSTO) VALUES (:E, 10, 1, 30, 1, 12)", e);
         executar("INSERT INTO PRODUTO_SERVICO_TERCERIALIZADO (EMPRESA, PRODUTO, SEQ, QUANTIDADE, PRECO_CUSTO) "
@@ -117,7 +121,7 @@ TEST_P(FichasProduto, EachSheetReadsItsLinesAndLeavesOutWhatIsEmpty)
     EXPECT_DOUBLE_EQ(servico.totalGeral, 13.0 + 4.5 * 2);
 
     EXPECT_EQ(linhas(FichaDesenhos(tr, e, 10), {"DESENHO", "DESCRICAO", "REVISAO", "SETOR", "DESCRICAO_SETOR"}),
-              QStringList{"8|VISTA FRONTAL|2|01|CORTE"});
+              (QStringList{"8|VISTA FRONTAL|2|01|CORTE", "A-12|VISTA LATERAL|1|01|CORTE"}));
     EXPECT_EQ(linhas(FichaProcessos(tr, e, 10), {"PRODUTO_CODIGO_DESCRICAO", "DESCRICAO_PROCESSO", "TOTAL"}),
               QStringList{"10 - MESA|SOLDA|15"});
     EXPECT_EQ(linhas(FichaCortes(tr, e, 10), {"PROCESSO_CORTE_DESCRICAO", "MATERIA_PRIMA", "QUANTIDADE",

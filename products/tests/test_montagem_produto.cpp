@@ -9,6 +9,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,11 +86,19 @@ TEST_P(MontagemProduto, CutMeasuresFollowTheItemsStandardAndTheVisitIsOneUnitOfW
            [&] { c.field("COMPRIMENTO").setText("6000,01"); });
     recusa(d, QStringLiteral("Informe a medida 1."), [&] { c.post(); });
     c.field("COMPRIMENTO").setText("6000,0001");
-    // The item's width is 0: no limit on measure 2.
-    c.field("COMPRIMENTO_2").setText("250");
+    // The item's width is 0: any measure 2 exceeds it; left empty it is none.
+    recusa(d, QString::fromUtf8("A medida 2 não pode ser maior que a medida padrão 2. Verifique..."),
+           [&] { c.field("COMPRIMENTO_2").setText("250"); });
     c.post();
     EXPECT_EQ(c.field("COMPRIMENTO").asDouble(), 6000.0);
-    EXPECT_EQ(c.field("COMPRIMENTO_2").asDouble(), 250.0);
+    EXPECT_TRUE(c.field("COMPRIMENTO_2").isNull());
+    // An item of standard length 0 cannot be cut.
+    c.append();
+    c.field("MATERIA_PRIMA").setValue(4);
+    recusa(d, QString::fromUtf8("A medida não pode ser maior que a medida padrão. Verifique..."),
+           [&] { c.field("COMPRIMENTO").setText("10"); });
+    recusa(d, QStringLiteral("Informe a medida 1."), [&] { c.post(); });
+    c.cancel();
     c.append();
     c.field("MATERIA_PRIMA").setValue(3);
     recusa(d, QString::fromUtf8("A medida 2 não pode ser maior que a medida padrão 2. Verifique..."),
@@ -128,6 +137,69 @@ TEST_P(MontagemProduto, CutMeasuresFollowTheItemsStandardAndTheVisitIsOneUnitOfW
     t2.btnSairClick();
     EXPECT_EQ(contar("PRODUTO_MONTAGEM_CORTE", QStringLiteral("PRODUTO_MONTAGEM = %1").arg(numero)), "2");
     EXPECT_EQ(MateriaPrimaAtual, 1);
+}
+
+TEST_P(MontagemProduto, LinesAlwaysBelongToAStoredNamedAssembly)
+{
+    const QString logs = ler("SELECT COUNT(*) FROM LOG_SISTEMA");
+    ScriptedDialogs d;
+    MateriaPrimaAtual = 1;
+    Tfrmcad_produto_montagem t;
+    t.show();
+    auto& m = t.dbmontagem->dados;
+    auto& c = t.dbcorte->dados;
+    // No assembly yet: the line grids offer no line and refuse one.
+    EXPECT_FALSE(t.dbcorte->aoEntrar());
+    EXPECT_EQ(c.recordCount(), 0);
+    c.append();
+    c.field("MATERIA_PRIMA").setValue(2);
+    c.field("COMPRIMENTO").setText("100");
+    recusa(d, QStringLiteral("Informe a montagem."), [&] { c.post(); });
+    c.cancel();
+
+    // A new assembly being typed is stored on entering its lines, and they take its number.
+    m.append();
+    m.field("DESCRICAO").setValue("PORTA");
+    ASSERT_TRUE(t.dbcorte->aoEntrar());
+    EXPECT_EQ(m.state(), db::DatasetState::Browse);
+    const int numero = m.field("CADASTRO").asInt();
+    ASSERT_GT(numero, 0);
+    c.append();
+    EXPECT_EQ(c.field("PRODUTO_MONTAGEM").asInt(), numero);
+    c.field("MATERIA_PRIMA").setValue(2);
+    c.field("COMPRIMENTO").setText("100");
+    c.post();
+
+    // A stored assembly's name cannot be emptied.
+    m.edit();
+    m.field("DESCRICAO").setValue("  ");
+    recusa(d, QString::fromUtf8("Informe a descrição da montagem."), [&] { m.post(); });
+    m.cancel();
+
+    // Deleting it leaves an empty row that "&Gravar" drops.
+    d.answer(ui::Button::Yes);
+    t.dbmontagem->excluirLinha();
+    EXPECT_EQ(m.state(), db::DatasetState::Insert);
+    d.answer(ui::Button::Yes);
+    t.btnGravarClick();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(contar("PRODUTO_MONTAGEM"), "0");
+    EXPECT_EQ(contar("PRODUTO_MONTAGEM_CORTE"), "0");
+    // The visit wrote no system log.
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA"), logs);
+}
+
+TEST_P(MontagemProduto, OpensForAUserWithoutRightsOfItsOwn)
+{
+    UsuarioAtual = 99;
+    ScriptedDialogs d;
+    MateriaPrimaAtual = 1;
+    Tfrmcad_produto_montagem t;
+    t.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(t.edtdescricao_produto->text(), "PORTA PRONTA");
 }
 
 TEST_P(MontagemProduto, CloneTakesTheNextNumberWithTheSameLinesAndPassesOverOneHeldElsewhere)

@@ -113,16 +113,6 @@ std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString
         registro);
 }
 
-// The cheque row locked; none when it does not exist.
-std::optional<ChequeRecebido> travarCheque(db::Transaction& tr, int numero)
-{
-    const auto trava = travarLinhaEmpresa(
-        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
-        documentoCheque(numero));
-    if (trava->isEmpty())
-        return std::nullopt;
-    return LerChequeRecebido(tr, numero);
-}
 
 ErroMovimentoConta situacaoCheque(db::Transaction& tr, int numero, const QString& fim)
 {
@@ -139,6 +129,16 @@ void operacaoCheque(db::Transaction& tr, const QString& savepoint, const QString
 }
 
 } // namespace
+
+std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero)
+{
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
+        documentoCheque(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerChequeRecebido(tr, numero);
+}
 
 // ---------------------------------------------------------------- states
 
@@ -371,7 +371,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
         const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
         std::optional<ChequeRecebido> gravado;
         if (!novo) {
-            gravado = travarCheque(tr, c.numero);
+            gravado = TravarChequeRecebido(tr, c.numero);
             if (!gravado)
                 throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
             if (gravado->status != ChequePendente)
@@ -476,7 +476,7 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
 {
     ChequeRecebido c;
     operacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
-        const auto gravado = travarCheque(tr, numero);
+        const auto gravado = TravarChequeRecebido(tr, numero);
         if (!gravado)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         c = *gravado;
@@ -764,7 +764,7 @@ ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int
     int seq = 0;
     operacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
-        const auto c = travarCheque(tr, cheque);
+        const auto c = TravarChequeRecebido(tr, cheque);
         if (!c)
             throw ErroMovimentoConta(QStringLiteral("Cheque Recebido Nº %1 não Encontrado. Verifique...").arg(cheque));
         db::Query outro(tr, QStringLiteral("SELECT FIRST 1 I.NUMERO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
@@ -877,7 +877,7 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
         somarDepositoCheques(tr, numero);
         d = *LerDepositoCheques(tr, numero);
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
-            const auto c = travarCheque(tr, l.cheque);
+            const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
             if (c->status != ChequePendente)
@@ -918,7 +918,7 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
                 QStringLiteral("O Depósito Nº %1 se encontra %2. Verifique...").arg(numero).arg(d.status));
         const QString esperado = depositoCreditaNaConfirmacao(d.tipo) ? ChequeBaixado : ChequeDeposito;
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
-            const auto c = travarCheque(tr, l.cheque);
+            const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
             // Only what the confirmation left can be undone: a cheque
@@ -1087,7 +1087,7 @@ DepositoDoCheque depositoDoCheque(db::Transaction& tr, int cheque)
 
 ChequeRecebido chequeExistente(db::Transaction& tr, int numero)
 {
-    const auto c = travarCheque(tr, numero);
+    const auto c = TravarChequeRecebido(tr, numero);
     if (!c)
         throw AlteradoPorOutroUsuario(documentoCheque(numero));
     return *c;
@@ -1321,7 +1321,7 @@ void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 {
     operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
         travarDinheiroConta(tr, conta);
-        const auto c = cheque > 0 ? travarCheque(tr, cheque) : std::nullopt;
+        const auto c = cheque > 0 ? TravarChequeRecebido(tr, cheque) : std::nullopt;
         if (!c)
             throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado. Verifique..."),
                                      QStringLiteral("edtbanco"));
@@ -1346,7 +1346,7 @@ int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirm
         std::vector<ChequeRecebido> cheques;
         double total = 0;
         for (q.first(); !q.eof(); q.next()) {
-            const auto c = travarCheque(tr, q.field("NUMERO").asInt());
+            const auto c = TravarChequeRecebido(tr, q.field("NUMERO").asInt());
             if (c && c->status == ChequePendente) {
                 cheques.push_back(*c);
                 total += c->valor;
@@ -1517,7 +1517,7 @@ QString nomeFornecedor(db::Transaction& tr, int fornecedor)
 
 ChequeRecebido chequeRepassado(db::Transaction& tr, int numero, const QString& fim)
 {
-    const auto c = travarCheque(tr, numero);
+    const auto c = TravarChequeRecebido(tr, numero);
     if (!c)
         throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."),
                                  QStringLiteral("edtnumero"));

@@ -85,6 +85,8 @@ struct ChequeRecebido {
     QString nomeCliente;
 };
 std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero);
+// The cheque row locked until the caller's transaction ends; none when it does not exist.
+std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero);
 // The company's cheque with this bank, branch, account and cheque number (an
 // empty bank or number counts as 0); 0 when none.
 int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,

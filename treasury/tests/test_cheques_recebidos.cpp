@@ -976,6 +976,30 @@ TEST_P(TransferenciaChequesEmpresas, AFailedFinalizingOrRemovalLeavesBothCompani
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 140.0);
 }
 
+TEST_P(TransferenciaChequesEmpresas, AChequeIsOnOneOpenTransferAndUndoingAnotherNeverUndoesTheMove)
+{
+    const int a = chequeDe(641, 100, 7);
+    const TransferenciaCheques primeira = transferencia();
+    const TransferenciaCheques segunda = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, primeira.numero, a); });
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); }),
+              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+                  .arg(primeira.numero));
+    // A second listing left by earlier versions: removing it or deleting its
+    // open transfer takes nothing back from the finalized one.
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 1, :C)",
+             {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 2, :C)",
+             {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, primeira.numero); });
+    operar([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, segunda.numero, 1); });
+    operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, segunda.numero); });
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(copia(641), "Pendente 8 40 -");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+}
+
 class TransferenciaChequesServidor : public TransferenciaChequesEmpresas {};
 
 TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsChequesOnce)
@@ -990,6 +1014,21 @@ TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsCheq
     EXPECT_FALSE(erroB.empty());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", destino}}), "1");
     EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
+}
+
+TEST_P(TransferenciaChequesServidor, TwoStationsListingOneChequeOnTwoTransfersOnlyOneGoesThrough)
+{
+    const int a = chequeDe(651, 100, 7);
+    const TransferenciaCheques primeira = transferencia();
+    const TransferenciaCheques segunda = transferencia();
+    db::Transaction estacaoA(banco, ParametrosCheque());
+    IncluirChequeTransferencia(estacaoA, primeira.numero, a);
+    const std::string erroB = testedinheiro::corridaDuasEstacoes(
+        estacaoA, [&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); });
+    EXPECT_EQ(QString::fromStdString(erroB),
+              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+                  .arg(primeira.numero));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
 }
 
 // ---------------------------------------------------------------- two stations

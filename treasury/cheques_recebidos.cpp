@@ -880,12 +880,15 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
             const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
+            // A cheque passed on, returned or taken by another deposit
+            // meanwhile stays where it is; its value stays in the totals.
             if (c->status != ChequePendente)
-                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+                continue;
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
+            // The cash exchanged is received on the day of the confirmation.
             if (d.tipo == DepositoTrocaCaixa)
                 lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
-                       referencia, d.emissao, c->valor);
+                       referencia, QDate(), c->valor);
             if (depositoCreditaNaConfirmacao(d.tipo))
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
             else
@@ -921,14 +924,24 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
             const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
-            // Only what the confirmation left can be undone: a cheque
-            // released, returned or moved on since is named.
-            if (c->status != esperado)
-                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+            // A returned cheque stays returned, named to the user; one the
+            // confirmation skipped is not this deposit's to take back. A
+            // released cheque refuses the reversal until its release is
+            // undone, or the bank's credit would stay with the cheque back
+            // in the cash.
+            if (c->status == ChequeDevolvido) {
+                d.avisos << DescricaoSituacaoCheque(tr, l.cheque) + QStringLiteral(". Verifique...");
+                continue;
+            }
+            if (c->status != esperado) {
+                if (c->status == ChequeBaixado)
+                    throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+                continue;
+            }
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             if (d.tipo == DepositoTrocaCaixa)
                 lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, d.emissao,
+                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
                        c->valor);
             MudarStatusChequeRecebido(tr, l.cheque, esperado, ChequePendente, {{"DATA_BAIXA", QVariant()}});
             lancar(tr, c->contaCorrente, QStringLiteral("estorno despesa"),

@@ -131,6 +131,7 @@ struct DepositoCheques {
     double total = 0;
     QString status = DepositoChequePendente;
     QString descricaoConta; // read, not stored
+    QStringList avisos;     // cheques a reversal left as they were, not stored
 };
 struct ItemDepositoCheques {
     int seq = 0;

@@ -1485,38 +1485,36 @@ QList<PagamentoChequeRepassado> PagamentosChequeRepassado(db::Transaction& tr, i
 
 namespace {
 
-// Where and when the pass-on posted its expense: on the account of the
-// payments it made, dated their day; passed on by hand, on the cheque's
-// account on its settlement date.
+// One supplier payment the cheque made: its account, its day, its value
+// and the history of its reversal. Passed on by hand (no payment), the
+// cheque's own account on its settlement date, for its face value.
 struct LancamentoRepasse {
     int conta = 0;
     QDate data;
     QString historico;
+    double valor = 0;
 };
 
 // Undoes every supplier payment made with the cheque and removes its links.
-LancamentoRepasse estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
+QList<LancamentoRepasse> estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
 {
-    LancamentoRepasse l;
+    QList<LancamentoRepasse> r;
     for (const PagamentoChequeRepassado& p : PagamentosChequeRepassado(tr, c.numero)) {
         const auto estornado = EstornarPagamentoPagar(tr, p.titulo, p.item);
-        if (estornado && l.conta <= 0 && estornado->conta > 0) {
-            l.conta = estornado->conta;
-            l.data = estornado->data;
-            l.historico = QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq);
-        }
+        if (estornado && estornado->conta > 0)
+            r << LancamentoRepasse{estornado->conta, estornado->data,
+                                   QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq),
+                                   estornado->valor};
     }
     db::Query links(tr, QStringLiteral("DELETE FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                        "CHEQUE_RECEBIDO = :NUMERO"));
     links.setInt("EMPRESA", EmpresaAtual);
     links.setInt("NUMERO", c.numero);
     links.execute();
-    if (l.conta <= 0) {
-        l.conta = c.contaCorrente;
-        l.data = c.dataBaixa;
-        l.historico = QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque);
-    }
-    return l;
+    if (r.isEmpty())
+        r << LancamentoRepasse{c.contaCorrente, c.dataBaixa,
+                               QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque), c.valor};
+    return r;
 }
 
 QString nomeFornecedor(db::Transaction& tr, int fornecedor)
@@ -1555,10 +1553,11 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
     operacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeRepassado(
             tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
-        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
-        lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
-               QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular), l.data,
-               c.valor);
+        // Each payment is credited back on its own account and day.
+        for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c))
+            lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+                   QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
+                   l.data, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
                                   {{"MOTIVO_DEVOLUCAO", motivo},
                                    {"FORNECEDOR", QVariant()},
@@ -1604,13 +1603,13 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
         links.setInt("EMPRESA", EmpresaAtual);
         links.setInt("NUMERO", numero);
         links.execute();
-        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
+        const int contaRepasse = estornarPagamentosFornecedor(tr, c).first().conta;
 
         // The account gets back what the cheque posted: its arrival and its pass-on.
         const QDate hoje = HojeEstacao();
         lancarChegadaCheque(tr, c.contaCorrente, true, historico,
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
-        lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico,
+        lancar(tr, contaRepasse, QStringLiteral("estorno despesa"), historico,
                QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor)), hoje, c.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},

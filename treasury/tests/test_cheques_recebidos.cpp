@@ -712,9 +712,9 @@ TEST_P(ChequesRecebidos, TakingBackAPassedOnChequeUndoesItsSupplierPaymentsAndIt
                   "COALESCE(DATA_BAIXA, '-') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
                   {{"E", EmpresaAtual}, {"N", c}}),
               "Pendente/PAGAMENTO EM DINHEIRO/-/-");
-    // The pass-on posted one expense; one reversal on the payments' account, dated their day.
-    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 100.00 10/03"}));
-    EXPECT_TRUE(lancamentos(5).isEmpty());
+    // One credit per payment made with the cheque, on its account and its day.
+    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 60.00 10/03", "C 40.00 10/03"}));
+    EXPECT_EQ(lancamentos(5), QStringList({"C 20.00 10/03"}));
     // Taken back, it is no longer passed on.
     EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); })
                     .endsWith("se encontra Pendente\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));

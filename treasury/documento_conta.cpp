@@ -82,8 +82,17 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });
     connect(edtnumero, &QLineEdit::editingFinished, this, [this] { saiuNumero(); });
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6});
+    // A document that can no longer change disables the buttons; their keys follow them.
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) {
+                                                 if (btnGravar->isEnabled())
+                                                     gravar();
+                                             },
+                                             btnGravar, Qt::Key_F10, false, true});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) {
+                                                  if (btnExcluir->isEnabled())
+                                                      excluir();
+                                              },
+                                              btnExcluir, Qt::Key_F6});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5});
     DeclararHistoricoClienteTesouraria(*this);
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7, false, false, edtnumero});

@@ -230,6 +230,28 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     EXPECT_EQ(consulta.janela().rowCount(), 1);
 }
 
+TEST_P(TelasMovimentos, KeysDoNothingOnASettledDeposit)
+{
+    ScriptedDialogs d;
+    Tfrmmov_deposito t;
+    t.show();
+    t.edtdata->setText("10/03/2024");
+    t.conta.codigo->setText("2");
+    t.saiuConta(t.conta);
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    executar("UPDATE DEPOSITO SET STATUS = 'Baixado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    const QStringList antes = historico();
+    d.clear();
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    t.runAction(QStringLiteral("excluir"), ui::Trigger::Key);
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(historico(), antes);
+    EXPECT_EQ(contar("DEPOSITO"), "1");
+}
+
 TEST_P(TelasMovimentos, DepositLookupListsTheNewestFirst)
 {
     ScriptedDialogs d;

@@ -162,11 +162,7 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
                           pesquisarConta(cc);
                       },
                       false, c.codigo});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcad_conta_corrente"), nullptr, true);
-                      },
-                      false, c.codigo});
+    DeclararCadastroContaTesouraria(*this, c.codigo);
     return c;
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucons_deposito.h"
 #include "treasury/ucons_extrato_bancario.h"
 #include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
@@ -16,6 +17,7 @@
 #include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 #include "treasury/umov_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_retirada.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
 #include "treasury/urel_mapa_deposito.h"
 
@@ -94,6 +96,44 @@ TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
     Tfrmcons_extrato_bancario outra;
     outra.show();
     EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
+}
+
+namespace {
+// Stands in for the account register: notes that it was opened and closes.
+class CadastroContaFalso : public QDialog {
+public:
+    static inline int aberturas = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        ++aberturas;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+} // namespace
+
+TEST_P(TelasMovimentos, F3InTheStatementAccountFieldOpensTheAccountRegister)
+{
+    ScriptedDialogs d;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_conta_corrente"), [] { return new CadastroContaFalso; });
+    const std::function<std::unique_ptr<TfrmExtratoContaBase>()> telas[] = {
+        [] { return std::make_unique<Tfrmcons_extrato_bancario>(); },
+        [] { return std::make_unique<Tfrmmov_extrato_bancario_acerto_saldo>(); },
+        [] { return std::make_unique<Tfrmmov_extrato_bancario_retirada>(); },
+    };
+    for (const auto& criar : telas) {
+        const auto t = criar();
+        SCOPED_TRACE(t->objectName().toStdString());
+        t->show();
+        const int tela = TelaAtual;
+        CadastroContaFalso::aberturas = 0;
+        QTest::keyClick(t->edtcadastro, Qt::Key_F3);
+        EXPECT_EQ(CadastroContaFalso::aberturas, 1);
+        EXPECT_EQ(TelaAtual, tela);
+    }
+    RegistrarFormulario<Tfrmcad_conta_corrente>(QStringLiteral("Tfrmcad_conta_corrente"));
 }
 
 TEST_P(TelasMovimentos, MoneyScreensCheckTheUsersRights)

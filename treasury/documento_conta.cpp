@@ -96,8 +96,10 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5});
     DeclararHistoricoClienteTesouraria(*this);
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7, false, false, edtnumero});
-    declareAction(QStringLiteral("proximo"), {[this](ui::Trigger) { proximo(); }, nullptr, Qt::Key_F8, false, false, edtnumero});
-    declareAction(QStringLiteral("procurar"), {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9, false, false, edtnumero});
+    declareAction(QStringLiteral("numero_f8"), {[this](ui::Trigger) { proximoPrimeiro_ ? proximo() : procurar(); },
+                                                nullptr, Qt::Key_F8, false, false, edtnumero});
+    declareAction(QStringLiteral("numero_f9"), {[this](ui::Trigger) { proximoPrimeiro_ ? procurar() : proximo(); },
+                                                nullptr, Qt::Key_F9, false, false, edtnumero});
 }
 
 CampoCodigoRelatorio* TfrmDocumentoConta::adicionarCodigo(const CadastroCodigo& cadastro, const QString& nome,

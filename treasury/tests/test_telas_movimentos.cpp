@@ -228,6 +228,29 @@ TEST_P(TelasMovimentos, TransferSavedOnlyWhenNewAndDeletedWithItsReversals)
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+TEST_P(TelasMovimentos, TransferNumberKeysGoToThePreviousNearestAndNext)
+{
+    ScriptedDialogs d;
+    // Numbers run over every company: far above what other tests leave.
+    for (int numero : {70001, 70003, 70005})
+        executar("INSERT INTO TRANSFERENCIA_ENTRE_CONTAS (EMPRESA, NUMERO, DATA, CONTA_ORIGEM, CONTA_DESTINO, VALOR) "
+                 "VALUES (:E, :N, '2024-03-10', 1, 2, 10)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    Tfrmmov_extrato_bancario_transferencia t;
+    t.show();
+    const struct {
+        Qt::Key tecla;
+        const char* numero;
+    } casos[] = {{Qt::Key_F7, "70001"}, {Qt::Key_F8, "70003"}, {Qt::Key_F9, "70005"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        t.edtnumero->setText("70003");
+        t.edtnumero->setFocus();
+        QTest::keyClick(t.edtnumero, c.tecla);
+        EXPECT_EQ(t.edtnumero->text(), c.numero);
+    }
+}
+
 TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
 {
     ScriptedDialogs d;

@@ -442,8 +442,10 @@ void TfrmCadastroBase::limpar()
         limparComPai();
         return;
     }
-    if (decl_.somenteAlteracao) {
-        const QVariant ultimo = decl_.limparCarregaUltimo ? ultimoCodigo() : QVariant();
+    // The last stored row shown again, also on a screen that may insert
+    // (with none stored yet, it starts a new row).
+    const QVariant ultimo = decl_.limparCarregaUltimo ? ultimoCodigo() : QVariant();
+    if (decl_.somenteAlteracao || ultimo.isValid()) {
         if (ultimo.isValid())
             reabrir(ultimo);
         if (ultimo.isValid() && existe()) {

@@ -329,6 +329,14 @@ TEST_P(Suporte, SoftwareHouseChecksInOrderAndTheFirstSaveWritesRowOne)
     tela.gravar(ui::Trigger::Button);
     EXPECT_EQ(static_cast<int>(d.shown().size()), mostrados); // saved without a question
     EXPECT_EQ(ler("SELECT CNPJ_CPF FROM SOFTWARE_HOUSE WHERE CADASTRO = 1"), "529.982.247-25");
+
+    // "&Cancelar" drops what was typed and shows the stored row; a save then changes that row.
+    campo(tela, "NOME", "OUTRO NOME");
+    tela.limpar();
+    EXPECT_EQ(tela.query1->field("NOME").asString(), "SUPORTE LTDA");
+    campo(tela, "NOME", "SUPORTE SA");
+    tela.gravar(ui::Trigger::Button);
+    EXPECT_EQ(linhas("SELECT CADASTRO, NOME FROM SOFTWARE_HOUSE"), QStringList({"1|SUPORTE SA"}));
 }
 
 

@@ -135,18 +135,18 @@ QString RotuloMesConsumo(int ano, int mes)
     return QString::fromUtf8(nomes[mes - 1]) + QStringLiteral(" / ") + QString::number(ano);
 }
 
-FigurasConsumo CalcularFigurasConsumo(const QList<ConsumoMensal>& meses, const QDate& hoje)
+FigurasConsumo CalcularFigurasConsumo(const QList<ConsumoMensal>& meses, const QDate& hoje, MediaConsumo regra)
 {
     FigurasConsumo f;
-    // The three whole months before today's, by year and month.
-    const QDate inicioMesAtual(hoje.year(), hoje.month(), 1);
-    const QDate inicio = inicioMesAtual.addMonths(-3);
+    // Rows come most recent first; the history screen leaves the month under
+    // way out when it heads the list (by month number).
+    const int primeira =
+        regra == MediaConsumo::SemMesCorrente && !meses.isEmpty() && meses.first().mes == hoje.month() ? 1 : 0;
     double soma = 0;
-    for (const ConsumoMensal& m : meses) {
-        f.total += m.quantidade;
-        const QDate mes(m.ano, m.mes, 1);
-        if (mes >= inicio && mes < inicioMesAtual)
-            soma += m.quantidade;
+    for (int i = 0; i < meses.size(); ++i) {
+        f.total += meses[i].quantidade;
+        if (i >= primeira && i < primeira + 3)
+            soma += meses[i].quantidade;
     }
     f.total = os::roundHalfAway(f.total, 3);
     f.media = os::roundHalfAway(soma / 3.0, 3);

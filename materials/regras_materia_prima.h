@@ -91,9 +91,12 @@ QString RotuloMesConsumo(int ano, int mes);
 
 struct FigurasConsumo {
     double total = 0; // every listed month
-    double media = 0; // the three whole months before today's, missing ones as 0, over 3
+    double media = 0; // three listed months over 3, also when fewer are listed
 };
-FigurasConsumo CalcularFigurasConsumo(const QList<ConsumoMensal>& meses, const QDate& hoje);
+// Which listed months the average takes: the first three, or (on the
+// material history) rows 2 to 4 when the first is today's month.
+enum class MediaConsumo { TresPrimeiros, SemMesCorrente };
+FigurasConsumo CalcularFigurasConsumo(const QList<ConsumoMensal>& meses, const QDate& hoje, MediaConsumo regra);
 
 // "30/60/90 Dias"; empty without due dates.
 QString TextoVencimentos(const QList<int>& dias);

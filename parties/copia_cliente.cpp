@@ -48,14 +48,18 @@ const QStringList& ColunasTelaCliente()
     return colunas;
 }
 
-// The copy also carries the billing and delivery streets the customer had.
+// The copy also carries what other screens keep on the customer: billing
+// and delivery data, the sale-block reason and the SPED participant code.
 const QStringList& ColunasCopiaCliente()
 {
     static const QStringList colunas = [] {
         QStringList c = ColunasTelaCliente();
         for (const char* n : {"ENDERECO_COBRANCA", "BAIRRO_COBRANCA", "CEP_COBRANCA", "CIDADE_COBRANCA",
-                              "ESTADO_COBRANCA", "ENDERECO_ENTREGA", "BAIRRO_ENTREGA", "CEP_ENTREGA",
-                              "CIDADE_ENTREGA", "ESTADO_ENTREGA"})
+                              "ESTADO_COBRANCA", "CNPJ_CPF_COBRANCA", "IE_RG_COBRANCA", "LOCAL_ENTREGA",
+                              "CNPJ_CPF_ENTREGA", "IE_LOCAL_ENTREGA", "ENDERECO_ENTREGA", "NUMERO_ENDERECO_ENTREGA",
+                              "BAIRRO_ENTREGA", "CEP_ENTREGA", "CIDADE_ENTREGA", "ESTADO_ENTREGA",
+                              "CODIGO_CIDADE_ENTREGA", "PAIS_ENTREGA", "MOTIVO_BLOQUEAR_VENDA",
+                              "PARTICIPANTE_SPED_FISCAL"})
             c << QString::fromLatin1(n);
         return c;
     }();

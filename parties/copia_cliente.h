@@ -14,7 +14,8 @@ class Transaction;
 // addresses, the sale-block reason and the SPED participant code belong to
 // other screens and are never written back from there.
 const QStringList& ColunasTelaCliente();
-// What a copy carries: the screen's columns and the billing and delivery streets.
+// What a copy carries: the screen's columns and the billing and delivery data,
+// the sale-block reason and the SPED participant code.
 const QStringList& ColunasCopiaCliente();
 // The columns of a customer a copy carries (empty when there is no such customer).
 QVariantMap LerCopiaCliente(db::Transaction& tr, int empresa, int codigo);

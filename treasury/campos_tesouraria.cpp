@@ -97,6 +97,16 @@ void DeclararHistoricoClienteTesouraria(ui::Screen& tela)
                                                              nullptr, Qt::Key_F2});
 }
 
+void DeclararCadastroContaTesouraria(ui::Screen& tela, QWidget* campo)
+{
+    QPointer<ui::Screen> alvo(&tela);
+    tela.keys().addAction({Qt::Key_F3, Qt::NoModifier, [alvo] {
+                               RestaurarTelaAtiva restaurar{alvo->windowTitle()};
+                               AbrirFormulario(QStringLiteral("Tfrmcad_conta_corrente"), nullptr, true);
+                           },
+                           false, campo});
+}
+
 int EscolherContaDaLista(const QString& tituloChamador, QString& descricao)
 {
     PedidoPesquisa pedido;

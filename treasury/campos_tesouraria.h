@@ -39,6 +39,10 @@ QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString&
 // F2 opens the customer history, as on every treasury screen.
 void DeclararHistoricoClienteTesouraria(ui::Screen& tela);
 
+// F3 in an account field opens the account register, the screen's own code
+// back as the current screen afterwards.
+void DeclararCadastroContaTesouraria(ui::Screen& tela, QWidget* campo);
+
 // The account of an account's list, chosen in its lookup by description;
 // 0 when none was chosen. `descricao` receives the account's description.
 int EscolherContaDaLista(const QString& tituloChamador, QString& descricao);

@@ -113,16 +113,6 @@ std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString
         registro);
 }
 
-// The cheque row locked; none when it does not exist.
-std::optional<ChequeRecebido> travarCheque(db::Transaction& tr, int numero)
-{
-    const auto trava = travarLinhaEmpresa(
-        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
-        documentoCheque(numero));
-    if (trava->isEmpty())
-        return std::nullopt;
-    return LerChequeRecebido(tr, numero);
-}
 
 ErroMovimentoConta situacaoCheque(db::Transaction& tr, int numero, const QString& fim)
 {
@@ -139,6 +129,16 @@ void operacaoCheque(db::Transaction& tr, const QString& savepoint, const QString
 }
 
 } // namespace
+
+std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero)
+{
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
+        documentoCheque(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerChequeRecebido(tr, numero);
+}
 
 // ---------------------------------------------------------------- states
 
@@ -371,7 +371,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
         const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
         std::optional<ChequeRecebido> gravado;
         if (!novo) {
-            gravado = travarCheque(tr, c.numero);
+            gravado = TravarChequeRecebido(tr, c.numero);
             if (!gravado)
                 throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
             if (gravado->status != ChequePendente)
@@ -476,7 +476,7 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
 {
     ChequeRecebido c;
     operacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
-        const auto gravado = travarCheque(tr, numero);
+        const auto gravado = TravarChequeRecebido(tr, numero);
         if (!gravado)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         c = *gravado;
@@ -764,7 +764,7 @@ ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int
     int seq = 0;
     operacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
-        const auto c = travarCheque(tr, cheque);
+        const auto c = TravarChequeRecebido(tr, cheque);
         if (!c)
             throw ErroMovimentoConta(QStringLiteral("Cheque Recebido Nº %1 não Encontrado. Verifique...").arg(cheque));
         db::Query outro(tr, QStringLiteral("SELECT FIRST 1 I.NUMERO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
@@ -877,15 +877,18 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
         somarDepositoCheques(tr, numero);
         d = *LerDepositoCheques(tr, numero);
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
-            const auto c = travarCheque(tr, l.cheque);
+            const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
+            // A cheque passed on, returned or taken by another deposit
+            // meanwhile stays where it is; its value stays in the totals.
             if (c->status != ChequePendente)
-                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+                continue;
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
+            // The cash exchanged is received on the day of the confirmation.
             if (d.tipo == DepositoTrocaCaixa)
                 lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
-                       referencia, d.emissao, c->valor);
+                       referencia, QDate(), c->valor);
             if (depositoCreditaNaConfirmacao(d.tipo))
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
             else
@@ -918,17 +921,27 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
                 QStringLiteral("O Depósito Nº %1 se encontra %2. Verifique...").arg(numero).arg(d.status));
         const QString esperado = depositoCreditaNaConfirmacao(d.tipo) ? ChequeBaixado : ChequeDeposito;
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
-            const auto c = travarCheque(tr, l.cheque);
+            const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
-            // Only what the confirmation left can be undone: a cheque
-            // released, returned or moved on since is named.
-            if (c->status != esperado)
-                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+            // A returned cheque stays returned, named to the user; one the
+            // confirmation skipped is not this deposit's to take back. A
+            // released cheque refuses the reversal until its release is
+            // undone, or the bank's credit would stay with the cheque back
+            // in the cash.
+            if (c->status == ChequeDevolvido) {
+                d.avisos << DescricaoSituacaoCheque(tr, l.cheque) + QStringLiteral(". Verifique...");
+                continue;
+            }
+            if (c->status != esperado) {
+                if (c->status == ChequeBaixado)
+                    throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+                continue;
+            }
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             if (d.tipo == DepositoTrocaCaixa)
                 lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, d.emissao,
+                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
                        c->valor);
             MudarStatusChequeRecebido(tr, l.cheque, esperado, ChequePendente, {{"DATA_BAIXA", QVariant()}});
             lancar(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
@@ -1087,7 +1100,7 @@ DepositoDoCheque depositoDoCheque(db::Transaction& tr, int cheque)
 
 ChequeRecebido chequeExistente(db::Transaction& tr, int numero)
 {
-    const auto c = travarCheque(tr, numero);
+    const auto c = TravarChequeRecebido(tr, numero);
     if (!c)
         throw AlteradoPorOutroUsuario(documentoCheque(numero));
     return *c;
@@ -1321,7 +1334,7 @@ void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 {
     operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
         travarDinheiroConta(tr, conta);
-        const auto c = cheque > 0 ? travarCheque(tr, cheque) : std::nullopt;
+        const auto c = cheque > 0 ? TravarChequeRecebido(tr, cheque) : std::nullopt;
         if (!c)
             throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado. Verifique..."),
                                      QStringLiteral("edtbanco"));
@@ -1346,7 +1359,7 @@ int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirm
         std::vector<ChequeRecebido> cheques;
         double total = 0;
         for (q.first(); !q.eof(); q.next()) {
-            const auto c = travarCheque(tr, q.field("NUMERO").asInt());
+            const auto c = TravarChequeRecebido(tr, q.field("NUMERO").asInt());
             if (c && c->status == ChequePendente) {
                 cheques.push_back(*c);
                 total += c->valor;
@@ -1472,38 +1485,36 @@ QList<PagamentoChequeRepassado> PagamentosChequeRepassado(db::Transaction& tr, i
 
 namespace {
 
-// Where and when the pass-on posted its expense: on the account of the
-// payments it made, dated their day; passed on by hand, on the cheque's
-// account on its settlement date.
+// One supplier payment the cheque made: its account, its day, its value
+// and the history of its reversal. Passed on by hand (no payment), the
+// cheque's own account on its settlement date, for its face value.
 struct LancamentoRepasse {
     int conta = 0;
     QDate data;
     QString historico;
+    double valor = 0;
 };
 
 // Undoes every supplier payment made with the cheque and removes its links.
-LancamentoRepasse estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
+QList<LancamentoRepasse> estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
 {
-    LancamentoRepasse l;
+    QList<LancamentoRepasse> r;
     for (const PagamentoChequeRepassado& p : PagamentosChequeRepassado(tr, c.numero)) {
         const auto estornado = EstornarPagamentoPagar(tr, p.titulo, p.item);
-        if (estornado && l.conta <= 0 && estornado->conta > 0) {
-            l.conta = estornado->conta;
-            l.data = estornado->data;
-            l.historico = QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq);
-        }
+        if (estornado && estornado->conta > 0)
+            r << LancamentoRepasse{estornado->conta, estornado->data,
+                                   QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq),
+                                   estornado->valor};
     }
     db::Query links(tr, QStringLiteral("DELETE FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                        "CHEQUE_RECEBIDO = :NUMERO"));
     links.setInt("EMPRESA", EmpresaAtual);
     links.setInt("NUMERO", c.numero);
     links.execute();
-    if (l.conta <= 0) {
-        l.conta = c.contaCorrente;
-        l.data = c.dataBaixa;
-        l.historico = QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque);
-    }
-    return l;
+    if (r.isEmpty())
+        r << LancamentoRepasse{c.contaCorrente, c.dataBaixa,
+                               QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque), c.valor};
+    return r;
 }
 
 QString nomeFornecedor(db::Transaction& tr, int fornecedor)
@@ -1517,7 +1528,7 @@ QString nomeFornecedor(db::Transaction& tr, int fornecedor)
 
 ChequeRecebido chequeRepassado(db::Transaction& tr, int numero, const QString& fim)
 {
-    const auto c = travarCheque(tr, numero);
+    const auto c = TravarChequeRecebido(tr, numero);
     if (!c)
         throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."),
                                  QStringLiteral("edtnumero"));
@@ -1542,10 +1553,11 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
     operacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeRepassado(
             tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
-        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
-        lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
-               QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular), l.data,
-               c.valor);
+        // Each payment is credited back on its own account and day.
+        for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c))
+            lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+                   QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
+                   l.data, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
                                   {{"MOTIVO_DEVOLUCAO", motivo},
                                    {"FORNECEDOR", QVariant()},
@@ -1591,13 +1603,13 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
         links.setInt("EMPRESA", EmpresaAtual);
         links.setInt("NUMERO", numero);
         links.execute();
-        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
+        const int contaRepasse = estornarPagamentosFornecedor(tr, c).first().conta;
 
         // The account gets back what the cheque posted: its arrival and its pass-on.
         const QDate hoje = HojeEstacao();
         lancarChegadaCheque(tr, c.contaCorrente, true, historico,
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
-        lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico,
+        lancar(tr, contaRepasse, QStringLiteral("estorno despesa"), historico,
                QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor)), hoje, c.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},

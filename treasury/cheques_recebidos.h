@@ -85,6 +85,8 @@ struct ChequeRecebido {
     QString nomeCliente;
 };
 std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero);
+// The cheque row locked until the caller's transaction ends; none when it does not exist.
+std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero);
 // The company's cheque with this bank, branch, account and cheque number (an
 // empty bank or number counts as 0); 0 when none.
 int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,
@@ -129,6 +131,7 @@ struct DepositoCheques {
     double total = 0;
     QString status = DepositoChequePendente;
     QString descricaoConta; // read, not stored
+    QStringList avisos;     // cheques a reversal left as they were, not stored
 };
 struct ItemDepositoCheques {
     int seq = 0;

@@ -82,13 +82,24 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });
     connect(edtnumero, &QLineEdit::editingFinished, this, [this] { saiuNumero(); });
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6});
+    // A document that can no longer change disables the buttons; their keys follow them.
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) {
+                                                 if (btnGravar->isEnabled())
+                                                     gravar();
+                                             },
+                                             btnGravar, Qt::Key_F10, false, true});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) {
+                                                  if (btnExcluir->isEnabled())
+                                                      excluir();
+                                              },
+                                              btnExcluir, Qt::Key_F6});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5});
     DeclararHistoricoClienteTesouraria(*this);
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7, false, false, edtnumero});
-    declareAction(QStringLiteral("proximo"), {[this](ui::Trigger) { proximo(); }, nullptr, Qt::Key_F8, false, false, edtnumero});
-    declareAction(QStringLiteral("procurar"), {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9, false, false, edtnumero});
+    declareAction(QStringLiteral("numero_f8"), {[this](ui::Trigger) { proximoPrimeiro_ ? proximo() : procurar(); },
+                                                nullptr, Qt::Key_F8, false, false, edtnumero});
+    declareAction(QStringLiteral("numero_f9"), {[this](ui::Trigger) { proximoPrimeiro_ ? procurar() : proximo(); },
+                                                nullptr, Qt::Key_F9, false, false, edtnumero});
 }
 
 CampoCodigoRelatorio* TfrmDocumentoConta::adicionarCodigo(const CadastroCodigo& cadastro, const QString& nome,
@@ -153,11 +164,7 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
                           pesquisarConta(cc);
                       },
                       false, c.codigo});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcad_conta_corrente"), nullptr, true);
-                      },
-                      false, c.codigo});
+    DeclararCadastroContaTesouraria(*this, c.codigo);
     return c;
 }
 

@@ -68,6 +68,9 @@ public:
 
 protected:
     QFormLayout* formulario() const { return form_; }
+    // F8 the nearest number at or below the typed one and F9 the next one
+    // (by default F8 the next and F9 the nearest).
+    void maisProximoEmF8() { proximoPrimeiro_ = false; }
     // An account field added to the form.
     CampoContaDocumento adicionarConta(const QString& rotulo, const QString& rotuloDescricao, const QString& nome);
     QLineEdit* adicionarCampoTexto(const QString& rotulo, const QString& nome);
@@ -102,6 +105,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    bool proximoPrimeiro_ = true;
     void irPara(const QString& comparacao, bool decrescente);
     void mostrarNumero(int numero, int modo);
 

@@ -153,6 +153,7 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     declareAction(QStringLiteral("procurar"), {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9});
     declareAction(QStringLiteral("pesquisar"),
                   {[this](ui::Trigger) { pesquisarConta(); }, nullptr, Qt::Key_F4, false, false, edtcadastro});
+    DeclararCadastroContaTesouraria(*this, edtcadastro);
 }
 
 TfrmExtratoContaBase::~TfrmExtratoContaBase()

@@ -165,11 +165,15 @@ QList<LinhaTransferencia> linhasTransferencia(db::Transaction& tr, int numero)
 }
 
 // Takes a moved cheque back from the receiving company, mirroring its move.
+// Only a finalized transfer moved its cheques: a line of an open one is
+// simply removed, whatever another transfer did with its cheque.
 void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int cheque)
 {
+    if (t.status != TransferenciaChequesFinalizada)
+        return;
     const auto c = LerChequeRecebido(tr, cheque);
     if (!c || c->status != ChequeTransferido)
-        return; // a line never moved is simply removed
+        return;
     const auto [copia, status] = chequeNaEmpresa(tr, t.empresaDestino, *c);
     if (copia <= 0 || status != ChequePendente)
         throw ErroMovimentoConta(QStringLiteral("O Cheque informado não foi localizado ou não se encontra com o status "
@@ -317,7 +321,8 @@ ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int num
     ItemTransferenciaCheques item;
     operacaoTransferencia(tr, QStringLiteral("INCLUI_CHEQUE_TRANSFERENCIA"), numero, [&] {
         transferenciaPendente(tr, numero);
-        const auto c = LerChequeRecebido(tr, cheque);
+        // Locked so that two stations cannot list one cheque on two transfers.
+        const auto c = TravarChequeRecebido(tr, cheque);
         if (!c)
             throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
         if (c->status != ChequePendente)
@@ -330,6 +335,18 @@ ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int num
         existe.open();
         if (!existe.isEmpty())
             throw ErroMovimentoConta(QStringLiteral("O Cheque já foi incluído nesta Transferência. Verifique..."));
+        db::Query outra(tr, QStringLiteral("SELECT FIRST 1 T.NUMERO FROM IT_CHEQUE_RECEBIDO_TRANSF I JOIN "
+                                           "CHEQUE_RECEBIDO_TRANSFERENCIA T ON T.EMPRESA = I.EMPRESA AND T.NUMERO = "
+                                           "I.NUMERO WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :CHEQUE AND "
+                                           "T.STATUS = :PENDENTE ORDER BY T.NUMERO"));
+        outra.setInt("EMPRESA", EmpresaAtual);
+        outra.setInt("CHEQUE", cheque);
+        outra.setString("PENDENTE", TransferenciaChequesPendente);
+        outra.open();
+        if (!outra.isEmpty())
+            throw ErroMovimentoConta(
+                QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+                    .arg(outra.field(0).asInt()));
         db::Query seq(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE "
                                          "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         seq.setInt("EMPRESA", EmpresaAtual);

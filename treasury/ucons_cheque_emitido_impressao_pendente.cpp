@@ -263,16 +263,15 @@ void Tfrmcons_cheque_emitido_impressao_pendente::btnimprimirClick()
         const ChequeAImprimir& c = lista[i];
         if (!c.marcado)
             continue;
-        // Reserved and committed before it is sent: another station's list no longer prints it.
-        bool reservado = false;
-        {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-            reservado = ReservarImpressaoChequeEmitido(tr, c.numero);
-            tr.commit();
-        }
-        if (!reservado) {
+        // Held while it prints and committed only once printed: another
+        // station cannot print it meanwhile, and a run that stops before
+        // printing leaves it on the list.
+        db::Transaction reserva(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        if (!ReservarImpressaoChequeEmitido(reserva, c.numero)) {
+            reserva.rollback();
             ++falhas;
         } else if (impressora()(c, cidade)) {
+            reserva.commit();
             const QString lido = nomesLidos.value(c.numero);
             ChequeEmitido emitido;
             emitido.numero = c.numero;
@@ -283,10 +282,8 @@ void Tfrmcons_cheque_emitido_impressao_pendente::btnimprimirClick()
                              c.favorecido != lido ? QStringLiteral("Favorecido alterado de %1 para %2").arg(lido, c.favorecido)
                                                   : QString());
         } else {
+            reserva.rollback();
             ++falhas;
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-            LiberarImpressaoChequeEmitido(tr, c.numero);
-            tr.commit();
         }
         if (i + 1 < lista.size() && lista[i + 1].marcado
             && !Confirmar(QStringLiteral("Deseja Imprimir o Próximo Cheque ?"))) {

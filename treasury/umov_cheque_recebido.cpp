@@ -410,9 +410,15 @@ void Tfrmmov_cheque_recebido::gravarDocumento()
 bool Tfrmmov_cheque_recebido::podeExcluir()
 {
     // The refusals come from the deletion itself, before the question when
-    // they can be told now.
-    if (lido_ && lido_->status != ChequePendente) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    // they can be told now: the supplier advance first, then the status.
+    if (!lido_)
+        return true;
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    if (const int adiantamento = AdiantamentoFornecedorCheque(tr, lido_->numero); adiantamento > 0) {
+        MensagemAtencao(MensagemChequeDeAdiantamento(adiantamento));
+        return false;
+    }
+    if (lido_->status != ChequePendente) {
         MensagemAtencao(DescricaoSituacaoCheque(tr, lido_->numero)
                         + QStringLiteral("\rImpossível excluir o Cheque Recebido. Verifique..."));
         return false;

@@ -332,9 +332,13 @@ void Tfrmmov_cheque_recebido_deposito::btnestornarClick()
     if (!Confirmar(QStringLiteral("Deseja realmente estornar o depósito dos cheques recebidos?")))
         return;
     const int numero = deposito_->numero;
-    if (executarDeposito([&](db::Transaction& tr) { EstornarDepositoCheques(tr, numero); }))
+    QStringList avisos;
+    if (executarDeposito([&](db::Transaction& tr) { avisos = EstornarDepositoCheques(tr, numero).avisos; })) {
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDepositoCheques(numero), QStringLiteral("Alteração"),
                          QStringLiteral("Estorno do Depósito"));
+        for (const QString& aviso : avisos)
+            MensagemAtencao(aviso);
+    }
     carregarDocumento(numero);
 }
 

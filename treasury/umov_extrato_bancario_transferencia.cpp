@@ -36,6 +36,7 @@ Tfrmmov_extrato_bancario_transferencia::Tfrmmov_extrato_bancario_transferencia(Q
     edtvalor = adicionarCampoTexto(QStringLiteral("R$ Valor"), QStringLiteral("edtvalor"));
     edtvalor->setMaximumWidth(150);
     edtvalor->setAlignment(Qt::AlignRight);
+    maisProximoEmF8();
     resize(720, 300);
 }
 

@@ -163,29 +163,36 @@ TEST(VerificarGravacaoMateriaPrima, RefusalsNameTheirTab)
               AbaMateriaPrima::InformacoesGerais);
 }
 
-TEST(ConsumoMaterial, AverageOfTheThreeWholeMonthsBeforeTodaysByYearAndMonth)
+TEST(ConsumoMaterial, AverageTakesThreeListedMonthsAndTotalEveryMonth)
 {
-    const QDate hoje(2014, 6, 15);
-    // Today's month is left out of the average, kept in the total.
-    EXPECT_DOUBLE_EQ(CalcularFigurasConsumo({{2014, 6, 100}, {2014, 5, 30}, {2014, 4, 60}, {2014, 3, 9}}, hoje).media,
-                     33);
-    EXPECT_DOUBLE_EQ(CalcularFigurasConsumo({{2014, 6, 100}, {2014, 5, 30}, {2014, 4, 60}, {2014, 3, 9}}, hoje).total,
-                     199);
-    // March and May only: the missing April counts 0.
-    const FigurasConsumo marcoMaio = CalcularFigurasConsumo({{2014, 5, 20}, {2014, 3, 10}}, hoje);
-    EXPECT_DOUBLE_EQ(marcoMaio.media, 10);
-    EXPECT_DOUBLE_EQ(marcoMaio.total, 30);
-    // June of last year is not this June.
-    const FigurasConsumo anoPassado = CalcularFigurasConsumo({{2013, 6, 90}, {2013, 5, 30}}, hoje);
-    EXPECT_DOUBLE_EQ(anoPassado.media, 0);
-    EXPECT_DOUBLE_EQ(anoPassado.total, 120);
-    // Across the turn of the year: January looks back to October.
-    EXPECT_DOUBLE_EQ(
-        CalcularFigurasConsumo({{2015, 1, 5}, {2014, 12, 3}, {2014, 11, 3}, {2014, 10, 3}, {2014, 9, 50}},
-                               QDate(2015, 1, 10))
-            .media,
-        3);
-    EXPECT_DOUBLE_EQ(CalcularFigurasConsumo({{2014, 5, 1}}, hoje).media, 0.333);
+    const QDate junho(2014, 6, 15);
+    const QList<ConsumoMensal> comJunho{{2014, 6, 100}, {2014, 5, 30}, {2014, 4, 60}, {2014, 3, 9}, {2014, 1, 1}};
+    const struct {
+        const char* caso;
+        QList<ConsumoMensal> meses;
+        MediaConsumo regra;
+        double media;
+        double total;
+    } casos[] = {
+        // March and May only, May first: their sum over 3.
+        {"register, two months", {{2014, 5, 20}, {2014, 3, 10}}, MediaConsumo::TresPrimeiros, 10, 30},
+        // The register takes the first three rows, today's month among them.
+        {"register, current month listed", comJunho, MediaConsumo::TresPrimeiros, 63.333, 200},
+        // The history leaves the current month out and takes the three before it.
+        {"history, current month listed", comJunho, MediaConsumo::SemMesCorrente, 33, 200},
+        // Rows far back still count: the listed rows, not the calendar.
+        {"register, old months", {{2012, 2, 9}, {2011, 7, 3}}, MediaConsumo::TresPrimeiros, 4, 12},
+        // The month number alone decides: last year's June is left out in June.
+        {"history, same month last year", {{2013, 6, 90}, {2013, 5, 30}}, MediaConsumo::SemMesCorrente, 10, 120},
+        {"history, no current month", {{2014, 5, 1}}, MediaConsumo::SemMesCorrente, 0.333, 1},
+        {"nothing listed", {}, MediaConsumo::SemMesCorrente, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const FigurasConsumo f = CalcularFigurasConsumo(c.meses, junho, c.regra);
+        EXPECT_DOUBLE_EQ(f.media, c.media);
+        EXPECT_DOUBLE_EQ(f.total, c.total);
+    }
 }
 
 TEST(ConsumoMaterial, MonthLabelsDueDatesAndNetValue)

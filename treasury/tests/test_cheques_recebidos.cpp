@@ -431,7 +431,8 @@ TEST_P(ChequesRecebidos, ConfirmationPostsByKindAndReversalMirrorsIt)
         {DepositoComum, ChequeDeposito, {}},
         {DepositoCustodia, ChequeDeposito, {}},
         {DepositoAntecipacao, ChequeBaixado, {"C 140.00 10/03"}},
-        {DepositoTrocaCaixa, ChequeBaixado, {"C 100.00 10/03", "C 50.00 10/03"}},
+        // The cash of a direct exchange comes in on the day of the confirmation.
+        {DepositoTrocaCaixa, ChequeBaixado, {"C 100.00 15/03", "C 50.00 15/03"}},
     };
     int folha = 500;
     for (const auto& caso : casos) {
@@ -462,19 +463,29 @@ TEST_P(ChequesRecebidos, ConfirmationPostsByKindAndReversalMirrorsIt)
     cadeias();
 }
 
-TEST_P(ChequesRecebidos, AChequePassedOnMeanwhileRefusesTheConfirmation)
+TEST_P(ChequesRecebidos, AChequePassedOnMeanwhileIsSkippedByTheConfirmationAndTheReversal)
 {
     const int a = entrar(600, 100);
     const int b = entrar(601, 50);
     const int d = deposito(DepositoComum, {a, b});
     operar([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, b); });
-    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
-    EXPECT_EQ(recusa([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); }),
-              "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 601 se encontra Repassado. Verifique...");
-    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+    const double caixa = saldoConta(banco, EmpresaAtual, 3);
+    const DepositoCheques confirmado = operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, d); });
+    EXPECT_EQ(confirmado.status, DepositoChequeConfirmado);
+    EXPECT_DOUBLE_EQ(confirmado.totalCheques, 150.0);
+    EXPECT_EQ(status(a), ChequeDeposito);
+    EXPECT_EQ(status(b), ChequeRepassado);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixa - 100);
+    const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
+    EXPECT_EQ(estornado.status, DepositoChequePendente);
+    EXPECT_TRUE(estornado.avisos.isEmpty());
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(status(b), ChequeRepassado);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixa);
+    cadeias();
 }
 
-TEST_P(ChequesRecebidos, AReversalIsRefusedWhileACheckHasMovedOn)
+TEST_P(ChequesRecebidos, AReversalNamesAReturnedChequeAndWaitsForAReleaseToBeUndone)
 {
     const int a = entrar(700, 100);
     const int b = entrar(701, 50);
@@ -485,9 +496,12 @@ TEST_P(ChequesRecebidos, AReversalIsRefusedWhileACheckHasMovedOn)
                     .endsWith("Nº Cheque 700 se encontra Baixado. Verifique..."));
     operar([&](db::Transaction& tr) { DesfazerLiberacao(tr, a); });
     operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 13), false); });
-    EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); })
-                    .endsWith("Nº Cheque 701 se encontra Devolvido. Verifique..."));
-    EXPECT_EQ(status(a), ChequeDeposito);
+    const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
+    ASSERT_EQ(estornado.avisos.size(), 1);
+    EXPECT_TRUE(estornado.avisos.first().endsWith("Nº Cheque 701 se encontra Devolvido. Verifique..."));
+    EXPECT_EQ(estornado.status, DepositoChequePendente);
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(status(b), ChequeDevolvido);
     cadeias();
 }
 
@@ -698,9 +712,9 @@ TEST_P(ChequesRecebidos, TakingBackAPassedOnChequeUndoesItsSupplierPaymentsAndIt
                   "COALESCE(DATA_BAIXA, '-') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
                   {{"E", EmpresaAtual}, {"N", c}}),
               "Pendente/PAGAMENTO EM DINHEIRO/-/-");
-    // The pass-on posted one expense; one reversal on the payments' account, dated their day.
-    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 100.00 10/03"}));
-    EXPECT_TRUE(lancamentos(5).isEmpty());
+    // One credit per payment made with the cheque, on its account and its day.
+    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 60.00 10/03", "C 40.00 10/03"}));
+    EXPECT_EQ(lancamentos(5), QStringList({"C 20.00 10/03"}));
     // Taken back, it is no longer passed on.
     EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); })
                     .endsWith("se encontra Pendente\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
@@ -916,6 +930,27 @@ TEST_P(TransferenciaChequesEmpresas, FinalizingMovesPendingChequesWithTheirCusto
     EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 50.0);
 }
 
+TEST_P(TransferenciaChequesEmpresas, TheCopiedCustomerKeepsItsBillingDeliveryAndBlockData)
+{
+    const char* colunas = "CNPJ_CPF_COBRANCA || '|' || IE_RG_COBRANCA || '|' || LOCAL_ENTREGA || '|' || "
+                          "CNPJ_CPF_ENTREGA || '|' || IE_LOCAL_ENTREGA || '|' || NUMERO_ENDERECO_ENTREGA || '|' || "
+                          "CODIGO_CIDADE_ENTREGA || '|' || PAIS_ENTREGA || '|' || MOTIVO_BLOQUEAR_VENDA || '|' || "
+                          "PARTICIPANTE_SPED_FISCAL || '|' || ENDERECO_ENTREGA";
+    executar("UPDATE CLIENTE SET CNPJ_CPF_COBRANCA = '22.333.444/0001-90', IE_RG_COBRANCA = '123.456', "
+             "LOCAL_ENTREGA = 'DEPOSITO NORTE', CNPJ_CPF_ENTREGA = '33.444.555/0001-01', IE_LOCAL_ENTREGA = '654.321', "
+             "NUMERO_ENDERECO_ENTREGA = '77', CODIGO_CIDADE_ENTREGA = 4106902, PAIS_ENTREGA = 1058, "
+             "MOTIVO_BLOQUEAR_VENDA = 'ATRASOS', PARTICIPANTE_SPED_FISCAL = 12, ENDERECO_ENTREGA = 'RUA B' WHERE "
+             "EMPRESA = :E AND CADASTRO = 6",
+             {{"E", EmpresaAtual}});
+    const int a = chequeDe(661, 100, 6);
+    const TransferenciaCheques t = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, a); });
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
+    EXPECT_EQ(ler(QStringLiteral("SELECT %1 FROM CLIENTE WHERE EMPRESA = :E AND NOME = 'BRUNO'").arg(colunas),
+                  {{"E", destino}}),
+              "22.333.444/0001-90|123.456|DEPOSITO NORTE|33.444.555/0001-01|654.321|77|4106902|1058|ATRASOS|12|RUA B");
+}
+
 TEST_P(TransferenciaChequesEmpresas, TheReceivingCompanyMustAllowTheUserAndNotHoldTheCheque)
 {
     const int a = chequeDe(611, 100, 7);
@@ -976,6 +1011,30 @@ TEST_P(TransferenciaChequesEmpresas, AFailedFinalizingOrRemovalLeavesBothCompani
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 140.0);
 }
 
+TEST_P(TransferenciaChequesEmpresas, AChequeIsOnOneOpenTransferAndUndoingAnotherNeverUndoesTheMove)
+{
+    const int a = chequeDe(641, 100, 7);
+    const TransferenciaCheques primeira = transferencia();
+    const TransferenciaCheques segunda = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, primeira.numero, a); });
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); }),
+              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+                  .arg(primeira.numero));
+    // A second listing left by earlier versions: removing it or deleting its
+    // open transfer takes nothing back from the finalized one.
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 1, :C)",
+             {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 2, :C)",
+             {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, primeira.numero); });
+    operar([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, segunda.numero, 1); });
+    operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, segunda.numero); });
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(copia(641), "Pendente 8 40 -");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+}
+
 class TransferenciaChequesServidor : public TransferenciaChequesEmpresas {};
 
 TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsChequesOnce)
@@ -990,6 +1049,21 @@ TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsCheq
     EXPECT_FALSE(erroB.empty());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", destino}}), "1");
     EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
+}
+
+TEST_P(TransferenciaChequesServidor, TwoStationsListingOneChequeOnTwoTransfersOnlyOneGoesThrough)
+{
+    const int a = chequeDe(651, 100, 7);
+    const TransferenciaCheques primeira = transferencia();
+    const TransferenciaCheques segunda = transferencia();
+    db::Transaction estacaoA(banco, ParametrosCheque());
+    IncluirChequeTransferencia(estacaoA, primeira.numero, a);
+    const std::string erroB = testedinheiro::corridaDuasEstacoes(
+        estacaoA, [&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); });
+    EXPECT_EQ(QString::fromStdString(erroB),
+              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+                  .arg(primeira.numero));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
 }
 
 // ---------------------------------------------------------------- two stations

@@ -253,6 +253,25 @@ TEST_P(TelasCheques, EntryScreenSavesPostsLoadsALeafTwiceTypedAndDeletes)
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+TEST_P(TelasCheques, DeletingAnAdvancesChequeIsRefusedBeforeTheQuestion)
+{
+    ScriptedDialogs d;
+    const int c = cheque(61, 100, 7, ChequeRepassado);
+    executar("INSERT INTO IT_ADIANT_PAG_CHEQUE_RECEB (EMPRESA, NUMERO, SEQ, CHEQUE) VALUES (:E, 12, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    Tfrmmov_cheque_recebido t;
+    t.show();
+    t.edtnumero->setText(QString::number(c));
+    t.saiuNumero();
+    d.clear();
+    d.answerOk();
+    t.excluir();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), "O Cheque selecionado foi lançado no Adiantamento Nº 12. Para excluir o mesmo é "
+                            "necessário excluir o adiantamento.");
+    EXPECT_EQ(status(c), ChequeRepassado);
+}
+
 TEST_P(TelasCheques, DepositScreenSumsItsLinesAndConfirms)
 {
     ScriptedDialogs d;

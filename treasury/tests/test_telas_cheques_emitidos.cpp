@@ -1,6 +1,8 @@
 // The issued-cheque clearing screen on its main paths: marks kept in the
 // list only, the clearing of the marked cheques, its refusals, and the filter
 // dialog storing its dates month first for the list.
+#include "treasury/cheques_emitidos.h"
+#include "frames/uprogresso.h"
 #include "frames/uconsulta.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
@@ -321,6 +323,24 @@ TEST_P(TelasChequesEmitidos, PendingChequesPrintOneByOneAndAFailedOneStaysInTheL
     t.btnimprimirClick();
     EXPECT_EQ(impressos.size(), 1);
     EXPECT_EQ(d.lastText(), "Procedimento Abortado.");
+
+    // While a cheque prints no other run can take it; a run that stops
+    // before printing leaves it to be printed again.
+    Tfrmcons_cheque_emitido_impressao_pendente::impressora() = [&](const ChequeAImprimir& c, const QString&) -> bool {
+        db::Transaction outra(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_FALSE(ReservarImpressaoChequeEmitido(outra, c.numero));
+        outra.rollback();
+        throw std::runtime_error("impressora desligada");
+    };
+    t.carregar();
+    d.answer(ui::Button::Yes);
+    EXPECT_THROW(t.btnimprimirClick(), std::runtime_error);
+    if (frmbarra_progresso)
+        frmbarra_progresso->fechar();
+    EXPECT_EQ(ler("SELECT IMPRESSO FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = 15", {{"E", EmpresaAtual}}),
+              "1");
+    t.carregar();
+    EXPECT_EQ(t.cheques().value(0).numero, 15);
     Tfrmcons_cheque_emitido_impressao_pendente::impressora() = impressoraPadrao;
 }
 

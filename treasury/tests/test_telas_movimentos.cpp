@@ -8,6 +8,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucons_deposito.h"
 #include "treasury/ucons_extrato_bancario.h"
 #include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
@@ -16,6 +17,7 @@
 #include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 #include "treasury/umov_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_retirada.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
 #include "treasury/urel_mapa_deposito.h"
 
@@ -94,6 +96,44 @@ TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
     Tfrmcons_extrato_bancario outra;
     outra.show();
     EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
+}
+
+namespace {
+// Stands in for the account register: notes that it was opened and closes.
+class CadastroContaFalso : public QDialog {
+public:
+    static inline int aberturas = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        ++aberturas;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+} // namespace
+
+TEST_P(TelasMovimentos, F3InTheStatementAccountFieldOpensTheAccountRegister)
+{
+    ScriptedDialogs d;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_conta_corrente"), [] { return new CadastroContaFalso; });
+    const std::function<std::unique_ptr<TfrmExtratoContaBase>()> telas[] = {
+        [] { return std::make_unique<Tfrmcons_extrato_bancario>(); },
+        [] { return std::make_unique<Tfrmmov_extrato_bancario_acerto_saldo>(); },
+        [] { return std::make_unique<Tfrmmov_extrato_bancario_retirada>(); },
+    };
+    for (const auto& criar : telas) {
+        const auto t = criar();
+        SCOPED_TRACE(t->objectName().toStdString());
+        t->show();
+        const int tela = TelaAtual;
+        CadastroContaFalso::aberturas = 0;
+        QTest::keyClick(t->edtcadastro, Qt::Key_F3);
+        EXPECT_EQ(CadastroContaFalso::aberturas, 1);
+        EXPECT_EQ(TelaAtual, tela);
+    }
+    RegistrarFormulario<Tfrmcad_conta_corrente>(QStringLiteral("Tfrmcad_conta_corrente"));
 }
 
 TEST_P(TelasMovimentos, MoneyScreensCheckTheUsersRights)
@@ -188,6 +228,29 @@ TEST_P(TelasMovimentos, TransferSavedOnlyWhenNewAndDeletedWithItsReversals)
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+TEST_P(TelasMovimentos, TransferNumberKeysGoToThePreviousNearestAndNext)
+{
+    ScriptedDialogs d;
+    // Numbers run over every company: far above what other tests leave.
+    for (int numero : {70001, 70003, 70005})
+        executar("INSERT INTO TRANSFERENCIA_ENTRE_CONTAS (EMPRESA, NUMERO, DATA, CONTA_ORIGEM, CONTA_DESTINO, VALOR) "
+                 "VALUES (:E, :N, '2024-03-10', 1, 2, 10)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    Tfrmmov_extrato_bancario_transferencia t;
+    t.show();
+    const struct {
+        Qt::Key tecla;
+        const char* numero;
+    } casos[] = {{Qt::Key_F7, "70001"}, {Qt::Key_F8, "70003"}, {Qt::Key_F9, "70005"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        t.edtnumero->setText("70003");
+        t.edtnumero->setFocus();
+        QTest::keyClick(t.edtnumero, c.tecla);
+        EXPECT_EQ(t.edtnumero->text(), c.numero);
+    }
+}
+
 TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
 {
     ScriptedDialogs d;
@@ -228,6 +291,28 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     EXPECT_EQ(consulta.janela().rowCount(), 0);
     consulta.filtrarStatus("Pendente");
     EXPECT_EQ(consulta.janela().rowCount(), 1);
+}
+
+TEST_P(TelasMovimentos, KeysDoNothingOnASettledDeposit)
+{
+    ScriptedDialogs d;
+    Tfrmmov_deposito t;
+    t.show();
+    t.edtdata->setText("10/03/2024");
+    t.conta.codigo->setText("2");
+    t.saiuConta(t.conta);
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    executar("UPDATE DEPOSITO SET STATUS = 'Baixado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    const QStringList antes = historico();
+    d.clear();
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    t.runAction(QStringLiteral("excluir"), ui::Trigger::Key);
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(historico(), antes);
+    EXPECT_EQ(contar("DEPOSITO"), "1");
 }
 
 TEST_P(TelasMovimentos, DepositLookupListsTheNewestFirst)

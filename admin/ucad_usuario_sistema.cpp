@@ -280,6 +280,9 @@ void Tfrmcad_usuario_sistema::registroCarregado()
     edtsenha->setReadOnly(!proprio);
     edtconfirmar_senha->setReadOnly(!proprio);
     btnGravar->setEnabled(proprio);
+    // Another user's mail account is never opened for a test.
+    btnTestarConexao->setEnabled(proprio);
+    btnEnviarEmailTeste->setEnabled(proprio);
 }
 
 bool Tfrmcad_usuario_sistema::verificarCampos()

@@ -26,6 +26,7 @@ namespace {
 
 const QString SelecionarTodos = QStringLiteral("Selecionar Todos");
 const QString DesmarcarTodos = QStringLiteral("Desmarcar Todos");
+const QString MensagemPrivilegiosCopiados = QStringLiteral("Privilégios copiados com sucesso!!!");
 
 
 // The running main window's menus follow a change of rights at once, also
@@ -341,6 +342,7 @@ void Tfrmcad_privilegio_acesso::btnusuarioClick()
 
 void Tfrmcad_privilegio_acesso::btnFiltrarClick()
 {
+    copiaPendente_ = false;
     CarregarPrivilegiosModulo(UsuarioInformado(), ModuloSelecionado(), ModoPrivilegiosGravados);
 }
 
@@ -366,6 +368,8 @@ void Tfrmcad_privilegio_acesso::btnGravarClick()
     }
     GravarPrivilegiosModulo(EmpresaAtual, UsuarioInformado(), ModuloSelecionado(), telas);
     AplicarPrivilegiosJanelaPrincipal();
+    if (copiaPendente_)
+        MensagemAtencao(MensagemPrivilegiosCopiados);
     btnLimparClick();
 }
 
@@ -380,6 +384,7 @@ void Tfrmcad_privilegio_acesso::btnExcluirClick()
 
 void Tfrmcad_privilegio_acesso::btnLimparClick()
 {
+    copiaPendente_ = false;
     cbselecionar->setChecked(false);
     cbselecionar->setText(SelecionarTodos);
     clblista->clear();
@@ -419,9 +424,11 @@ void Tfrmcad_privilegio_acesso::btnCopiarClick()
     if (Confirmar(QStringLiteral("Copiar os Privilégios de todos os Módulos?"))) {
         CopiarPrivilegiosTodosModulos(EmpresaAtual, origem, destino);
         AplicarPrivilegiosJanelaPrincipal();
-    } else
+        MensagemAtencao(MensagemPrivilegiosCopiados);
+    } else {
         CarregarPrivilegiosModulo(origem, ModuloSelecionado(), ModoPrivilegiosGravados);
-    MensagemAtencao(QStringLiteral("Privilégios copiados com sucesso!!!"));
+        copiaPendente_ = QuantidadeTelas > 0;
+    }
 }
 
 bool Tfrmcad_privilegio_acesso::eventFilter(QObject* objeto, QEvent* evento)

@@ -63,6 +63,8 @@ public:
     QPushButton* btnSair = nullptr;
     // Screens listed.
     int QuantidadeTelas = 0;
+    // A one-module copy is listed, not stored: its success is told on "&Gravar".
+    bool copiaPendente_ = false;
 
     void CarregarPrivilegiosModulo(int usuario, int modulo, int modo);
     void edtusuarioExit();

@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -448,9 +449,18 @@ void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* reme
         if (dm)
             dm->AbrirParametrosEmpresa();
         break;
-    case AcaoMenu::ConfiguracaoEstacao:
-        AbrirArquivoLink(ObterDiretorioPrograma() + ArquivoIni);
+    case AcaoMenu::ConfiguracaoEstacao: {
+        const QString ini = ObterDiretorioPrograma() + ArquivoIni;
+        if (!QFileInfo::exists(ini))
+            MensagemAtencao(QStringLiteral("Arquivo não encontrado < ") + QDir::toNativeSeparators(ini) +
+                            QStringLiteral(" >..."));
+        else {
+            AbrirArquivoLink(ini);
+            MensagemAtencao(QStringLiteral(
+                "O sistema precisa ser reiniciado para que as novas alterações tenham efeito no sistema..."));
+        }
         break;
+    }
     case AcaoMenu::LiberarRegistros:
         liberarRegistros();
         break;
@@ -525,7 +535,8 @@ void Tfrmkelmaris::liberarRegistros()
 
 void Tfrmkelmaris::TratarMensagemPrograma(const QString& texto)
 {
-    const InterpretacaoMensagem m = InterpretarMensagemPrograma(texto);
+    const InterpretacaoMensagem m =
+        InterpretarMensagemPrograma(texto, {ProgramaMensagem, SerieDocumento, NumeroDocumento, TipoMensagem});
     if (!m.valida) {
         GravarLogErro(m.erro);
         MensagemAtencao(m.erro);

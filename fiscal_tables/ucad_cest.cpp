@@ -16,6 +16,7 @@ DeclaracaoCadastro declaracaoCest()
     d.indiceNome = QStringLiteral("IDXDESCRICAO_CEST");
     d.textoPesquisaDescricao = false;
     d.commitRetaining = true;
+    d.codigoNovoModoDois = true;
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("INATIVO")};
     return d;
 }

@@ -29,6 +29,7 @@ DeclaracaoCadastro declaracaoClassificacao()
     d.tamanhoRespostaAbertura = 25;
     d.commitRetaining = true;
     d.novoRegistroSomentePeloBotao = true;
+    d.codigoNovoModoDois = true;
     return d;
 }
 

@@ -66,12 +66,7 @@ Tfrmcad_produto_classificacao_fiscal::Tfrmcad_produto_classificacao_fiscal(QWidg
         QLineEdit* c = codigo;
         QLineEdit* d = descricao;
         connect(botao, &QToolButton::clicked, this, [this, c, d] { ConsultarClassificacao(c, d); });
-        connect(codigo, &QLineEdit::editingFinished, this, [this, c, d] {
-            if (!c->isModified())
-                return;
-            c->setModified(false);
-            LerClassificacao(c, d, c->text());
-        });
+        connect(codigo, &QLineEdit::editingFinished, this, [this, c] { sairCodigo(c); });
     };
     linha(0, QStringLiteral("NCM Atual"), QStringLiteral("Descrição da Classificação Fiscal do NCM Atual"),
           edtclassificacao_fiscal_atual, btnclassificacao_fiscal_atual, edtdescricao_atual);
@@ -137,8 +132,26 @@ void Tfrmcad_produto_classificacao_fiscal::screenClosing()
         tr_->rollback();
 }
 
+QLineEdit* Tfrmcad_produto_classificacao_fiscal::descricaoDe(QLineEdit* codigo) const
+{
+    return codigo == edtclassificacao_fiscal_atual ? edtdescricao_atual : edtdescricao_nova;
+}
+
+void Tfrmcad_produto_classificacao_fiscal::sairCodigo(QLineEdit* codigo)
+{
+    if (!codigo->isModified())
+        return;
+    codigo->setModified(false);
+    LerClassificacao(codigo, descricaoDe(codigo), codigo->text());
+}
+
 bool Tfrmcad_produto_classificacao_fiscal::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // A masked field emits no editingFinished for a half-typed code, so
+    // leaving it reads the code here as well.
+    if ((objeto == edtclassificacao_fiscal_atual || objeto == edtclassificacao_fiscal_nova) &&
+        evento->type() == QEvent::FocusOut)
+        sairCodigo(static_cast<QLineEdit*>(objeto));
     if ((objeto == edtclassificacao_fiscal_atual || objeto == edtclassificacao_fiscal_nova) &&
         evento->type() == QEvent::KeyPress) {
         // Only digits and the dot are typed; any other printable key beeps.
@@ -196,6 +209,11 @@ void Tfrmcad_produto_classificacao_fiscal::btnLimparClick()
 
 void Tfrmcad_produto_classificacao_fiscal::btnGravarClick()
 {
+    // A mnemonic saves without leaving the field: only registered codes are written.
+    for (QLineEdit* codigo : {edtclassificacao_fiscal_atual, edtclassificacao_fiscal_nova}) {
+        codigo->setModified(false);
+        LerClassificacao(codigo, descricaoDe(codigo), codigo->text());
+    }
     const QString atual = edtclassificacao_fiscal_atual->text();
     const QString nova = edtclassificacao_fiscal_nova->text();
     if (CampoTextoObrigatorio(ExtrairDigitos(atual), QStringLiteral("NCM Atual"))) {
@@ -218,11 +236,11 @@ void Tfrmcad_produto_classificacao_fiscal::btnGravarClick()
         TraduzirErroBanco(e);
         return;
     }
+    ReferenciaLog = QStringLiteral("NCM Antiga: ") + atual + QStringLiteral(" NCM Nova: ") + nova;
+    ObservacaoLog.clear();
+    StatusLog = QStringLiteral("Alteração");
+    GravarLogSistemaAtual();
     if (alterados > 0) {
-        ReferenciaLog = QStringLiteral("NCM Antiga: ") + atual + QStringLiteral(" NCM Nova: ") + nova;
-        ObservacaoLog = QStringLiteral("Produtos Alterados: ") + QString::number(alterados);
-        StatusLog = QStringLiteral("Alteração");
-        GravarLogSistemaAtual();
         MensagemAtencao(QString::number(alterados) +
                         (alterados == 1 ? QStringLiteral(" Produto Alterado p/ o NCM ")
                                         : QStringLiteral(" Produtos Alterados p/ o NCM ")) +

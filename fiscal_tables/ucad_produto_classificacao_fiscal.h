@@ -44,5 +44,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    QLineEdit* descricaoDe(QLineEdit* codigo) const;
+    // Leaving a code field: a registered code shows its description, any other text is cleared.
+    void sairCodigo(QLineEdit* codigo);
     std::unique_ptr<db::Transaction> tr_;
 };

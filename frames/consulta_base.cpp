@@ -39,10 +39,11 @@ DeclaracaoConsulta completar(DeclaracaoConsulta d)
 
 // Every text compared with a column is cut to a size any column accepts, so
 // an over-long typed value lists instead of failing.
-// "*", a digit or a letter starts a typed search.
+// "*", "#", a digit or a letter starts a typed search.
 bool teclaDePesquisa(const QString& t)
 {
-    return t.size() == 1 && (t[0] == QLatin1Char('*') || (t[0].unicode() < 128 && t[0].isLetterOrNumber()));
+    return t.size() == 1 && (t[0] == QLatin1Char('*') || t[0] == QLatin1Char('#') ||
+                             (t[0].unicode() < 128 && t[0].isLetterOrNumber()));
 }
 
 const QString kTextoVinculado = QStringLiteral("CAST(:PESQUISA AS VARCHAR(255))");

@@ -28,8 +28,8 @@ RegraModo regraDoModo(const QString& modo)
         return {QStringLiteral("/"), true, {{2, '/'}, {5, '/'}}};
     if (modo == QLatin1String("p"))
         return {QStringLiteral("-."), true, {{2, '.'}, {6, '-'}}};
-    if (modo == QLatin1String("cnpj"))
-        return {QStringLiteral("-./"), true, {}};
+    if (modo == QLatin1String("cnpj")) // a CNPJ may hold letters
+        return {QStringLiteral("-./ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), true, {}};
     if (modo == QLatin1String("plano_contas"))
         return {QStringLiteral("."), true, {{2, '.'}, {5, '.'}, {8, '.'}, {11, '.'}}};
     if (modo == QLatin1String("estrutura"))
@@ -117,7 +117,7 @@ void TfrmConsulta::btnokClick()
         accept();
         return;
     }
-    const QString digitos = ExtrairDigitos(edtprocura->text());
+    const QString digitos = ExtrairAlfanumericos(edtprocura->text()).toUpper();
     auto ficar = [this] {
         edtprocura->setFocus();
         edtprocura->selectAll();
@@ -132,6 +132,11 @@ void TfrmConsulta::btnokClick()
         return;
     }
     const bool cpf = digitos.size() == 11;
+    if (cpf && ExtrairDigitos(digitos) != digitos) {
+        MensagemAtencao(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido.  Verifique..."));
+        ficar();
+        return;
+    }
     const QString mascarado = cpf ? FormatarCpf(digitos) : FormatarCnpj(digitos);
     edtprocura->setText(mascarado);
     if (cpf ? ValidarCpf(digitos) : ValidarCnpj(digitos)) {

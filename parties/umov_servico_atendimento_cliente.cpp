@@ -2,16 +2,15 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "parties/campos_parte.h"
 #include "parties/chamado_cliente.h"
 #include "parties/ucons_cliente.h"
 #include "parties/visao_historico.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
-#include "services/relogio.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -95,8 +94,9 @@ Tfrmmov_servico_atendimento_cliente::Tfrmmov_servico_atendimento_cliente(QWidget
     edtdata_agendamento =
         adicionarTexto(QStringLiteral("Agendamento"), QStringLiteral("DATA_AGENDAMENTO"), ui::CharCase::Normal);
     juntarNaLinha(edtemissao, edtdata_agendamento);
-    for (QLineEdit* e : {static_cast<QLineEdit*>(edtemissao), static_cast<QLineEdit*>(edtdata_agendamento)})
-        e->installEventFilter(this);
+    // Either date entered while the call's date is not valid puts today in the call's date.
+    DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
+    DataDeHojeAoEntrar(*this, edtdata_agendamento, edtemissao, QStringLiteral("EMISSAO"));
     medescricao = adicionarMemo(QStringLiteral("Descrição do Agendamento"), QStringLiteral("DESCRICAO"));
     medescricao->setCharCase(ui::CharCase::Upper);
 
@@ -287,15 +287,6 @@ QString Tfrmmov_servico_atendimento_cliente::observacaoLog() const
 {
     return query1->field(QStringLiteral("NOME_CLIENTE")).asString() + QStringLiteral(" ( ") +
            query1->field(QStringLiteral("CLIENTE")).asString() + QStringLiteral(" )");
-}
-
-bool Tfrmmov_servico_atendimento_cliente::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // Either date entered while the call's date is not valid gets today there.
-    if (evento->type() == QEvent::FocusIn && (objeto == edtemissao || objeto == edtdata_agendamento) &&
-        !dataDigitadaChamado(edtemissao).isValid())
-        edtemissao->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
-    return TfrmCadastroBase::eventFilter(objeto, evento);
 }
 
 void Tfrmmov_servico_atendimento_cliente::screenClosing()

@@ -42,7 +42,6 @@ protected:
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
     void screenClosing() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void carregarLista();

@@ -5,6 +5,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha.h"
+#include "parties/chamado_cliente.h"
 #include "receivables/globais_receber.h"
 #include "printing/uimprimir_dos.h"
 #include "printing/uimprimir_dos_cliente.h"
@@ -846,11 +847,8 @@ void TfrmListaContasReceber::sac()
 {
     const int r = linhaAtual();
     const int anterior = cliente_;
-    ClienteAtual = r >= 0 ? titulos_[r].cliente : cliente_;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), nullptr, true);
-    }
+    // A new call: the number left by another action here is no call's.
+    AbrirChamadoCliente(r >= 0 ? titulos_[r].cliente : cliente_, 0);
     ClienteAtual = decl_.porCliente ? anterior : 0;
 }
 

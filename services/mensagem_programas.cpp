@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto)
+InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto, const MensagemPrograma& anterior)
 {
     InterpretacaoMensagem r;
+    r.campos = anterior;
     QString t = texto;
     const int zero = t.indexOf(QChar(0));
     if (zero >= 0)

@@ -33,9 +33,9 @@ struct InterpretacaoMensagem {
 
 // Splits the text up to its first zero: every piece ended by ";" fills the
 // next field; pieces after the fourth and text after the last ";" are
-// dropped. A field the text does not reach is empty (number 0). A number
-// that is not a whole number makes the message invalid.
-InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto);
+// dropped. A field the text does not reach keeps its value in anterior. A
+// number that is not a whole number makes the message invalid.
+InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto, const MensagemPrograma& anterior = {});
 
 // The form class that shows the message's document; empty for an unknown sender.
 QString ClasseFormularioMensagem(const MensagemPrograma& mensagem);

@@ -268,6 +268,8 @@ TEST_P(CadastroUsuario, NonAdministratorChangesOnlyHisOwnPassword)
     EXPECT_EQ(t->edtlogin->text(), "PEDRO");
     EXPECT_FALSE(t->btnGravar->isEnabled());
     EXPECT_TRUE(t->edtsenha->isReadOnly());
+    EXPECT_FALSE(t->btnTestarConexao->isEnabled());
+    EXPECT_FALSE(t->btnEnviarEmailTeste->isEnabled());
     t->edtsenha->setText("MINHA");
     t->edtconfirmar_senha->setText("MINHA");
     t->runAction("gravar", ui::Trigger::Key);
@@ -277,6 +279,7 @@ TEST_P(CadastroUsuario, NonAdministratorChangesOnlyHisOwnPassword)
     irPara(*t, 2);
     EXPECT_TRUE(t->btnGravar->isEnabled());
     EXPECT_FALSE(t->edtsenha->isReadOnly());
+    EXPECT_TRUE(t->btnTestarConexao->isEnabled());
     digitar(t->edtsenha, "nova");
     digitar(t->edtconfirmar_senha, "nova");
     t->gravar();

@@ -331,11 +331,13 @@ TEST_P(Privilegios, CopyOneModuleShowsTheSourceAndWritesOnSave)
     dialogos.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
     const QStringList antes = direitos(1);
     t->btnCopiarClick();
-    EXPECT_EQ(dialogos.lastText(), MensagemCopiado);
+    // Listed, not stored: the success is told only once "&Gravar" stores it.
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Copiar os Privilégios de todos os Módulos?"));
     EXPECT_EQ(listados(*t), (QStringList{"COTAÇÃO+", "FORNECEDOR-", "PEDIDO DE COMPRA-"}));
     EXPECT_EQ(direitos(1), antes) << "nothing changes before saving";
     EXPECT_EQ(t->UsuarioInformado(), 1);
     t->btnGravarClick();
+    EXPECT_EQ(dialogos.lastText(), MensagemCopiado);
     EXPECT_TRUE(direitos(1).contains(linha(moduloA, telasA[1], "2")));
     EXPECT_TRUE(direitos(1).contains(linha(moduloA, telasA[0], "1")));
     EXPECT_TRUE(direitos(1).contains(linha(moduloB, telasB[0], "2"))) << "other modules untouched";

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -89,6 +90,14 @@ TEST(MensagemProgramas, ParsingTable)
     const QString comZero = QString("NFe.exe;1;") + QChar(0) + QString("2;VENDA;");
     EXPECT_EQ(InterpretarMensagemPrograma(comZero).campos.numero, 0);
     EXPECT_EQ(InterpretarMensagemPrograma(comZero).campos.serie, QString("1"));
+    // The fields the text does not reach keep the previous message's values.
+    const MensagemPrograma anterior{"NFe.exe", "1", 15, "VENDA"};
+    const InterpretacaoMensagem curta = InterpretarMensagemPrograma("CTe.exe;2;15", anterior);
+    EXPECT_EQ(curta.campos.programa, QString("CTe.exe"));
+    EXPECT_EQ(curta.campos.serie, QString("2"));
+    EXPECT_EQ(curta.campos.numero, 15);
+    EXPECT_EQ(curta.campos.tipo, QString("VENDA"));
+    EXPECT_EQ(InterpretarMensagemPrograma("MDFe.exe;", anterior).campos.numero, 15);
 }
 
 // ---- The main window with a logged user ----
@@ -307,13 +316,21 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
         const bool semRemetente = e.acao == AcaoMenu::SemRemetente || e.acao == AcaoMenu::EstruturaProduto;
         if (e.acao == AcaoMenu::LiberarRegistros)
             dialogos.answerOk();
-        if (e.acao == AcaoMenu::ConfiguracaoEstacao && !QFile::exists(ObterDiretorioPrograma() + ArquivoIni))
+        const QString ini = ObterDiretorioPrograma() + ArquivoIni;
+        if (e.acao == AcaoMenu::ConfiguracaoEstacao)
             dialogos.answerOk();
         const size_t antes = abertas.size();
         const int senhasAntes = senhasPedidas;
         acao->trigger();
         QApplication::processEvents();
         ++entradas;
+        // The station's settings: its path when missing, else the restart notice once opened.
+        if (e.acao == AcaoMenu::ConfiguracaoEstacao)
+            EXPECT_EQ(dialogos.lastText(),
+                      QFile::exists(ini)
+                          ? QString("O sistema precisa ser reiniciado para que as novas alterações tenham efeito no "
+                                    "sistema...")
+                          : "Arquivo não encontrado < " + QDir::toNativeSeparators(ini) + " >...");
         EXPECT_EQ(senhasPedidas - senhasAntes, e.tem(FlagSenhaSuporte) ? 1 : 0);
         // Only the support FTP window asks in the technician's name.
         if (e.tem(FlagSenhaSuporte))
@@ -393,8 +410,9 @@ TEST_P(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
     ASSERT_EQ(abertas.size(), 2u);
     EXPECT_EQ(abertas.back().first, QString("frmmov_conhecimento_transporte"));
     EXPECT_EQ(SerieDocumento, QString("2"));
-    EXPECT_EQ(NumeroDocumento, 0);
-    EXPECT_EQ(TipoMensagem, QString());
+    // The fields the text does not reach keep the previous message's values.
+    EXPECT_EQ(NumeroDocumento, 1234);
+    EXPECT_EQ(TipoMensagem, QString("VENDA"));
 
     dialogos.answerOk();
     janela->TratarMensagemPrograma("NFe.exe;1;12x;VENDA;");

@@ -510,6 +510,33 @@ TEST_P(CadastrosIcms, CestDescriptionInUpperCaseAndTheReservedCodeStaysActive)
     executar("DELETE FROM CEST WHERE CADASTRO = :C", {{"C", cest}});
 }
 
+TEST_P(CadastrosIcms, NewNcmOrCestCodePassedOverAgainIsDropped)
+{
+    const auto passarDeNovo = [](TfrmCadastroBase& t, const QString& codigo) {
+        t.show();
+        irParaCodigo(t, codigo);
+        EXPECT_EQ(t.ModoCadastro, 2);
+        t.entrouCodigo();
+        t.saiuCodigo();
+        EXPECT_EQ(t.ModoCadastro, 1);
+        EXPECT_EQ(t.edtCadastro->text().remove('.').trimmed(), QString());
+    };
+    const QString ncm = QStringLiteral("%1.77.01").arg(EmpresaAtual);
+    const QString cest = QStringLiteral("%1.002").arg(EmpresaAtual).left(10);
+    executar("DELETE FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :C", {{"C", ncm}});
+    executar("DELETE FROM CEST WHERE CADASTRO = :C", {{"C", cest}});
+    {
+        SCOPED_TRACE("NCM");
+        Tfrmcad_classificacao_fiscal t;
+        passarDeNovo(t, ncm);
+    }
+    {
+        SCOPED_TRACE("CEST");
+        Tfrmcad_cest t;
+        passarDeNovo(t, cest);
+    }
+}
+
 // ---- Relief reasons ---------------------------------------------------------------------
 
 TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
@@ -565,6 +592,9 @@ TEST_P(CadastrosIcms, NcmTaxGridKeys)
     ScriptedDialogs d;
     Tfrmcad_classificacao_fiscal t;
     t.show();
+    // The code is typed through the calls below: the real focus leaves its field first, or leaving it
+    // again later would pass over the new code once more and drop it.
+    t.edtdescricao->setFocus();
     irParaCodigo(t, ncm);
     digitar(t.edtdescricao, "porcas");
     auto* g = t.dbimpostos;

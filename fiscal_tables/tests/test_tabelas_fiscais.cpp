@@ -4,7 +4,9 @@
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,14 @@ TEST_P(TabelasFiscaisTest, NatureViewExposesTheCompanionColumnsInOrder)
 
 class AlteracaoNcmTest : public TabelasFiscaisTest {
 protected:
+    void SetUp() override
+    {
+        TabelasFiscaisTest::SetUp();
+        for (const char* codigo : {"1111.11.11", "2222.22.22", "3333.33.33"})
+            executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO) VALUES (:C, 'Ncm') "
+                     "MATCHING (CADASTRO)",
+                     {{"C", codigo}});
+    }
     void produto(int empresa, int cadastro, const char* tipo, const char* ncm)
     {
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, TIPO_PRODUTO, CLASSIFICACAO_FISCAL) VALUES (:E, :C, :T, :N)",
@@ -130,17 +140,38 @@ TEST_P(AlteracaoNcmTest, ChangesOnlyTheCompanysProductsAndCountsThem)
     EXPECT_EQ(logs(), 1);
     EXPECT_EQ(valor("SELECT REFERENCIA || ' | ' || OBSERVACAO || ' | ' || STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E",
                     {{"E", EmpresaAtual}}),
-              "NCM Antiga: 1111.11.11 NCM Nova: 3333.33.33 | Produtos Alterados: 2 | Alteração");
+              "NCM Antiga: 1111.11.11 NCM Nova: 3333.33.33 |  | Alteração");
     // The fields are cleared for the next change.
     EXPECT_EQ(tela.edtclassificacao_fiscal_atual->text().remove('.'), QString());
 
-    // No product on the code: said so, nothing logged.
+    // No product on the code: said so, and the change is logged all the same.
     dialogos.clear();
     gravar(tela, "1111.11.11", "3333.33.33");
     ASSERT_EQ(dialogos.shown().size(), 2u);
     EXPECT_EQ(dialogos.shown()[1].text, "Nenhum Produto com o NCM 1111.11.11 foi Encontrado. Nada foi Alterado.");
-    EXPECT_EQ(logs(), 1);
+    EXPECT_EQ(logs(), 2);
     EXPECT_EQ(ncm(EmpresaAtual, 3), "1111.11.11");
+}
+
+TEST_P(AlteracaoNcmTest, LeavingAFieldKeepsOnlyARegisteredCode)
+{
+    produto(EmpresaAtual, 1, "2", "1111.11.11");
+    concederAcesso({"frmcad_produto_classificacao_fiscal"});
+    Tfrmcad_produto_classificacao_fiscal tela;
+    tela.show();
+    QApplication::processEvents();
+    // A registered code left shows its description; a half-typed one left is cleared with it.
+    tela.edtclassificacao_fiscal_nova->setFocus();
+    QTest::keyClicks(tela.edtclassificacao_fiscal_nova, "33333333");
+    tela.edtclassificacao_fiscal_atual->setFocus();
+    EXPECT_EQ(tela.edtdescricao_nova->text(), "NCM");
+    tela.edtclassificacao_fiscal_nova->setFocus();
+    tela.edtclassificacao_fiscal_nova->selectAll();
+    QTest::keyClicks(tela.edtclassificacao_fiscal_nova, "84713");
+    tela.edtclassificacao_fiscal_atual->setFocus();
+    EXPECT_EQ(tela.edtclassificacao_fiscal_nova->text().remove('.').trimmed(), QString());
+    EXPECT_EQ(tela.edtdescricao_nova->text(), QString());
+    tela.close();
 }
 
 TEST_P(AlteracaoNcmTest, RequiresBothCodesAndTheConfirmation)
@@ -152,6 +183,9 @@ TEST_P(AlteracaoNcmTest, RequiresBothCodesAndTheConfirmation)
     } casos[] = {
         {"", "3333.33.33", "NCM Atual não informado. Preencha o campo para poder salvar o registro..."},
         {"1111.11.11", "", "NCM Nova não informado. Preencha o campo para poder salvar o registro..."},
+        // Saved without leaving the field (Alt+G): a code not registered or half-typed is refused.
+        {"1111.11.11", "8888.88.88", "NCM Nova não informado. Preencha o campo para poder salvar o registro..."},
+        {"1111.11.", "3333.33.33", "NCM Atual não informado. Preencha o campo para poder salvar o registro..."},
     };
     for (const auto& c : casos) {
         dialogos.clear();
@@ -159,9 +193,10 @@ TEST_P(AlteracaoNcmTest, RequiresBothCodesAndTheConfirmation)
         tela.edtclassificacao_fiscal_nova->setText(c.nova);
         dialogos.answerOk();
         tela.btnGravarClick();
-        ASSERT_EQ(dialogos.shown().size(), 1u);
+        ASSERT_EQ(dialogos.shown().size(), 1u) << c.nova;
         EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
     }
+    EXPECT_EQ(ncm(EmpresaAtual, 1), "1111.11.11");
     // "No" to the question changes nothing.
     dialogos.clear();
     tela.edtclassificacao_fiscal_atual->setText("1111.11.11");

@@ -26,7 +26,7 @@ TEST(ValorPesquisa, KeysAndSeparatorsByMode)
         {"ncm", "84713012", "8471.30.12"},
         {"plano_contas", "1010100001", "10.10.10.00.01"},
         {"estrutura", "123456", "12.34.56"},
-        {"cnpj", "12.345/x", "12.345/"},
+        {"cnpj", "12.345/x#", "12.345/X"},
         {"n", "josé 12", "JOSÉ 12"},
         {"c", "ab-1", "AB-1"},
     };
@@ -102,6 +102,12 @@ TEST(ValorPesquisa, TaxNumberMode)
     d.onDialog([](QDialog& dlg) { return digitarNoPrompt(dlg, "52998224725", true); });
     EXPECT_TRUE(MostrarConsulta());
     EXPECT_EQ(TextoPesquisa, QString("529.982.247-25"));
+
+    // An alphanumeric CNPJ is typed and found like any other.
+    TextoPesquisa.clear();
+    d.onDialog([](QDialog& dlg) { return digitarNoPrompt(dlg, "12abc34501de35", true); });
+    EXPECT_TRUE(MostrarConsulta());
+    EXPECT_EQ(TextoPesquisa, QString("12.ABC.345/01DE-35"));
 
     // An invalid CNPJ: its message, the field shows it masked.
     TextoPesquisa.clear();

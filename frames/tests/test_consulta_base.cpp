@@ -421,6 +421,20 @@ TEST_P(ConsultaBaseTest, ScreenAnswersThroughTheProtocol)
         QTest::keyClick(tela.grade, Qt::Key_Return);
         EXPECT_EQ(CodigoSelecionado, 13);
     }
+    // "#" starts a typed search as a letter does.
+    {
+        TfrmConsultaBase tela("frmcons_teste", declaracao(20), banco);
+        tela.show();
+        bool aberto = false;
+        d.onDialog([&aberto](QDialog& dlg) {
+            aberto = true;
+            EXPECT_EQ(TextoPesquisa, QString("#"));
+            dlg.reject();
+            return dlg.result();
+        });
+        QTest::keyClick(tela.grade, '#');
+        EXPECT_TRUE(aberto);
+    }
     // A digit switches to the code order; Esc in the prompt lists from that digit.
     {
         TfrmConsultaBase tela("frmcons_teste", declaracao(20), banco);

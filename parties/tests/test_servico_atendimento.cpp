@@ -115,9 +115,10 @@ TEST_P(ServicoAtendimento, NewCallSavedStepsAndOtherCustomersNumber)
     UsuarioAtual = 1;
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(ler("SELECT CLIENTE || '|' || NOME_CLIENTE || '|' || STATUS || '|' || USUARIO_SISTEMA || '|' || "
-                  "CAST(DESCRICAO AS VARCHAR(100)) FROM SERVICO_ATENDIMENTO_CLIENTE WHERE EMPRESA = :E AND NUMERO = 4",
+                  "CAST(DESCRICAO AS VARCHAR(100)) || '|' || COALESCE(CAST(CAST(EMISSAO AS DATE) AS VARCHAR(10)), '') "
+                  "FROM SERVICO_ATENDIMENTO_CLIENTE WHERE EMPRESA = :E AND NUMERO = 4",
                   {{"E", empresa}}),
-              QStringLiteral("5|CLIENTE CINCO|Pendente|1|LIGAR NA SEGUNDA"));
+              QStringLiteral("5|CLIENTE CINCO|Pendente|1|LIGAR NA SEGUNDA|") + hoje.toString("yyyy-MM-dd"));
     EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|LIGAR NA SEGUNDA ( 4 )"));
     EXPECT_EQ(numerosLista(t), QStringList({"1", "3", "4"}));
     t.close();

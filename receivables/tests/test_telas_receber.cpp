@@ -3,6 +3,7 @@
 // interest question, and the deposit lookup the settlement opens.
 #include "frames/menu_principal.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "parties/umov_servico_atendimento_cliente.h"
 #include "receivables/globais_receber.h"
 #include "services/mensagem_programas.h"
 #include "receivables/telas_receivables.h"
@@ -616,6 +617,37 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
     filtro.btncliente->click();
     EXPECT_EQ(filtro.edtcliente->text(), QString::number(ClienteTela));
     EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
+}
+
+TEST_P(TelasReceber, SacAbreUmChamadoNovoDoClienteDaLista)
+{
+    ScriptedDialogs d;
+    titulo(1, 100, 0);
+    RegistrarFormulario<Tfrmmov_servico_atendimento_cliente>(QStringLiteral("Tfrmmov_servico_atendimento_cliente"));
+    concederAcesso({"frmmov_servico_atendimento_cliente"});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 71, 'OUTRO CLIENTE')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO SERVICO_ATENDIMENTO_CLIENTE (EMPRESA, NUMERO, EMISSAO, CLIENTE, NOME_CLIENTE, DESCRICAO, "
+             "STATUS) VALUES (:E, 1, :D, 71, 'OUTRO CLIENTE', 'DE OUTRO', 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", QDateTime(HojeTelasReceber, QTime(0, 0))}});
+    Tfrmmov_contas_receber lista;
+    lista.show();
+    ASSERT_EQ(lista.titulos().size(), 1);
+    // A title's number left by an earlier action is no call number.
+    NumeroDocumento = 1;
+    bool aberto = false;
+    telasteste::aoAbrirModal([&aberto](QWidget* janela) {
+        auto* t = qobject_cast<Tfrmmov_servico_atendimento_cliente*>(janela);
+        ASSERT_TRUE(t);
+        aberto = true;
+        EXPECT_EQ(t->query1->field("CLIENTE").asInt(), ClienteTela);
+        EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("2"));
+        EXPECT_EQ(t->medescricao->toPlainText(), QString());
+        t->close();
+    });
+    lista.sac();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(ClienteAtual, ClienteTela);
+    lista.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasReceber);

@@ -994,8 +994,6 @@ void TfrmConsultaBase::deslizar(bool descer)
 
 bool TfrmConsultaBase::teclaPesquisa(const QString& texto) const
 {
-    if (texto == QLatin1String("#"))
-        return janela_->declaracao().sustenidoPesquisa;
     return teclaDePesquisa(texto) && (janela_->declaracao().asteriscoPesquisa || texto != QLatin1String("*"));
 }
 

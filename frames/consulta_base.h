@@ -149,7 +149,6 @@ struct DeclaracaoConsulta {
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
     bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)
-    bool sustenidoPesquisa = false; // "#" starts a typed search too
     // A typed search moves to the first row, in the order in force, whose
     // column begins with the text (a date: that day) and lists from it; when
     // no row does, the order's naoEncontrado (naoEncontradoCodigo in the code

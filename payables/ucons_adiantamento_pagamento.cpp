@@ -29,7 +29,6 @@ DeclaracaoConsulta Tfrmcons_adiantamento_pagamento::declaracao()
     // What is typed (a letter, a digit or "#") finds the first row that
     // begins with it.
     d.asteriscoPesquisa = false;
-    d.sustenidoPesquisa = true;
     d.localizaDigitado = true;
     d.naoEncontradoCodigo = QStringLiteral("Número do Adiantamento não Encontrado. Verifique...");
     d.ordens[0].naoEncontrado = QStringLiteral("Emissão do Pedido não Encontrado. Verifique...");

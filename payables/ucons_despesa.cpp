@@ -39,7 +39,6 @@ DeclaracaoConsulta Tfrmcons_despesa::declaracao()
     d.asteriscoPesquisa = false;
     // What is typed (a letter, a digit or "#") finds the first row that
     // begins with it.
-    d.sustenidoPesquisa = true;
     d.localizaDigitado = true;
     d.ordens[0].naoEncontrado = QStringLiteral("Número da Despesa não Encontrado. Verifique...");
     d.ordens[1].naoEncontrado = QStringLiteral("Nome do Fornecedor não Encontrado. Verifique...");

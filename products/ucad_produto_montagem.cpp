@@ -148,8 +148,6 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_produto_montagem"), parent)
 {
     setWindowTitle(QStringLiteral("Configuração das Montagens do Produto"));
-    // Opened from the product screen and the quotes, whose own checks have run.
-    setChecksAccess(false);
     setSizeGripEnabled(true);
     resize(1000, 640);
     trmontagem = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoMontagem);

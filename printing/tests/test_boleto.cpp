@@ -123,7 +123,6 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         return d.result();
     });
     dialogos.onDialog(paraArquivo);
-    dialogos.answer(ui::Button::No);
     {
         Tfrmimprimir_dos_cliente hub;
         hub.btnboleto->click();

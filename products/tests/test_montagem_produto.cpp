@@ -189,19 +189,6 @@ TEST_P(MontagemProduto, LinesAlwaysBelongToAStoredNamedAssembly)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA"), logs);
 }
 
-TEST_P(MontagemProduto, OpensForAUserWithoutRightsOfItsOwn)
-{
-    UsuarioAtual = 99;
-    ScriptedDialogs d;
-    MateriaPrimaAtual = 1;
-    Tfrmcad_produto_montagem t;
-    t.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(t.isVisible());
-    EXPECT_TRUE(d.shown().empty());
-    EXPECT_EQ(t.edtdescricao_produto->text(), "PORTA PRONTA");
-}
-
 TEST_P(MontagemProduto, CloneTakesTheNextNumberWithTheSameLinesAndPassesOverOneHeldElsewhere)
 {
     executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) VALUES (:E, 7, 1, 'PORTA', '1')",

@@ -195,10 +195,13 @@ QString JanelaConsulta::listar(const QString& texto)
     } else if (ordem_ < 0 && decl_.chaveTexto) {
         if (!texto.isEmpty())
             valor_ = texto.left(decl_.tamanhoPesquisaCodigo);
-    } else if (ordem_ < 0 && texto.trimmed().isEmpty()) {
-        // Nothing typed in the code order: the whole table, with no bound. A
-        // bound that keeps every row still lets the engine gather the rows of
-        // another index over the same columns before the first window.
+    } else if (texto.trimmed().isEmpty() &&
+               (ordem_ < 0 || (modoOrdem() == QLatin1String("s") &&
+                               colunaOrdem().compare(decl_.chave, Qt::CaseInsensitive) == 0))) {
+        // Nothing typed in the code order (or an order box on the code): the
+        // whole table, with no bound. A bound that keeps every row still lets
+        // the engine gather the rows of another index over the same columns
+        // before the first window.
     } else if (ordem_ < 0 || modoOrdem() == QLatin1String("s")) {
         // "0" + the text: an empty value lists from code 0, the whole table.
         bool ok = false;

@@ -54,7 +54,8 @@ SET TERM ; ^
 
 const char* const kGrupos[4] = {"Pendente", "Liberado", "Faturado", "Todos"};
 
-// The first window of the key (-1: number) in one status group.
+// The first window of the key (an index into the lookup's orders) in one
+// status group.
 void Consultar(const db::Database& banco, int qual, int ordem, const char* grupo)
 {
     EmpresaAtual = gEmpresa[qual];
@@ -76,11 +77,12 @@ int main(int argc, char** argv)
         QStringLiteral("200,000 and 2,000 purchase orders"),
         {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
 
-    // The lookup's orders: -1 the number, then name, CNPJ/CPF and issue date.
+    // The lookup's orders: its number box (ticked when it opens), the supplier's
+    // name, CNPJ/CPF and issue date.
     const struct {
         int ordem;
         const char* nome;
-    } chaves[] = {{-1, "number"}, {0, "supplier"}, {1, "CNPJ/CPF"}, {2, "issue date"}};
+    } chaves[] = {{2, "number"}, {0, "supplier"}, {1, "CNPJ/CPF"}, {3, "issue date"}};
     std::vector<benchsupport::CasoEmpresas> casos;
     for (const auto& c : chaves)
         for (const char* grupo : kGrupos)

@@ -201,6 +201,13 @@ TEST_P(ConsultaPedidoCompra, NumeroSemTextoPercorreSoOIndiceDaOrdem)
     db::Transaction tr(banco);
     const QString plano = db::Query(tr, c.janela().ultimoSql()).plan();
     EXPECT_EQ(plano.trimmed().toStdString(), "PLAN (P ORDER PK_PEDIDO_COMPRA)");
+    // The number box, which the lookup opens with, walks the same way.
+    c.selecionarOrdem(2);
+    TextoPesquisa.clear();
+    c.listar();
+    EXPECT_EQ(numeros(c).first(), "1");
+    EXPECT_EQ(db::Query(tr, c.janela().ultimoSql()).plan().trimmed().toStdString(),
+              "PLAN (P ORDER PK_PEDIDO_COMPRA)");
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaPedidoCompra);

@@ -1281,12 +1281,15 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     // A masked field left blank shows only its literals: no code was typed.
     if (!texto.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
         texto.clear();
+    const auto gravar = [this, &referencia](const QVariant& valor) {
+        if (!query1->isEditing())
+            query1->edit();
+        query1->field(referencia.coluna).setValue(valor);
+    };
     if (referencia.codigoDigitado && !texto.isEmpty()) {
         const QString codigo = referencia.codigoDigitado(texto);
         if (codigo != texto) {
-            if (!query1->isEditing())
-                query1->edit();
-            query1->field(referencia.coluna).setString(codigo);
+            gravar(codigo);
             texto = codigo;
         }
     }
@@ -1294,18 +1297,13 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     if (cortado)
         texto = texto.left(referencia.caracteresCodigo);
     const std::optional<QString> nome = lerReferencia(referencia, texto);
-    if (nome && cortado) {
-        if (!query1->isEditing())
-            query1->edit();
-        query1->field(referencia.coluna).setValue(texto);
-    }
+    if (nome && cortado)
+        gravar(texto);
     if (!nome && !texto.isEmpty()) {
         // An unknown code is told, then cleared.
         if (referencia.avisaCodigoInexistente)
             MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
-        if (!query1->isEditing())
-            query1->edit();
-        query1->field(referencia.coluna).setNull();
+        gravar(QVariant());
     }
     referencia.controle->setDescriptionText(nome.value_or(QString()));
     if (referencia.aposLer)

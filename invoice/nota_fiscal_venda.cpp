@@ -617,6 +617,10 @@ void NotaFiscalVenda::NumeroExit(const QString& texto)
 
 bool NotaFiscalVenda::SerieExit(const QString& texto)
 {
+    // Passing through the series unchanged keeps what the screen holds: the
+    // invoice just opened, or the number and fields typed for a new one.
+    if (lerInteiroCodigo(texto) == serie_ && query1.isActive())
+        return true;
     serie_ = lerInteiroCodigo(texto);
     SerieDocumento = QString::number(serie_);
     const int numero = ProximoNumeroNota();

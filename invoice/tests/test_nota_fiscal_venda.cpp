@@ -554,6 +554,17 @@ TEST_P(NotaFiscal, DollarRateConvertsItemPricesAndSeriesStartsItsOwnNumbers)
     EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Taxa de Conversão do Dólar")));
     EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("52.5"));
 
+    // Passing through the series unchanged keeps the invoice open, and a
+    // new invoice what was typed in it.
+    n->AbrirCabecalho(1);
+    ASSERT_TRUE(n->SerieExit(QStringLiteral("1")));
+    EXPECT_NE(n->query1.state(), db::DatasetState::Insert);
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    n->Limpar();
+    n->query1.field("CONTATO").setString(QStringLiteral("PEDRO"));
+    ASSERT_TRUE(n->SerieExit(QStringLiteral("1")));
+    EXPECT_EQ(n->query1.field("CONTATO").asString(), QStringLiteral("PEDRO"));
+
     // Another series numbers on its own and keeps the number shown.
     ASSERT_TRUE(n->SerieExit(QStringLiteral("2")));
     EXPECT_EQ(n->serie(), 2);

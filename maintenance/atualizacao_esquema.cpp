@@ -271,6 +271,10 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.CompletarTabela(QString::fromLatin1(tabela));
          },
          inserirTabelasPublicas},
+        // The tax situations and units went to company 1 only; every company
+        // needs them on its first invoice.
+        {QStringLiteral("tabelas_publicas_todas_empresas"),
+         QStringLiteral("Situações tributárias e unidades de medida em todas as empresas"), {}, inserirTabelasPublicas},
         // Nothing of the program called it, and it ran whatever filter text its caller gave.
         {QStringLiteral("sem_procedimento_filtro_registro_entrada"),
          QStringLiteral("Procedimento do registro de entradas que executava um filtro recebido removido"),

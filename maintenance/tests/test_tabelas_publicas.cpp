@@ -86,6 +86,9 @@ TEST_P(TabelasPublicas, AnUpgradeAddsWhatAnEarlierDatabaseLacksAndKeepsTheCompan
         QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO) VALUES (1, 'SP', 'S. PAULO', 18)"),
         QStringLiteral("UPDATE MODALIDADE_FRETE SET DESCRICAO = 'FOB' WHERE CADASTRO = 1"),
         QStringLiteral("DELETE FROM MODALIDADE_FRETE WHERE CADASTRO = 9"),
+        // A second company, duplicated before these tables were filled.
+        QStringLiteral("INSERT INTO PARSIS (EMPRESA) VALUES (2)"),
+        QStringLiteral("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (2, '041', 'NAO TRIB.')"),
     };
     const db::Database banco = testsupport::upgradedEarlierLayoutCopy(engine(), QStringLiteral("publicas.fdb"), antes);
     const Consulta esperado[] = {
@@ -96,6 +99,11 @@ TEST_P(TabelasPublicas, AnUpgradeAddsWhatAnEarlierDatabaseLacksAndKeepsTheCompan
         {"SELECT NOME FROM PAIS WHERE CADASTRO = 639", "ARGENTINA"},
         {"SELECT DESCRICAO FROM TRIBUTO WHERE EMPRESA = 1 AND CADASTRO = '000'", "TRIBUTADA"},
         {"SELECT COUNT(*) FROM TRIBUTO WHERE EMPRESA = 1 AND CHAR_LENGTH(CADASTRO) = 3", "135"},
+        {"SELECT COUNT(*) FROM TRIBUTO WHERE EMPRESA = 2 AND CHAR_LENGTH(CADASTRO) = 3", "135"},
+        {"SELECT DESCRICAO FROM TRIBUTO WHERE EMPRESA = 2 AND CADASTRO = '041'", "NAO TRIB."},
+        {"SELECT COUNT(*) FROM TRIBUTO_IPI WHERE EMPRESA = 2", "14"},
+        {"SELECT COUNT(*) FROM TRIBUTO_SIMPLES_NACIONAL WHERE EMPRESA = 2", "10"},
+        {"SELECT DESCRICAO FROM UNIDADE_MEDIDA WHERE EMPRESA = 2 AND CADASTRO = 'UN'", "UNIDADE"},
         // A table that layout lacked is made and filled.
         {"SELECT DESCRICAO FROM UNIDADE_MEDIDA WHERE EMPRESA = 1 AND CADASTRO = 'M2'", "METRO QUADRADO"},
         {"SELECT NOME || '/' || CAST(ICMS_ORIGEM_ESTADO AS INTEGER) FROM ALIQUOTA_ESTADO WHERE EMPRESA = 1 AND ESTADO = 'SP'",

@@ -8,6 +8,8 @@
 #include "purchase_invoice/regras_nota_compra.h"
 #include "collection/baixa_retorno.h"
 #include "collection_engine/tests/fixtura_cobranca.h"
+#include "frames/cadastro_base.h"
+#include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/mensagem_programas.h"
 #include "collection/emissao_boleto.h"
@@ -21,9 +23,10 @@
 #include "production/ordem_producao.h"
 #include "production/umov_ordem_producao_madereira.h"
 #include "products/regras_produto.h"
-#include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/umov_orcamento.h"
+#include "sales/telas_sales.h"
+#include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/importacao_documentos.h"
@@ -41,7 +44,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVariantMap>
 #include "platform/db/memory_table.h"
 
@@ -473,38 +479,39 @@ Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double
     Venda v;
     const QString passo = QStringLiteral("venda");
     const QDate hoje = AgoraEstacao().date();
-    // The quote, its header and item through the quote's saves.
-    CabecalhoOrcamento c = NovoCabecalhoOrcamento(empresa, hoje);
-    c.valores[QStringLiteral("CLIENTE")] = Cliente;
-    c.valores[QStringLiteral("NOME_CLIENTE")] = QStringLiteral("LOJAS SERRA AZUL LTDA");
-    c.valores[QStringLiteral("CNPJ_CPF_CLIENTE")] = QStringLiteral("44.555.666/0001-81");
-    c.valores[QStringLiteral("CIDADE_CLIENTE")] = QStringLiteral("CURITIBA");
-    c.valores[QStringLiteral("ESTADO_CLIENTE")] = QStringLiteral("PR");
-    c.valores[QStringLiteral("NATUREZA_OPERACAO")] = QStringLiteral("5.101");
-    c.valores[QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA")] = QStringLiteral("Nenhuma");
-    c.valores[QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")] = QStringLiteral("Lucro Real");
-    const ResultadoOrcamento o = GravarOrcamento(banco, c, true, false, hoje);
-    if (!o.gravado)
-        Falhar(passo, QStringLiteral("orçamento: ") + (o.recusa ? o.recusa->mensagem : QString()));
-    v.orcamento = o.numero;
-    ItemOrcamento i;
-    i.empresa = empresa;
-    i.numero = v.orcamento;
-    i.produto = Armario;
-    i.descricao = QStringLiteral("ARMARIO DE ACO 2 PORTAS");
-    i.unidade = QStringLiteral("UN");
-    i.naturezaOperacao = QStringLiteral("5.101");
-    i.aliquotaIcms = 18;
-    i.quantidade = armarios;
-    i.valor = preco;
-    const ResultadoItemOrcamento ri = GravarItemOrcamento(banco, i, hoje);
-    if (!ri.gravado)
-        Falhar(passo, QStringLiteral("item do orçamento recusado: ") + ri.mensagem);
-    // Approved by the customer: the quote opened on its screen, "Aprovado"
-    // chosen in its status (the first of the list) and saved, which dates it.
+    // The quote on its screen as its user types it: the customer by its
+    // code (the buyer's data and terms come from the register), the nature,
+    // then the item's code, quantity and price in the grid (entering the grid
+    // stores the header). Approved by the customer: "Aprovado" chosen in its
+    // status (the first of the list) and saved, which dates it.
     {
         Tfrmmov_orcamento tela;
         Mostrar(tela);
+        Digitar(tela.edtcliente->codeEdit(), QString::number(Cliente), tela.edtnatureza->codeEdit());
+        Digitar(tela.edtnatureza->codeEdit(), QStringLiteral("5.101"), tela.dborcamento);
+        QTableWidget* g = tela.dborcamento;
+        const auto celula = [&](int coluna, const QString& texto) {
+            g->setFocus();
+            QApplication::processEvents();
+            g->setCurrentCell(0, coluna);
+            // The first key opens the cell's editor, which takes the rest.
+            QTest::keyClicks(g, texto.left(1));
+            QWidget* editor = QApplication::focusWidget();
+            if (editor == g)
+                Falhar(passo, QStringLiteral("a célula %1 do orçamento não abriu").arg(coluna));
+            QTest::keyClicks(editor, texto.mid(1));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QApplication::processEvents();
+        };
+        celula(0, QString::number(Armario));
+        v.orcamento = tela.query1->field(QStringLiteral("NUMERO")).asInt();
+        if (v.orcamento <= 0)
+            Falhar(passo, QStringLiteral("o orçamento não foi gravado ao entrar nos itens"));
+        celula(9, QString::number(armarios, 'f', 0));
+        celula(10, QString::number(preco, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+        tela.gravar(ui::Trigger::Program);
+        if (tela.ModoCadastro != 0 || tela.itens().size() != 1)
+            Falhar(passo, QStringLiteral("orçamento e seu item não gravados"));
         tela.carregar(v.orcamento);
         tela.cbstatus->setFocus();
         QTest::keyClick(tela.cbstatus, Qt::Key_Home);
@@ -512,27 +519,95 @@ Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double
         if (tela.ModoCadastro != 0)
             Falhar(passo, QStringLiteral("aprovação do orçamento recusada"));
     }
-    // The order, from the order screen's F11 with the representative, the
-    // terms (28 and 56 days) and the collection by boleto typed.
-    OrcamentoParaPedido = v.orcamento;
-    // The carrier, the freight modality (CIF) and the payment indicator (in
-    // instalments) are typed on the order too: the order's save asks for the
-    // modality, and the NF-e of the invoice carries all three.
-    const ResultadoImportacaoOrcamento r =
-        ImportarOrcamento(banco, empresa, v.orcamento,
-                          {Representante,
-                           5.0,
-                           0,
-                           {{"DIAS_01", 28},
-                            {"DIAS_02", 56},
-                            {"INSTRUCAO_COBRANCA", 1},
-                            {"TRANSPORTADORA", Transportadora},
-                            {"MODALIDADE_FRETE", ModalidadeFreteCif},
-                            {"INDICADOR_FORMA_PAGAMENTO", IndicadorPagamentoPrazo}}},
-                          hoje);
-    if (!r.importado)
-        Falhar(passo, QStringLiteral("pedido: ") + r.mensagem);
-    v.pedido = r.numeroPedido;
+    // The order on its screen: a new order with the customer, the
+    // representative and the commission typed, then "Importar Orçamento"
+    // (F11) choosing the customer's approved quote in the quote lookup, which
+    // makes it the order's items. Then the terms (28 and 56 days), the
+    // collection by boleto, the payment indicator (in instalments), the
+    // carrier and the freight modality (CIF) are typed and the order saved:
+    // the save asks for the modality, and the NF-e of the invoice carries all
+    // three.
+    {
+        if (!FormularioRegistrado(QStringLiteral("Tfrmcons_orcamento")))
+            RegistrarTelasSales();
+        QStringList falhas;
+        bool escolhido = false;
+        QTimer espera;
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            QWidget* janela = QApplication::activeModalWidget();
+            if (!janela || !janela->isVisible())
+                return;
+            espera.stop();
+            QApplication::setActiveWindow(janela);
+            QApplication::processEvents();
+            for (QPushButton* b : janela->findChildren<QPushButton*>())
+                if (b->text().remove(QLatin1Char('&')) == QLatin1String("Voltar") && b->isVisible()) {
+                    escolhido = true;
+                    b->click();
+                    break;
+                }
+            if (!escolhido) {
+                falhas << QStringLiteral("a consulta de orçamentos não tinha \"Voltar\": ") + janela->windowTitle();
+                janela->close();
+            }
+        });
+        Tfrmmov_pedido_venda_madereira p;
+        Mostrar(p);
+        const auto digitar = [](QLineEdit* campo, const QString& texto, QWidget* seguinte) {
+            FocarNaPagina(campo);
+            Digitar(campo, texto, seguinte);
+        };
+        digitar(p.edtcliente->codeEdit(), QString::number(Cliente), p.edtrepresentante->codeEdit());
+        digitar(p.edtrepresentante->codeEdit(), QString::number(Representante), p.edtcomissao);
+        digitar(p.edtcomissao, QStringLiteral("5,00"), p.edtnatureza->codeEdit());
+        espera.start(5);
+        p.lblimportar_orcamentoClick();
+        espera.stop();
+        if (!escolhido && falhas.isEmpty())
+            falhas << QStringLiteral("a consulta de orçamentos não abriu");
+        if (p.ModoCadastro != 0 || p.query1->field(QStringLiteral("NUMERO_ORCAMENTO")).asInt() != v.orcamento)
+            falhas << QStringLiteral("o orçamento não foi importado");
+        if (falhas.isEmpty()) {
+            digitar(p.edtdias.at(0), QStringLiteral("28"), p.edtdias.at(1));
+            digitar(p.edtdias.at(1), QStringLiteral("56"), p.edtdias.at(2));
+            digitar(p.edtinstrucao_cobranca->codeEdit(), QStringLiteral("1"),
+                    p.edtindicador_forma_pagamento->codeEdit());
+            digitar(p.edtindicador_forma_pagamento->codeEdit(), QString::number(IndicadorPagamentoPrazo),
+                    p.edtinstrucao_cobranca->codeEdit());
+            digitar(p.edttransportadora->codeEdit(), QString::number(Transportadora),
+                    p.edtmodalidade_frete->codeEdit());
+            digitar(p.edtmodalidade_frete->codeEdit(), QString::number(ModalidadeFreteCif), p.edtfrete);
+            p.gravar(ui::Trigger::Program);
+            if (p.ModoCadastro != 0)
+                falhas << QStringLiteral("o pedido não foi gravado");
+        }
+        if (!falhas.isEmpty())
+            Falhar(passo, QStringLiteral("pedido: ") + falhas.join(QStringLiteral("; ")));
+    }
+    {
+        db::Transaction tr(banco, ParametrosTransacao());
+        db::Query q(tr, QStringLiteral("SELECT NUMERO, DIAS_01, DIAS_02, TRANSPORTADORA, MODALIDADE_FRETE, "
+                                       "INDICADOR_FORMA_PAGAMENTO, INSTRUCAO_COBRANCA, REPRESENTANTE FROM PEDIDO_VENDA "
+                                       "WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = :O"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("O"), v.orcamento);
+        q.open();
+        if (q.eof())
+            Falhar(passo, QStringLiteral("o orçamento não gerou pedido"));
+        v.pedido = q.field(QStringLiteral("NUMERO")).asInt();
+        const auto inteiro = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asInt(); };
+        if (inteiro("DIAS_01") != 28 || inteiro("DIAS_02") != 56 || inteiro("TRANSPORTADORA") != Transportadora ||
+            inteiro("MODALIDADE_FRETE") != ModalidadeFreteCif ||
+            inteiro("INDICADOR_FORMA_PAGAMENTO") != IndicadorPagamentoPrazo || inteiro("INSTRUCAO_COBRANCA") != 1 ||
+            inteiro("REPRESENTANTE") != Representante)
+        {
+            QStringList lido;
+            for (const char* c : {"DIAS_01", "DIAS_02", "TRANSPORTADORA", "MODALIDADE_FRETE",
+                                  "INDICADOR_FORMA_PAGAMENTO", "INSTRUCAO_COBRANCA", "REPRESENTANTE"})
+                lido << QString::fromLatin1(c) + QLatin1Char('=') + q.field(QString::fromLatin1(c)).asString();
+            Falhar(passo, QStringLiteral("o pedido não guardou o que foi digitado: ") + lido.join(QLatin1Char(' ')));
+        }
+    }
     return v;
 }
 

@@ -173,25 +173,6 @@ QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes)
     return edits;
 }
 
-void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem)
-{
-    bool existe = false;
-    if (campo->valor() > 0) {
-        tr.ensureActive();
-        // The table and column names are the program's own constants.
-        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CODIGO")
-                            .arg(campo->cadastro.tabela, campo->cadastro.colunaCodigo));
-        q.setInt("EMPRESA", empresa);
-        q.setInt("CODIGO", campo->valor());
-        q.open();
-        existe = q.field(0).asInt() > 0;
-    }
-    if (existe)
-        return;
-    campo->edit->setFocus();
-    MensagemAtencao(mensagem, true);
-}
-
 qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo)
 {
     if (VerificarCampoInformado(campo->text(), rotulo)) {

@@ -72,10 +72,6 @@ class TRelatorioGerarBase;
 // screen (call after concluirGerar); emptied with the other defaults.
 QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes);
 
-// A code filter of a report whose company can be chosen: the code must exist
-// in its registry for that company; otherwise the warning, the focus on the
-// code and a silent abort.
-void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem);
 // A load-number field: filled in, digits only; otherwise the warning, the
 // focus on it and a silent abort. Returns the number.
 qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo);

@@ -2,6 +2,7 @@
 
 #include "frames/relatorio_filtros.h"
 #include "invoice/nota_faturada.h"
+#include "platform/os/numbers.h"
 #include "reports/sales_orders/regras_vendas_representantes.h"
 #include "services/parsis.h"
 
@@ -96,7 +97,12 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     g.campos(l.detail, itens);
     doc.footer.height = report::px(4);
     doc.footer.addLine(report::px(2));
-    g.somas(rep.footer, itens, {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), QStringLiteral("VALOR_COMISSAO")},
+    // The representative's sums all print with two decimals, the quantity's too.
+    QList<ColunaListagem> somados = itens;
+    for (ColunaListagem& c : somados)
+        if (c.campo == QLatin1String("QUANTIDADE"))
+            c.mascara = QStringLiteral(",0.00");
+    g.somas(rep.footer, somados, {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), QStringLiteral("VALOR_COMISSAO")},
             QStringLiteral("T.O.T.A.I.S. ==>"), 318, report::px(2));
 
     MontarRodapePadrao(l);
@@ -195,10 +201,12 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
             QList<int> dias;
             for (int i = 1; i <= 16; ++i)
                 dias << f(QStringLiteral("N_DIAS_%1").arg(i, 2, 10, QLatin1Char('0'))).asInt();
-            const double liquido = ValorLiquidoItemVenda(duploOpcional(f(QStringLiteral("I_TOTAL"))),
+            // Each printed figure is stored rounded, and the commission comes from the
+            // printed total and rate, so a representative's sums match his lines.
+            const double liquido = os::roundMoney(ValorLiquidoItemVenda(duploOpcional(f(QStringLiteral("I_TOTAL"))),
                                                          duploOpcional(f(QStringLiteral("I_DESCONTO_ICMS"))),
-                                                         duploOpcional(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO"))));
-            const auto percentual = duploOpcional(f(QStringLiteral("I_PERCENTUAL_COMISSAO")));
+                                                         duploOpcional(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")))));
+            const double percentual = os::roundMoney(f(QStringLiteral("I_PERCENTUAL_COMISSAO")).asDouble());
             const QString cidade = f(QStringLiteral("CI_NOME")).isNull()
                                        ? QString()
                                        : t("CI_NOME") + QStringLiteral(" - ") + t("CI_ESTADO");
@@ -209,10 +217,11 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
                  f(QStringLiteral("N_NUMERO")).value(), f(QStringLiteral("N_NUMERO_PEDIDO")).value(),
                  f(QStringLiteral("PV_ORDEM_COMPRA")).value(), t("CL_NOME"), cidade,
                  TextoVencimentosNota(dias).left(50), f(QStringLiteral("I_PRODUTO")).value(), t("I_DESCRICAO"),
-                 t("I_UNIDADE"), t("I_REFERENCIA"), f(QStringLiteral("I_QUANTIDADE")).asDouble(),
-                 f(QStringLiteral("I_VALOR")).asDouble(),
-                 f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")).asDouble() + f(QStringLiteral("I_DESCONTO_ICMS")).asDouble(),
-                 liquido, percentual.value_or(0), ComissaoItemVenda(percentual, liquido)});
+                 t("I_UNIDADE"), t("I_REFERENCIA"), os::roundQuantity(f(QStringLiteral("I_QUANTIDADE")).asDouble()),
+                 os::roundMoney(f(QStringLiteral("I_VALOR")).asDouble()),
+                 os::roundMoney(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")).asDouble() +
+                                f(QStringLiteral("I_DESCONTO_ICMS")).asDouble()),
+                 liquido, percentual, os::roundMoney(ComissaoItemVenda(percentual, liquido))});
             progresso.avancar();
         }
     }

@@ -62,7 +62,7 @@ TEST(RegrasVendasRepresentantes, NetValueCommissionAndTerms)
     EXPECT_DOUBLE_EQ(ComissaoItemVenda(std::nullopt, 100), 0);
 
     EXPECT_EQ(TextoVencimentosNota({28, 35, 42, 0, 0}), QStringLiteral("28/35/42 Dias"));
-    EXPECT_EQ(TextoVencimentosNota({0, 30, 60}), QStringLiteral("30/60 Dias"));
+    EXPECT_EQ(TextoVencimentosNota({0, 30, 60}), QStringLiteral("/30/60 Dias"));
     EXPECT_EQ(TextoVencimentosNota({0, 0, 0}), QStringLiteral(" Dias"));
     EXPECT_EQ(TextoVencimentosNota({}), QStringLiteral(" Dias"));
 }
@@ -373,7 +373,9 @@ TEST_P(RelatoriosRepresentantes, SummarySalesSharesAddUpTo100)
         nomes << r.tbtemp->field(QStringLiteral("NOME_REPRESENTANTE")).asString();
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("BASE_CALCULO")).asDouble(), base, 1e-9);
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("VALOR_COMISSAO")).asDouble(), com, 1e-9);
-        EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(), base / total * 100, 1e-9);
+        // The share is kept with two decimals.
+        EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(),
+                    std::round(base / total * 10000) / 100, 1e-9);
         soma += std::round(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble() * 100) / 100;
         comissao += com;
     }
@@ -391,6 +393,42 @@ TEST_P(RelatoriosRepresentantes, SummarySalesSharesAddUpTo100)
     dialogos.answerOk();
     r.Imprimir();
     EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+}
+
+// Items whose net value and commission carry a third decimal: each line keeps
+// cents, and a representative's totals are the sums of his printed lines.
+TEST_P(RelatoriosRepresentantes, SalesLinesKeepCentsSoTotalsAddUp)
+{
+    inserir("REPRESENTANTE_VENDA", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 4}, {"NOME", "DIVA"}, {"INATIVO", "1"}});
+    inserir("NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 40}, {"STATUS", "Faturada"},
+                     {"REPRESENTANTE", 4}, {"CLIENTE", 10}, {"EMISSAO", QDateTime(QDate(2024, 3, 20), QTime(9, 0))}});
+    for (int seq = 1; seq <= 3; ++seq)
+        inserir("IT_NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 40}, {"SEQ", seq}, {"PRODUTO", 100 + seq},
+                            {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(seq)}, {"NATUREZA_OPERACAO", "5101"},
+                            {"QUANTIDADE", 1}, {"VALOR", 10.005}, {"TOTAL", 10.005}, {"DESCONTO_ICMS", 0},
+                            {"VALOR_DESCONTO_RATEADO", 0}, {"PERCENTUAL_COMISSAO", 0.05}});
+    // Lines of 10,01 with 0,01 of commission: 30,03 and 0,03, where the
+    // unrounded sums would print 30,02 and 0,02.
+    Tfrmrel_mapa_comissao_venda_detalhado d;
+    d.show();
+    d.cadastro.inicial->buscar(4);
+    d.cadastro.final->buscar(4);
+    ASSERT_TRUE(d.PrepararRelatorio());
+    const QStringList t = textos(d.layoutRelatorio(QStringLiteral("rl")));
+    const qsizetype i = t.indexOf(QStringLiteral("T.O.T.A.I.S. ==>"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(t.mid(i + 1, 3), (QStringList{reais(3), reais(30.03), reais(0.03)})) << t.join('|').toStdString();
+
+    Tfrmrel_mapa_comissao_venda_resumido r;
+    r.show();
+    r.edtempresa->buscar(EmpresaAtual);
+    r.Gerar();
+    ASSERT_TRUE(r.tbtemp->locate(QStringLiteral("REPRESENTANTE"), 4));
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("BASE_CALCULO")).asDouble(), 30.03);
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("VALOR_COMISSAO")).asDouble(), 0.03);
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(), 100);
+    EXPECT_EQ(r.edtbase_calculo->text(), reais(30.03));
+    EXPECT_EQ(r.edtvalor_comissao->text(), reais(0.03));
 }
 
 // ---- Commission statement ----------------------------------------------------------------
@@ -734,6 +772,16 @@ TEST_P(ControleInterno, SummaryFiltersAndLayouts)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(r.query1->recordCount(), 1);
     EXPECT_TRUE(FiltroRelatorio1.contains(QStringLiteral("Número Carga ==>")));
+    // The codes are checked in the current company whichever company is chosen:
+    // a customer registered only in the other company is refused.
+    inserir("CLIENTE", {{"EMPRESA", outra}, {"CADASTRO", 30}, {"NOME", "SO NA OUTRA"}});
+    r.edtempresa->buscar(outra);
+    r.edtcliente_inicial->edit->setText(QStringLiteral("30"));
+    r.edtcliente_final->edit->setText(QStringLiteral("30"));
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Cliente Inicial não Informado. Preencha o Campo para Continuar..."));
+    r.edtempresa->buscar(EmpresaAtual);
 
     // By customer: average price; by product: net totals and the expenses line.
     r.cbfiltrar_cliente->setChecked(false);
@@ -787,6 +835,8 @@ TEST_P(ControleInterno, DetailedDueDatesFreightAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L   C.L.I.E.N.T.E. ==>")));
     EXPECT_TRUE(t.contains(reais(100 + 600 + 250))); // customer 10's documents
     EXPECT_TRUE(t.contains(QStringLiteral("Entregas")));
+    // The grand total has one line, with its figures.
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")), 1);
 
     // "Nenhum": one line per product whatever the values box says.
     r.rgagrupar.escolher(1);

@@ -6,8 +6,10 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <map>
 
 using namespace faturamentoteste;
@@ -124,6 +126,14 @@ TEST_P(FaturamentoVendedor, RepresentativeLinesTotalsAndShares)
     }
     EXPECT_EQ(apos(t, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 2), (QStringList{qtd(quantidade), dinheiro(total)}));
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Faturamento de 01/03/2024 à 31/03/2024"));
+
+    // Grouped, the representatives come in code order: UM (1) before DOIS (2).
+    ASSERT_TRUE(r.PrepararRelatorio());
+    QList<int> codigos;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        codigos << r.query1->field(QStringLiteral("REPRESENTANTE")).asInt();
+    EXPECT_GT(QSet<int>(codigos.begin(), codigos.end()).size(), 1);
+    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end()));
 
     // An empty range bound stops the run.
     r.representantes.final->definir(QString(), QString());

@@ -174,6 +174,11 @@ TEST_P(MapaNotasDetalhado, GroupSubgroupMapSumsProducts)
     ASSERT_TRUE(r.PrepararRelatorio());
     for (r.query1->first(); !r.query1->eof(); r.query1->next())
         EXPECT_EQ(r.query1->field(QStringLiteral("I_PRODUTO")).asInt(), 11);
+    // Another group: subgroup 2 of group 1 no longer passes the check.
+    r.edtgrupo_final->buscar(2);
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapaNotasDetalhado);

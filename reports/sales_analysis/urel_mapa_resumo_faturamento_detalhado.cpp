@@ -1,4 +1,5 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
+#include "platform/ui/key_filter.h"
 
 #include <QLineEdit>
 
@@ -17,8 +18,9 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
     d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 80, Qt::AlignRight}
               << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 100, 80, Qt::AlignHCenter,
                              QStringLiteral("dd/mm/yyyy")}
+              // The invoice totals and their sums print with three decimals.
               << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 200, 120, Qt::AlignRight,
-                             QStringLiteral(",0.00")};
+                             QStringLiteral(",0.000")};
     QuebraNotas cliente;
     cliente.nome = QStringLiteral("cliente");
     // With every company, two companies' customers of one code stay apart.
@@ -31,6 +33,7 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
     d.quebras << cliente;
     d.somas = {QStringLiteral("TOTAL")};
     MontarListagemNotas(lr, d);
+    teclas()->removeActions(Qt::Key_F2); // no customer history on this screen
     concluirMontagem();
 }
 

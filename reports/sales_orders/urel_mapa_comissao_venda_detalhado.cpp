@@ -40,7 +40,8 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     const double h = g.linha;
     MontarCabecalhoPadrao(l);
 
-    auto& rep = l.addGroup(QStringLiteral("representante"), {QStringLiteral("EMPRESA"), QStringLiteral("REPRESENTANTE")});
+    // One group per code: the same representative's rows of every company.
+    auto& rep = l.addGroup(QStringLiteral("representante"), {QStringLiteral("REPRESENTANTE")});
     rep.newPageBefore = true;
     const auto texto = [](const QString& rotulo, const QString& campo) {
         return [rotulo, campo](const report::Context& c) { return rotulo + c.text(campo); };
@@ -68,7 +69,7 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     };
     g.cabecalho(l, rep.header, nota, 3 * h + report::px(5));
 
-    auto& doc = l.addGroup(QStringLiteral("nota"), {QStringLiteral("EMPRESA"), QStringLiteral("REPRESENTANTE"),
+    auto& doc = l.addGroup(QStringLiteral("nota"), {QStringLiteral("REPRESENTANTE"), QStringLiteral("EMPRESA"),
                                                     QStringLiteral("DOCUMENTO"), QStringLiteral("SERIE"),
                                                     QStringLiteral("NUMERO")});
     doc.header.addLine(0);
@@ -197,7 +198,7 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
         for (query1->first(); !query1->eof(); query1->next()) {
             const int empresa = f(QStringLiteral("N_EMPRESA")).asInt();
             const int codigo = f(QStringLiteral("N_REPRESENTANTE")).asInt();
-            AnotarRepresentante(representantes_, empresa, codigo, t("RE_NOME"), t("RE_EMAIL"));
+            AnotarRepresentante(representantes_, codigo, t("RE_NOME"), t("RE_EMAIL"));
             QList<int> dias;
             for (int i = 1; i <= 16; ++i)
                 dias << f(QStringLiteral("N_DIAS_%1").arg(i, 2, 10, QLatin1Char('0'))).asInt();
@@ -237,8 +238,7 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
 void Tfrmrel_mapa_comissao_venda_detalhado::enviarPorEmail(LayoutRelatorio& layout)
 {
     EnviarComissoesPorRepresentante(layout.relatorio, *tbtemp, representantes_,
-                                    QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf"), QStringLiteral("EMPRESA"),
-                                    QStringLiteral("REPRESENTANTE"),
+                                    QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf"), QStringLiteral("REPRESENTANTE"),
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -252,7 +252,7 @@ protected:
     int outra = 0;
 };
 
-TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachCompany)
+TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeCode)
 {
     notas();
     somenteEstasEmpresas();
@@ -265,7 +265,8 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
     ASSERT_TRUE(r.PrepararRelatorio());
     // The detailed report leaves out the inactive representative, the
     // cancelled and pending invoices and the nature without commission.
-    ASSERT_EQ(r.representantes().size(), 3);
+    // Code 1 of both companies is one representative.
+    ASSERT_EQ(r.representantes().size(), 2);
     const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
     const QString joined = t.join('|');
     EXPECT_FALSE(joined.contains(QStringLiteral("CAIO")));
@@ -273,9 +274,11 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
     EXPECT_TRUE(t.contains(reais(85))) << joined.toStdString();
     EXPECT_TRUE(t.contains(reais(15)));
     EXPECT_TRUE(t.contains(reais(2.55)));
-    // Each representative's totals, in name order: ALICE, ALICE OUTRA, BRENO.
-    const QList<std::pair<double, double>> esperados{vendas(false, 1, true), vendas(true, 1, true),
-                                                     vendas(false, 2, true)};
+    // Each representative's totals, in name order: ALICE (her rows of both companies), BRENO.
+    const QList<std::pair<double, double>> esperados{
+        {vendas(false, 1, true).first + vendas(true, 1, true).first,
+         vendas(false, 1, true).second + vendas(true, 1, true).second},
+        vendas(false, 2, true)};
     int k = 0;
     for (int i = 0; i < t.size() && k < esperados.size(); ++i) {
         if (t[i] != QStringLiteral("T.O.T.A.I.S. ==>"))
@@ -285,7 +288,7 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
         EXPECT_EQ(s.value(2), reais(esperados[k].second)) << k;
         ++k;
     }
-    EXPECT_EQ(k, 3);
+    EXPECT_EQ(k, 2);
     EXPECT_TRUE(joined.contains(QStringLiteral("Mapa das Vendas dos Representantes de 01/03/2024 à 31/03/2024")));
 
     // One company only: the other company's representative is gone.
@@ -322,31 +325,29 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesMailsOnePdfPerRepresentative)
     dialogos.answerOk(); // BRENO has a blank address
     r->Imprimir();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Representante BRENO não Possuí E-mail Cadastrado. Verifique..."));
-    // Code order, then company: ALICE of each company to her own address, then BRENO without one.
-    ASSERT_EQ(enviadas.size(), 3);
+    // Code order: code 1 once, to the address met first (ALICE before ALICE OUTRA),
+    // holding both companies' rows; then BRENO without an address.
+    ASSERT_EQ(enviadas.size(), 2);
     EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("alice@exemplo.com")});
-    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("alice2@exemplo.com")});
-    EXPECT_TRUE(enviadas[2].para.isEmpty());
+    EXPECT_TRUE(enviadas[1].para.isEmpty());
     EXPECT_EQ(enviadas[0].assunto, QStringLiteral("Relatório das Comissões"));
     EXPECT_TRUE(enviadas[0].corpo.startsWith(
         QStringLiteral("Segue em Anexo o Relatório da Comissão referente ao período de 01/03/2024 à 31/03/2024.\r\n\n\n\n"
                        "SAUDAÇÕES\r\n\nMalharia Teste")))
         << enviadas[0].corpo.toStdString();
-    const QStringList nomes{QStringLiteral("1 - ALICE\n"), QStringLiteral("1 - ALICE OUTRA"), QStringLiteral("2 - BRENO")};
+    const QStringList nomes{QStringLiteral("1 - ALICE"), QStringLiteral("2 - BRENO")};
+    const double totalAlice = vendas(false, 1, true).first + vendas(true, 1, true).first;
     QSet<QString> arquivos;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(enviadas[i].anexos.size(), 1);
         arquivos << enviadas[i].anexos[0];
         EXPECT_TRUE(enviadas[i].anexos[0].endsWith(QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf")));
         const QString texto = relatoriosteste::textoPdf(enviadas[i].anexos[0]);
-        const QStringList outros = i == 0 ? QStringList{QStringLiteral("ALICE OUTRA"), QStringLiteral("BRENO")}
-                                   : i == 1 ? QStringList{QStringLiteral("BRENO")}
-                                            : QStringList{QStringLiteral("ALICE")};
-        EXPECT_TRUE(texto.contains(QString(nomes[i]).remove('\n'))) << texto.toStdString();
-        for (const QString& o : outros)
-            EXPECT_FALSE(texto.contains(o)) << i << o.toStdString();
+        EXPECT_TRUE(texto.contains(nomes[i])) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(i == 0 ? QStringLiteral("BRENO") : QStringLiteral("ALICE"))) << i;
+        EXPECT_EQ(texto.contains(reais(totalAlice)), i == 0) << i;
     }
-    EXPECT_EQ(arquivos.size(), 3);
+    EXPECT_EQ(arquivos.size(), 2);
     // The screen closes itself after mailing.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -533,7 +534,7 @@ TEST_P(ComissoesRepresentantes, StatementListsEachCommissionOnceInItsBlock)
     esperado.mesNotas = 47;
     esperado.mesOutros = 10;
     esperado.aCreditar = 11;
-    const ResumoComissao resumo = r.resumo(EmpresaAtual, 1);
+    const ResumoComissao resumo = r.resumo(1);
     EXPECT_DOUBLE_EQ(resumo.atrasada, esperado.atrasada);
     EXPECT_DOUBLE_EQ(resumo.mesNotas, esperado.mesNotas);
     EXPECT_DOUBLE_EQ(resumo.mesOutros, esperado.mesOutros);
@@ -556,7 +557,7 @@ TEST_P(ComissoesRepresentantes, StatementListsEachCommissionOnceInItsBlock)
     // "NF" only (the default) drops the "RT" title; the due-date order moves late-dated rows first.
     r.rgexibir.escolher(1);
     ASSERT_TRUE(r.PrepararRelatorio());
-    EXPECT_EQ(r.resumo(EmpresaAtual, 1).mesOutros, 0);
+    EXPECT_EQ(r.resumo(1).mesOutros, 0);
     EXPECT_EQ(r.tbtemp->recordCount(), 6);
 }
 
@@ -585,17 +586,14 @@ TEST_P(ComissoesRepresentantes, StatementMailedToEachRepresentative)
         return dialogo.result();
     });
     r.Imprimir();
-    ASSERT_EQ(enviadas.size(), 2);
-    EXPECT_EQ(enviadas[0].value(1), QStringLiteral("alice@exemplo.com"));
-    EXPECT_EQ(enviadas[1].value(1), QStringLiteral("alice2@exemplo.com"));
-    EXPECT_NE(enviadas[0].value(2), enviadas[1].value(2));
-    const QString primeiro = relatoriosteste::textoPdf(enviadas[0].value(2));
-    const QString segundo = relatoriosteste::textoPdf(enviadas[1].value(2));
-    EXPECT_TRUE(primeiro.contains(QStringLiteral("1 - ALICE"))) << primeiro.toStdString();
-    EXPECT_FALSE(primeiro.contains(QStringLiteral("ALICE OUTRA")));
-    EXPECT_TRUE(segundo.contains(QStringLiteral("1 - ALICE OUTRA"))) << segundo.toStdString();
-    EXPECT_TRUE(segundo.contains(reais(4)));
-    EXPECT_FALSE(segundo.contains(reais(45)));
+    // Code 1 of both companies is one statement, mailed once to one of his addresses.
+    ASSERT_EQ(enviadas.size(), 1);
+    EXPECT_TRUE((QStringList{QStringLiteral("alice@exemplo.com"), QStringLiteral("alice2@exemplo.com")})
+                    .contains(enviadas[0].value(1)));
+    const QString texto = relatoriosteste::textoPdf(enviadas[0].value(2));
+    EXPECT_TRUE(texto.contains(reais(4))) << texto.toStdString(); // the other company's title
+    EXPECT_TRUE(texto.contains(reais(45)));                        // this company's
+    EXPECT_EQ(texto.count(QStringLiteral("Resumo")), 1);
 }
 
 TEST_P(ComissoesRepresentantes, SummaryCommissionOneLinePerRepresentative)

@@ -23,8 +23,8 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
                              QStringLiteral(",0.000")};
     QuebraNotas cliente;
     cliente.nome = QStringLiteral("cliente");
-    // With every company, two companies' customers of one code stay apart.
-    cliente.chaves = {QStringLiteral("EMPRESA"), QStringLiteral("CLIENTE")};
+    // With every company, the customers of one code form one group, named by its first row.
+    cliente.chaves = {QStringLiteral("CLIENTE")};
     cliente.cabecalho = [](const report::Context& c) {
         return QStringLiteral("Cliente: ") + c.text(QStringLiteral("CLIENTE")) + QStringLiteral(" - ") +
                c.text(QStringLiteral("NOME_CLIENTE"));
@@ -54,7 +54,7 @@ void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql
                CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
         << QStringLiteral("  AND ") + CondicaoSqlFaturamentoVenda()
         // Invoices of two series with one number are two lines.
-        << QStringLiteral("ORDER BY N.CLIENTE, N.EMPRESA, N.EMISSAO, N.TOTAL, N.SERIE, N.NUMERO");
+        << QStringLiteral("ORDER BY N.CLIENTE, N.EMISSAO, N.TOTAL, N.EMPRESA, N.SERIE, N.NUMERO");
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
 }

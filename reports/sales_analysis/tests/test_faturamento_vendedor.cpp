@@ -70,9 +70,12 @@ TEST_P(FaturamentoVendedor, DetailedSummaryListsEachBilledInvoiceUnderItsCustome
     EXPECT_EQ(t.count(qtd(geral)), 1);
     EXPECT_EQ(t.count(QStringLiteral("Cliente: 1 - ALFA MODAS")), 1);
 
-    // Every company: the other company's customer of the same code is a customer of its own.
+    // Every company: the customers of one code are one group, whatever their company.
     digitar(r.edtempresa_b, QStringLiteral("0"));
-    EXPECT_GE(paginas(r, QStringLiteral("qr_windows")).count(QStringLiteral("Cliente: 1 - ALFA MODAS")), 2);
+    const QStringList todas = paginas(r, QStringLiteral("qr_windows"));
+    EXPECT_EQ(std::count_if(todas.begin(), todas.end(),
+                            [](const QString& t) { return t.startsWith(QStringLiteral("Cliente: 1 - ")); }),
+              1);
 }
 
 TEST_P(FaturamentoVendedor, RepresentativeLinesTotalsAndShares)

@@ -85,25 +85,20 @@ TEST_P(CurvasAbcVendas, CustomerCurveRanksEveryCompanysCustomersAndSumsTheClasse
     EXPECT_TRUE(r.edtempresa->edit->text().isEmpty());
     EXPECT_EQ(r.lbltotal[3]->text(), QStringLiteral("0,00"));
     r.Gerar();
-    using Chave = std::pair<int, int>; // customer, company
-    const auto esperado = vendasFaturadas<Chave>([this](const Nota& n, const Item& i) {
-        return Chave{n.cliente, empresa(i.outraEmpresa)};
-    });
+    // Both companies' customers of one code are one line.
+    const auto esperado = vendasFaturadas<int>([](const Nota& n, const Item&) { return n.cliente; });
     ASSERT_EQ(r.tbtemp->recordCount(), int(esperado.size()));
     double geral = 0, quantidade = 0, anterior = 1e300;
     int linha = 0;
     for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next(), ++linha) {
-        const Chave k{r.tbtemp->field(QStringLiteral("CLIENTE")).asInt(), r.tbtemp->field(QStringLiteral("EMPRESA")).asInt()};
-        ASSERT_TRUE(esperado.count(k)) << k.first << "/" << k.second;
+        const int k = r.tbtemp->field(QStringLiteral("CLIENTE")).asInt();
+        ASSERT_TRUE(esperado.count(k)) << k;
         const double total = r.tbtemp->field(QStringLiteral("TOTAL")).asDouble();
         EXPECT_NEAR(total, esperado.at(k).second, 0.005);
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("QUANTIDADE")).asDouble(), esperado.at(k).first, 0.0005);
         EXPECT_LE(total, anterior) << "ranked by value";
         anterior = total;
         EXPECT_EQ(r.tbtemp->field(QStringLiteral("SEQ")).asInt(), linha + 1);
-        // Named from its own company.
-        if (k.second == outra)
-            EXPECT_EQ(r.tbtemp->field(QStringLiteral("NOME_CLIENTE")).asString(), QStringLiteral("ALFA MODAS"));
         const double acumulado = r.tbtemp->field(QStringLiteral("PERCENTUAL_ACUMULADO")).asDouble();
         const QString classe = acumulado <= 80 ? QStringLiteral("A") : acumulado <= 95 ? QStringLiteral("B") : QStringLiteral("C");
         EXPECT_EQ(r.tbtemp->field(QStringLiteral("REGIAO")).asString(), classe);

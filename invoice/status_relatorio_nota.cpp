@@ -105,9 +105,14 @@ QString CondicaoSqlStatusNota(const FiltroStatusNota& filtro)
 
 ClasseLinhaNota ClasseLinhaMapaNota(const QString& status, const QString& geraFaturamentoOperacional)
 {
-    if (status != status_nota::Faturada && status != status_nota::NfeAutorizada)
+    // Only what never left as a document prints zeros; a cancelled, sent or denied
+    // electronic invoice still shows its products as another operation.
+    using namespace status_nota;
+    if (status == Pendente || status == NfeGerada || status == Cancelada || status == NfeInutilizada)
         return ClasseLinhaNota::Invalida;
-    return geraFaturamentoOperacional == QLatin1String("2") ? ClasseLinhaNota::Venda : ClasseLinhaNota::Outras;
+    const bool faturada = status == Faturada || status == NfeAutorizada;
+    return faturada && geraFaturamentoOperacional == QLatin1String("2") ? ClasseLinhaNota::Venda
+                                                                        : ClasseLinhaNota::Outras;
 }
 
 QString StatusExibidoMapaNota(const QString& status)

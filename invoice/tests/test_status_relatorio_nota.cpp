@@ -135,11 +135,11 @@ TEST(StatusRelatorioNota, LineClassOfEveryStatus)
         C operacional, outra;
     } casos[] = {
         {"Faturada", C::Venda, C::Outras},        {"NFE Autorizada", C::Venda, C::Outras},
-        {"Pendente", C::Invalida, C::Invalida},   {"NFE Pendente", C::Invalida, C::Invalida},
-        {"NFE Gerada", C::Invalida, C::Invalida}, {"NFE Enviada", C::Invalida, C::Invalida},
-        {"Cancelada", C::Invalida, C::Invalida},  {"NFE Cancelada", C::Invalida, C::Invalida},
-        {"NFE Inutilizada", C::Invalida, C::Invalida}, {"NFE Denegada", C::Invalida, C::Invalida},
-        {"", C::Invalida, C::Invalida},
+        {"Pendente", C::Invalida, C::Invalida},   {"NFE Pendente", C::Outras, C::Outras},
+        {"NFE Gerada", C::Invalida, C::Invalida}, {"NFE Enviada", C::Outras, C::Outras},
+        {"Cancelada", C::Invalida, C::Invalida},  {"NFE Cancelada", C::Outras, C::Outras},
+        {"NFE Inutilizada", C::Invalida, C::Invalida}, {"NFE Denegada", C::Outras, C::Outras},
+        {"", C::Outras, C::Outras},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.status);

@@ -316,8 +316,13 @@ void TCurvaAbcVendaBase::montarLayout(LayoutRelatorio& lr)
                              {}, definicao_.campoPercentual, 538, 50, direita, perc}
               << ColunaNotas{QStringLiteral("Acum."), {}, QStringLiteral("PERCENTUAL_ACUMULADO"), 592, 50, direita, perc}
               << ColunaNotas{QStringLiteral("Região"), {}, QStringLiteral("REGIAO"), 646, 40, direita};
-    d.rotuloTotal = QStringLiteral("T.O.T.A.L    G.E.R.A.L...:");
-    d.somas = {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), definicao_.campoPercentual};
+    if (!texto && definicao_.precoMedio) {
+        // The product screen's graphic layout sums quantity and value alone, without a caption.
+        d.somas = {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL")};
+    } else {
+        d.rotuloTotal = QStringLiteral("T.O.T.A.L    G.E.R.A.L...:");
+        d.somas = {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), definicao_.campoPercentual};
+    }
     MontarListagemNotas(lr, d);
 
     // The three class boxes under the totals, with the texts of the screen's labels.

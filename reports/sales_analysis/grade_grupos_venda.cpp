@@ -101,7 +101,11 @@ GradeGruposVenda::GradeGruposVenda(QWidget* tela, ui::KeyFilter* teclas, db::Tra
 
 void GradeGruposVenda::keyReleaseEvent(QKeyEvent* evento)
 {
-    // Delete, with or without Ctrl, removes the row; while a cell is typed in it edits the text.
+    // Delete removes the row; while a cell is typed in it edits the text.
+    if (evento->key() == Qt::Key_Delete && ctrlDeleteIgnorado && (evento->modifiers() & Qt::ControlModifier)) {
+        evento->accept();
+        return;
+    }
     if (evento->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
         excluirLinha(currentIndex().row());
         evento->accept();

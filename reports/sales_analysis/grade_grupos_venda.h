@@ -34,6 +34,8 @@ public:
     QWidget* aposUltimo = nullptr;
     // A group already listed is refused with this text (empty: accepted).
     QString mensagemRepetido;
+    // Ctrl+Delete does nothing (else it removes the row as Delete does).
+    bool ctrlDeleteIgnorado = false;
 
     // The groups listed, in their order, with their "Totaliza".
     QList<QPair<int, QString>> grupos() const;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -210,6 +211,69 @@ QString CondicaoPeriodoNotas(const QString& coluna, const QString& prefixo)
     return QStringLiteral("%1 >= :%2DATA_INICIAL AND %1 < :%2DATA_FINAL").arg(coluna, prefixo);
 }
 
+void SubgrupoDeQualquerGrupo(CampoCodigoRelatorio* campo)
+{
+    // The frame asks for the parent once when the lookup opens (0: every
+    // group) and once when it reads a code; each answer is used only once.
+    struct Estado {
+        bool abrindo = false, lendoEscolha = false;
+        int grupoEscolhido = 0;
+    };
+    auto e = std::make_shared<Estado>();
+    campo->colunaPai = QStringLiteral("GRUPO");
+    campo->classeConsultaTodos = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+    campo->antesDePesquisar = [e] {
+        e->abrindo = true;
+        e->lendoEscolha = false;
+        return true;
+    };
+    campo->aoEscolherPai = [e](int grupo) {
+        e->grupoEscolhido = grupo;
+        e->lendoEscolha = true;
+    };
+    campo->pai = [e, campo]() -> int {
+        if (std::exchange(e->abrindo, false))
+            return 0;
+        if (std::exchange(e->lendoEscolha, false))
+            return e->grupoEscolhido;
+        if (!campo->transacao || campo->valor() <= 0)
+            return 0;
+        campo->transacao->ensureActive();
+        db::Query q(*campo->transacao, QStringLiteral("SELECT FIRST 1 GRUPO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = "
+                                                      ":EMPRESA AND CADASTRO = :CADASTRO ORDER BY GRUPO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("CADASTRO"), campo->valor());
+        q.open();
+        return q.isEmpty() ? 0 : q.field(0).asInt();
+    };
+}
+
+void ExigirCodigoNoPai(CampoCodigoRelatorio* campo, const QString& mensagem)
+{
+    if (!campo->pai || campo->colunaPai.isEmpty()) {
+        ExigirCodigo(campo, mensagem);
+        return;
+    }
+    // A subgroup left from another group does not pass: it would select nothing.
+    bool existe = false;
+    if (campo->transacao && campo->valor() > 0) {
+        campo->transacao->ensureActive();
+        // The table and column names are the program's own constants.
+        db::Query q(*campo->transacao,
+                    QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :PAI AND %3 = :CODIGO")
+                        .arg(campo->cadastro.tabela, campo->colunaPai, campo->cadastro.colunaCodigo));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PAI"), campo->pai());
+        q.setInt(QStringLiteral("CODIGO"), campo->valor());
+        q.open();
+        existe = !q.isEmpty();
+    }
+    if (existe)
+        return;
+    campo->edit->setFocus();
+    MensagemAtencao(mensagem, true);
+}
+
 void BindPeriodoNotas(SqlRelatorio& sql, const QDate& inicial, const QDate& final, const QString& prefixo)
 {
     sql.parametro(prefixo + QStringLiteral("DATA_INICIAL"), QDateTime(inicial, QTime(0, 0)));
@@ -253,7 +317,7 @@ void TRelatorioNotasBase::exigirCodigosMarcados(std::initializer_list<CodigoMarc
 {
     for (const CodigoMarcado& c : codigos)
         if (c.caixa->isChecked())
-            ExigirCodigo(c.campo, QString::fromUtf8(c.mensagem));
+            ExigirCodigoNoPai(c.campo, QString::fromUtf8(c.mensagem));
 }
 
 void TRelatorioNotasBase::exigirInformado(CampoCodigoRelatorio* campo, const QString& rotulo)

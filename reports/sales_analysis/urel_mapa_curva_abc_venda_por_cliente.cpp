@@ -18,9 +18,7 @@ DefinicaoCurvaAbc definicaoCliente()
                   QStringLiteral("Cliente"), 44, 50, Qt::AlignRight},
                  {QStringLiteral("NOME_CLIENTE"), db::FieldType::VarChar, 70, false,
                   QStringLiteral("Razão Social / Nome do Cliente"), 330, QStringLiteral("Razão Social / Nome do Cliente"),
-                  100, 276},
-                 // Two companies' customers of one code are two lines.
-                 {QStringLiteral("EMPRESA"), db::FieldType::Integer, 0, true}};
+                  100, 276}};
     d.campoPercentual = QStringLiteral("PERCENTUAL_SOBRE_FATURAMENTO");
     d.titulosCaixas = CaixasCliente;
     return d;
@@ -78,6 +76,8 @@ void Tfrmrel_mapa_curva_abc_venda_por_cliente::lerLinhas(std::vector<LinhaCurvaA
 {
     const QDate inicial = periodo.inicial->dataValida();
     const QDate final = periodo.final->dataValida();
+    // The customers of one code in several companies are one line, named by the first met.
+    std::map<int, size_t> porCliente;
     for (const int empresa : empresasLidas()) {
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT N.CLIENTE N_CLIENTE, CL.NOME CL_NOME, SUM(I.QUANTIDADE) I_QUANTIDADE,")
@@ -90,10 +90,13 @@ void Tfrmrel_mapa_curva_abc_venda_por_cliente::lerLinhas(std::vector<LinhaCurvaA
         for (query1->first(); !query1->eof(); query1->next()) {
             const double valor = query1->field(QStringLiteral("I_TOTAL")).asDouble() -
                                  query1->field(QStringLiteral("I_DESCONTO_ICMS")).asDouble();
-            linhas.push_back({{query1->field(QStringLiteral("N_CLIENTE")).asInt(),
-                               query1->field(QStringLiteral("CL_NOME")).asString(), empresa},
-                              os::roundHalfAway(query1->field(QStringLiteral("I_QUANTIDADE")).asDouble(), 3),
-                              os::roundHalfAway(valor, 2)});
+            const int cliente = query1->field(QStringLiteral("N_CLIENTE")).asInt();
+            const auto [it, novo] = porCliente.try_emplace(cliente, linhas.size());
+            if (novo)
+                linhas.push_back({{cliente, query1->field(QStringLiteral("CL_NOME")).asString()}, 0, 0});
+            LinhaCurvaAbcVenda& l = linhas[it->second];
+            l.quantidade = os::roundHalfAway(l.quantidade + query1->field(QStringLiteral("I_QUANTIDADE")).asDouble(), 3);
+            l.total = os::roundHalfAway(l.total + valor, 2);
             denominador += valor;
         }
     }

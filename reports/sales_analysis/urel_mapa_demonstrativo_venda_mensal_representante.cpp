@@ -226,11 +226,7 @@ Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido::
         edtsubgrupo = adicionarCodigo(QStringLiteral("subgrupo"), QStringLiteral("descricao_subgrupo"),
                                       cadastros::subgrupoProduto(), QStringLiteral("Sub Grupo"),
                                       QStringLiteral("Descrição do Sub Grupo do Produto"));
-        // Chosen over every group: the field then reads codes within that group.
-        edtsubgrupo->colunaPai = QStringLiteral("GRUPO");
-        edtsubgrupo->pai = [this] { return grupoSubgrupo; };
-        edtsubgrupo->classeConsultaTodos = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-        edtsubgrupo->aoEscolherPai = [this](int g) { grupoSubgrupo = g; };
+        SubgrupoDeQualquerGrupo(edtsubgrupo);
     });
     concluirGerar();
 }
@@ -259,8 +255,8 @@ void Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido::consultaAno
         sql.parametro(QStringLiteral("RAMO_ATIVIDADE"), edtramo_atividade->valor());
     }
     if (edtsubgrupo->valor() > 0) {
-        sql << QStringLiteral("  AND PR.GRUPO = :GRUPO AND PR.SUBGRUPO = :SUBGRUPO");
-        sql.parametro(QStringLiteral("GRUPO"), grupoSubgrupo);
+        // The subgroup code alone: that code under every group counts.
+        sql << QStringLiteral("  AND PR.SUBGRUPO = :SUBGRUPO");
         sql.parametro(QStringLiteral("SUBGRUPO"), edtsubgrupo->valor());
     }
     sql << QStringLiteral("  AND NA.GERA_COMISSAO = '2' AND (N.STATUS = 'Faturada' OR N.STATUS = 'NFE Autorizada')")

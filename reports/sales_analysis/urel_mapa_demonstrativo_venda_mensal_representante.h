@@ -42,7 +42,6 @@ public:
     CampoCodigoRelatorio* edtempresa_b = nullptr;
     CampoCodigoRelatorio* edtsubgrupo = nullptr;
     // The group of the subgroup chosen in the lookup: the filter is that pair.
-    int grupoSubgrupo = 0;
 
 protected:
     void consultaAno(SqlRelatorio& sql) override;

@@ -76,11 +76,8 @@ Tfrmrel_mapa_faturamento_margem_contribuicao::Tfrmrel_mapa_faturamento_margem_co
     edtsubgrupo = adicionarCodigo(QStringLiteral("subgrupo"), QStringLiteral("descricao_subgrupo"),
                                   cadastros::subgrupoProduto(), QStringLiteral("SubGrupo"),
                                   QStringLiteral("Descrição do SubGrupo do Produto"));
-    // Chosen over every group; the filter compares the subgroup code alone.
-    edtsubgrupo->colunaPai = QStringLiteral("GRUPO");
-    edtsubgrupo->pai = [this] { return grupoSubgrupo_; };
-    edtsubgrupo->classeConsultaTodos = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-    edtsubgrupo->aoEscolherPai = [this](int g) { grupoSubgrupo_ = g; };
+    // The filter compares the subgroup code alone.
+    SubgrupoDeQualquerGrupo(edtsubgrupo);
     filtroDaCaixa(cbfiltrar_data, {periodo.inicial->rotulo, periodo.inicial->edit, periodo.final->rotulo,
                                    periodo.final->edit});
     filtroDaCaixa(cbfiltrar_grupo, {edtgrupo->rotulo, edtgrupo->edit, edtgrupo->botao, edtgrupo->rotuloNome,

@@ -36,5 +36,4 @@ protected:
 
 private:
     QString indice_;
-    int grupoSubgrupo_ = 0;
 };

@@ -62,7 +62,7 @@ void Tfrmrel_mapa_faturamento_vendedor::montarConsulta(SqlRelatorio& sql)
         << QStringLiteral("GROUP BY N.REPRESENTANTE, RV.NOME, N.EMPRESA, N.SERIE, N.NUMERO, N.CLIENTE, CL.FANTASIA,")
         << QStringLiteral("N.EMISSAO, N.NUMERO_PEDIDO, PV.NUMERO_PEDIDO")
         << (cbagrupar->isChecked()
-                ? QStringLiteral("ORDER BY RV.NOME, N.REPRESENTANTE, N.EMPRESA, N.EMISSAO, N.NUMERO, N.SERIE")
+                ? QStringLiteral("ORDER BY N.REPRESENTANTE, N.EMPRESA, N.EMISSAO, N.NUMERO, N.SERIE")
                 : QStringLiteral("ORDER BY N.EMISSAO, N.NUMERO, N.SERIE, N.EMPRESA"));
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());

@@ -220,9 +220,9 @@ void Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::validarFiltros()
             ExigirCodigo(grupos.final, QStringLiteral("Grupo final não informado. Preencha o campo para continuar..."));
     }
     if (cbfiltrar_subgrupo->isChecked()) {
-        ExigirCodigo(subgrupos.inicial,
+        ExigirCodigoNoPai(subgrupos.inicial,
                      QStringLiteral("Sub Grupo inicial não informado. Preencha o campo para continuar..."));
-        ExigirCodigo(subgrupos.final, QStringLiteral("Sub Grupo final não informado. Preencha o campo para continuar..."));
+        ExigirCodigoNoPai(subgrupos.final, QStringLiteral("Sub Grupo final não informado. Preencha o campo para continuar..."));
     }
     if (cbfiltrar_produto->isChecked()) {
         ExigirCodigo(produtos.inicial, QStringLiteral("Produto inicial não informado. Preencha o campo para continuar..."));
@@ -333,7 +333,7 @@ QString Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::GerarArquivoCs
                                    numero("TOTAL", 2)};
         QString erro;
         if (!SalvarCsv(caminho, linhas, &erro)) {
-            MensagemAtencao(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") + erro);
+            MensagemAtencao(erro); // already names the file and the cause
             return QString();
         }
     }

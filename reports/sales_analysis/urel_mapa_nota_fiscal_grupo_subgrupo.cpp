@@ -128,9 +128,9 @@ void Tfrmrel_mapa_nota_fiscal_grupo_subgrupo::validarFiltros()
         ExigirCodigo(edtgrupo_final,
                      QStringLiteral("Grupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
     if (sub) {
-        ExigirCodigo(edtsubgrupo_inicial,
+        ExigirCodigoNoPai(edtsubgrupo_inicial,
                      QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
-        ExigirCodigo(edtsubgrupo_final,
+        ExigirCodigoNoPai(edtsubgrupo_final,
                      QStringLiteral("Subgrupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
     }
     if (cbfiltrar_codigo_ncm->isChecked())

@@ -205,9 +205,8 @@ void Tfrmrel_mapa_nota_fiscal_venda_detalhado::montarConsulta(SqlRelatorio& sql)
            "Instrução de Cobrança ==>");
     codigo(cbfiltrar_estado, edtestado, "CL.ESTADO", "ESTADO", "Estado do Cliente ==>");
     if (cbfiltrar_subgrupo->isChecked()) {
-        // The subgroup with the group it was chosen with.
-        condicoes << QStringLiteral("PR.GRUPO = :GRUPO_SUBGRUPO AND PR.SUBGRUPO = :SUBGRUPO");
-        sql.parametro(QStringLiteral("GRUPO_SUBGRUPO"), grupoSubgrupo);
+        // The subgroup code alone: that code under every group counts.
+        condicoes << QStringLiteral("PR.SUBGRUPO = :SUBGRUPO");
         sql.parametro(QStringLiteral("SUBGRUPO"), edtsubgrupo->valor());
         linhaDescricao(QStringLiteral("Sub Grupo do Produto ==>"), edtsubgrupo->edit->text(),
                        QStringLiteral(" - ") + edtsubgrupo->nome->text());

@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "invoice/nota_faturada.h"
 #include "services/mensagens.h"
+#include "platform/ui/key_filter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -61,6 +62,7 @@ Tfrmrel_mapa_nota_fiscal_venda_imposto::Tfrmrel_mapa_nota_fiscal_venda_imposto(Q
     montarLayout(adicionarLayout(QStringLiteral("rl")), false);
     montarLayout(adicionarLayout(QStringLiteral("rl_representante")), true);
     definirPadroesNaCriacao(true);
+    teclas()->removeActions(Qt::Key_F2); // no customer history on this screen
     concluirMontagem();
     colunaDireita(direita);
     adjustSize();

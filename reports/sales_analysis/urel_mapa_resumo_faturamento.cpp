@@ -110,8 +110,7 @@ void Tfrmrel_mapa_resumo_faturamento::montarConsulta(SqlRelatorio& sql)
         << QStringLiteral("JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO")
         << QStringLiteral("WHERE ") + CondicaoEmpresaFaturamento(QStringLiteral("P.EMPRESA"), edtempresa_b->valor()) +
                QStringLiteral(" AND ") +
-               CondicaoPeriodoNotas(QStringLiteral("P.EMISSAO"))
-        << QStringLiteral("  AND COALESCE(P.STATUS, '') <> 'Cancelado'")
+               CondicaoPeriodoNotas(QStringLiteral("P.EMISSAO")) // orders of every status, cancelled ones too
         << QStringLiteral("UNION ALL")
         << QStringLiteral("SELECT P.EMPRESA, CAST('Pedido Pendente' AS VARCHAR(25)), CAST(:DATA_PENDENTE AS TIMESTAMP), "
                           "I.PRODUTO,")

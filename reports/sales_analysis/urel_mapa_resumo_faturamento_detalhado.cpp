@@ -1,4 +1,5 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
+#include "platform/ui/key_filter.h"
 
 #include <QLineEdit>
 
@@ -17,12 +18,13 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
     d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 80, Qt::AlignRight}
               << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 100, 80, Qt::AlignHCenter,
                              QStringLiteral("dd/mm/yyyy")}
+              // The invoice totals and their sums print with three decimals.
               << ColunaNotas{QStringLiteral("Total"), {}, QStringLiteral("TOTAL"), 200, 120, Qt::AlignRight,
-                             QStringLiteral(",0.00")};
+                             QStringLiteral(",0.000")};
     QuebraNotas cliente;
     cliente.nome = QStringLiteral("cliente");
-    // With every company, two companies' customers of one code stay apart.
-    cliente.chaves = {QStringLiteral("EMPRESA"), QStringLiteral("CLIENTE")};
+    // With every company, the customers of one code form one group, named by its first row.
+    cliente.chaves = {QStringLiteral("CLIENTE")};
     cliente.cabecalho = [](const report::Context& c) {
         return QStringLiteral("Cliente: ") + c.text(QStringLiteral("CLIENTE")) + QStringLiteral(" - ") +
                c.text(QStringLiteral("NOME_CLIENTE"));
@@ -31,6 +33,7 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
     d.quebras << cliente;
     d.somas = {QStringLiteral("TOTAL")};
     MontarListagemNotas(lr, d);
+    teclas()->removeActions(Qt::Key_F2); // no customer history on this screen
     concluirMontagem();
 }
 
@@ -51,7 +54,7 @@ void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql
                CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
         << QStringLiteral("  AND ") + CondicaoSqlFaturamentoVenda()
         // Invoices of two series with one number are two lines.
-        << QStringLiteral("ORDER BY N.CLIENTE, N.EMPRESA, N.EMISSAO, N.TOTAL, N.SERIE, N.NUMERO");
+        << QStringLiteral("ORDER BY N.CLIENTE, N.EMISSAO, N.TOTAL, N.EMPRESA, N.SERIE, N.NUMERO");
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
 }

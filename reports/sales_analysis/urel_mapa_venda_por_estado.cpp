@@ -40,6 +40,7 @@ Tfrmrel_mapa_venda_por_estado::Tfrmrel_mapa_venda_por_estado(QWidget* pai)
     periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
     periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
     dbgrupo = new GradeGruposVenda(this, teclas(), *trgeral, false, true);
+    dbgrupo->ctrlDeleteIgnorado = true;
     dbgrupo->acima = periodo.final->edit;
     dbgrupo->aposUltimo = btngerar;
     dbgrupo->setMaximumHeight(130);

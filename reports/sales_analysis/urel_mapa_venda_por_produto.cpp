@@ -249,6 +249,14 @@ void Tfrmrel_mapa_venda_por_produto::montarConsulta(SqlRelatorio& sql)
 
 bool Tfrmrel_mapa_venda_por_produto::carregarDados()
 {
+    // The progress window is gone before the empty-result message shows.
+    if (encherTabela())
+        return true;
+    return TRelatorioNotasBase::carregarDados();
+}
+
+bool Tfrmrel_mapa_venda_por_produto::encherTabela()
+{
     EscopoProgresso progresso(QStringLiteral("Filtrando as Vendas. Aguarde..."));
     db::MemoryTable& t = cbrelatorio_resumido->isChecked() ? *tbtemp_resumido : *tbtemp;
     t.close();
@@ -312,10 +320,8 @@ bool Tfrmrel_mapa_venda_por_produto::carregarDados()
         linhas.ordenar({QStringLiteral("PRODUTO"), QStringLiteral("EMISSAO"), QStringLiteral("NUMERO")});
         linhas.carregar();
     }
-    if (t.recordCount() > 0)
-        return true;
     progresso.concluir();
-    return TRelatorioNotasBase::carregarDados();
+    return t.recordCount() > 0;
 }
 
 LayoutRelatorio* Tfrmrel_mapa_venda_por_produto::escolherLayout()

@@ -26,6 +26,10 @@ protected:
     void montarConsulta(SqlRelatorio& sql) override;
     bool carregarDados() override;
     LayoutRelatorio* escolherLayout() override;
+
+private:
+    // Fills the table of the chosen layout under the progress window; false when it stays empty.
+    bool encherTabela();
 };
 
 // "30/60/90 Dias": the instalment days above 0 joined by "/", then " Dias".

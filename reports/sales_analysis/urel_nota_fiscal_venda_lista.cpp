@@ -57,10 +57,11 @@ const QList<QPair<QString, QStringList>>& itensStatus()
 {
     using namespace status_nota;
     static const QList<QPair<QString, QStringList>> itens{
-        {Pendente, {Pendente, NfePendente}},
+        // "Pendente" and "Cancelada" are those exact statuses, not their electronic pairs.
+        {Pendente, {Pendente}},
         {QStringLiteral("Gerada"), {NfeGerada}},
         {Faturada, {Faturada, NfeAutorizada}},
-        {Cancelada, {Cancelada, NfeCancelada}},
+        {Cancelada, {Cancelada}},
         {QStringLiteral("Inutilizada"), {NfeInutilizada}},
     };
     return itens;

@@ -23,11 +23,13 @@ double ComissaoItemVenda(std::optional<double> percentual, double valorLiquido)
 
 QString TextoVencimentosNota(const QList<int>& dias)
 {
-    QStringList partes;
-    for (int d : dias)
-        if (d > 0)
-            partes << QString::number(d);
-    return partes.join(QLatin1Char('/')) + QStringLiteral(" Dias");
+    // Every term after the first carries its "/", so a first term of 0
+    // leaves a leading "/" ("/30/60 Dias").
+    QString texto;
+    for (qsizetype i = 0; i < dias.size(); ++i)
+        if (dias[i] > 0)
+            texto += (i == 0 ? QString() : QStringLiteral("/")) + QString::number(dias[i]);
+    return texto + QStringLiteral(" Dias");
 }
 
 QString TextoBlocoComissao(BlocoComissao bloco)

@@ -23,8 +23,8 @@ double ValorLiquidoItemVenda(std::optional<double> total, std::optional<double> 
 // The commission of an item: percentage of its net value. Unrounded.
 double ComissaoItemVenda(std::optional<double> percentual, double valorLiquido);
 
-// The payment terms of an invoice: the days above 0, in order, joined by
-// "/", followed by " Dias" (" Dias" alone when there is none).
+// The payment terms of an invoice: the days above 0, in order, each after the
+// first preceded by "/", followed by " Dias" (" Dias" alone when there is none).
 QString TextoVencimentosNota(const QList<int>& dias);
 
 // ---- Commission statement ------------------------------------------------------------

@@ -124,12 +124,13 @@ QList<ColunaPedidos> ColunasPedidosRegiao(bool comCidade, const QString& campoTo
     return c;
 }
 
-QList<QuebraPedidos> QuebrasRegiaoCidadePedidos(bool porCidade)
+QList<QuebraPedidos> QuebrasRegiaoCidadePedidos(bool porCidade, bool linhaPedido)
 {
     const auto regiao = [](const report::Context& c) { return QStringLiteral("Região:  ") + c.text(QStringLiteral("NOME_REGIAO")); };
     if (!porCidade)
         return {{QStringLiteral("regiao"), {QStringLiteral("NOME_REGIAO")}, regiao,
-                 [](const report::Context&) { return QStringLiteral("T.O.T.A.L R.E.G.I.Ã.O ==>"); }, false}};
+                 [](const report::Context&) { return QStringLiteral("T.O.T.A.L R.E.G.I.Ã.O ==>"); }, false,
+                 linhaPedido ? QStringLiteral("T.O.T.A.L P.E.D.I.D.O ==>") : QString()}};
     return {{QStringLiteral("regiao"), {QStringLiteral("REGIAO")}, regiao,
              [](const report::Context&) { return QStringLiteral("T.O.T.A.L R.E.G.I.Ã.O. ==>"); }, false},
             {QStringLiteral("cidade"), {QStringLiteral("REGIAO"), QStringLiteral("CIDADE")},
@@ -169,17 +170,23 @@ LayoutPedidos MontarLayoutPedidos(LayoutRelatorio& lr, bool paisagem, const QLis
         auto& g = l.addGroup(q.nome, q.chaves);
         g.header.height = h + px(2);
         g.header.addComputed({0, px(2), l.width(), h}, q.cabecalho).setBold().setPointSize(8);
-        g.footer.height = h + px(q.linhaNoRodape ? 5 : 3);
+        const double y = q.rodapeAcima.isEmpty() ? 0 : h;
+        g.footer.height = y + h + px(q.linhaNoRodape ? 5 : 3);
         double xSomas = l.width();
         for (const SomaPedidos& s : somasGrupo)
             for (const ColunaPedidos& c : colunas)
                 if (c.campo == s.campo)
                     xSomas = std::min(xSomas, px(c.x));
-        g.footer.addComputed({0, 0, xSomas - px(6), h}, q.rodape, QString(), Qt::AlignRight).setBold();
+        if (!q.rodapeAcima.isEmpty()) {
+            g.footer.addLabel({0, 0, xSomas - px(6), h}, q.rodapeAcima, Qt::AlignRight).setBold();
+            for (const SomaPedidos& s : somasGrupo)
+                r.somaSob(g.footer, s, 0);
+        }
+        g.footer.addComputed({0, y, xSomas - px(6), h}, q.rodape, QString(), Qt::AlignRight).setBold();
         for (const SomaPedidos& s : somasGrupo)
-            r.somaSob(g.footer, s, 0);
+            r.somaSob(g.footer, s, y);
         if (q.linhaNoRodape)
-            g.footer.addLine(h + px(2));
+            g.footer.addLine(y + h + px(2));
     }
     MontarRodapePadrao(l, false);
     return r;

@@ -76,6 +76,8 @@ struct QuebraPedidos {
     std::function<QString(const report::Context&)> cabecalho;
     std::function<QString(const report::Context&)> rodape;
     bool linhaNoRodape = false;
+    // A label printed on a line of its own above the footer's, with the same sums.
+    QString rodapeAcima;
 };
 struct SomaPedidos {
     QString campo;   // a column of the listing
@@ -106,7 +108,8 @@ QList<ColunaPedidos> ColunasPedidosRegiao(bool comCidade, const QString& campoTo
 
 // The breaks of the order listings by the customer's region ("Região:"),
 // or by region and, inside it, city ("Cidade:"), each closing with its total.
-QList<QuebraPedidos> QuebrasRegiaoCidadePedidos(bool porCidade);
+// linhaPedido: the region footer repeats its sums on a "T.O.T.A.L P.E.D.I.D.O ==>" line above.
+QList<QuebraPedidos> QuebrasRegiaoCidadePedidos(bool porCidade, bool linhaPedido = false);
 
 class TRelatorioPedidosBase : public TRelatorioBase {
     Q_OBJECT

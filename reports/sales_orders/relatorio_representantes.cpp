@@ -44,41 +44,34 @@ QString CorpoEmailComissao(const QString& dataInicial, const QString& dataFinal)
            campoUsuarioComissao("DESCRICAO_DEPARTAMENTO") + crlf;
 }
 
-void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int codigo, const QString& nome,
-                         const QString& email)
+void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int codigo, const QString& nome, const QString& email)
 {
     for (const RepresentanteRelatorio& r : lista)
-        if (r.empresa == empresa && r.codigo == codigo)
+        if (r.codigo == codigo)
             return;
-    lista.append({empresa, codigo, nome, email});
+    lista.append({codigo, nome, email});
 }
 
 int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
                                     QList<RepresentanteRelatorio> representantes, const QString& arquivo,
-                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo,
-                                    const QString& assunto)
+                                    const QString& campoCodigo, const QString& corpo, const QString& assunto)
 {
     std::stable_sort(representantes.begin(), representantes.end(),
-                     [](const RepresentanteRelatorio& a, const RepresentanteRelatorio& b) {
-                         return a.codigo != b.codigo ? a.codigo < b.codigo : a.empresa < b.empresa;
-                     });
+                     [](const RepresentanteRelatorio& a, const RepresentanteRelatorio& b) { return a.codigo < b.codigo; });
     QList<DestinatarioRelatorio> destinatarios;
     for (const RepresentanteRelatorio& r : representantes)
-        destinatarios.append({QVariant(QVariantList{r.empresa, r.codigo}), r.nome, r.email});
+        destinatarios.append({QVariant(r.codigo), r.nome, r.email});
     EnvioPorDestinatario envio;
     envio.arquivo = arquivo;
     envio.assunto = assunto;
     envio.corpo = corpo;
-    envio.selecionar = [&tbtemp, campoEmpresa, campoCodigo](const DestinatarioRelatorio* d) {
+    envio.selecionar = [&tbtemp, campoCodigo](const DestinatarioRelatorio* d) {
         if (!d) {
             tbtemp.setFilter({});
             return;
         }
-        const QVariantList chave = d->chave.toList();
-        const int empresa = chave.value(0).toInt(), codigo = chave.value(1).toInt();
-        tbtemp.setFilter([=](const db::RowRef& linha) {
-            return linha.field(campoEmpresa).asInt() == empresa && linha.field(campoCodigo).asInt() == codigo;
-        });
+        const int codigo = d->chave.toInt();
+        tbtemp.setFilter([=](const db::RowRef& linha) { return linha.field(campoCodigo).asInt() == codigo; });
     };
     envio.semEmail = [](const DestinatarioRelatorio& d) {
         MensagemAtencao(QStringLiteral("O Representante ") + d.nome +
@@ -171,25 +164,6 @@ QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes)
     if (auto* raiz = qobject_cast<QBoxLayout*>(tela->layout()))
         raiz->insertLayout(raiz->count() - 1, linha);
     return edits;
-}
-
-void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem)
-{
-    bool existe = false;
-    if (campo->valor() > 0) {
-        tr.ensureActive();
-        // The table and column names are the program's own constants.
-        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CODIGO")
-                            .arg(campo->cadastro.tabela, campo->cadastro.colunaCodigo));
-        q.setInt("EMPRESA", empresa);
-        q.setInt("CODIGO", campo->valor());
-        q.open();
-        existe = q.field(0).asInt() > 0;
-    }
-    if (existe)
-        return;
-    campo->edit->setFocus();
-    MensagemAtencao(mensagem, true);
 }
 
 qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo)

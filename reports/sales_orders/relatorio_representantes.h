@@ -17,22 +17,21 @@ class MemoryTable;
 // the company's address and the user's name and department.
 QString CorpoEmailComissao(const QString& dataInicial, const QString& dataFinal);
 
-// A representative met in a report's rows, by company and code.
+// A representative met in a report's rows, by code: the same code in several
+// companies is one representative.
 struct RepresentanteRelatorio {
-    int empresa = 0;
     int codigo = 0;
     QString nome, email;
 };
-// Keeps the first name and address met for each (company, code).
-void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int empresa, int codigo, const QString& nome,
-                         const QString& email);
+// Keeps the first name and address met for each code.
+void AnotarRepresentante(QList<RepresentanteRelatorio>& lista, int codigo, const QString& nome, const QString& email);
 
-// One message per representative in code order (then company), with a PDF
-// of the layout over his rows only (fields campoEmpresa and campoCodigo of
-// tbtemp); a representative without e-mail is told and skipped.
+// One message per representative in code order, with a PDF of the layout
+// over his rows only (field campoCodigo of tbtemp, every company's rows); a
+// representative without e-mail is told and his message opens without one.
 int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& tbtemp,
                                     QList<RepresentanteRelatorio> representantes, const QString& arquivo,
-                                    const QString& campoEmpresa, const QString& campoCodigo, const QString& corpo,
+                                    const QString& campoCodigo, const QString& corpo,
                                     const QString& assunto = QStringLiteral("Relatório das Comissões"));
 
 // The representative range must be filled in ("Representante Inicial", "Representante Final").
@@ -72,10 +71,6 @@ class TRelatorioGerarBase;
 // screen (call after concluirGerar); emptied with the other defaults.
 QList<QLineEdit*> AdicionarTotaisGrade(QWidget* tela, const QStringList& nomes);
 
-// A code filter of a report whose company can be chosen: the code must exist
-// in its registry for that company; otherwise the warning, the focus on the
-// code and a silent abort.
-void ExigirCodigoNaEmpresa(db::Transaction& tr, CampoCodigoRelatorio* campo, int empresa, const QString& mensagem);
 // A load-number field: filled in, digits only; otherwise the warning, the
 // focus on it and a silent abort. Returns the number.
 qint64 ExigirNumeroCarga(QLineEdit* campo, const QString& rotulo);

@@ -97,7 +97,7 @@ void Tfrmrel_mapa_cliente::montarConsulta(SqlRelatorio& sql)
         sql.parametro(QStringLiteral("ATIVIDADE_FINAL"), atividade.final->valor());
     }
     if (!cbinativo->isChecked())
-        sql << QStringLiteral("AND COALESCE(C.INATIVO, '') <> '2'"); // an empty flag is active
+        sql << QStringLiteral("AND C.INATIVO = '1'"); // only customers marked active
     if (cbemail->isChecked())
         sql << QStringLiteral("AND COALESCE(C.EMAIL, '') <> ''");
     if (rglistar.indice() == 0)

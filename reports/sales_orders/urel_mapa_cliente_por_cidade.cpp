@@ -106,7 +106,7 @@ void Tfrmrel_mapa_cliente_por_cidade::montarConsulta(SqlRelatorio& sql)
          {nullptr, pessoa, linhaPessoa, {}}},
         sql);
     if (!cbinativo->isChecked())
-        sql << QStringLiteral("  AND COALESCE(CL.INATIVO, '') <> '2'"); // an empty flag is active
+        sql << QStringLiteral("  AND CL.INATIVO = '1'"); // only customers marked active
     const QString endereco = QStringLiteral("CL.ENDERECO, CL.NUMERO_ENDERECO, CL.BAIRRO, CL.FONE, CL.CONTATO");
     sql << QStringLiteral("GROUP BY CL.ESTADO, AE.NOME, CL.CIDADE, CL.CADASTRO, CL.NOME, CL.FANTASIA, ") + endereco;
     sql << (cbordem_alfabetica->isChecked()

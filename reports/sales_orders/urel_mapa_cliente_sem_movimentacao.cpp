@@ -101,24 +101,27 @@ void Tfrmrel_mapa_cliente_sem_movimentacao::montarConsulta(SqlRelatorio& sql)
     sql.parametro(QStringLiteral("INICIO"), QDateTime(inicial, QTime(0, 0)));
     sql.parametro(QStringLiteral("FIM"), QDateTime(final.addDays(1), QTime(0, 0)));
     sql.parametro(QStringLiteral("CADASTRO_ATE"), QDateTime(final, QTime(0, 0)));
-    const auto semDocumento = [](const QString& tabela, const QString& alias) {
-        return QStringLiteral("AND NOT EXISTS (SELECT 1 FROM %1 %2 WHERE %2.EMPRESA = C.EMPRESA AND %2.CLIENTE = "
+    // Without the company filter an invoice or internal control document of
+    // any company naming the customer's code counts as movement.
+    const auto semDocumento = [](const QString& tabela, const QString& alias, bool daEmpresa) {
+        return QStringLiteral("AND NOT EXISTS (SELECT 1 FROM %1 %2 WHERE %3%2.CLIENTE = "
                               "C.CADASTRO AND %2.EMISSAO >= :INICIO AND %2.EMISSAO < :FIM)")
-            .arg(tabela, alias);
+            .arg(tabela, alias, daEmpresa ? QStringLiteral("%1.EMPRESA = C.EMPRESA AND ").arg(alias) : QString());
     };
+    const bool porEmpresa = cbfiltrar_empresa->isChecked();
     sql << QStringLiteral("SELECT DISTINCT C.CADASTRO, C.NOME, C.FANTASIA, C.CNPJ_CPF, C.IE_RG, C.FONE, C.CIDADE, "
                           "C.VENDEDOR, R.NOME NOME_VENDEDOR")
         << QStringLiteral("FROM CLIENTE C")
         << QStringLiteral("LEFT OUTER JOIN REPRESENTANTE_VENDA R ON R.EMPRESA = C.EMPRESA AND R.CADASTRO = C.VENDEDOR")
-        // A customer registered on the last day or later is never listed;
-        // one without a registration date is.
-        << QStringLiteral("WHERE (C.DATA_CADASTRO < :CADASTRO_ATE OR C.DATA_CADASTRO IS NULL)")
-        << semDocumento(QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CI"))
-        << semDocumento(QStringLiteral("NOTA"), QStringLiteral("NF"));
+        // A customer registered on the last day or later is never listed, nor
+        // one without a registration date.
+        << QStringLiteral("WHERE C.DATA_CADASTRO < :CADASTRO_ATE")
+        << semDocumento(QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("CI"), porEmpresa)
+        << semDocumento(QStringLiteral("NOTA"), QStringLiteral("NF"), porEmpresa);
     if (cbconsiderar_pedido_venda->isChecked())
-        sql << semDocumento(QStringLiteral("PEDIDO_VENDA"), QStringLiteral("PV"));
+        sql << semDocumento(QStringLiteral("PEDIDO_VENDA"), QStringLiteral("PV"), true);
     if (cbconsiderar_orcamento->isChecked())
-        sql << semDocumento(QStringLiteral("ORCAMENTO"), QStringLiteral("O"));
+        sql << semDocumento(QStringLiteral("ORCAMENTO"), QStringLiteral("O"), true);
     AplicarOpcoesFiltro(
         {OpcaoCodigo(cbfiltrar_empresa, edtempresa, QStringLiteral("C.EMPRESA"), QStringLiteral("Empresa ==>")),
          {cbfiltrar_data, [] { return QList<CondicaoRelatorio>(); },
@@ -215,9 +218,9 @@ void Tfrmrel_mapa_cliente_sem_movimentacao::montarLayout(LayoutRelatorio& lr)
     l.summary.addLine(px(1));
     l.summary.addLabel({px(56), px(4), px(330), h}, QStringLiteral("T.O.T.A.L    G.E.R.A.L   D.E   C.L.I.E.N.T.E.S...:"))
         .setBold();
-    // A count of customers prints as a whole number.
+    // The count prints with the money mask, two decimals and all.
     l.summary.addTotal({px(390), px(4), px(60), h}, report::TotalKind::Count, QStringLiteral("CADASTRO"),
-                       QStringLiteral(",0"), Qt::AlignLeft)
+                       QStringLiteral(",0.00"), Qt::AlignLeft)
         .setBold();
     MontarRodapePadrao(l, false);
 }

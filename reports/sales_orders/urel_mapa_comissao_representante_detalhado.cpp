@@ -89,7 +89,8 @@ Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representan
     const double h = g.linha;
     MontarCabecalhoPadrao(l);
 
-    auto& rep = l.addGroup(QStringLiteral("vendedor"), {QStringLiteral("vendedor"), QStringLiteral("empresa")});
+    // One group per code: the same representative's titles of every company.
+    auto& rep = l.addGroup(QStringLiteral("vendedor"), {QStringLiteral("vendedor")});
     rep.newPageBefore = true;
     const auto campo = [&rep, h](double x, double y, double w, const QString& rotulo, const QString& nome) {
         rep.header.addComputed({px(x), y * h, px(w), h},
@@ -130,8 +131,7 @@ Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representan
     };
     g.cabecalho(l, rep.header, colunas, 4 * h + px(5));
 
-    auto& bloco = l.addGroup(QStringLiteral("tipo"), {QStringLiteral("vendedor"), QStringLiteral("empresa"),
-                                                      QStringLiteral("bloco")});
+    auto& bloco = l.addGroup(QStringLiteral("tipo"), {QStringLiteral("vendedor"), QStringLiteral("bloco")});
     bloco.header.height = px(1);
     g.campos(l.detail, colunas);
     bloco.footer.addLine(px(1));
@@ -153,8 +153,7 @@ Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representan
         rep.footer.addLabel({x0 + px(8), y, px(220), h}, rotulos.at(i), Qt::AlignRight).setBold(i == 5);
         rep.footer.addComputed({x0 + px(240), y, px(110), h},
                                [this, i](const report::Context& c) {
-                                   const ResumoComissao r = resumo(c.value(QStringLiteral("empresa")).toInt(),
-                                                                   c.value(QStringLiteral("vendedor")).toInt());
+                                   const ResumoComissao r = resumo(c.value(QStringLiteral("vendedor")).toInt());
                                    const Parsis& p = ParsisEmpresaAtual();
                                    const double perc = p.duplo(parsis::Coluna::PERCENTUAL_IRPF);
                                    const double minimo = p.duplo(parsis::Coluna::VALOR_MINIMO_IRPF);
@@ -255,11 +254,11 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
             return;
         const int empresa = q.field(QStringLiteral("R_EMPRESA")).asInt();
         const int codigo = static_cast<int>(numeroComissao(q, "R_VENDEDOR"));
-        AnotarRepresentante(representantes_, empresa, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_EMAIL"));
+        AnotarRepresentante(representantes_, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_EMAIL"));
         const double perc = numeroComissao(q, "R_PERC_COMISSAO_DESCONTO_IC");
         const AbatimentoComissao a = AbaterComissao(v.comissao, v.pago, perc);
         const QString documento = textoComissao(q, "R_DOCUMENTO");
-        resumos_[{empresa, codigo}].somar(v.bloco, documento, a.comissao);
+        resumos_[codigo].somar(v.bloco, documento, a.comissao);
         tbtemp->appendRecord(
             {empresa, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_ENDERECO"),
              textoComissao(q, "RE_CIDADE"), textoComissao(q, "RE_FONE"), static_cast<int>(v.bloco),
@@ -334,8 +333,8 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
     if (tbtemp->recordCount() == 0)
         return false;
     tbtemp->addIndex(QStringLiteral("idxvendedor"),
-                     cbordenar->isChecked() ? QStringLiteral("vendedor;empresa;bloco;vencimento;documento;numero;seq")
-                                            : QStringLiteral("vendedor;empresa;bloco;documento;numero;vencimento;seq"));
+                     cbordenar->isChecked() ? QStringLiteral("vendedor;bloco;vencimento;documento;numero;seq;empresa")
+                                            : QStringLiteral("vendedor;bloco;documento;numero;vencimento;seq;empresa"));
     tbtemp->setIndexName(QStringLiteral("idxvendedor"));
     tbtemp->first();
     return true;
@@ -344,8 +343,7 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
 void Tfrmrel_mapa_comissao_representante_detalhado::enviarPorEmail(LayoutRelatorio& layout)
 {
     EnviarComissoesPorRepresentante(layout.relatorio, *tbtemp, representantes_,
-                                    QStringLiteral("Relatorio_Comissao_Representante.pdf"), QStringLiteral("empresa"),
-                                    QStringLiteral("vendedor"),
+                                    QStringLiteral("Relatorio_Comissao_Representante.pdf"), QStringLiteral("vendedor"),
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -22,8 +22,8 @@ public:
     QCheckBox* cbordenar = nullptr;
 
     const QList<RepresentanteRelatorio>& representantes() const { return representantes_; }
-    // The summary of a representative (company, code) of the last run.
-    ResumoComissao resumo(int empresa, int codigo) const { return resumos_.value({empresa, codigo}); }
+    // The summary of a representative code of the last run (every company's titles).
+    ResumoComissao resumo(int codigo) const { return resumos_.value(codigo); }
 
 protected:
     QString montarTitulo() override;
@@ -36,7 +36,7 @@ private:
     // The company, representative, commission and document conditions of every query.
     void condicoesTitulos(SqlRelatorio& sql) const;
     QList<RepresentanteRelatorio> representantes_;
-    QMap<QPair<int, int>, ResumoComissao> resumos_;
+    QMap<int, ResumoComissao> resumos_;
 };
 
 // The document condition of the commission reports: "NF" or "RT" only, or

@@ -2,6 +2,7 @@
 
 #include "frames/relatorio_filtros.h"
 #include "invoice/nota_faturada.h"
+#include "platform/os/numbers.h"
 #include "reports/sales_orders/regras_vendas_representantes.h"
 #include "services/parsis.h"
 
@@ -39,7 +40,8 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     const double h = g.linha;
     MontarCabecalhoPadrao(l);
 
-    auto& rep = l.addGroup(QStringLiteral("representante"), {QStringLiteral("EMPRESA"), QStringLiteral("REPRESENTANTE")});
+    // One group per code: the same representative's rows of every company.
+    auto& rep = l.addGroup(QStringLiteral("representante"), {QStringLiteral("REPRESENTANTE")});
     rep.newPageBefore = true;
     const auto texto = [](const QString& rotulo, const QString& campo) {
         return [rotulo, campo](const report::Context& c) { return rotulo + c.text(campo); };
@@ -67,7 +69,7 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     };
     g.cabecalho(l, rep.header, nota, 3 * h + report::px(5));
 
-    auto& doc = l.addGroup(QStringLiteral("nota"), {QStringLiteral("EMPRESA"), QStringLiteral("REPRESENTANTE"),
+    auto& doc = l.addGroup(QStringLiteral("nota"), {QStringLiteral("REPRESENTANTE"), QStringLiteral("EMPRESA"),
                                                     QStringLiteral("DOCUMENTO"), QStringLiteral("SERIE"),
                                                     QStringLiteral("NUMERO")});
     doc.header.addLine(0);
@@ -96,7 +98,12 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     g.campos(l.detail, itens);
     doc.footer.height = report::px(4);
     doc.footer.addLine(report::px(2));
-    g.somas(rep.footer, itens, {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), QStringLiteral("VALOR_COMISSAO")},
+    // The representative's sums all print with two decimals, the quantity's too.
+    QList<ColunaListagem> somados = itens;
+    for (ColunaListagem& c : somados)
+        if (c.campo == QLatin1String("QUANTIDADE"))
+            c.mascara = QStringLiteral(",0.00");
+    g.somas(rep.footer, somados, {QStringLiteral("QUANTIDADE"), QStringLiteral("TOTAL"), QStringLiteral("VALOR_COMISSAO")},
             QStringLiteral("T.O.T.A.I.S. ==>"), 318, report::px(2));
 
     MontarRodapePadrao(l);
@@ -191,14 +198,16 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
         for (query1->first(); !query1->eof(); query1->next()) {
             const int empresa = f(QStringLiteral("N_EMPRESA")).asInt();
             const int codigo = f(QStringLiteral("N_REPRESENTANTE")).asInt();
-            AnotarRepresentante(representantes_, empresa, codigo, t("RE_NOME"), t("RE_EMAIL"));
+            AnotarRepresentante(representantes_, codigo, t("RE_NOME"), t("RE_EMAIL"));
             QList<int> dias;
             for (int i = 1; i <= 16; ++i)
                 dias << f(QStringLiteral("N_DIAS_%1").arg(i, 2, 10, QLatin1Char('0'))).asInt();
-            const double liquido = ValorLiquidoItemVenda(duploOpcional(f(QStringLiteral("I_TOTAL"))),
+            // Each printed figure is stored rounded, and the commission comes from the
+            // printed total and rate, so a representative's sums match his lines.
+            const double liquido = os::roundMoney(ValorLiquidoItemVenda(duploOpcional(f(QStringLiteral("I_TOTAL"))),
                                                          duploOpcional(f(QStringLiteral("I_DESCONTO_ICMS"))),
-                                                         duploOpcional(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO"))));
-            const auto percentual = duploOpcional(f(QStringLiteral("I_PERCENTUAL_COMISSAO")));
+                                                         duploOpcional(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")))));
+            const double percentual = os::roundMoney(f(QStringLiteral("I_PERCENTUAL_COMISSAO")).asDouble());
             const QString cidade = f(QStringLiteral("CI_NOME")).isNull()
                                        ? QString()
                                        : t("CI_NOME") + QStringLiteral(" - ") + t("CI_ESTADO");
@@ -209,10 +218,11 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
                  f(QStringLiteral("N_NUMERO")).value(), f(QStringLiteral("N_NUMERO_PEDIDO")).value(),
                  f(QStringLiteral("PV_ORDEM_COMPRA")).value(), t("CL_NOME"), cidade,
                  TextoVencimentosNota(dias).left(50), f(QStringLiteral("I_PRODUTO")).value(), t("I_DESCRICAO"),
-                 t("I_UNIDADE"), t("I_REFERENCIA"), f(QStringLiteral("I_QUANTIDADE")).asDouble(),
-                 f(QStringLiteral("I_VALOR")).asDouble(),
-                 f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")).asDouble() + f(QStringLiteral("I_DESCONTO_ICMS")).asDouble(),
-                 liquido, percentual.value_or(0), ComissaoItemVenda(percentual, liquido)});
+                 t("I_UNIDADE"), t("I_REFERENCIA"), os::roundQuantity(f(QStringLiteral("I_QUANTIDADE")).asDouble()),
+                 os::roundMoney(f(QStringLiteral("I_VALOR")).asDouble()),
+                 os::roundMoney(f(QStringLiteral("I_VALOR_DESCONTO_RATEADO")).asDouble() +
+                                f(QStringLiteral("I_DESCONTO_ICMS")).asDouble()),
+                 liquido, percentual, os::roundMoney(ComissaoItemVenda(percentual, liquido))});
             progresso.avancar();
         }
     }
@@ -228,8 +238,7 @@ bool Tfrmrel_mapa_comissao_venda_detalhado::carregarDados()
 void Tfrmrel_mapa_comissao_venda_detalhado::enviarPorEmail(LayoutRelatorio& layout)
 {
     EnviarComissoesPorRepresentante(layout.relatorio, *tbtemp, representantes_,
-                                    QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf"), QStringLiteral("EMPRESA"),
-                                    QStringLiteral("REPRESENTANTE"),
+                                    QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf"), QStringLiteral("REPRESENTANTE"),
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

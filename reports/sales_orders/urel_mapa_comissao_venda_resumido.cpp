@@ -119,11 +119,15 @@ void Tfrmrel_mapa_comissao_venda_resumido::gerarTabela(EscopoProgresso& progress
                                   duploVendaResumo(query1->field(QStringLiteral("I_VALOR_DESCONTO_RATEADO"))));
         const double comissao =
             ComissaoItemVenda(duploVendaResumo(query1->field(QStringLiteral("I_PERCENTUAL_COMISSAO"))), liquido);
-        l.base += liquido;
-        l.comissao += comissao;
-        totalBase += liquido;
-        totalComissao += comissao;
+        // The line keeps cents at every step, and the totals are the sums of
+        // the lines, so the printed and the screen totals match the lines.
+        l.base = os::roundMoney(l.base + liquido);
+        l.comissao = os::roundMoney(l.comissao + comissao);
         progresso.avancar();
+    }
+    for (const auto& [codigo, l] : porRepresentante) {
+        totalBase += l.base;
+        totalComissao += l.comissao;
     }
     tbtemp->addField(QStringLiteral("REPRESENTANTE"), db::FieldType::Integer);
     tbtemp->addField(QStringLiteral("NOME_REPRESENTANTE"), db::FieldType::VarChar, 50);
@@ -131,7 +135,8 @@ void Tfrmrel_mapa_comissao_venda_resumido::gerarTabela(EscopoProgresso& progress
         tbtemp->addField(QString::fromLatin1(c), db::FieldType::Double);
     tbtemp->open();
     for (const auto& [codigo, l] : porRepresentante)
-        tbtemp->appendRecord({codigo, l.nome, l.base, ParticipacaoPercentual(l.base, totalBase), l.comissao});
+        tbtemp->appendRecord({codigo, l.nome, l.base, os::roundHalfAway(ParticipacaoPercentual(l.base, totalBase), 2),
+                              l.comissao});
     tbtemp->addIndex(QStringLiteral("IDXNOME_REPRESENTANTE"), QStringLiteral("NOME_REPRESENTANTE;REPRESENTANTE"));
     tbtemp->setIndexName(QStringLiteral("IDXNOME_REPRESENTANTE"));
     edtbase_calculo->setText(os::formatNumber(totalBase, 2));

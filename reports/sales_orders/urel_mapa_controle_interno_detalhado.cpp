@@ -104,7 +104,8 @@ Tfrmrel_mapa_controle_interno_detalhado::Tfrmrel_mapa_controle_interno_detalhado
                            QString(), Qt::AlignRight)
             .setBold();
         l.summary.addLabel(g.celula({QString(), QString(), 64, 80}, y), QStringLiteral("Entregas")).setBold();
-        g.somas(l.summary, colunas, somados, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 300, y);
+        if (!colunas.isEmpty()) // otherwise the layout prints its own grand total line
+            g.somas(l.summary, colunas, somados, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 300, y);
     };
 
     // With values: due dates, freight and the document, customer and grand totals.

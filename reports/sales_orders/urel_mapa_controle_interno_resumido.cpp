@@ -185,19 +185,17 @@ void Tfrmrel_mapa_controle_interno_resumido::validarFiltros()
         ExigirNumeroCarga(edtcarga_inicial, QStringLiteral("Número da Carga Inicial"));
         ExigirNumeroCarga(edtcarga_final, QStringLiteral("Número da Carga Final"));
     }
-    // The codes belong to the chosen company (the current one when none is).
-    const int empresa = cbfiltrar_empresa->isChecked() ? edtempresa->valor() : EmpresaAtual;
+    // The codes are those of the current company's registers (as their
+    // look-ups are), whichever company is chosen.
     if (cbfiltrar_cliente->isChecked()) {
-        ExigirCodigoNaEmpresa(*trgeral, edtcliente_inicial, empresa,
-                              QStringLiteral("Cliente Inicial não Informado. Preencha o Campo para Continuar..."));
-        ExigirCodigoNaEmpresa(*trgeral, edtcliente_final, empresa,
-                              QStringLiteral("Cliente Final não Informado. Preencha o Campo para Continuar..."));
+        ExigirCodigo(edtcliente_inicial, QStringLiteral("Cliente Inicial não Informado. Preencha o Campo para Continuar..."));
+        ExigirCodigo(edtcliente_final, QStringLiteral("Cliente Final não Informado. Preencha o Campo para Continuar..."));
     }
     if (cbfiltrar_representante->isChecked()) {
-        ExigirCodigoNaEmpresa(*trgeral, edtrepresentante_inicial, empresa,
-                              QStringLiteral("Representante Inicial não Informado. Preencha o Campo para Continuar..."));
-        ExigirCodigoNaEmpresa(*trgeral, edtrepresentante_final, empresa,
-                              QStringLiteral("Representante Final não Informado. Preencha o Campo para Continuar..."));
+        ExigirCodigo(edtrepresentante_inicial,
+                     QStringLiteral("Representante Inicial não Informado. Preencha o Campo para Continuar..."));
+        ExigirCodigo(edtrepresentante_final,
+                     QStringLiteral("Representante Final não Informado. Preencha o Campo para Continuar..."));
     }
 }
 

@@ -110,7 +110,8 @@ void Tfrmrel_pedido_venda::montarLayouts()
 
     const QList<SomaPedidos> somas{{QStringLiteral("QUANTIDADE"), {}}, {QStringLiteral("P_TOTAL"), QStringLiteral(",0.00")}};
     MontarLayoutPedidos(adicionarLayout(QStringLiteral("qr_regiao")), false,
-                        ColunasPedidosRegiao(true, QStringLiteral("P_TOTAL")), QuebrasRegiaoCidadePedidos(false), somas)
+                        ColunasPedidosRegiao(true, QStringLiteral("P_TOTAL")), QuebrasRegiaoCidadePedidos(false, true),
+                        somas)
         .totalGeral(somas);
     MontarLayoutPedidos(adicionarLayout(QStringLiteral("qr_cidade")), false,
                         ColunasPedidosRegiao(false, QStringLiteral("P_TOTAL")), QuebrasRegiaoCidadePedidos(true), somas)

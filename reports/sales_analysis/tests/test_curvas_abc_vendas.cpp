@@ -10,8 +10,16 @@
 #include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_por_referencia.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_margem_contribuicao.h"
 #include "reports/sales_analysis/urel_mapa_venda_mensal_produto_por_plano_contas.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_estado.h"
+#include "reports/sales_analysis/urel_mapa_venda_por_produto.h"
 
+#include "frames/uprogresso.h"
+
+#include <algorithm>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -31,7 +39,8 @@ protected:
                               "frmrel_mapa_compra_venda_por_natureza_operacao",
                               "frmrel_mapa_venda_mensal_produto_por_plano_contas",
                               "frmrel_mapa_faturamento_margem_contribuicao",
-                              "frmrel_mapa_demonstrativo_venda_mensal_por_referencia"})
+                              "frmrel_mapa_demonstrativo_venda_mensal_por_referencia", "frmrel_mapa_venda_por_estado",
+                              "frmrel_mapa_venda_por_produto"})
             permitir(QString::fromLatin1(f), codigo++);
         semear();
         somenteEstasEmpresas();
@@ -76,25 +85,20 @@ TEST_P(CurvasAbcVendas, CustomerCurveRanksEveryCompanysCustomersAndSumsTheClasse
     EXPECT_TRUE(r.edtempresa->edit->text().isEmpty());
     EXPECT_EQ(r.lbltotal[3]->text(), QStringLiteral("0,00"));
     r.Gerar();
-    using Chave = std::pair<int, int>; // customer, company
-    const auto esperado = vendasFaturadas<Chave>([this](const Nota& n, const Item& i) {
-        return Chave{n.cliente, empresa(i.outraEmpresa)};
-    });
+    // Both companies' customers of one code are one line.
+    const auto esperado = vendasFaturadas<int>([](const Nota& n, const Item&) { return n.cliente; });
     ASSERT_EQ(r.tbtemp->recordCount(), int(esperado.size()));
     double geral = 0, quantidade = 0, anterior = 1e300;
     int linha = 0;
     for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next(), ++linha) {
-        const Chave k{r.tbtemp->field(QStringLiteral("CLIENTE")).asInt(), r.tbtemp->field(QStringLiteral("EMPRESA")).asInt()};
-        ASSERT_TRUE(esperado.count(k)) << k.first << "/" << k.second;
+        const int k = r.tbtemp->field(QStringLiteral("CLIENTE")).asInt();
+        ASSERT_TRUE(esperado.count(k)) << k;
         const double total = r.tbtemp->field(QStringLiteral("TOTAL")).asDouble();
         EXPECT_NEAR(total, esperado.at(k).second, 0.005);
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("QUANTIDADE")).asDouble(), esperado.at(k).first, 0.0005);
         EXPECT_LE(total, anterior) << "ranked by value";
         anterior = total;
         EXPECT_EQ(r.tbtemp->field(QStringLiteral("SEQ")).asInt(), linha + 1);
-        // Named from its own company.
-        if (k.second == outra)
-            EXPECT_EQ(r.tbtemp->field(QStringLiteral("NOME_CLIENTE")).asString(), QStringLiteral("ALFA MODAS"));
         const double acumulado = r.tbtemp->field(QStringLiteral("PERCENTUAL_ACUMULADO")).asDouble();
         const QString classe = acumulado <= 80 ? QStringLiteral("A") : acumulado <= 95 ? QStringLiteral("B") : QStringLiteral("C");
         EXPECT_EQ(r.tbtemp->field(QStringLiteral("REGIAO")).asString(), classe);
@@ -159,6 +163,16 @@ TEST_P(CurvasAbcVendas, ProductCurveAddsInternalControlSalesToTheInvoicedProduct
     r.tbtemp->last();
     EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_ACUMULADO")).asDouble(), 100.0, 0.005);
     EXPECT_EQ(r.lbltotal[3]->text(), dinheiro(geral));
+    // The graphic summary: quantity and value sums without a caption nor a share sum.
+    double quantidade = 0;
+    for (const auto& [p, v] : esperado)
+        quantidade += v.first;
+    const QStringList grafico = relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_FALSE(grafico.contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")));
+    EXPECT_TRUE(grafico.contains(qtd(quantidade)));
+    EXPECT_TRUE(grafico.contains(dinheiro(geral)));
+    EXPECT_TRUE(relatoriosteste::textos(r.layoutRelatorio(QStringLiteral("qr_dos")))
+                    .contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")));
 
     // Internal control documents alone: no nature nor status is asked of them.
     r.rgexibir.escolher(2);
@@ -300,6 +314,61 @@ TEST_P(CurvasAbcVendas, MarginDeductsTheFreightOfTheBilledInvoicesFromTheTotals)
     // The description search finds its row in the order shown.
     r.PesquisarDescricao(QStringLiteral("calca"));
     EXPECT_EQ(r.modeloGrade()->value(r.dbgrid->currentIndex().row(), QStringLiteral("PRODUTO")).toInt(), 20);
+
+    // A typed subgroup is read by its code alone; its filter takes the code
+    // under every group: products 10 (group 1) and 20 (group 2).
+    r.cbfiltrar_subgrupo->setChecked(true);
+    r.edtsubgrupo->edit->setText(QStringLiteral("1"));
+    r.edtsubgrupo->buscarDigitado();
+    EXPECT_EQ(r.edtsubgrupo->nome->text(), QStringLiteral("MANGA CURTA"));
+    r.Gerar();
+    QList<int> produtos;
+    for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next())
+        produtos << r.tbtemp->field(QStringLiteral("PRODUTO")).asInt();
+    std::sort(produtos.begin(), produtos.end());
+    EXPECT_EQ(produtos, (QList<int>{10, 20}));
+}
+
+// In the state sales' group grid Ctrl+Delete does nothing; Delete asks and removes the row.
+TEST_P(CurvasAbcVendas, StateSalesGroupGridIgnoresCtrlDelete)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_venda_por_estado r;
+    r.show();
+    ASSERT_TRUE(r.dbgrupo->definirGrupo(0, 1));
+    // On the description (no cell being typed in).
+    r.dbgrupo->setCurrentIndex(r.dbgrupo->model()->index(0, 1));
+    QKeyEvent ctrlDelete(QEvent::KeyRelease, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(r.dbgrupo, &ctrlDelete);
+    EXPECT_EQ(r.dbgrupo->grupos(), (QList<QPair<int, QString>>{{1, QString()}}));
+    d.answer(ui::Button::Yes);
+    QKeyEvent apagar(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(r.dbgrupo, &apagar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão do Grupo do Produto ?"));
+    EXPECT_TRUE(r.dbgrupo->grupos().isEmpty());
+}
+
+// Sales by product with nothing in the period: the progress window is gone
+// before the plain message says so.
+TEST_P(CurvasAbcVendas, SalesByProductClosesItsProgressBeforeTheEmptyMessage)
+{
+    struct Observador : testsupport::ScriptedDialogs {
+        bool janelaAberta = true;
+        ui::Button message(const ui::MessageRequest& pedido) override
+        {
+            janelaAberta = !frmbarra_progresso.isNull() && frmbarra_progresso->isVisible();
+            return ScriptedDialogs::message(pedido);
+        }
+    } d;
+    Tfrmrel_mapa_venda_por_produto r;
+    r.show();
+    r.cbfiltrar_data_emissao->setChecked(true);
+    r.periodo.inicial->definir(QDate(2020, 1, 1));
+    r.periodo.final->definir(QDate(2020, 1, 31));
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+    EXPECT_FALSE(d.janelaAberta);
 }
 
 KELMARIS_ON_BOTH_ENGINES(CurvasAbcVendas);

@@ -97,17 +97,17 @@ TEST_P(DemonstrativoMensal, SummaryRowsSharesTotalRowAndSubgroupOfItsGroup)
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Demostrativo das Vendas Mensais dos Representantes Resumido do "
                                               "Ano de 2024 dos Valores Financeiros"));
 
-    // Subgroup 1 chosen under group 1: products of group 2's subgroup 1 stay out.
+    // A typed subgroup is read by its code alone, and the filter takes that
+    // code under every group: group 1's subgroup 1 (product 10) and group 2's (product 20).
     digitar(r.edtempresa_b, QString::number(EmpresaAtual));
-    r.grupoSubgrupo = 1;
-    r.edtsubgrupo->buscar(1);
+    digitar(r.edtsubgrupo, QStringLiteral("1"));
     EXPECT_EQ(r.edtsubgrupo->nome->text(), QStringLiteral("MANGA CURTA"));
     r.rglistar.escolher(0);
     r.Gerar();
     double quantidade = 0;
     for (const auto& [k, m] : esperado<int>(true, [](const Nota& n, const Item& i) {
-             return i.outraEmpresa || grupoDe(i.produto) != 1 || i.produto != 10 ? std::nullopt
-                                                                                 : std::optional<int>(n.representante);
+             return i.outraEmpresa || (i.produto != 10 && i.produto != 20) ? std::nullopt
+                                                                           : std::optional<int>(n.representante);
          }))
         quantidade += m.total();
     r.tbtemp->last();

@@ -168,6 +168,14 @@ TEST_P(FaturamentoGrupoProduto, CsvFileBytes)
     QFile f(gravado);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), texto.toLatin1());
+
+    // A folder that does not exist: one message naming the file and the cause, nothing written.
+    const QString semPasta = dir.filePath(QStringLiteral("nao_existe/faturamento.csv"));
+    d.answerOk();
+    EXPECT_EQ(r.GerarArquivoCsv(semPasta), QString());
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + semPasta + ": "))
+        << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText().count(QStringLiteral("Não foi possível gravar")), 1);
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoGrupoProduto);

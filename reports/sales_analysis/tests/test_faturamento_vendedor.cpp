@@ -3,11 +3,18 @@
 // here from the fixture rows.
 #include "reports/sales_analysis/tests/faturamento_teste.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
+#include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 
+#include "frames/formularios.h"
+
 #include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+#include <QSet>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <map>
 
 using namespace faturamentoteste;
@@ -57,14 +64,18 @@ TEST_P(FaturamentoVendedor, DetailedSummaryListsEachBilledInvoiceUnderItsCustome
     // Two series with one number are two lines.
     EXPECT_EQ(linhas(r), esperadas);
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Relatório do Resumo de Faturamento Detalhado"));
+    // Totals with three decimals.
     for (const auto& [cliente, total] : porCliente)
-        EXPECT_TRUE(t.contains(dinheiro(total))) << cliente;
-    EXPECT_EQ(t.count(dinheiro(geral)), 1);
+        EXPECT_TRUE(t.contains(qtd(total))) << cliente;
+    EXPECT_EQ(t.count(qtd(geral)), 1);
     EXPECT_EQ(t.count(QStringLiteral("Cliente: 1 - ALFA MODAS")), 1);
 
-    // Every company: the other company's customer of the same code is a customer of its own.
+    // Every company: the customers of one code are one group, whatever their company.
     digitar(r.edtempresa_b, QStringLiteral("0"));
-    EXPECT_GE(paginas(r, QStringLiteral("qr_windows")).count(QStringLiteral("Cliente: 1 - ALFA MODAS")), 2);
+    const QStringList todas = paginas(r, QStringLiteral("qr_windows"));
+    EXPECT_EQ(std::count_if(todas.begin(), todas.end(),
+                            [](const QString& t) { return t.startsWith(QStringLiteral("Cliente: 1 - ")); }),
+              1);
 }
 
 TEST_P(FaturamentoVendedor, RepresentativeLinesTotalsAndShares)
@@ -125,11 +136,40 @@ TEST_P(FaturamentoVendedor, RepresentativeLinesTotalsAndShares)
     EXPECT_EQ(apos(t, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 2), (QStringList{qtd(quantidade), dinheiro(total)}));
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Faturamento de 01/03/2024 à 31/03/2024"));
 
+    // Grouped, the representatives come in code order: UM (1) before DOIS (2).
+    ASSERT_TRUE(r.PrepararRelatorio());
+    QList<int> codigos;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        codigos << r.query1->field(QStringLiteral("REPRESENTANTE")).asInt();
+    EXPECT_GT(QSet<int>(codigos.begin(), codigos.end()).size(), 1);
+    EXPECT_TRUE(std::is_sorted(codigos.begin(), codigos.end()));
+
     // An empty range bound stops the run.
     r.representantes.final->definir(QString(), QString());
     d.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), QStringLiteral("Representante Final não informado. Verifique..."));
+}
+
+// F2 opens no customer history on the taxes report nor on the detailed billing summary.
+TEST_P(FaturamentoVendedor, F2OpensNoCustomerHistory)
+{
+    static int abertas; // the factory outlives the test
+    abertas = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), [] {
+        ++abertas;
+        auto* w = new QWidget;
+        QTimer::singleShot(0, w, &QWidget::close);
+        return w;
+    });
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_nota_fiscal_venda_imposto imposto;
+    Tfrmrel_mapa_resumo_faturamento_detalhado resumo;
+    for (QWidget* tela : std::initializer_list<QWidget*>{&imposto, &resumo}) {
+        tela->show();
+        QTest::keyClick(tela->focusWidget() ? tela->focusWidget() : tela, Qt::Key_F2);
+        EXPECT_EQ(abertas, 0) << tela->objectName().toStdString();
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoVendedor);

@@ -6,6 +6,7 @@
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_detalhado.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <QLineEdit>
 
 #include <map>
@@ -105,7 +106,8 @@ TEST_P(MapaNotasDetalhado, DetailedMapStatusBoxesAndSubgroup)
     EXPECT_TRUE(r.status.faturada->isChecked());
     EXPECT_TRUE(r.status.gerada->isChecked());
 
-    // The subgroup filters with the group it was chosen with: subgroup 1 of group 2 only.
+    // Chosen under group 2, subgroup 1 filters by its code alone: group 1's
+    // subgroup 1 (product 10) comes with group 2's (product 20).
     for (QWidget* w : r.status.todas())
         qobject_cast<QCheckBox*>(w)->setChecked(false);
     r.status.faturada->setChecked(true);
@@ -113,9 +115,10 @@ TEST_P(MapaNotasDetalhado, DetailedMapStatusBoxesAndSubgroup)
     r.grupoSubgrupo = 2;
     r.edtsubgrupo->buscar(1);
     ASSERT_TRUE(r.PrepararRelatorio());
+    QSet<int> produtos;
     for (r.query1->first(); !r.query1->eof(); r.query1->next())
-        EXPECT_EQ(r.query1->field(QStringLiteral("I_PRODUTO")).asInt(), 20);
-    EXPECT_GT(r.query1->recordCount(), 0);
+        produtos << r.query1->field(QStringLiteral("I_PRODUTO")).asInt();
+    EXPECT_EQ(produtos, (QSet<int>{10, 20}));
 }
 
 TEST_P(MapaNotasDetalhado, GroupSubgroupMapSumsProducts)
@@ -174,6 +177,11 @@ TEST_P(MapaNotasDetalhado, GroupSubgroupMapSumsProducts)
     ASSERT_TRUE(r.PrepararRelatorio());
     for (r.query1->first(); !r.query1->eof(); r.query1->next())
         EXPECT_EQ(r.query1->field(QStringLiteral("I_PRODUTO")).asInt(), 11);
+    // Another group: subgroup 2 of group 1 no longer passes the check.
+    r.edtgrupo_final->buscar(2);
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapaNotasDetalhado);

@@ -98,8 +98,11 @@ TEST_P(MapaNotasEmitidas, TotalsFollowTheLineClasses)
         qobject_cast<QCheckBox*>(w)->setChecked(false);
     double q = 0, m3 = 0, produtos = 0, outras = 0, ipi = 0, icms = 0, st = 0, vendas = 0;
     for (const Nota& n : notas) {
-        if (n.outraEmpresa || !emMarco(n) || !faturada(n))
-            continue; // other statuses print zeros
+        // Only pending, generated, cancelled on paper and voided numbers print zeros.
+        const QString situacao = QString::fromLatin1(n.status);
+        if (n.outraEmpresa || !emMarco(n) ||
+            QStringList{"Pendente", "NFE Gerada", "Cancelada", "NFE Inutilizada"}.contains(situacao))
+            continue;
         double quantidade = 0;
         for (const Item& i : itens)
             if (&notaDe(i) == &n)
@@ -109,7 +112,7 @@ TEST_P(MapaNotasEmitidas, TotalsFollowTheLineClasses)
         ipi += n.ipi;
         icms += n.icms;
         st += n.st;
-        if (operacional(n.natureza)) {
+        if (faturada(n) && operacional(n.natureza)) {
             produtos += n.totalProduto;
             vendas += n.total;
         } else {

@@ -146,7 +146,7 @@ TEST_P(RelatoriosNotasListas, FourListsSumTheirKindOfValue)
                   (QStringList{dinheiro(base), dinheiro(valor), dinheiro(total)}));
         EXPECT_EQ(apos(t, QStringLiteral("VENDA FORA DO ESTADO ==>"), 3).last(), dinheiro(total6101));
     }
-    // Freight: the header's value; "Cancelada" takes its electronic pair.
+    // Freight: the header's value; "Cancelada" is the paper status alone.
     {
         Tfrmrel_nota_fiscal_venda_valor_frete r;
         r.show();
@@ -156,9 +156,16 @@ TEST_P(RelatoriosNotasListas, FourListsSumTheirKindOfValue)
                 frete += n.frete;
         const QStringList t = paginas(r, QStringLiteral("qr"));
         EXPECT_EQ(apos(t, QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"), 1), QStringList{dinheiro(frete)});
-        r.cbstatus_nota_fiscal->setCurrentText(QStringLiteral("Cancelada"));
+        // Every status with the box unticked: the cancelled electronic invoice (1/3) has freight.
+        r.cbfiltrar_status->setChecked(false);
         ASSERT_TRUE(r.PrepararRelatorio());
-        EXPECT_EQ(notasListadas(r, QStringLiteral("N_SERIE"), QStringLiteral("N_NUMERO")), QStringList{"1/3"});
+        EXPECT_TRUE(notasListadas(r, QStringLiteral("N_SERIE"), QStringLiteral("N_NUMERO")).contains("1/3"));
+        // "Cancelada" leaves it out: the paper-cancelled one (1/4) carries no freight.
+        r.cbfiltrar_status->setChecked(true);
+        r.cbstatus_nota_fiscal->setCurrentText(QStringLiteral("Cancelada"));
+        d.answerOk();
+        EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
         // Pending invoices carry no freight: the plain empty-result message.
         r.cbstatus_nota_fiscal->setCurrentText(QStringLiteral("Pendente"));
         d.answerOk();

@@ -70,9 +70,10 @@ TEST_P(ResumoFaturamento, RowsAndSharesFollowTheInvoicesAndOrders)
     }
     for (const ItemPedido& i : itensPedido) {
         const Pedido& p = pedidoDe(i);
-        if (i.outraEmpresa || QLatin1String(p.status) == QLatin1String("Cancelado"))
+        if (i.outraEmpresa)
             continue;
         const double desconto = i.descontoIcms.value_or(0);
+        // The orders taken count whatever their status; a cancelled one has nothing pending.
         if (p.emissao >= QDate(2024, 2, 1)) {
             Soma& s = esperado[chave(QStringLiteral("Pedido"), p.emissao.toString(QStringLiteral("yyyy/MM")),
                                      grupoDe(i.produto))];
@@ -80,7 +81,7 @@ TEST_P(ResumoFaturamento, RowsAndSharesFollowTheInvoicesAndOrders)
             s.total += i.quantidade * (i.valor - desconto);
         }
         const double pendente = i.quantidade - i.faturada.value_or(0);
-        if (pendente > 0) {
+        if (pendente > 0 && QLatin1String(p.status) != QLatin1String("Cancelado")) {
             Soma& s = esperado[chave(QStringLiteral("Pedido Pendente"), QStringLiteral("2024/03"), grupoDe(i.produto))];
             s.quantidade += pendente;
             s.total += pendente * (i.valor - desconto);

@@ -95,4 +95,25 @@ TEST_P(VendaEstadoGrupo, LinesPerProductAndSubgroupWithRepresentativeTotals)
     EXPECT_EQ(u.count(QStringLiteral("T.O.T.A.L. ==>")), 1);
 }
 
+// A subgroup is checked within the group field's group: one left from another
+// group is refused, ticked group filter or not.
+TEST_P(VendaEstadoGrupo, SubgroupLeftFromAnotherGroupIsRefused)
+{
+    prepararComissao();
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_venda_representante_por_estado_grupo_subgrupo r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2024, 3, 1));
+    r.periodo.final->definir(QDate(2024, 3, 31));
+    r.cbfiltrar_subgrupo_produto->setChecked(true);
+    r.edtgrupo_produto->buscar(1);
+    r.edtsubgrupo_produto->buscar(2); // MANGA LONGA, of group 1 only
+    ASSERT_EQ(r.edtsubgrupo_produto->nome->text(), QStringLiteral("MANGA LONGA"));
+    EXPECT_TRUE(r.PrepararRelatorio());
+    r.edtgrupo_produto->buscar(2);
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), QStringLiteral("SubGrupo do Produto não Informado. Preencha o Campo para Continuar..."));
+}
+
 KELMARIS_ON_BOTH_ENGINES(VendaEstadoGrupo);

@@ -100,7 +100,7 @@ TEST_P(VendaRepresentanteResumido, InvoiceBaseRateAndCommission)
               (QStringList{dinheiro(porRepresentante[1].first), dinheiro(porRepresentante[1].second)}));
 }
 
-TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeOfACompany)
+TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeCode)
 {
     prepararComissao();
     struct Mensagem {
@@ -129,15 +129,17 @@ TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeOfACompany)
     d.answerOk(); // representative 2 has no address
     r->Imprimir();
     EXPECT_EQ(d.lastText(), QStringLiteral("O Representante REPRESENTANTE DOIS não Possuí E-mail Cadastrado. Verifique..."));
-    // Code order, then company: representative 1 of each company to his own address, then representative 2.
-    ASSERT_EQ(enviadas.size(), 3);
-    const int primeira = std::min(EmpresaAtual, outra), segunda = std::max(EmpresaAtual, outra);
-    EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("rep1.empresa%1@exemplo.com").arg(primeira)});
-    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("rep1.empresa%1@exemplo.com").arg(segunda)});
-    EXPECT_TRUE(enviadas[2].para.isEmpty());
+    // Code order: representative 1 once, with his invoices of both companies, to
+    // the first of his addresses met; then representative 2.
+    ASSERT_EQ(enviadas.size(), 2);
+    const QStringList enderecos{QStringLiteral("rep1.empresa%1@exemplo.com").arg(EmpresaAtual),
+                                QStringLiteral("rep1.empresa%1@exemplo.com").arg(outra)};
+    ASSERT_EQ(enviadas[0].para.size(), 1);
+    EXPECT_TRUE(enderecos.contains(enviadas[0].para[0])) << enviadas[0].para[0].toStdString();
+    EXPECT_TRUE(enviadas[1].para.isEmpty());
     QSet<QString> anexos;
     const auto propria = esperadas(false), daOutra = esperadas(true);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(enviadas[i].assunto, QStringLiteral("Relatório das Vendas"));
         EXPECT_EQ(enviadas[i].corpo,
                   QStringLiteral("Segue em Anexo o Relatório das Vendas do período de 01/03/2024 à 31/03/2024.\r\n\n\n\n"));
@@ -145,8 +147,8 @@ TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeOfACompany)
         anexos << enviadas[i].anexos[0];
         EXPECT_TRUE(enviadas[i].anexos[0].endsWith(QStringLiteral("Relatorio_Venda_Representante.pdf")));
     }
-    EXPECT_EQ(anexos.size(), 3);
-    // Each PDF holds its representative's invoices only: his totals, and no page of another.
+    EXPECT_EQ(anexos.size(), 2);
+    // Each PDF holds its representative's invoices only, under one total.
     const auto totalDe = [](const std::map<QString, ComissaoRepresentanteNota>& notas, int representante, bool outraEmpresa) {
         double t = 0;
         for (const auto& [k, c] : notas)
@@ -155,14 +157,12 @@ TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeOfACompany)
                 t += c.base;
         return t;
     };
-    const bool outraPrimeiro = outra < EmpresaAtual;
-    const double totais[] = {totalDe(outraPrimeiro ? daOutra : propria, 1, outraPrimeiro),
-                             totalDe(outraPrimeiro ? propria : daOutra, 1, !outraPrimeiro), totalDe(propria, 2, false)};
-    for (int i = 0; i < 3; ++i) {
+    const double totais[] = {totalDe(propria, 1, false) + totalDe(daOutra, 1, true), totalDe(propria, 2, false)};
+    for (int i = 0; i < 2; ++i) {
         const QString texto = relatoriosteste::textoPdf(enviadas[i].anexos[0]);
         EXPECT_EQ(texto.count(QStringLiteral("T.O.T.A.I.S. ==>")), 1) << i;
         EXPECT_TRUE(texto.contains(dinheiro(totais[i]))) << i << texto.toStdString();
-        EXPECT_EQ(texto.contains(QStringLiteral("REPRESENTANTE DOIS")), i == 2) << i;
+        EXPECT_EQ(texto.contains(QStringLiteral("REPRESENTANTE DOIS")), i == 1) << i;
     }
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -222,11 +222,11 @@ TEST_P(RelatoriosClientes, CustomerListingRangesGroupsAndAddress)
     EXPECT_EQ(r.rglistar.indice(), 2);
     EXPECT_TRUE(r.cbordem->isChecked());
 
-    // By representative name: ANA (7), CARLOS (3); inactive and stateless out.
-    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList({"2", "3", "1"}));
+    // By representative name: ANA (7), CARLOS (3); inactive, unmarked and stateless out.
+    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList({"2", "1"}));
     // Clearing a representative code lifts that range: the customer without one comes in.
     r.representante.inicial->edit->clear();
-    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList({"5", "2", "3", "1"}));
+    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList({"5", "2", "1"}));
     // Inactive ones; by state key without alphabetical order.
     r.cbinativo->setChecked(true);
     r.cbordem->setChecked(false);
@@ -273,11 +273,13 @@ TEST_P(RelatoriosClientes, CustomersByCity)
     cliente(EmpresaAtual, 1, {{"NOME", "ALFA LTDA"}, {"FANTASIA", "ALFA"}, {"ESTADO", "PR"}, {"CIDADE", "PEROLA D'OESTE"},
                               {"ENDERECO", "RUA A"}, {"NUMERO_ENDERECO", " "}, {"VENDEDOR", 3}});
     cliente(EmpresaAtual, 2, {{"NOME", "BETA LTDA"}, {"ESTADO", "SC"}, {"CIDADE", "BLUMENAU"}, {"ENDERECO", "RUA B"},
-                              {"NUMERO_ENDERECO", "7"}, {"VENDEDOR", 7}, {"INATIVO", QVariant()}});
+                              {"NUMERO_ENDERECO", "7"}, {"VENDEDOR", 7}});
     cliente(EmpresaAtual, 3, {{"NOME", "AAA"}, {"ESTADO", "SC"}, {"CIDADE", "BLUMENAU"}, {"TIPO_PESSOA", "Física"},
                               {"VENDEDOR", 3}});
     cliente(EmpresaAtual, 4, {{"NOME", "INATIVO"}, {"ESTADO", "SC"}, {"CIDADE", "BLUMENAU"}, {"INATIVO", "2"}});
     cliente(EmpresaAtual, 5, {{"NOME", "GRAFIA"}, {"ESTADO", "PR"}, {"CIDADE", "PEROLA DOESTE"}});
+    // Neither inactive nor marked active: left out with the inactive ones.
+    cliente(EmpresaAtual, 6, {{"NOME", "SEM MARCA"}, {"ESTADO", "SC"}, {"CIDADE", "BLUMENAU"}, {"INATIVO", QVariant()}});
     cliente(outra, 9, {{"NOME", "OUTRA"}, {"ESTADO", "PR"}, {"CIDADE", "PEROLA D'OESTE"}});
 
     ScriptedDialogs d;
@@ -339,7 +341,7 @@ TEST_P(RelatoriosClientes, CustomersWithoutMovementMatrix)
         {7, "ORCAMENTO", false, {2024, 3, 10}, {2023, 1, 1}, true, false},
         {8, nullptr, false, {}, {2024, 3, 31}, false, false},                 // registered on the end date
         {9, nullptr, false, {}, {2024, 3, 30}, true, true},
-        {10, nullptr, false, {}, {}, true, true},                             // no registration date
+        {10, nullptr, false, {}, {}, false, false},                           // no registration date
     };
     for (const auto& c : casos) {
         QVariantMap v{{"NOME", QStringLiteral("CLIENTE %1").arg(c.codigo)}, {"VENDEDOR", c.codigo % 2 ? 3 : 7}};
@@ -387,17 +389,20 @@ TEST_P(RelatoriosClientes, CustomersWithoutMovementMatrix)
         std::sort(obtidos.begin(), obtidos.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(obtidos, esperados) << "considerar " << considerar;
     }
-    // Without the company filter every company's customers come, each
-    // tested in its own company; inactive ones with their box.
+    // Without the company filter every company's customers come, and a
+    // document of any company naming the code counts as movement (customer 5);
+    // inactive ones with their box.
     r.cbfiltrar_empresa->setChecked(false);
     r.cblistar_cliente_inativo->setChecked(true);
     const QStringList todos = coluna(r, "CADASTRO");
     EXPECT_TRUE(todos.contains("12"));
     EXPECT_TRUE(todos.contains("11"));
+    EXPECT_FALSE(todos.contains("5"));
     EXPECT_TRUE(FiltroRelatorio1.startsWith("Emissão ==>"));
-    // The count prints as a whole number, grouped by representative.
+    // The count prints with two decimals, grouped by representative.
     const QStringList t = textos(r.layoutRelatorio("qr_grupo"));
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    G.E.R.A.L   D.E   C.L.I.E.N.T.E.S...:", 1), QStringList{QString::number(todos.size())});
+    EXPECT_EQ(textosApos(t, "T.O.T.A.L    G.E.R.A.L   D.E   C.L.I.E.N.T.E.S...:", 1),
+              QStringList{QString::number(todos.size()) + ",00"});
 }
 
 TEST_P(RelatoriosClientes, QuotesByCustomerNameAndQuote)

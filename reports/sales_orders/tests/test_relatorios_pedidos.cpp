@@ -766,6 +766,9 @@ TEST_P(RelatoriosPedidos, SummaryOrdersPlainRegionCityAndReason)
     EXPECT_EQ(coluna(r, "P_NUMERO"), (QStringList{"1", "3", "2"}));
     const QStringList regiao = textos(r.layoutRelatorio("qr_regiao"));
     EXPECT_TRUE(regiao.contains("Região:  NORTE"));
+    // Each region's sums print twice: on the order line, then on the region line.
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(apos(regiao, "T.O.T.A.L P.E.D.I.D.O ==>", 2, k), apos(regiao, "T.O.T.A.L R.E.G.I.Ã.O ==>", 2, k));
     EXPECT_EQ(apos(regiao, "T.O.T.A.L G.E.R.A.L ==>", 2).last(), dinheiro(100 + 50 + 40 + 0 + 80 + 60 + 30));
     // Hidden with its filter, the grouping stays ticked and still applies.
     r.filtros.cbfiltrar_regiao->setChecked(false);

@@ -62,7 +62,7 @@ TEST(RegrasVendasRepresentantes, NetValueCommissionAndTerms)
     EXPECT_DOUBLE_EQ(ComissaoItemVenda(std::nullopt, 100), 0);
 
     EXPECT_EQ(TextoVencimentosNota({28, 35, 42, 0, 0}), QStringLiteral("28/35/42 Dias"));
-    EXPECT_EQ(TextoVencimentosNota({0, 30, 60}), QStringLiteral("30/60 Dias"));
+    EXPECT_EQ(TextoVencimentosNota({0, 30, 60}), QStringLiteral("/30/60 Dias"));
     EXPECT_EQ(TextoVencimentosNota({0, 0, 0}), QStringLiteral(" Dias"));
     EXPECT_EQ(TextoVencimentosNota({}), QStringLiteral(" Dias"));
 }
@@ -252,7 +252,7 @@ protected:
     int outra = 0;
 };
 
-TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachCompany)
+TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeCode)
 {
     notas();
     somenteEstasEmpresas();
@@ -265,7 +265,8 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
     ASSERT_TRUE(r.PrepararRelatorio());
     // The detailed report leaves out the inactive representative, the
     // cancelled and pending invoices and the nature without commission.
-    ASSERT_EQ(r.representantes().size(), 3);
+    // Code 1 of both companies is one representative.
+    ASSERT_EQ(r.representantes().size(), 2);
     const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
     const QString joined = t.join('|');
     EXPECT_FALSE(joined.contains(QStringLiteral("CAIO")));
@@ -273,9 +274,11 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
     EXPECT_TRUE(t.contains(reais(85))) << joined.toStdString();
     EXPECT_TRUE(t.contains(reais(15)));
     EXPECT_TRUE(t.contains(reais(2.55)));
-    // Each representative's totals, in name order: ALICE, ALICE OUTRA, BRENO.
-    const QList<std::pair<double, double>> esperados{vendas(false, 1, true), vendas(true, 1, true),
-                                                     vendas(false, 2, true)};
+    // Each representative's totals, in name order: ALICE (her rows of both companies), BRENO.
+    const QList<std::pair<double, double>> esperados{
+        {vendas(false, 1, true).first + vendas(true, 1, true).first,
+         vendas(false, 1, true).second + vendas(true, 1, true).second},
+        vendas(false, 2, true)};
     int k = 0;
     for (int i = 0; i < t.size() && k < esperados.size(); ++i) {
         if (t[i] != QStringLiteral("T.O.T.A.I.S. ==>"))
@@ -285,7 +288,7 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesGroupsEachRepresentativeOfEachComp
         EXPECT_EQ(s.value(2), reais(esperados[k].second)) << k;
         ++k;
     }
-    EXPECT_EQ(k, 3);
+    EXPECT_EQ(k, 2);
     EXPECT_TRUE(joined.contains(QStringLiteral("Mapa das Vendas dos Representantes de 01/03/2024 à 31/03/2024")));
 
     // One company only: the other company's representative is gone.
@@ -322,31 +325,29 @@ TEST_P(RelatoriosRepresentantes, DetailedSalesMailsOnePdfPerRepresentative)
     dialogos.answerOk(); // BRENO has a blank address
     r->Imprimir();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Representante BRENO não Possuí E-mail Cadastrado. Verifique..."));
-    // Code order, then company: ALICE of each company to her own address, then BRENO without one.
-    ASSERT_EQ(enviadas.size(), 3);
+    // Code order: code 1 once, to the address met first (ALICE before ALICE OUTRA),
+    // holding both companies' rows; then BRENO without an address.
+    ASSERT_EQ(enviadas.size(), 2);
     EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("alice@exemplo.com")});
-    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("alice2@exemplo.com")});
-    EXPECT_TRUE(enviadas[2].para.isEmpty());
+    EXPECT_TRUE(enviadas[1].para.isEmpty());
     EXPECT_EQ(enviadas[0].assunto, QStringLiteral("Relatório das Comissões"));
     EXPECT_TRUE(enviadas[0].corpo.startsWith(
         QStringLiteral("Segue em Anexo o Relatório da Comissão referente ao período de 01/03/2024 à 31/03/2024.\r\n\n\n\n"
                        "SAUDAÇÕES\r\n\nMalharia Teste")))
         << enviadas[0].corpo.toStdString();
-    const QStringList nomes{QStringLiteral("1 - ALICE\n"), QStringLiteral("1 - ALICE OUTRA"), QStringLiteral("2 - BRENO")};
+    const QStringList nomes{QStringLiteral("1 - ALICE"), QStringLiteral("2 - BRENO")};
+    const double totalAlice = vendas(false, 1, true).first + vendas(true, 1, true).first;
     QSet<QString> arquivos;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(enviadas[i].anexos.size(), 1);
         arquivos << enviadas[i].anexos[0];
         EXPECT_TRUE(enviadas[i].anexos[0].endsWith(QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf")));
         const QString texto = relatoriosteste::textoPdf(enviadas[i].anexos[0]);
-        const QStringList outros = i == 0 ? QStringList{QStringLiteral("ALICE OUTRA"), QStringLiteral("BRENO")}
-                                   : i == 1 ? QStringList{QStringLiteral("BRENO")}
-                                            : QStringList{QStringLiteral("ALICE")};
-        EXPECT_TRUE(texto.contains(QString(nomes[i]).remove('\n'))) << texto.toStdString();
-        for (const QString& o : outros)
-            EXPECT_FALSE(texto.contains(o)) << i << o.toStdString();
+        EXPECT_TRUE(texto.contains(nomes[i])) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(i == 0 ? QStringLiteral("BRENO") : QStringLiteral("ALICE"))) << i;
+        EXPECT_EQ(texto.contains(reais(totalAlice)), i == 0) << i;
     }
-    EXPECT_EQ(arquivos.size(), 3);
+    EXPECT_EQ(arquivos.size(), 2);
     // The screen closes itself after mailing.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -373,7 +374,9 @@ TEST_P(RelatoriosRepresentantes, SummarySalesSharesAddUpTo100)
         nomes << r.tbtemp->field(QStringLiteral("NOME_REPRESENTANTE")).asString();
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("BASE_CALCULO")).asDouble(), base, 1e-9);
         EXPECT_NEAR(r.tbtemp->field(QStringLiteral("VALOR_COMISSAO")).asDouble(), com, 1e-9);
-        EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(), base / total * 100, 1e-9);
+        // The share is kept with two decimals.
+        EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(),
+                    std::round(base / total * 10000) / 100, 1e-9);
         soma += std::round(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble() * 100) / 100;
         comissao += com;
     }
@@ -391,6 +394,42 @@ TEST_P(RelatoriosRepresentantes, SummarySalesSharesAddUpTo100)
     dialogos.answerOk();
     r.Imprimir();
     EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+}
+
+// Items whose net value and commission carry a third decimal: each line keeps
+// cents, and a representative's totals are the sums of his printed lines.
+TEST_P(RelatoriosRepresentantes, SalesLinesKeepCentsSoTotalsAddUp)
+{
+    inserir("REPRESENTANTE_VENDA", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 4}, {"NOME", "DIVA"}, {"INATIVO", "1"}});
+    inserir("NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 40}, {"STATUS", "Faturada"},
+                     {"REPRESENTANTE", 4}, {"CLIENTE", 10}, {"EMISSAO", QDateTime(QDate(2024, 3, 20), QTime(9, 0))}});
+    for (int seq = 1; seq <= 3; ++seq)
+        inserir("IT_NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 40}, {"SEQ", seq}, {"PRODUTO", 100 + seq},
+                            {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(seq)}, {"NATUREZA_OPERACAO", "5101"},
+                            {"QUANTIDADE", 1}, {"VALOR", 10.005}, {"TOTAL", 10.005}, {"DESCONTO_ICMS", 0},
+                            {"VALOR_DESCONTO_RATEADO", 0}, {"PERCENTUAL_COMISSAO", 0.05}});
+    // Lines of 10,01 with 0,01 of commission: 30,03 and 0,03, where the
+    // unrounded sums would print 30,02 and 0,02.
+    Tfrmrel_mapa_comissao_venda_detalhado d;
+    d.show();
+    d.cadastro.inicial->buscar(4);
+    d.cadastro.final->buscar(4);
+    ASSERT_TRUE(d.PrepararRelatorio());
+    const QStringList t = textos(d.layoutRelatorio(QStringLiteral("rl")));
+    const qsizetype i = t.indexOf(QStringLiteral("T.O.T.A.I.S. ==>"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(t.mid(i + 1, 3), (QStringList{reais(3), reais(30.03), reais(0.03)})) << t.join('|').toStdString();
+
+    Tfrmrel_mapa_comissao_venda_resumido r;
+    r.show();
+    r.edtempresa->buscar(EmpresaAtual);
+    r.Gerar();
+    ASSERT_TRUE(r.tbtemp->locate(QStringLiteral("REPRESENTANTE"), 4));
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("BASE_CALCULO")).asDouble(), 30.03);
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("VALOR_COMISSAO")).asDouble(), 0.03);
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(), 100);
+    EXPECT_EQ(r.edtbase_calculo->text(), reais(30.03));
+    EXPECT_EQ(r.edtvalor_comissao->text(), reais(0.03));
 }
 
 // ---- Commission statement ----------------------------------------------------------------
@@ -495,7 +534,7 @@ TEST_P(ComissoesRepresentantes, StatementListsEachCommissionOnceInItsBlock)
     esperado.mesNotas = 47;
     esperado.mesOutros = 10;
     esperado.aCreditar = 11;
-    const ResumoComissao resumo = r.resumo(EmpresaAtual, 1);
+    const ResumoComissao resumo = r.resumo(1);
     EXPECT_DOUBLE_EQ(resumo.atrasada, esperado.atrasada);
     EXPECT_DOUBLE_EQ(resumo.mesNotas, esperado.mesNotas);
     EXPECT_DOUBLE_EQ(resumo.mesOutros, esperado.mesOutros);
@@ -518,7 +557,7 @@ TEST_P(ComissoesRepresentantes, StatementListsEachCommissionOnceInItsBlock)
     // "NF" only (the default) drops the "RT" title; the due-date order moves late-dated rows first.
     r.rgexibir.escolher(1);
     ASSERT_TRUE(r.PrepararRelatorio());
-    EXPECT_EQ(r.resumo(EmpresaAtual, 1).mesOutros, 0);
+    EXPECT_EQ(r.resumo(1).mesOutros, 0);
     EXPECT_EQ(r.tbtemp->recordCount(), 6);
 }
 
@@ -547,17 +586,14 @@ TEST_P(ComissoesRepresentantes, StatementMailedToEachRepresentative)
         return dialogo.result();
     });
     r.Imprimir();
-    ASSERT_EQ(enviadas.size(), 2);
-    EXPECT_EQ(enviadas[0].value(1), QStringLiteral("alice@exemplo.com"));
-    EXPECT_EQ(enviadas[1].value(1), QStringLiteral("alice2@exemplo.com"));
-    EXPECT_NE(enviadas[0].value(2), enviadas[1].value(2));
-    const QString primeiro = relatoriosteste::textoPdf(enviadas[0].value(2));
-    const QString segundo = relatoriosteste::textoPdf(enviadas[1].value(2));
-    EXPECT_TRUE(primeiro.contains(QStringLiteral("1 - ALICE"))) << primeiro.toStdString();
-    EXPECT_FALSE(primeiro.contains(QStringLiteral("ALICE OUTRA")));
-    EXPECT_TRUE(segundo.contains(QStringLiteral("1 - ALICE OUTRA"))) << segundo.toStdString();
-    EXPECT_TRUE(segundo.contains(reais(4)));
-    EXPECT_FALSE(segundo.contains(reais(45)));
+    // Code 1 of both companies is one statement, mailed once to one of his addresses.
+    ASSERT_EQ(enviadas.size(), 1);
+    EXPECT_TRUE((QStringList{QStringLiteral("alice@exemplo.com"), QStringLiteral("alice2@exemplo.com")})
+                    .contains(enviadas[0].value(1)));
+    const QString texto = relatoriosteste::textoPdf(enviadas[0].value(2));
+    EXPECT_TRUE(texto.contains(reais(4))) << texto.toStdString(); // the other company's title
+    EXPECT_TRUE(texto.contains(reais(45)));                        // this company's
+    EXPECT_EQ(texto.count(QStringLiteral("Resumo")), 1);
 }
 
 TEST_P(ComissoesRepresentantes, SummaryCommissionOneLinePerRepresentative)
@@ -734,6 +770,16 @@ TEST_P(ControleInterno, SummaryFiltersAndLayouts)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(r.query1->recordCount(), 1);
     EXPECT_TRUE(FiltroRelatorio1.contains(QStringLiteral("Número Carga ==>")));
+    // The codes are checked in the current company whichever company is chosen:
+    // a customer registered only in the other company is refused.
+    inserir("CLIENTE", {{"EMPRESA", outra}, {"CADASTRO", 30}, {"NOME", "SO NA OUTRA"}});
+    r.edtempresa->buscar(outra);
+    r.edtcliente_inicial->edit->setText(QStringLiteral("30"));
+    r.edtcliente_final->edit->setText(QStringLiteral("30"));
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Cliente Inicial não Informado. Preencha o Campo para Continuar..."));
+    r.edtempresa->buscar(EmpresaAtual);
 
     // By customer: average price; by product: net totals and the expenses line.
     r.cbfiltrar_cliente->setChecked(false);
@@ -787,6 +833,8 @@ TEST_P(ControleInterno, DetailedDueDatesFreightAndTotals)
     EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L   C.L.I.E.N.T.E. ==>")));
     EXPECT_TRUE(t.contains(reais(100 + 600 + 250))); // customer 10's documents
     EXPECT_TRUE(t.contains(QStringLiteral("Entregas")));
+    // The grand total has one line, with its figures.
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")), 1);
 
     // "Nenhum": one line per product whatever the values box says.
     r.rgagrupar.escolher(1);

@@ -227,7 +227,8 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
     variavel.carregar(1);
     d.answerOk();
     variavel.excluir();
-    EXPECT_TRUE(d.lastText().contains("IT_PLANILHA_CUSTO_VARIAVEL")) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: Planilha de Custo do Produto. "
+                            "Verifique...");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CUSTO_VARIAVEL WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}), "1");
 }
 
@@ -337,6 +338,37 @@ TEST_P(TelasCustos, BulkScreensLeaveOutDeletedLinesAndIncompleteCosts)
     EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (100, 200) ORDER BY 1",
                      {{"E", EmpresaAtual}}),
               (QStringList{"100|7", "200|11"}));
+}
+
+// The material list is typed in "% Reajuste" and "Novo Preço" only: the
+// columns before pass on to the percentage, "Data" to the next line's, and
+// past the last line to "&Gravar".
+TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
+{
+    fixture();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
+        [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            tela.edtcadastro->setText(QStringLiteral("01.01.01.001"));
+            tela.btnfiltrar->click();
+            QTableView* g = tela.RxDBGrid1;
+            auto* m = g->model();
+            ASSERT_EQ(m->rowCount(), 5);
+            const auto celula = [g] { return std::pair{g->currentIndex().row(), g->currentIndex().column()}; };
+            const struct {
+                int linha, coluna;
+                std::pair<int, int> esperada;
+            } entradas[] = {{2, 0, {2, 4}}, {2, 3, {2, 4}}, {2, 5, {2, 5}}, {2, 6, {3, 4}}};
+            for (const auto& e : entradas) {
+                g->setCurrentIndex(m->index(e.linha, e.coluna));
+                EXPECT_EQ(celula(), e.esperada) << e.linha << "," << e.coluna;
+            }
+            // "Data" of the last line.
+            g->setCurrentIndex(m->index(4, 6));
+            EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
+            tela.btnSair->click();
+        });
 }
 
 TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)

@@ -177,6 +177,12 @@ TEST_P(TelaItensEntrada, ItemFieldsAreCheckedAsTheyAreLeft)
     QApplication::processEvents();
     EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
     EXPECT_NE(QApplication::focusWidget(), ed->edtquantidade_item);
+    // ... and the IPI typed stays as typed.
+    ed->edtbase_ipi_item->setText(QStringLiteral("50,00"));
+    ed->edtvalor_ipi_item->setText(QStringLiteral("7,00"));
+    campo(ed->edtipi_item, "10");
+    campo(ed->edtbase_ipi_item, "50");
+    EXPECT_EQ(ed->edtvalor_ipi_item->text(), "7,00");
 }
 
 // The company's switches show the sales price and the cost centre; a new

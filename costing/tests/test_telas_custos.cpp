@@ -7,6 +7,7 @@
 #include "costing/ucad_custo_fixo.h"
 #include "costing/ucad_custo_variavel.h"
 #include "costing/ucons_comparativo_planilha_custo.h"
+#include "costing/ucons_planilha_custo_produto.h"
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
 #include "costing/umov_planilha_custo_fixo_referencia.h"
@@ -369,6 +370,38 @@ TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
             EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
             tela.btnSair->click();
         });
+}
+
+// With neither box ticked the sheets list by their product's code; a digit
+// typed switches to that order, a letter back to the description.
+TEST_P(TelasCustos, SheetLookupListsByProductCodeWithoutABox)
+{
+    for (const auto& [numero, produto, descricao] :
+         {std::tuple{1, 930, "ZZ ARRUELA"}, std::tuple{2, 910, "ZZ PORCA"}, std::tuple{3, 920, "ZZ BUCHA"}}) {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :P, :D, '2')",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"D", QString::fromLatin1(descricao)}});
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, PRODUTO, INATIVO) VALUES (:E, :N, :P, '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"P", produto}});
+    }
+    ScriptedDialogs d;
+    Tfrmcons_planilha_custo_produto t;
+    t.show();
+    const auto produtos = [&t] {
+        QStringList r;
+        for (int i = 0; i < t.janela().rowCount(); ++i)
+            r << t.janela().value(i, t.janela().columnIndex(QStringLiteral("PRODUTO"))).toString();
+        return r;
+    };
+    EXPECT_EQ(produtos(), (QStringList{"930", "920", "910"})) << "by description at the start";
+    t.caixasOrdem.at(0)->click();
+    EXPECT_EQ(produtos(), (QStringList{"910", "920", "930"}));
+    EXPECT_FALSE(t.caixasOrdem.at(Tfrmcons_planilha_custo_produto::OrdemProduto)->isVisible());
+    // A digit typed from the description order searches the product code.
+    t.caixasOrdem.at(0)->click();
+    d.onDialog([](QDialog&) { return int(QDialog::Accepted); }); // the value prompt keeps the key typed
+    d.answerOk();
+    t.pesquisaDigitada(QLatin1Char('5'));
+    EXPECT_EQ(d.lastText(), "Código do Produto não Encontrado. Verifique...");
 }
 
 TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)

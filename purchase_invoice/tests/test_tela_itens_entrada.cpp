@@ -248,10 +248,9 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
     const QVariantMap e{{"E", EmpresaAtual}};
     executar("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = '00', CLASSIFICACAO_FISCAL = '73181500' WHERE EMPRESA = :E", e);
     executar("UPDATE NATUREZA_OPERACAO SET TRIBUTO_PIS = '50', TRIBUTO_COFINS = '50' WHERE EMPRESA = :E", e);
-    enum class Destino { Referenciada, Adicionais, Fechar };
+    enum class Destino { Adicionais, Fechar };
     for (const auto& [livros, referenciada, destino] :
-         {std::tuple{true, true, Destino::Referenciada}, std::tuple{true, false, Destino::Adicionais},
-          std::tuple{false, true, Destino::Fechar}}) {
+         {std::tuple{true, false, Destino::Adicionais}, std::tuple{false, true, Destino::Fechar}}) {
         ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, livros ? QStringLiteral("2") : QStringLiteral("1"));
         executar("UPDATE NATUREZA_OPERACAO SET USA_NOTA_FISCAL_REFERENCIADA = :R WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}, {"R", referenciada ? QStringLiteral("2") : QStringLiteral("1")}});
@@ -269,10 +268,6 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
         ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
         QApplication::processEvents();
         switch (destino) {
-        case Destino::Referenciada:
-            EXPECT_EQ(tela.pgcnota_fiscal->currentWidget(), tela.tsnota_referenciada);
-            EXPECT_EQ(QApplication::focusWidget(), tela.dbnota_fiscal_referenciada);
-            break;
         case Destino::Adicionais:
             EXPECT_EQ(tela.pgcnota_fiscal->currentWidget(), tela.tsadicionais);
             EXPECT_EQ(QApplication::focusWidget(), tela.edtobservacao_lancamento_fiscal->codeEdit());

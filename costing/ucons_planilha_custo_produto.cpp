@@ -23,6 +23,19 @@ DeclaracaoConsulta Tfrmcons_planilha_custo_produto::declaracao()
                  QStringLiteral("n")},
                 {QStringLiteral("REFERENCIA"), QStringLiteral("Consultar pela Referência  ( F3 )"), Qt::Key_F3,
                  QStringLiteral("n")}};
+    // With neither box ticked the sheets list by their product's code, which
+    // a digit typed searches (its box is never shown).
+    OrdemConsulta produto;
+    produto.coluna = QStringLiteral("PRODUTO");
+    produto.modo = QStringLiteral("s");
+    produto.naoEncontrado = QStringLiteral("Código do Produto não Encontrado. Verifique...");
+    d.ordens.append(produto);
+    d.ordemSemCaixa = OrdemProduto;
+    d.ordemAoDigitar = [](int ordem, QChar tecla) {
+        if (ordem == 1)
+            return 1;
+        return tecla.isDigit() ? OrdemProduto : 0;
+    };
     // Only the active versions.
     d.condicoes = [] { return CondicoesConsulta{QStringLiteral(" AND P.INATIVO = '1'"), {}}; };
     d.temNovo = false;
@@ -34,4 +47,5 @@ DeclaracaoConsulta Tfrmcons_planilha_custo_produto::declaracao()
 Tfrmcons_planilha_custo_produto::Tfrmcons_planilha_custo_produto(QWidget* parent)
     : TfrmConsultaBase(QStringLiteral("frmcons_planilha_custo_produto"), declaracao(), parent)
 {
+    caixasOrdem.at(OrdemProduto)->hide();
 }

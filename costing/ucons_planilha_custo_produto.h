@@ -7,5 +7,7 @@ class Tfrmcons_planilha_custo_produto : public TfrmConsultaBase {
     Q_OBJECT
 public:
     static DeclaracaoConsulta declaracao();
+    // The order of the product code, in force while no box is ticked.
+    static constexpr int OrdemProduto = 2;
     explicit Tfrmcons_planilha_custo_produto(QWidget* parent = nullptr);
 };

@@ -16,6 +16,7 @@
 #include "platform/os/numbers.h"
 
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 
 namespace {
 
+// Grid columns: code, description, unit, current cost, then the typed pair.
+constexpr int ColunaPercentual = 4, ColunaData = 6;
 
 } // namespace
 
@@ -134,9 +137,39 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
     TeclasLinhasAtualizacao(*this, RxDBGrid1, *tbtemp, QStringLiteral("Confirma a exclusão do Item do Material ?"),
                             CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), windowTitle()));
     TeclaHistoricoCliente(*this);
+    // Only "% Reajuste" and "Novo Preço" are typed: the grid is entered on
+    // the percentage, the columns before it pass on to it and "Data" to the
+    // next line's.
+    connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) { RxDBGrid1ColEnter(atual); });
+    focoMudou_ = AoEntrarGrade(this, RxDBGrid1, [this] {
+        const QModelIndex atual = RxDBGrid1->currentIndex();
+        RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(atual.isValid() ? atual.row() : 0, ColunaPercentual));
+    });
+
     keys().setEnterAsTab(true);
     rgfiltroClick();
     resize(1200, 640);
+}
+
+Tfrmmov_alteracao_custo_padrao_materia_prima::~Tfrmmov_alteracao_custo_padrao_materia_prima()
+{
+    disconnect(focoMudou_);
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::RxDBGrid1ColEnter(const QModelIndex& atual)
+{
+    if (!atual.isValid())
+        return;
+    if (atual.column() < ColunaPercentual) {
+        RxDBGrid1->setCurrentIndex(atual.siblingAtColumn(atual.column() + 1));
+    } else if (atual.column() == ColunaData) {
+        // Past the last line the list is done with.
+        if (atual.row() + 1 < RxDBGrid1->model()->rowCount())
+            RxDBGrid1->setCurrentIndex(atual.sibling(atual.row() + 1, ColunaPercentual));
+        else
+            btnGravar->setFocus();
+    }
 }
 
 void Tfrmmov_alteracao_custo_padrao_materia_prima::screenShown()
@@ -235,7 +268,7 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnfiltrarClick()
     tbtemp->first();
     FecharBarraProgresso();
     RxDBGrid1->setFocus();
-    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(0, 4));
+    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(0, ColunaPercentual));
 }
 
 void Tfrmmov_alteracao_custo_padrao_materia_prima::btnGravarClick()

@@ -18,6 +18,7 @@ class Tfrmmov_alteracao_custo_padrao_materia_prima : public ui::Screen {
     Q_OBJECT
 public:
     explicit Tfrmmov_alteracao_custo_padrao_materia_prima(QWidget* parent = nullptr);
+    ~Tfrmmov_alteracao_custo_padrao_materia_prima() override;
 
     std::unique_ptr<db::MemoryTable> tbtemp;
     QRadioButton* rbestrutura = nullptr;
@@ -39,6 +40,8 @@ public:
     void edtcadastroButtonClick();
     void btnfiltrarClick();
     void btnGravarClick();
+    // The cell the grid goes on to when `atual` is entered.
+    void RxDBGrid1ColEnter(const QModelIndex& atual);
 
 protected:
     void screenShown() override;
@@ -46,4 +49,5 @@ protected:
 private:
     bool porFornecedor() const;
     bool ajustando_ = false; // one of the pair is being set from the other
+    QMetaObject::Connection focoMudou_;
 };

@@ -151,9 +151,13 @@ QVariant TelaAcertoParteSped::cepInformado(const QString& cep)
     const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
     if (e.cidade)
         definirCidade(e.cidade, true);
-    // A postal code left unresolved keeps what was typed; the save tells what is wrong with it.
-    if (e.cep.isEmpty())
-        return TemDigitos(cep) ? QVariant(cep.toUpper()) : QVariant();
+    if (e.cep.isEmpty()) {
+        // A postal code that names no city is not kept, nor the city and
+        // country it contradicts; a blank one leaves the city alone.
+        if (TemDigitos(cep))
+            definirCidade(std::nullopt, true);
+        return QVariant();
+    }
     return e.cep;
 }
 

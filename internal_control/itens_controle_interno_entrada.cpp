@@ -279,7 +279,7 @@ EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QV
                                       : 0.0);
 
     // Stock: from what the stored line posted to what the line posts now.
-    e.estoqueAntes = txt(e.antes, "MOVIMENTA_ESTOQUE") == QLatin1String("2") ? num(e.antes, "QUANTIDADE") : 0;
+    e.estoqueAntes = txt(e.antes, "ESTOQUE_LANCADO") == QLatin1String("2") ? num(e.antes, "QUANTIDADE") : 0;
     const bool movimenta = par.controleInterno && n.controlaEstoque;
     const QDateTime agora = AgoraEstacao();
     if (movimenta)
@@ -288,7 +288,9 @@ EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QV
     else if (e.estoqueAntes > 0)
         EstornarEntradaEstoque(tr, materialAntes, HistoricoEstoque, e.estoqueAntes, agora);
     e.estoqueDepois = movimenta ? q : 0;
-    item.insert("MOVIMENTA_ESTOQUE", movimenta ? QStringLiteral("2") : QStringLiteral("1"));
+    item.insert("ESTOQUE_LANCADO", movimenta ? QStringLiteral("2") : QStringLiteral("1"));
+    // The fiscal books report the nature's own flag, whatever was posted.
+    item.insert("MOVIMENTA_ESTOQUE", n.existe ? QVariant(n.movimentaEstoque) : QVariant());
     passo("estoque");
 
     // The purchase data the stored line posted leave when the line changes
@@ -391,7 +393,7 @@ EstadoLinhaEntrada excluir(db::Transaction& tr, int empresa, int numero, int seq
     const int material = inteiro(e.antes, "MATERIA_PRIMA");
     const Natureza n = lerNatureza(tr, empresa, txt(e.antes, "NATUREZA_OPERACAO"));
     e.custosAntes = postouCustos(e.antes);
-    e.estoqueAntes = txt(e.antes, "MOVIMENTA_ESTOQUE") == QLatin1String("2") ? num(e.antes, "QUANTIDADE") : 0;
+    e.estoqueAntes = txt(e.antes, "ESTOQUE_LANCADO") == QLatin1String("2") ? num(e.antes, "QUANTIDADE") : 0;
     if (e.custosAntes) {
         passo("material");
         retirarCustos(tr, empresa, h, e.antes, n, par, e);

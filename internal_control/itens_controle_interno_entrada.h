@@ -59,7 +59,8 @@ struct EstadoLinhaEntrada {
 
 // Saves a line: `editado` holds the columns the editor sets (SEQ absent or
 // 0 for a new line). QUANTIDADE, VALOR, DESCONTO_TOTAL,
-// VALOR_APROV_CREDITO_ICMS, MOVIMENTA_ESTOQUE ("2": stock was posted) and
+// VALOR_APROV_CREDITO_ICMS, MOVIMENTA_ESTOQUE (the nature's), ESTOQUE_LANCADO
+// ("2": stock was posted) and
 // the PRO_ snapshot (left empty while the line posts no purchase data) are
 // derived. Refusals: ErroControleEntrada; a material held by another station
 // past the deadline: ErroRegistroEmUso or the stock posting's silent abort.

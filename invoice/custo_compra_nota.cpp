@@ -300,17 +300,16 @@ double custoPrecoUnitario(db::Transaction& tr, int empresa, const QVariantMap& i
     return os::roundHalfAway(valor - rateio.value_or(0), 4);
 }
 
-// The product's last purchase is this invoice's number in this series.
-bool custoEntradaDestaNota(const QVariantMap& produto, int serie, int numero)
+// The product's last purchase is this invoice: its kind, number, series and
+// supplier (another supplier's document may share the number and series).
+bool custoCompraDestaNota(const QVariantMap& produto, const CustoCabecalho& cab)
 {
     const QVariant entrada = produto.value(QStringLiteral("COMPRA_ENTRADA"));
     const QString serieCompra = produto.value(QStringLiteral("COMPRA_SERIE")).toString().trimmed();
-    return !entrada.isNull() && entrada.toInt() == numero && !serieCompra.isEmpty() && serieCompra.toInt() == serie;
-}
-
-bool custoCompraDestaNota(const QVariantMap& produto, int serie, int numero)
-{
-    return custoEntradaDestaNota(produto, serie, numero) &&
+    bool serieNumerica = false;
+    return !entrada.isNull() && entrada.toInt() == cab.numero && serieCompra.toInt(&serieNumerica) == cab.serie.toInt() &&
+           serieNumerica &&
+           produto.value(QStringLiteral("COMPRA_FORNECEDOR")).toInt() == cab.cliente &&
            produto.value(QStringLiteral("COMPRA_TIPO_ENTRADA")).toString() == QLatin1String("NF");
 }
 
@@ -334,7 +333,7 @@ void PreparaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int 
     const auto produto = custoLerProduto(tr, empresa, item.value(QStringLiteral("PRODUTO")).toInt());
     if (!produto)
         return;
-    if (!custoCompraDestaNota(*produto, serie, numero)) {
+    if (!custoCompraDestaNota(*produto, custoLerCabecalho(tr, empresa, serie, numero))) {
         // The product's last purchase is another document: the snapshot.
         for (const auto& [i, c] : custoPares()) {
             const QVariant v = produto->value(QLatin1String(c));
@@ -406,7 +405,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
     CustoRegras r{*produto, cab, par};
     const double q = custoNum(item, "QUANTIDADE");
     const double preco = custoPrecoUnitario(tr, empresa, item);
-    if (!custoCompraDestaNota(*produto, serie, numero)) {
+    if (!custoCompraDestaNota(*produto, cab)) {
         // The first purchase of the product on this invoice.
         r.set("COMPRA_QUANTIDADE", q, 4);
         r.set("COMPRA_TOTAL", custoNum(item, "TOTAL"), 2);
@@ -515,7 +514,10 @@ void EstornaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int 
         return;
     const int codigo = gravado.value(QStringLiteral("PRODUTO")).toInt();
     auto produto = custoLerProduto(tr, empresa, codigo);
-    if (!produto || !custoEntradaDestaNota(*produto, serie, numero))
+    if (!produto)
+        return;
+    const CustoCabecalho cab = custoLerCabecalho(tr, empresa, serie, numero);
+    if (!custoCompraDestaNota(*produto, cab))
         return;
     const int seq = gravado.value(QStringLiteral("SEQ")).toInt();
     bool outro = false;
@@ -524,7 +526,6 @@ void EstornaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int 
             outro = true;
             break;
         }
-    const CustoCabecalho cab = custoLerCabecalho(tr, empresa, serie, numero);
     CustoRegras r{*produto, cab, par};
     if (!outro) {
         r.restaurar(gravado);

@@ -221,7 +221,11 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
         const int destino = PerguntarDestinoRelatorio(true, false, nullptr);
         if (ImpressaoDos != 1)
             return false;
-        auto folha = MontarEnvelopePorPagina(etiquetas);
+        // The progress stands while the sheet is made and is gone before it shows.
+        auto folha = [&etiquetas] {
+            const ProgressoEtiquetas progresso;
+            return MontarEnvelopePorPagina(etiquetas);
+        }();
         const bool saiu = SaidaRelatorio(folha->relatorio, destino, nullptr, false);
         if (grafico)
             *grafico = saiu;
@@ -232,7 +236,10 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
     if (destino == 0)
         return false;
     if (ImpressaoDos == 1) {
-        auto folha = MontarEnvelopePadrao(etiquetas);
+        auto folha = [&etiquetas] {
+            const ProgressoEtiquetas progresso;
+            return MontarEnvelopePadrao(etiquetas);
+        }();
         folha->relatorio.setPaperCode(TipoPapel);
         const bool saiu = SaidaRelatorio(folha->relatorio, destino, nullptr);
         if (grafico)

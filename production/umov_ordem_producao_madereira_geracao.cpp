@@ -18,6 +18,7 @@
 #include "services/sistema.h"
 #include "services/udm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,6 +39,10 @@
 namespace {
 
 const QString tituloGeracaoMadeira = QStringLiteral("Geração da Ordem de Produção...");
+
+// Columns of the order view ("Pedido", "Emissão", "Cliente", name, "Cubagem",
+// "Total", the mark) and the typed one of the product view.
+constexpr int ColunaPedido = 0, ColunaClientePedido = 2, ColunaTotalPedido = 5, ColunaQuantidadeProduto = 6;
 
 const QStringList parametrosGeracaoMadeira{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                            QStringLiteral("nowait")};
@@ -191,6 +196,21 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
         return true;
     });
     TeclaDaGrade(dbproduto, Qt::Key_Delete, [] { return false; });
+    // Moving along a row stops only where something is typed or chosen.
+    connect(dbpedido, &QTableWidget::currentCellChanged, this,
+            [this](int linha, int coluna) { dbpedidoColEnter(linha, coluna); });
+    connect(dbproduto, &QTableWidget::currentCellChanged, this,
+            [this](int linha, int coluna) { dbprodutoColEnter(linha, coluna); });
+    TeclaDaGrade(dbpedido, Qt::Key_Left, [this] {
+        if (dbpedido->currentColumn() != ColunaClientePedido)
+            return false;
+        dbpedido->setCurrentCell(dbpedido->currentRow(), ColunaPedido);
+        return true;
+    });
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        TeclaDaGrade(dbpedido, enter, [this] { return gradeEnter(dbpedido); });
+        TeclaDaGrade(dbproduto, enter, [this] { return gradeEnter(dbproduto); });
+    }
     dbpedido->setMinimumWidth(850);
     raiz->addWidget(dbpedido, 1);
     raiz->addWidget(dbproduto, 1);
@@ -343,19 +363,43 @@ void Tfrmmov_ordem_producao_madereira_geracao::pesquisar(QLineEdit* campo, QLabe
     PedidoPesquisa pedido;
     pedido.indiceNome = c.indiceNome;
     pedido.modo = campo == edtregiao ? QStringLiteral("s") : QStringLiteral("n");
+    QString consulta = c.classeConsulta;
+    // Without a registered group the subgroups of every group are offered,
+    // and the one chosen brings its group.
+    bool semGrupo = false;
     if (campo == edtsubgrupo) {
-        pedido.grupo = (QStringLiteral("0") + edtgrupo->text().trimmed()).toInt();
-        pedido.texto = lbnome_grupo->text();
+        const int grupo = (QStringLiteral("0") + edtgrupo->text().trimmed()).toInt();
+        semGrupo = true;
+        if (grupo > 0) {
+            db::Transaction trgeral(dm->Interbase, parametrosGeracaoMadeira);
+            semGrupo = !BuscarCadastro(trgeral, cadastros::grupoProduto(), grupo);
+            trgeral.commit();
+        }
+        if (semGrupo) {
+            pedido.indiceNome.clear();
+            consulta = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+        } else {
+            pedido.grupo = grupo;
+            pedido.texto = lbnome_grupo->text();
+        }
     }
     RespostaPesquisa r;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
+        r = Pesquisar(pedido, [consulta] { AbrirFormulario(consulta, nullptr, true); });
     }
     if (!r.escolheu())
         return;
+    if (semGrupo) {
+        edtgrupo->setText(QString::number(r.grupo));
+        lerNome(edtgrupo, lbnome_grupo);
+    }
     campo->setText(QString::number(r.codigo));
     lerNome(campo, nome);
+    if (semGrupo && campo->text().isEmpty()) {
+        edtgrupo->clear();
+        lbnome_grupo->clear();
+    }
 }
 
 bool Tfrmmov_ordem_producao_madereira_geracao::ValidarFiltros(FiltroGeracao& f)
@@ -511,6 +555,49 @@ void Tfrmmov_ordem_producao_madereira_geracao::novaLinhaPedido()
     selecionados.resize(pedidos.size(), false);
     mostrarLista();
     dbpedido->setCurrentCell(dbpedido->rowCount() - 1, 0);
+}
+
+void Tfrmmov_ordem_producao_madereira_geracao::dbpedidoColEnter(int linha, int coluna)
+{
+    // A click only chooses the cell.
+    if (carregando_ || linha < 0 || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    if (coluna > ColunaPedido && coluna < ColunaTotalPedido) {
+        dbpedido->setCurrentCell(linha, ColunaTotalPedido);
+    } else if (coluna == ColunaTotalPedido + 1) {
+        if (linha + 1 < dbpedido->rowCount())
+            dbpedido->setCurrentCell(linha + 1, ColunaPedido);
+        else
+            novaLinhaPedido();
+    }
+}
+
+void Tfrmmov_ordem_producao_madereira_geracao::dbprodutoColEnter(int linha, int coluna)
+{
+    if (carregando_ || linha < 0 || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    if (coluna < ColunaQuantidadeProduto)
+        dbproduto->setCurrentCell(linha, ColunaQuantidadeProduto);
+    else if (coluna > ColunaQuantidadeProduto && linha + 1 < dbproduto->rowCount())
+        dbproduto->setCurrentCell(linha + 1, ColunaQuantidadeProduto);
+}
+
+bool Tfrmmov_ordem_producao_madereira_geracao::gradeEnter(QTableWidget* grade)
+{
+    const int linha = grade->currentRow(), coluna = grade->currentColumn();
+    if (linha < 0 || coluna < 0)
+        return false;
+    // The last typed column of a row without its order ends the list.
+    const bool pedido = grade == dbpedido;
+    const bool vazia = pedido ? (linha >= static_cast<int>(pedidos.size()) || pedidos[static_cast<size_t>(linha)].cliente <= 0)
+                              : (linha >= static_cast<int>(itens.size()) || itens[static_cast<size_t>(linha)].pedido <= 0);
+    if (coluna == (pedido ? ColunaTotalPedido : ColunaQuantidadeProduto) && vazia) {
+        btnGravar->setFocus();
+        return true;
+    }
+    if (coluna + 1 < grade->columnCount())
+        grade->setCurrentCell(linha, coluna + 1);
+    return true;
 }
 
 void Tfrmmov_ordem_producao_madereira_geracao::excluirPedido()

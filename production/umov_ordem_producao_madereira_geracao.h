@@ -51,6 +51,12 @@ public:
     void tbtempPEDIDOSetText(int linha, const QString& texto);
     void excluirPedido();
     void novaLinhaPedido();
+    // The cell a grid goes on to when one is entered from the keyboard, and Enter.
+    void dbpedidoColEnter(int linha, int coluna);
+    void dbprodutoColEnter(int linha, int coluna);
+    bool gradeEnter(QTableWidget* grade);
+    // F4 in a filter field: its lookup, the code chosen and its name shown.
+    void pesquisar(QLineEdit* campo, QLabel* nome);
 
     std::vector<PedidoPendente> pedidos;
     std::vector<ItemPendente> itens;
@@ -65,6 +71,5 @@ private:
     void mostrarLista();
     void mostrarTotal();
     void lerNome(QLineEdit* campo, QLabel* nome);
-    void pesquisar(QLineEdit* campo, QLabel* nome);
     bool carregando_ = false;
 };

@@ -219,10 +219,9 @@ ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& co
     campo->codeEdit()->setMaximumWidth(60);
     QPointer<ui::DataCodeEdit> ponteiro(campo);
     tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem, nomeUnidade](db::Field, const QString& texto) -> QVariant {
+        // A unit cleared by hand is told as one that does not exist.
         const QString t = texto.trimmed().toUpper();
-        if (t.isEmpty())
-            return QVariant();
-        if (tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
+        if (!t.isEmpty() && tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
             return t;
         MensagemAtencao(nomeUnidade + QStringLiteral(" do ") + nomeItem +
                         QStringLiteral(" não Informado ou Inexistente") + QStringLiteral("\r\n") +

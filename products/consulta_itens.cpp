@@ -55,13 +55,11 @@ QString filtrosFixos(const FiltrosConsultaItens& f, const QString& apelido)
         sql += QStringLiteral(" AND %1.TIPO_MATERIA_PRIMA = '2'").arg(apelido);
     if (f.somenteAcertoSped)
         sql += QStringLiteral(" AND %1.ACERTO_CADASTRO_SPED_FISCAL = '1'").arg(apelido);
-    // An item without classification is listed with the finished ones, so
-    // every item can be found.
+    // An item of another classification, or none, is in neither list.
     if (f.classificacao == ClassificacaoItensConsulta::Componentes)
         sql += QStringLiteral(" AND %1.CLASSIFICACAO_PRODUTO = 'Componente'").arg(apelido);
     else if (f.classificacao == ClassificacaoItensConsulta::Acabados)
-        sql += QStringLiteral(" AND (%1.CLASSIFICACAO_PRODUTO IS NULL OR %1.CLASSIFICACAO_PRODUTO <> 'Componente')")
-                   .arg(apelido);
+        sql += QStringLiteral(" AND %1.CLASSIFICACAO_PRODUTO = 'Acabado'").arg(apelido);
     return sql;
 }
 

@@ -92,21 +92,40 @@ PassoAtualizacao PassoTributoIcmsItemEntrada()
             {}};
 }
 
-PassoAtualizacao PassoEstoqueLancadoItemEntrada()
+namespace {
+
+// Until now MOVIMENTA_ESTOQUE told whether the line posted stock: that goes
+// to ESTOQUE_LANCADO and the flag becomes the nature's.
+PassoAtualizacao passoEstoqueLancado(const QString& id, const QString& descricao, const QString& tabela)
 {
-    return {QStringLiteral("estoque_lancado_it_entrada"),
-            QStringLiteral("Estoque lançado pelos itens das notas fiscais de entrada"),
-            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("IT_ENTRADA")); },
-            [](db::Transaction& tr) {
-                // Until now MOVIMENTA_ESTOQUE told whether the line posted stock.
-                db::Query l(tr, QStringLiteral("UPDATE IT_ENTRADA SET ESTOQUE_LANCADO = MOVIMENTA_ESTOQUE "
-                                               "WHERE ESTOQUE_LANCADO IS NULL"));
+    return {id, descricao, [tabela](AtualizacaoEsquema& a) { a.CompletarTabela(tabela); },
+            [tabela](db::Transaction& tr) {
+                db::Query l(tr, QStringLiteral("UPDATE %1 SET ESTOQUE_LANCADO = MOVIMENTA_ESTOQUE "
+                                               "WHERE ESTOQUE_LANCADO IS NULL")
+                                    .arg(tabela));
                 l.execute();
-                db::Query m(tr, QStringLiteral("UPDATE IT_ENTRADA I SET I.MOVIMENTA_ESTOQUE = (SELECT N.MOVIMENTA_ESTOQUE "
+                db::Query m(tr, QStringLiteral("UPDATE %1 I SET I.MOVIMENTA_ESTOQUE = (SELECT N.MOVIMENTA_ESTOQUE "
                                                "FROM NATUREZA_OPERACAO N WHERE N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
-                                               "I.NATUREZA_OPERACAO)"));
+                                               "I.NATUREZA_OPERACAO)")
+                                    .arg(tabela));
                 m.execute();
             }};
+}
+
+} // namespace
+
+PassoAtualizacao PassoEstoqueLancadoItemEntrada()
+{
+    return passoEstoqueLancado(QStringLiteral("estoque_lancado_it_entrada"),
+                               QStringLiteral("Estoque lançado pelos itens das notas fiscais de entrada"),
+                               QStringLiteral("IT_ENTRADA"));
+}
+
+PassoAtualizacao PassoEstoqueLancadoItemControleEntrada()
+{
+    return passoEstoqueLancado(QStringLiteral("estoque_lancado_it_controle_interno_entrada"),
+                               QStringLiteral("Estoque lançado pelos itens dos controles internos de entrada"),
+                               QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"));
 }
 
 void RegistrarAtualizacaoPurchaseInvoice()
@@ -118,4 +137,5 @@ void RegistrarAtualizacaoPurchaseInvoice()
     RegistrarPassoAtualizacao(PassoRetratoPrecoCustoCompra());
     RegistrarPassoAtualizacao(PassoTributoIcmsItemEntrada());
     RegistrarPassoAtualizacao(PassoEstoqueLancadoItemEntrada());
+    RegistrarPassoAtualizacao(PassoEstoqueLancadoItemControleEntrada());
 }

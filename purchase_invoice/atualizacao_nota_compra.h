@@ -19,4 +19,5 @@ PassoAtualizacao PassoTributoIcmsItemEntrada();
 // Whether an item's stock was posted kept apart from its nature's stock flag,
 // which the lines stored before take from their nature.
 PassoAtualizacao PassoEstoqueLancadoItemEntrada();
+PassoAtualizacao PassoEstoqueLancadoItemControleEntrada();
 void RegistrarAtualizacaoPurchaseInvoice();

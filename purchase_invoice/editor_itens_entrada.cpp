@@ -16,7 +16,12 @@
 #include "services/parsis.h"
 #include "services/repeticao.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -213,15 +218,18 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     });
     connect(edttotal_item, &QLineEdit::editingFinished, this, [this] { recalcularValores(); });
     connect(edticms_item, &QLineEdit::editingFinished, this, [this] { recalcularIcms(); });
+    // Under the document situations 6 and 7 the tax fields are typed as they are.
     connect(edtbase_icms_item, &QLineEdit::editingFinished, this, [this] {
-        definir(edtvalor_icms_item, os::roundHalfAway(num(edtbase_icms_item) / 100 * num(edticms_item), 2));
+        if (!lerCabecalho().situacaoEspecial)
+            definir(edtvalor_icms_item, os::roundHalfAway(num(edtbase_icms_item) / 100 * num(edticms_item), 2));
     });
     connect(edtipi_item, &QLineEdit::editingFinished, this, [this] {
         recalcularIpi();
         recalcularIcms();
     });
     connect(edtbase_ipi_item, &QLineEdit::editingFinished, this, [this] {
-        definir(edtvalor_ipi_item, os::roundHalfAway(num(edtbase_ipi_item) / 100 * num(edtipi_item), 2));
+        if (!lerCabecalho().situacaoEspecial)
+            definir(edtvalor_ipi_item, os::roundHalfAway(num(edtbase_ipi_item) / 100 * num(edtipi_item), 2));
     });
     for (QLineEdit* e : {edtaliquota_pis_item, edtaliquota_cofins_item})
         connect(e, &QLineEdit::editingFinished, this, [this] { recalcularValores(); });
@@ -253,12 +261,72 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     };
     for (const PesquisaCampo& p : pesquisas_)
         p.campo->installEventFilter(this);
+    for (QLineEdit* e : {edtquantidade_item, edtvalor_item, edttotal_item})
+        e->installEventFilter(this);
     edtnumero_pedido->installEventFilter(this);
     carregar(0);
 }
 
+// The checks made as a field is left by the keyboard or a click on another
+// field (a button skips them), after the field's own rule has run; a failed
+// one puts the focus back, the text selected.
+void EditorItensEntrada::conferirSaida(QLineEdit* campo)
+{
+    QWidget* destino = QApplication::focusWidget();
+    if (!editavel() || destino == campo || qobject_cast<QAbstractButton*>(destino))
+        return;
+    // Only an item being typed or shown: a stored one or one started by "Novo".
+    if (seq_ <= 0 && edtmateria_prima_item->text().trimmed().isEmpty() &&
+        edtnatureza_operacao_item->text().trimmed().isEmpty())
+        return;
+    QString mensagem;
+    bool perguntar = false;
+    const bool valores = !lerCabecalho().situacaoEspecial;
+    if (campo == edtmateria_prima_item && edtmateria_prima_item->text().trimmed().toInt() <= 0)
+        mensagem = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
+    else if (campo == edtquantidade_item && valores && num(edtquantidade_item) <= 0)
+        mensagem = QStringLiteral("Quantidade do Material não Informado ou Inválido. Verifique...");
+    else if (campo == edtvalor_item && valores && num(edtvalor_item) <= 0) {
+        mensagem = QStringLiteral("Valor do Material não Informado ou Inválido. Tem certeza que deseja continuar?");
+        perguntar = true;
+    } else if (campo == edttotal_item && valores && num(edttotal_item) <= 0)
+        mensagem = QStringLiteral("Total do Material não Informado ou Inválido. Verifique...");
+    else if (campo == edtnatureza_operacao_item && campo->text().trimmed().isEmpty())
+        mensagem = QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique...");
+    else if (campo == edtunidade_item && campo->text().trimmed().isEmpty())
+        mensagem = QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique...");
+    else if (campo == edttributo_icms_item && campo->text().trimmed().isEmpty())
+        mensagem = QStringLiteral("Tributo do ICMS não Informado ou Inexistente. Verifique...");
+    if (mensagem.isEmpty())
+        return;
+    if (perguntar) {
+        if (Confirmar(mensagem))
+            return;
+    } else {
+        MensagemAtencao(mensagem);
+    }
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+}
+
 bool EditorItensEntrada::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::FocusOut) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(evento)->reason();
+        auto* campo = qobject_cast<QLineEdit*>(objeto);
+        if (campo && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason) &&
+            (campo == edtmateria_prima_item || campo == edtquantidade_item || campo == edtvalor_item ||
+             campo == edttotal_item || campo == edtnatureza_operacao_item || campo == edtunidade_item ||
+             campo == edttributo_icms_item)) {
+            QPointer<QLineEdit> alvo(campo);
+            // A code its own rule refused and emptied lets the user go on.
+            const bool digitado = !campo->text().trimmed().isEmpty();
+            QTimer::singleShot(0, this, [this, alvo, digitado] {
+                if (alvo && !(digitado && alvo->text().trimmed().isEmpty()))
+                    conferirSaida(alvo);
+            });
+        }
+    }
     if (evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         if (objeto == edtnumero_pedido && k->modifiers() == Qt::NoModifier && k->key() == Qt::Key_F4) {
@@ -530,6 +598,8 @@ void EditorItensEntrada::recalcularIcms()
 
 void EditorItensEntrada::recalcularIpi()
 {
+    if (lerCabecalho().situacaoEspecial)
+        return;
     const auto v = regras_item_entrada::Ipi(
         num(edtipi_item), regras_item_entrada::TotalLiquidoItem(num(edttotal_item), num(edtvalor_desconto_item)),
         num(edtvalor_despesa_rateada));

@@ -139,6 +139,7 @@ private:
     void saiuMaterial();
     void saiuPlanoContas();
     void saiuNatureza();
+    void conferirSaida(QLineEdit* campo);
     void habilitarPisCofins(bool pis, bool cofins);
     void saiuCentroCusto();
     void recalcularValores();

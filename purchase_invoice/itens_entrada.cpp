@@ -104,10 +104,7 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero, const Param
     return h;
 }
 
-struct Natureza {
-    bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;
-    QString movimentaEstoque;
-};
+using Natureza = NaturezaEntrada;
 Natureza lerNatureza(db::Transaction& tr, int empresa, const QString& codigo)
 {
     db::Query q(tr, QStringLiteral("SELECT INCIDE_ICMS, CONTROLA_ESTOQUE, GERA_FATURAMENTO_OPERACIONAL, MOVIMENTA_ESTOQUE "
@@ -578,8 +575,7 @@ QVariantMap LinhaComoMapa(db::Query& q)
 
 NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo)
 {
-    const Natureza n = lerNatureza(tr, empresa, codigo);
-    return {n.existe, n.incideIcms, n.controlaEstoque, n.geraFaturamento};
+    return lerNatureza(tr, empresa, codigo);
 }
 
 } // namespace itens_entrada

@@ -83,6 +83,7 @@ QVariantMap LinhaComoMapa(db::Query& q);
 // The nature's switches the postings follow ("2" yes).
 struct NaturezaEntrada {
     bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;
+    QString movimentaEstoque; // the fiscal flag an item line stores as its own
 };
 NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo);
 

@@ -150,6 +150,9 @@ CampoReferencia referencia(const CampoCodificado& c)
     r.rotulo = QString::fromUtf8(c.rotulo);
     r.zeroValido = c.zeroValido;
     r.textoPesquisaDescricao = c.textoPesquisaDescricao;
+    // The header tells only the refusals of its own rules; a code that names
+    // nothing is cleared.
+    r.avisaCodigoInexistente = false;
     return r;
 }
 
@@ -575,6 +578,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     modelo.coluna = QStringLiteral("MODELO_DOCUMENTO_FISCAL");
     modelo.rotulo = QStringLiteral("Modelo");
     modelo.tamanhoResposta = 2;
+    modelo.avisaCodigoInexistente = false;
     const auto aplicarModelo = [this](const QVariant& codigo) {
         if (codigo.isNull())
             return;
@@ -644,6 +648,7 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     tributo.coluna = QStringLiteral("TRIBUTO_ICMS");
     tributo.rotulo = QStringLiteral("Tributo ICMS");
     tributo.tamanhoResposta = 8;
+    tributo.avisaCodigoInexistente = false;
     edttributo_icms = adicionarReferencia(tributo);
     edttributo_icms->setObjectName(QStringLiteral("edttributo_icms"));
     edtaliquota_icms = valor(QStringLiteral("% ICMS"), "ALIQUOTA_ICMS");
@@ -1163,11 +1168,10 @@ void Tfrmmov_nota_fiscal_compra::screenShown()
         bloquear(true);
         return;
     }
-    // A key stored without its mask (by another program) is found in this
-    // company's entries only, in one reading.
-    db::Query k(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM ENTRADA WHERE EMPRESA = :EMPRESA AND "
+    // A key stored without its mask (by another program), in any company's
+    // entries, in one reading.
+    db::Query k(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM ENTRADA WHERE "
                                           "CHAR_LENGTH(TRIM(IDENTIFICACAO_XML)) = 44"));
-    k.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     k.open();
     if (!k.isEmpty()) {
         db::Query s(*trquery1, QStringLiteral("SELECT FIRST 1 FONE_01 FROM SOFTWARE_HOUSE"));

@@ -326,7 +326,7 @@ TEST_P(TelasCentroCusto, ExpenseRegisterDefaultsLinkedAccountsAndSupplierType)
     EXPECT_EQ(t->dbplano_contas->item(1, 0)->text(), "30.20.10.00.002");
     d.answerOk();
     t->btnExcluir->click();
-    EXPECT_TRUE(d.lastText().contains("PLANO_CONTAS")) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: Plano de Contas. Verifique...");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM GASTO_FIXO_MENSAL WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
     t->close();
 }

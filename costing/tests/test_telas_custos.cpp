@@ -7,6 +7,7 @@
 #include "costing/ucad_custo_fixo.h"
 #include "costing/ucad_custo_variavel.h"
 #include "costing/ucons_comparativo_planilha_custo.h"
+#include "costing/ucons_planilha_custo_produto.h"
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
 #include "costing/umov_planilha_custo_fixo_referencia.h"
@@ -227,7 +228,8 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
     variavel.carregar(1);
     d.answerOk();
     variavel.excluir();
-    EXPECT_TRUE(d.lastText().contains("IT_PLANILHA_CUSTO_VARIAVEL")) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: Planilha de Custo do Produto. "
+                            "Verifique...");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CUSTO_VARIAVEL WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}), "1");
 }
 
@@ -337,6 +339,69 @@ TEST_P(TelasCustos, BulkScreensLeaveOutDeletedLinesAndIncompleteCosts)
     EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (100, 200) ORDER BY 1",
                      {{"E", EmpresaAtual}}),
               (QStringList{"100|7", "200|11"}));
+}
+
+// The material list is typed in "% Reajuste" and "Novo Preço" only: the
+// columns before pass on to the percentage, "Data" to the next line's, and
+// past the last line to "&Gravar".
+TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
+{
+    fixture();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
+        [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            tela.edtcadastro->setText(QStringLiteral("01.01.01.001"));
+            tela.btnfiltrar->click();
+            QTableView* g = tela.RxDBGrid1;
+            auto* m = g->model();
+            ASSERT_EQ(m->rowCount(), 5);
+            const auto celula = [g] { return std::pair{g->currentIndex().row(), g->currentIndex().column()}; };
+            const struct {
+                int linha, coluna;
+                std::pair<int, int> esperada;
+            } entradas[] = {{2, 0, {2, 4}}, {2, 3, {2, 4}}, {2, 5, {2, 5}}, {2, 6, {3, 4}}};
+            for (const auto& e : entradas) {
+                g->setCurrentIndex(m->index(e.linha, e.coluna));
+                EXPECT_EQ(celula(), e.esperada) << e.linha << "," << e.coluna;
+            }
+            // "Data" of the last line.
+            g->setCurrentIndex(m->index(4, 6));
+            EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
+            tela.btnSair->click();
+        });
+}
+
+// With neither box ticked the sheets list by their product's code; a digit
+// typed switches to that order, a letter back to the description.
+TEST_P(TelasCustos, SheetLookupListsByProductCodeWithoutABox)
+{
+    for (const auto& [numero, produto, descricao] :
+         {std::tuple{1, 930, "ZZ ARRUELA"}, std::tuple{2, 910, "ZZ PORCA"}, std::tuple{3, 920, "ZZ BUCHA"}}) {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :P, :D, '2')",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"D", QString::fromLatin1(descricao)}});
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, PRODUTO, INATIVO) VALUES (:E, :N, :P, '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"P", produto}});
+    }
+    ScriptedDialogs d;
+    Tfrmcons_planilha_custo_produto t;
+    t.show();
+    const auto produtos = [&t] {
+        QStringList r;
+        for (int i = 0; i < t.janela().rowCount(); ++i)
+            r << t.janela().value(i, t.janela().columnIndex(QStringLiteral("PRODUTO"))).toString();
+        return r;
+    };
+    EXPECT_EQ(produtos(), (QStringList{"930", "920", "910"})) << "by description at the start";
+    t.caixasOrdem.at(0)->click();
+    EXPECT_EQ(produtos(), (QStringList{"910", "920", "930"}));
+    EXPECT_FALSE(t.caixasOrdem.at(Tfrmcons_planilha_custo_produto::OrdemProduto)->isVisible());
+    // A digit typed from the description order searches the product code.
+    t.caixasOrdem.at(0)->click();
+    d.onDialog([](QDialog&) { return int(QDialog::Accepted); }); // the value prompt keeps the key typed
+    d.answerOk();
+    t.pesquisaDigitada(QLatin1Char('5'));
+    EXPECT_EQ(d.lastText(), "Código do Produto não Encontrado. Verifique...");
 }
 
 TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)

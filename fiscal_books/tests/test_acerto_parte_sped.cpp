@@ -151,6 +151,28 @@ TEST_P(AcertoParteSped, CnpjDeOutroFornecedorPergunta)
     t.close();
 }
 
+// A typed postal code that resolves to no city is not kept, and the city
+// and country go with it.
+TEST_P(AcertoParteSped, CepSemCidadeNaoFicaNemACidade)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmcad_fornecedor_acerto_sped_fiscal t;
+    t.show();
+    t.carregar(1);
+    t.query1->edit();
+    for (const char* cep : {"99.999-999", "88.010-000"}) {
+        SCOPED_TRACE(cep);
+        const bool conhecido = QByteArray(cep) == "88.010-000";
+        if (!conhecido)
+            d.answer(ui::Button::No); // "Desejas Cadastrar o CEP ?"
+        t.query1->field(QStringLiteral("CEP")).setText(QString::fromLatin1(cep));
+        EXPECT_EQ(t.query1->field(QStringLiteral("CEP")).asString(), conhecido ? "88.010-000" : "");
+        EXPECT_EQ(t.query1->field(QStringLiteral("CIDADE")).asInt(), conhecido ? Florianopolis : 0);
+        EXPECT_EQ(t.query1->field(QStringLiteral("PAIS")).asInt(), conhecido ? 1058 : 0);
+    }
+    t.close();
+}
+
 TEST_P(AcertoParteSped, ClienteRevisadoNoProximoArquivo)
 {
     cliente(7, "Cliente sem código", "11.444.777/0001-61", "255.001.002", QVariant());

@@ -72,6 +72,25 @@ TEST_P(AcertoProdutoSped, VerificacoesNaOrdem)
     }
 }
 
+// A unit cleared by hand is told as an unknown one is, and stays empty.
+TEST_P(AcertoProdutoSped, UnidadeApagadaOuInexistenteAvisa)
+{
+    for (const char* texto : {"", "ZZZ"}) {
+        SCOPED_TRACE(texto);
+        testsupport::ScriptedDialogs d;
+        d.answerOk();
+        Tfrmcad_produto_acerto_sped_fiscal t;
+        t.show();
+        t.carregar(10);
+        t.query1->edit();
+        t.query1->field(QStringLiteral("UNIDADE")).setText(QString::fromLatin1(texto));
+        EXPECT_EQ(d.lastText(), "Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 "
+                                "para Consultar");
+        EXPECT_TRUE(t.query1->field(QStringLiteral("UNIDADE")).isNull());
+        t.close();
+    }
+}
+
 TEST_P(AcertoProdutoSped, SaldoDeOutraEstacaoPreservadoEListaQueEncolhe)
 {
     testsupport::ScriptedDialogs d;
@@ -129,7 +148,8 @@ TEST_P(AcertoProdutoSped, LookupOffersTheProductModesOverTheProductsStillToRevie
                  {902, "ZETA COMPONENTE", "1", "2", "Componente", "1", "ACO"},
                  {903, "ZETA REVISADO", "2", "2", "Acabado", "1", "INOX"},
                  {904, "ZETA MATERIAL", "1", "1", "Acabado", "1", "INOX"},
-                 {905, "ZETA VELHO", "1", "2", "Acabado", "2", "INOX"}};
+                 {905, "ZETA VELHO", "1", "2", "Acabado", "2", "INOX"},
+                 {906, "ZETA SEM CLASSE", "1", "2", "", "1", "INOX"}};
     for (const auto& i : itens)
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, ACERTO_CADASTRO_SPED_FISCAL, TIPO_PRODUTO, "
                  "CLASSIFICACAO_PRODUTO, INATIVO, ESPESSURA_TECNICA) VALUES (:E, :C, :D, :A, :T, :K, :I, :X)",
@@ -155,7 +175,8 @@ TEST_P(AcertoProdutoSped, LookupOffersTheProductModesOverTheProductsStillToRevie
     EXPECT_TRUE(t.cbcodigo_barra->isVisible());
     EXPECT_TRUE(t.cbcomplemento_produto->isVisible());
     EXPECT_FALSE(t.cblistar_somente_material->isVisible());
-    // One row per bar code; reviewed, material-only, component and inactive items left out.
+    // One row per bar code; reviewed, material-only, component, unclassified
+    // and inactive items left out.
     EXPECT_EQ(lista(t, "DESCRICAO"), (QStringList{"ZETA ACABADO", "ZETA ACABADO"}));
     EXPECT_EQ(lista(t, "CODIGO_BARRA"), (QStringList{"7890001", "7890002"}));
     // F7: the components instead, from the start.

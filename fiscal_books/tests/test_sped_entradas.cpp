@@ -4,6 +4,7 @@
 #include "fiscal_books/leitor_entradas.h"
 #include "fiscal_books/sped_fiscal.h"
 #include "fiscal_books/tests/fixture_sped.h"
+#include "purchase_invoice/regras_nota_compra.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
 #include <QFile>
@@ -92,7 +93,7 @@ protected:
                  {{"E", EmpresaAtual}, {"N", e.numero}, {"EM", QDateTime(emissao, QTime(9, 0))},
                   {"REC", QDateTime(QDate(2024, 3, 10), QTime(14, 0))}, {"NOTA", e.nota}, {"FAT", e.fatura},
                   {"ST", QStringLiteral("Lançada")}, {"TIPO", e.tipo}, {"MOD", e.modelo}, {"SIT", e.situacao},
-                  {"XML", e.modelo == QLatin1String("55") ? chave(1, e.nota, emissao) : QString()},
+                  {"XML", e.modelo == QLatin1String("55") ? ChaveAcesso::Mascarada(chave(1, e.nota, emissao)) : QString()},
                   {"T", os::roundHalfAway(total, 2)}, {"P", produtos}, {"STC", e.stCabecalho}, {"NAT", e.natureza},
                   {"AL", e.aliquota}, {"B", e.base}, {"I", e.icms}, {"PIS", e.pis}, {"COF", e.cofins}, {"TRIB", e.tributo},
                   {"OBS", e.observacao}});
@@ -316,11 +317,11 @@ TEST_P(SpedEntradas, BlocoDDeTransporteEComunicacao)
         executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 900"),
                  {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
-                             d.numero = 900; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
+                             d.numero = 900; d.codigoNumerico = 1; return ChaveAcesso::Mascarada(ChaveAcessoNfe(d)); }()}});
         executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NOTA = 901"),
                  {{"E", EmpresaAtual}, {"X", [] { DadosChaveAcessoNfe d; d.codigoUf = 42; d.emissao = QDate(2024, 3, 8);
                              d.cnpj = QStringLiteral("11444777000161"); d.modelo = QStringLiteral("57"); d.serie = 1;
-                             d.numero = 901; d.codigoNumerico = 1; return ChaveAcessoNfe(d); }()}});
+                             d.numero = 901; d.codigoNumerico = 1; return ChaveAcesso::Mascarada(ChaveAcessoNfe(d)); }()}});
         const QByteArray b = gerar(o);
         EXPECT_EQ(linhasDe(b, "D001").at(0).at(1), QString::fromLatin1(c.d001));
         EXPECT_EQ(linhasDe(b, "D100").size(), c.d100);
@@ -614,7 +615,7 @@ TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)
             d.numero = e.nota;
             d.codigoNumerico = 1;
             executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :X WHERE EMPRESA = :E AND NUMERO = :N"),
-                     {{"E", EmpresaAtual}, {"N", n}, {"X", ChaveAcessoNfe(d)}});
+                     {{"E", EmpresaAtual}, {"N", n}, {"X", ChaveAcesso::Mascarada(ChaveAcessoNfe(d))}});
         }
     }
     const QByteArray b = gerar(marco());

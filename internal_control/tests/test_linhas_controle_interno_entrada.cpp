@@ -39,8 +39,9 @@ protected:
                  {{"E", EmpresaAtual}, {"C", Fornecedor}});
         for (const auto& [c, estoque, custo] : {std::tuple{ComEstoque, "2", "2"}, std::tuple{SemEstoque, "1", "1"},
                                                 std::tuple{SoEstoque, "2", "1"}})
-            executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
-                     "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS, GERA_DUPLICATA) VALUES (:E, :C, 'N', :S, :F, '2', '2')",
+            executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, MOVIMENTA_ESTOQUE, "
+                     "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS, GERA_DUPLICATA) VALUES (:E, :C, 'N', :S, :S, :F, '2', "
+                     "'2')",
                      {{"E", EmpresaAtual}, {"C", c}, {"S", QString::fromLatin1(estoque)}, {"F", QString::fromLatin1(custo)}});
         for (const auto& [u, f] : {std::pair{"UN", 0.0}, std::pair{"DZ", 12.0}})
             executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
@@ -129,7 +130,7 @@ TEST_P(LinhasControleEntrada, FatorPrimeiraESegundaLinhaDoMaterialEExclusaoResta
     EXPECT_TRUE(e.novaUltimaCompra);
     EXPECT_DOUBLE_EQ(e.depois.value("QUANTIDADE").toDouble(), 24.0);
     EXPECT_DOUBLE_EQ(e.depois.value("VALOR").toDouble(), 120.0);
-    EXPECT_EQ(e.depois.value("MOVIMENTA_ESTOQUE").toString(), "2");
+    EXPECT_EQ(e.depois.value("ESTOQUE_LANCADO").toString(), "2");
     EXPECT_DOUBLE_EQ(saldo(M), 124);
     EXPECT_EQ(coluna(M, "COMPRA_ENTRADA"), "1");
     EXPECT_EQ(coluna(M, "COMPRA_SEQ"), "1");
@@ -209,7 +210,11 @@ TEST_P(LinhasControleEntrada, ComNotaFiscalNadaMoveAlemDosTotais)
     const auto antesM = material(M);
     QVariantMap l = linha(M, 3, 7);
     l.insert("VALOR_PIS", 0.12);
-    gravar(1, l);
+    // Nothing posted, yet the line keeps its nature's stock flag for the
+    // fiscal books.
+    const EstadoLinhaEntrada e = gravar(1, l);
+    EXPECT_EQ(e.depois.value("MOVIMENTA_ESTOQUE").toString(), "2");
+    EXPECT_EQ(e.depois.value("ESTOQUE_LANCADO").toString(), "1");
     EXPECT_EQ(material(M), antesM);
     EXPECT_DOUBLE_EQ(cabecalho(1, "TOTAL_PRODUTO_LANCADO").toDouble(), 7);
     EXPECT_DOUBLE_EQ(cabecalho(1, "VALOR_PIS").toDouble(), 0.12);

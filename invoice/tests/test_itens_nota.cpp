@@ -1140,6 +1140,38 @@ TEST_P(ItensNota, OwnEntryInvoicesOfTwoSeriesSharingANumberKeepTheirPurchasesApa
     EXPECT_EQ(compra(), "2/2 10 100");
 }
 
+// A purchase entry of another supplier with the invoice's number and series
+// is another purchase: the invoice starts its own and gives that one back.
+TEST_P(ItensNota, AnotherSuppliersPurchaseOfTheSameNumberAndSeriesIsKeptApart)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, NOTA_ENTRADA, EMISSAO, "
+             "TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, 2, 'Pendente', 1, '3102', '2', '2026-03-05', 0, 0)",
+             {{"E", EmpresaAtual}, {"S", serie}});
+    executar("UPDATE PRODUTO SET COMPRA_ENTRADA = 2, COMPRA_TIPO_ENTRADA = 'NF', COMPRA_NOTA = 2, COMPRA_SERIE = :S, "
+             "COMPRA_FORNECEDOR = 7, COMPRA_QUANTIDADE = 40, COMPRA_TOTAL = 380 WHERE EMPRESA = :E AND CADASTRO = 10",
+             {{"E", EmpresaAtual}, {"S", QString::number(serie)}});
+    const auto compra = [&] {
+        return ler("SELECT COMPRA_FORNECEDOR || ' ' || CAST(COMPRA_QUANTIDADE AS INTEGER) || ' ' || "
+                   "CAST(COMPRA_TOTAL AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10",
+                   {{"E", EmpresaAtual}});
+    };
+    QVariantMap a = item(10, 4, 10);
+    a.insert("UNIDADE", "UN");
+    a.insert("NATUREZA_OPERACAO", "3102");
+    a.insert("PESO_LIQUIDO", 4);
+    {
+        const auto r = gravar(a, 2);
+        ASSERT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+    }
+    EXPECT_EQ(compra(), "1 4 40");
+    EXPECT_DOUBLE_EQ(a["PRO_COMPRA_QUANTIDADE"].toDouble(), 40);
+    excluir(a["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(), "7 40 380");
+}
+
 TEST_P(ItensNota, FirstPurchaseLastCostByRegimeAndSalePrice)
 {
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "

@@ -4,11 +4,13 @@
 #include "production/producao_madereira.h"
 #include "production/tests/producao_madeira_teste.h"
 #include "production/telas_production.h"
+#include "frames/formularios.h"
 #include "production/umov_ordem_producao_madereira.h"
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
 #include "services/globais_vendas.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 #include "sales/acoes_pedido_venda.h"
@@ -30,6 +32,19 @@
 namespace {
 
 using namespace producaoteste;
+
+// The subgroup lookups: which one opened, answering the group of group 5.
+class ConsultaSubgruposGeracao : public ConsultaRoteirizada {
+public:
+    static inline QString aberta;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        GrupoSelecionado = 5;
+        ConsultaRoteirizada::showEvent(e);
+    }
+};
 
 TEST_P(ProducaoMadeira, ClosingPostsOneExitPerItemOnce)
 {
@@ -831,6 +846,79 @@ TEST_P(ProducaoMadeira, GenerationOrderViewTakesTypedOrdersAndDropsRows)
     g->btnGravarClick();
     EXPECT_EQ(statusPedido(12), "Programado");
     EXPECT_EQ(statusPedido(10), "Liberado");
+    g->close();
+}
+
+// Moving along the order view stops at "Pedido" and "Total" only, the mark
+// going on to the next row; the product view stops at "Quantidade". Without
+// a group the subgroup lookup offers every group's and brings the group.
+TEST_P(ProducaoMadeira, GenerationGridsStopWhereTypedAndSubgroupBringsItsGroup)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0, "2", 5);
+    executar("UPDATE PRODUTO SET SUBGRUPO = 7 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100);
+    pedido(12, 1);
+    itemPedido(12, 1, 1, 7);
+    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 5, 7, 'MESAS')",
+             {{"E", EmpresaAtual}});
+    RegistrarTelasProduction();
+    for (const char* classe : {"Tfrmcons_subgrupo_grupo_produto", "Tfrmcons_subgrupo_produto"})
+        RegistrarFormulario(QString::fromLatin1(classe), [classe] {
+            ConsultaSubgruposGeracao::aberta = QString::fromLatin1(classe);
+            return new ConsultaSubgruposGeracao;
+        });
+    testsupport::ScriptedDialogs d;
+    auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+    RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    g->show();
+    QApplication::setActiveWindow(g.get());
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->dbpedido->rowCount(), 2);
+    const auto celula = [](QTableWidget* t) { return std::pair{t->currentRow(), t->currentColumn()}; };
+    const struct {
+        int linha, coluna;
+        std::pair<int, int> esperada;
+    } entradas[] = {{0, 0, {0, 0}}, {0, 1, {0, 5}}, {0, 3, {0, 5}}, {0, 6, {1, 0}}, {1, 6, {2, 0}}};
+    for (const auto& e : entradas) {
+        g->dbpedido->setCurrentCell(e.linha, e.coluna);
+        EXPECT_EQ(celula(g->dbpedido), e.esperada) << e.linha << "," << e.coluna;
+    }
+    EXPECT_EQ(g->dbpedido->rowCount(), 3) << "the mark of the last row opens a new one";
+    // Left on "Cliente" goes back to "Pedido"; Enter on "Total" of the new
+    // empty row goes to "&Gerar".
+    g->dbpedido->setFocus();
+    const QRect cliente = g->dbpedido->visualRect(g->dbpedido->model()->index(1, 2));
+    QTest::mouseClick(g->dbpedido->viewport(), Qt::LeftButton, {}, cliente.center());
+    EXPECT_EQ(celula(g->dbpedido), (std::pair{1, 2})) << "a click only chooses the cell";
+    QTest::keyClick(g->dbpedido, Qt::Key_Left);
+    EXPECT_EQ(celula(g->dbpedido), (std::pair{1, 0}));
+    g->dbpedido->setCurrentCell(2, 5);
+    QTest::keyClick(g->dbpedido, Qt::Key_Return);
+    EXPECT_EQ(g->focusWidget(), g->btnGravar);
+
+    ConsultaRoteirizada::escolher = 7;
+    g->cbfiltrar_subgrupo->setChecked(true);
+    const auto f4 = [&] { g->pesquisar(g->edtsubgrupo, g->lbnome_subgrupo); };
+    f4();
+    EXPECT_EQ(ConsultaSubgruposGeracao::aberta, "Tfrmcons_subgrupo_grupo_produto");
+    EXPECT_EQ(g->edtgrupo->text(), "5");
+    EXPECT_EQ(g->lbnome_grupo->text(), "MOVEIS");
+    EXPECT_EQ(g->edtsubgrupo->text(), "7");
+    EXPECT_EQ(g->lbnome_subgrupo->text(), "MESAS");
+    f4();
+    EXPECT_EQ(ConsultaSubgruposGeracao::aberta, "Tfrmcons_subgrupo_produto");
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, "MOVEIS");
+    ConsultaRoteirizada::escolher = 0;
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->dbproduto->rowCount(), 2);
+    g->dbproduto->setCurrentCell(0, 2);
+    EXPECT_EQ(celula(g->dbproduto), (std::pair{0, 6}));
+    g->dbproduto->setCurrentCell(0, 7);
+    EXPECT_EQ(celula(g->dbproduto), (std::pair{1, 6}));
     g->close();
 }
 

@@ -61,7 +61,7 @@ TEST(ConsultaItens, StatementOfEachModeWindowAndFilterBindsWhatWasTyped)
     const std::vector<CasoSentenca> casos{
         {"description from the text",
          M::Descricao, pedidoTexto("O'BRIEN"), produtos,
-         {"P.DESCRICAO >= :PESQUISA", "P.TIPO_PRODUTO = '2'", "P.CLASSIFICACAO_PRODUTO IS NULL OR",
+         {"P.DESCRICAO >= :PESQUISA", "P.TIPO_PRODUTO = '2'", "P.CLASSIFICACAO_PRODUTO = 'Acabado'",
           "P.INATIVO IS NULL OR P.INATIVO <> '2'", "LEFT OUTER JOIN PRODUTO_CODIGO_BARRA I",
           "ORDER BY PR.DESCRICAO, PR.CADASTRO, I.SEQ"},
          {"O'BRIEN"}, {{"PESQUISA", "O'BRIEN"}}},

@@ -73,18 +73,21 @@ TEST_P(AtualizacaoNotaCompra, LinhasAnterioresGuardamOCustoPadraoComoEstaUmaVez)
     banco.drop();
 }
 
-// Lines kept while MOVIMENTA_ESTOQUE told whether stock was posted: that
-// goes to the new column and the flag becomes the nature's; the ICMS code
-// widens to the tax-code register's eight characters.
+// Lines kept while MOVIMENTA_ESTOQUE told whether stock was posted (purchase
+// entries and entry internal controls): that goes to the new column and the
+// flag becomes the nature's; the ICMS code widens to the tax-code register's
+// eight characters.
 TEST_P(AtualizacaoNotaCompra, LinhasAnterioresSeparamOEstoqueLancadoDaNaturezaEAlarganOTributo)
 {
     RegistrarAtualizacaoPurchaseInvoice();
     db::Database banco = testsupport::modeloDesfeito(
         engine(), {QStringLiteral("ALTER TABLE IT_ENTRADA DROP ESTOQUE_LANCADO"),
+                   QStringLiteral("ALTER TABLE IT_CONTROLE_INTERNO_ENTRADA DROP ESTOQUE_LANCADO"),
                    QStringLiteral("ALTER TABLE IT_ENTRADA DROP TRIBUTO_ICMS"),
                    QStringLiteral("ALTER TABLE IT_ENTRADA ADD TRIBUTO_ICMS VARCHAR(4)")});
     {
-        const QStringList pendentes{PassoTributoIcmsItemEntrada().id, PassoEstoqueLancadoItemEntrada().id};
+        const QStringList pendentes{PassoTributoIcmsItemEntrada().id, PassoEstoqueLancadoItemEntrada().id,
+                                    PassoEstoqueLancadoItemControleEntrada().id};
         db::Transaction tr(banco);
         for (const PassoAtualizacao& p : PassosAtualizacao())
             if (!pendentes.contains(p.id)) {
@@ -101,21 +104,26 @@ TEST_P(AtualizacaoNotaCompra, LinhasAnterioresSeparamOEstoqueLancadoDaNaturezaEA
                                "VALUES (1, '1.102', 'COMPRA', '2')");
     // Posted under a nature that moves stock; not posted under it (an entry
     // outside the operation); posted under a nature gone since.
-    for (const auto& [seq, natureza, lancado] : {std::tuple{1, "1.102", "2"}, std::tuple{2, "1.102", "1"},
-                                                 std::tuple{3, "9.999", "2"}})
-        testsupport::runSql(banco, QStringLiteral("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, NATUREZA_OPERACAO, "
-                                                  "MOVIMENTA_ESTOQUE, TRIBUTO_ICMS) VALUES (1, 9, %1, '%2', '%3', '0000')")
-                                       .arg(seq)
-                                       .arg(QLatin1String(natureza), QLatin1String(lancado)));
+    const QStringList tabelas{QStringLiteral("IT_ENTRADA"), QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA")};
+    for (const QString& tabela : tabelas)
+        for (const auto& [seq, natureza, lancado] : {std::tuple{1, "1.102", "2"}, std::tuple{2, "1.102", "1"},
+                                                     std::tuple{3, "9.999", "2"}})
+            testsupport::runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO, SEQ, NATUREZA_OPERACAO, "
+                                                      "MOVIMENTA_ESTOQUE) VALUES (1, 9, %2, '%3', '%4')")
+                                           .arg(tabela)
+                                           .arg(seq)
+                                           .arg(QLatin1String(natureza), QLatin1String(lancado)));
+    testsupport::runSql(banco, "UPDATE IT_ENTRADA SET TRIBUTO_ICMS = '0000'");
     EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
-    {
+    for (const QString& tabela : tabelas) {
         db::Transaction tr(banco);
-        db::Query q(tr, QStringLiteral("SELECT SEQ, ESTOQUE_LANCADO, COALESCE(MOVIMENTA_ESTOQUE, '-') FROM IT_ENTRADA "
-                                       "ORDER BY SEQ"));
+        db::Query q(tr, QStringLiteral("SELECT SEQ, ESTOQUE_LANCADO, COALESCE(MOVIMENTA_ESTOQUE, '-') FROM %1 "
+                                       "ORDER BY SEQ")
+                            .arg(tabela));
         QStringList l;
         for (q.open(); !q.eof(); q.next())
             l << q.field(0).asString() + q.field(1).asString() + q.field(2).asString();
-        EXPECT_EQ(l.join(QLatin1Char(',')), QStringLiteral("122,212,32-"));
+        EXPECT_EQ(l.join(QLatin1Char(',')), QStringLiteral("122,212,32-")) << tabela.toStdString();
         tr.commit();
     }
     testsupport::runSql(banco, "UPDATE IT_ENTRADA SET TRIBUTO_ICMS = '0102ABCD' WHERE SEQ = 1");

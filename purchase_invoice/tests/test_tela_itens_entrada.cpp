@@ -127,6 +127,64 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
 }
 
+// Leaving an item field by the keyboard checks it at once: the message, and
+// the focus back in the field; a value of 0 is asked about; under document
+// situation 6 the amounts pass.
+TEST_P(TelaItensEntrada, ItemFieldsAreCheckedAsTheyAreLeft)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    campo(ed->edtmateria_prima_item, "7");
+    campo(ed->edtquantidade_item, "3");
+    campo(ed->edtvalor_item, "100");
+    const struct {
+        QLineEdit* campo;
+        const char* texto;
+        QString mensagem;
+    } casos[] = {
+        {ed->edtquantidade_item, "0", "Quantidade do Material não Informado ou Inválido. Verifique..."},
+        {ed->edttotal_item, "0", "Total do Material não Informado ou Inválido. Verifique..."},
+        {ed->edtvalor_item, "0", "Valor do Material não Informado ou Inválido. Tem certeza que deseja continuar?"},
+        {ed->edtunidade_item, "", "Unidade do Material não Informado ou Inexistente. Verifique..."},
+        {ed->edtnatureza_operacao_item, "", "Natureza de Operação não Informado ou Inexistente. Verifique..."},
+        {ed->edttributo_icms_item, "", "Tributo do ICMS não Informado ou Inexistente. Verifique..."},
+        {ed->edtmateria_prima_item, "", "Material não Informado ou Inexistente. Verifique..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        const QString antes = c.campo->text();
+        if (c.campo == ed->edtvalor_item)
+            d.answer(ui::Button::No);
+        else
+            d.answerOk();
+        c.campo->clear();
+        campo(c.campo, QString::fromLatin1(c.texto));
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        c.campo->setText(antes);
+    }
+    // Situation 6: a zero quantity is left without a word.
+    executar("UPDATE ENTRADA SET SITUACAO_DOCUMENTO_FISCAL = 6 WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+    const size_t vistos = d.shown().size();
+    campo(ed->edtquantidade_item, "0");
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+    EXPECT_NE(QApplication::focusWidget(), ed->edtquantidade_item);
+    // ... and the IPI typed stays as typed.
+    ed->edtbase_ipi_item->setText(QStringLiteral("50,00"));
+    ed->edtvalor_ipi_item->setText(QStringLiteral("7,00"));
+    campo(ed->edtipi_item, "10");
+    campo(ed->edtbase_ipi_item, "50");
+    EXPECT_EQ(ed->edtvalor_ipi_item->text(), "7,00");
+}
+
 // The company's switches show the sales price and the cost centre; a new
 // item takes the company's IPI period and its nature's stock flag; only an
 // analytic account stays in the item's account field.

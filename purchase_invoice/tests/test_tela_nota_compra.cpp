@@ -449,6 +449,26 @@ TEST_P(TelaNotaCompra, HeaderAccountTakesTheCostCentresPrefixAndOnlyAnAnalyticAc
     EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
 }
 
+// A typed code that names nothing is cleared without a word in every coded
+// field of the header.
+TEST_P(TelaNotaCompra, UnknownCodesTypedInTheHeaderAreClearedSilently)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    for (ui::DataCodeEdit* e : {tela.edtmodelo_documento_fiscal, tela.edtsituacao_documento_fiscal, tela.edttransportadora,
+                                tela.edtmodalidade_frete, tela.edttributo_icms, tela.edtcentro_custo,
+                                tela.edtobservacao_lancamento_fiscal}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        const size_t vistos = d.shown().size();
+        FocarNaPagina(e->codeEdit());
+        campo(e->codeEdit(), QStringLiteral("98"));
+        EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+        EXPECT_TRUE(e->codeEdit()->text().trimmed().isEmpty()) << qPrintable(e->codeEdit()->text());
+    }
+}
+
 // An invalid CNPJ is told when the field is left, but not when the user
 // leaves it for "Limpar": the screen is cleared at once.
 TEST_P(TelaNotaCompra, AnInvalidCnpjLeftForLimparIsNotChecked)
@@ -467,6 +487,37 @@ TEST_P(TelaNotaCompra, AnInvalidCnpjLeftForLimparIsNotChecked)
     d.answerOk();
     campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000100"));
     EXPECT_EQ(d.lastText(), "C.N.P.J.  inválido.  Verifique...");
+}
+
+// A key kept without its mask by any company's entry closes the screen with
+// the support phone; a masked one does not.
+TEST_P(TelaNotaCompra, AKeyWithoutItsMaskInAnotherCompanyClosesTheScreen)
+{
+    const QString chave = QStringLiteral("42240611222333000181550010000001231000001231");
+    for (const bool mascarada : {true, false}) {
+        SCOPED_TRACE(mascarada);
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS, IDENTIFICACAO_XML) VALUES "
+                 "(:E, 1, 1, '1', 40, 'Lançada', :X)",
+                 {{"E", EmpresaAtual + 1}, {"X", mascarada ? ChaveAcesso::Mascarada(chave) : chave}});
+        ScriptedDialogs d;
+        d.answerOk();
+        {
+            Tfrmmov_nota_fiscal_compra tela;
+            tela.show();
+            QApplication::processEvents();
+            if (mascarada) {
+                EXPECT_TRUE(tela.isVisible());
+                EXPECT_FALSE(d.lastText().contains(QStringLiteral("Máscara")));
+            } else {
+                EXPECT_FALSE(tela.isVisible());
+                EXPECT_TRUE(d.lastText().startsWith(QStringLiteral(
+                    "O Sistema Identificou que o Campo \" Identificação do Arquivo XML \" NÃO Possui a Máscara.\r\r"
+                    "Entre em Contato com o Suporte Técnico pelo Telefone: ")))
+                    << qPrintable(d.lastText());
+            }
+        }
+        executar("DELETE FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual + 1}});
+    }
 }
 
 // Opened read-only on an entry of one supplier, previous and next stay

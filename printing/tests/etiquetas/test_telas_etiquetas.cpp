@@ -379,14 +379,37 @@ TEST_P(TelasEtiquetas, EnvelopesOnePerPageInThePreview)
     });
     std::vector<report::Item> primeira;
     int paginas = 0;
-    telasteste::aoAbrirModal([&](QWidget* janela) {
-        if (auto* p = qobject_cast<report::PreviewDialog*>(janela)) {
-            paginas = p->document().pageCount();
-            primeira = p->document().pages.at(0).items;
+    bool progressoNaPrevia = true;
+    std::function<void(QWidget*)> previa = [&](QWidget* janela) {
+        auto* p = qobject_cast<report::PreviewDialog*>(janela);
+        if (!p) {
+            // The progress window while the sheet is made: the preview follows.
+            telasteste::aoAbrirModal(previa, 199);
+            return;
         }
+        paginas = p->document().pageCount();
+        primeira = p->document().pages.at(0).items;
+        progressoNaPrevia = frmbarra_progresso && frmbarra_progresso->isVisible();
         janela->close();
-    });
+    };
+    telasteste::aoAbrirModal(previa);
+    // The progress window stands while the sheet is made, and is gone
+    // before the preview shows.
+    struct ProgressosVistos : QObject {
+        QStringList textos;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                if (auto* b = dynamic_cast<Tfrmbarra_progresso*>(o))
+                    textos << b->lbtexto->text();
+            return false;
+        }
+    } progressos;
+    qApp->installEventFilter(&progressos);
     tela.btnimprimirClick();
+    qApp->removeEventFilter(&progressos);
+    EXPECT_EQ(progressos.textos, QStringList{"Imprimindo as Etiquetas. Aguarde..."});
+    EXPECT_FALSE(progressoNaPrevia);
     EXPECT_EQ(paginas, 2);
     QStringList textos;
     for (const report::Item& it : primeira) {

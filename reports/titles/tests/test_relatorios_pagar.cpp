@@ -770,6 +770,16 @@ TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)
               QStringLiteral("Relatório das Contas a Pagar ( em Aberto ) por Centro de Custo / Plano de Contas"));
     EXPECT_EQ(colunas(*r.query1, {"P_CENTRO_CUSTO", "P_PLANO_CONTAS", "P_NUMERO", "P_SALDO"}),
               (QStringList{QStringLiteral("1|02.01.01.01.001|1|100"), QStringLiteral("1|02.01.01.01.002|2|50")}));
+    // By day before any date kind is chosen: the titles go by due date.
+    r.cbagrupar_data->setChecked(true);
+    r.cblistar_todos_titulos->setChecked(true);
+    EXPECT_EQ(r.cbfiltro->currentIndex(), -1);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))),
+              (QStringList{QStringLiteral("T.O.T.A.L. D.O. D.I.A. 10/02/2039 ==> = 300,00"),
+                           QStringLiteral("T.O.T.A.L. D.O. D.I.A. 11/02/2039 ==> = 30,00"),
+                           QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 330,00")}));
+    r.cblistar_titulos_abertos->setChecked(true);
 
     // Along the chart's levels: each title under its five levels, described from the chart.
     r.cbagrupar_plano_contas->setChecked(true);

@@ -3,6 +3,7 @@
 #include "reports/management/regras_gerenciais.h"
 
 #include <algorithm>
+#include <set>
 
 int PrimeiroMesTrimestre(int indice)
 {
@@ -45,6 +46,10 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
             s.noTrimestre = true;
         }
     }
+    // The accounts shared out among centres, per company.
+    std::set<ChaveOrcamento> alocadas;
+    for (const auto& [a, percentual] : alocacoes)
+        alocadas.insert({std::get<0>(a), std::get<2>(a)});
     std::vector<LinhaTrimestral> linhas;
     for (auto& [chave, s] : porLinha) {
         if (!s.noTrimestre)
@@ -54,10 +59,7 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
         LinhaTrimestral l = s.linha;
         // An account shared out among other centres budgets nothing to a
         // centre that has no share of its own.
-        const bool alocadaEmOutros =
-            alocada == alocacoes.end() && std::any_of(alocacoes.begin(), alocacoes.end(), [&](const auto& a) {
-                return std::get<0>(a.first) == l.empresa && std::get<2>(a.first) == l.conta;
-            });
+        const bool alocadaEmOutros = alocada == alocacoes.end() && alocadas.count({l.empresa, l.conta}) > 0;
         const auto orcado = alocadaEmOutros ? orcamentos.end() : orcamentos.find({l.empresa, l.conta});
         double anoOrcado = 0;
         for (int m = 1; m <= ultimoMes; ++m)

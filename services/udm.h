@@ -50,6 +50,10 @@ private:
 // The one data module of the program (nullptr before start-up created it).
 inline Tdm* dm = nullptr;
 
+// The software house's credit line printed at the foot of some reports:
+// "Desenvolvido por <name> - <phone>"; empty without its record.
+QString TextoDesenvolvidoPor();
+
 // Version of the current company's database (PARSIS.VERSAO), for the status bar.
 inline QString VersaoSistema;
 

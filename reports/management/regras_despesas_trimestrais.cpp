@@ -3,6 +3,7 @@
 #include "reports/management/regras_gerenciais.h"
 
 #include <algorithm>
+#include <set>
 
 int PrimeiroMesTrimestre(int indice)
 {
@@ -45,6 +46,10 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
             s.noTrimestre = true;
         }
     }
+    // The accounts shared out among centres, per company.
+    std::set<ChaveOrcamento> alocadas;
+    for (const auto& [a, percentual] : alocacoes)
+        alocadas.insert({std::get<0>(a), std::get<2>(a)});
     std::vector<LinhaTrimestral> linhas;
     for (auto& [chave, s] : porLinha) {
         if (!s.noTrimestre)
@@ -52,7 +57,10 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
         const auto alocada = alocacoes.find(chave);
         const double fator = (alocada == alocacoes.end() ? 100.0 : alocada->second) / 100.0;
         LinhaTrimestral l = s.linha;
-        const auto orcado = orcamentos.find({l.empresa, l.conta});
+        // An account shared out among other centres budgets nothing to a
+        // centre that has no share of its own.
+        const bool alocadaEmOutros = alocada == alocacoes.end() && alocadas.count({l.empresa, l.conta}) > 0;
+        const auto orcado = alocadaEmOutros ? orcamentos.end() : orcamentos.find({l.empresa, l.conta});
         double anoOrcado = 0;
         for (int m = 1; m <= ultimoMes; ++m)
             if (orcado != orcamentos.end())
@@ -70,7 +78,8 @@ std::vector<LinhaTrimestral> MontarDespesasTrimestrais(const std::vector<Realiza
         linhas.push_back(l);
     }
     std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaTrimestral& a, const LinhaTrimestral& b) {
-        return std::tie(a.tipoCentro, a.centro, a.conta, a.empresa) < std::tie(b.tipoCentro, b.centro, b.conta, b.empresa);
+        // A centre's rows stay together per company, as its group breaks on both.
+        return std::tie(a.tipoCentro, a.centro, a.empresa, a.conta) < std::tie(b.tipoCentro, b.centro, b.empresa, b.conta);
     });
     return linhas;
 }

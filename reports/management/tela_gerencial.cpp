@@ -91,7 +91,9 @@ std::vector<GastoOrcadoPrevisto> OrcamentoNaoRealizado(db::Transaction& tr, int 
 {
     static const char* const meses[] = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
                                         "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-    const QString filtro = empresa != 0 ? QStringLiteral(" AND %1.EMPRESA = :EMPRESA") : QString();
+    const auto filtro = [empresa](const QString& alias) {
+        return empresa != 0 ? QStringLiteral(" AND %1.EMPRESA = :EMPRESA").arg(alias) : QString();
+    };
     // Realized: the payables of a budgeted expense's accounts, by company,
     // expense, year and month.
     std::map<std::tuple<int, int, int>, std::map<int, double>> realizado;
@@ -100,7 +102,7 @@ std::vector<GastoOrcadoPrevisto> OrcamentoNaoRealizado(db::Transaction& tr, int 
                                    "JOIN PLANO_CONTAS PC ON (PC.EMPRESA = P.EMPRESA AND PC.CADASTRO = P.PLANO_CONTAS) "
                                    "WHERE P.VENCIMENTO >= :INICIO AND PC.GASTO_FIXO_MENSAL IS NOT NULL%1 "
                                    "GROUP BY 1, 2, 3, 4")
-                        .arg(filtro.arg(QStringLiteral("P"))));
+                        .arg(filtro(QStringLiteral("P"))));
     r.setDateTime("INICIO", QDateTime(QDate(referencia.year(), referencia.month(), 1), QTime(0, 0)));
     if (empresa != 0)
         r.setInt("EMPRESA", empresa);
@@ -118,7 +120,7 @@ std::vector<GastoOrcadoPrevisto> OrcamentoNaoRealizado(db::Transaction& tr, int 
                                    "FROM IT_ORCAMENTO_GASTO_FIXO_MENSAL I LEFT OUTER JOIN GASTO_FIXO_MENSAL G ON "
                                    "(G.EMPRESA = I.EMPRESA AND G.CADASTRO = I.GASTO_FIXO_MENSAL) WHERE I.NUMERO >= "
                                    ":NUMERO%2 ORDER BY I.NUMERO, I.GASTO_FIXO_MENSAL")
-                        .arg(colunas.join(QStringLiteral(", ")), filtro.arg(QStringLiteral("I"))));
+                        .arg(colunas.join(QStringLiteral(", ")), filtro(QStringLiteral("I"))));
     q.setInt("NUMERO", referencia.year());
     if (empresa != 0)
         q.setInt("EMPRESA", empresa);

@@ -5,6 +5,7 @@
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/relogio.h"
+#include "services/udm.h"
 #include "treasury/plano_contas_codigo.h"
 
 #include <QCheckBox>
@@ -86,7 +87,11 @@ Tfrmrel_mapa_demonstrativo_fluxo_caixa::Tfrmrel_mapa_demonstrativo_fluxo_caixa(Q
     valor(385, y0 + 2 * linha, QStringLiteral("Saldo"), [this] { return resumo_.saldo; });
     l.summary.addLine(y0 + 3 * linha + px(2));
     valor(385, y0 + 3 * linha + px(4), QStringLiteral("Diferença"), [this] { return resumo_.diferenca; });
-    MontarRodapePadrao(l);
+    // The foot carries the software house's credit line, not the address.
+    MontarRodapePadrao(l, false);
+    l.pageFooter.addComputed({report::px(4), report::px(4), l.width() - report::px(8), report::px(12)},
+                             [](const report::Context&) { return TextoDesenvolvidoPor(); }, QString(), Qt::AlignRight)
+        .setPointSize(7);
     concluirGerar();
 }
 
@@ -126,7 +131,7 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::lerTotais(bool receber, std::map<QS
     sql << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO ST ON (ST.EMPRESA = %1.EMPRESA AND ST.CADASTRO = %1.SITUACAO_TITULO)")
                .arg(t)
         << QStringLiteral("WHERE %1 >= :INICIO AND %1 < :FIM").arg(data)
-        << QStringLiteral("AND COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '') <> '2'");
+        << QStringLiteral("AND ST.NAO_LISTAR_REL_FINANCEIROS <> '2'");
     const QDate inicio(ano_, mes_, 1);
     sql.parametro(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
     sql.parametro(QStringLiteral("FIM"), QDateTime(inicio.addMonths(1), QTime(0, 0)));

@@ -24,8 +24,8 @@ Tfrmrel_mapa_prazo_medio_compra_venda::Tfrmrel_mapa_prazo_medio_compra_venda(QWi
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
     periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
+    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
     definirCampoAoSubir(periodo.final->edit);
     dbgrid->setObjectName(QStringLiteral("dbposicao_global"));
     const QString d = QStringLiteral(",0.00");

@@ -194,40 +194,36 @@ double Tfrmrel_mapa_previsao_fluxo_caixa::saldoInicial()
 {
     const QDate referencia = *edtdata_referencia->data();
     // Pending issued cheques due before the reference date, and the received
-    // cheques still held, per account: one grouped statement each.
-    std::map<int, double> emitidos, recebidos;
-    {
+    // cheques still held, per company and account: one grouped statement each.
+    // An account code is only unique within its company.
+    using ChaveConta = std::pair<int, int>;
+    std::map<ChaveConta, double> emitidos, recebidos;
+    const auto somarCheques = [&](const QString& coluna, const QString& tabela, const QString& condicao,
+                                  std::map<ChaveConta, double>& destino) {
         SqlRelatorio sql;
-        sql << QStringLiteral("SELECT CH.CONTA, SUM(CH.VALOR) TOTAL FROM CHEQUE_EMITIDO CH")
-            << QStringLiteral("WHERE CH.STATUS = 'Pendente' AND CH.VENCIMENTO < :DATA");
-        sql.parametro(QStringLiteral("DATA"), InicioDia(referencia));
+        sql << QStringLiteral("SELECT CH.EMPRESA, CH.%1, SUM(CH.VALOR) TOTAL FROM %2 CH").arg(coluna, tabela)
+            << QStringLiteral("WHERE ") + condicao;
+        if (condicao.contains(QStringLiteral(":DATA")))
+            sql.parametro(QStringLiteral("DATA"), InicioDia(referencia));
         empresa(sql, QStringLiteral("CH"), false);
-        sql << QStringLiteral("GROUP BY CH.CONTA");
+        sql << QStringLiteral("GROUP BY CH.EMPRESA, CH.%1").arg(coluna);
         sql.aplicar(*query1);
         query1->open();
         ++consultas;
         for (query1->first(); !query1->eof(); query1->next())
-            emitidos[query1->field(0).asInt()] = query1->field(1).asDouble();
+            destino[{query1->field(0).asInt(), query1->field(1).asInt()}] = query1->field(2).asDouble();
         query1->close();
-    }
-    if (cbcheques_recebidos->isChecked()) {
-        SqlRelatorio sql;
-        sql << QStringLiteral("SELECT CH.CONTA_CORRENTE, SUM(CH.VALOR) TOTAL FROM CHEQUE_RECEBIDO CH")
-            << QStringLiteral("WHERE CH.STATUS = 'Pendente'");
-        empresa(sql, QStringLiteral("CH"), false);
-        sql << QStringLiteral("GROUP BY CH.CONTA_CORRENTE");
-        sql.aplicar(*query1);
-        query1->open();
-        ++consultas;
-        for (query1->first(); !query1->eof(); query1->next())
-            recebidos[query1->field(0).asInt()] = query1->field(1).asDouble();
-        query1->close();
-    }
+    };
+    somarCheques(QStringLiteral("CONTA"), QStringLiteral("CHEQUE_EMITIDO"),
+                 QStringLiteral("CH.STATUS = 'Pendente' AND CH.VENCIMENTO < :DATA"), emitidos);
+    if (cbcheques_recebidos->isChecked())
+        somarCheques(QStringLiteral("CONTA_CORRENTE"), QStringLiteral("CHEQUE_RECEBIDO"),
+                     QStringLiteral("CH.STATUS = 'Pendente'"), recebidos);
     SqlRelatorio sql;
-    sql << QStringLiteral("SELECT C.CADASTRO, C.DESCRICAO, C.SALDO FROM CONTA C")
-        << QStringLiteral("WHERE COALESCE(C.NAO_LISTA_PREVISAO_FLUXO_CAIXA, '') <> '2'");
+    sql << QStringLiteral("SELECT C.CADASTRO, C.DESCRICAO, C.SALDO, C.EMPRESA FROM CONTA C")
+        << QStringLiteral("WHERE C.NAO_LISTA_PREVISAO_FLUXO_CAIXA <> '2'");
     empresa(sql, QStringLiteral("C"), false);
-    sql << QStringLiteral("ORDER BY C.CADASTRO");
+    sql << QStringLiteral("ORDER BY C.CADASTRO, C.EMPRESA");
     sql.aplicar(*query1);
     query1->open();
     ++consultas;
@@ -236,7 +232,8 @@ double Tfrmrel_mapa_previsao_fluxo_caixa::saldoInicial()
     for (query1->first(); !query1->eof(); query1->next()) {
         const int conta = query1->field(0).asInt();
         const double saldo = query1->field(2).asDouble();
-        const double cheques = emitidos[conta] + recebidos[conta];
+        const ChaveConta chave{query1->field(3).asInt(), conta};
+        const double cheques = emitidos[chave] + recebidos[chave];
         tbcontas->appendRecord({conta, query1->field(1).asString(), saldo, os::roundMoney(cheques),
                                 os::roundMoney(saldo - cheques)});
         b0 += saldo - cheques;
@@ -294,7 +291,7 @@ void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
         sql << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO S ON (S.EMPRESA = R.EMPRESA AND S.CADASTRO = "
                               "R.SITUACAO_TITULO)");
         janela(sql, QStringLiteral("R.VENCIMENTO"), true);
-        sql << QStringLiteral("AND R.SALDO > 0 AND COALESCE(S.NAO_LISTA_PREVISAO_FLUXO_CAIXA, '') <> '2'");
+        sql << QStringLiteral("AND R.SALDO > 0 AND S.NAO_LISTA_PREVISAO_FLUXO_CAIXA <> '2'");
         empresa(sql, QStringLiteral("R"), false);
         sql << (ehAnalitico ? QStringLiteral("ORDER BY R.VENCIMENTO, R.NUMERO, R.SEQ") : QStringLiteral("GROUP BY 1"));
         abrir(sql, QStringLiteral("Filtrando as Contas a Receber"));
@@ -449,14 +446,12 @@ void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
         query1->close();
     }
     // 7. The fixed-expense budget not yet covered by payables, from the
-    // reference month on (up to the reference date + N with a day count).
+    // reference month on. The day count does not limit it: the walk's cut
+    // removes what lies beyond the window.
     if (cborcados->isChecked()) {
         progresso.texto(QStringLiteral("Filtrando os Gastos Fixos Mensais"));
-        const QDate limite = referencia.addDays(n);
         for (const GastoOrcadoPrevisto& o : OrcamentoNaoRealizado(
                  *trgeral, cbfiltrar_empresa->isChecked() ? edtempresa->valor() : 0, referencia, consultas)) {
-            if (n >= 1 && o.vencimento > limite)
-                continue;
             if (ehAnalitico)
                 linha(o.vencimento, "G", QStringLiteral("OR"), QVariant(), QVariant(),
                       QStringLiteral("Orçado ==> ") + o.descricao, o.valor, 0);

@@ -1,5 +1,7 @@
 #include "reports/sales_orders/regras_pedidos_detalhados.h"
 
+#include "platform/os/numbers.h"
+
 namespace pedidosdetalhados {
 
 ColunasItem ColunasPorStatus(const QString& status, double quantidade, const QVariant& faturada, double valor,
@@ -7,7 +9,7 @@ ColunasItem ColunasPorStatus(const QString& status, double quantidade, const QVa
 {
     if (status == QLatin1String("Faturado") || status == QLatin1String("Cancelado")) {
         const double f = faturada.isNull() ? 0 : faturada.toDouble();
-        return {f, f * valor};
+        return {f, os::roundMoney(f * valor)};
     }
     return {quantidade, total};
 }
@@ -15,12 +17,12 @@ ColunasItem ColunasPorStatus(const QString& status, double quantidade, const QVa
 ColunasItem ColunasAFaturar(double quantidade, const QVariant& faturada, double valor)
 {
     const double saldo = quantidade - (faturada.isNull() ? 0 : faturada.toDouble());
-    return {saldo, saldo * valor};
+    return {saldo, os::roundMoney(saldo * valor)};
 }
 
 double FreteItem(double quantidade, double fretePorUnidade)
 {
-    return quantidade * fretePorUnidade;
+    return os::roundMoney(quantidade * fretePorUnidade);
 }
 
 QString EnderecoEntrega(const QString& endereco, const QString& numero, const QString& bairro, const QString& cep,

@@ -91,15 +91,6 @@ void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa)
         }
 }
 
-QString TextoDesenvolvidoPor()
-{
-    if (!dm || !dm->qrsoftware_house || !dm->qrsoftware_house->isActive() || dm->qrsoftware_house->eof())
-        return QString();
-    const db::RecordSet& s = *dm->qrsoftware_house;
-    return QStringLiteral("Desenvolvido por ") + s.field(QStringLiteral("NOME")).asString() + QStringLiteral(" - ") +
-           (s.hasField(QStringLiteral("FONE_01")) ? s.field(QStringLiteral("FONE_01")).asString() : QString());
-}
-
 GradeListagem NovaGradeListagem(report::Layout& l, bool texto)
 {
     GradeListagem g;

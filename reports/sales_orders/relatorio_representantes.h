@@ -5,6 +5,7 @@
 // representative range's check, and listing columns for graphic and
 // text-printer layouts.
 #include "frames/relatorio_base.h"
+#include "services/udm.h"
 
 #include <QList>
 #include <QString>
@@ -36,9 +37,6 @@ int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& 
 
 // The representative range must be filled in ("Representante Inicial", "Representante Final").
 void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa);
-
-// "Desenvolvido por " + the support contact's name and phone.
-QString TextoDesenvolvidoPor();
 
 // A column of a listing: heading, field (or a computed value), position and
 // width in screen pixels, alignment and mask.

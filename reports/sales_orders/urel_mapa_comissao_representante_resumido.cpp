@@ -142,12 +142,12 @@ void Tfrmrel_mapa_comissao_representante_resumido::gerarTabela(EscopoProgresso& 
             }
             const double base = f("BASE_CALCULO").isNull() ? 0 : f("BASE_CALCULO").asDouble();
             const double bruto = f("VALOR_BRUTO").isNull() ? 0 : f("VALOR_BRUTO").asDouble();
-            l.base += base;
-            l.bruto += bruto;
+            // Each line is kept in cents as printed, so the totals below add
+            // up to the lines.
+            l.base = os::roundMoney(l.base + base);
+            l.bruto = os::roundMoney(l.bruto + bruto);
             if (f("R_DOCUMENTO").asString() == QLatin1String("NF"))
-                l.brutoNotas += bruto;
-            totalBase += base;
-            totalBruto += bruto;
+                l.brutoNotas = os::roundMoney(l.brutoNotas + bruto);
             progresso.avancar();
         }
     }
@@ -164,11 +164,16 @@ void Tfrmrel_mapa_comissao_representante_resumido::gerarTabela(EscopoProgresso& 
     tbtemp->addField(QStringLiteral("NUMERO_CONTA"), db::FieldType::VarChar, 20);
     tbtemp->addField(QStringLiteral("DOCUMENTO"), db::FieldType::VarChar, 3);
     tbtemp->open();
+    for (const auto& [codigo, l] : porRepresentante) {
+        totalBase = os::roundMoney(totalBase + l.base);
+        totalBruto = os::roundMoney(totalBruto + l.bruto);
+    }
     double totalLiquido = 0;
     for (const auto& [codigo, l] : porRepresentante) {
-        const double irpf = RetencaoIrpfEmpenho(l.brutoNotas, perc, minimo);
-        totalLiquido += l.bruto - irpf;
-        tbtemp->appendRecord({codigo, l.nome, l.base, ParticipacaoPercentual(l.base, totalBase), l.bruto, l.bruto - irpf,
+        const double irpf = os::roundMoney(RetencaoIrpfEmpenho(l.brutoNotas, perc, minimo));
+        const double liquido = os::roundMoney(l.bruto - irpf);
+        totalLiquido = os::roundMoney(totalLiquido + liquido);
+        tbtemp->appendRecord({codigo, l.nome, l.base, ParticipacaoPercentual(l.base, totalBase), l.bruto, liquido,
                               irpf, l.banco, l.nomeBanco, l.agencia, l.conta, l.documento});
     }
     tbtemp->addIndex(QStringLiteral("IDXNOME_REPRESENTANTE"), QStringLiteral("NOME_REPRESENTANTE;REPRESENTANTE"));

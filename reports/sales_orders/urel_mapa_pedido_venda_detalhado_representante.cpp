@@ -276,9 +276,11 @@ bool Tfrmrel_mapa_pedido_venda_detalhado_representante::carregarDados()
             const double quantidade = f("I_QUANTIDADE").asDouble();
             const QVariant faturada = f("I_QUANTIDADE_FATURADA").value();
             const double valor = f("I_VALOR").asDouble();
-            const ColunasItem colunas = a == Agrupamento::Carga
-                                            ? ColunasAFaturar(quantidade, faturada, valor)
-                                            : ColunasPorStatus(status, quantidade, faturada, valor, f("I_TOTAL").asDouble());
+            // Only the representative grouping follows the status; the customer
+            // and load groupings show what is still to bill.
+            const ColunasItem colunas = a == Agrupamento::Representante
+                                            ? ColunasPorStatus(status, quantidade, faturada, valor, f("I_TOTAL").asDouble())
+                                            : ColunasAFaturar(quantidade, faturada, valor);
             QString endereco = t("C_ENDERECO") + QStringLiteral(", ") + t("C_NUMERO_ENDERECO") + QStringLiteral(" - ") +
                                t("C_BAIRRO") + QStringLiteral(" - ") + t("C_CIDADE") + QStringLiteral(", ") +
                                t("C_ESTADO");

@@ -1,6 +1,7 @@
 #include "reports/sales_orders/urel_mapa_pedido_venda_pendente.h"
 
 #include "invoice/nota_faturada.h"
+#include "platform/os/numbers.h"
 #include "sales/pendencia_item_pedido.h"
 #include "services/globais.h"
 
@@ -211,10 +212,16 @@ void Tfrmrel_mapa_pedido_venda_pendente::montarLayout(LayoutRelatorio& lr)
                    {"Valor", "Frete", "P_VALOR_FRETE", 680, 50, Qt::AlignRight, ",0.00", true}};
     l.columnHeader.height = 2 * h + px(3);
     l.detail.height = h + px(2);
+    // A line's pending value in cents, as printed: the month and general sums add up the lines.
+    const report::ValueFunction totalLinha = [](const report::Context& c) {
+        return QVariant(os::roundMoney(c.number(QStringLiteral("I_TOTAL"))));
+    };
     for (const auto& c : colunas) {
         const QRectF r{px(c.x), 0, px(c.w), h};
         auto& t = l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.a).setBold();
-        auto& d = l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.a);
+        auto& d = QLatin1String(c.campo) == QLatin1String("I_TOTAL")
+                      ? l.detail.addComputed(r, totalLinha, QString::fromLatin1(c.mascara), c.a)
+                      : l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.a);
         if (c.valor) {
             t.setPrintWhen(valores);
             d.setPrintWhen(valores);
@@ -240,7 +247,7 @@ void Tfrmrel_mapa_pedido_venda_pendente::montarLayout(LayoutRelatorio& lr)
      }).setBold();
     f.addTotal(qtd.translated(0, y1), report::TotalKind::Sum, QStringLiteral("I_QUANTIDADE"), QStringLiteral(",0.000"))
         .setName(QStringLiteral("qtd_mes")).setBold();
-    f.addTotal(tot.translated(0, y1), report::TotalKind::Sum, QStringLiteral("I_TOTAL"), QStringLiteral(",0.00"))
+    f.addTotal(tot.translated(0, y1), report::TotalKind::Sum, totalLinha, QStringLiteral(",0.00"))
         .setName(QStringLiteral("total_mes")).setBold().setPrintWhen(valores);
     const auto faturado = [this](const report::Context& c) {
         if (c.value(QStringLiteral("ANO")).isNull())
@@ -275,7 +282,7 @@ void Tfrmrel_mapa_pedido_venda_pendente::montarLayout(LayoutRelatorio& lr)
     s.addLabel({0, yg, px(530), h}, QStringLiteral("T.O.T.A.L    P.E.N.D.E.N.T.E     G.E.R.A.L...:")).setBold();
     s.addTotal(qtd.translated(0, yg), report::TotalKind::Sum, QStringLiteral("I_QUANTIDADE"), QStringLiteral(",0.000"))
         .setBold();
-    s.addTotal(tot.translated(0, yg), report::TotalKind::Sum, QStringLiteral("I_TOTAL"), QStringLiteral(",0.00"))
+    s.addTotal(tot.translated(0, yg), report::TotalKind::Sum, totalLinha, QStringLiteral(",0.00"))
         .setBold().setPrintWhen(valores);
     s.addTotal(frete.translated(0, yg), report::TotalKind::Sum, QStringLiteral("P_VALOR_FRETE"), QStringLiteral(",0.00"))
         .setBold().setPrintWhen(valores);

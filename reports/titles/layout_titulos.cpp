@@ -62,6 +62,14 @@ report::ValueFunction CampoTitulo(const QString& nome)
     return [nome](const report::Context& c) { return c.value(nome); };
 }
 
+report::ValueFunction CampoCentavos(const QString& nome)
+{
+    return [nome](const report::Context& c) {
+        const QVariant v = c.value(nome);
+        return v.isNull() ? v : QVariant(os::roundMoney(v.toDouble()));
+    };
+}
+
 QDate DataTitulo(const report::Context& c, const QString& nome)
 {
     const QVariant v = c.value(nome);

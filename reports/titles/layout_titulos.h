@@ -43,6 +43,9 @@ struct ColunaTitulo {
 
 // A column of the row as it stands.
 report::ValueFunction CampoTitulo(const QString& nome);
+// A money column computed by the statement, in cents as printed, so the
+// totals add up to the lines (empty when null).
+report::ValueFunction CampoCentavos(const QString& nome);
 // The day of a DATE or TIMESTAMP column (empty when null).
 QDate DataTitulo(const report::Context& c, const QString& nome);
 report::ValueFunction CampoData(const QString& nome);

@@ -73,7 +73,7 @@ void Tfrmrel_mapa_contas_pagar_detalhado_centro_custo::montarLayout(LayoutRelato
         l, false,
         {{QStringLiteral("Plano Contas"), CampoTitulo(QStringLiteral("PLANO_CONTAS")), {}, 0, 110},
          {QStringLiteral("Descrição do Plano Contas"), CampoTitulo(QStringLiteral("DESCRICAO_PLANO_CONTAS")), {}, 115, 420},
-         {QStringLiteral("Valor"), CampoTitulo(QStringLiteral("VALOR")), QStringLiteral(",0.00"), 560, 150, true}});
+         {QStringLiteral("Valor"), CampoCentavos(QStringLiteral("VALOR")), QStringLiteral(",0.00"), 560, 150, true}});
     cols.cabecalho(l.columnHeader);
     cols.detalhe(l.detail);
     report::Group& g = l.addGroup(QStringLiteral("centro_custo"), QStringList{QStringLiteral("CENTRO_CUSTO")});

@@ -188,6 +188,17 @@ int Tfrmrel_mapa_contas_pagar_por_centro_custo::tipoData() const
     return cbfiltro->currentIndex();
 }
 
+QString Tfrmrel_mapa_contas_pagar_por_centro_custo::campoDia() const
+{
+    // Title rows have no payment date: without a kind they go by due date.
+    const int tipo = tipoData();
+    if (tipo == Emissao)
+        return QStringLiteral("P_EMISSAO");
+    if (tipo == Vencimento || !pagos())
+        return QStringLiteral("P_VENCIMENTO");
+    return QStringLiteral("I_DATA");
+}
+
 QString Tfrmrel_mapa_contas_pagar_por_centro_custo::montarTitulo()
 {
     const QString qual = cblistar_titulos_pagos->isChecked()     ? QStringLiteral("( Pagos )")
@@ -330,7 +341,7 @@ void Tfrmrel_mapa_contas_pagar_por_centro_custo::montarConsulta(SqlRelatorio& sq
     const QString fim = pg ? QStringLiteral(", I.ITEM") : QString();
     if (cbagrupar_data->isChecked())
         sql << QStringLiteral("ORDER BY %1, %2, P.NUMERO, P.SERIE, P.SEQ, %3, P.EMPRESA, P.DOCUMENTO%4")
-                   .arg(data, fornecedor, chaves, fim);
+                   .arg(campoDia().replace(1, 1, QLatin1Char('.')), fornecedor, chaves, fim);
     else if (!pg && alfa && tipo == Vencimento)
         sql << QStringLiteral("ORDER BY %1, P.EMPRESA, P.VENCIMENTO, P.DOCUMENTO, P.NUMERO, F.NOME, P.FORNECEDOR, "
                               "P.SERIE, P.SEQ")
@@ -486,17 +497,10 @@ void Tfrmrel_mapa_contas_pagar_por_centro_custo::montarLayoutLinhas(LayoutRelato
     if (porData) {
         // The day of the date kind chosen when the report runs.
         report::Group& dia = AdicionarGrupoEmExecucao(l, QStringLiteral("dia"), [this] {
-            const int tipo = tipoData();
-            return QStringList{tipo == Emissao      ? QStringLiteral("P_EMISSAO")
-                               : tipo == Vencimento ? QStringLiteral("P_VENCIMENTO")
-                                                    : QStringLiteral("I_DATA")};
+            return QStringList{campoDia()};
         });
         const auto diaDoGrupo = [this](const report::Context& ctx) {
-            const int tipo = tipoData();
-            return DataTitulo(ctx, tipo == Emissao      ? QStringLiteral("P_EMISSAO")
-                                   : tipo == Vencimento ? QStringLiteral("P_VENCIMENTO")
-                                                        : QStringLiteral("I_DATA"))
-                .toString(QStringLiteral("dd/MM/yyyy"));
+            return DataTitulo(ctx, campoDia()).toString(QStringLiteral("dd/MM/yyyy"));
         };
         cols.texto(dia.header, 0, diaDoGrupo).setBold();
         cols.totais(dia.footer, [diaDoGrupo](const report::Context& ctx) {

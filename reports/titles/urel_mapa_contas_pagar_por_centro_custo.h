@@ -54,6 +54,8 @@ private:
     enum Tipo { Emissao = 0, Vencimento = 1, Pagamento = 2 };
     bool pagos() const;
     int tipoData() const;
+    // The column of the day the date grouping breaks on.
+    QString campoDia() const;
     QList<OpcaoFiltroRelatorio> opcoes() const;
     void condicoes(SqlRelatorio& sql) const;
     void carregarDocumentos();

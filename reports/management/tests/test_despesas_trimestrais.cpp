@@ -24,11 +24,12 @@ TEST(DespesasTrimestrais, SharesTotalsAndHourlyCost)
                                                                                              : QStringLiteral("Direto"),
                                   QString::fromLatin1(conta), QStringLiteral("CONTA"), mes, valor};
     };
-    // Account A: 40 % to centre 1, 60 % to centre 2; account B: no share
-    // (100 %); account C: 0 % in centre 3.
+    // Account A: 40 % to centre 1, 60 % to centre 2, none to centre 3;
+    // account B: no share (100 %); account C: 0 % in centre 3.
     const std::vector<RealizadoMesCentro> realizados{
         r(1, "A", 10, 1000), r(1, "A", 12, 500), r(2, "A", 11, 200), r(1, "B", 10, 300),
         r(3, "C", 10, 80),   r(1, "A", 2, 100),  r(1, "D", 3, 70),  // before the quarter only: no line
+        r(3, "A", 10, 50),
     };
     const std::map<ChaveAlocacao, double> alocacoes{{{1, 1, QStringLiteral("A")}, 40},
                                                     {{1, 2, QStringLiteral("A")}, 60},
@@ -56,8 +57,18 @@ TEST(DespesasTrimestrais, SharesTotalsAndHourlyCost)
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("1/A: 40 40 40 | 400 0 200 | 120 600 | 480 640"),
                                    QStringLiteral("1/B: 0 0 0 | 300 0 0 | 0 300 | 0 300"),
                                    QStringLiteral("2/A: 60 60 60 | 0 120 0 | 180 120 | 720 120"),
+                                   QStringLiteral("3/A: 0 0 0 | 50 0 0 | 0 50 | 0 50"),
                                    QStringLiteral("3/C: 0 0 0 | 0 0 0 | 0 0 | 0 0")}))
         << linhas.join('\n').toStdString();
+    // All companies: a centre's rows of one company stay together.
+    const auto de = [](int empresa, const char* conta) {
+        return RealizadoMesCentro{empresa, 1, QStringLiteral("C1"), QStringLiteral("Direto"), QString::fromLatin1(conta),
+                                  QStringLiteral("CONTA"), 10, 10};
+    };
+    QStringList ordem;
+    for (const LinhaTrimestral& l : MontarDespesasTrimestrais({de(2, "A"), de(1, "A"), de(1, "B")}, 10, {}, {}))
+        ordem << QStringLiteral("%1/%2").arg(l.empresa).arg(l.conta);
+    EXPECT_EQ(ordem, (QStringList{QStringLiteral("1/A"), QStringLiteral("1/B"), QStringLiteral("2/A")}));
     EXPECT_EQ(PrimeiroMesTrimestre(0), 1);
     EXPECT_EQ(PrimeiroMesTrimestre(-1), 10);
     EXPECT_DOUBLE_EQ(CustoHora(1000, 160), 6.25);

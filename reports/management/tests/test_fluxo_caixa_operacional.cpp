@@ -102,6 +102,8 @@ protected:
                                                      {"TIPO", QString::fromUtf8(tipo)},
                                                      {"TIPO_LANCAMENTO_FINANCEIRO", QString::fromLatin1(lancamento)}});
         ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, FormaDinheiro);
+        inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")},
+                                                    {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("1")}});
     }
 };
 
@@ -150,7 +152,7 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
         venda.valorDocumento = 800;
         venda.emissao = hoje;
         venda.planoContas = QStringLiteral("01.01.01.01.001");
-        venda.situacaoTitulo = 0;
+        venda.situacaoTitulo = 1;
         PedidoCondicaoPagamento recebimento;
         recebimento.tipo = TipoCondicaoPagamento::Dinheiro;
         recebimento.contaDinheiro = Banco;
@@ -159,6 +161,19 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
         GravarCondicaoPagamento(tr, venda, recebimento);
         tr.commit();
     }
+    // A title without a situation stays out of the statement, settled or not.
+    inserir(QStringLiteral("RECEBER"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("RT")}, {"CLIENTE", 1},
+                                        {"NUMERO", 67}, {"SERIE", 1}, {"SEQ", 1}, {"EMISSAO", QDateTime(hoje, QTime())},
+                                        {"VALOR", 60}, {"SALDO", 0}, {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")}});
+    inserir(QStringLiteral("IT_RECEBER"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("RT")}, {"CLIENTE", 1},
+                                           {"NUMERO", 67}, {"SERIE", 1}, {"SEQ", 1}, {"ITEM", 1},
+                                           {"FORMA_PAGAMENTO", FormaDinheiro}, {"DATA", QDateTime(hoje, QTime())},
+                                           {"VALOR", 60}});
+
+    // The software house whose credit line closes each page.
+    sql(QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) "
+                       "VALUES (1, 'SUPORTE SUL', '(47) 3030-4040') MATCHING (CADASTRO)"));
+    dm->AbrirParametrosEmpresa();
 
     testsupport::ScriptedDialogs dialogos;
     Tfrmrel_mapa_demonstrativo_fluxo_caixa r;
@@ -189,7 +204,7 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
     inserir(QStringLiteral("PAGAR"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("NF")}, {"FORNECEDOR", 1},
                                       {"NUMERO", 56}, {"SERIE", QStringLiteral("1")}, {"SEQ", 1},
                                       {"EMISSAO", QDateTime(hoje, QTime())}, {"VALOR", 40}, {"SALDO", 0},
-                                      {"PLANO_CONTAS", QStringLiteral("02.01.01.01.001")}});
+                                      {"PLANO_CONTAS", QStringLiteral("02.01.01.01.001")}, {"SITUACAO_TITULO", 1}});
     inserir(QStringLiteral("IT_PAGAR"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("NF")}, {"FORNECEDOR", 1},
                                          {"NUMERO", 56}, {"SERIE", QStringLiteral("1")}, {"SEQ", 1}, {"ITEM", 1},
                                          {"FORMA_PAGAMENTO", FormaContabil}, {"DATA", QDateTime(hoje, QTime())},
@@ -224,6 +239,8 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Total Receitas\\s+800,00"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Variação Disponível\\s+500,00"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Diferença\\s+0,00"))));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Desenvolvido por SUPORTE SUL - (47) 3030-4040"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Rua das Flores")));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FluxoCaixaTela);

@@ -49,13 +49,16 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_previsao_fluxo_caixa"), 39111);
         const QVariant e = EmpresaAtual;
         inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", Banco}, {"DESCRICAO", QStringLiteral("BANCO UM")},
-                                          {"TIPO_CONTA", QStringLiteral("Conta Corrente")}, {"SALDO", 0}});
+                                          {"TIPO_CONTA", QStringLiteral("Conta Corrente")}, {"SALDO", 0},
+                                          {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
         for (const auto& [codigo, tipo] : {std::pair{FormaDinheiro, "Financeiro"}, {FormaChequeEmitido, "Financeiro"}})
             inserir(QStringLiteral("FORMA_PAGAMENTO"), {{"EMPRESA", e}, {"CADASTRO", codigo}, {"DESCRICAO", QStringLiteral("F")},
                                                         {"TIPO_BAIXA", QString::fromLatin1(tipo)}});
         inserir(QStringLiteral("FORNECEDOR"), {{"EMPRESA", e}, {"CADASTRO", Fornecedor}, {"NOME", QStringLiteral("MALHAS SUL")}});
         inserir(QStringLiteral("CLIENTE"), {{"EMPRESA", e}, {"CADASTRO", Cliente}, {"NOME", QStringLiteral("LOJA NORTE")}});
-        inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")}});
+        inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")},
+                                                    {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("1")},
+                                                    {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
         inserir(QStringLiteral("PRODUTO"), {{"EMPRESA", e}, {"CADASTRO", Material}, {"DESCRICAO", QStringLiteral("FIO")},
                                             {"REFERENCIA", QStringLiteral("FIO40")}, {"UNIDADE", QStringLiteral("KG")},
                                             {"UNIDADE_COMPRA", QStringLiteral("KG")}});

@@ -55,10 +55,14 @@ protected:
         inserir(QStringLiteral("TIPO_FORNECEDOR"), {{"EMPRESA", e}, {"CADASTRO", 3}, {"DESCRICAO", QStringLiteral("SERVICOS")}});
         inserir(QStringLiteral("FORNECEDOR"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"NOME", QStringLiteral("FORNECEDOR UM")},
                                                {"TIPO_FORNECEDOR", 3}});
+        // The flags as the situation's registration stores them.
+        inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")},
+                                                    {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("1")},
+                                                    {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
     }
 
     void receber(const QString& doc, int numero, int seq, const QDateTime& emissao, const QDateTime& vencimento,
-                 double valor, double saldo, QVariant situacao = {})
+                 double valor, double saldo, QVariant situacao = 1)
     {
         inserir(QStringLiteral("RECEBER"),
                 {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", doc}, {"CLIENTE", 1}, {"NUMERO", numero}, {"SERIE", 1},
@@ -221,6 +225,16 @@ TEST_P(RelatoriosGerenciais, AverageTermsInNineBands)
     dialogos.answerOk();
     r.Imprimir();
     EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    // A missing date stops the generation with its own message.
+    for (const auto& [campo, mensagem] :
+         {std::pair{r.periodo.inicial, QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...")},
+          std::pair{r.periodo.final, QStringLiteral("Data Final não Informada ou Inválido. Verifique...")}}) {
+        r.Limpar();
+        campo->edit->clear();
+        dialogos.answerOk();
+        r.btngerar->click();
+        EXPECT_EQ(dialogos.lastText(), mensagem);
+    }
 }
 
 TEST_P(RelatoriosGerenciais, BreakEvenFromInvoicesAndFixedCosts)
@@ -310,12 +324,12 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     const QVariant e = EmpresaAtual;
     // 1500 in the account, less an issued cheque due before the reference
     // date and a received cheque still held: 1000 to start from. An account
-    // kept out of the forecast adds nothing; one with the flag empty counts.
+    // kept out of the forecast adds nothing, nor does one with the flag empty.
     inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("BANCO UM")},
                                       {"SALDO", 1500}, {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
     inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 2}, {"DESCRICAO", QStringLiteral("FORA")},
                                       {"SALDO", 9999}, {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
-    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 3}, {"DESCRICAO", QStringLiteral("CAIXA")}, {"SALDO", 0}});
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", e}, {"CADASTRO", 3}, {"DESCRICAO", QStringLiteral("SEM MARCA")}, {"SALDO", 5000}});
     inserir(QStringLiteral("CHEQUE_EMITIDO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CONTA", 1}, {"FORNECEDOR", 1},
                                                {"NUMERO_CHEQUE", 15}, {"VENCIMENTO", dt(2024, 5, 5)},
                                                {"VALOR", 200}, {"STATUS", QStringLiteral("Pendente")}});
@@ -328,6 +342,7 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     receber(QStringLiteral("NF"), 2, 1, dt(2024, 4, 1), dt(2024, 5, 15), 400, 400);
     receber(QStringLiteral("NF"), 3, 1, dt(2024, 4, 1), dt(2024, 5, 11), 777, 777, 9);  // kept out by its situation
     receber(QStringLiteral("NF"), 4, 1, dt(2024, 4, 1), dt(2024, 5, 1), 50, 50);        // overdue
+    receber(QStringLiteral("NF"), 5, 1, dt(2024, 4, 1), dt(2024, 5, 10), 33, 33, QVariant());  // without a situation
     pagar(10, 1, dt(2024, 4, 1), dt(2024, 5, 10), 500, 500);
     pagar(11, 1, dt(2024, 4, 1), dt(2024, 5, 12), 900, 900);
 
@@ -354,6 +369,7 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     EXPECT_TRUE(t.contains(QStringLiteral("SALDO INICIAL..: 1.000,00"))) << t.join(' ').toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Mapa da Previsão do Fluxo de Caixa de 10/05/2024")));
     EXPECT_FALSE(t.join(' ').contains(QStringLiteral("FORA")));
+    EXPECT_FALSE(t.join(' ').contains(QStringLiteral("SEM MARCA")));
 
     // Analytic: the day on which the balance turns negative stays whole.
     r.cbanalitico->setChecked(true);
@@ -432,12 +448,38 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     r.btngerar->click();
     EXPECT_EQ(r.consultas, consultas);
 
-    // With 30 days the budget stops at the window's end.
+    // With 30 days the budget beyond the window stays while the cut is off
+    // and goes with the cut, as the order instalments do.
     r.edtquantidade_dias->setText(QStringLiteral("30"));
+    for (const bool corte : {false, true}) {
+        r.cbmostrar_saldo_positivo->setChecked(corte);
+        r.btngerar->click();
+        const QStringList janela = linhas(*r.tbtemp, sintetico);
+        for (const QString& alem : {QStringLiteral("30/04/2024|180,00"), QStringLiteral("09/05/2024|0,00|333,33")})
+            EXPECT_EQ(std::any_of(janela.begin(), janela.end(), [&](const QString& d) { return d.startsWith(alem); }),
+                      !corte)
+                << alem.toStdString() << "\n" << janela.join('\n').toStdString();
+    }
+
+    // All companies: a cheque is taken from its own company's account only,
+    // though another company has an account of the same code.
+    const int outra = relatoriosteste::novaEmpresa();
+    inserir(QStringLiteral("CONTA"), {{"EMPRESA", outra}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("BANCO OUTRA")},
+                                      {"SALDO", 800}, {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
+    inserir(QStringLiteral("CHEQUE_EMITIDO"), {{"EMPRESA", outra}, {"NUMERO", 1}, {"CONTA", 1}, {"FORNECEDOR", 1},
+                                               {"NUMERO_CHEQUE", 16}, {"VENCIMENTO", dt(2024, 5, 5)},
+                                               {"VALOR", 100}, {"STATUS", QStringLiteral("Pendente")}});
+    inserir(QStringLiteral("CHEQUE_RECEBIDO"), {{"EMPRESA", outra}, {"NUMERO", 1}, {"CONTA_CORRENTE", 1}, {"CLIENTE", 1},
+                                                {"NUMERO_CHEQUE", QStringLiteral("901")}, {"VENCIMENTO", dt(2024, 5, 1)},
+                                                {"VALOR", 50}, {"STATUS", QStringLiteral("Pendente")}});
+    r.edtdata_referencia->definir(QDate(2024, 5, 10));
+    r.cbfiltrar_empresa->setChecked(false);
     r.btngerar->click();
-    EXPECT_EQ(r.tbtemp->recordCount() > 0, true);
-    for (const QString& d : linhas(*r.tbtemp, sintetico))
-        EXPECT_FALSE(d.startsWith(QStringLiteral("30/04/2024"))) << d.toStdString();
+    const QStringList contas = linhas(*r.tbcontas, {QStringLiteral("DESCRICAO"), QStringLiteral("SALDO"),
+                                                     QStringLiteral("CHEQUES"), QStringLiteral("DISPONIVEL")});
+    for (const QString& esperada :
+         {QStringLiteral("BANCO OUTRA|800,00|150,00|650,00"), QStringLiteral("BANCO UM|1.500,00|500,00|1.000,00")})
+        EXPECT_TRUE(contas.contains(esperada)) << esperada.toStdString() << "\n" << contas.join('\n').toStdString();
 }
 
 TEST_P(RelatoriosGerenciais, GeneralPositionOfAMonth)
@@ -492,6 +534,9 @@ TEST_P(RelatoriosGerenciais, GeneralPositionOfAMonth)
     // Receivables: one due yesterday; February's title paid a quarter.
     receber(QStringLiteral("NF"), 40, 1, dt(2024, 3, 1), dt(2024, 3, 14), 70, 70);
     receber(QStringLiteral("NF"), 41, 1, dt(2024, 1, 1), dt(2024, 2, 10), 200, 150);
+    // A title without a situation is left out of every receivable figure.
+    receber(QStringLiteral("NF"), 42, 1, dt(2024, 1, 1), dt(2024, 4, 4), 99, 99, QVariant());
+    receber(QStringLiteral("NF"), 43, 1, dt(2024, 1, 1), dt(2024, 2, 10), 99, 99, QVariant());
     inserir(QStringLiteral("IT_RECEBER"), {{"EMPRESA", e}, {"DOCUMENTO", QStringLiteral("NF")}, {"CLIENTE", 1},
                                            {"NUMERO", 41}, {"SERIE", 1}, {"SEQ", 1}, {"ITEM", 1}, {"VALOR", 50}});
     // Payables of the supplier type: overdue 40, 100 this month, and a

@@ -47,6 +47,10 @@ TEST(RegrasPedidosDetalhados, ColumnsByStatusFreightAndAddress)
     EXPECT_DOUBLE_EQ(ColunasAFaturar(10, 4, 3).valor, 18);
     EXPECT_DOUBLE_EQ(ColunasAFaturar(10, 10, 3).quantidade, 0);
     EXPECT_DOUBLE_EQ(FreteItem(4, 2.5), 10);
+    // A line's money is kept in cents, as printed.
+    EXPECT_DOUBLE_EQ(ColunasAFaturar(3, QVariant(), 0.335).valor, 1.01);
+    EXPECT_DOUBLE_EQ(ColunasPorStatus(QStringLiteral("Faturado"), 5, 3, 0.335, 0).valor, 1.01);
+    EXPECT_DOUBLE_EQ(FreteItem(3, 0.335), 1.01);
     EXPECT_EQ(EnderecoEntrega("RUA X", "12", "CENTRO", "89000-000", "BLUMENAU", "SC"),
               "End. Entrega: RUA X, 12 - CENTRO - 89000-000 - BLUMENAU - SC");
     EXPECT_EQ(EnderecoEntrega("  ", "12", "CENTRO", "", "", ""), "");
@@ -373,7 +377,8 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
     EXPECT_EQ(d.lastText(), "Ordem de produção inválido. Informe somente números...");
     r.cbfiltrar_ordem_producao->setChecked(false);
 
-    // By customer: names in order, each customer's total the sum of its lines.
+    // By customer: names in order; each line the quantity still to bill and
+    // its value (order 201's first item: 4 ordered, 1 billed, at 25).
     r.cbagrupar_cliente->setChecked(true);
     ASSERT_TRUE(r.PrepararRelatorio());
     QStringList clientes;
@@ -382,8 +387,12 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
         const QString nome = r.tbtemp->field("C_NOME").asString();
         if (clientes.isEmpty() || clientes.last() != nome)
             clientes << nome;
+        const double aFaturar = r.tbtemp->field("I_QUANTIDADE").asDouble() - r.tbtemp->field("I_QUANTIDADE_FATURADA").asDouble();
+        EXPECT_DOUBLE_EQ(r.tbtemp->field("QTDE").asDouble(), aFaturar);
         if (r.tbtemp->field("P_CLIENTE").asInt() == 2)
-            totalDois += r.tbtemp->field("VALOR").asDouble();
+            totalDois += aFaturar * r.tbtemp->field("I_VALOR").asDouble();
+        if (r.tbtemp->field("P_NUMERO").asInt() == 201 && r.tbtemp->field("I_SEQ").asInt() == 1)
+            EXPECT_DOUBLE_EQ(r.tbtemp->field("VALOR").asDouble(), 75);
     }
     EXPECT_EQ(clientes, QStringList({"CLIENTEUMDENOMEBEMLONGO LTDA", "DOIS LTDA"}));
     t = textos(r.layoutRelatorio("qr_cliente_windows"));

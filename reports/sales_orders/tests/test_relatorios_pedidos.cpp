@@ -361,6 +361,17 @@ TEST_P(RelatoriosPedidos, PendingMapSumsByForecastMonth)
     EXPECT_FALSE(semValores.contains("Produtos"));
     r.cbvalores->setChecked(true);
 
+    // Two lines of 6,67 (2 of 3 pending at 10,00 the 3) make a month of 13,34.
+    for (const int numero : {91, 92}) {
+        inserir("PEDIDO_VENDA", {{"EMPRESA", EmpresaAtual}, {"NUMERO", numero}, {"CLIENTE", 1}, {"STATUS", "Pendente"},
+                                 {"EMISSAO", QDateTime(QDate(2024, 3, 1), QTime(9, 0))},
+                                 {"PREVISAO_ENTREGA", QDateTime(QDate(2024, 6, 10), QTime(0, 0))}});
+        inserir("IT_PEDIDO_VENDA", {{"EMPRESA", EmpresaAtual}, {"NUMERO", numero}, {"SEQ", 1}, {"QUANTIDADE", 3},
+                                    {"VALOR", 10.0 / 3}, {"TOTAL", 10}, {"QUANTIDADE_FATURADA", 1}});
+    }
+    EXPECT_EQ(apos(paginas(r, "qr_windows"), "T.O.T.A.L  P.E.N.D.E.N.T.E   D.O  M.Ê.S ==>  06/2024", 2),
+              (QStringList{qtd(4), dinheiro(13.34)}));
+
     // Every company and state: the other company's order and the cancelled and billed ones join in.
     r.cbfiltrar_empresa->setChecked(false);
     r.cbfiltrar_status->setChecked(false);

@@ -648,6 +648,37 @@ TEST_P(ComissoesRepresentantes, SummaryCommissionOneLinePerRepresentative)
                                                     "01/03/2024 à 31/03/2024")));
 }
 
+TEST_P(ComissoesRepresentantes, SummaryCommissionTotalsAddUpThePrintedLines)
+{
+    // Two representatives whose sums carry a third decimal: each line is
+    // kept in cents and the totals are the sums of the lines.
+    for (int vendedor : {1, 2})
+        inserir("RECEBER", {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", "NF"}, {"CLIENTE", 10}, {"NUMERO", 60 + vendedor},
+                            {"SERIE", 1}, {"SEQ", 1}, {"VENDEDOR", vendedor},
+                            {"EMISSAO", QDateTime(QDate(2024, 6, 3), QTime(0, 0))}, {"VALOR", 100.006},
+                            {"SALDO", 100.006}, {"TIPO_COMISSAO", "Fatura"}, {"VALOR_COMISSAO_FATURA", 1.006}});
+    irpf(10, 0);
+    Tfrmrel_mapa_comissao_representante_resumido r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2024, 6, 1));
+    r.periodo.final->definir(QDate(2024, 6, 30));
+    r.rgexibir.escolher(0);
+    r.Gerar();
+    ASSERT_EQ(r.tbtemp->recordCount(), 2);
+    for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next()) {
+        const auto v = [&](const char* c) { return r.tbtemp->field(QString::fromLatin1(c)).asDouble(); };
+        EXPECT_DOUBLE_EQ(v("BASE_CALCULO"), 100.01);
+        EXPECT_DOUBLE_EQ(v("VALOR_COMISSAO_BRUTO"), 1.01);
+        EXPECT_DOUBLE_EQ(v("VALOR_IRPF"), 0.10);
+        EXPECT_DOUBLE_EQ(v("VALOR_COMISSAO_LIQUIDO"), 0.91);
+    }
+    EXPECT_EQ(r.edtbase_calculo->text(), QStringLiteral("200,02"));
+    EXPECT_EQ(r.edtvalor_bruto->text(), QStringLiteral("2,02"));
+    EXPECT_EQ(r.edtvalor_liquido->text(), QStringLiteral("1,82"));
+    const QString t = textos(r.layoutRelatorio(QStringLiteral("qr_windows"))).join('|');
+    EXPECT_TRUE(t.contains(QStringLiteral("200,02"))) << t.toStdString();
+}
+
 // ---- Internal control ------------------------------------------------------------------
 
 struct Controle {

@@ -659,10 +659,22 @@ TEST_P(RelatoriosPagar, ExpensesApportionedOverCostCentres)
                                               "01/03/2024 até 31/03/2024"));
     const QStringList textosLayout = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
     EXPECT_TRUE(textosLayout.contains(QStringLiteral("1.150,00"))); // the grand total: the listed shares only
+    // Shares printed in cents: two lines of 40,00 (40 % of 100,01) add 80,00.
+    for (const auto& [seq, conta] : {std::pair{2, QStringLiteral("02.01.01.01.003")}, std::pair{3, QStringLiteral("02.01.01.01.004")}}) {
+        sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, '%2', 'CONTA %3')")
+                .arg(e).arg(conta).arg(seq));
+        rateio(3, seq, conta, 40);
+        t.numero = 2 + seq, t.valor = 100.01, t.plano = conta;
+        titulo(t);
+    }
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList emCentavos = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    for (const QString& total : {QStringLiteral("230,00"), QStringLiteral("1.230,00")})
+        EXPECT_TRUE(emCentavos.contains(total)) << total.toStdString() << "\n" << emCentavos.join('|').toStdString();
     // The range leaves out the other cost centres' shares, not the titles.
     r.centro_custo.inicial->buscar(2);
     ASSERT_TRUE(r.PrepararRelatorio());
-    EXPECT_EQ(r.query1->recordCount(), 2);
+    EXPECT_EQ(r.query1->recordCount(), 4); // energy in centre 2, three accounts in centre 3
     // By due date the titles (due on the 10th of March) are taken by that date.
     r.cbfiltro->setCurrentIndex(DataVencimento);
     EXPECT_EQ(r.periodo.inicial->rotulo->text(), QStringLiteral("Vencto Inicial"));
@@ -770,6 +782,16 @@ TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)
               QStringLiteral("Relatório das Contas a Pagar ( em Aberto ) por Centro de Custo / Plano de Contas"));
     EXPECT_EQ(colunas(*r.query1, {"P_CENTRO_CUSTO", "P_PLANO_CONTAS", "P_NUMERO", "P_SALDO"}),
               (QStringList{QStringLiteral("1|02.01.01.01.001|1|100"), QStringLiteral("1|02.01.01.01.002|2|50")}));
+    // By day before any date kind is chosen: the titles go by due date.
+    r.cbagrupar_data->setChecked(true);
+    r.cblistar_todos_titulos->setChecked(true);
+    EXPECT_EQ(r.cbfiltro->currentIndex(), -1);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))),
+              (QStringList{QStringLiteral("T.O.T.A.L. D.O. D.I.A. 10/02/2039 ==> = 300,00"),
+                           QStringLiteral("T.O.T.A.L. D.O. D.I.A. 11/02/2039 ==> = 30,00"),
+                           QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 330,00")}));
+    r.cblistar_titulos_abertos->setChecked(true);
 
     // Along the chart's levels: each title under its five levels, described from the chart.
     r.cbagrupar_plano_contas->setChecked(true);

@@ -645,6 +645,7 @@ void TRelatorioBase::executarAcao(const std::function<void()>& acao)
 
 void TRelatorioBase::registrarCampo(QWidget* campo)
 {
+    ordemCampos_.push_back(campo);
     if (!primeiroFiltro_)
         primeiroFiltro_ = campo;
     if (qobject_cast<QLineEdit*>(campo))
@@ -886,7 +887,12 @@ void TRelatorioBase::filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std
             return;
         if (aoMarcar)
             aoMarcar();
-        campos.first()->setFocus();
+        // The first field that takes the keyboard, never its caption.
+        for (QWidget* campo : campos)
+            if (campo->focusPolicy() != Qt::NoFocus && campo->isEnabled()) {
+                campo->setFocus();
+                break;
+            }
     });
 }
 
@@ -1026,10 +1032,62 @@ void TRelatorioBase::adicionarBotao(QPushButton* botao)
         setTabOrder(anterior, botao);
 }
 
-void TRelatorioBase::restaurarPadroes()
+namespace {
+
+// What "&Limpar" keeps of a control: a box's tick, a combo's item, an edit's
+// text, a radio group's choice.
+QVariant EstadoControle(QWidget* w)
 {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const auto opcoes = g->findChildren<QRadioButton*>();
+        for (int i = 0; i < opcoes.size(); ++i)
+            if (opcoes[i]->isChecked())
+                return i;
+        return -1;
+    }
+    return {};
+}
+
+void DefinirEstadoControle(QWidget* w, const QVariant& v)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(v.toBool());
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentIndex(v.toInt());
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(v.toString());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const auto opcoes = g->findChildren<QRadioButton*>();
+        if (v.toInt() >= 0 && v.toInt() < opcoes.size())
+            opcoes[v.toInt()]->setChecked(true);
+    }
+}
+
+} // namespace
+
+void TRelatorioBase::manterNoLimpar(const QList<QWidget*>& controles)
+{
+    for (QWidget* w : controles)
+        if (w && !mantidosNoLimpar_.contains(w))
+            mantidosNoLimpar_ << w;
+}
+
+void TRelatorioBase::restaurarPadroes(bool limpar)
+{
+    QList<std::pair<QWidget*, QVariant>> mantidos;
+    if (limpar)
+        for (QWidget* w : mantidosNoLimpar_)
+            mantidos.append({w, EstadoControle(w)});
     for (const auto& padrao : padroes_)
         padrao();
+    for (const auto& [w, estado] : mantidos)
+        DefinirEstadoControle(w, estado);
     aposPadroes();
     if (primeiroFiltro_) {
         primeiroFiltro_->setFocus();
@@ -1042,7 +1100,7 @@ void TRelatorioBase::Limpar()
 {
     if (!padroesNaCriacao_ && !VerificarAcessoAoMostrar(this))
         return;
-    restaurarPadroes();
+    restaurarPadroes(true);
 }
 
 void TRelatorioBase::showEvent(QShowEvent* evento)
@@ -1136,10 +1194,31 @@ bool TRelatorioBase::PrepararRelatorio()
 
 void TRelatorioBase::validarCampos()
 {
+    datasPendentes_.clear();
     for (auto& d : datas_)
         if (d.edit->isVisibleTo(this) && d.edit->isEnabled())
-            d.dataValida();
+            datasPendentes_.push_back(&d);
+    struct Fim {
+        std::vector<CampoDataRelatorio*>& pendentes;
+        ~Fim() { pendentes.clear(); }
+    } fim{datasPendentes_};
     validarFiltros();
+    validarDatasAntesDe(nullptr);
+}
+
+void TRelatorioBase::validarDatasAntesDe(QWidget* campo)
+{
+    // The checks run in the order of the fields on the screen: a date above
+    // the field about to be checked is checked first.
+    const auto posicao = [this](QWidget* w) {
+        return std::find(ordemCampos_.begin(), ordemCampos_.end(), w) - ordemCampos_.begin();
+    };
+    const auto limite = campo ? posicao(campo) : std::ssize(ordemCampos_);
+    while (!datasPendentes_.empty() && posicao(datasPendentes_.front()->edit) < limite) {
+        CampoDataRelatorio* d = datasPendentes_.front();
+        datasPendentes_.erase(datasPendentes_.begin());
+        d->dataValida();
+    }
 }
 
 bool TRelatorioBase::prepararParaImprimir()
@@ -1279,6 +1358,7 @@ void TRelatorioBase::Imprimir()
     if (DestinoImpressao == 0)
         return;
     const QList<LayoutRelatorio*> escolhidos = escolherLayouts();
+    fecharAposSaida_ = false;
     for (LayoutRelatorio* l : escolhidos) {
         // In a sequence, a layout without rows prints no page.
         if (escolhidos.size() > 1 && !l->relatorio.layout().printIfEmpty && l->registros.registros() &&
@@ -1287,6 +1367,8 @@ void TRelatorioBase::Imprimir()
         escolhido_ = l;
         saida(*l);
     }
+    if (std::exchange(fecharAposSaida_, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 QList<LayoutRelatorio*> TRelatorioBase::escolherLayouts()
@@ -1322,18 +1404,20 @@ bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool i
         relatorio.preview(pai, true);
         return true;
     case 2:
-        if (!relatorio.print(1, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        return true;
+        if (relatorio.print(1, &erro))
+            return true;
+        break;
     case 3:
-        if (!imprimeAposConfigurar)
-            return false;
-        if (!relatorio.printWithSetup(pai, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        return true;
+        // A cancelled printer set-up prints nothing.
+        if (imprimeAposConfigurar && relatorio.printWithSetup(pai, &erro))
+            return true;
+        break;
     default:
-        return false;
+        break;
     }
+    if (!erro.isEmpty())
+        MensagemAtencao(erro);
+    return false;
 }
 
 void TRelatorioBase::saida(LayoutRelatorio& l)
@@ -1355,7 +1439,9 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         report::closeAllPreviews();
         break;
     case AposSaida::FecharTela:
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        // Closed once every layout of the answer was output, never under a
+        // later layout's preview.
+        fecharAposSaida_ = true;
         break;
     }
 }

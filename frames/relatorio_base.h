@@ -293,8 +293,8 @@ enum class AposSaida {
 int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai);
 // Outputs a report to a destination of the destination dialog: 1 a preview
 // (waited for), 2 the printer, 3 the printer after its set-up (only when
-// imprimeAposConfigurar). False when nothing was output (0, 4, or 3 without
-// imprimeAposConfigurar).
+// imprimeAposConfigurar). False when nothing was output: 0, 4, 3 without
+// imprimeAposConfigurar, a cancelled printer set-up, or a printer error (told).
 bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true);
 
 // Sends a report by e-mail: subject, body, recipients, attachments. By
@@ -394,8 +394,14 @@ protected:
     // What "&Imprimir" runs before the destination dialog; false when there
     // is nothing to print. By default PrepararRelatorio.
     virtual bool prepararParaImprimir();
-    // The visible date fields, then validarFiltros.
+    // validarFiltros, with each visible date field checked in its place on
+    // the screen (before a code check of a field below it), the rest after.
     void validarCampos();
+public:
+    // While the filters are checked: checks the date fields above `campo`
+    // not checked yet (every one when nullptr).
+    void validarDatasAntesDe(QWidget* campo);
+protected:
     // The rows the layouts print from now on.
     void usarFonteImpressao(db::RecordSet* registros);
 
@@ -475,8 +481,12 @@ protected:
     // buttons, after "&Sair" and next in the tab order; before or after
     // concluirMontagem.
     void adicionarBotao(QPushButton* botao);
-    // Restores every default and focuses the first filter.
-    void restaurarPadroes();
+    // Restores every default and focuses the first filter; for "&Limpar"
+    // (limpar) the controls of manterNoLimpar keep their state.
+    void restaurarPadroes(bool limpar = false);
+    // Controls whose state "&Limpar" leaves as it is (their default is set
+    // when the screen shows): boxes, combos, edits, radio groups.
+    void manterNoLimpar(const QList<QWidget*>& controles);
     // Runs an action of the screen: a silent abort ends it quietly, other
     // errors are reported.
     void executarAcao(const std::function<void()>& acao);
@@ -514,5 +524,9 @@ private:
     bool emailNoDestino_ = false;
     bool padroesNaCriacao_ = false;
     bool carimbado_ = false;
+    bool fecharAposSaida_ = false;
+    std::vector<QWidget*> ordemCampos_;
+    QList<QWidget*> mantidosNoLimpar_;
+    std::vector<CampoDataRelatorio*> datasPendentes_;
     AposSaida aposSaida_ = AposSaida::Nada;
 };

@@ -161,6 +161,8 @@ QWidget* RotuloDe(QWidget* campo)
 
 void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
 {
+    if (auto* tela = qobject_cast<TRelatorioBase*>(c->edit->window()))
+        tela->validarDatasAntesDe(c->edit);
     bool existe = false;
     if (c->transacao) {
         if (c->cadastro.codigoTexto)

@@ -9,6 +9,7 @@
 #include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/inicializacao.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "frames/protocolo_pesquisa.h"
@@ -511,6 +512,26 @@ bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const
     for (const QStringList& destinatarios : envios)
         EnviarEmailRelatorio(assunto, corpo, destinatarios, {caminho});
     return true;
+}
+
+std::function<void(const report::Document&)> EnvioDaVisualizacao(const QString& arquivo,
+                                                                 std::function<QString()> assunto,
+                                                                 std::function<QString()> corpo)
+{
+    return [arquivo, assunto, corpo](const report::Document& documento) {
+        try {
+            const QString caminho = CaminhoAnexoUnico(arquivo);
+            QString erro;
+            if (!report::saveDocument(documento, caminho, {}, &erro)) {
+                MensagemAtencao(erro + QStringLiteral("\rO documento não foi enviado."));
+                return;
+            }
+            EnviarEmailRelatorio(assunto ? assunto() : QString(), corpo ? corpo() : QString(), {}, {caminho});
+        } catch (const ui::SilentAbort&) {
+        } catch (const std::exception& e) {
+            TraduzirErroBanco(e);
+        }
+    };
 }
 
 int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<DestinatarioRelatorio>& destinatarios,
@@ -1186,10 +1207,22 @@ bool TRelatorioBase::PrepararRelatorio()
     }
     ligarFontes(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
     if (!carregarDados()) {
-        MensagemAtencao(MensagemRelatorioSemDados);
+        avisarSemDados();
         return false;
     }
     return true;
+}
+
+void TRelatorioBase::avisarSemDados()
+{
+    if (!semDadosEmCaixaSimples_) {
+        MensagemAtencao(MensagemRelatorioSemDados);
+        return;
+    }
+    ui::MessageRequest r;
+    r.caption = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
+    r.text = MensagemRelatorioSemDados;
+    ui::dialogService().message(r);
 }
 
 void TRelatorioBase::validarCampos()
@@ -1396,7 +1429,8 @@ int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai)
     return DestinoImpressao;
 }
 
-bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar)
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar,
+                    bool dialogoAoImprimir)
 {
     QString erro;
     switch (destino) {
@@ -1404,7 +1438,7 @@ bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool i
         relatorio.preview(pai, true);
         return true;
     case 2:
-        if (relatorio.print(1, &erro))
+        if (dialogoAoImprimir ? relatorio.printWithSetup(pai, &erro) : relatorio.print(1, &erro))
             return true;
         break;
     case 3:
@@ -1430,7 +1464,7 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         enviarPorEmail(l);
         return;
     }
-    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar))
+    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar, l.dialogoAoImprimir))
         return;
     switch (aposSaida_) {
     case AposSaida::Nada:

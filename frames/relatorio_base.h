@@ -244,6 +244,7 @@ struct LayoutRelatorio {
     bool texto = false;               // text-printer layout
     bool papelDoDialogo = true;       // the paper follows the destination dialog
     bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
+    bool dialogoAoImprimir = false;    // destination 2 asks the printer dialog first (cancel: nothing)
     // Where the layout reads its rows: empty for the screen's rows (query1,
     // or tbtemp after imprimirDeTbtemp), "query1", "tbtemp", or the name of a
     // work table of adicionarTabelaTrabalho. One screen may print open titles
@@ -295,7 +296,9 @@ int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai);
 // (waited for), 2 the printer, 3 the printer after its set-up (only when
 // imprimeAposConfigurar). False when nothing was output: 0, 4, 3 without
 // imprimeAposConfigurar, a cancelled printer set-up, or a printer error (told).
-bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true);
+// With dialogoAoImprimir, 2 also shows the printer dialog first.
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true,
+                    bool dialogoAoImprimir = false);
 
 // Sends a report by e-mail: subject, body, recipients, attachments. By
 // default the user's mail program; tests put their own in its place.
@@ -314,6 +317,13 @@ QString CaminhoAnexoUnico(const QString& nomeArquivo);
 // enviado.") and nothing is mailed; false then.
 bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const QString& assunto, const QString& corpo,
                         const QList<QStringList>& envios);
+
+// What the preview's "Enviar" does: the document saved as a PDF named
+// arquivo at CaminhoAnexoUnico, handed to the mail program with the subject
+// and body and no recipient, for the user to address.
+std::function<void(const report::Document&)> EnvioDaVisualizacao(const QString& arquivo,
+                                                                 std::function<QString()> assunto,
+                                                                 std::function<QString()> corpo = {});
 
 // One recipient of a report sent in parts (a representative and his rows).
 struct DestinatarioRelatorio {
@@ -467,6 +477,11 @@ protected:
     void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
     void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
     void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
+    // The empty result told in a plain box (the application's title, no
+    // warning caption) instead of MensagemAtencao.
+    void definirSemDadosEmCaixaSimples(bool sim) { semDadosEmCaixaSimples_ = sim; }
+    // The empty-result message, in the box the screen declared.
+    void avisarSemDados();
     // Defaults when the screen is created (show then only checks access and
     // focuses), instead of at every show; "&Limpar" then runs no access check.
     void definirPadroesNaCriacao(bool sim) { padroesNaCriacao_ = sim; }
@@ -525,6 +540,7 @@ private:
     bool padroesNaCriacao_ = false;
     bool carimbado_ = false;
     bool fecharAposSaida_ = false;
+    bool semDadosEmCaixaSimples_ = false;
     std::vector<QWidget*> ordemCampos_;
     QList<QWidget*> mantidosNoLimpar_;
     std::vector<CampoDataRelatorio*> datasPendentes_;

@@ -3,6 +3,8 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_filtros.h"
+#include "services/inicializacao.h"
+#include "services/mensagens.h"
 #include "tests/support/relatorios_teste.h"
 #include "platform/report/preview.h"
 #include "platform/ui/data_controls.h"
@@ -119,6 +121,7 @@ public:
 
     void usarAposSaida(AposSaida a) { definirAposSaida(a); }
     void emSequencia(const QStringList& nomes) { imprimirEmSequencia(nomes); }
+    void semDadosEmCaixaSimples() { definirSemDadosEmCaixaSimples(true); }
 
     bool exigirEmpresa = false;
     QCheckBox* cbresumido;
@@ -205,6 +208,13 @@ TEST_P(RelatorioBase, EmptyRegistryLeavesTheRangeEmptyAndSelectsCodeZero)
     dialogos.answerOk();
     EXPECT_FALSE(t.PrepararRelatorio());
     EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    EXPECT_EQ(dialogos.shown().back().caption, CaptionAtencao);
+    // A screen that tells it in a plain box: the application's title.
+    t.semDadosEmCaixaSimples();
+    dialogos.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    EXPECT_EQ(dialogos.shown().back().caption, TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao);
 }
 
 TEST_P(RelatorioBase, ComboRelabelsThePeriodAndBoxesExcludeEachOther)
@@ -296,6 +306,19 @@ TEST_P(RelatorioBase, CancelledPrinterSetUpPrintsNothingAndKeepsTheScreen)
     QApplication::processEvents();
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(t.periodo.inicial->texto(), QString("05/03/2024"));
+
+    // A layout that asks the printer dialog for "Impressora" alone.
+    t.layoutRelatorio("qr_windows")->dialogoAoImprimir = true;
+    dialogos.onDialog(destino(&TfrmDestino::rbImpressora));
+    dialogos.onDialog([](QDialog& d) {
+        EXPECT_NE(dynamic_cast<QPrintDialog*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    t.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 2);
+    EXPECT_EQ(dialogos.dialogsShown().size(), 4u);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.isVisible());
 }
 
 TEST_P(RelatorioBase, ScreenClosesOnlyAfterTheLastPreviewOfItsAnswer)

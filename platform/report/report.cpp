@@ -104,6 +104,8 @@ PreviewDialog* Report::preview(QWidget* parent, bool modal) const
         return nullptr;
     auto* dialog = new PreviewDialog(doc, parent);
     dialog->setPrinterName(m_printerName);
+    if (m_sender)
+        dialog->setSender(m_sender);
     const Layout* layout = &m_layout;
     DataSource* data = m_data;
     if (data)

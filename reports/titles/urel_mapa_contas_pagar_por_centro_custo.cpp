@@ -188,6 +188,17 @@ int Tfrmrel_mapa_contas_pagar_por_centro_custo::tipoData() const
     return cbfiltro->currentIndex();
 }
 
+QString Tfrmrel_mapa_contas_pagar_por_centro_custo::colunaDia(bool pagamentos) const
+{
+    // Titles have no payment date: with no kind chosen their days are the due dates.
+    const int tipo = tipoData();
+    if (tipo == Emissao)
+        return QStringLiteral("P_EMISSAO");
+    if (tipo == Vencimento || !pagamentos)
+        return QStringLiteral("P_VENCIMENTO");
+    return QStringLiteral("I_DATA");
+}
+
 QString Tfrmrel_mapa_contas_pagar_por_centro_custo::montarTitulo()
 {
     const QString qual = cblistar_titulos_pagos->isChecked()     ? QStringLiteral("( Pagos )")
@@ -322,10 +333,11 @@ void Tfrmrel_mapa_contas_pagar_por_centro_custo::montarConsulta(SqlRelatorio& sq
     condicoes(sql);
     const QString chaves = alfa ? QStringLiteral("CC.DESCRICAO, P.CENTRO_CUSTO, PC.DESCRICAO, P.PLANO_CONTAS")
                                 : QStringLiteral("P.CENTRO_CUSTO, CC.DESCRICAO, P.PLANO_CONTAS, PC.DESCRICAO");
-    const QString data = pg ? (tipo == Emissao      ? QStringLiteral("P.EMISSAO")
-                               : tipo == Vencimento ? QStringLiteral("P.VENCIMENTO")
-                                                    : QStringLiteral("I.DATA"))
-                            : (tipo == Vencimento ? QStringLiteral("P.VENCIMENTO") : QStringLiteral("P.EMISSAO"));
+    const QString data = cbagrupar_data->isChecked() ? colunaDia(pg).replace(1, 1, QLatin1Char('.'))
+                         : pg ? (tipo == Emissao      ? QStringLiteral("P.EMISSAO")
+                                 : tipo == Vencimento ? QStringLiteral("P.VENCIMENTO")
+                                                      : QStringLiteral("I.DATA"))
+                              : (tipo == Vencimento ? QStringLiteral("P.VENCIMENTO") : QStringLiteral("P.EMISSAO"));
     const QString fornecedor = alfa ? QStringLiteral("F.NOME, P.FORNECEDOR") : QStringLiteral("P.FORNECEDOR, F.NOME");
     const QString fim = pg ? QStringLiteral(", I.ITEM") : QString();
     if (cbagrupar_data->isChecked())
@@ -485,18 +497,11 @@ void Tfrmrel_mapa_contas_pagar_por_centro_custo::montarLayoutLinhas(LayoutRelato
     };
     if (porData) {
         // The day of the date kind chosen when the report runs.
-        report::Group& dia = AdicionarGrupoEmExecucao(l, QStringLiteral("dia"), [this] {
-            const int tipo = tipoData();
-            return QStringList{tipo == Emissao      ? QStringLiteral("P_EMISSAO")
-                               : tipo == Vencimento ? QStringLiteral("P_VENCIMENTO")
-                                                    : QStringLiteral("I_DATA")};
+        report::Group& dia = AdicionarGrupoEmExecucao(l, QStringLiteral("dia"), [this, pagamentos] {
+            return QStringList{colunaDia(pagamentos)};
         });
-        const auto diaDoGrupo = [this](const report::Context& ctx) {
-            const int tipo = tipoData();
-            return DataTitulo(ctx, tipo == Emissao      ? QStringLiteral("P_EMISSAO")
-                                   : tipo == Vencimento ? QStringLiteral("P_VENCIMENTO")
-                                                        : QStringLiteral("I_DATA"))
-                .toString(QStringLiteral("dd/MM/yyyy"));
+        const auto diaDoGrupo = [this, pagamentos](const report::Context& ctx) {
+            return DataTitulo(ctx, colunaDia(pagamentos)).toString(QStringLiteral("dd/MM/yyyy"));
         };
         cols.texto(dia.header, 0, diaDoGrupo).setBold();
         cols.totais(dia.footer, [diaDoGrupo](const report::Context& ctx) {

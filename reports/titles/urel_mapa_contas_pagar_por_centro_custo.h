@@ -54,6 +54,9 @@ private:
     enum Tipo { Emissao = 0, Vencimento = 1, Pagamento = 2 };
     bool pagos() const;
     int tipoData() const;
+    // The date column of the day groups: the kind chosen; with none, the
+    // payment date of payments and the due date of titles.
+    QString colunaDia(bool pagamentos) const;
     QList<OpcaoFiltroRelatorio> opcoes() const;
     void condicoes(SqlRelatorio& sql) const;
     void carregarDocumentos();

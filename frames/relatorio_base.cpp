@@ -347,6 +347,21 @@ std::optional<LinhaCadastro> buscarNoPai(db::Transaction& tr, const CadastroCodi
 
 } // namespace
 
+bool CampoCodigoRelatorio::existe() const
+{
+    if (!transacao)
+        return false;
+    if (cadastro.codigoTexto)
+        return !texto().trimmed().isEmpty() && BuscarCadastroTexto(*transacao, cadastro, texto()).has_value();
+    const int codigo = valor();
+    if (codigo <= 0)
+        return false;
+    // A code numbered within a parent exists only under the parent chosen now.
+    if (pai && pai() > 0)
+        return buscarNoPai(*transacao, cadastro, colunaPai, pai(), codigo).has_value();
+    return BuscarCadastro(*transacao, cadastro, codigo).has_value();
+}
+
 void CampoCodigoRelatorio::buscar(int codigo)
 {
     std::optional<LinhaCadastro> linha;
@@ -1235,6 +1250,8 @@ void TRelatorioBase::validarCampos()
         std::vector<CampoDataRelatorio*>& pendentes;
         ~Fim() { pendentes.clear(); }
     } fim{datasPendentes_};
+    if (!verificarNaOrdemDaTela_)
+        validarDatasAntesDe(nullptr);
     validarFiltros();
     validarDatasAntesDe(nullptr);
 }

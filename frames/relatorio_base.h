@@ -192,6 +192,9 @@ public:
     // Reads the code from the registry and shows it with its name; a code
     // that does not exist empties both (or gives 0 and textoTodos).
     void buscar(int codigo);
+    // The code names a row of its registry (within the parent chosen now,
+    // for codes numbered within one).
+    bool existe() const;
     // The lookup screen of the registry (button, F4).
     void pesquisar();
     // The registration screen of the registry (F3).
@@ -404,8 +407,9 @@ protected:
     // What "&Imprimir" runs before the destination dialog; false when there
     // is nothing to print. By default PrepararRelatorio.
     virtual bool prepararParaImprimir();
-    // validarFiltros, with each visible date field checked in its place on
-    // the screen (before a code check of a field below it), the rest after.
+    // The visible date fields, then validarFiltros; with
+    // definirVerificacaoNaOrdemDaTela, each date is checked in its place on
+    // the screen instead (before a code check of a field below it).
     void validarCampos();
 public:
     // While the filters are checked: checks the date fields above `campo`
@@ -477,6 +481,9 @@ protected:
     void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
     void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
     void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
+    // The checks before printing in the order of the fields on the screen: a
+    // code check (ExigirCodigo) of a field above a date comes before the date.
+    void definirVerificacaoNaOrdemDaTela(bool sim) { verificarNaOrdemDaTela_ = sim; }
     // The empty result told in a plain box (the application's title, no
     // warning caption) instead of MensagemAtencao.
     void definirSemDadosEmCaixaSimples(bool sim) { semDadosEmCaixaSimples_ = sim; }
@@ -541,6 +548,7 @@ private:
     bool carimbado_ = false;
     bool fecharAposSaida_ = false;
     bool semDadosEmCaixaSimples_ = false;
+    bool verificarNaOrdemDaTela_ = false;
     std::vector<QWidget*> ordemCampos_;
     QList<QWidget*> mantidosNoLimpar_;
     std::vector<CampoDataRelatorio*> datasPendentes_;

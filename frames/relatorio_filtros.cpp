@@ -163,15 +163,7 @@ void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
 {
     if (auto* tela = qobject_cast<TRelatorioBase*>(c->edit->window()))
         tela->validarDatasAntesDe(c->edit);
-    bool existe = false;
-    if (c->transacao) {
-        if (c->cadastro.codigoTexto)
-            existe = !c->texto().trimmed().isEmpty()
-                     && BuscarCadastroTexto(*c->transacao, c->cadastro, c->texto()).has_value();
-        else
-            existe = c->valor() > 0 && BuscarCadastro(*c->transacao, c->cadastro, c->valor()).has_value();
-    }
-    if (existe)
+    if (c->existe())
         return;
     c->edit->setFocus();
     MensagemAtencao(mensagem, true);

@@ -1,5 +1,6 @@
 #include "frames/relatorio_base.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_filtros.h"
@@ -122,6 +123,7 @@ public:
     void usarAposSaida(AposSaida a) { definirAposSaida(a); }
     void emSequencia(const QStringList& nomes) { imprimirEmSequencia(nomes); }
     void semDadosEmCaixaSimples() { definirSemDadosEmCaixaSimples(true); }
+    void verificarNaOrdemDaTela() { definirVerificacaoNaOrdemDaTela(true); }
 
     bool exigirEmpresa = false;
     QCheckBox* cbresumido;
@@ -361,8 +363,20 @@ TEST_P(RelatorioBase, FilterBoxFocusesItsCodeAndChecksFollowTheScreensOrder)
     EXPECT_TRUE(t.usuario->edit->isVisible());
     EXPECT_EQ(t.focusWidget(), t.usuario->edit);
 
-    // The company is above the period and the user filter below it: each
-    // check in its place, whichever fails first is the one told.
+    // By default the dates are checked first.
+    t.exigirEmpresa = true;
+    t.empresa->definir("0", "TODAS AS EMPRESAS...");
+    t.periodo.inicial->edit->setText("");
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...");
+    }
+
+    // A screen checking in the order of its fields: the company is above the
+    // period and the user filter below it, each check in its place.
+    t.verificarNaOrdemDaTela();
     const QString empresa = "Empresa não Informado. Preencha o Campo para Continuar...";
     const QString usuarioMsg = "Usuário não Informado. Preencha o Campo para Continuar...";
     const QString data = t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...";
@@ -395,6 +409,54 @@ TEST_P(RelatorioBase, FilterBoxFocusesItsCodeAndChecksFollowTheScreensOrder)
         EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
         EXPECT_EQ(dialogos.lastText(), c.mensagem);
         EXPECT_EQ(t.focusWidget(), c.foco) << c.mensagem.toStdString();
+    }
+}
+
+// A subgroup field numbered within the group chosen in `grupo`.
+class RelatorioSubgrupos : public TRelatorioBase {
+public:
+    RelatorioSubgrupos() : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Subgrupos..."))
+    {
+        subgrupo = adicionarCodigo(QStringLiteral("subgrupo"), QStringLiteral("descricao_subgrupo"),
+                                   cadastros::subgrupoProduto(), QStringLiteral("SubGrupo"));
+        subgrupo->colunaPai = QStringLiteral("GRUPO");
+        subgrupo->pai = [this] { return grupo; };
+        concluirMontagem();
+    }
+    QString montarTitulo() override { return {}; }
+    void montarConsulta(SqlRelatorio&) override {}
+    void validarFiltros() override
+    {
+        ExigirCodigo(subgrupo, QStringLiteral("SubGrupo não Informado. Preencha o Campo para Continuar..."));
+    }
+    void validar() { validarCampos(); }
+
+    CampoCodigoRelatorio* subgrupo;
+    int grupo = 0;
+};
+
+TEST_P(RelatorioBase, CodeCheckedWithinTheParentChosenNow)
+{
+    sql(QStringLiteral("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, 1, 5, 'LISO')")
+            .arg(EmpresaAtual));
+    RelatorioSubgrupos t;
+    t.show();
+    struct Caso {
+        int grupo;
+        bool aceito;
+    };
+    // Group 1 holds subgroup 5; group 2 does not; no group chosen reads the code alone.
+    for (const Caso c : {Caso{1, true}, Caso{2, false}, Caso{0, true}}) {
+        t.grupo = c.grupo;
+        t.subgrupo->definir(QStringLiteral("5"), QStringLiteral("LISO"));
+        testsupport::ScriptedDialogs dialogos;
+        if (c.aceito) {
+            EXPECT_NO_THROW(t.validar()) << c.grupo;
+        } else {
+            dialogos.answerOk();
+            EXPECT_THROW(t.validar(), ui::SilentAbort) << c.grupo;
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("SubGrupo não Informado. Preencha o Campo para Continuar..."));
+        }
     }
 }
 

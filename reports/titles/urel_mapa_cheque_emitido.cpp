@@ -90,6 +90,8 @@ Tfrmrel_mapa_cheque_emitido::Tfrmrel_mapa_cheque_emitido(QWidget* pai)
         layoutRelatorio(nome)->papelDoDialogo = false;
     usarBotaoFiltrar();
     definirPadroesNaCriacao(true);
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     adjustSize();
 }

@@ -96,6 +96,8 @@ Tfrmrel_mapa_contas_receber_detalhado_por_representante::Tfrmrel_mapa_contas_rec
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("rl")), false);
     montarLayout(adicionarLayout(QStringLiteral("rlpago")), true);
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     for (QCheckBox* c : {cbfiltrar_empresa, cbfiltrar_data, cbfiltrar_representante, cbfiltrar_instrucao_cobranca})
         emit c->toggled(false);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -1035,13 +1036,17 @@ void Tfrmconfig_comercio::CarregarCertificado(const QString& arquivo)
 
 void Tfrmconfig_comercio::SalvarCertificado(const QString& arquivo)
 {
-    QFile f(arquivo);
-    // The certificate and its key: for the owner's eyes only, before a byte is written.
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        f.write(query1->field("CERTIFICADO_DIGITAL").asByteArray());
-    f.close();
-    if (QFileInfo::exists(arquivo)) {
+    // Written beside the target and put in its place only once whole, so
+    // an old file is never left cut; the certificate and its key for the
+    // owner's eyes only, before a byte is written.
+    const QByteArray dados = query1->field("CERTIFICADO_DIGITAL").asByteArray();
+    QSaveFile f(arquivo);
+    const bool salvo = f.open(QIODevice::WriteOnly)
+                       && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                       && f.write(dados) == dados.size() && f.commit();
+    if (!salvo)
+        f.cancelWriting();
+    if (salvo) {
         if (Confirmar(QStringLiteral("Arquivo salvo com sucesso. Deseja executar o arquivo?")))
             AbrirArquivoLink(arquivo);
     } else {

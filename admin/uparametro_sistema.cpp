@@ -155,6 +155,9 @@ void Tfrmparametro_sistema::btnGravarClick()
             qrparametro_sistema->post();
             trquery1->commit();
         }
+    } catch (const ui::SilentAbort&) {
+        // Already told (the password could not be sealed); the screen stays.
+        return;
     } catch (const std::exception& erro) {
         TraduzirErroBanco(erro);
         return;

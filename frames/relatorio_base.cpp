@@ -9,6 +9,7 @@
 #include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/inicializacao.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "frames/protocolo_pesquisa.h"
@@ -346,6 +347,21 @@ std::optional<LinhaCadastro> buscarNoPai(db::Transaction& tr, const CadastroCodi
 
 } // namespace
 
+bool CampoCodigoRelatorio::existe() const
+{
+    if (!transacao)
+        return false;
+    if (cadastro.codigoTexto)
+        return !texto().trimmed().isEmpty() && BuscarCadastroTexto(*transacao, cadastro, texto()).has_value();
+    const int codigo = valor();
+    if (codigo <= 0)
+        return false;
+    // A code numbered within a parent exists only under the parent chosen now.
+    if (pai && pai() > 0)
+        return buscarNoPai(*transacao, cadastro, colunaPai, pai(), codigo).has_value();
+    return BuscarCadastro(*transacao, cadastro, codigo).has_value();
+}
+
 void CampoCodigoRelatorio::buscar(int codigo)
 {
     std::optional<LinhaCadastro> linha;
@@ -513,6 +529,26 @@ bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const
     return true;
 }
 
+std::function<void(const report::Document&)> EnvioDaVisualizacao(const QString& arquivo,
+                                                                 std::function<QString()> assunto,
+                                                                 std::function<QString()> corpo)
+{
+    return [arquivo, assunto, corpo](const report::Document& documento) {
+        try {
+            const QString caminho = CaminhoAnexoUnico(arquivo);
+            QString erro;
+            if (!report::saveDocument(documento, caminho, {}, &erro)) {
+                MensagemAtencao(erro + QStringLiteral("\rO documento não foi enviado."));
+                return;
+            }
+            EnviarEmailRelatorio(assunto ? assunto() : QString(), corpo ? corpo() : QString(), {}, {caminho});
+        } catch (const ui::SilentAbort&) {
+        } catch (const std::exception& e) {
+            TraduzirErroBanco(e);
+        }
+    };
+}
+
 int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<DestinatarioRelatorio>& destinatarios,
                                    const EnvioPorDestinatario& envio)
 {
@@ -645,6 +681,7 @@ void TRelatorioBase::executarAcao(const std::function<void()>& acao)
 
 void TRelatorioBase::registrarCampo(QWidget* campo)
 {
+    ordemCampos_.push_back(campo);
     if (!primeiroFiltro_)
         primeiroFiltro_ = campo;
     if (qobject_cast<QLineEdit*>(campo))
@@ -886,7 +923,12 @@ void TRelatorioBase::filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std
             return;
         if (aoMarcar)
             aoMarcar();
-        campos.first()->setFocus();
+        // The first field that takes the keyboard, never its caption.
+        for (QWidget* campo : campos)
+            if (campo->focusPolicy() != Qt::NoFocus && campo->isEnabled()) {
+                campo->setFocus();
+                break;
+            }
     });
 }
 
@@ -1026,10 +1068,62 @@ void TRelatorioBase::adicionarBotao(QPushButton* botao)
         setTabOrder(anterior, botao);
 }
 
-void TRelatorioBase::restaurarPadroes()
+namespace {
+
+// What "&Limpar" keeps of a control: a box's tick, a combo's item, an edit's
+// text, a radio group's choice.
+QVariant EstadoControle(QWidget* w)
 {
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const auto opcoes = g->findChildren<QRadioButton*>();
+        for (int i = 0; i < opcoes.size(); ++i)
+            if (opcoes[i]->isChecked())
+                return i;
+        return -1;
+    }
+    return {};
+}
+
+void DefinirEstadoControle(QWidget* w, const QVariant& v)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(v.toBool());
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentIndex(v.toInt());
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(v.toString());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const auto opcoes = g->findChildren<QRadioButton*>();
+        if (v.toInt() >= 0 && v.toInt() < opcoes.size())
+            opcoes[v.toInt()]->setChecked(true);
+    }
+}
+
+} // namespace
+
+void TRelatorioBase::manterNoLimpar(const QList<QWidget*>& controles)
+{
+    for (QWidget* w : controles)
+        if (w && !mantidosNoLimpar_.contains(w))
+            mantidosNoLimpar_ << w;
+}
+
+void TRelatorioBase::restaurarPadroes(bool limpar)
+{
+    QList<std::pair<QWidget*, QVariant>> mantidos;
+    if (limpar)
+        for (QWidget* w : mantidosNoLimpar_)
+            mantidos.append({w, EstadoControle(w)});
     for (const auto& padrao : padroes_)
         padrao();
+    for (const auto& [w, estado] : mantidos)
+        DefinirEstadoControle(w, estado);
     aposPadroes();
     if (primeiroFiltro_) {
         primeiroFiltro_->setFocus();
@@ -1042,7 +1136,7 @@ void TRelatorioBase::Limpar()
 {
     if (!padroesNaCriacao_ && !VerificarAcessoAoMostrar(this))
         return;
-    restaurarPadroes();
+    restaurarPadroes(true);
 }
 
 void TRelatorioBase::showEvent(QShowEvent* evento)
@@ -1128,18 +1222,53 @@ bool TRelatorioBase::PrepararRelatorio()
     }
     ligarFontes(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
     if (!carregarDados()) {
-        MensagemAtencao(MensagemRelatorioSemDados);
+        avisarSemDados();
         return false;
     }
     return true;
 }
 
+void TRelatorioBase::avisarSemDados()
+{
+    if (!semDadosEmCaixaSimples_) {
+        MensagemAtencao(MensagemRelatorioSemDados);
+        return;
+    }
+    ui::MessageRequest r;
+    r.caption = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
+    r.text = MensagemRelatorioSemDados;
+    ui::dialogService().message(r);
+}
+
 void TRelatorioBase::validarCampos()
 {
+    datasPendentes_.clear();
     for (auto& d : datas_)
         if (d.edit->isVisibleTo(this) && d.edit->isEnabled())
-            d.dataValida();
+            datasPendentes_.push_back(&d);
+    struct Fim {
+        std::vector<CampoDataRelatorio*>& pendentes;
+        ~Fim() { pendentes.clear(); }
+    } fim{datasPendentes_};
+    if (!verificarNaOrdemDaTela_)
+        validarDatasAntesDe(nullptr);
     validarFiltros();
+    validarDatasAntesDe(nullptr);
+}
+
+void TRelatorioBase::validarDatasAntesDe(QWidget* campo)
+{
+    // The checks run in the order of the fields on the screen: a date above
+    // the field about to be checked is checked first.
+    const auto posicao = [this](QWidget* w) {
+        return std::find(ordemCampos_.begin(), ordemCampos_.end(), w) - ordemCampos_.begin();
+    };
+    const auto limite = campo ? posicao(campo) : std::ssize(ordemCampos_);
+    while (!datasPendentes_.empty() && posicao(datasPendentes_.front()->edit) < limite) {
+        CampoDataRelatorio* d = datasPendentes_.front();
+        datasPendentes_.erase(datasPendentes_.begin());
+        d->dataValida();
+    }
 }
 
 bool TRelatorioBase::prepararParaImprimir()
@@ -1279,6 +1408,7 @@ void TRelatorioBase::Imprimir()
     if (DestinoImpressao == 0)
         return;
     const QList<LayoutRelatorio*> escolhidos = escolherLayouts();
+    fecharAposSaida_ = false;
     for (LayoutRelatorio* l : escolhidos) {
         // In a sequence, a layout without rows prints no page.
         if (escolhidos.size() > 1 && !l->relatorio.layout().printIfEmpty && l->registros.registros() &&
@@ -1287,6 +1417,8 @@ void TRelatorioBase::Imprimir()
         escolhido_ = l;
         saida(*l);
     }
+    if (std::exchange(fecharAposSaida_, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 QList<LayoutRelatorio*> TRelatorioBase::escolherLayouts()
@@ -1314,7 +1446,8 @@ int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai)
     return DestinoImpressao;
 }
 
-bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar)
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar,
+                    bool dialogoAoImprimir)
 {
     QString erro;
     switch (destino) {
@@ -1322,18 +1455,20 @@ bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool i
         relatorio.preview(pai, true);
         return true;
     case 2:
-        if (!relatorio.print(1, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        return true;
+        if (dialogoAoImprimir ? relatorio.printWithSetup(pai, &erro) : relatorio.print(1, &erro))
+            return true;
+        break;
     case 3:
-        if (!imprimeAposConfigurar)
-            return false;
-        if (!relatorio.printWithSetup(pai, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        return true;
+        // A cancelled printer set-up prints nothing.
+        if (imprimeAposConfigurar && relatorio.printWithSetup(pai, &erro))
+            return true;
+        break;
     default:
-        return false;
+        break;
     }
+    if (!erro.isEmpty())
+        MensagemAtencao(erro);
+    return false;
 }
 
 void TRelatorioBase::saida(LayoutRelatorio& l)
@@ -1346,7 +1481,7 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         enviarPorEmail(l);
         return;
     }
-    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar))
+    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar, l.dialogoAoImprimir))
         return;
     switch (aposSaida_) {
     case AposSaida::Nada:
@@ -1355,7 +1490,9 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         report::closeAllPreviews();
         break;
     case AposSaida::FecharTela:
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        // Closed once every layout of the answer was output, never under a
+        // later layout's preview.
+        fecharAposSaida_ = true;
         break;
     }
 }

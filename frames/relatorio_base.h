@@ -192,6 +192,9 @@ public:
     // Reads the code from the registry and shows it with its name; a code
     // that does not exist empties both (or gives 0 and textoTodos).
     void buscar(int codigo);
+    // The code names a row of its registry (within the parent chosen now,
+    // for codes numbered within one).
+    bool existe() const;
     // The lookup screen of the registry (button, F4).
     void pesquisar();
     // The registration screen of the registry (F3).
@@ -244,6 +247,7 @@ struct LayoutRelatorio {
     bool texto = false;               // text-printer layout
     bool papelDoDialogo = true;       // the paper follows the destination dialog
     bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
+    bool dialogoAoImprimir = false;    // destination 2 asks the printer dialog first (cancel: nothing)
     // Where the layout reads its rows: empty for the screen's rows (query1,
     // or tbtemp after imprimirDeTbtemp), "query1", "tbtemp", or the name of a
     // work table of adicionarTabelaTrabalho. One screen may print open titles
@@ -293,9 +297,11 @@ enum class AposSaida {
 int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai);
 // Outputs a report to a destination of the destination dialog: 1 a preview
 // (waited for), 2 the printer, 3 the printer after its set-up (only when
-// imprimeAposConfigurar). False when nothing was output (0, 4, or 3 without
-// imprimeAposConfigurar).
-bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true);
+// imprimeAposConfigurar). False when nothing was output: 0, 4, 3 without
+// imprimeAposConfigurar, a cancelled printer set-up, or a printer error (told).
+// With dialogoAoImprimir, 2 also shows the printer dialog first.
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true,
+                    bool dialogoAoImprimir = false);
 
 // Sends a report by e-mail: subject, body, recipients, attachments. By
 // default the user's mail program; tests put their own in its place.
@@ -314,6 +320,13 @@ QString CaminhoAnexoUnico(const QString& nomeArquivo);
 // enviado.") and nothing is mailed; false then.
 bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const QString& assunto, const QString& corpo,
                         const QList<QStringList>& envios);
+
+// What the preview's "Enviar" does: the document saved as a PDF named
+// arquivo at CaminhoAnexoUnico, handed to the mail program with the subject
+// and body and no recipient, for the user to address.
+std::function<void(const report::Document&)> EnvioDaVisualizacao(const QString& arquivo,
+                                                                 std::function<QString()> assunto,
+                                                                 std::function<QString()> corpo = {});
 
 // One recipient of a report sent in parts (a representative and his rows).
 struct DestinatarioRelatorio {
@@ -394,8 +407,15 @@ protected:
     // What "&Imprimir" runs before the destination dialog; false when there
     // is nothing to print. By default PrepararRelatorio.
     virtual bool prepararParaImprimir();
-    // The visible date fields, then validarFiltros.
+    // The visible date fields, then validarFiltros; with
+    // definirVerificacaoNaOrdemDaTela, each date is checked in its place on
+    // the screen instead (before a code check of a field below it).
     void validarCampos();
+public:
+    // While the filters are checked: checks the date fields above `campo`
+    // not checked yet (every one when nullptr).
+    void validarDatasAntesDe(QWidget* campo);
+protected:
     // The rows the layouts print from now on.
     void usarFonteImpressao(db::RecordSet* registros);
 
@@ -461,6 +481,14 @@ protected:
     void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
     void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
     void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
+    // The checks before printing in the order of the fields on the screen: a
+    // code check (ExigirCodigo) of a field above a date comes before the date.
+    void definirVerificacaoNaOrdemDaTela(bool sim) { verificarNaOrdemDaTela_ = sim; }
+    // The empty result told in a plain box (the application's title, no
+    // warning caption) instead of MensagemAtencao.
+    void definirSemDadosEmCaixaSimples(bool sim) { semDadosEmCaixaSimples_ = sim; }
+    // The empty-result message, in the box the screen declared.
+    void avisarSemDados();
     // Defaults when the screen is created (show then only checks access and
     // focuses), instead of at every show; "&Limpar" then runs no access check.
     void definirPadroesNaCriacao(bool sim) { padroesNaCriacao_ = sim; }
@@ -475,8 +503,12 @@ protected:
     // buttons, after "&Sair" and next in the tab order; before or after
     // concluirMontagem.
     void adicionarBotao(QPushButton* botao);
-    // Restores every default and focuses the first filter.
-    void restaurarPadroes();
+    // Restores every default and focuses the first filter; for "&Limpar"
+    // (limpar) the controls of manterNoLimpar keep their state.
+    void restaurarPadroes(bool limpar = false);
+    // Controls whose state "&Limpar" leaves as it is (their default is set
+    // when the screen shows): boxes, combos, edits, radio groups.
+    void manterNoLimpar(const QList<QWidget*>& controles);
     // Runs an action of the screen: a silent abort ends it quietly, other
     // errors are reported.
     void executarAcao(const std::function<void()>& acao);
@@ -514,5 +546,11 @@ private:
     bool emailNoDestino_ = false;
     bool padroesNaCriacao_ = false;
     bool carimbado_ = false;
+    bool fecharAposSaida_ = false;
+    bool semDadosEmCaixaSimples_ = false;
+    bool verificarNaOrdemDaTela_ = false;
+    std::vector<QWidget*> ordemCampos_;
+    QList<QWidget*> mantidosNoLimpar_;
+    std::vector<CampoDataRelatorio*> datasPendentes_;
     AposSaida aposSaida_ = AposSaida::Nada;
 };

@@ -168,7 +168,7 @@ void TRelatorioGerarBase::Gerar()
 bool TRelatorioGerarBase::prepararParaImprimir()
 {
     if (!tbtemp->isActive() || tbtemp->recordCount() == 0) {
-        MensagemAtencao(MensagemRelatorioSemDados);
+        avisarSemDados();
         return false;
     }
     TituloRelatorio = tituloGerado_;

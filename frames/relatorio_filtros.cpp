@@ -161,15 +161,9 @@ QWidget* RotuloDe(QWidget* campo)
 
 void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
 {
-    bool existe = false;
-    if (c->transacao) {
-        if (c->cadastro.codigoTexto)
-            existe = !c->texto().trimmed().isEmpty()
-                     && BuscarCadastroTexto(*c->transacao, c->cadastro, c->texto()).has_value();
-        else
-            existe = c->valor() > 0 && BuscarCadastro(*c->transacao, c->cadastro, c->valor()).has_value();
-    }
-    if (existe)
+    if (auto* tela = qobject_cast<TRelatorioBase*>(c->edit->window()))
+        tela->validarDatasAntesDe(c->edit);
+    if (c->existe())
         return;
     c->edit->setFocus();
     MensagemAtencao(mensagem, true);

@@ -76,7 +76,9 @@ OpcaoFiltroRelatorio OpcaoPeriodo(QCheckBox* caixa, const PeriodoRelatorio& peri
 // The label the screen put beside a field (its buddy), or nothing.
 QWidget* RotuloDe(QWidget* campo);
 // A ticked filter names a code of its registry: read again, and when it does
-// not exist, the warning, the focus on the code and a silent abort.
+// not exist, the warning, the focus on the code and a silent abort. On a
+// screen that checks in the order of its fields, the date fields above it
+// are checked first.
 void ExigirCodigo(CampoCodigoRelatorio* campo, const QString& mensagem);
 // The filter line of a code: the label, the code as typed, " - " and its name.
 LinhaFiltroRelatorio LinhaFiltroCodigo(const QString& rotulo, const CampoCodigoRelatorio* campo);

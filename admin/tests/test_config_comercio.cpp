@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
@@ -634,6 +636,41 @@ TEST_P(ConfigComercio, CertificateLoadedIntoTheRowAndRemovedWithItsPassword)
     s.CarregarCertificado(pasta.filePath(QStringLiteral("nao_existe.pfx")));
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivo não encontrado: ")));
     EXPECT_TRUE(s.query1->field("CERTIFICADO_DIGITAL").isNull());
+}
+
+TEST_P(ConfigComercio, CertificateSaveIsReportedOnlyWhenTheFileWasWrittenWhole)
+{
+    QTemporaryDir pasta;
+    const QByteArray certificado("\x30\x82\x01\x02pfx", 8);
+    const QString origem = pasta.filePath(QStringLiteral("origem.pfx"));
+    {
+        QFile f(origem);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(certificado);
+    }
+    Tfrmconfig_comercio& t = abrir();
+    t.CarregarCertificado(origem);
+
+    // Saved: told so, the file whole and for its owner only.
+    const QString copia = pasta.filePath(QStringLiteral("copia.pfx"));
+    dialogos.answer(ui::Button::No);
+    t.SalvarCertificado(copia);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivo salvo com sucesso.")));
+    QFile salvo(copia);
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(salvo.readAll(), certificado);
+    const QFileDevice::Permissions modo = QFile::permissions(copia);
+    EXPECT_TRUE(modo.testFlag(QFileDevice::ReadOwner) && modo.testFlag(QFileDevice::WriteOwner));
+    EXPECT_FALSE(modo & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                         | QFileDevice::WriteOther));
+
+    // A path that exists but cannot take the file (a folder) is a failure.
+    const QString ocupado = pasta.filePath(QStringLiteral("ocupado.pfx"));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("ocupado.pfx")));
+    dialogos.answerOk();
+    t.SalvarCertificado(ocupado);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Não foi possível salvar o arquivo em: ")))
+        << dialogos.lastText().toStdString();
 }
 
 TEST_P(ConfigComercio, SearchingTheCertificateAsksBeforeDroppingChanges)

@@ -9,6 +9,8 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +124,36 @@ TEST_P(TelaParametroSistema, LongestAccountFitsItsColumns)
     const QVariantMap r = linha();
     EXPECT_EQ(DecodificarBase64(r["USUARIO_FTP"].toString()), vinte);
     EXPECT_EQ(DecifrarSegredo(r["SENHA_FTP"].toString()), vinte);
+}
+
+TEST_P(TelaParametroSistema, PasswordThatCannotBeSealedIsToldOnceAndNothingIsStored)
+{
+    // A key file others can read is refused.
+    QTemporaryDir pasta;
+    const QString chave = pasta.filePath("chave");
+    {
+        QFile f(chave);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(32, 'k').toBase64() + '\n');
+    }
+    QFile::setPermissions(chave, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const QByteArray anterior = qgetenv("KELMARIS_CHAVE_SEGREDOS");
+    qputenv("KELMARIS_CHAVE_SEGREDOS", chave.toLocal8Bit());
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    bool ficouAberta = false;
+    abrirModal([&](Tfrmparametro_sistema& t) {
+        digitar(t.edtdiretorio_ftp, "/atualizacoes");
+        digitar(t.edtsenha_ftp, "Segredo#1");
+        QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+        ficouAberta = t.isVisible();
+        QTest::mouseClick(t.btnSair, Qt::LeftButton);
+    });
+    qputenv("KELMARIS_CHAVE_SEGREDOS", anterior);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().contains("chmod 600")) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(ficouAberta);
+    EXPECT_TRUE(linha().isEmpty());
 }
 
 TEST_P(TelaParametroSistema, EmptyFolderIsRequiredAndNothingIsStored)

@@ -81,8 +81,12 @@ void BM_Consulta(benchmark::State& state)
         j.definirOrdem(3);
         j.listar(cnpjDe(1234));
         benchmark::DoNotOptimize(j.rowCount());
+        // Scrolling from a name with rows enough on both sides in the small
+        // company too (some 550 before it), so both read the same windows:
+        // from "CLIENTE 9" the small company's list ended after one window
+        // and its later moves read nothing.
         j.definirOrdem(0);
-        j.listar(QStringLiteral("CLIENTE 9"));
+        j.listar(QStringLiteral("CLIENTE 15"));
         for (int i = 0; i < 5; ++i) {
             j.setCurrentRow(j.rowCount() - 1);
             j.descer();

@@ -1,7 +1,11 @@
 #include "frames/relatorio_base.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/relatorio_filtros.h"
+#include "services/inicializacao.h"
+#include "services/mensagens.h"
 #include "tests/support/relatorios_teste.h"
 #include "platform/report/preview.h"
 #include "platform/ui/data_controls.h"
@@ -14,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -64,6 +69,12 @@ public:
         cbcheques = adicionarCaixa(QStringLiteral("cbcheques_recebidos"), QStringLiteral("Listar Cheques Recebidos"),
                                    false);
         excluirMutuamente({cbplano, cbcheques}, true);
+        cbresumido = adicionarCaixa(QStringLiteral("cbresumido"), QStringLiteral("Listar Resumido"), false);
+        manterNoLimpar({cbresumido});
+        cbfiltrar_usuario = adicionarCaixa(QStringLiteral("cbfiltrar_usuario"), QStringLiteral("Usuário"), false);
+        usuario = adicionarCodigo(QStringLiteral("usuario"), QStringLiteral("nome_usuario"), usuariosTeste(),
+                                  QStringLiteral("Usuário"));
+        filtroDaCaixa(cbfiltrar_usuario, ControlesCodigo(usuario));
 
         for (bool texto : {false, true}) {
             auto& l = adicionarLayout(texto ? QStringLiteral("qr_dos") : QStringLiteral("qr_windows"), texto);
@@ -101,7 +112,23 @@ public:
         sql.parametro(QStringLiteral("USUARIO_FINAL"), usuarios.final->valor());
     }
 
+    void validarFiltros() override
+    {
+        if (exigirEmpresa)
+            ExigirCodigo(empresa, QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+        if (cbfiltrar_usuario->isChecked())
+            ExigirCodigo(usuario, QStringLiteral("Usuário não Informado. Preencha o Campo para Continuar..."));
+    }
+
     void usarAposSaida(AposSaida a) { definirAposSaida(a); }
+    void emSequencia(const QStringList& nomes) { imprimirEmSequencia(nomes); }
+    void semDadosEmCaixaSimples() { definirSemDadosEmCaixaSimples(true); }
+    void verificarNaOrdemDaTela() { definirVerificacaoNaOrdemDaTela(true); }
+
+    bool exigirEmpresa = false;
+    QCheckBox* cbresumido;
+    QCheckBox* cbfiltrar_usuario;
+    CampoCodigoRelatorio* usuario;
 
     CampoCodigoRelatorio* empresa;
     PeriodoRelatorio periodo;
@@ -183,6 +210,13 @@ TEST_P(RelatorioBase, EmptyRegistryLeavesTheRangeEmptyAndSelectsCodeZero)
     dialogos.answerOk();
     EXPECT_FALSE(t.PrepararRelatorio());
     EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    EXPECT_EQ(dialogos.shown().back().caption, CaptionAtencao);
+    // A screen that tells it in a plain box: the application's title.
+    t.semDadosEmCaixaSimples();
+    dialogos.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+    EXPECT_EQ(dialogos.shown().back().caption, TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao);
 }
 
 TEST_P(RelatorioBase, ComboRelabelsThePeriodAndBoxesExcludeEachOther)
@@ -246,6 +280,203 @@ TEST_P(RelatorioBase, CancelledDestinationPrintsNothing)
     EXPECT_EQ(DestinoImpressao, 0);
     EXPECT_EQ(t.LayoutEscolhido(), nullptr);
     EXPECT_TRUE(report::openPreviews().isEmpty());
+}
+
+TEST_P(RelatorioBase, CancelledPrinterSetUpPrintsNothingAndKeepsTheScreen)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.usarAposSaida(AposSaida::FecharTela);
+    t.show();
+    t.periodo.inicial->definir(QDate(2024, 3, 5));
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog& d) {
+        auto& destino = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        destino.rbImpressora->click();
+        destino.cbConfigurar->setChecked(true);
+        destino.btnOk->click();
+        return d.result();
+    });
+    dialogos.onDialog([](QDialog& d) {
+        EXPECT_NE(dynamic_cast<QPrintDialog*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    t.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 3);
+    EXPECT_EQ(dialogos.dialogsShown().size(), 2u);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.periodo.inicial->texto(), QString("05/03/2024"));
+
+    // A layout that asks the printer dialog for "Impressora" alone.
+    t.layoutRelatorio("qr_windows")->dialogoAoImprimir = true;
+    dialogos.onDialog(destino(&TfrmDestino::rbImpressora));
+    dialogos.onDialog([](QDialog& d) {
+        EXPECT_NE(dynamic_cast<QPrintDialog*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    t.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 2);
+    EXPECT_EQ(dialogos.dialogsShown().size(), 4u);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.isVisible());
+}
+
+TEST_P(RelatorioBase, ScreenClosesOnlyAfterTheLastPreviewOfItsAnswer)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.usarAposSaida(AposSaida::FecharTela);
+    t.emSequencia({QStringLiteral("qr_windows"), QStringLiteral("qr_windows")});
+    t.show();
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destino(&TfrmDestino::rbVideo));
+    // Each preview is looked at a while after it opened, when whatever the
+    // screen had queued has run.
+    QList<bool> telaVisivel;
+    const auto fecharPrevia = [&t, &telaVisivel](QWidget* janela, std::function<void()> depois) {
+        QTimer::singleShot(30, janela, [&t, &telaVisivel, janela, depois] {
+            telaVisivel << t.isVisible();
+            janela->close();
+            if (depois)
+                depois();
+        });
+    };
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        fecharPrevia(janela, [&] { telasteste::aoAbrirModal([&](QWidget* j) { fecharPrevia(j, {}); }); });
+    });
+    t.Imprimir();
+    EXPECT_EQ(telaVisivel, QList<bool>({true, true}));
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+}
+
+TEST_P(RelatorioBase, FilterBoxFocusesItsCodeAndChecksFollowTheScreensOrder)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    EXPECT_FALSE(t.usuario->edit->isVisible());
+    t.cbfiltrar_usuario->setChecked(true);
+    EXPECT_TRUE(t.usuario->edit->isVisible());
+    EXPECT_EQ(t.focusWidget(), t.usuario->edit);
+
+    // By default the dates are checked first.
+    t.exigirEmpresa = true;
+    t.empresa->definir("0", "TODAS AS EMPRESAS...");
+    t.periodo.inicial->edit->setText("");
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...");
+    }
+
+    // A screen checking in the order of its fields: the company is above the
+    // period and the user filter below it, each check in its place.
+    t.verificarNaOrdemDaTela();
+    const QString empresa = "Empresa não Informado. Preencha o Campo para Continuar...";
+    const QString usuarioMsg = "Usuário não Informado. Preencha o Campo para Continuar...";
+    const QString data = t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...";
+    struct Caso {
+        bool empresaValida;
+        bool dataValida;
+        bool usuarioValido;
+        QString mensagem;
+        QWidget* foco;
+    };
+    const Caso casos[] = {
+        {false, false, false, empresa, t.empresa->edit},
+        {true, false, false, data, t.periodo.inicial->edit},
+        {true, true, false, usuarioMsg, t.usuario->edit},
+        {false, true, true, empresa, t.empresa->edit},
+    };
+    t.exigirEmpresa = true;
+    for (const Caso& c : casos) {
+        if (c.empresaValida)
+            t.empresa->buscar(EmpresaAtual);
+        else
+            t.empresa->definir("0", "TODAS AS EMPRESAS...");
+        t.periodo.inicial->edit->setText(c.dataValida ? "01/03/2024" : "");
+        if (c.usuarioValido)
+            t.usuario->buscar(1);
+        else
+            t.usuario->limpar();
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        EXPECT_EQ(t.focusWidget(), c.foco) << c.mensagem.toStdString();
+    }
+}
+
+// A subgroup field numbered within the group chosen in `grupo`.
+class RelatorioSubgrupos : public TRelatorioBase {
+public:
+    RelatorioSubgrupos() : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Subgrupos..."))
+    {
+        subgrupo = adicionarCodigo(QStringLiteral("subgrupo"), QStringLiteral("descricao_subgrupo"),
+                                   cadastros::subgrupoProduto(), QStringLiteral("SubGrupo"));
+        subgrupo->colunaPai = QStringLiteral("GRUPO");
+        subgrupo->pai = [this] { return grupo; };
+        concluirMontagem();
+    }
+    QString montarTitulo() override { return {}; }
+    void montarConsulta(SqlRelatorio&) override {}
+    void validarFiltros() override
+    {
+        ExigirCodigo(subgrupo, QStringLiteral("SubGrupo não Informado. Preencha o Campo para Continuar..."));
+    }
+    void validar() { validarCampos(); }
+
+    CampoCodigoRelatorio* subgrupo;
+    int grupo = 0;
+};
+
+TEST_P(RelatorioBase, CodeCheckedWithinTheParentChosenNow)
+{
+    sql(QStringLiteral("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, 1, 5, 'LISO')")
+            .arg(EmpresaAtual));
+    RelatorioSubgrupos t;
+    t.show();
+    struct Caso {
+        int grupo;
+        bool aceito;
+    };
+    // Group 1 holds subgroup 5; group 2 does not; no group chosen reads the code alone.
+    for (const Caso c : {Caso{1, true}, Caso{2, false}, Caso{0, true}}) {
+        t.grupo = c.grupo;
+        t.subgrupo->definir(QStringLiteral("5"), QStringLiteral("LISO"));
+        testsupport::ScriptedDialogs dialogos;
+        if (c.aceito) {
+            EXPECT_NO_THROW(t.validar()) << c.grupo;
+        } else {
+            dialogos.answerOk();
+            EXPECT_THROW(t.validar(), ui::SilentAbort) << c.grupo;
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("SubGrupo não Informado. Preencha o Campo para Continuar..."));
+        }
+    }
+}
+
+TEST_P(RelatorioBase, ClearKeepsWhatTheScreenDeclaresKept)
+{
+    RelatorioUsuarios t;
+    t.show();
+    EXPECT_FALSE(t.cbresumido->isChecked());
+    t.cbresumido->setChecked(true);
+    t.cbplano->setChecked(true);
+    t.periodo.final->definir(QDate(2023, 1, 1));
+    t.Limpar();
+    EXPECT_TRUE(t.cbresumido->isChecked());
+    EXPECT_FALSE(t.cbplano->isChecked());
+    EXPECT_EQ(t.periodo.final->texto(), QString("31/03/2024"));
+    EXPECT_EQ(t.focusWidget(), t.empresa->edit);
+
+    RelatorioUsuarios outra;
+    outra.show();
+    EXPECT_FALSE(outra.cbresumido->isChecked());
 }
 
 TEST_P(RelatorioBase, TextPrintingChoosesTheTextLayoutOnTheDialogsPaper)

@@ -87,9 +87,12 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> doc, QWidget* paren
     auto* printButton = toolButton(this, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
     auto* setupButton = toolButton(this, QStringLiteral("Configurar e Imprimir"), QStringLiteral("Configurar a impressora e imprimir"));
     auto* saveButton = toolButton(this, QStringLiteral("Salvar"), QStringLiteral("Salvar o relatório em arquivo"));
+    m_sendButton = toolButton(this, QStringLiteral("Enviar"), QStringLiteral("Enviar o relatório por e-mail"));
+    m_sendButton->setObjectName(QStringLiteral("btnEnviar"));
+    m_sendButton->hide();
     auto* closeButton = toolButton(this, QStringLiteral("Fechar"), QStringLiteral("Fechar"));
     for (QWidget* w : std::initializer_list<QWidget*>{first, prior, m_pageLabel, next, last, m_zoomBox, printButton,
-                                                      setupButton, saveButton})
+                                                      setupButton, saveButton, m_sendButton})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(closeButton);
@@ -112,6 +115,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> doc, QWidget* paren
     connect(printButton, &QToolButton::clicked, this, &PreviewDialog::print);
     connect(setupButton, &QToolButton::clicked, this, &PreviewDialog::printWithSetup);
     connect(saveButton, &QToolButton::clicked, this, &PreviewDialog::saveAs);
+    connect(m_sendButton, &QToolButton::clicked, this, &PreviewDialog::send);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::close);
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
@@ -193,6 +197,18 @@ void PreviewDialog::printWithSetup()
     QString error;
     if (!printDocument(*m_doc, printer, &error))
         QMessageBox::warning(this, windowTitle(), error);
+}
+
+void PreviewDialog::setSender(std::function<void(const Document&)> sender)
+{
+    m_sender = std::move(sender);
+    m_sendButton->setVisible(bool(m_sender));
+}
+
+void PreviewDialog::send()
+{
+    if (m_sender)
+        m_sender(*m_doc);
 }
 
 void PreviewDialog::saveAs()

@@ -26,6 +26,8 @@ public:
     void setSpreadsheetWriter(std::function<bool(const QString&, QString*)> writer);
     // The printer its print buttons start from (empty: the default one).
     void setPrinterName(const QString& name) { m_printerName = name; }
+    // Offers the "Enviar" button, which hands the document to `sender`.
+    void setSender(std::function<void(const Document&)> sender);
 
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
@@ -40,6 +42,7 @@ public slots:
     void print();
     void printWithSetup();
     void saveAs();
+    void send();
 
 private:
     void showPage(int page);
@@ -47,6 +50,8 @@ private:
 
     std::shared_ptr<const Document> m_doc;
     std::function<bool(const QString&, QString*)> m_spreadsheet;
+    std::function<void(const Document&)> m_sender;
+    QToolButton* m_sendButton = nullptr;
     QString m_printerName;
     int m_page = 0;
     double m_zoom = 1.0;

@@ -4,6 +4,8 @@
 #include "platform/report/paginator.h"
 #include "platform/report/preview.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -90,7 +92,7 @@ bool Report::printWithSetup(QWidget* parent, QString* error) const
     setUpPrinter(*doc, printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, doc->pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (ui::dialogService().execDialog(dialog) != QDialog::Accepted)
         return false;
     return doc->pageCount() == 0 || printDocument(*doc, printer, error);
 }
@@ -102,6 +104,8 @@ PreviewDialog* Report::preview(QWidget* parent, bool modal) const
         return nullptr;
     auto* dialog = new PreviewDialog(doc, parent);
     dialog->setPrinterName(m_printerName);
+    if (m_sender)
+        dialog->setSender(m_sender);
     const Layout* layout = &m_layout;
     DataSource* data = m_data;
     if (data)

@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 #include <memory>
 
 class QPrinter;
@@ -45,6 +47,8 @@ public:
     // The printer print() and printWithSetup() start from: the installed one
     // of that name, or the default printer when none has it. Empty: the default.
     void setPrinterName(const QString& name) { m_printerName = name; }
+    // What the preview's "Enviar" button does with the document (none: no button).
+    void setPreviewSender(std::function<void(const Document&)> sender) { m_sender = std::move(sender); }
     QString printerName() const { return m_printerName; }
 
     // Lays the rows out; an empty result gives a document without pages.
@@ -72,6 +76,7 @@ private:
     DataSource* m_data = nullptr;
     QString m_title;
     QString m_printerName;
+    std::function<void(const Document&)> m_sender;
     QDateTime m_printed;
 };
 

@@ -78,12 +78,20 @@ Tfrmrel_mapa_cheque_emitido::Tfrmrel_mapa_cheque_emitido(QWidget* pai)
     montarLayout(adicionarLayout(QStringLiteral("rl_fornecedor")), Forma::Fornecedor, false);
     montarLayout(adicionarLayout(QStringLiteral("rl_data")), Forma::Data, false);
     montarLayout(adicionarLayout(QStringLiteral("rl_data_abertos")), Forma::Data, true);
+    // Every preview offers print, save and send.
+    for (const QString& nome : {QStringLiteral("rl_conta"), QStringLiteral("rl_conta_abertos"),
+                                QStringLiteral("rl_fornecedor"), QStringLiteral("rl_data"),
+                                QStringLiteral("rl_data_abertos")})
+        layoutRelatorio(nome)->relatorio.setPreviewSender(
+            EnvioDaVisualizacao(QStringLiteral("Relatorio_Cheques_Emitidos.pdf"), [] { return TituloRelatorio; }));
     for (const QString& nome : {QStringLiteral("rl_conta"), QStringLiteral("rl_conta_abertos"),
                                 QStringLiteral("rl_fornecedor"), QStringLiteral("rl_data"),
                                 QStringLiteral("rl_data_abertos")})
         layoutRelatorio(nome)->papelDoDialogo = false;
     usarBotaoFiltrar();
     definirPadroesNaCriacao(true);
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     adjustSize();
 }

@@ -93,19 +93,12 @@ Tfrmrel_mapa_cheque_recebido::Tfrmrel_mapa_cheque_recebido(QWidget* pai)
     cbimprimir_resumido =
         adicionarCaixa(QStringLiteral("cbimprimir_resumido"), QStringLiteral("Imprimir Relatório Resumido"), false);
     cbfornecedor = adicionarCaixa(QStringLiteral("cbfornecedor"), QStringLiteral("Filtrar pelo Fornecedor"), false);
-    // "Filtrar pelo Vendedor" and the grouping keep their state through "Limpar".
-    adicionarPadrao([this] {
-        mantidas_ = {cbvendedor && cbvendedor->isChecked(),
-                     cbagrupar_instrucao_cobranca && cbagrupar_instrucao_cobranca->isChecked()};
-    });
     cbvendedor = adicionarCaixa(QStringLiteral("cbvendedor"), QStringLiteral("Filtrar pelo Vendedor"), false);
     auto* secaoAgrupar = adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_instrucao_cobranca =
         adicionarCaixa(QStringLiteral("cbagrupar_instrucao_cobranca"), QStringLiteral("Instrução de Cobrança"), false);
-    adicionarPadrao([this] {
-        cbvendedor->setChecked(mantidas_.first);
-        cbagrupar_instrucao_cobranca->setChecked(mantidas_.second);
-    });
+    // "Filtrar pelo Vendedor" and the grouping keep their state through "Limpar".
+    manterNoLimpar({cbvendedor, cbagrupar_instrucao_cobranca});
     adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
     cbordenar_vencimento = adicionarCaixa(QStringLiteral("cbordenar_vencimento"), QStringLiteral("Vencimento"), false);
     cbordenar_nome_cliente =
@@ -180,6 +173,8 @@ Tfrmrel_mapa_cheque_recebido::Tfrmrel_mapa_cheque_recebido(QWidget* pai)
     btnSair->setText(QStringLiteral("Sair"));
     definirTextoNoDestino(false);
     definirPadroesNaCriacao(true);
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     adjustSize();
 }

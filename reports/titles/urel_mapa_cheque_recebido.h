@@ -53,5 +53,4 @@ private:
     void modoFaixa(const QString& modo);
     void cbfiltro_dataChange();
     QList<QWidget*> controlesInstrucao_;
-    std::pair<bool, bool> mantidas_{false, false};
 };

@@ -25,11 +25,10 @@ Tfrmrel_mapa_contas_receber_detalhado_por_associado::Tfrmrel_mapa_contas_receber
                              {QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final")},
                              {QStringLiteral("Pagto Inicial"), QStringLiteral("Pagto Final")}});
     periodo.rotular(QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final"));
-    // The associate stays as it is through "&Limpar".
-    adicionarPadrao([this] { associado_ = {edtcliente->edit->text(), edtcliente->nome->text()}; });
     edtcliente = adicionarCodigo(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
                                  QStringLiteral("Cliente"), QStringLiteral("Razão Social / Nome do Cliente"));
-    adicionarPadrao([this] { edtcliente->definir(associado_.first, associado_.second); });
+    // The associate stays as it is through "&Limpar".
+    manterNoLimpar({edtcliente->edit, edtcliente->nome});
     rgexibir = adicionarOpcoes(QStringLiteral("rgexibir"), QStringLiteral("Exibir Somente: "),
                                {QStringLiteral("Todos"), QStringLiteral("Abertos"), QStringLiteral("Recebidos")},
                                Abertos);

@@ -28,5 +28,4 @@ protected:
 private:
     void montarTitulos(LayoutRelatorio& lr);
     void montarPagamentos(LayoutRelatorio& lr);
-    QPair<QString, QString> associado_;
 };

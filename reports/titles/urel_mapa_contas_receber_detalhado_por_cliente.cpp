@@ -176,6 +176,8 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
     usarBotaoFiltrar();
     definirTextoNoDestino(false);
     montarLayouts();
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     for (QCheckBox* c : {cbfiltrar_empresa, cbfiltrar_data, cbfiltrar_documento, cbfiltrar_cliente,
                          cbfiltrar_situacao_titulo, cbfiltrar_instrucao_cobranca, cbfiltrar_banco, cbfiltrar_estado,

@@ -96,6 +96,8 @@ Tfrmrel_mapa_contas_receber_detalhado_por_representante::Tfrmrel_mapa_contas_rec
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("rl")), false);
     montarLayout(adicionarLayout(QStringLiteral("rlpago")), true);
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     for (QCheckBox* c : {cbfiltrar_empresa, cbfiltrar_data, cbfiltrar_representante, cbfiltrar_instrucao_cobranca})
         emit c->toggled(false);
@@ -258,18 +260,37 @@ bool Tfrmrel_mapa_contas_receber_detalhado_por_representante::carregarDados()
     return tbtemp->recordCount() > 0;
 }
 
+QString Tfrmrel_mapa_contas_receber_detalhado_por_representante::assuntoEmail() const
+{
+    return ModoPagos() ? QStringLiteral("Relatório das Contas a Receber(Recebidas).")
+                       : QStringLiteral("Relatório das Contas a Receber.");
+}
+
+QString Tfrmrel_mapa_contas_receber_detalhado_por_representante::corpoEmail() const
+{
+    return (ModoPagos() ? QStringLiteral("Segue em Anexo o Relatório das Contas a Receber(Recebidas) referente ao "
+                                         "período de ")
+                        : QStringLiteral("Segue em Anexo o Relatório das Contas a Receber referente ao período de "))
+           + periodo.inicial->texto() + QStringLiteral(" à ") + periodo.final->texto() + QStringLiteral(".\r\n\r\n");
+}
+
+void Tfrmrel_mapa_contas_receber_detalhado_por_representante::antesDoDestino()
+{
+    // The preview sends the report only when it is one representative's.
+    for (const QString& nome : {QStringLiteral("rl"), QStringLiteral("rlpago")})
+        layoutRelatorio(nome)->relatorio.setPreviewSender(
+            cbfiltrar_representante->isChecked()
+                ? EnvioDaVisualizacao(QStringLiteral("Relatorio_Contas_Receber.pdf"), [this] { return assuntoEmail(); },
+                                      [this] { return corpoEmail(); })
+                : nullptr);
+}
+
 void Tfrmrel_mapa_contas_receber_detalhado_por_representante::enviarPorEmail(LayoutRelatorio& layout)
 {
-    const bool pagos = ModoPagos();
     EnvioPorDestinatario envio;
     envio.arquivo = QStringLiteral("Relatorio_Contas_Receber.pdf");
-    envio.assunto = pagos ? QStringLiteral("Relatório das Contas a Receber(Recebidas).")
-                          : QStringLiteral("Relatório das Contas a Receber.");
-    envio.corpo = (pagos ? QStringLiteral("Segue em Anexo o Relatório das Contas a Receber(Recebidas) referente ao "
-                                          "período de ")
-                         : QStringLiteral("Segue em Anexo o Relatório das Contas a Receber referente ao período de "))
-                  + periodo.inicial->texto() + QStringLiteral(" à ") + periodo.final->texto()
-                  + QStringLiteral(".\r\n\r\n");
+    envio.assunto = assuntoEmail();
+    envio.corpo = corpoEmail();
     envio.selecionar = [this](const DestinatarioRelatorio* d) {
         if (!d) {
             tbtemp->setFilter({});

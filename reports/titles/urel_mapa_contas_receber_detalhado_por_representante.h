@@ -39,8 +39,11 @@ protected:
     bool carregarDados() override;
     LayoutRelatorio* escolherLayout() override;
     void enviarPorEmail(LayoutRelatorio& layout) override;
+    void antesDoDestino() override;
 
 private:
+    QString assuntoEmail() const;
+    QString corpoEmail() const;
     void montarLayout(LayoutRelatorio& lr, bool pagos);
 
     QList<DestinatarioRelatorio> representantes_;

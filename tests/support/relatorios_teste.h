@@ -72,26 +72,36 @@ inline void aoVisualizar(QStringList& textos)
     });
 }
 
-// The next report preview saves its document as PDF at `pdf` (as the
-// preview's own "save" does) and is closed; `salvo` tells whether it was.
-// Other modal windows before it (the progress of the report's reading) are
-// let be; none within `tentativas` polls of 5 ms is a failure.
-inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo, int tentativas = 2000)
+// `acao` on the next report preview, which is then closed. Other modal
+// windows before it (the progress of the report's reading) are let be; none
+// within `tentativas` polls of 5 ms is a failure.
+inline void naVisualizacao(std::function<void(report::PreviewDialog&)> acao, int tentativas = 2000)
 {
-    QTimer::singleShot(5, [pdf, &salvo, tentativas] {
+    QTimer::singleShot(5, [acao, tentativas] {
         QWidget* janela = QApplication::activeModalWidget();
         if (auto* p = qobject_cast<report::PreviewDialog*>(janela); p && p->isVisible()) {
-            QString erro;
-            salvo = report::saveDocument(p->document(), pdf, {}, &erro);
-            EXPECT_TRUE(salvo) << erro.toStdString();
+            acao(*p);
             p->close();
         } else if (tentativas > 0) {
-            salvarPdfAoVisualizar(pdf, salvo, tentativas - 1);
+            naVisualizacao(acao, tentativas - 1);
         } else {
             ADD_FAILURE() << "no report preview appeared; on screen: "
                           << (janela ? janela->metaObject()->className() : "nothing");
         }
     });
+}
+
+// The next report preview saves its document as PDF at `pdf` (as the
+// preview's own "save" does) and is closed; `salvo` tells whether it was.
+inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo, int tentativas = 2000)
+{
+    naVisualizacao(
+        [pdf, &salvo](report::PreviewDialog& p) {
+            QString erro;
+            salvo = report::saveDocument(p.document(), pdf, {}, &erro);
+            EXPECT_TRUE(salvo) << erro.toStdString();
+        },
+        tentativas);
 }
 
 // The texts of every page a layout generates from the rows it reads now.

@@ -214,6 +214,13 @@ TEST_P(RelatoriosCheques, IssuedChequesChecksAndPdf)
         AbrirFormulario(QStringLiteral("Tfrmrel_mapa_cheque_emitido"), &menu, false));
     ASSERT_FALSE(r.isNull());
     r->cbfiltrar_empresa->setChecked(true);
+    // The company is checked before the dates, as the fields read.
+    r->cbfiltrar_data->setChecked(true);
+    r->periodo.inicial->edit->setText(QString());
+    dialogos.answerOk();
+    r->btnImprimir->click();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+    r->cbfiltrar_data->setChecked(false);
     r->cbfiltrar_fornecedor->setChecked(true);
     r->edtempresa->buscar(EmpresaAtual);
     r->edtfornecedor_inicial->buscar(1);

@@ -820,6 +820,13 @@ TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)
     // By day of the due date, then of the issue date: the group follows the run.
     r.cbagrupar_data->setChecked(true);
     r.cblistar_todos_titulos->setChecked(true);
+    // No date kind chosen yet: the titles' days are their due dates.
+    EXPECT_EQ(r.cbfiltro->currentIndex(), -1);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))),
+              (QStringList{QStringLiteral("T.O.T.A.L. D.O. D.I.A. 10/02/2039 ==> = 300,00"),
+                           QStringLiteral("T.O.T.A.L. D.O. D.I.A. 11/02/2039 ==> = 30,00"),
+                           QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 330,00")}));
     r.cbfiltrar_data->setChecked(true);
     EXPECT_EQ(r.cbfiltro->currentIndex(), 1);
     r.periodo.inicial->definir(QDate(2039, 2, 1));

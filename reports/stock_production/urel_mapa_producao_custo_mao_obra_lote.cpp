@@ -166,15 +166,13 @@ void Tfrmrel_mapa_producao_custo_mao_obra_lote::gerarTabela(EscopoProgresso& pro
         const int numero = query1->field(0).asInt();
         LinhaLote& linha = linhas[query1->field(1).asInt()];
         linha.descricao = query1->field(2).asString();
-        int minutos = 0;
         for (int k = 0; k < 5; ++k) {
             const QString texto = query1->field(4 + k).asString();
             const std::optional<int> m = LerHorasProducao(texto);
             if (!m)
                 MensagemAtencao(MensagemHorarioInvalidoControle(texto, numero), true);
-            minutos += *m;
+            linha.mao.adicionar(*m, query1->field(3).asDouble());
         }
-        linha.mao.adicionar(minutos, query1->field(3).asDouble());
     }
     query1->close();
     progresso.concluir();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 #include <tuple>
@@ -362,6 +363,13 @@ TEST_P(MapaRequisicoes, TickedFiltersNeedTheirCodes)
         d.answerOk();
         EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
         EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+    }
+    // The code fields take digits only, up to nine.
+    for (QLineEdit* campo : {r.edtempresa->edit, r.edtcentro_custo->edit, r.edtequipamento->edit,
+                             r.edtpedido_venda->edit, r.edtfuncionario->edit}) {
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("1a2-b 34567890"));
+        EXPECT_EQ(campo->text(), "123456789") << campo->objectName().toStdString();
     }
 }
 

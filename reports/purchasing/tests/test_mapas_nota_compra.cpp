@@ -273,6 +273,15 @@ TEST_P(MapasNotaCompra, InvoicesMapRefusesTickedFiltersLeftEmpty)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("NUMERO")), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "Data de emissão final não informada ou inválida. Verifique...");
+    // The company is checked before the dates; the segmentation box puts the cursor on its field.
+    r.edtempresa->limpar();
+    d.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Empresa não Informado. Preencha o Campo para Continuar...");
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
+    r.cbsegmentacao->setChecked(false);
+    r.cbsegmentacao->setChecked(true);
+    EXPECT_EQ(r.focusWidget(), r.edtsegmentacao);
 }
 
 // One supplier's launched invoices: an invoice without goods prints one line

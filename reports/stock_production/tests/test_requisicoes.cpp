@@ -683,6 +683,18 @@ TEST_P(MapaRequisicoes, ByCustomerWithAndWithoutCosts)
     d.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "Cliente não Informado. Preencha o Campo para Continuar...");
+    // The company is checked before the dates.
+    r.Limpar();
+    r.cbempresa->setChecked(true);
+    r.cbemissao->setChecked(true);
+    r.periodo.inicial->edit->setText(QStringLiteral("31/02/2024"));
+    d.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Empresa não Informado. Preencha o Campo para Continuar...");
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
+    // Ticking the status box puts the cursor on the list.
+    r.cbstatus->setChecked(true);
+    EXPECT_EQ(r.focusWidget(), r.cbxstatus);
 }
 
 // Items stored as the requisition screen stores them (their checks, their

@@ -253,6 +253,16 @@ TEST_P(RelatoriosEstoque, SizeGridTotalsMatchTheRows)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("DESCRICAO"), true), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "SubGrupo Final não informado. Verifique...");
+    // "Limpar" goes back to the group mode and leaves the balance boxes as they are.
+    r.cbzerado->setChecked(true);
+    r.cbnegativo->setChecked(true);
+    r.cbinativos->setChecked(true);
+    r.Limpar();
+    EXPECT_EQ(r.rgfiltrar.indice(), 0);
+    EXPECT_FALSE(r.cbinativos->isChecked());
+    EXPECT_TRUE(r.cbzerado->isChecked());
+    EXPECT_TRUE(r.cbnegativo->isChecked());
+    EXPECT_FALSE(r.cbpositivo->isChecked());
 }
 
 TEST_P(RelatoriosEstoque, MaterialListLayoutsAndFilters)

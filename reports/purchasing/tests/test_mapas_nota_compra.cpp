@@ -378,6 +378,10 @@ TEST_P(MapasNotaCompra, ByNatureTotalsEachNatureWithinATextRange)
     EXPECT_TRUE(t.contains(QStringLiteral("COMPRAS DE FIOS")));
     // The text twin prints the same totals.
     EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(reais(10.25 + 20.5 + 30 + 40 + 60)));
+    // Every column fits the text printer's line, the account's description whole.
+    const auto documento = r.layoutRelatorio(QStringLiteral("qr_dos"))->relatorio.generate();
+    for (const auto& item : documento->pages.at(0).items)
+        EXPECT_LE(item.x + item.w, documento->columns) << item.text.toStdString();
 
     r.edtsegmentacao->setText(QStringLiteral("2"));
     EXPECT_EQ(coluna(r, QStringLiteral("E_NUMERO")), QStringList{"3"});

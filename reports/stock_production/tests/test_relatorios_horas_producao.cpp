@@ -581,6 +581,11 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
     d.answerOk();
     r.btnImprimir->click();
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+    // "&Limpar" empties the lot and its totals; the quantity stays.
+    r.btnlimpar->click();
+    EXPECT_EQ(r.edtlote->edit->text(), "");
+    EXPECT_EQ(r.edttotal_mao_obra->text(), "0,00");
+    EXPECT_EQ(r.edtquantidade->text(), "3,00");
 }
 
 TEST_P(HorasProducao, MachinesByCostCentreCountPerCentreAndInTotal)

@@ -84,6 +84,9 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::Tfrmrel_mapa_balancete_es
     });
     definirAposSaida(AposSaida::FecharTela);
     imprimirDeTbtemp(true);
+    // The structure layout groups on the structure's description whatever
+    // the order asked for; the text layout keeps that order.
+    tbtemp->addIndex(QStringLiteral("IDXESTRUTURA"), QStringLiteral("DESCRICAO_ESTRUTURA;DESCRICAO_MATERIA_PRIMA"));
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")), false);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows_agrupado")), true);
     montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true), false);
@@ -241,9 +244,6 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::carregarDados()
     tabela.ordenar({cbordenar_descricao->isChecked() ? QStringLiteral("DESCRICAO_MATERIA_PRIMA")
                                                      : QStringLiteral("MATERIA_PRIMA")});
     tabela.carregar();
-    // The structure layout groups on the structure's description whatever
-    // the order asked for; the text layout keeps that order.
-    tbtemp->addIndex(QStringLiteral("IDXESTRUTURA"), QStringLiteral("DESCRICAO_ESTRUTURA;DESCRICAO_MATERIA_PRIMA"));
     tbtemp->setIndexName(rgfiltro.indice() != 1 ? QStringLiteral("IDXESTRUTURA") : QString());
     return tbtemp->recordCount() > 0;
 }

@@ -45,7 +45,7 @@ Tfrmrel_mapa_nota_fiscal_compra::Tfrmrel_mapa_nota_fiscal_compra(QWidget* pai)
                   {recebimento.inicial->edit, RotuloDe(recebimento.inicial->edit), RotuloDe(recebimento.final->edit),
                    recebimento.final->edit},
                   [this] { recebimento.mesAtual(); });
-    filtroDaCaixa(cbsegmentacao, {RotuloDe(edtsegmentacao), edtsegmentacao});
+    filtroDaCaixa(cbsegmentacao, {edtsegmentacao, RotuloDe(edtsegmentacao)});
     filtroDaCaixa(cbtransportadora, ControlesCodigo(edttransportadora));
 
     adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar:  "));
@@ -114,13 +114,25 @@ QString Tfrmrel_mapa_nota_fiscal_compra::montarTitulo()
     return QStringLiteral("Mapa das Notas Fiscais de Compra");
 }
 
+bool Tfrmrel_mapa_nota_fiscal_compra::prepararParaImprimir()
+{
+    // The company is asked for before the dates (and again with the other codes).
+    validarEmpresa();
+    return TRelatorioBase::prepararParaImprimir();
+}
+
+void Tfrmrel_mapa_nota_fiscal_compra::validarEmpresa()
+{
+    if (cbempresa->isChecked())
+        ExigirCodigo(edtempresa, QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+}
+
 // The company, segmentation and carrier of the ticked filters; carriers of
 // the current company whatever company is chosen. The dates were checked
 // before (the visible ones).
 void Tfrmrel_mapa_nota_fiscal_compra::validarFiltros()
 {
-    if (cbempresa->isChecked())
-        ExigirCodigo(edtempresa, QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+    validarEmpresa();
     if (cbsegmentacao->isChecked() && edtsegmentacao->text().trimmed().isEmpty()) {
         edtsegmentacao->setFocus();
         MensagemAtencao(QStringLiteral("Segmentação não Informada. Preencha o Campo para Continuar..."), true);

@@ -33,9 +33,11 @@ public:
 
 protected:
     QString montarTitulo() override;
+    bool prepararParaImprimir() override;
     void validarFiltros() override;
     void montarConsulta(SqlRelatorio& sql) override;
 
 private:
+    void validarEmpresa();
     void montarLayout(LayoutRelatorio& lr);
 };

@@ -18,8 +18,8 @@ std::vector<ColunaCompras> colunas()
             {QStringLiteral("Fornec."), QStringLiteral("E_FORNECEDOR"), 150, 44, 27, 7},
             {QStringLiteral("Razão Social / Nome do Fornecedor"), QStringLiteral("F_NOME"), 198, 220, 35, 40},
             {QStringLiteral("Total"), QStringLiteral("E_TOTAL"), 420, 74, 76, 14, QStringLiteral(",0.00"), true},
-            {QStringLiteral("Código"), QStringLiteral("E_PLANO_CONTAS"), 500, 72, 91, 15},
-            {QStringLiteral("Descrição do Plano Contas"), QStringLiteral("PC_DESCRICAO"), 576, 142, 107, 30}};
+            {QStringLiteral("Código"), QStringLiteral("E_PLANO_CONTAS"), 500, 72, 90, 15},
+            {QStringLiteral("Descrição do Plano Contas"), QStringLiteral("PC_DESCRICAO"), 576, 142, 106, 30}};
 }
 
 } // namespace nota_compra_natureza

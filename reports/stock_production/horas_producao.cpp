@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 std::optional<int> LerHorasProducao(const QString& texto)
 {
     const QString t = texto.trimmed();
@@ -90,15 +92,18 @@ double PercentualOciosidade(int programado, int trabalhado)
     return os::roundHalfAway(100.0 / programado * (programado - trabalhado), 3);
 }
 
-void MaoObraMaquina::adicionar(int minutosRegistro, double valorHora)
+void MaoObraMaquina::adicionar(int minutosTexto, double valorHora)
 {
-    minutos += minutosRegistro;
-    minutosValor += minutosRegistro * valorHora;
+    minutos += minutosTexto;
+    valorHoras += 60.0 * (minutosTexto / 60) * valorHora;
+    valorMinutos += (minutosTexto % 60) * valorHora;
 }
 
 double MaoObraMaquina::valor() const
 {
-    return os::roundHalfAway(minutosValor / 60.0, 2);
+    // The binary noise of the products is cut before the half is judged.
+    const auto inteiro = [](double v) { return std::nearbyint(os::roundHalfAway(v, 6)); };
+    return os::roundHalfAway((inteiro(valorHoras) + inteiro(valorMinutos)) / 60.0, 2);
 }
 
 QString HoraUnitariaLote(int minutos, int quantidade)

@@ -48,13 +48,16 @@ int MinutosProgramadosMes(int ano, int mes, const std::array<int, 7>& segundaADo
 // to three decimals; 0 when nothing was scheduled.
 double PercentualOciosidade(int programado, int trabalhado);
 
-// The labour of a lot on one machine: its minutes, and the minutes times the
-// hourly rate of each record, added record by record.
+// The labour of a lot on one machine: its minutes, and each hours text's
+// whole hours (as minutes) and its minutes times the hourly rate of its
+// record, kept apart.
 struct MaoObraMaquina {
     int minutos = 0;
-    double minutosValor = 0;
-    void adicionar(int minutosRegistro, double valorHora);
-    // The machine's cost: minutes x rate / 60, rounded to cents.
+    double valorHoras = 0;
+    double valorMinutos = 0;
+    void adicionar(int minutosTexto, double valorHora);
+    // The machine's cost: the hours part and the minutes part each rounded
+    // to a whole number (a half to the even one), their sum / 60 to cents.
     double valor() const;
 };
 // The time per unit of a lot of `quantidade` units: whole minutes of the

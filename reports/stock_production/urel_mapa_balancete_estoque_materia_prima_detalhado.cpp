@@ -32,6 +32,7 @@ const Fonte fontes[] = {
 };
 // The purchase items, read once, give both their lines and the costs.
 constexpr int FonteCompras = 1;
+constexpr int FonteAcertos = 2;
 
 
 } // namespace balancete_detalhado
@@ -168,7 +169,8 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::carregarDados()
             if (deCompra)
                 compras.push_back({m.data, m.numero, numero(q.field(4))});
             // Adjustment exits come after the requisitions of their day.
-            (m.entrada || n < 2 ? movimentos : saidasAcerto).push_back(m);
+            const bool saidaAcerto = !m.entrada && n == balancete_detalhado::FonteAcertos;
+            (saidaAcerto ? saidasAcerto : movimentos).push_back(m);
         }
     }
     movimentos.insert(movimentos.end(), saidasAcerto.begin(), saidasAcerto.end());

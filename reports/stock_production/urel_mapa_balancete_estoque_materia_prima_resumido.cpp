@@ -82,11 +82,14 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::Tfrmrel_mapa_balancete_es
         }
         mostrarFaixa();
     });
-    definirTextoNoDestino(false);
     definirAposSaida(AposSaida::FecharTela);
     imprimirDeTbtemp(true);
+    // The structure layout groups on the structure's description whatever
+    // the order asked for; the text layout keeps that order.
+    tbtemp->addIndex(QStringLiteral("IDXESTRUTURA"), QStringLiteral("DESCRICAO_ESTRUTURA;DESCRICAO_MATERIA_PRIMA"));
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")), false);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows_agrupado")), true);
+    montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true), false);
     concluirMontagem();
     mostrarFaixa();
 }
@@ -108,7 +111,11 @@ QString Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::montarTitulo()
 
 LayoutRelatorio* Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::escolherLayout()
 {
-    return layoutRelatorio(rgfiltro.indice() == 1 ? QStringLiteral("qr_windows") : QStringLiteral("qr_windows_agrupado"));
+    const bool agrupado = ImpressaoDos != 2 && rgfiltro.indice() != 1;
+    tbtemp->setIndexName(agrupado ? QStringLiteral("IDXESTRUTURA") : QString());
+    if (ImpressaoDos == 2)
+        return layoutRelatorio(QStringLiteral("qr_dos"));
+    return layoutRelatorio(agrupado ? QStringLiteral("qr_windows_agrupado") : QStringLiteral("qr_windows"));
 }
 
 void Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::condicoesItem(SqlRelatorio& sql)
@@ -234,13 +241,10 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::carregarDados()
         v << l.inicial << l.entradas << l.saidas << final << unitario << final * unitario;
         tabela.adicionar(std::move(v));
     }
-    if (rgfiltro.indice() != 1)
-        tabela.ordenar({QStringLiteral("DESCRICAO_ESTRUTURA"), QStringLiteral("DESCRICAO_MATERIA_PRIMA")});
-    else if (cbordenar_descricao->isChecked())
-        tabela.ordenar({QStringLiteral("DESCRICAO_MATERIA_PRIMA")});
-    else
-        tabela.ordenar({QStringLiteral("MATERIA_PRIMA")});
+    tabela.ordenar({cbordenar_descricao->isChecked() ? QStringLiteral("DESCRICAO_MATERIA_PRIMA")
+                                                     : QStringLiteral("MATERIA_PRIMA")});
     tabela.carregar();
+    tbtemp->setIndexName(rgfiltro.indice() != 1 ? QStringLiteral("IDXESTRUTURA") : QString());
     return tbtemp->recordCount() > 0;
 }
 
@@ -248,27 +252,32 @@ void Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::montarLayout(LayoutR
 {
     using report::px;
     report::Layout& l = lr.relatorio.layout();
-    l.font = report::defaultFont(7);
+    // The text printer's twin: positions in characters, the last cost as
+    // recorded and no stock value.
+    const bool texto = lr.texto;
+    if (!texto)
+        l.font = report::defaultFont(7);
     MontarCabecalhoPadrao(l);
-    const double linha = px(12);
+    const double linha = texto ? 1 : px(12);
+    const double folga = texto ? 0 : px(2);
     const struct {
         const char* titulo;
         const char* campo;
-        double x, largura;
+        double x, largura, xTexto, largTexto;  // a negative text position: not printed in text
         Qt::Alignment alinhamento;
         const char* mascara;
         bool soma;
         int data;  // 1 initial date, 2 final date under the caption
-    } colunas[] = {{"Código", "MATERIA_PRIMA", 0, 40, Qt::AlignRight, "", false, 0},
-                   {"Descrição da Matéria - Prima", "DESCRICAO_MATERIA_PRIMA", 45, 230, Qt::AlignLeft, "", false, 0},
-                   {"UN", "UNIDADE_COMPRA", 278, 22, Qt::AlignHCenter, "", false, 0},
-                   {"Ultimo Custo", "VALOR_UNITARIO", 302, 62, Qt::AlignRight, ",0.000", false, 0},
-                   {"Est. Inicial", "ESTOQUE_INICIAL", 366, 66, Qt::AlignRight, ",0.000", true, 1},
-                   {"Entradas", "QUANTIDADE_ENTRADA", 434, 62, Qt::AlignRight, ",0.000", true, 0},
-                   {"Saídas", "QUANTIDADE_SAIDA", 498, 62, Qt::AlignRight, ",0.000", true, 0},
-                   {"Est. Final", "ESTOQUE_FINAL", 562, 66, Qt::AlignRight, ",0.000", true, 2},
-                   {"Valor Estoque", "VALOR_ESTOQUE", 630, 70, Qt::AlignRight, ",0.000", true, 0}};
-    l.columnHeader.height = 2 * linha + px(3);
+    } colunas[] = {{"Código", "MATERIA_PRIMA", 0, 40, 0, 8, Qt::AlignRight, "", false, 0},
+                   {"Descrição da Matéria - Prima", "DESCRICAO_MATERIA_PRIMA", 45, 230, 9, 46, Qt::AlignLeft, "", false, 0},
+                   {"UN", "UNIDADE_COMPRA", 278, 22, 56, 3, Qt::AlignHCenter, "", false, 0},
+                   {"Ultimo Custo", "VALOR_UNITARIO", 302, 62, 60, 14, Qt::AlignRight, ",0.000", false, 0},
+                   {"Est. Inicial", "ESTOQUE_INICIAL", 366, 66, 75, 14, Qt::AlignRight, ",0.000", true, 1},
+                   {"Entradas", "QUANTIDADE_ENTRADA", 434, 62, 90, 14, Qt::AlignRight, ",0.000", true, 0},
+                   {"Saídas", "QUANTIDADE_SAIDA", 498, 62, 105, 14, Qt::AlignRight, ",0.000", true, 0},
+                   {"Est. Final", "ESTOQUE_FINAL", 562, 66, 120, 14, Qt::AlignRight, ",0.000", true, 2},
+                   {"Valor Estoque", "VALOR_ESTOQUE", 630, 70, -1, 0, Qt::AlignRight, ",0.000", true, 0}};
+    l.columnHeader.height = texto ? 3 : 2 * linha + px(3);
     l.detail.height = linha;
     report::Group* grupo = nullptr;
     if (agrupado) {
@@ -283,30 +292,44 @@ void Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::montarLayout(LayoutR
                                Qt::AlignRight)
             .setBold();
     }
-    l.summary.height = linha + px(4);
-    l.summary.addLine(0);
-    l.summary.addLabel({0, px(2), px(360), linha}, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), Qt::AlignRight).setBold();
+    if (texto) {
+        l.summary.height = 2;
+        MontarRegraRelatorio(l, l.summary, 0, true);
+        l.summary.addLabel({0, 1, 74, 1}, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), Qt::AlignRight);
+    } else {
+        l.summary.height = linha + px(4);
+        l.summary.addLine(0);
+        l.summary.addLabel({0, px(2), px(360), linha}, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), Qt::AlignRight)
+            .setBold();
+    }
     for (const auto& c : colunas) {
-        const QRectF r{px(c.x), 0, px(c.largura), linha};
+        if (texto && c.xTexto < 0)
+            continue;
+        const QRectF r = texto ? QRectF(c.xTexto, 0, c.largTexto, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
+        const QString campo = texto && QLatin1String(c.campo) == QLatin1String("VALOR_UNITARIO")
+                                  ? QStringLiteral("ULTIMO_CUSTO")
+                                  : QString::fromLatin1(c.campo);
         l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();
         if (c.data) {
-            CampoDataRelatorio* campo = c.data == 1 ? periodo.inicial : periodo.final;
+            CampoDataRelatorio* data = c.data == 1 ? periodo.inicial : periodo.final;
             l.columnHeader.addComputed(r.translated(0, linha),
-                                       [campo](const report::Context&) { return campo->texto(); }, QString(),
+                                       [data](const report::Context&) { return data->texto(); }, QString(),
                                        c.alinhamento)
                 .setBold();
         }
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
+        l.detail.addField(r, campo, QString::fromLatin1(c.mascara), c.alinhamento);
         if (!c.soma)
             continue;
-        l.summary.addTotal(r.translated(0, px(2)), report::TotalKind::Sum, QString::fromLatin1(c.campo),
+        l.summary.addTotal(r.translated(0, texto ? 1 : folga), report::TotalKind::Sum, campo,
                            QString::fromLatin1(c.mascara))
             .setBold();
         if (grupo)
-            grupo->footer.addTotal(r.translated(0, px(2)), report::TotalKind::Sum, QString::fromLatin1(c.campo),
-                                   QString::fromLatin1(c.mascara))
+            grupo->footer.addTotal(r.translated(0, folga), report::TotalKind::Sum, campo, QString::fromLatin1(c.mascara))
                 .setBold();
     }
-    l.columnHeader.addLine(2 * linha + px(1));
+    if (texto)
+        MontarRegraRelatorio(l, l.columnHeader, 2, true);
+    else
+        l.columnHeader.addLine(2 * linha + px(1));
     MontarRodapePadrao(l, true);
 }

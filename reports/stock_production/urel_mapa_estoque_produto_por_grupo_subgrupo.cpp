@@ -241,6 +241,11 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::validarFiltros()
                          QStringLiteral("Grupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
     }
     if (cbsubgrupo->isChecked()) {
+        // Read again within the initial group as it is now: a pair left from
+        // another group is refused.
+        for (CampoCodigoRelatorio* c : {edtsubgrupo_inicial, edtsubgrupo_final})
+            if (!c->edit->text().trimmed().isEmpty())
+                c->buscar(c->valor());
         ExigirCodigo(edtsubgrupo_inicial,
                      QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
         ExigirCodigo(edtsubgrupo_final,

@@ -72,8 +72,9 @@ Tfrmrel_mapa_producao_custo_mao_obra_lote::Tfrmrel_mapa_producao_custo_mao_obra_
     edttotal_horas = somenteLeitura(this, QStringLiteral("edttotal_horas"));
     edttotal_mao_obra = somenteLeitura(this, QStringLiteral("edttotal_mao_obra"));
     edtcusto_unitario = somenteLeitura(this, QStringLiteral("edtcusto_unitario"));
+    // "&Limpar" empties the lot but leaves the quantity it showed.
     adicionarPadrao([this] {
-        edtquantidade->setText(os::formatNumber(0, 2));
+        edtquantidade->setText(quantidadeAnterior_);
         edttotal_horas->clear();
         edttotal_mao_obra->setText(os::formatNumber(0, 2));
         edtcusto_unitario->setText(os::formatNumber(0, 2));
@@ -122,6 +123,7 @@ std::optional<Tfrmrel_mapa_producao_custo_mao_obra_lote::Lote> Tfrmrel_mapa_prod
 void Tfrmrel_mapa_producao_custo_mao_obra_lote::mostrarLote()
 {
     const std::optional<Lote> l = edtlote->valor() > 0 ? lerLote(edtlote->valor()) : std::nullopt;
+    quantidadeAnterior_ = edtquantidade->text();
     edtdescricao_referencia->setText(l ? l->descricao : QString());
     edtquantidade->setText(l ? os::formatNumber(l->quantidade, 2) : QString());
 }
@@ -166,15 +168,13 @@ void Tfrmrel_mapa_producao_custo_mao_obra_lote::gerarTabela(EscopoProgresso& pro
         const int numero = query1->field(0).asInt();
         LinhaLote& linha = linhas[query1->field(1).asInt()];
         linha.descricao = query1->field(2).asString();
-        int minutos = 0;
         for (int k = 0; k < 5; ++k) {
             const QString texto = query1->field(4 + k).asString();
             const std::optional<int> m = LerHorasProducao(texto);
             if (!m)
                 MensagemAtencao(MensagemHorarioInvalidoControle(texto, numero), true);
-            minutos += *m;
+            linha.mao.adicionar(*m, query1->field(3).asDouble());
         }
-        linha.mao.adicionar(minutos, query1->field(3).asDouble());
     }
     query1->close();
     progresso.concluir();

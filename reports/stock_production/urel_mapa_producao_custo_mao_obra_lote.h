@@ -35,6 +35,7 @@ private:
     };
     std::optional<Lote> lerLote(int numero);
     Lote lote_;
+    QString quantidadeAnterior_;  // shown before the lot field last changed
     // What the header prints: the lot as the last generation read it.
     QString cabecalhoLote_, cabecalhoQuantidade_;
     double custoUnitario_ = 0;

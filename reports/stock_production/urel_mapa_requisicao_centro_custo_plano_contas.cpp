@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 #include <memory>
@@ -91,8 +92,12 @@ Tfrmrel_mapa_requisicao_centro_custo_plano_contas::Tfrmrel_mapa_requisicao_centr
     edtfuncionario = adicionarCodigo(QStringLiteral("funcionario"), QStringLiteral("nome_funcionario"),
                                      cadastros::funcionario(), QStringLiteral("Funcionário"),
                                      QStringLiteral("Nome do Funcionário"));
-    for (CampoCodigoRelatorio* c : {edtempresa, edtcentro_custo, edtequipamento, edtpedido_venda, edtfuncionario})
-        c->edit->setValidator(nullptr), c->edit->setMaxLength(9);
+    // Codes of up to nine digits; nothing else can be typed.
+    for (CampoCodigoRelatorio* c : {edtempresa, edtcentro_custo, edtequipamento, edtpedido_venda, edtfuncionario}) {
+        c->edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), c->edit));
+        c->edit->setMaxLength(9);
+    }
 
     adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar "));
     cbcusto_atual = adicionarCaixa(QStringLiteral("cbcusto_atual"),

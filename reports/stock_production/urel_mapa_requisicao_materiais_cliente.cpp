@@ -65,7 +65,7 @@ Tfrmrel_mapa_requisicao_materiais_cliente::Tfrmrel_mapa_requisicao_materiais_cli
                   [this] { periodo.mesAtual(); });
     filtroDaCaixa(cbcliente, ControlesCodigo(edtcliente));
     filtroDaCaixa(cbmaterial, ControlesCodigo(edtmaterial));
-    filtroDaCaixa(cbstatus, {RotuloDe(cbxstatus), cbxstatus});
+    filtroDaCaixa(cbstatus, {cbxstatus, RotuloDe(cbxstatus)});
     // "Limpar": no filter, "Pendente", alphabetical order, every field empty.
     adicionarPadrao([this] {
         for (QCheckBox* c : {cbempresa, cbemissao, cbcliente, cbmaterial, cbstatus})
@@ -87,6 +87,14 @@ Tfrmrel_mapa_requisicao_materiais_cliente::Tfrmrel_mapa_requisicao_materiais_cli
 QString Tfrmrel_mapa_requisicao_materiais_cliente::montarTitulo()
 {
     return QStringLiteral("Relatório das Requisições de Materiais por Cliente");
+}
+
+bool Tfrmrel_mapa_requisicao_materiais_cliente::prepararParaImprimir()
+{
+    // The company is asked for before the dates (and again with the other codes).
+    if (cbempresa->isChecked())
+        ExigirCodigo(edtempresa, QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+    return TRelatorioBase::prepararParaImprimir();
 }
 
 // Customers and materials of the current company, whatever company is chosen.

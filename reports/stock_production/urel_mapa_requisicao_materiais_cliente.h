@@ -27,6 +27,7 @@ public:
 
 protected:
     QString montarTitulo() override;
+    bool prepararParaImprimir() override;
     void validarFiltros() override;
     void montarConsulta(SqlRelatorio& sql) override;
 

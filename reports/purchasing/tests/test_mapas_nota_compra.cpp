@@ -273,6 +273,15 @@ TEST_P(MapasNotaCompra, InvoicesMapRefusesTickedFiltersLeftEmpty)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("NUMERO")), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "Data de emissão final não informada ou inválida. Verifique...");
+    // The company is checked before the dates; the segmentation box puts the cursor on its field.
+    r.edtempresa->limpar();
+    d.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Empresa não Informado. Preencha o Campo para Continuar...");
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
+    r.cbsegmentacao->setChecked(false);
+    r.cbsegmentacao->setChecked(true);
+    EXPECT_EQ(r.focusWidget(), r.edtsegmentacao);
 }
 
 // One supplier's launched invoices: an invoice without goods prints one line
@@ -369,6 +378,10 @@ TEST_P(MapasNotaCompra, ByNatureTotalsEachNatureWithinATextRange)
     EXPECT_TRUE(t.contains(QStringLiteral("COMPRAS DE FIOS")));
     // The text twin prints the same totals.
     EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(reais(10.25 + 20.5 + 30 + 40 + 60)));
+    // Every column fits the text printer's line, the account's description whole.
+    const auto documento = r.layoutRelatorio(QStringLiteral("qr_dos"))->relatorio.generate();
+    for (const auto& item : documento->pages.at(0).items)
+        EXPECT_LE(item.x + item.w, documento->columns) << item.text.toStdString();
 
     r.edtsegmentacao->setText(QStringLiteral("2"));
     EXPECT_EQ(coluna(r, QStringLiteral("E_NUMERO")), QStringList{"3"});

@@ -55,6 +55,9 @@ protected:
         // On the 3rd an exit adjustment recorded before the purchase still prints after it.
         inserir(QStringLiteral("ACERTO_ESTOQUE_MATERIA_PRIMA"), {{"EMPRESA", e}, {"MATERIA_PRIMA", 1}, {"SEQ", 1},
                                                                  {"DATA", em(3, 7)}, {"TIPO", "Saída"}, {"QUANTIDADE", 1.5}});
+        // On the 10th the requisition prints before an exit adjustment recorded earlier that day.
+        inserir(QStringLiteral("ACERTO_ESTOQUE_MATERIA_PRIMA"), {{"EMPRESA", e}, {"MATERIA_PRIMA", 1}, {"SEQ", 2},
+                                                                 {"DATA", em(10, 7)}, {"TIPO", "Saída"}, {"QUANTIDADE", 1.0}});
         inserir(QStringLiteral("ENTRADA_ESTOQUE_MATERIAL"), {{"EMPRESA", e}, {"NUMERO", 8}, {"EMISSAO", QDate(2024, 3, 6)}});
         inserir(QStringLiteral("IT_ENTRADA_ESTOQUE_MATERIAL"),
                 {{"EMPRESA", e}, {"NUMERO", 8}, {"SEQ", 1}, {"MATERIA_PRIMA", 1}, {"QUANTIDADE", 2.0}});
@@ -86,16 +89,17 @@ TEST_P(BalanceteDetalhado, CardOfThePeriodFromEverySource)
     r.edtmateria_prima->buscar(1);
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(r.consultasMovimento(), 4);
-    // Opening: 30 − 10 − 6 − 2 + 4 + 1.5 = 17.5 (the purchase at midnight of the 11th undone too).
+    // Opening: 30 − 10 − 6 − 2 + 4 + 1.5 + 1 = 18.5 (the purchase at midnight of the 11th undone too).
     const struct {
         QDate data;
         const char* tipo;
         double entrada, saida, saldo, custo;
-    } esperado[] = {{QDate(2024, 3, 1), "", 0, 0, 17.5, 1.8},
-                    {QDate(2024, 3, 3), "Entrada", 10, 0, 27.5, 2.1},
-                    {QDate(2024, 3, 3), "Saída", 0, 1.5, 26, 0},
-                    {QDate(2024, 3, 6), "Entrada", 2, 0, 28, 2.2},  // no purchase numbered above 8: today's cost
-                    {QDate(2024, 3, 10), "Saída", 0, 4, 24, 0}};
+    } esperado[] = {{QDate(2024, 3, 1), "", 0, 0, 18.5, 1.8},
+                    {QDate(2024, 3, 3), "Entrada", 10, 0, 28.5, 2.1},
+                    {QDate(2024, 3, 3), "Saída", 0, 1.5, 27, 0},
+                    {QDate(2024, 3, 6), "Entrada", 2, 0, 29, 2.2},  // no purchase numbered above 8: today's cost
+                    {QDate(2024, 3, 10), "Saída", 0, 4, 25, 0},     // requisitions before exit adjustments
+                    {QDate(2024, 3, 10), "Saída", 0, 1, 24, 0}};
     ASSERT_EQ(r.tbtemp->recordCount(), static_cast<int>(std::size(esperado)));
     int i = 0;
     for (r.tbtemp->first(); !r.tbtemp->eof(); r.tbtemp->next(), ++i) {
@@ -109,8 +113,8 @@ TEST_P(BalanceteDetalhado, CardOfThePeriodFromEverySource)
         EXPECT_DOUBLE_EQ(v("CUSTO_MEDIO"), esperado[i].custo);
     }
     const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr")));
-    for (const char* texto : {"Estoque Inicial ==>", "17,500", "1,800", "27,500", "24,000", "TOTAL  GERAL ==>",
-                              "12,000", "5,500", "2,100", "2,200", "Empresa ==>", "Material ==>", "01/03/2024 à 10/03/2024"})
+    for (const char* texto : {"Estoque Inicial ==>", "18,500", "1,800", "28,500", "24,000", "TOTAL  GERAL ==>",
+                              "12,000", "6,500", "2,100", "2,200", "Empresa ==>", "Material ==>", "01/03/2024 à 10/03/2024"})
         EXPECT_TRUE(std::any_of(t.begin(), t.end(), [texto](const QString& s) { return s.contains(QString::fromUtf8(texto)); }))
             << texto;
     // An exit line shows no cost, no entry: only one "Estoque Inicial" line.

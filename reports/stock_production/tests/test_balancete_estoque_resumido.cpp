@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QRadioButton>
 
 #include <map>
@@ -150,6 +151,43 @@ TEST_P(BalanceteResumido, OpeningEntriesExitsAndFinalOfThePeriod)
     d.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "Data Inicial não Informada ou Inválido. Verifique...");
+}
+
+// The text printer's layout lists by the order asked for even under the
+// structure option, with the last cost as recorded and no stock value.
+TEST_P(BalanceteResumido, TextPrinterListsInTheOrderAskedWithTheRecordedLastCost)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_balancete_estoque_materia_prima_resumido r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2024, 3, 1));
+    r.periodo.final->definir(QDate(2024, 3, 10));
+    r.cbzerado->setChecked(true);
+    r.cblistar_inativos->setChecked(true);
+    r.cbordenar_descricao->setChecked(false);
+    d.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        EXPECT_TRUE(destino.cbDOS->isEnabled());
+        destino.rbVideo->click();
+        destino.cbDOS->setChecked(true);
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    QStringList t;
+    relatoriosteste::aoVisualizar(t);
+    r.btnImprimir->click();
+    ASSERT_NE(r.LayoutEscolhido(), nullptr);
+    EXPECT_EQ(r.LayoutEscolhido()->nome, "qr_dos");
+    const QString texto = t.join(QLatin1Char('|'));
+    // By code, not by structure: BETA (structure 02) between ALFA and GAMA (structure 01).
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("ALFA.*BETA.*GAMA")))) << texto.toStdString();
+    // GAMA's recorded last cost is 0 (the graphic layouts fall back to its 1,500).
+    EXPECT_TRUE(texto.contains(QStringLiteral("GAMA|KG|0,000|5,000"))) << texto.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Valor Estoque")));
+    // Opening 9 − 3 + 5, entries 10 + 3, exits 4, final 15 + 0 + 5.
+    EXPECT_TRUE(texto.contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:|11,000|13,000|4,000|20,000")))
+        << texto.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(BalanceteResumido);

@@ -166,6 +166,29 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
     EXPECT_EQ(saldos(r), (std::map<int, double>{{1, 4}}));
 }
 
+// A subgroup pair chosen under one group is refused once the group changes
+// to one without those subgroups; the group's own subgroup passes.
+TEST_P(EstoqueProdutoGrupo, SubgroupsAreReadWithinTheGroupNowChosen)
+{
+    inserir("GRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 3}, {"DESCRICAO", "GRUPO 3"}});
+    inserir("SUBGRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"GRUPO", 3}, {"CADASTRO", 7}, {"DESCRICAO", "SUB 3.7"}});
+    ScriptedDialogs d;
+    Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
+    r.show();
+    r.cbgrupo->setChecked(true);
+    r.cbsubgrupo->setChecked(true);
+    ASSERT_EQ(r.edtsubgrupo_inicial->edit->text(), "1");
+    r.edtgrupo_inicial->buscar(3);
+    d.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar...");
+    r.edtsubgrupo_inicial->buscar(7);
+    r.edtsubgrupo_final->buscar(7);
+    d.answerOk();
+    EXPECT_FALSE(r.PrepararRelatorio());
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
 // Whatever moved the product's stock after the day is undone, each source
 // by what it posted: MESA (4 today) at the 10th after each document is
 // stored, one after the other.

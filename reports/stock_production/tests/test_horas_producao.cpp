@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 TEST(HorasProducao, ReadsAndWritesHoursTexts)
 {
@@ -92,21 +94,26 @@ TEST(HorasProducao, IdlePercentage)
 
 TEST(HorasProducao, LabourCostOfALot)
 {
-    // 01:30 at 30,00 an hour.
-    MaoObraMaquina a;
-    a.adicionar(90, 30.0);
-    EXPECT_DOUBLE_EQ(a.valor(), 45.0);
-    // Records of different rates: each record's minutes at its own rate,
-    // rounded once: 10 min at 10,01 + 20 min at 20,02 = 100,1 + 400,4 = 500,5 / 60 = 8,341666 -> 8,34.
-    MaoObraMaquina b;
-    b.adicionar(10, 10.01);
-    b.adicionar(20, 20.02);
-    EXPECT_EQ(b.minutos, 30);
-    EXPECT_DOUBLE_EQ(b.valor(), 8.34);
-    // A half cent rounds away from zero: 3 min at 0,10 = 0,005.
-    MaoObraMaquina c;
-    c.adicionar(3, 0.10);
-    EXPECT_DOUBLE_EQ(c.valor(), 0.01);
+    // Each hours text's whole hours and its minutes at the record's rate,
+    // the two parts rounded to whole numbers (a half to the even one) before / 60.
+    const struct {
+        std::vector<std::pair<int, double>> textos;  // minutes of a text, rate of its record
+        int minutos;
+        double valor;
+    } casos[] = {{{{90, 30.0}}, 90, 45.0},                      // 1800 + 900
+                 {{{60, 12.34}}, 60, 12.33},                    // 740,4 -> 740
+                 {{{61, 12.34}}, 61, 12.53},                    // 740 + 12 = 752
+                 {{{10, 10.01}, {20, 20.02}}, 30, 8.33},        // 100,1 + 400,4 = 500,5 -> 500
+                 {{{50, 0.05}}, 50, 0.03},                      // 2,5 -> 2
+                 {{{3, 0.10}}, 3, 0.0},                         // 0,3 -> 0
+                 {{{30, 0.05}, {100, 0.05}}, 130, 0.12}};       // hours 3; minutes 1,5 + 2 = 3,5 -> 4
+    for (const auto& c : casos) {
+        MaoObraMaquina m;
+        for (const auto& [minutos, taxa] : c.textos)
+            m.adicionar(minutos, taxa);
+        EXPECT_EQ(m.minutos, c.minutos);
+        EXPECT_DOUBLE_EQ(m.valor(), c.valor) << c.minutos;
+    }
 
     const struct {
         int minutos, quantidade;

@@ -253,6 +253,16 @@ TEST_P(RelatoriosEstoque, SizeGridTotalsMatchTheRows)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("DESCRICAO"), true), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "SubGrupo Final não informado. Verifique...");
+    // "Limpar" goes back to the group mode and leaves the balance boxes as they are.
+    r.cbzerado->setChecked(true);
+    r.cbnegativo->setChecked(true);
+    r.cbinativos->setChecked(true);
+    r.Limpar();
+    EXPECT_EQ(r.rgfiltrar.indice(), 0);
+    EXPECT_FALSE(r.cbinativos->isChecked());
+    EXPECT_TRUE(r.cbzerado->isChecked());
+    EXPECT_TRUE(r.cbnegativo->isChecked());
+    EXPECT_FALSE(r.cbpositivo->isChecked());
 }
 
 TEST_P(RelatoriosEstoque, MaterialListLayoutsAndFilters)
@@ -321,6 +331,58 @@ TEST_P(RelatoriosEstoque, MaterialListLayoutsAndFilters)
     EXPECT_EQ(r.edtestrutura->nome->text(), "BASE");
     EXPECT_EQ(coluna(r, QStringLiteral("PR_DESCRICAO"), true), QStringList{"SODA"});
     EXPECT_EQ(FiltroRelatorio2, "01.  .  .   \r");
+}
+
+// A subgroup or subfamily range left from the first parent is refused once
+// the initial parent changes to one it does not belong to.
+TEST_P(RelatoriosEstoque, MaterialListChildCodesAreReadWithinTheParentNowChosen)
+{
+    // The second company of the test before may be this one.
+    for (const char* tabela : {"GRUPO_MATERIA_PRIMA", "FAMILIA_MATERIA_PRIMA"})
+        sql(QStringLiteral("DELETE FROM %1 WHERE EMPRESA = %2").arg(QString::fromLatin1(tabela)).arg(EmpresaAtual));
+    for (const char* tabela : {"GRUPO_MATERIA_PRIMA", "FAMILIA_MATERIA_PRIMA"})
+        for (int c : {1, 2})
+            inserir(QString::fromLatin1(tabela), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", c}, {"DESCRICAO", QStringLiteral("PAI %1").arg(c)}});
+    const struct {
+        const char* tabela;
+        const char* coluna;
+        int pai, codigo;
+    } filhos[] = {{"SUBGRUPO_MATERIA_PRIMA", "GRUPO", 1, 1}, {"SUBGRUPO_MATERIA_PRIMA", "GRUPO", 1, 2},
+                  {"SUBGRUPO_MATERIA_PRIMA", "GRUPO", 2, 5}, {"SUBFAMILIA_MATERIA_PRIMA", "FAMILIA", 1, 1},
+                  {"SUBFAMILIA_MATERIA_PRIMA", "FAMILIA", 1, 2}, {"SUBFAMILIA_MATERIA_PRIMA", "FAMILIA", 2, 5}};
+    for (const auto& f : filhos)
+        inserir(QString::fromLatin1(f.tabela), {{"EMPRESA", EmpresaAtual}, {f.coluna, f.pai}, {"CADASTRO", f.codigo},
+                                                {"DESCRICAO", QStringLiteral("FILHO %1").arg(f.codigo)}});
+    ScriptedDialogs d;
+    Tfrmrel_materia_prima_resumido r;
+    r.show();
+    const struct {
+        QCheckBox *cbpai, *cbfilho;
+        FaixaCodigosRelatorio pai, filho;
+        const char* mensagem;
+    } casos[] = {{r.cbgrupo, r.cbsubgrupo, r.grupo, r.subgrupo,
+                  "Subgrupo de Materia Prima Inicial não Informado. Preencha o Campo para Continuar..."},
+                 {r.cbfamilia, r.cbsubfamilia, r.familia, r.subfamilia,
+                  "SubFamília de Materia Prima Inicial não Informado. Preencha o Campo para Continuar..."}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        r.Limpar();
+        c.cbpai->setChecked(true);
+        c.cbfilho->setChecked(true);
+        ASSERT_EQ(c.filho.inicial->valor(), 1);
+        ASSERT_EQ(c.filho.final->valor(), 2);
+        c.pai.inicial->buscar(2);
+        d.answerOk();
+        EXPECT_EQ(coluna(r, QStringLiteral("PR_DESCRICAO"), true), QStringList{"<recusado>"});
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(c.filho.inicial->edit->text(), "");
+        // The parent's own child passes.
+        c.filho.inicial->buscar(5);
+        c.filho.final->buscar(5);
+        EXPECT_EQ(c.filho.final->nome->text(), "FILHO 5");
+        d.answerOk();
+        EXPECT_EQ(coluna(r, QStringLiteral("PR_DESCRICAO"), true), QStringList{"<nada>"});
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosEstoque);

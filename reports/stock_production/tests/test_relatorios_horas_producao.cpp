@@ -22,8 +22,10 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
@@ -481,8 +483,8 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
         // Machine 1: 02:05 productive and 00:30 cleaning; maintenance never counts.
         {1, QDate(2024, 3, 1), 1, {7, 0, 0}, {{pr, "02:05"}, {ma, "03:00"}}, 5, 12.0},
         {2, QDate(2024, 3, 2), 1, {7, 0, 0}, {{li, "00:30"}}, 5, 20.0},
-        // Machine 2: 01:30 at 30,00.
-        {3, QDate(2024, 3, 2), 2, {7, 0, 0}, {{pr, "01:30"}}, 5, 30.0},
+        // Machine 2: 01:30 at 12,34: 740,4 for the hour and 370,2 for the minutes, each rounded.
+        {3, QDate(2024, 3, 2), 2, {7, 0, 0}, {{pr, "01:30"}}, 5, 12.34},
         // Machine 3: under a minute per unit.
         {4, QDate(2024, 3, 3), 3, {7, 0, 0}, {{pg, "00:40"}}, 5, 17.5},
         // Other lots.
@@ -493,25 +495,28 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
         registro(r);
     const std::map<int, QString> descricoes{{1, "TORNO"}, {2, "FRESA"}, {3, "BANCADA"}};
     std::map<QString, QString> esperado; // by description: the line
-    std::map<int, std::pair<int, double>> porMaquina;
+    // Per machine: minutes, the hours part and the minutes part of the cost.
+    std::map<int, std::tuple<int, double, double>> porMaquina;
     for (const Registro& r : registros)
-        if (r.lote == 5) {
-            int m = 0;
+        if (r.lote == 5)
             for (const QString& c : {pr, li, pg, QStringLiteral("QUANTIDADE_HORAS_DISPOSITIVO"),
-                                     QStringLiteral("QUANTIDADE_HORAS_FERRAMENTA")})
-                m += minutosFixture(r.horas.value(c));
-            porMaquina[r.maquina].first += m;
-            porMaquina[r.maquina].second += m * r.valorHora;
-        }
+                                     QStringLiteral("QUANTIDADE_HORAS_FERRAMENTA")}) {
+                const int m = minutosFixture(r.horas.value(c));
+                auto& [minutos, horas, restantes] = porMaquina[r.maquina];
+                minutos += m;
+                horas += 60.0 * (m / 60) * r.valorHora;
+                restantes += (m % 60) * r.valorHora;
+            }
     int minutosLote = 0;
     double custoLote = 0;
-    for (const auto& [maq, v] : porMaquina) {
-        const double valor = os::roundHalfAway(v.second / 60, 2);
+    for (const auto& [maq, partes] : porMaquina) {
+        const auto& [minutos, horas, restantes] = partes;
+        const double valor = os::roundHalfAway((std::round(horas) + std::round(restantes)) / 60, 2);
         esperado[descricoes.at(maq)] = QStringLiteral("%1|%2|%3|%4|%5")
                                            .arg(maq)
-                                           .arg(descricoes.at(maq), v.first / 50 > 0 ? horasFixture(v.first / 50) : QString(),
-                                                horasFixture(v.first), os::formatNumber(valor, 2));
-        minutosLote += v.first;
+                                           .arg(descricoes.at(maq), minutos / 50 > 0 ? horasFixture(minutos / 50) : QString(),
+                                                horasFixture(minutos), os::formatNumber(valor, 2));
+        minutosLote += minutos;
         custoLote += valor;
     }
     QStringList esperadas;
@@ -542,7 +547,7 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
                            os::formatNumber(r.tbtemp->field("VALOR").asDouble(), 2));
     // Listed by description.
     EXPECT_EQ(obtido, esperadas);
-    EXPECT_EQ(obtido, (QStringList{"3|BANCADA||00:40|11,67", "2|FRESA|00:01|01:30|45,00", "1|TORNO|00:03|02:35|35,00"}));
+    EXPECT_EQ(obtido, (QStringList{"3|BANCADA||00:40|11,67", "2|FRESA|00:01|01:30|18,50", "1|TORNO|00:03|02:35|35,00"}));
     EXPECT_EQ(r.edttotal_horas->text(), horasFixture(minutosLote));
     EXPECT_EQ(r.edttotal_mao_obra->text(), os::formatNumber(custoLote, 2));
     EXPECT_EQ(r.edtcusto_unitario->text(), os::formatNumber(os::roundHalfAway(custoLote / 50, 2), 2));
@@ -576,6 +581,11 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
     d.answerOk();
     r.btnImprimir->click();
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+    // "&Limpar" empties the lot and its totals; the quantity stays.
+    r.btnlimpar->click();
+    EXPECT_EQ(r.edtlote->edit->text(), "");
+    EXPECT_EQ(r.edttotal_mao_obra->text(), "0,00");
+    EXPECT_EQ(r.edtquantidade->text(), "3,00");
 }
 
 TEST_P(HorasProducao, MachinesByCostCentreCountPerCentreAndInTotal)

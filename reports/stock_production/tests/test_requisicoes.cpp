@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 #include <tuple>
@@ -363,6 +364,13 @@ TEST_P(MapaRequisicoes, TickedFiltersNeedTheirCodes)
         EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
         EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
     }
+    // The code fields take digits only, up to nine.
+    for (QLineEdit* campo : {r.edtempresa->edit, r.edtcentro_custo->edit, r.edtequipamento->edit,
+                             r.edtpedido_venda->edit, r.edtfuncionario->edit}) {
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("1a2-b 34567890"));
+        EXPECT_EQ(campo->text(), "123456789") << campo->objectName().toStdString();
+    }
 }
 
 TEST_P(MapaRequisicoes, CsvFileByteForByte)
@@ -675,6 +683,18 @@ TEST_P(MapaRequisicoes, ByCustomerWithAndWithoutCosts)
     d.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "Cliente não Informado. Preencha o Campo para Continuar...");
+    // The company is checked before the dates.
+    r.Limpar();
+    r.cbempresa->setChecked(true);
+    r.cbemissao->setChecked(true);
+    r.periodo.inicial->edit->setText(QStringLiteral("31/02/2024"));
+    d.answerOk();
+    r.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Empresa não Informado. Preencha o Campo para Continuar...");
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
+    // Ticking the status box puts the cursor on the list.
+    r.cbstatus->setChecked(true);
+    EXPECT_EQ(r.focusWidget(), r.cbxstatus);
 }
 
 // Items stored as the requisition screen stores them (their checks, their

@@ -932,6 +932,18 @@ TEST_P(Clientes, TheAddressScreensTaxIdsAndPostalCodes)
               QStringList{"|" + CnpjValido});
     Tfrmcad_cliente_endereco_cobranca e;
     e.show();
+    // Letters without digits are left as typed, without a word.
+    {
+        const size_t antes = d.shown().size();
+        telasparties::focarCampo(e, e.edtcnpj_cpf_cobranca);
+        telasteste::digitar(e.edtcnpj_cpf_cobranca, "ISENTO");
+        telasparties::focarCampo(e, e.edtie_rg_cobranca);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), antes);
+        EXPECT_EQ(e.edtcnpj_cpf_cobranca->text(), "ISENTO");
+        EXPECT_EQ(e.focusWidget(), e.edtie_rg_cobranca);
+        e.query1->field("CNPJ_CPF_COBRANCA").setNull();
+    }
     // A tax id of 12 digits is refused on leaving and by the save.
     telasparties::focarCampo(e, e.edtcnpj_cpf_entrega);
     telasteste::digitar(e.edtcnpj_cpf_entrega, "123456789012");

@@ -441,16 +441,12 @@ TEST_P(Clientes, ReferenceFieldsReadTheirRows)
         telasparties::focarCampo(t, t.edtnome);
         EXPECT_EQ(textoCampo(t, c.coluna), c.codigo);
         EXPECT_EQ(c.campo->descriptionText(), c.descricao);
-        // A code that is not on file is told, then the code and its description are cleared.
+        // A code that is not on file clears the code and its description, without a word.
         const size_t mensagens = d.shown().size();
-        d.answerOk();
         telasparties::focarCampo(t, codigo);
         telasteste::digitar(codigo, "777");
         telasparties::focarCampo(t, t.edtnome);
-        ASSERT_EQ(d.shown().size(), mensagens + 1);
-        EXPECT_TRUE(d.lastText().startsWith("O código 777 não está cadastrado em ")) << d.lastText().toStdString();
-        if (QLatin1String(c.coluna) == QLatin1String("PAIS"))
-            EXPECT_EQ(d.lastText(), "O código 777 não está cadastrado em País. Verifique...");
+        EXPECT_EQ(d.shown().size(), mensagens);
         EXPECT_EQ(textoCampo(t, c.coluna), "<null>");
         EXPECT_EQ(c.campo->descriptionText(), "");
     }

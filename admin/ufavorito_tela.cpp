@@ -93,6 +93,8 @@ Tfrmcad_favorito_tela::Tfrmcad_favorito_tela(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_favorito_tela"), parent)
 {
     setWindowTitle(QStringLiteral("Configuração dos Favoritos..."));
+    // Every user arranges his own favourites: no right is asked for.
+    setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     dm->trgeral->ensureActive();

@@ -1185,7 +1185,7 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
             const std::optional<QString> nome = lerReferencia(*p, t);
-            if (!nome && !t.isEmpty())
+            if (!nome && !t.isEmpty() && p->avisaCodigoInexistente)
                 MensagemAtencao(MensagemCodigoInexistente(p->rotulo, t));
             p->controle->setDescriptionText(nome.value_or(QString()));
             QVariant codigo;
@@ -1300,7 +1300,7 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     if (nome && cortado)
         gravar(texto);
     if (!nome && !texto.isEmpty()) {
-        // An unknown code is told, then cleared.
+        // An unknown code is cleared (told first only where the screen asks).
         if (referencia.avisaCodigoInexistente)
             MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
         gravar(QVariant());

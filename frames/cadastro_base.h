@@ -218,8 +218,9 @@ struct CampoReferencia {
     bool descricaoEmUmaLinha = false;
     // False: leaving the field reads nothing (the screen's own rule does).
     bool validaAoSair = true;
-    // False: an unregistered code left in the field is cleared without a word.
-    bool avisaCodigoInexistente = true;
+    // An unregistered code typed in the field is cleared with its description
+    // without a word; true tells it first ("O código ... não está cadastrado").
+    bool avisaCodigoInexistente = false;
     // The code is read with the first n characters typed, and stored so (0: all).
     int caracteresCodigo = 0;
     // Asked when the lookup opens: false keeps it closed (told why there);

@@ -88,8 +88,8 @@ const TelaFixa telasUpgrade[] = {
     {"frmrel_nota_fiscal_compra_por_centro_custo", "MAPA COMPRAS POR CENTRO CUSTO", 2},
 };
 
-// Screens outside the menu that check the user's rights: the favourites
-// configuration, the history report of the tool bar, and the screen and
+// Screens outside the menu, registered for their history rows and rights: the
+// favourites configuration (which asks for no right), the history report of the tool bar, and the screen and
 // module registers, the account fix, the export between companies and the
 // CSV export of the support tools.
 const TelaFixa telasForaMenu[] = {

@@ -91,6 +91,7 @@ Tfrmcad_software_house::Tfrmcad_software_house(QWidget* parent)
     edtcnpj_cpf = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF"));
     edtcnpj_cpf->setMaximumLength(18);
     saidaCnpjCpf = new SaidaCampoCnpjCpf(*this, edtcnpj_cpf, QStringLiteral("CNPJ_CPF"));
+    saidaCnpjCpf->semDigitosFica = true;
     edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG"));
     edtie_rg->setMaximumLength(18);
     edtfone_01 = adicionarTexto(QStringLiteral("Fone 01"), QStringLiteral("FONE_01"));

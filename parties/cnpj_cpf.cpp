@@ -172,6 +172,8 @@ void SaidaCampoCnpjCpf::sair()
     bool saindo = false;
     for (const QPointer<QWidget>& w : saidas_)
         saindo = saindo || (destino && w == destino);
+    if (semDigitosFica && VerificarCnpjCpf(campo_->text()).tipo == TipoCnpjCpf::SemDigitos)
+        return;
     const SaidaCnpjCpf s = SairCnpjCpf(campo_->text(), saindo);
     const auto gravar = [&](const QVariant& valor) {
         if (!linha.isEditing())

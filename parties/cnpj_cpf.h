@@ -102,6 +102,8 @@ public:
                       const QString& coluna);
 
     std::function<void(const QString& numero)> duplicado;
+    // A text without digits is left as typed, without a word (the save judges it).
+    bool semDigitosFica = false;
 
     // Runs when the field is left (connected to it); public for the tests.
     void sair();

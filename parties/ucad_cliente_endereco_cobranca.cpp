@@ -197,7 +197,7 @@ Tfrmcad_cliente_endereco_cobranca::Tfrmcad_cliente_endereco_cobranca(QWidget* pa
     }
     raiz->addLayout(botoes);
     for (ui::DataLineEdit* campo : {edtcnpj_cpf_entrega, edtcnpj_cpf_cobranca})
-        new SaidaCampoCnpjCpf(*query1, {btnSair}, campo, campo->fieldName());
+        (new SaidaCampoCnpjCpf(*query1, {btnSair}, campo, campo->fieldName()))->semDigitosFica = true;
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     // F1 the function keys, F2 the customer history.

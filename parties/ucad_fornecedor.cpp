@@ -218,8 +218,8 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     natureza.coluna = QStringLiteral("NATUREZA_OPERACAO");
     natureza.rotulo = QStringLiteral("Natureza");
     natureza.tamanhoResposta = 10;
+    // A nature chosen in the lookup is held to the rule when the field is left.
     natureza.aoSair = [this](const QVariant& codigo) { aplicarRegraNatureza(codigo); };
-    natureza.aoEscolher = natureza.aoSair;
     edtnatureza_operacao = adicionarReferencia(natureza);
 
     edtplano_contas =
@@ -760,7 +760,8 @@ void Tfrmcad_fornecedor::antesGravar()
     if (ParametroAtivo(QStringLiteral("GERA_SPED_FISCAL")))
         query1->field(QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL")).setValue(QStringLiteral("2"));
     db::Field data = query1->field(QStringLiteral("DATA_CADASTRO"));
-    if (query1->state() == db::DatasetState::Insert && data.isNull())
+    // Only a row taking the next code is dated; a chosen code keeps the date the user gave.
+    if (ModoCadastro == 1 && data.isNull())
         data.setValue(AgoraEstacao());
 }
 

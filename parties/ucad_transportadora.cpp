@@ -697,12 +697,11 @@ bool Tfrmcad_transportadora::vincularFornecedor()
         return f;
     };
 
-    int gravado = 0;
     const std::optional<Fornecedor> existente = ler();
     if (!existente) {
         if (Confirmar(PerguntaCadastroFornecedorTransportadora(nome))) {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            gravado = CadastrarFornecedorAutomatico(CadastroAutomatico::Novo, 0, dados);
+            CadastrarFornecedorAutomatico(CadastroAutomatico::Novo, 0, dados);
         }
     } else {
         const DadosVinculoFornecedor transportadora{dados.nome,           dados.fantasia, dados.ieRg,
@@ -711,7 +710,7 @@ bool Tfrmcad_transportadora::vincularFornecedor()
         const QString diferencas = DiferencasFornecedor(transportadora, existente->dados);
         if (!diferencas.isEmpty() && Confirmar(PerguntaAlteracaoFornecedorTransportadora(nome, diferencas))) {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            gravado = CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, existente->codigo, dados);
+            CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, existente->codigo, dados);
         }
     }
 
@@ -722,28 +721,27 @@ bool Tfrmcad_transportadora::vincularFornecedor()
         query1->edit();
     query1->field(QStringLiteral("FORNECEDOR")).setInt(vinculado->codigo);
     query1->field(QStringLiteral("CNPJ_CPF")).setString(numero.formatado);
-    // The supplier's data come over only when the user has just registered
-    // or updated it from here; otherwise the carrier keeps its own.
-    if (gravado > 0) {
-        const DadosVinculoFornecedor& f = vinculado->dados;
-        const auto copiar = [this](const char* coluna, const QString& valor) {
-            db::Field campo = query1->field(QString::fromLatin1(coluna));
-            if (valor.isEmpty())
-                campo.setNull();
-            else
-                campo.setString(valor);
-        };
-        copiar("NOME", f.nome);
-        copiar("IE_RG", f.ieRg);
-        copiar("FONE", f.fone);
-        copiar("ENDERECO", f.endereco);
-        copiar("NUMERO_ENDERECO", f.numeroEndereco);
-        copiar("BAIRRO", f.bairro);
-        copiar("CEP", f.cep);
-        copiar("EMAIL", f.email);
-        if (!vinculado->cidade.trimmed().isEmpty())
-            copiar("CIDADE", vinculado->cidade);
-    }
+    // The carrier takes the data of the supplier it is tied to, whether or not
+    // the user updated that supplier just now; its trade name and state are its own.
+    const DadosVinculoFornecedor& f = vinculado->dados;
+    const auto copiar = [this](const char* coluna, const QString& valor) {
+        db::Field campo = query1->field(QString::fromLatin1(coluna));
+        if (valor.isEmpty())
+            campo.setNull();
+        else
+            campo.setString(valor);
+    };
+    copiar("NOME", f.nome);
+    copiar("IE_RG", f.ieRg);
+    copiar("FONE", f.fone);
+    copiar("ENDERECO", f.endereco);
+    copiar("NUMERO_ENDERECO", f.numeroEndereco);
+    copiar("BAIRRO", f.bairro);
+    copiar("CEP", f.cep);
+    copiar("EMAIL", f.email);
+    // A supplier without a city leaves the carrier's required city in place.
+    if (!vinculado->cidade.trimmed().isEmpty())
+        copiar("CIDADE", vinculado->cidade);
     edtfornecedor->setDescriptionText(vinculado->dados.nome.trimmed());
     dsquery->reload();
     return true;

@@ -214,9 +214,11 @@ void AbrirArquivoLink(const QString& alvo)
     case os::OpenAccessDenied:
         texto = QStringLiteral("Windows 95 only: The operating system denied access to the specified file.");
         break;
-    default:
+    case os::OpenNoAssociation:
         texto = QStringLiteral("There is no application associated with the given filename extension.");
         break;
+    default:
+        return; // an outcome without a text of its own is not told
     }
     ui::MessageRequest r;
     r.caption = QStringLiteral("Arquivo/Link");

@@ -12,8 +12,8 @@ CREATE TABLE LOG_SISTEMA (
     CONSTRAINT PK_LOG_SISTEMA PRIMARY KEY (EMPRESA, USUARIO, NUMERO)
 );
 CREATE INDEX IDXDATA_LOG_SISTEMA ON LOG_SISTEMA (DATA);
--- History row numbers: drawn from a generator so that one held by another
--- station's open transaction never blocks a new row.
+-- History rows are numbered per company and user (BUSCA_ULTIMO_LOG); this
+-- sequence is kept for databases whose rows an earlier version numbered from it.
 CREATE SEQUENCE GEN_LOG_SISTEMA;
 
 SET TERM ^ ;

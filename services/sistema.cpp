@@ -8,6 +8,8 @@
 #include "platform/db/query.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QMutex>
 #include <QSysInfo>
 
@@ -63,16 +65,16 @@ QString DataHoraServidor(Tdm& modulo)
            q.field("HORA").asTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-int ProximoNumeroLog(int usuario) { return ProximoNumeroLog(moduloAtual(), usuario); }
+int ProximoNumeroLog(int usuario) { return ProximoNumeroLog(moduloAtual(), EmpresaAtual, usuario); }
 
-int ProximoNumeroLog(Tdm& modulo, int /*usuario*/)
+int ProximoNumeroLog(Tdm& modulo, int empresa, int usuario)
 {
-    // A generator: a number is never handed out twice nor waits for another
-    // station's uncommitted row.
     modulo.trlog_sistema->ensureActive();
-    db::Query g(*modulo.trlog_sistema, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 1) FROM RDB$DATABASE"));
-    g.open();
-    return g.field(0).asInt();
+    db::Query q(*modulo.trlog_sistema, QStringLiteral("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:EMPRESA, :USUARIO)"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("USUARIO", usuario);
+    q.open();
+    return (q.isEmpty() ? 0 : q.field(0).asInt()) + 1;
 }
 
 void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
@@ -86,29 +88,6 @@ void GravarLogSistema(int usuario, int tela, const QString& referencia, const QS
     GravarLogSistema(*dm, usuario, tela, referencia, status, observacao);
 }
 
-namespace {
-
-// Rows numbered before the generator existed may lie ahead of it: it is
-// moved past the user's highest number.
-void avancarGeradorLog(db::Transaction& tr, int empresa, int usuario)
-{
-    tr.ensureActive();
-    db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) - GEN_ID(GEN_LOG_SISTEMA, 0) FROM LOG_SISTEMA "
-                                   "WHERE EMPRESA = :EMPRESA AND USUARIO = :USUARIO"));
-    m.setInt("EMPRESA", empresa);
-    m.setInt("USUARIO", usuario);
-    m.open();
-    const qint64 passo = m.field(0).asInt64();
-    if (passo <= 0)
-        return;
-    db::Query g(tr, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, CAST(:PASSO AS BIGINT)) FROM RDB$DATABASE"));
-    g.setInt64("PASSO", passo);
-    g.open();
-    tr.commit();
-}
-
-} // namespace
-
 void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao)
 {
@@ -119,7 +98,7 @@ void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, co
                              const QString& status, const QString& observacao)
 {
     db::Transaction& tr = *modulo.trlog_sistema;
-    const auto gravar = [&] {
+    const auto gravar = [&](int numero) {
         const auto texto = [&](const char* coluna, const QString& valor) {
             return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);
         };
@@ -129,7 +108,7 @@ void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, co
                                        ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
         q.setInt("EMPRESA", empresa);
         q.setInt("USUARIO", usuario);
-        q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
+        q.setInt("NUMERO", numero);
         q.setDateTime("DATA", QDateTime::fromString(DataHoraServidor(modulo), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         q.setInt("TELA_SISTEMA", tela);
         q.setString("REFERENCIA", texto("REFERENCIA", referencia));
@@ -147,14 +126,20 @@ void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, co
         }
     };
     try {
-        try {
-            gravar();
-        } catch (const db::Error& e) {
-            if (!e.isUniqueViolation())
-                throw;
-            desfazer();
-            avancarGeradorLog(tr, empresa, usuario);
-            gravar();
+        // Numbered 1, 2, 3... per company and user. A number another station
+        // is storing at the same moment is passed over for the next one, so
+        // the row is never lost nor kept waiting.
+        int numero = ProximoNumeroLog(modulo, empresa, usuario);
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                gravar(numero);
+                break;
+            } catch (const db::Error& e) {
+                if ((!e.isUniqueViolation() && !e.isLockConflict()) || tentativa >= 20)
+                    throw;
+                desfazer();
+                numero = std::max(numero + 1, ProximoNumeroLog(modulo, empresa, usuario));
+            }
         }
     } catch (const db::Error& e) {
         desfazer();

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Appends and commits one LOG_SISTEMA row of the current company, numbered
-// from the generator GEN_LOG_SISTEMA. The caller's own change is already
+// 1, 2, 3... within the company and the user. The caller's own change is already
 // committed and never reported as failed: texts longer than their columns are
 // cut; a database out of reach puts the row in erros.log; any other refusal
 // is shown to the user in Portuguese.
@@ -12,7 +12,7 @@ void GravarLogSistema(int usuario, int tela, const QString& referencia, const QS
                       const QString& observacao);
 // The usual call: the logged user, the open screen and the three log globals.
 void GravarLogSistemaAtual();
-// The next history number (drawn: it is not handed out again).
+// The next history number of the user in the current company.
 int ProximoNumeroLog(int usuario);
 // The server's date and time, "dd/mm/yyyy hh:mm:ss".
 QString DataHoraServidor();
@@ -41,7 +41,7 @@ void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referen
 // The same row in the history of another company (work that wrote there).
 void GravarLogSistemaEmpresa(Tdm& modulo, int empresa, int usuario, int tela, const QString& referencia,
                              const QString& status, const QString& observacao);
-int ProximoNumeroLog(Tdm& modulo, int usuario);
+int ProximoNumeroLog(Tdm& modulo, int empresa, int usuario);
 QString DataHoraServidor(Tdm& modulo);
 
 namespace db {

@@ -1603,14 +1603,17 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
         links.setInt("EMPRESA", EmpresaAtual);
         links.setInt("NUMERO", numero);
         links.execute();
-        const int contaRepasse = estornarPagamentosFornecedor(tr, c).first().conta;
+        const QList<LancamentoRepasse> repasses = estornarPagamentosFornecedor(tr, c);
 
-        // The account gets back what the cheque posted: its arrival and its pass-on.
+        // The accounts get back, today, what the cheque posted: its arrival at
+        // face value (the interest the customer paid included) and each supplier
+        // payment on the account it was posted on, for the value it posted.
         const QDate hoje = HojeEstacao();
         lancarChegadaCheque(tr, c.contaCorrente, true, historico,
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
-        lancar(tr, contaRepasse, QStringLiteral("estorno despesa"), historico,
-               QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor)), hoje, c.valor);
+        const QString fornecedor = QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor));
+        for (const LancamentoRepasse& l : repasses)
+            lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},
                                    {"DATA_DEVOLUCAO", AgoraEstacao()},

@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
+#include <QFocusEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,6 +102,7 @@ Tfrmmov_cheque_emitido::Tfrmmov_cheque_emitido(QWidget* parent)
                                           {7, 95}, {8, 95}})
         dbgrid->setColumnWidth(coluna, largura);
     dbgrid->setMinimumHeight(160);
+    dbgrid->installEventFilter(this);
     formulario()->addRow(dbgrid);
 
     btnconsulta = adicionarBotao(QStringLiteral("Consultar"), "btnconsulta");
@@ -233,6 +236,32 @@ void Tfrmmov_cheque_emitido::gravarDocumento()
         limpar();
 }
 
+bool Tfrmmov_cheque_emitido::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == dbgrid && evento->type() == QEvent::FocusIn && !entrandoGrade_) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] { entrarGrade(); });
+    }
+    return TfrmDocumentoConta::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_cheque_emitido::entrarGrade()
+{
+    if (focusWidget() != dbgrid || !salvarCabecalho())
+        return;
+    focarGrade();
+}
+
+void Tfrmmov_cheque_emitido::focarGrade()
+{
+    entrandoGrade_ = true;
+    dbgrid->setFocus(Qt::OtherFocusReason);
+    entrandoGrade_ = false;
+    if (modelo->rowCount() > 0)
+        dbgrid->setCurrentIndex(modelo->index(0, 0));
+}
+
 void Tfrmmov_cheque_emitido::btnconsultaClick()
 {
     if (!salvarCabecalho())
@@ -258,9 +287,7 @@ void Tfrmmov_cheque_emitido::btnconsultaClick()
                          QStringLiteral("Alteração"), p.referencia);
     novoDocumento();
     carregarDocumento(numero);
-    dbgrid->setFocus();
-    if (modelo->rowCount() > 0)
-        dbgrid->setCurrentIndex(modelo->index(0, 0));
+    focarGrade();
 }
 
 void Tfrmmov_cheque_emitido::removerPagamento()
@@ -285,7 +312,7 @@ void Tfrmmov_cheque_emitido::removerPagamento()
                      p.referencia);
     novoDocumento();
     carregarDocumento(numero);
-    dbgrid->setFocus();
+    focarGrade();
 }
 
 bool Tfrmmov_cheque_emitido::podeExcluir()

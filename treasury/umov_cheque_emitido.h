@@ -47,8 +47,11 @@ public:
     void pesquisarCheque();
     // Leaving "Nr. Cheque": a leaf already written is loaded instead.
     void edtnumero_chequeExit();
+    // Entering the payment grid: the header is stored first, as "&Gravar" does.
+    void entrarGrade();
 
 protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void novoDocumento() override;
     bool carregarDocumento(int numero) override;
     void gravarDocumento() override;
@@ -62,6 +65,9 @@ private:
     void mostrarPagamentos();
     // "O Cheque da Conta Corrente ... se encontra <status>" when not pending.
     bool recusarSeNaoPendente(const QString& fim);
+    // Puts the focus in the grid without storing the header again.
+    void focarGrade();
     std::optional<ChequeEmitido> lido_;
     QList<PagamentoChequeEmitido> pagamentos_;
+    bool entrandoGrade_ = false;
 };

@@ -154,14 +154,14 @@ TEST_P(CadastroTelaModulo, OrdinaryOpeningsAskNoPasswordAndWriteNoHistory)
         EXPECT_FALSE(tela.modoRegistro());
         EXPECT_TRUE(tela.edtCadastro->isEnabled());
         EXPECT_EQ(tela.edtCadastro->text(), QString::number(maximo("TELA_SISTEMA") + 1));
-        // A module number that does not exist is told and empties the field;
-        // the save then stops at the module.
+        // A module number that does not exist empties the field without a
+        // word; the save then stops at the module.
         digitar(tela.edtdescricao, "tela avulsa");
         digitar(tela.edtname_form, QStringLiteral("FRMTESTE_AVULSA_%1").arg(EmpresaAtual));
         digitar(tela.edtmodulo->codeEdit(), "99999999");
-        d.answerOk();
+        const size_t antesCodigo = d.shown().size();
         emit tela.edtmodulo->left();
-        EXPECT_EQ(d.lastText(), "O código 99999999 não está cadastrado em Módulo. Verifique...");
+        EXPECT_EQ(d.shown().size(), antesCodigo);
         EXPECT_TRUE(tela.edtmodulo->codeEdit()->text().isEmpty());
         d.answerOk();
         tela.gravar();

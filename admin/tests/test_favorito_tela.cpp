@@ -176,6 +176,20 @@ TEST_P(Favoritos, FavouriteOfADeletedScreenGoesWhenNextStored)
     EXPECT_EQ(armazenados(), QStringList{QStringLiteral("%1:Pedidos de venda:Sim").arg(telaPedidos)});
 }
 
+TEST_P(Favoritos, OpensForAUserWithoutRights)
+{
+    // The screen is registered, and user 7 holds no right to it.
+    executar(QStringLiteral("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) VALUES "
+                            "(:C, 'CONFIGURAÇÃO DOS FAVORITOS', 'frmcad_favorito_tela', 1) MATCHING (NAME_FORM)"),
+             {{"C", 990000 + EmpresaAtual % 9000}});
+    testsupport::ScriptedDialogs d;
+    Tfrmcad_favorito_tela t;
+    t.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(t.accessGranted());
+    EXPECT_TRUE(d.shown().empty());
+}
+
 TEST_P(Favoritos, DeleteAsksFirst)
 {
     novo(telaClientes);

@@ -301,10 +301,10 @@ TEST_P(TelasCentroCusto, ExpenseRegisterDefaultsLinkedAccountsAndSupplierType)
 
     preencher(t->edtdescricao, "aluguel");
     preencher(t->edtdia_vencimento, "31");
-    // A supplier type not on file is told and emptied; the save then asks for it.
-    d.answerOk();
+    // A supplier type not on file is emptied without a word; the save then asks for it.
+    const size_t antesCodigo = d.shown().size();
     preencher(t->edttipo_fornecedor->codeEdit(), "9");
-    EXPECT_EQ(d.lastText(), "O código 9 não está cadastrado em Tipo Fornecedor. Verifique...");
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t->edttipo_fornecedor->codeEdit()->text().isEmpty());
     d.answerOk();
     t->btnGravar->click();

@@ -326,10 +326,10 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
-    // An unknown centre is told and empties the prefix.
-    d.answerOk();
+    // An unknown centre empties the prefix without a word.
+    const size_t antesCodigo = d.shown().size();
     digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
-    EXPECT_FALSE(d.lastText().isEmpty());
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
 }
 

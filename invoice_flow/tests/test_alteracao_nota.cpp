@@ -342,11 +342,11 @@ TEST_P(AlteracaoNotaBanco, TrocaDeRepresentanteLevaTipoEComissaoAosTitulos)
     EXPECT_EQ(titulos("VENDEDOR, TIPO_COMISSAO, CAST(COMISSAO_REAL AS NUMERIC(9,3)), "
                       "CAST(VALOR_COMISSAO_FATURA AS NUMERIC(9,3))"),
               (QStringList{"2|Liquidação|6.364|0", "2|Liquidação|6.364|0"}));
-    // An unknown code is told and empties the representative.
+    // An unknown code empties the representative without a word.
     t->carregar(QVariant(7));
-    dialogos.answerOk();
+    const size_t antesCodigo = dialogos.shown().size();
     digitarRepresentante(*t, QStringLiteral("77"));
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O código 77 não está cadastrado em Representante. Verifique..."));
+    EXPECT_EQ(dialogos.shown().size(), antesCodigo);
     EXPECT_TRUE(t->query1->field(QStringLiteral("REPRESENTANTE")).isNull());
     EXPECT_DOUBLE_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 0.0);
     dialogos.answerOk();

@@ -149,12 +149,12 @@ TEST_P(EmbarqueNota, TransportadoraCopiadaELimpa)
     EXPECT_EQ(nota(7, "TRANSPORTADORA || '|' || NOME_TRANSPORTADORA || '|' || IE_RG_TRANSPORTADORA"),
               QStringLiteral("4|RAPIDO|250000000"));
 
-    // An unknown code is told and clears the code and the eight columns; the
-    // save then asks for the carrier and stores nothing.
+    // An unknown code clears the code and the eight columns without a word;
+    // the save then asks for the carrier and stores nothing.
     t.carregar(QVariant(7));
-    dialogos.answerOk();
+    const size_t antesCodigo = dialogos.shown().size();
     deixar(t, t.edttransportadora->codeEdit(), QStringLiteral("55"));
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O código 55 não está cadastrado em Transportadora. Verifique..."));
+    EXPECT_EQ(dialogos.shown().size(), antesCodigo);
     EXPECT_TRUE(t.query1->field(QStringLiteral("TRANSPORTADORA")).isNull());
     for (const QString& c : copiadas.split(QStringLiteral(", ")))
         EXPECT_TRUE(t.query1->field(c).isNull()) << c.toStdString();

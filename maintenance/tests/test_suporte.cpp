@@ -1,6 +1,7 @@
 #include "maintenance/ferramenta_suporte.h"
 #include "maintenance/usql.h"
 #include "maintenance/ucad_software_house.h"
+#include "parties/cnpj_cpf.h"
 #include "maintenance/usuporte.h"
 #include "platform/db/editable_dataset.h"
 #include "frames/protocolo_pesquisa.h"
@@ -329,6 +330,11 @@ TEST_P(Suporte, SoftwareHouseChecksInOrderAndTheFirstSaveWritesRowOne)
     tela.gravar(ui::Trigger::Button);
     EXPECT_EQ(static_cast<int>(d.shown().size()), mostrados); // saved without a question
     EXPECT_EQ(ler("SELECT CNPJ_CPF FROM SOFTWARE_HOUSE WHERE CADASTRO = 1"), "529.982.247-25");
+    // Letters without digits are left in the field as typed, without a word.
+    tela.edtcnpj_cpf->setText("ISENTO");
+    tela.saidaCnpjCpf->sair();
+    EXPECT_EQ(static_cast<int>(d.shown().size()), mostrados);
+    EXPECT_EQ(tela.edtcnpj_cpf->text(), "ISENTO");
 
     // "&Cancelar" brings the stored row back; the save after it changes row 1 and adds none.
     Tfrmcad_software_house outra;

@@ -133,9 +133,9 @@ TEST_P(Ceps, SavesCopyTheCitysCurrentNameAndStepByText)
     telasparties::digitarCodigo(t, "77703000");
     telasparties::focarCampo(t, t.edtcodigo_cidade->codeEdit());
     telasteste::digitar(t.edtcodigo_cidade->codeEdit(), "123");
-    d.answerOk();
-    telasparties::focarCampo(t, t.edtCadastro); // an unknown city is told and cleared on leaving
-    EXPECT_EQ(d.lastText(), "O código 123 não está cadastrado em Cidade. Verifique...");
+    const size_t antesCodigo = d.shown().size();
+    telasparties::focarCampo(t, t.edtCadastro); // an unknown city is cleared on leaving, silently
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t.query1->field("CODIGO_CIDADE").isNull());
     d.answerOk();
     t.gravar(ui::Trigger::Button);

@@ -441,16 +441,12 @@ TEST_P(Clientes, ReferenceFieldsReadTheirRows)
         telasparties::focarCampo(t, t.edtnome);
         EXPECT_EQ(textoCampo(t, c.coluna), c.codigo);
         EXPECT_EQ(c.campo->descriptionText(), c.descricao);
-        // A code that is not on file is told, then the code and its description are cleared.
+        // A code that is not on file clears the code and its description, without a word.
         const size_t mensagens = d.shown().size();
-        d.answerOk();
         telasparties::focarCampo(t, codigo);
         telasteste::digitar(codigo, "777");
         telasparties::focarCampo(t, t.edtnome);
-        ASSERT_EQ(d.shown().size(), mensagens + 1);
-        EXPECT_TRUE(d.lastText().startsWith("O código 777 não está cadastrado em ")) << d.lastText().toStdString();
-        if (QLatin1String(c.coluna) == QLatin1String("PAIS"))
-            EXPECT_EQ(d.lastText(), "O código 777 não está cadastrado em País. Verifique...");
+        EXPECT_EQ(d.shown().size(), mensagens);
         EXPECT_EQ(textoCampo(t, c.coluna), "<null>");
         EXPECT_EQ(c.campo->descriptionText(), "");
     }
@@ -932,6 +928,18 @@ TEST_P(Clientes, TheAddressScreensTaxIdsAndPostalCodes)
               QStringList{"|" + CnpjValido});
     Tfrmcad_cliente_endereco_cobranca e;
     e.show();
+    // Letters without digits are left as typed, without a word.
+    {
+        const size_t antes = d.shown().size();
+        telasparties::focarCampo(e, e.edtcnpj_cpf_cobranca);
+        telasteste::digitar(e.edtcnpj_cpf_cobranca, "ISENTO");
+        telasparties::focarCampo(e, e.edtie_rg_cobranca);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), antes);
+        EXPECT_EQ(e.edtcnpj_cpf_cobranca->text(), "ISENTO");
+        EXPECT_EQ(e.focusWidget(), e.edtie_rg_cobranca);
+        e.query1->field("CNPJ_CPF_COBRANCA").setNull();
+    }
     // A tax id of 12 digits is refused on leaving and by the save.
     telasparties::focarCampo(e, e.edtcnpj_cpf_entrega);
     telasteste::digitar(e.edtcnpj_cpf_entrega, "123456789012");

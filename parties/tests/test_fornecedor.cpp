@@ -173,7 +173,7 @@ TEST_P(Fornecedores, SavingMarksTheSpedReviewAndStampsTheDate)
                          {{"E", EmpresaAtual}, {"C", codigo}}),
                   QStringList{"1|10/05/2024 09:30:00"});
         EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|FORNECEDOR TESTE ( %1 )").arg(codigo));
-        // The code chosen by the user is stamped too; a SPED company marks it reviewed.
+        // A code chosen by the user keeps an empty date; a SPED company marks it reviewed.
         parametros(true, false);
         telasparties::digitarCodigo(t, QString::number(codigo + 1));
         ASSERT_EQ(t.query1->state(), db::DatasetState::Insert);
@@ -183,7 +183,7 @@ TEST_P(Fornecedores, SavingMarksTheSpedReviewAndStampsTheDate)
         EXPECT_EQ(linhas("SELECT ACERTO_CADASTRO_SPED_FISCAL, DATA_CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND "
                          "CADASTRO = :C",
                          {{"E", EmpresaAtual}, {"C", codigo + 1}}),
-                  QStringList{"2|10/05/2024 09:30:00"});
+                  QStringList{"2|"});
     }
     // The SPED code shows only in a SPED company.
     Tfrmcad_fornecedor sped;
@@ -413,11 +413,16 @@ TEST_P(Fornecedores, TheNatureMatchesWhereTheSupplierIs)
     EXPECT_EQ(d.lastText(), "O Fornecedor FORNECEDOR TESTE está cadastrado fora do estado \r"
                             "Impossível utilizar a Natureza de Operação 1.102");
     EXPECT_TRUE(t.query1->field("NATUREZA_OPERACAO").isNull());
-    // The lookup's choice is held to the same rule.
+    // The lookup's choice is stored as chosen, and held to the rule when the field is left.
     RegistrarFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), [] { return new ConsultaRoteirizada; });
     ConsultaRoteirizada::escolherTexto = QStringLiteral("1.102");
-    d.answerOk();
+    telasparties::focarCampo(t, natureza);
+    const size_t antesEscolha = d.shown().size();
     t.edtnatureza_operacao->runLookup(ui::Trigger::Key);
+    EXPECT_EQ(d.shown().size(), antesEscolha);
+    EXPECT_EQ(t.query1->field("NATUREZA_OPERACAO").asString(), "1.102");
+    d.answerOk();
+    telasparties::focarCampo(t, t.edtplano_contas->codeEdit());
     EXPECT_EQ(d.lastText(), "O Fornecedor FORNECEDOR TESTE está cadastrado fora do estado \r"
                             "Impossível utilizar a Natureza de Operação 1.102");
     EXPECT_TRUE(t.query1->field("NATUREZA_OPERACAO").isNull());

@@ -118,10 +118,10 @@ TEST_P(Frete, AnUnknownIndicatorIsClearedAndStopsTheSave)
     EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DO REMETENTE (CIF)");
     EXPECT_EQ(t.query1->field("INDICADOR_TIPO_FRETE").asInt(), 0);
     telasteste::digitar(t.edtindicador_tipo_frete->codeEdit(), "77");
-    d.answerOk().answerOk();
-    t.gravar(); // what was typed reaches the row on the save: it is told and cleared, the save stops
-    ASSERT_GE(d.shown().size(), 2u);
-    EXPECT_TRUE(d.shown()[d.shown().size() - 2].text.startsWith("O código 77 não está cadastrado em "));
+    const size_t antesCodigo = d.shown().size();
+    d.answerOk();
+    t.gravar(); // what was typed reaches the row on the save: it is cleared, the save stops
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
     EXPECT_EQ(d.lastText(), "Indicador do Tipo de Frete do SPED FISCAL" + faltaFrete);
     EXPECT_TRUE(t.query1->field("INDICADOR_TIPO_FRETE").isNull());
     EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "");

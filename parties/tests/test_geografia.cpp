@@ -115,12 +115,12 @@ TEST_P(Geografia, BrazilianCitiesNeedAStateOthersDoNot)
     t.show();
     EXPECT_EQ(t.windowTitle(), "Cadastro das Cidades...");
     telasteste::digitar(t.edtdescricao, "sem estado");
-    // A country that does not exist is told and cleared; the save stops at the country.
+    // A country that does not exist is cleared without a message; the save stops at the country.
     telasparties::focarCampo(t, t.edtpais->codeEdit());
     telasteste::digitar(t.edtpais->codeEdit(), "7");
-    d.answerOk();
+    const size_t antesCodigo = d.shown().size();
     telasparties::focarCampo(t, t.edtdescricao);
-    EXPECT_EQ(d.lastText(), "O código 7 não está cadastrado em Pais. Verifique...");
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t.query1->field("PAIS").isNull());
     d.answerOk();
     t.gravar();

@@ -200,7 +200,8 @@ TEST_P(Transportadoras, ASupplierThatDiffersIsOfferedTheCarriersData)
     t.show();
     const int codigo = t.edtCadastro->text().toInt();
     preencherTransportadora(t);
-    // Every line differs; "&Não" keeps the carrier's own data and still links it.
+    // Every line differs; "&Não" leaves the supplier alone, and the carrier still
+    // takes the supplier's data, keeping its own trade name and state.
     d.answer(ui::Button::No);
     t.gravar(ui::Trigger::Program);
     ASSERT_EQ(d.shown().size(), 1u);
@@ -210,9 +211,11 @@ TEST_P(Transportadoras, ASupplierThatDiffersIsOfferedTheCarriersData)
                                 "- Inscrição Estadual do Fornecedor;\r\n- Endereço do Fornecedor;\r\n"
                                 "- Número de Endereço do Fornecedor;\r\n- Bairro do Fornecedor;\r\n"
                                 "- Cep do Fornecedor;\r\n- Fone do Fornecedor;\r\n- Email do Fornecedor;\r\n"));
-    EXPECT_EQ(transportadoras(), QStringList{QStringLiteral("%1|TRANSPORTES RAPIDO|%2").arg(codigo).arg(fornecedor)});
-    EXPECT_EQ(telasparties::valoresRegistro(*t.query1, {"FANTASIA", "FONE", "EMAIL"}),
-              "FANTASIA=RAPIDO FONE=(047)32222-1111 EMAIL=frete@rapido.com.br");
+    EXPECT_EQ(transportadoras(), QStringList{QStringLiteral("%1|OUTRO NOME|%2").arg(codigo).arg(fornecedor)});
+    EXPECT_EQ(linhas("SELECT FANTASIA, ESTADO, IE_RG, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, FONE, EMAIL "
+                     "FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{"RAPIDO|SC|251.040.853|RUA B|8|VILA|89.010-001|(047)11111-1111|x@y.com"});
     EXPECT_EQ(t.edtfornecedor->descriptionText(), "OUTRO NOME");
 
     // Without a phone on the carrier, the phone is no difference; "&Sim"

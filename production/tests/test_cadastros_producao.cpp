@@ -90,8 +90,9 @@ TEST_P(CadastrosProducao, ProcessesAndMachinesNumberedWithTheOutOfSequenceQuesti
     t.query1->field("DESCRICAO").setValue("TORNO CNC");
     // An unknown cost centre is no cost centre: the save asks for one.
     t.query1->field("CENTRO_CUSTO").setValue(99);
-    d.answerOk(); // the unknown code
-    emit t.edtcentro_custo->left();
+    const size_t antesCodigo = d.shown().size();
+    emit t.edtcentro_custo->left(); // cleared without a word
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     d.answerOk();
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(d.lastText(),

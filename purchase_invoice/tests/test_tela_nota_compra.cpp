@@ -971,9 +971,10 @@ TEST_P(TelaDocumentosReferenciados, FreightBillCarriesABilledSaleOnceAndWorksOut
     campo(tela.edtcidade_inicio_cte->codeEdit(), QStringLiteral("4205407"));
     EXPECT_EQ(h.field("NOME_CIDADE_INICIO_CTE").asString().trimmed(), "FLORIANOPOLIS");
     EXPECT_EQ(h.field("ESTADO_INICIO_CTE").asString().trimmed(), "SC");
-    d.answerOk();
+    const size_t antesCodigo = d.shown().size();
     campo(tela.edtcidade_inicio_cte->codeEdit(), QStringLiteral("1"));
-    EXPECT_EQ(d.lastText(), "O código 1 não está cadastrado em Cidade Início. Verifique...");
+    EXPECT_EQ(d.shown().size(), antesCodigo); // an unknown city is cleared without a word
+    EXPECT_TRUE(h.field("CIDADE_INICIO_CTE").isNull());
     tela.edtcidade_inicio_cte->codeEdit()->clear();
     campo(tela.edtcidade_inicio_cte->codeEdit(), QString());
     EXPECT_TRUE(h.field("ESTADO_INICIO_CTE").isNull());

@@ -928,9 +928,9 @@ TEST_P(OrcamentoBanco, PostalCodeUnknownCustomerEquipmentAndDetailInCapitals)
     focar(t.edtcliente->codeEdit());
     t.edtcliente->codeEdit()->selectAll();
     telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("99"));
-    d.answerOk();
+    const size_t antesCodigo = d.shown().size();
     focar(t.edtestado);
-    EXPECT_EQ(d.lastText(), QStringLiteral("O código 99 não está cadastrado em Cliente. Verifique..."));
+    EXPECT_EQ(d.shown().size(), antesCodigo); // cleared without a word
     EXPECT_TRUE(t.query1->field(QStringLiteral("EMAIL")).asString().trimmed().isEmpty());
     EXPECT_TRUE(t.query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed().isEmpty());
 

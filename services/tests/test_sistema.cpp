@@ -52,6 +52,13 @@ protected:
             executar(QStringLiteral("CREATE TABLE %1 (%2)").arg(nome, colunas));
         renovarGeral();
     }
+    QString ler(const QString& sql)
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, sql);
+        q.open();
+        return q.isEmpty() ? QString() : q.field(0).asString();
+    }
     int contarLog(int usuario)
     {
         db::Transaction tr(dm->Interbase);
@@ -89,7 +96,7 @@ TEST_P(Sistema, LogNumbersRunPerCompanyAndUser)
                               {empresa, 2, "Exclusão"},
                               {EmpresaAtual, 1, "Inclusão"}};
     ASSERT_EQ(q.recordCount(), 4);
-    // Numbers come from one generator: increasing in the order written.
+    // Each company and user counts its own rows from 1.
     QList<int> numeros;
     for (const Linha& l : esperado) {
         EXPECT_EQ(q.field("EMPRESA").asInt(), l.empresa);
@@ -100,9 +107,7 @@ TEST_P(Sistema, LogNumbersRunPerCompanyAndUser)
         EXPECT_LT(q.field("DATA").asDateTime().secsTo(QDateTime::currentDateTime()), 120);
         q.next();
     }
-    EXPECT_LT(numeros[0], numeros[1]);
-    EXPECT_LT(numeros[1], numeros[2]);
-    EXPECT_LT(numeros[2], numeros[3]);
+    EXPECT_EQ(numeros, QList<int>({1, 2, 1, 1}));
     q.first();
     q.next();
     q.next();
@@ -137,7 +142,7 @@ TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachable
     db::Database b = open();
     db::Transaction trB(b, {"read_committed", "rec_version", "nowait"});
     db::Query segura(trB, "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
-                          "VALUES (:E, 5, GEN_ID(GEN_LOG_SISTEMA, 1), 'Inclusão')");
+                          "VALUES (:E, 5, 2, 'Inclusão')");
     segura.setInt("E", EmpresaAtual);
     segura.execute();
     ScriptedDialogs d;
@@ -147,6 +152,9 @@ TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachable
     EXPECT_LT(relogio.elapsed(), 5000);
     trB.rollback();
     EXPECT_EQ(contarLog(5), 2);
+    EXPECT_EQ(ler(QStringLiteral("SELECT NUMERO FROM LOG_SISTEMA WHERE EMPRESA = %1 AND USUARIO = 5 AND "
+                                 "REFERENCIA = 'Segundo'").arg(EmpresaAtual)),
+              "3");
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_TRUE(d.shown().empty());
 
@@ -171,19 +179,22 @@ TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachable
     PastaServidor.clear();
 }
 
-TEST_P(Sistema, RowsNumberedBeforeTheGeneratorAreStepped)
+TEST_P(Sistema, RowsNumberedEarlierAreFollowedFromTheUsersHighest)
 {
-    // A database from before the generator: the user's rows run ahead of it.
-    for (int i = 1; i <= 3; ++i)
-        executar(QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
-                                "SELECT %1, 6, GEN_ID(GEN_LOG_SISTEMA, 0) + %2, 'Inclusão' FROM RDB$DATABASE")
+    // Rows an earlier version numbered far ahead: the user's next rows follow the highest.
+    for (int n : {1, 2, 907})
+        executar(QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) VALUES (%1, 6, %2, "
+                                "'Inclusão')")
                      .arg(EmpresaAtual)
-                     .arg(i));
+                     .arg(n));
     ScriptedDialogs d;
     GravarLogSistema(6, 1, "Depois", "Inclusão", "");
     GravarLogSistema(6, 1, "Depois de novo", "Inclusão", "");
     EXPECT_TRUE(d.shown().empty());
-    EXPECT_EQ(contarLog(6), 5);
+    EXPECT_EQ(ler(QStringLiteral("SELECT LIST(NUMERO, ',') FROM (SELECT NUMERO FROM LOG_SISTEMA WHERE EMPRESA = %1 "
+                                 "AND USUARIO = 6 ORDER BY NUMERO)")
+                      .arg(EmpresaAtual)),
+              "1,2,907,908,909");
 }
 
 TEST_P(Sistema, LongTextsAreCutToTheirColumns)

@@ -162,9 +162,10 @@ TEST_P(TelasRequisicao, EquipmentIsNumberedFromOneAndNeedsAKnownCustomer)
     telasteste::digitar(t->edtdescricao, "prensa");
     focar(*t, t->edtcliente->codeEdit());
     telasteste::digitar(t->edtcliente->codeEdit(), "8");
-    d.answerOk();
+    const size_t antesCodigo = d.shown().size();
     focar(*t, t->edtdescricao);
     EXPECT_TRUE(t->edtcliente->codeEdit()->text().isEmpty());
+    EXPECT_EQ(d.shown().size(), antesCodigo); // an unknown customer is cleared without a word
     d.answerOk();
     t->gravar(ui::Trigger::Button);
     EXPECT_EQ(d.lastText(), QStringLiteral("Cliente do Equipamento não informado. Preencha o campo para poder salvar o "

@@ -447,9 +447,10 @@ TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo
     EXPECT_EQ(tela.edtie_destinatario->text(), "1010101010");
     entrar(tela.edttomador->codeEdit(), "30");
     EXPECT_EQ(tela.edtie_tomador->text(), "777");
-    d.answerOk(); // the unknown code
-    entrar(tela.edttomador->codeEdit(), "99");
+    const size_t antesCodigo = d.shown().size();
+    entrar(tela.edttomador->codeEdit(), "99"); // an unknown code is cleared without a word
     EXPECT_EQ(tela.edtie_tomador->text(), "");
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     tela.close();
 }
 

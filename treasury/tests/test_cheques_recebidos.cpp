@@ -743,15 +743,20 @@ TEST_P(ChequesRecebidos, AReturnedPassedOnChequeReopensBothSidesAndItsPostingsCa
     // The customer paid title 20 with it: 95 and 5 interest.
     titulo(20, 1, 95);
     pagamento(20, 1, 1, QDate(2024, 3, 5), 100, 5, 0, c, true);
-    ChequeRecebido lido = *operar([&](db::Transaction& tr) { return LerChequeRecebido(tr, c); });
-    lido.dataBaixa = QDate(2024, 3, 10);
-    lido.fornecedor = 9;
-    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, lido, false); });
-    // It paid supplier 9 (with 4 interest) and supplier 8.
+    // Passed on through the settlement of two payables: supplier 9 (with 4
+    // interest) paid on account 3, supplier 8 on account 5, each payment
+    // posted on its account.
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9, DATA_BAIXA = '2024-03-10' "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", c}});
     tituloPagar(9, 80, 1, 56);
     tituloPagar(8, 81, 1, 40);
     pagamentoPagar(9, 80, 1, 1, QDate(2024, 3, 10), 60, 4, 0, 3, c);
-    pagamentoPagar(8, 81, 1, 1, QDate(2024, 3, 10), 40, 0, 0, 3, c);
+    pagamentoPagar(8, 81, 1, 1, QDate(2024, 3, 10), 40, 0, 0, 5, c);
+    operar([&](db::Transaction& tr) {
+        LancarContaCorrente(tr, 3, "Pgto NF 80", {}, "despesa", {}, "10/03/2024", 60, 0);
+        LancarContaCorrente(tr, 5, "Pgto NF 81", {}, "despesa", {}, "10/03/2024", 40, 0);
+    });
     EXPECT_EQ(situacaoPagar(9, 80, 1), "0.00/-4.00/60.00/4.00/0.00/2024-03-10/3");
 
     const ChequeRecebido devolvido =
@@ -770,10 +775,13 @@ TEST_P(ChequesRecebidos, AReturnedPassedOnChequeReopensBothSidesAndItsPostingsCa
                   "CAST(DATA_DEVOLUCAO AS DATE) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
                   {{"E", EmpresaAtual}, {"N", c}}),
               "Devolvido/SEM FUNDOS/-/2024-03-15");
-    // Arrival and pass-on each reversed once, today: the cash ends where it began.
+    // The arrival reversed at face value and each payment on its own account,
+    // today: both accounts end where they began.
     EXPECT_EQ(lancamentos(3),
-              QStringList({"C 100.00 01/03", "D 100.00 10/03", "D 100.00 15/03", "C 100.00 15/03"}));
+              QStringList({"C 100.00 01/03", "D 60.00 10/03", "D 100.00 15/03", "C 60.00 15/03"}));
+    EXPECT_EQ(lancamentos(5), QStringList({"D 40.00 10/03", "C 40.00 15/03"}));
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 0.0);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 5), 0.0);
     cadeias();
 }
 

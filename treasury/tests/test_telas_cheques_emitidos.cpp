@@ -26,6 +26,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <QApplication>
+
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -224,6 +226,18 @@ TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrint
     EXPECT_EQ(ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND SEQ = 2",
                   {{"E", EmpresaAtual}}),
               "100.00");
+
+    // Entering the grid stores a header changed meanwhile, as "&Gravar" does.
+    QApplication::setActiveWindow(&t);
+    t.edtobservacao->setFocus(Qt::OtherFocusReason);
+    t.edtobservacao->setText("PAGTO MADEIRA SERRADA");
+    t.dbgrid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT OBSERVACAO FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}}),
+              "PAGTO MADEIRA SERRADA");
+    EXPECT_TRUE(historico().value(0).startsWith("Alteração|Numero..: 4")) << historico().value(0).toStdString();
+    EXPECT_EQ(t.focusWidget(), t.dbgrid);
+    EXPECT_EQ(t.dbgrid->currentIndex().row(), 0);
 
     // The copy on A4.
     QStringList textos;

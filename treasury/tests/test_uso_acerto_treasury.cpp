@@ -302,11 +302,11 @@ TEST_P(UsoAcertoTreasury, InstructionPercentageAndSituation)
              {{"E", EmpresaAtual}});
     auto t = abrir<Tfrmcad_instrucao_cobranca>("Tfrmcad_instrucao_cobranca");
     telasteste::digitar(t->edtdescricao, "carteira");
-    // A situation the company does not have is told and empties both fields.
+    // A situation the company does not have empties both fields without a word.
     telasteste::digitar(t->edtsituacao_titulo->codeEdit(), "9");
-    d.answerOk();
+    const size_t antesCodigo = d.shown().size();
     emit t->edtsituacao_titulo->left();
-    EXPECT_EQ(d.lastText(), "O código 9 não está cadastrado em Situação. Verifique...");
+    EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t->edtsituacao_titulo->codeEdit()->text().isEmpty());
     EXPECT_TRUE(t->edtsituacao_titulo->descriptionText().isEmpty());
     telasteste::digitar(t->edtsituacao_titulo->codeEdit(), "2");

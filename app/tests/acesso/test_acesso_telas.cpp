@@ -97,8 +97,10 @@ protected:
             if (!tela.verificaAcesso) {
                 // Only the registers the check itself opens, behind the support password,
                 // and the goods write-off, which only the invoice print and the purchase
-                // closing open, inside the work their own rights allowed.
+                // closing open, inside the work their own rights allowed; and the
+                // favourites, where every user arranges his own.
                 EXPECT_TRUE(nome == QLatin1String("frmcad_tela_sistema") || nome == QLatin1String("frmcad_modulo_sistema") ||
+                            nome == QLatin1String("frmcad_favorito_tela") ||
                             nome == QLatin1String("frmmov_controle_operacao_mercadoria_baixa") ||
                             // the invoice views of the goods-operation consultation, opened from it alone
                             nome == QLatin1String("frmcons_controle_operacao_mercadoria_nota_fiscal_entrada") ||

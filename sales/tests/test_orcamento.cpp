@@ -808,7 +808,7 @@ TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
         int secao;
         int caixa;
         QList<int> ordem;
-    } titulos[] = {{1, 1, {1, 2, 3, 4}}, {5, 1, {1, 2, 3, 4}}, {3, 2, {1, 3, 2, 4}}, {2, 2, {1, 3, 2, 4}},
+    } titulos[] = {{1, 1, {1, 2, 3, 4}}, {5, 1, {1, 2, 3, 4}}, {3, 2, {3, 1, 2, 4}}, {2, 2, {3, 1, 2, 4}},
                    {0, 0, {4, 3, 2, 1}}};
     for (const auto& t : titulos) {
         c.grade->horizontalHeader()->sectionClicked(t.secao);

@@ -774,6 +774,10 @@ void TfrmConsultaBase::screenShown()
     NovoCadastroSolicitado = false;
     if (d.nadaEscolhido != 0)
         CodigoSelecionado = d.nadaEscolhido;
+    if (d.ordemPrimeiraLista >= 0) {
+        janela_->definirOrdem(d.ordemPrimeiraLista);
+        primeiraLista_ = true;
+    }
     listar();
     grade->setFocus();
 }
@@ -785,7 +789,7 @@ void TfrmConsultaBase::listar()
         QTableView* g;
         ~Volta() { g->setUpdatesEnabled(true); }
     } volta{grade};
-    if (!janela_->declaracao().caixaOrdemImediata)
+    if (!janela_->declaracao().caixaOrdemImediata && !primeiraLista_)
         ordemDasCaixas();
     TextoPesquisa = janela_->listar(TextoPesquisa);
     if (janela_->declaracao().chaveTexto)
@@ -835,6 +839,7 @@ void TfrmConsultaBase::ordemDasCaixas()
 
 void TfrmConsultaBase::ordemClicada(int indice)
 {
+    primeiraLista_ = false;
     const bool marcada = caixasOrdem[indice]->isChecked();
     for (int i = 0; i < caixasOrdem.size(); ++i)
         if (i != indice)
@@ -876,8 +881,10 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
     const QString textoAnterior = TextoPesquisa;
     const int codigoAnterior = janela_->currentRow() >= 0 ? janela_->codigoAtual() : 0;
-    if (!janela_->declaracao().caixaOrdemImediata)
+    // A search in the first list's order looks in the ticked box's order.
+    if (!janela_->declaracao().caixaOrdemImediata || primeiraLista_)
         ordemDasCaixas();
+    primeiraLista_ = false;
     const int ordem = janela_->ordem();
     if (ordem >= 0 && janela_->ordens().at(ordem).ignoraLetras && !tecla.isDigit())
         return;

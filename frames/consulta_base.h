@@ -52,6 +52,9 @@ struct OrdemConsulta {
     // highest value down ("EMISSAO DESC, NOTA DESC"). Read by lookups keyed
     // by parent and code (chaveGrupo) and by statements of their own.
     QString desempate;
+    // The desempate orders this order's ties in a lookup keyed by its code
+    // alone too (a name order whose equal names list the newest number first).
+    bool desempateSempre = false;
     // False: the rows of this order are found by equality (a bar code) and
     // the window never slides past them.
     bool desliza = true;
@@ -137,6 +140,10 @@ struct DeclaracaoConsulta {
     // The order the lookup opens in (an index into ordens, its box ticked;
     // -1 the code order); below -1: as ordemInicialDescricao says.
     int ordemInicial = -2;
+    // The order whose rows the lookup lists first, while the box of the
+    // opening order stays ticked (an index into ordens; -1: the opening
+    // order's own); a typed search or a box then lists in the box's order.
+    int ordemPrimeiraLista = -1;
     // The order in force while no box is ticked (-1: the code order); with a
     // statement of its own, also the order whose columns key the rows read.
     int ordemSemCaixa = -1;
@@ -292,7 +299,11 @@ private:
     // With chaveGrupo or chaveLinha: the columns that order the rows, the
     // key (and chaveLinha) last.
     QStringList colunasChaveComposta() const;
-    bool chaveComposta() const { return !decl_.chaveGrupo.isEmpty() || !decl_.chaveLinha.isEmpty(); }
+    bool chaveComposta() const
+    {
+        return !decl_.chaveGrupo.isEmpty() || !decl_.chaveLinha.isEmpty() ||
+               (ordem_ >= 0 && decl_.ordens.at(ordem_).desempateSempre);
+    }
 
     DeclaracaoConsulta decl_;
     db::Database banco_;
@@ -378,6 +389,8 @@ private:
     bool teclaPesquisa(const QString& texto) const;
 
     std::unique_ptr<JanelaConsulta> janela_;
+    // The first list, in ordemPrimeiraLista, is still shown.
+    bool primeiraLista_ = false;
     ui::DataTableModel* modelo_ = nullptr;
     QHBoxLayout* botoes_ = nullptr;
 };

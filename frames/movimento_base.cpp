@@ -523,16 +523,18 @@ QString TfrmMovimentoBase::observacaoLog() const
     return observacaoMovimento();
 }
 
-void TfrmMovimentoBase::exigirData(ui::DataLineEdit* campo, const QString& coluna, const QString& mensagem)
+void TfrmMovimentoBase::exigirData(ui::DataLineEdit* campo, const QString& coluna, const QString& mensagem,
+                                   bool antesDosObrigatorios)
 {
-    datas_.append({campo, coluna, mensagem});
+    datas_.append({campo, coluna, mensagem, antesDosObrigatorios});
 }
 
-bool TfrmMovimentoBase::verificarCampos()
+bool TfrmMovimentoBase::verificarDatas(bool antesDosObrigatorios)
 {
-    if (!TfrmCadastroBase::verificarCampos())
-        return false;
+    dsquery->storeAll();
     for (const Data& d : datas_) {
+        if (d.antesDosObrigatorios != antesDosObrigatorios)
+            continue;
         const db::Field f = query1->field(d.coluna);
         if (f.isNull() || !f.asDate().isValid()) {
             MensagemAtencao(d.mensagem);
@@ -541,4 +543,9 @@ bool TfrmMovimentoBase::verificarCampos()
         }
     }
     return true;
+}
+
+bool TfrmMovimentoBase::verificarCampos()
+{
+    return verificarDatas(true) && TfrmCadastroBase::verificarCampos() && verificarDatas(false);
 }

@@ -127,7 +127,10 @@ public:
 
 protected:
     // A header date whose text must be a valid date when the header is saved.
-    void exigirData(ui::DataLineEdit* campo, const QString& coluna, const QString& mensagem);
+    // antesDosObrigatorios: the date is checked before the required fields
+    // (otherwise after them).
+    void exigirData(ui::DataLineEdit* campo, const QString& coluna, const QString& mensagem,
+                    bool antesDosObrigatorios = false);
     bool verificarCampos() override;
 
     // The screen's rules; asked at each item save and delete.
@@ -150,8 +153,10 @@ private:
     struct Data {
         QPointer<ui::DataLineEdit> campo;
         QString coluna, mensagem;
+        bool antesDosObrigatorios = false;
     };
     QList<Data> datas_;
+    bool verificarDatas(bool antesDosObrigatorios);
     // The row the last save did not keep: the grid drops it without a store.
     bool linhaNaoGuardada_ = false;
     QString mensagemRemocao_;

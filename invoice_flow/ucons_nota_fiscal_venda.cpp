@@ -42,6 +42,10 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
                 ordem("EMISSAO", "Consultar pela Emissão   ( F3 )", Qt::Key_F3, "d", 1),
                 ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n", 0)};
     d.ordens[1].desempate = QStringLiteral("NUMERO");
+    // One customer's invoices, newest first.
+    d.ordens[2].desempate = QStringLiteral("NUMERO DESC");
+    // Newest emission first, though a typed search looks for a number.
+    d.ordemPrimeiraLista = 1;
     d.ordens[0].naoEncontrado = QStringLiteral("Número da Nota Fiscal não Encontrado. Verifique...");
     d.ordens[1].naoEncontrado = QStringLiteral("Emissão da Nota Fiscal não Encontrado. Verifique...");
     d.ordens[2].naoEncontrado = QStringLiteral("Nome do Cliente não Encontrado. Verifique...");

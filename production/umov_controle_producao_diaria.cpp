@@ -69,7 +69,8 @@ Tfrmmov_controle_producao_diaria::Tfrmmov_controle_producao_diaria(QWidget* pare
     edtdata->setEditMask(QStringLiteral("!99/99/0000;1;_"));
     edtdata->setMaximumWidth(90);
     DataDeHojeAoEntrar(*this, edtdata, QStringLiteral("EMISSAO"));
-    exigirData(edtdata, QStringLiteral("EMISSAO"), QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+    exigirData(edtdata, QStringLiteral("EMISSAO"), QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."),
+               true);
 
     edtnumero_ordem_producao = campoCodigo(*this, dsquery, QStringLiteral("edtnumero_ordem_producao"),
                                            QStringLiteral("NUMERO_ORDEM_PRODUCAO"), QString());

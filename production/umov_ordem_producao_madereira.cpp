@@ -104,7 +104,7 @@ Tfrmmov_ordem_producao_madereira::Tfrmmov_ordem_producao_madereira(QWidget* pare
     edtdata_emissao->setMaximumWidth(90);
     DataDeHojeAoEntrar(*this, edtdata_emissao, QStringLiteral("EMISSAO"));
     exigirData(edtdata_emissao, QStringLiteral("EMISSAO"),
-               QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+               QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."), true);
     edtnumero_ordem_producao = adicionarTexto(QStringLiteral("Nº Ordem Produção"), QStringLiteral("NUMERO_ORDEM_PRODUCAO"));
     edtnumero_ordem_producao->setObjectName(QStringLiteral("edtnumero_ordem_producao"));
     edtnumero_ordem_producao->setMaximumWidth(130);

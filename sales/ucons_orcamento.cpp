@@ -29,6 +29,9 @@ DeclaracaoConsulta Tfrmcons_orcamento::declaracao()
                 ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n",
                       "Razão Social / Nome do Cliente", 0, "Nome do Cliente não Encontrado. Verifique...")};
     d.ordens[1].desempate = QStringLiteral("NUMERO");
+    // One customer's quotes, newest first.
+    d.ordens[2].desempate = QStringLiteral("NUMERO DESC");
+    d.ordens[2].desempateSempre = true;
     d.asteriscoPesquisa = false;
     d.digitacaoTrocaOrdem = false; // a digit typed under the customer key searches names
     d.ordenaPeloTitulo = true;

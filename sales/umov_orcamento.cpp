@@ -848,22 +848,26 @@ void Tfrmmov_orcamento::aplicarNaturezaItem(int linha, const QString& texto)
         return;
     }
     item.naturezaOperacao = codigo;
-    // The item's own nature rules its tax situation, rate and substitution.
-    CabecalhoOrcamento c = cabecalhoNaTela();
-    c.valores.insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
     const bool semIcms = n.field(0).asString().trimmed() != QLatin1String("2") &&
                          n.field(1).asString().trimmed() != QLatin1String("2");
     if (!semIcms) {
+        // A nature with ICMS refreshes the quote's rate, by the quote's own
+        // nature and the product's differentiated rate; the item keeps its own.
         db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO "
                                        "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         p.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         p.setInt(QStringLiteral("CADASTRO"), item.produto);
         p.open();
-        item.aliquotaIcms = os::roundHalfAway(
-            AliquotaIcmsOrcamento(tr, c, p.isEmpty() ? QStringLiteral("1") : p.field(0).asString(),
-                                  p.isEmpty() ? 0 : p.field(1).asInt()),
-            2);
+        query1->field(QStringLiteral("ALIQUOTA_ICMS"))
+            .setValue(os::roundHalfAway(
+                AliquotaIcmsOrcamento(tr, cabecalhoNaTela(), p.isEmpty() ? QStringLiteral("1") : p.field(0).asString(),
+                                      p.isEmpty() ? 0 : p.field(1).asInt()),
+                2));
+        dsquery->reload();
     }
+    // The item's own nature rules its tax situation and substitution.
+    CabecalhoOrcamento c = cabecalhoNaTela();
+    c.valores.insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
     AplicarProdutoItemOrcamento(tr, c, item);
     tr.commit();
     mostrarLinha(linha);

@@ -537,9 +537,9 @@ std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cli
 
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
 {
-    // The relief is stated beside the value, as on the invoice.
-    valorIcms = os::roundMoney(base / 100 * aliquota);
-    descontoIcms = suframa ? valorIcms : 0;
+    const double icms = os::roundMoney(base / 100 * aliquota);
+    valorIcms = suframa ? 0 : icms;
+    descontoIcms = suframa ? icms : 0;
 }
 
 ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
@@ -582,10 +582,12 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
         CalcularDesoneracaoIpi(item, n, cliente);
     }
     item.valorFreteRateado = item.valorSeguroRateado = item.valorDespesaRateado = 0;
-    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, 0);
+    const QString situacao = item.tributo.mid(1, 2);
+    if (situacao != QLatin1String("10") && situacao != QLatin1String("70"))
+        item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, 0);
     if (n.icms.incideIcms)
-        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
-    CalcularIcmsItem(item, n, cliente);
+        CalcularBaseIcmsItem(item, produto, e.consumidorFinal, TributoFaccao);
+    CalcularIcmsItem(item, n, cliente, TributoFaccao);
     ImpostoItemFaccao r;
     r.baseIpi = item.baseIpi;
     r.valorIpi = item.valorIpi;

@@ -194,6 +194,7 @@ struct OpcoesTributoDocumento {
 };
 inline constexpr OpcoesTributoDocumento TributoPedido{true, true, false};
 inline constexpr OpcoesTributoDocumento TributoOrcamento{true, true, true};
+inline constexpr OpcoesTributoDocumento TributoFaccao{false, true, true};
 
 // IPI base and value of the item (CalcularIpiTributo over its own shares).
 void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal);
@@ -321,8 +322,9 @@ void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<Nature
 
 // ---- The garment order's taxes ----
 // The garment item runs the order's steps above over its gross-weight share
-// of the order's amounts, at the order's one rate: the order's ICMS is that
-// rate over the order's base.
+// of the order's amounts, at the order's one rate and with its own options
+// (TributoFaccao): the order's ICMS is that rate over the order's base. It
+// keeps no ST, so a 10 or 70 stays as the nature or the product gives it.
 
 // The header ICMS rate for the customer chosen (and again at the save):
 // 0 for a nature without ICMS or under Simples Nacional; the destination
@@ -359,7 +361,8 @@ struct ImpostoItemFaccao {
 };
 ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
 
-// ICMS value and SUFRAMA relief of a base at a rate (items and the order).
+// ICMS value of a base at a rate, or under SUFRAMA the same amount as the
+// relief and no value (the garment order's header).
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms);
 
 // ---- The purchase order item's taxes ----

@@ -61,21 +61,30 @@ protected:
 
 TEST_P(ConsultaNotas, OrdersStatusFilterAndAnswer)
 {
+    nota(1, 4, "2024-01-09", "ANA", "Pendente");
     ScriptedDialogs dialogos;
     Tfrmcons_nota_fiscal_venda c;
     c.show();
     ASSERT_EQ(c.caixasOrdem.size(), 3);
     EXPECT_TRUE(c.caixasOrdem[0]->isChecked());
     EXPECT_EQ(c.windowTitle(), QStringLiteral("Consulta das Notas Fiscais de Venda..."));
-    // Newest number first; one number stands once per series.
-    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 3, 2, 1}));
+    // Opened on the newest emission while a typed search looks for a number.
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 1, 3, 2, 4}));
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
+    c.pesquisaDigitada(QLatin1Char('2'));
+    EXPECT_EQ(c.janela().codigoAtual(), 2);
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{2, 1}));
+    // By number, newest first; one number stands once per series.
+    QTest::keyClick(c.grade, Qt::Key_F2);
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{4, 3, 3, 2, 1}));
     QTest::keyClick(c.grade, Qt::Key_F3);
     EXPECT_TRUE(c.caixasOrdem[1]->isChecked());
-    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 1, 3, 2}));
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 1, 3, 2, 4}));
+    // One customer's invoices, newest first.
     QTest::keyClick(c.grade, Qt::Key_F4);
-    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{2, 3, 1, 3}));
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{4, 2, 3, 1, 3}));
     QTest::keyClick(c.grade, Qt::Key_F2);
-    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 3, 2, 1}));
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{4, 3, 3, 2, 1}));
 
     // A typed number lists from it downwards.
     dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));

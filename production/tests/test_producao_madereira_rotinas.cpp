@@ -172,7 +172,16 @@ TEST_P(RotinasMadeira, DailyControlSectorsProductsAndScreen)
     t->aplicarSetor(QStringLiteral("01"));
     EXPECT_EQ(t->query1->field(QStringLiteral("SETOR")).asInt(), 1);
     EXPECT_EQ(t->query1->field(QStringLiteral("DESCRICAO_SETOR")).asString(), "CORTE");
-    // The shift is still missing: the save says so and stores nothing.
+    // The shift is still missing, and the date is checked first.
+    const QVariant data = t->query1->field(QStringLiteral("EMISSAO")).value();
+    t->query1->field(QStringLiteral("EMISSAO")).setValue(QVariant());
+    t->dsquery->reload();
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+    t->query1->field(QStringLiteral("EMISSAO")).setValue(data);
+    t->dsquery->reload();
+    // Then the save names the shift and stores nothing.
     d.answerOk();
     t->gravar(ui::Trigger::Button);
     EXPECT_EQ(d.lastText(), MensagemCampoObrigatorio(QStringLiteral("Turno")));

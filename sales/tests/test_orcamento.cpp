@@ -808,7 +808,7 @@ TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
         int secao;
         int caixa;
         QList<int> ordem;
-    } titulos[] = {{1, 1, {1, 2, 3, 4}}, {5, 1, {1, 2, 3, 4}}, {3, 2, {1, 3, 2, 4}}, {2, 2, {1, 3, 2, 4}},
+    } titulos[] = {{1, 1, {1, 2, 3, 4}}, {5, 1, {1, 2, 3, 4}}, {3, 2, {3, 1, 2, 4}}, {2, 2, {3, 1, 2, 4}},
                    {0, 0, {4, 3, 2, 1}}};
     for (const auto& t : titulos) {
         c.grade->horizontalHeader()->sectionClicked(t.secao);
@@ -967,6 +967,17 @@ TEST_P(OrcamentoBanco, PostalCodeUnknownCustomerEquipmentAndDetailInCapitals)
     EXPECT_EQ(d.lastText(), QStringLiteral("O Cliente ANA está cadastrado no estado de PR.\rA Natureza de Operação 5101 "
                                            "somente é utilizada para Clientes que Residem no Estado de SC"));
     EXPECT_TRUE(t.dborcamento->item(0, 8)->text().trimmed().isEmpty());
+
+    // An accepted nature with ICMS refreshes the quote's rate (PR's 12 %),
+    // by the quote's own nature; the item keeps its own.
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS) VALUES (:E, '6102', '2')",
+             {{"E", EmpresaAtual}});
+    t.query1->field(QStringLiteral("ALIQUOTA_ICMS")).setValue(99);
+    const double aliquotaItem = t.itens().at(0).aliquotaIcms;
+    t.itemDigitado(0, 8, "6102");
+    EXPECT_EQ(t.itens().at(0).naturezaOperacao, QStringLiteral("6102"));
+    EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("ALIQUOTA_ICMS")).asDouble(), 12);
+    EXPECT_DOUBLE_EQ(t.itens().at(0).aliquotaIcms, aliquotaItem);
 }
 
 // A user's first sale, by the keyboard: the items typed in the grid are kept

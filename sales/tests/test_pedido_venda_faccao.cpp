@@ -8,6 +8,7 @@
 #include "tests/support/modulo_teste.h"
 
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         {"12", 12, false, false, 0, 0, 0, {120, 14.40, 0, 150, 15}},
         {"7 with its own reduction", 7, false, false, 0, 0, 0, {135, 9.45, 0, 150, 15}},
         {"18 without a reduction", 18, false, false, 0, 0, 0, {150, 27, 0, 150, 15}},
-        // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
-        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
-        {"SUFRAMA states the relief beside the value", 12, false, true, 0, 0, 0, {120, 14.40, 14.40, 150, 15}},
+        // The IPI joins the reduced base: 150 × 0.8 + 15.
+        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {135, 16.20, 0, 150, 15}},
+        {"SUFRAMA takes the value as the relief", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
         // The freight share (10) enters the IPI base only: the order adds
         // its freight to its own ICMS base.
         {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},
@@ -55,6 +56,13 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         EXPECT_DOUBLE_EQ(r.descontoIcms, c.esperado.descontoIcms);
         EXPECT_DOUBLE_EQ(r.baseIpi, c.esperado.baseIpi);
         EXPECT_DOUBLE_EQ(r.valorIpi, c.esperado.valorIpi);
+    }
+    // The order's own ICMS over its base, likewise.
+    for (const auto& [suframa, valor, desconto] : {std::tuple{false, 14.40, 0.0}, std::tuple{true, 0.0, 14.40}}) {
+        double v = -1, d = -1;
+        IcmsSuframaFaccao(120, 12, suframa, v, d);
+        EXPECT_DOUBLE_EQ(v, valor);
+        EXPECT_DOUBLE_EQ(d, desconto);
     }
 }
 

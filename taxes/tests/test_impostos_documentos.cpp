@@ -254,9 +254,10 @@ Figuras semSubstituicao(Figuras f)
 // after a base reduction (compared elsewhere), the quote its SUFRAMA relief;
 // the quote sets imported goods' situation at product choice only, so it is
 // compared on the interstate sales of other goods; the garment order keeps
-// one rate for the whole order, no ST and no SUFRAMA situation of the nature,
-// so it is compared on internal sales without one, and its items take no
-// shares of the freight, insurance and expenses its header adds to the base.
+// one rate for the whole order, no ST (its 10 and 70 stay), the order's
+// final-consumer IPI and its own SUFRAMA relief, so it is compared on internal
+// sales without them, and its items take no shares of the freight, insurance
+// and expenses its header adds to the base.
 TEST(ImpostosDocumentos, DocumentosIguaisANota)
 {
     GeradorDocumentos g(20261213);
@@ -279,7 +280,9 @@ TEST(ImpostosDocumentos, DocumentosIguaisANota)
             ASSERT_TRUE(orcamento(e) == n) << descrever(e) << "\n orcamento " << figuras(orcamento(e))
                                            << "\n nota      " << figuras(n);
         }
-        if (!interestadual && !(e.suframa && !e.tributoSuframa.isEmpty())) {
+        const QString situacao = e.tributoProduto.mid(1, 2);
+        const bool situacaoComSt = situacao == QLatin1String("10") || situacao == QLatin1String("70");
+        if (!interestadual && !e.suframa && !regrasDoPedido && !situacaoComSt) {
             ++faccoes;
             // Its header carries the freight, insurance and expenses.
             EntradaDocumentos semSt = e;
@@ -293,7 +296,7 @@ TEST(ImpostosDocumentos, DocumentosIguaisANota)
     // Each document was compared on a good share of the items.
     EXPECT_GT(pedidos, 2500);
     EXPECT_GT(orcamentos, 1500);
-    EXPECT_GT(faccoes, 1300);
+    EXPECT_GT(faccoes, 800);
 }
 
 // One case of each rule on which the documents once differed: ICMS base,
@@ -379,7 +382,7 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
          {1035, 124.20, 0, 0, 0},
          false},
         // SUFRAMA: the value stays and the relief is stated beside it.
-        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}, true, false},
+        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}, false, false},
         // ST of a final consumer with IPI: the IPI counted once.
         {"st consumidor final com ipi",
          [](EntradaDocumentos& e) {
@@ -423,7 +426,8 @@ TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
 }
 
 // 00/20 follow the product's base reduction for the rate in every document,
-// 10/70 the ST's reduction; without one, 20 and 70 fall back to 00 and 10.
+// 10/70 the ST's reduction (in the documents that keep ST); without one, 20
+// and 70 fall back to 00 and 10.
 TEST(ImpostosDocumentos, SituacaoPelaReducaoDoProduto)
 {
     EntradaDocumentos e;
@@ -440,8 +444,10 @@ TEST(ImpostosDocumentos, SituacaoPelaReducaoDoProduto)
         EXPECT_EQ(nota(e).tributo, QLatin1String(esperado));
         EXPECT_EQ(pedido(e).tributo, QLatin1String(esperado));
         EXPECT_EQ(orcamento(e).tributo, QLatin1String(esperado));
-        if (reducaoSt == 0) // the garment order keeps no ST
-            EXPECT_EQ(faccao(e).tributo, QLatin1String(esperado));
+        // The garment order keeps no ST: its 10 and 70 stay as given.
+        const bool comSt = e.tributoProduto.mid(1, 2) == QLatin1String("10") ||
+                           e.tributoProduto.mid(1, 2) == QLatin1String("70");
+        EXPECT_EQ(faccao(e).tributo, comSt ? e.tributoProduto : QLatin1String(esperado));
     }
 }
 

@@ -5,6 +5,9 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
 
 namespace {
 

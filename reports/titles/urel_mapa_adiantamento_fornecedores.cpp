@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QTableWidget>
 
 using namespace pedidocompra;
 

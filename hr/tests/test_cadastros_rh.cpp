@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QLineEdit>
 
 using testsupport::ScriptedDialogs;
 

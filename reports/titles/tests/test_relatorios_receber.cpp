@@ -27,6 +27,8 @@
 
 #include <tuple>
 #include <QTemporaryDir>
+#include <QGroupBox>
+#include <QLabel>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;

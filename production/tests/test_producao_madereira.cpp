@@ -21,6 +21,7 @@
 #include "platform/os/numbers.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 

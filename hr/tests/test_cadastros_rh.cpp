@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QLineEdit>
 

@@ -35,7 +35,7 @@ cnab::Campos TvqBanco033::DetalheRemessa(const TvqCobranca& cobranca, const TvqT
     const bool temMulta = multa > 0 && t.DataVencimento.isValid();
     return Sobrepor(TvqBanco291::DetalheRemessa(cobranca, t, sequencia), {
         {18, 27, zeros()},
-        {63, 70, lit(N(t.NossoNumero, 7) + CalcularDigitoNossoNumero(t))},
+        {63, 70, lit(campo::N(t.NossoNumero, 7) + CalcularDigitoNossoNumero(t))},
         {71, 76, zeros()},
         {77, 77, brancos()},
         {78, 78, lit(temMulta ? QStringLiteral("4") : QStringLiteral("0"))},

@@ -12,6 +12,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTabBar>

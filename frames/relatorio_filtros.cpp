@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>

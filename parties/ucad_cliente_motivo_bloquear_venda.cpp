@@ -2,6 +2,7 @@
 
 #include "parties/campos_parte.h"
 #include "services/globais.h"
+#include "frames/menu_principal.h"
 
 namespace {
 

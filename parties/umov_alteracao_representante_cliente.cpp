@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QFocusEvent>
 
 int AlterarRepresentanteClientes(db::Transaction& tr, int empresa, int antigo, int novo, std::optional<int> regiao)
 {

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include "services/mensagem_programas.h"
 
 namespace {
 

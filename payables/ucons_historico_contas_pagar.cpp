@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "parties/historico_cliente.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "platform/db/query.h"

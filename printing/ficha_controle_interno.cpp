@@ -14,6 +14,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
+#include "services/udm.h"
 
 #include <QDate>
 #include <QDir>

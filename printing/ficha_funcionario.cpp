@@ -16,6 +16,7 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "services/parsis.h"
+#include "services/mensagem_programas.h"
 
 namespace fichafuncionario {
 

@@ -10,6 +10,7 @@
 #include "services/impressao_texto.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/udm.h"
 
 namespace fichapedidovenda {
 

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include "services/mensagem_programas.h"
 
 QList<QVariantMap> LinhasSolicitacaoEmprego(int empresa, int cadastro)
 {

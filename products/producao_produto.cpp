@@ -12,6 +12,7 @@
 #include "platform/os/numbers.h"
 
 #include <QTabWidget>
+#include <QPushButton>
 
 namespace {
 

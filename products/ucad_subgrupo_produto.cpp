@@ -1,4 +1,5 @@
 #include "products/ucad_subgrupo_produto.h"
+#include <QPushButton>
 
 Tfrmcad_subgrupo_produto::Tfrmcad_subgrupo_produto(QWidget* parent)
     : TfrmCadastroClassificacao(MembroClassificacaoProdutos("Tfrmcad_subgrupo_produto"), parent)

@@ -37,7 +37,9 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QToolTip>
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 #include "purchase_invoice/umov_registro_entrada.h"
 
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"

@@ -16,6 +16,7 @@
 #include "platform/report/preview.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "services/udm.h"
 
 #include <QPushButton>
+#include "services/mensagem_programas.h"
 
 DialogosAcaoPedido Tfrmmov_pedido_venda_madereira::dialogosAcao()
 {

@@ -12,6 +12,7 @@
 #include "stock/telas_estoque.h"
 #include "platform/db/query.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/ui/table_model.h"
 #include "services/erros.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/repeticao.h"
 #include "services/udm.h"

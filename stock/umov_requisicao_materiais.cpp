@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -12,6 +12,8 @@
 #include "stock/regras_estoque.h"
 #include "stock/telas_estoque.h"
 
+#include <QPushButton>
+
 namespace {
 
 const QString tituloRequisicao = QStringLiteral("Requisição de Materiais por Cliente...");

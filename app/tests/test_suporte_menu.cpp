@@ -1,6 +1,7 @@
 // The support tools reached as the technician reaches them: the main window's
 // hidden support menu, the support password typed into its prompt, the
 // support screen's menu and one of its repairs.
+#include "app/paineis.h"
 #include "app/ukelmaris.h"
 #include "frames/formularios.h"
 #include "maintenance/reparos_suporte.h"

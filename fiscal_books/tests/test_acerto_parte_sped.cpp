@@ -9,6 +9,7 @@
 #include "frames/formularios.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QFile>
 
 namespace {

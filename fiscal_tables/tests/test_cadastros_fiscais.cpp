@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

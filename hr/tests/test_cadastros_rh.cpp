@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QLineEdit>
 
 using testsupport::ScriptedDialogs;
 

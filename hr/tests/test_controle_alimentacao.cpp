@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QPushButton>
 
 using testsupport::ScriptedDialogs;
 

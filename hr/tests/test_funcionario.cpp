@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "hr/ucad_horario_trabalho.h"
 
 using testsupport::ScriptedDialogs;
 

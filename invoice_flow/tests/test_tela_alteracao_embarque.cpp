@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTableWidget>
 
 using testsupport::ScriptedDialogs;
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 using testsupport::ScriptedDialogs;
 

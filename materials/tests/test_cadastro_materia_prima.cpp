@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 namespace {
 

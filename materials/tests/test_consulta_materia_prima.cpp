@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include "frames/menu_principal.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>

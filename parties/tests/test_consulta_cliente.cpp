@@ -37,7 +37,7 @@ protected:
         Clientes::SetUp();
         gravarCliente(1, "CARLOS", "222.333.444-05", 0, "BLUMENAU");
         gravarCliente(2, "ANA", "111.444.777-35", 0, "SANTA BARBARA D'OESTE");
-        gravarCliente(3, "BEATRIZ MARIA", CnpjValido, 0, "CURITIBA");
+        gravarCliente(3, "BEATRIZ MARIA", clientesteste::CnpjValido, 0, "CURITIBA");
         gravarCliente(4, "DANIEL", QVariant(), 0, "BLUMENAU", "2");       // inactive
         gravarCliente(5, "EDUARDA MARIA", QVariant(), 0, "ARARAS", "1", "2"); // blocked for sale
         executar("UPDATE CLIENTE SET INATIVO = NULL, VENDEDOR = 7, ESTADO = 'SC' WHERE EMPRESA = :E AND CADASTRO = 1",

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "parties/historico_cliente.h"
 
 using testsupport::ScriptedDialogs;
 

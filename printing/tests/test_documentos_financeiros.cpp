@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "services/mensagem_programas.h"
 
 using relatoriosteste::RelatorioTeste;
 

@@ -7,6 +7,7 @@
 #include "tests/support/relatorios_teste.h"
 
 #include <QTemporaryDir>
+#include "services/mensagem_programas.h"
 
 using relatoriosteste::RelatorioTeste;
 

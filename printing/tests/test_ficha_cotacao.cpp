@@ -7,6 +7,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "services/mensagem_programas.h"
 
 using relatoriosteste::RelatorioTeste;
 

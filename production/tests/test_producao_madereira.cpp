@@ -23,6 +23,7 @@
 #include "platform/os/numbers.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 

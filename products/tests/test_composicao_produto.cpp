@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 namespace {
 

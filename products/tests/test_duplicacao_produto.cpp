@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 
+#include <QRegularExpression>
+
 #include <thread>
 
 namespace registro_teste {

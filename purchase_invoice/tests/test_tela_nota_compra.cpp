@@ -4,6 +4,7 @@
 // with its titles and the account reversal.
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/menu_principal.h"
 #include "payables/condicao_pagamento_pagar.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"

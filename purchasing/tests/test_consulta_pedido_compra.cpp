@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTableWidget>
 
 using namespace pedidocompra;
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include <QCheckBox>
 
 namespace ordemcompra {
 namespace {

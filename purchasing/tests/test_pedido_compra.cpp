@@ -283,6 +283,7 @@ KELMARIS_ON_BOTH_ENGINES(PedidoCompraBanco);
 #include "services/impressao_texto.h"
 #include "frames/dialogos.h"
 #include "tests/support/telas_teste.h"
+#include <QPushButton>
 
 namespace {
 

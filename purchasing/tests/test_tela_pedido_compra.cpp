@@ -9,6 +9,7 @@
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_pedido_compra.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/pdf_teste.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
 
 using testsupport::ScriptedDialogs;
 

@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 
 std::vector<LinhaDemonstrativo> DemonstrativoCentroCusto(
     const std::vector<ContaDemonstrativo>& grupos, const std::map<QString, std::vector<LinhaTituloDemonstrativo>>& receitas,

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
+#include <QToolButton>
 
 std::pair<int, int> SegmentoNivelPlanoContas(const QString& nivel)
 {

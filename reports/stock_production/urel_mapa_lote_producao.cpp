@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QLabel>
 
 namespace {
 const char* const exibir[] = {"Todos", "Abertos", "Encerrados"};

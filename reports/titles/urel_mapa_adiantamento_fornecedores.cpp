@@ -5,6 +5,10 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 

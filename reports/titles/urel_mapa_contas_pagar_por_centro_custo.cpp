@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 

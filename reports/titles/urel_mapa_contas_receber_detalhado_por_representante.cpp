@@ -15,6 +15,8 @@
 
 #include <limits>
 #include <map>
+#include <QLabel>
+#include <QToolButton>
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 

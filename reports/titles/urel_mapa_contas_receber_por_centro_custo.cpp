@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 
 #include <memory>
+#include <QLabel>
+#include <QToolButton>
 
 Tfrmrel_mapa_contas_receber_por_centro_custo::Tfrmrel_mapa_contas_receber_por_centro_custo(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_contas_receber_por_centro_custo"),

@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QToolButton>
+#include <QBoxLayout>
 
 namespace {
 

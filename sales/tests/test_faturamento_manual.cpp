@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "frames/protocolo_pesquisa.h"
 
 namespace {
 

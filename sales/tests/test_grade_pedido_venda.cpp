@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include "frames/menu_principal.h"
 
 using testsupport::ScriptedDialogs;
 

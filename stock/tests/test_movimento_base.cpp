@@ -8,6 +8,8 @@
 #include "stock/umov_baixa_estoque_produto.h"
 #include "tests/support/dinheiro_teste.h"
 
+#include <QPushButton>
+
 using testsupport::ScriptedDialogs;
 
 namespace {

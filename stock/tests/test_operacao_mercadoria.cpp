@@ -7,6 +7,7 @@
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
 #include "services/operacao_mercadoria.h"
+#include "services/repeticao.h"
 #include "stock/atualizacao_controle_operacao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"

@@ -164,6 +164,7 @@ KELMARIS_ON_BOTH_ENGINES(RegistroOperacaoMercadoria);
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRadioButton>
 #include <QTimer>
 #include <QLineEdit>
 #include <QTest>

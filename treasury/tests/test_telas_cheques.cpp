@@ -32,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QPushButton>
 
 using testsupport::ScriptedDialogs;
 

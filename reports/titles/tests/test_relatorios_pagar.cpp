@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QGroupBox>
+#include <QLabel>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;

@@ -28,6 +28,8 @@
 
 #include <tuple>
 #include <QTemporaryDir>
+#include <QGroupBox>
+#include <QLabel>
 
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;

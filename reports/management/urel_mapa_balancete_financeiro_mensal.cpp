@@ -138,13 +138,13 @@ void Tfrmrel_mapa_balancete_financeiro_mensal::gerarTabela(EscopoProgresso& prog
                 sql << QStringLiteral("JOIN IT_%1 I ON (I.EMPRESA = %2.EMPRESA AND I.DOCUMENTO = %2.DOCUMENTO AND "
                                       "I.%3 = %2.%3 AND I.NUMERO = %2.NUMERO AND I.SERIE = %2.SERIE AND I.SEQ = %2.SEQ)")
                            .arg(tabela, t, parte);
-            // A receivable counts only under a registered situation that lists it.
+            // A receivable without a situation, or with the flag empty, is listed.
             if (receber)
                 sql << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO ST ON (ST.EMPRESA = R.EMPRESA AND ST.CADASTRO = "
                                       "R.SITUACAO_TITULO)");
             sql << QStringLiteral("WHERE %1 >= :INICIO AND %1 < :FIM").arg(data);
             if (receber)
-                sql << QStringLiteral("AND ST.NAO_LISTAR_REL_FINANCEIROS <> '2'");
+                sql << QStringLiteral("AND COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '') <> '2'");
             if (empresa != 0) {
                 sql << QStringLiteral("AND %1.EMPRESA = :EMPRESA").arg(t);
                 sql.parametro(QStringLiteral("EMPRESA"), empresa);

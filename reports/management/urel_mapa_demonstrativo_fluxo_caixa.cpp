@@ -131,7 +131,7 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::lerTotais(bool receber, std::map<QS
     sql << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO ST ON (ST.EMPRESA = %1.EMPRESA AND ST.CADASTRO = %1.SITUACAO_TITULO)")
                .arg(t)
         << QStringLiteral("WHERE %1 >= :INICIO AND %1 < :FIM").arg(data)
-        << QStringLiteral("AND ST.NAO_LISTAR_REL_FINANCEIROS <> '2'");
+        << QStringLiteral("AND COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '') <> '2'");
     const QDate inicio(ano_, mes_, 1);
     sql.parametro(QStringLiteral("INICIO"), QDateTime(inicio, QTime(0, 0)));
     sql.parametro(QStringLiteral("FIM"), QDateTime(inicio.addMonths(1), QTime(0, 0)));

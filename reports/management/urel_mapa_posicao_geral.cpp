@@ -714,7 +714,7 @@ void Tfrmrel_mapa_posicao_geral::GeraReceberPagarMensal()
     const QDate ontem = hoje.addDays(-1);
     const QString situacao = QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO ST ON (ST.EMPRESA = R.EMPRESA AND "
                                             "ST.CADASTRO = R.SITUACAO_TITULO)");
-    const QString listar = QStringLiteral("ST.NAO_LISTAR_REL_FINANCEIROS = '1'");
+    const QString listar = QStringLiteral("COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '') <> '2'");
 
     // Due and overdue open balances by month, in one reading.
     const QDate inicioVencidos = MesDeslocado(ontem, -16);
@@ -970,7 +970,7 @@ void Tfrmrel_mapa_posicao_geral::GeraSaldosContasVencimentos()
     } fontes[] = {
         {QStringLiteral("SELECT CAST(R.VENCIMENTO AS DATE), SUM(R.SALDO) FROM RECEBER R LEFT OUTER JOIN SITUACAO_TITULO S "
                         "ON (S.EMPRESA = R.EMPRESA AND S.CADASTRO = R.SITUACAO_TITULO) WHERE R.VENCIMENTO >= :HOJE AND "
-                        "R.SALDO > 0 AND S.NAO_LISTA_PREVISAO_FLUXO_CAIXA <> '2'%1 GROUP BY 1")
+                        "R.SALDO > 0 AND COALESCE(S.NAO_LISTA_PREVISAO_FLUXO_CAIXA, '') <> '2'%1 GROUP BY 1")
              .arg(empresa_ ? QStringLiteral(" AND R.EMPRESA = :EMPRESA") : QString()),
          true},
         {QStringLiteral("SELECT CAST(VENCIMENTO AS DATE), SUM(VALOR) FROM CHEQUE_RECEBIDO WHERE VENCIMENTO >= :HOJE AND "

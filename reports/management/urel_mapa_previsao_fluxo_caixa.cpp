@@ -291,7 +291,7 @@ void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
         sql << QStringLiteral("LEFT OUTER JOIN SITUACAO_TITULO S ON (S.EMPRESA = R.EMPRESA AND S.CADASTRO = "
                               "R.SITUACAO_TITULO)");
         janela(sql, QStringLiteral("R.VENCIMENTO"), true);
-        sql << QStringLiteral("AND R.SALDO > 0 AND S.NAO_LISTA_PREVISAO_FLUXO_CAIXA <> '2'");
+        sql << QStringLiteral("AND R.SALDO > 0 AND COALESCE(S.NAO_LISTA_PREVISAO_FLUXO_CAIXA, '') <> '2'");
         empresa(sql, QStringLiteral("R"), false);
         sql << (ehAnalitico ? QStringLiteral("ORDER BY R.VENCIMENTO, R.NUMERO, R.SEQ") : QStringLiteral("GROUP BY 1"));
         abrir(sql, QStringLiteral("Filtrando as Contas a Receber"));

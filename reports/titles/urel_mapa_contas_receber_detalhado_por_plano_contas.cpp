@@ -132,8 +132,9 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::montarConsulta(SqlR
     if (!pagos) {
         if (rgexibir.indice() == Abertos)
             condicoes << QStringLiteral("R.SALDO > 0");
-        // Only titles in a situation listed in financial reports: none, or an empty flag, is left out.
-        condicoes << QStringLiteral("ST.NAO_LISTAR_REL_FINANCEIROS = '1'");
+        // A title without a situation, or with the flag empty, is listed: the invoice and purchase
+        // paths store titles without one, and a new company has none registered.
+        condicoes << QStringLiteral("COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '1') <> '2'");
     }
     sql << QStringLiteral("WHERE ") + condicoes.join(QStringLiteral("\nAND "));
     QString ordem = QStringLiteral("ORDER BY R.PLANO_CONTAS, PC.DESCRICAO, C.NOME, R.CLIENTE, C.FONE, ");

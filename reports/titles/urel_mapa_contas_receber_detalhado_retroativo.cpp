@@ -67,8 +67,9 @@ void Tfrmrel_mapa_contas_receber_detalhado_retroativo::montarConsulta(SqlRelator
         << QStringLiteral("WHERE R.EMPRESA = :EMPRESA")
         << QStringLiteral("AND R.EMISSAO < :DATA_SEGUINTE")
         << QStringLiteral("AND R.CLIENTE BETWEEN :CLIENTE_INICIAL AND :CLIENTE_FINAL")
-        // Only titles in a situation listed in financial reports: none, or an empty flag, is left out.
-        << QStringLiteral("AND S.NAO_LISTAR_REL_FINANCEIROS = '1'")
+        // A title without a situation, or with the flag empty, is listed: the invoice and purchase
+        // paths store titles without one, and a new company has none registered.
+        << QStringLiteral("AND COALESCE(S.NAO_LISTAR_REL_FINANCEIROS, '1') <> '2'")
         << QStringLiteral("ORDER BY R.EMPRESA, C.NOME, R.CLIENTE, R.EMISSAO, R.DOCUMENTO, R.NUMERO, R.SERIE,")
         << QStringLiteral("R.SEQ, R.VENCIMENTO, R.VALOR, R.SALDO, R.VALOR_RECEBIDO,")
         << QStringLiteral("R.DESCONTO_CONCEDIDO, R.JUROS_RECEBIDO");

@@ -82,8 +82,9 @@ void Tfrmrel_mapa_contas_receber_em_aberto_resumido::montarConsulta(SqlRelatorio
     // field does: a company that registered none still sees its titles.
     sql << QStringLiteral("AND COALESCE(R.INSTRUCAO_COBRANCA, 0) BETWEEN :INSTRUCAO_INICIAL AND :INSTRUCAO_FINAL")
         << QStringLiteral("AND R.SALDO > 0")
-        // Only titles in a situation listed in financial reports: none, or an empty flag, is left out.
-        << QStringLiteral("AND ST.NAO_LISTAR_REL_FINANCEIROS = '1'")
+        // A title without a situation, or with the flag empty, is listed: the invoice and purchase
+        // paths store titles without one, and a new company has none registered.
+        << QStringLiteral("AND COALESCE(ST.NAO_LISTAR_REL_FINANCEIROS, '1') <> '2'")
         << QStringLiteral("GROUP BY 1, 2");
     sql.parametro(QStringLiteral("INSTRUCAO_INICIAL"), instrucao.inicial->valor());
     sql.parametro(QStringLiteral("INSTRUCAO_FINAL"), instrucao.final->valor());

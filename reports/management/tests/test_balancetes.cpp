@@ -83,8 +83,6 @@ protected:
         inserir(QStringLiteral("FORNECEDOR"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 1}, {"NOME", QStringLiteral("FORNECEDOR UM")}});
         inserir(QStringLiteral("SITUACAO_TITULO"),
                 {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 9}, {"DESCRICAO", QStringLiteral("FORA")}, {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("2")}});
-        inserir(QStringLiteral("SITUACAO_TITULO"),
-                {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")}, {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("1")}});
         // Revenue title 10 in two instalments of one date; title 11 settled twice.
         receber(QStringLiteral("RT"), 10, 1, {2024, 1, 10}, 500, Produtos);
         receber(QStringLiteral("RT"), 10, 2, {2024, 1, 10}, 300, Produtos);
@@ -99,7 +97,7 @@ protected:
     }
 
     void receber(const QString& documento, int numero, int seq, const QDate& emissao, double valor, const QString& plano,
-                 int situacao = 1)
+                 int situacao = 0)
     {
         inserir(QStringLiteral("RECEBER"),
                 {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", documento}, {"CLIENTE", 1}, {"NUMERO", numero}, {"SERIE", QStringLiteral("1")},
@@ -148,7 +146,6 @@ protected:
 
 TEST_P(Balancetes, MonthlyBalanceAddsBothSourcesPerAccountAndMonth)
 {
-    receber(QStringLiteral("NF"), 13, 1, {2024, 3, 7}, 77, Produtos, 0);  // without a situation: left out
     ScriptedDialogs dialogos;
     Tfrmrel_mapa_balancete_financeiro_mensal r;
     r.show();

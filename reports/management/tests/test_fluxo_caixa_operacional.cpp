@@ -161,10 +161,13 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
         GravarCondicaoPagamento(tr, venda, recebimento);
         tr.commit();
     }
-    // A title without a situation stays out of the statement, settled or not.
+    // A title in a situation kept out of financial reports stays out of the statement, settled or not.
+    inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"DESCRICAO", QStringLiteral("FORA")},
+                                                {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("2")}});
     inserir(QStringLiteral("RECEBER"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("RT")}, {"CLIENTE", 1},
                                         {"NUMERO", 67}, {"SERIE", 1}, {"SEQ", 1}, {"EMISSAO", QDateTime(hoje, QTime())},
-                                        {"VALOR", 60}, {"SALDO", 0}, {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")}});
+                                        {"VALOR", 60}, {"SALDO", 0}, {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")},
+                                        {"SITUACAO_TITULO", 2}});
     inserir(QStringLiteral("IT_RECEBER"), {{"EMPRESA", EmpresaAtual}, {"DOCUMENTO", QStringLiteral("RT")}, {"CLIENTE", 1},
                                            {"NUMERO", 67}, {"SERIE", 1}, {"SEQ", 1}, {"ITEM", 1},
                                            {"FORMA_PAGAMENTO", FormaDinheiro}, {"DATA", QDateTime(hoje, QTime())},

@@ -59,6 +59,9 @@ protected:
         inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 1}, {"DESCRICAO", QStringLiteral("NORMAL")},
                                                     {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("1")},
                                                     {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("1")}});
+        inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 9}, {"DESCRICAO", QStringLiteral("FORA")},
+                                                    {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("2")},
+                                                    {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
     }
 
     void receber(const QString& doc, int numero, int seq, const QDateTime& emissao, const QDateTime& vencimento,
@@ -336,13 +339,11 @@ TEST_P(RelatoriosGerenciais, CashFlowForecastWalksFromTheAvailableBalance)
     inserir(QStringLiteral("CHEQUE_RECEBIDO"), {{"EMPRESA", e}, {"NUMERO", 1}, {"CONTA_CORRENTE", 1}, {"CLIENTE", 1},
                                                 {"NUMERO_CHEQUE", QStringLiteral("900")}, {"VENCIMENTO", dt(2024, 5, 1)},
                                                 {"VALOR", 300}, {"STATUS", QStringLiteral("Pendente")}});
-    inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 9}, {"DESCRICAO", QStringLiteral("FORA")},
-                                                {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
     receber(QStringLiteral("NF"), 1, 1, dt(2024, 4, 1), dt(2024, 5, 10), 200, 200);
     receber(QStringLiteral("NF"), 2, 1, dt(2024, 4, 1), dt(2024, 5, 15), 400, 400);
     receber(QStringLiteral("NF"), 3, 1, dt(2024, 4, 1), dt(2024, 5, 11), 777, 777, 9);  // kept out by its situation
     receber(QStringLiteral("NF"), 4, 1, dt(2024, 4, 1), dt(2024, 5, 1), 50, 50);        // overdue
-    receber(QStringLiteral("NF"), 5, 1, dt(2024, 4, 1), dt(2024, 5, 10), 33, 33, QVariant());  // without a situation
+    receber(QStringLiteral("NF"), 5, 1, dt(2024, 4, 1), dt(2024, 5, 10), 33, 33, 9);  // in a situation kept out
     pagar(10, 1, dt(2024, 4, 1), dt(2024, 5, 10), 500, 500);
     pagar(11, 1, dt(2024, 4, 1), dt(2024, 5, 12), 900, 900);
 
@@ -534,9 +535,9 @@ TEST_P(RelatoriosGerenciais, GeneralPositionOfAMonth)
     // Receivables: one due yesterday; February's title paid a quarter.
     receber(QStringLiteral("NF"), 40, 1, dt(2024, 3, 1), dt(2024, 3, 14), 70, 70);
     receber(QStringLiteral("NF"), 41, 1, dt(2024, 1, 1), dt(2024, 2, 10), 200, 150);
-    // A title without a situation is left out of every receivable figure.
-    receber(QStringLiteral("NF"), 42, 1, dt(2024, 1, 1), dt(2024, 4, 4), 99, 99, QVariant());
-    receber(QStringLiteral("NF"), 43, 1, dt(2024, 1, 1), dt(2024, 2, 10), 99, 99, QVariant());
+    // A title in a situation kept out of financial reports is left out of every receivable figure.
+    receber(QStringLiteral("NF"), 42, 1, dt(2024, 1, 1), dt(2024, 4, 4), 99, 99, 9);
+    receber(QStringLiteral("NF"), 43, 1, dt(2024, 1, 1), dt(2024, 2, 10), 99, 99, 9);
     inserir(QStringLiteral("IT_RECEBER"), {{"EMPRESA", e}, {"DOCUMENTO", QStringLiteral("NF")}, {"CLIENTE", 1},
                                            {"NUMERO", 41}, {"SERIE", 1}, {"SEQ", 1}, {"ITEM", 1}, {"VALOR", 50}});
     // Payables of the supplier type: overdue 40, 100 this month, and a

@@ -204,10 +204,9 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     const QDate d(2024, 3, 10);
     const int e = EmpresaAtual;
     titulo({e, 7, 1, 1, d, d, 100, 100, 1});            // listed
-    titulo({e, 7, 1, 2, d, QDate(2024, 3, 31), 50, 30, 1}); // listed, timed late on the last day
+    titulo({e, 7, 1, 2, d, QDate(2024, 3, 31), 50, 30, 3}); // empty flag: listed, timed late on the last day
     titulo({e, 7, 2, 1, d, d, 80, 80, 2});               // flagged "2": left out
-    titulo({e, 8, 3, 1, d, d, 70, 70, QVariant()});      // no situation: left out
-    titulo({e, 8, 12, 1, d, d, 45, 45, 3});              // empty flag: left out
+    titulo({e, 8, 3, 1, d, d, 70, 70, QVariant()});      // no situation: listed
     titulo({e, 8, 4, 1, d, d, 60, 0, 1});                // settled: left out
     titulo({e, 8, 5, 1, d, d, 90, 90, 1, 2});            // instruction outside the range
     titulo({e, 8, 6, 1, d, QDate(2024, 4, 1), 40, 40, 1}); // due after the period
@@ -224,7 +223,8 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     r.instrucao.final->buscar(1);
     ASSERT_TRUE(r.PrepararRelatorio());
     const QStringList campos{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR")};
-    EXPECT_EQ(linhas(*r.query1, campos), (QStringList{QStringLiteral("7|ANA %1|130").arg(e)}));
+    EXPECT_EQ(linhas(*r.query1, campos),
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|70")}));
     EXPECT_EQ(TituloRelatorio,
               "Mapa das Contas a Receber em Aberto Resumido dos Vencimentos de 01/03/2024 até 31/03/2024");
 
@@ -236,7 +236,7 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
     EXPECT_TRUE(t.contains(QStringLiteral("ANA %1").arg(e)));
     EXPECT_TRUE(t.contains(dinheiro.format(230)));
-    EXPECT_FALSE(t.contains(QStringLiteral("BRUNO")));
+    EXPECT_TRUE(t.contains(dinheiro.format(300)));
     EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")));
     EXPECT_TRUE(t.contains(QStringLiteral("Razão Social / Nome do Cliente")));
     EXPECT_EQ(t.count(QStringLiteral("ANA %1").arg(e)), 1);
@@ -251,7 +251,7 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     double total = 0;
     for (r.query1->first(); !r.query1->eof(); r.query1->next())
         total += r.query1->field(QStringLiteral("VALOR")).asDouble();
-    EXPECT_DOUBLE_EQ(total, 130 + 25);
+    EXPECT_DOUBLE_EQ(total, 130 + 70 + 25);
 
     // Per account, the largest balance first; titles without one on an empty code.
     r.edtempresa->buscar(e);
@@ -260,7 +260,7 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     EXPECT_FALSE(r.cbcheques_recebidos->isEnabled());
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(linhas(*r.query1, {QStringLiteral("CODIGO"), QStringLiteral("VALOR")}),
-              (QStringList{QStringLiteral("01.01.  .  .|500"), QStringLiteral("|130")}));
+              (QStringList{QStringLiteral("01.01.  .  .|500"), QStringLiteral("|200")}));
     EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(QStringLiteral("Plano de Contas")));
 
     // A title without a collection instruction counts as instruction 0: an
@@ -269,12 +269,12 @@ TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
     r.cbplano_contas->setChecked(false);
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(linhas(*r.query1, campos),
-              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|500")}));
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|570")}));
     r.instrucao.inicial->edit->clear();
     r.instrucao.inicial->buscarDigitado();
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(linhas(*r.query1, campos),
-              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|515")}));
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|585")}));
 
     // By issue dates: the period reads the issue date, the title says so.
     r.cbfiltro->setCurrentIndex(0);
@@ -305,10 +305,8 @@ TEST_P(RelatoriosReceber, RetroactiveRebuildsEachTitleAtTheDate)
     // D: open and untouched, issued on the date itself.
     titulo({e, 8, 4, 2, ref, QDate(2024, 4, 5), 150, 150, 1});
     titulo({e, 8, 4, 1, ref, QDate(2024, 3, 25), 150, 150, 1});
-    // E: flagged "2", F: with no situation, G: in a situation with an empty flag: left out.
+    // E: flagged "2": left out.
     titulo({e, 8, 5, 1, QDate(2024, 3, 1), QDate(2024, 4, 5), 70, 70, 2});
-    titulo({e, 8, 6, 1, QDate(2024, 3, 1), QDate(2024, 4, 5), 40, 40, QVariant()});
-    titulo({e, 8, 7, 1, QDate(2024, 3, 1), QDate(2024, 4, 5), 45, 45, 3});
 
     ScriptedDialogs dialogos;
     Tfrmrel_mapa_contas_receber_detalhado_retroativo r;
@@ -823,14 +821,13 @@ TEST_P(RelatoriosReceber, ByAccountGroupsAccountsAndCustomers)
     // 1.000,00 at 3 % a month, due ten days ago; 300,00 received five days late.
     titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1, 1, analitica});
     executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
-    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, 1, 1, analitica});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, QVariant(), 1, analitica});
     executar(QStringLiteral("UPDATE RECEBER SET DATA_RECEBIMENTO = :D WHERE EMPRESA = :E AND NUMERO = 2"),
              {{"E", e}, {"D", QDateTime(QDate(2024, 3, 13), QTime(11, 0))}});
     recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 13), QTime(11, 0)), 300);
     titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 100, 100, 1});        // no account
     titulo({e, 7, 4, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 60, 0, 2, 1, analitica}); // flagged "2"
     recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 14), QTime(8, 0)), 60);
-    titulo({e, 8, 5, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 80, 80, QVariant(), 1, analitica}); // no situation
 
     ScriptedDialogs dialogos;
     Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas r;

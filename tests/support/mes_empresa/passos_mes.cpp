@@ -236,11 +236,13 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              {{"E", empresa}, {"F", Almoxarife}});
     Executar(banco, "INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :T, 'CIF')",
              {{"E", empresa}, {"T", TipoFreteCif}});
+    // The units the month uses, which the installation's public tables hold.
     for (const auto& [unidade, descricao] : {std::pair{"KG", "QUILOGRAMA"}, std::pair{"UN", "UNIDADE"}})
-        Executar(banco,
-                 "UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES (:E, :U, "
-                 ":D, '1', 0)",
-                 {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
+        if (tabelasPublicas)
+            Executar(banco,
+                     "UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO, FATOR_CONVERSAO) VALUES "
+                     "(:E, :U, :D, '1', 0)",
+                     {{"E", empresa}, {"U", QString::fromLatin1(unidade)}, {"D", QString::fromLatin1(descricao)}});
     // The parties.
     // The supplier on the supplier screen, of the type its screen asks for.
     Executar(banco, "INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'INDUSTRIA')",

@@ -864,13 +864,14 @@ void TRelatorioBase::rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRela
     padroes_.push_back(aplicar);
 }
 
-QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& texto, bool padrao)
+QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& texto, std::optional<bool> padrao)
 {
     auto* caixa = new QCheckBox(texto, this);
     caixa->setObjectName(nome);
     grade_->addWidget(caixa, linha_++, 1, 1, 3);
     registrarCampo(caixa);
-    padroes_.push_back([caixa, padrao] { caixa->setChecked(padrao); });
+    if (padrao)
+        padroes_.push_back([caixa, v = *padrao] { caixa->setChecked(v); });
     return caixa;
 }
 
@@ -1128,7 +1129,10 @@ bool TRelatorioBase::PrepararRelatorio()
     }
     ligarFontes(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
     if (!carregarDados()) {
-        MensagemAtencao(MensagemRelatorioSemDados);
+        if (semDadosSimples_)
+            MensagemSimples(MensagemRelatorioSemDados);
+        else
+            MensagemAtencao(MensagemRelatorioSemDados);
         return false;
     }
     return true;

@@ -431,7 +431,8 @@ protected:
     // The combo relabels the period: one pair of labels per item.
     void rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRelatorio& periodo,
                                  const QList<QPair<QString, QString>>& rotulos);
-    QCheckBox* adicionarCaixa(const QString& nome, const QString& texto, bool padrao);
+    // Without a default the box keeps its state when "Limpar" runs (unticked when created).
+    QCheckBox* adicionarCaixa(const QString& nome, const QString& texto, std::optional<bool> padrao);
     // Ticking one box clears the others; with desabilitar it also disables
     // them until it is cleared again.
     void excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar);
@@ -464,6 +465,8 @@ protected:
     // Defaults when the screen is created (show then only checks access and
     // focuses), instead of at every show; "&Limpar" then runs no access check.
     void definirPadroesNaCriacao(bool sim) { padroesNaCriacao_ = sim; }
+    // "No data" in a plain box instead of the warning box.
+    void definirSemDadosSimples(bool sim) { semDadosSimples_ = sim; }
     // The check-box screens' buttons: "Filtrar" (btnfiltrar) runs the report
     // and has no F10, "Limpar" keeps F5 only when asked, "Sair".
     void usarBotaoFiltrar(bool comF5 = true);
@@ -513,6 +516,7 @@ private:
     bool textoNoDestino_ = true;
     bool emailNoDestino_ = false;
     bool padroesNaCriacao_ = false;
+    bool semDadosSimples_ = false;
     bool carimbado_ = false;
     AposSaida aposSaida_ = AposSaida::Nada;
 };

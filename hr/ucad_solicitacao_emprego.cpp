@@ -668,9 +668,6 @@ void Tfrmcad_solicitacao_emprego::criarFuncionario()
         MensagemAtencao(r.avaliacao.mensagem);
         return;
     }
-    GravarLogSistema(UsuarioAtual, TelaAtual, r.nome + QStringLiteral(" ( ") + QString::number(r.funcionario) + QStringLiteral(" )"),
-                     QStringLiteral("Inclusão"),
-                     QStringLiteral("Funcionário criado da solicitação de emprego ") + QString::number(cadastro));
     MensagemAtencao(QStringLiteral("Cadastro criado com sucesso!"));
 }
 

@@ -1175,9 +1175,12 @@ CREATE TABLE COPIA_PEDIDO_VENDA (
 -- raises each linked line's billed quantity by the item's quantity (the
 -- orders' consumption unit), any other status lowers it again. The line is
 -- the item's order item, else its order sequence, else the order's line of
--- the same material (of the same quantity first), the lowest sequence among
--- equals. Authorised purchase-request items of that order and material are
--- delivered then (and stay so).
+-- the same material that can take the quantity: launching, a line not yet
+-- billed of exactly that quantity, else one with that much left unbilled,
+-- the lowest sequence first; reversing, a line billed with exactly that
+-- quantity, else one billed with at least it, the highest sequence first.
+-- Authorised purchase-request items of that order and material are
+-- delivered (both ways).
 SET TERM ^ ;
 CREATE TRIGGER ENTRADA_01 FOR ENTRADA ACTIVE AFTER UPDATE POSITION 1
 AS
@@ -1211,21 +1214,40 @@ BEGIN
       IF (LINHA IS NULL AND COALESCE(SEQ_PEDIDO, 0) > 0) THEN
         SELECT SEQ FROM IT_PEDIDO_COMPRA WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO
           INTO :LINHA;
-      IF (LINHA IS NULL) THEN
+      IF (LINHA IS NULL AND SINAL > 0) THEN
         SELECT FIRST 1 SEQ FROM IT_PEDIDO_COMPRA
          WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND MATERIA_PRIMA = :MATERIA
-         ORDER BY CASE WHEN ROUND(COALESCE(QUANTIDADE_CONSUMO, 0), 4) = ROUND(:QUANTIDADE, 4) THEN 0 ELSE 1 END, SEQ
+           AND ROUND(COALESCE(QUANTIDADE_CONSUMO, 0), 4) = ROUND(:QUANTIDADE, 4)
+           AND COALESCE(QUANTIDADE_FATURADA, 0) = 0
+         ORDER BY SEQ
+          INTO :LINHA;
+      IF (LINHA IS NULL AND SINAL > 0) THEN
+        SELECT FIRST 1 SEQ FROM IT_PEDIDO_COMPRA
+         WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND MATERIA_PRIMA = :MATERIA
+           AND ROUND(COALESCE(QUANTIDADE_CONSUMO, 0) - COALESCE(QUANTIDADE_FATURADA, 0), 4) >= ROUND(:QUANTIDADE, 4)
+         ORDER BY SEQ
+          INTO :LINHA;
+      IF (LINHA IS NULL AND SINAL < 0) THEN
+        SELECT FIRST 1 SEQ FROM IT_PEDIDO_COMPRA
+         WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND MATERIA_PRIMA = :MATERIA
+           AND ROUND(COALESCE(QUANTIDADE_CONSUMO, 0), 4) = ROUND(:QUANTIDADE, 4)
+           AND ROUND(COALESCE(QUANTIDADE_FATURADA, 0), 4) = ROUND(:QUANTIDADE, 4)
+         ORDER BY SEQ DESC
+          INTO :LINHA;
+      IF (LINHA IS NULL AND SINAL < 0) THEN
+        SELECT FIRST 1 SEQ FROM IT_PEDIDO_COMPRA
+         WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND MATERIA_PRIMA = :MATERIA
+           AND ROUND(COALESCE(QUANTIDADE_CONSUMO, 0), 4) >= ROUND(:QUANTIDADE, 4)
+           AND ROUND(COALESCE(QUANTIDADE_FATURADA, 0), 4) >= ROUND(:QUANTIDADE, 4)
+         ORDER BY SEQ DESC
           INTO :LINHA;
       IF (LINHA IS NOT NULL) THEN
-      BEGIN
         UPDATE IT_PEDIDO_COMPRA
            SET QUANTIDADE_FATURADA = COALESCE(QUANTIDADE_FATURADA, 0) + :SINAL * :QUANTIDADE
          WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND SEQ = :LINHA;
-        IF (SINAL > 0) THEN
-          UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET STATUS_ORDEM_COMPRA = 'Entregue'
-           WHERE EMPRESA = NEW.EMPRESA AND NUMERO_PEDIDO_COMPRA = :PEDIDO AND MATERIA_PRIMA = :MATERIA
-             AND STATUS_ORDEM_COMPRA = 'Autorizado';
-      END
+      UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET STATUS_ORDEM_COMPRA = 'Entregue'
+       WHERE EMPRESA = NEW.EMPRESA AND NUMERO_PEDIDO_COMPRA = :PEDIDO AND MATERIA_PRIMA = :MATERIA
+         AND STATUS_ORDEM_COMPRA = 'Autorizado';
     END
   END
 END^
@@ -1265,7 +1287,7 @@ BEGIN
   ELSE IF (VCODIGO_PRODUTO_FORNECEDOR <> '') THEN CRITERIO = 4;
   ELSE EXIT;
   COM_BARRAS = CASE WHEN CRITERIO = 3 OR (CRITERIO = 1 AND VFORNECEDOR <> 0) THEN 1 ELSE 0 END;
-  CFOP_ENTRADA = '';
+  CFOP_ENTRADA = NULL;
   FATOR_CONVERSAO = 1;
 
   SELECT COUNT(*) FROM PRODUTO P
@@ -1307,7 +1329,7 @@ BEGIN
   DO BEGIN
     IF (COM_BARRAS = 0) THEN
     BEGIN
-      CODIGO_BARRA = '';
+      CODIGO_BARRA = NULL;
       SUSPEND;
     END
     ELSE

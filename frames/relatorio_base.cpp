@@ -901,13 +901,14 @@ void TRelatorioBase::rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRela
     padroes_.push_back(aplicar);
 }
 
-QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& texto, bool padrao)
+QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& texto, std::optional<bool> padrao)
 {
     auto* caixa = new QCheckBox(texto, this);
     caixa->setObjectName(nome);
     grade_->addWidget(caixa, linha_++, 1, 1, 3);
     registrarCampo(caixa);
-    padroes_.push_back([caixa, padrao] { caixa->setChecked(padrao); });
+    if (padrao)
+        padroes_.push_back([caixa, v = *padrao] { caixa->setChecked(v); });
     return caixa;
 }
 
@@ -1230,14 +1231,10 @@ bool TRelatorioBase::PrepararRelatorio()
 
 void TRelatorioBase::avisarSemDados()
 {
-    if (!semDadosEmCaixaSimples_) {
+    if (semDadosEmCaixaSimples_)
+        MensagemSimples(MensagemRelatorioSemDados);
+    else
         MensagemAtencao(MensagemRelatorioSemDados);
-        return;
-    }
-    ui::MessageRequest r;
-    r.caption = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
-    r.text = MensagemRelatorioSemDados;
-    ui::dialogService().message(r);
 }
 
 void TRelatorioBase::validarCampos()

@@ -451,7 +451,8 @@ protected:
     // The combo relabels the period: one pair of labels per item.
     void rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRelatorio& periodo,
                                  const QList<QPair<QString, QString>>& rotulos);
-    QCheckBox* adicionarCaixa(const QString& nome, const QString& texto, bool padrao);
+    // Without a default the box keeps its state when "Limpar" runs (unticked when created).
+    QCheckBox* adicionarCaixa(const QString& nome, const QString& texto, std::optional<bool> padrao);
     // Ticking one box clears the others; with desabilitar it also disables
     // them until it is cleared again.
     void excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar);

@@ -396,6 +396,10 @@ void Tfrmcad_funcionario::montarAdvertencias(QWidget* pagina)
         {QStringLiteral("BOTAO_IMPRIMIR"), QString(), 70, Qt::AlignCenter, {}, {}, {}, true},
     });
     g->colunaSaida = QStringLiteral("OBSERVACAO");
+    // Enter after a written remark goes on to the next row (or a new one);
+    // with the remark empty it stops at the print picture.
+    g->colunasPuladas = {QStringLiteral("BOTAO_IMPRIMIR")};
+    g->colunaLiberada = [g](const QString&) { return texto(g->dados, QStringLiteral("OBSERVACAO")).trimmed().isEmpty(); };
     g->saiNoEnter = [g] {
         auto& d = g->dados;
         const bool fim = d.state() == db::DatasetState::Insert || d.isEmpty() || d.recNo() == d.recordCount();

@@ -66,7 +66,7 @@ Tfrmrel_mapa_funcionario::Tfrmrel_mapa_funcionario(QWidget* pai)
     edthorario = adicionarCodigo(QStringLiteral("horario"), QStringLiteral("descricao_horario"),
                                  cadastros::horarioTrabalho(), QStringLiteral("Horário"),
                                  QStringLiteral("Descrição do Horário"));
-    cbativos = adicionarCaixa(QStringLiteral("cbativos"), QStringLiteral("Funcionários Ativos"), false);
+    cbativos = adicionarCaixa(QStringLiteral("cbativos"), QStringLiteral("Funcionários Ativos"), std::nullopt);
     cbnumerica = adicionarCaixa(QStringLiteral("cbnumerica"), QStringLiteral("Numérica"), false);
     cbalfabetica = adicionarCaixa(QStringLiteral("cbalfabetica"), QStringLiteral("Alfabética"), true);
     excluirMutuamente({cbnumerica, cbalfabetica}, false);
@@ -97,6 +97,7 @@ Tfrmrel_mapa_funcionario::Tfrmrel_mapa_funcionario(QWidget* pai)
     btnImprimir->setText(QStringLiteral("Filtrar"));
     montarLayout(adicionarLayout(QStringLiteral("rl")));
     definirTextoNoDestino(false);
+    definirSemDadosEmCaixaSimples(true);
     concluirMontagem();
 }
 

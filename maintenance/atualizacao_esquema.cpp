@@ -310,6 +310,10 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSenhasLegiveis(tr); }},
+        {QStringLiteral("indice_nf_destinada_emissao"),
+         QStringLiteral("Índice das notas destinadas por número e emissão"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -118,6 +118,8 @@ void Tfrmcad_software_house::prepararTela()
                                                       btnProcurar, btnProximo, btnExcluir, btnConsultaDescricao})
         if (w)
             w->hide();
+    // F6 would drop what was typed and delete nothing: it does nothing here.
+    btnExcluir->setEnabled(false);
 }
 
 void Tfrmcad_software_house::iniciarRegistro()

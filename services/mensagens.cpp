@@ -1,4 +1,5 @@
 #include "services/mensagens.h"
+#include "services/inicializacao.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -42,6 +43,16 @@ void MensagemAtencao(const QString& mensagem, bool abortar)
     avisar(mensagem);
     if (abortar)
         throw ui::SilentAbort();
+}
+
+void MensagemSimples(const QString& mensagem)
+{
+    ExecutarNaThreadPrincipal([&mensagem] {
+        ui::MessageRequest r;
+        r.caption = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
+        r.text = mensagem;
+        ui::dialogService().message(r);
+    });
 }
 
 bool Confirmar(const QString& pergunta)

@@ -10,6 +10,8 @@ inline const QString CaptionConfirmacao = QStringLiteral(" C O N F I R M A Ç Ã
 void MensagemAtencao(const QString& mensagem, bool abortar = false);
 // Yes/No question; true when the user answered "&Sim". Esc answers no.
 bool Confirmar(const QString& pergunta);
+// Plain message box, titled with the program's name, without the warning caption.
+void MensagemSimples(const QString& mensagem);
 // Closing a screen with changes not saved: save them, drop them, or stay.
 // Esc and the window's close button stay.
 enum class RespostaSaida { Gravar, Descartar, Ficar };

@@ -308,6 +308,13 @@ TEST_P(CadastroFuncionario, WarningsNumberedPerCompanyAndTheLetter)
                      "WHERE EMPRESA = :E ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
               (QStringList{"1|1||", "2|1||", "3|2|FALTOU NA SEGUNDA-FEIRA|1"}));
+    // Enter after a written remark on the last row opens a new row, not the print picture.
+    t->dbadvertencia->setFocus();
+    t->dbadvertencia->irParaColuna(QStringLiteral("OBSERVACAO"));
+    QTest::keyClick(t->dbadvertencia, Qt::Key_Return);
+    EXPECT_EQ(a.state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->dbadvertencia->modelo->rowCount(), 2);
+    EXPECT_EQ(t->dbadvertencia->modelo->column(t->dbadvertencia->currentIndex().column()).field, "DATA_OCORRENCIA");
     // The print picture on a blank new row prints nothing, not the row before it.
     t->dbadvertencia->novaLinha();
     ASSERT_EQ(a.state(), db::DatasetState::Insert);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "platform/ui/dialogs.h"
+#include "services/mensagens.h"
 
 using testsupport::ScriptedDialogs;
 
@@ -65,7 +66,11 @@ TEST_P(MapaFuncionario, FiltersAndOrder)
     d.answerOk();
     EXPECT_EQ(listados(r), QStringList{"<nada>"});
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
-    r.cbdata_admissao->setChecked(false);
+    EXPECT_NE(d.shown().back().caption, CaptionAtencao); // a plain box
+    // "Limpar" clears the filters but keeps the actives box as it was.
+    r.Limpar();
+    EXPECT_FALSE(r.cbdata_admissao->isChecked());
+    EXPECT_TRUE(r.cbativos->isChecked());
     r.cbativos->setChecked(false);
 
     // A position: checked, bound, and described in the filter block.

@@ -347,6 +347,13 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QStringList obtido = DescricaoCatalogoEsquema(banco);
     EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
 
+    // The received-invoice list, newest first by number and issue.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT RDB$INDEX_TYPE || ':' || (SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM "
+                                          "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = "
+                                          "'IDX_REGISTRO_NF_DESTINADA_01' ORDER BY RDB$FIELD_POSITION)) FROM RDB$INDICES "
+                                          "WHERE RDB$INDEX_NAME = 'IDX_REGISTRO_NF_DESTINADA_01'")),
+              "1:EMPRESA,NUMERO,EMISSAO");
+
     // Time sheets and meals: their tables and the employee indexes the
     // employee's deletion reads through.
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(N, ',') FROM (SELECT TRIM(RDB$RELATION_NAME) N FROM RDB$RELATIONS "

@@ -341,6 +341,8 @@ TEST_P(Suporte, SoftwareHouseChecksInOrderAndTheFirstSaveWritesRowOne)
     outra.show();
     QCoreApplication::processEvents();
     campo(outra, "NOME", "DIGITADO E DESCARTADO");
+    outra.excluir(); // F6: no delete here, the typing stays
+    EXPECT_EQ(outra.query1->field("NOME").asString(), "DIGITADO E DESCARTADO");
     outra.limpar();
     EXPECT_EQ(outra.query1->field("NOME").asString(), "SUPORTE LTDA");
     campo(outra, "NOME", "SUPORTE NOVO LTDA");

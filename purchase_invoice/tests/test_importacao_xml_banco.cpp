@@ -138,6 +138,11 @@ TEST_P(ImportacaoXmlBanco, SearchProcedurePicksTheFirstCriterionGiven)
         EXPECT_EQ(r.join(QLatin1Char(' ')), c.esperado) << c.nome;
         EXPECT_EQ(diferentes, c.diferentes) << c.nome;
     }
+    // The entry CFOP is never given, and a search without bar codes gives none.
+    EXPECT_EQ(ler("SELECT COALESCE(CFOP_ENTRADA, '<nulo>') || '|' || COALESCE(CODIGO_BARRA, '<nulo>') FROM "
+                  "PRO_BUSCA_PRODUTO(:E, :P, '', '', '', 0, '', '')",
+                  {{"E", e}, {"P", ProdutoPorcaXml}}),
+              "<nulo>|<nulo>");
 }
 
 // The GTIN matching: "SEM GTIN" goes on to the supplier code, two codes of

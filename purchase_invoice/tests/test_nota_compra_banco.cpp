@@ -345,6 +345,14 @@ TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
                   {{"E", EmpresaAtual}}),
               "Faturado");
     EXPECT_EQ(solicitacoes(), "Entregue|Pendente");
+    // A second entry of the same quantity naming the order only takes the line still unbilled,
+    // and set back it gives back the last line billed with it.
+    entrada(402, 4002);
+    executar("UPDATE IT_ENTRADA SET NUMERO_PEDIDO = '500' WHERE EMPRESA = :E AND NUMERO = 402", {{"E", EmpresaAtual}});
+    executar("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 402", {{"E", EmpresaAtual}});
+    EXPECT_EQ(faturado(), "40|40|25");
+    executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 402", {{"E", EmpresaAtual}});
+    EXPECT_EQ(faturado(), "40|0|25");
     // The deletion of the closed entry sets it back first: the billing goes, the delivery stays.
     db::Transaction tr(banco, Parametros());
     const auto lida = LerNotaCompra(tr, EmpresaAtual, 401);

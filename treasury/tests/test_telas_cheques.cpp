@@ -353,15 +353,26 @@ TEST_P(TelasCheques, WithdrawalScreenTakesMoneyOrEveryCheque)
 {
     ScriptedDialogs d;
     db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-    LancarContaCorrente(tr, 3, "SALDO", {}, "receita", {}, "01/01/2024", 1000, 0);
+    LancarContaCorrente(tr, 3, "NOVO", {}, "receita", {}, "01/01/2024", 400, 0);
     tr.commit();
     cheque(1, 200);
     cheque(2, 100);
+    LancarContaCorrente(tr, 3, "ANTIGO", {}, "receita", {}, "01/01/2023", 600, 0);
+    tr.commit();
     Tfrmmov_extrato_bancario_retirada t;
     t.show();
     t.edtcadastro->setText("3");
     t.saiuConta();
     EXPECT_EQ(t.edttotal_dinheiro->text(), "1.000,00");
+    // Lines in the order posted; the panel keeps to the money and the cheques held.
+    EXPECT_EQ(t.dbconta->model()->index(0, 1).data().toString(), "ANTIGO");
+    QStringList figuras;
+    for (const QLabel* l : t.findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(">"))
+            figuras << l->text();
+    figuras.sort();
+    EXPECT_EQ(figuras, QStringList({"Saldo Atual ==>", "Total em Cheques Pré  ==>", "Total em Dinheiro ==>"}));
+    EXPECT_FALSE(t.edtsaldo_disponivel->isVisible());
     t.edtvalor->setText("1000,01");
     d.answerOk();
     t.btnretirada_cheque_parcialClick();

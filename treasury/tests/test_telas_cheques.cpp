@@ -25,6 +25,8 @@
 #include "treasury/umov_extrato_bancario_retirada.h"
 
 #include <QCheckBox>
+#include <QEnterEvent>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +321,29 @@ TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)
         t.show();
         ASSERT_EQ(t.cheques().size(), 2);
         EXPECT_TRUE(t.windowTitle().startsWith("Liberação do Depósito..: BANCO ( 1 )"));
+        // Titles white on black, the clicked one blue; the filter under the mouse blue.
+        const auto titulos = [&t] {
+            QList<QColor> cores;
+            for (int c = 0; c < 3; ++c)
+                cores << qvariant_cast<QBrush>(t.modelo->headerData(c, Qt::Horizontal, Qt::ForegroundRole)).color();
+            return cores;
+        };
+        const QColor branco(255, 255, 255), azul(0, 0, 255), preto(0, 0, 0);
+        EXPECT_EQ(t.dbgrid->horizontalHeader()->palette().color(QPalette::Button), preto);
+        EXPECT_EQ(titulos(), QList<QColor>({branco, branco, branco}));
+        emit t.dbgrid->horizontalHeader()->sectionClicked(1);
+        EXPECT_EQ(titulos(), QList<QColor>({branco, azul, branco}));
+        const auto filtros = [&t] {
+            QList<QColor> cores;
+            for (const QRadioButton* r : t.filtros)
+                cores << r->palette().color(QPalette::WindowText);
+            return cores.mid(0, 2);
+        };
+        QEnterEvent entra({}, {}, {});
+        QCoreApplication::sendEvent(t.filtros[1], &entra);
+        EXPECT_EQ(filtros(), QList<QColor>({preto, azul}));
+        QCoreApplication::sendEvent(t.dbgrid->viewport(), &entra);
+        EXPECT_EQ(filtros(), QList<QColor>({preto, preto}));
         t.dbgrid->setCurrentIndex(t.modelo->index(0, 0));
         d.onDialog(responderPrompt("29/02/2024")).answerOk();
         t.btnreceberClick();

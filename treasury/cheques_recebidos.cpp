@@ -161,7 +161,7 @@ const std::vector<TransicaoChequeRecebido>& TransicoesChequeRecebido()
         {ChequeDevolvido, ChequeBaixado, {"DATA_DEVOLUCAO"}},
         // a passed-on cheque coming back or its passing on reversed
         {ChequeRepassado, ChequeDevolvido, {"FORNECEDOR", "DATA_DEVOLUCAO", "MOTIVO_DEVOLUCAO"}},
-        {ChequeRepassado, ChequePendente, {"MOTIVO_DEVOLUCAO", "FORNECEDOR", "DESTINATARIO", "DATA_BAIXA"}},
+        {ChequeRepassado, ChequePendente, {"MOTIVO_DEVOLUCAO", "DATA_BAIXA"}},
         // reversal of a confirmed deposit
         {ChequeDeposito, ChequePendente, {"DATA_BAIXA"}},
         {ChequeBaixado, ChequePendente, {"DATA_BAIXA"}},
@@ -1558,11 +1558,10 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
             lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
                    QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
                    l.data, l.valor);
+        // The supplier and the addressee stay as a record of the passing on;
+        // the date goes, since a held cheque with one reads as settled.
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
-                                  {{"MOTIVO_DEVOLUCAO", motivo},
-                                   {"FORNECEDOR", QVariant()},
-                                   {"DESTINATARIO", QVariant()},
-                                   {"DATA_BAIXA", QVariant()}});
+                                  {{"MOTIVO_DEVOLUCAO", motivo}, {"DATA_BAIXA", QVariant()}});
     });
 }
 

@@ -386,8 +386,6 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
             return recusar(edtdata_inicial, "Data inicial não informada ou inválida. Verifique...");
         if (!execucao.final.isValid())
             return recusar(edtdata_final, "Data final não informada ou inválida. Verifique...");
-        if (execucao.final < execucao.inicial)
-            return recusar(edtdata_final, "A Data final é menor que a Data inicial. Verifique...");
     }
     if (decl_.centroCusto) {
         const auto recusar = [](CampoCodigoAcerto* c, const char* mensagem) {
@@ -401,8 +399,6 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
             return recusar(novo, "Centro de Custo novo não informado. Verifique...");
         execucao.valorAtual = atual->texto().toInt();
         execucao.valorNovo = novo->texto().toInt();
-        if (execucao.valorAtual == execucao.valorNovo)
-            return recusar(novo, "O Centro de Custo novo é igual ao Centro de Custo atual. Verifique...");
         return true;
     }
     if (atual && !validarConta(atual, QStringLiteral("Plano de Contas não Informado. Verifique...")))
@@ -413,11 +409,6 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
     execucao.valorNovo = CompletarCodigoPlanoContas(novo->texto());
     if (atual) {
         execucao.valorAtual = atual->texto();
-        if (CompletarCodigoPlanoContas(atual->texto()) == execucao.valorNovo.toString()) {
-            MensagemAtencao(QStringLiteral("O Plano de Contas novo é igual ao Plano de Contas atual. Verifique..."));
-            novo->edit->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
     } else {
         // The old obligation group: an empty field is group 0.
         execucao.valorAtual = (QStringLiteral("0") + edtgrupo_obrigacao->text().trimmed()).toInt();

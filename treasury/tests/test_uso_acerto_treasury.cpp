@@ -461,17 +461,25 @@ TEST_P(AcertoCodigosTreasury, AccountEverywhereInOneConfirmedRun)
     QApplication::processEvents();
     ASSERT_TRUE(t->isVisible());
 
-    // A synthetic account and equal codes are refused before anything runs.
+    // A synthetic account is refused before anything runs.
     t->atual->edit->setText("01.02.  .  .   ");
     t->novo->edit->setText(novoCodigo);
     d.answerOk();
     t->gravar();
     EXPECT_EQ(d.lastText(), "O Plano de Contas 01.02.  .  . BANCOS é do Tipo Sintético\nSomente é permitido "
                             "lançar Plano de Contas do Tipo Analítico. Verifique...");
-    t->atual->edit->setText(novoCodigo);
-    d.answerOk();
+    // The same account as current and new changes nothing; a yes makes it inactive.
+    const QStringList outraAntes = contagem(comandos, QStringLiteral("03.01.01.01.001"));
+    t->atual->edit->setText("03.01.01.01.001");
+    t->novo->edit->setText("03.01.01.01.001");
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
     t->gravar();
-    EXPECT_EQ(d.lastText(), "O Plano de Contas novo é igual ao Plano de Contas atual. Verifique...");
+    EXPECT_EQ(d.lastText(), "Alteração Concluído com Sucesso.");
+    EXPECT_EQ(contagem(comandos, QStringLiteral("03.01.01.01.001")), outraAntes);
+    EXPECT_EQ(ler("SELECT INATIVO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = '03.01.01.01.001'",
+                  {{"E", EmpresaAtual}}),
+              "2");
+    t->novo->edit->setText(novoCodigo);
 
     // A failure at the fifth statement leaves every table as it was.
     t->atual->edit->setText(codigoConta);
@@ -523,16 +531,17 @@ TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
     t->edtdata_inicial->setText("31/03/2026");
     t->edtdata_final->setText("01/03/2026");
     t->atual->edit->setText("3");
-    t->novo->edit->setText("3");
-    d.answerOk();
+    t->novo->edit->setText("4");
+    // A period ending before it starts holds nothing: nothing changes, and the run ends as any other.
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
     t->gravar();
-    EXPECT_EQ(d.lastText(), "A Data final é menor que a Data inicial. Verifique...");
+    EXPECT_EQ(d.lastText(), "Alteração concluída com sucesso!");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = 3 AND INATIVO = '1'",
+                  {{"E", EmpresaAtual}}),
+              "1");
     t->edtdata_inicial->setText("01/03/2026");
     t->edtdata_final->setText("31/03/2026");
-    d.answerOk();
-    t->gravar();
-    EXPECT_EQ(d.lastText(), "O Centro de Custo novo é igual ao Centro de Custo atual. Verifique...");
-
+    t->atual->edit->setText("3");
     t->novo->edit->setText("4");
     // Answered no, the centre stays active; the rewrite is committed.
     d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();

@@ -472,7 +472,7 @@ TEST_P(AcertoCodigosTreasury, AccountEverywhereInOneConfirmedRun)
     const QStringList outraAntes = contagem(comandos, QStringLiteral("03.01.01.01.001"));
     t->atual->edit->setText("03.01.01.01.001");
     t->novo->edit->setText("03.01.01.01.001");
-    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    d.answer(ui::Button::Yes).answerOk();
     t->gravar();
     EXPECT_EQ(d.lastText(), "Alteração Concluído com Sucesso.");
     EXPECT_EQ(contagem(comandos, QStringLiteral("03.01.01.01.001")), outraAntes);
@@ -487,30 +487,28 @@ TEST_P(AcertoCodigosTreasury, AccountEverywhereInOneConfirmedRun)
         if (i == 4)
             throw std::runtime_error("falha provocada");
     };
-    d.answer(ui::Button::Yes).answerOk();
+    d.answerOk();
     t->gravar();
     EXPECT_TRUE(d.lastText().endsWith("Nenhum registro foi alterado.")) << d.lastText().toStdString();
     EXPECT_EQ(contagem(comandos, codigoConta), antes);
     EXPECT_TRUE(!frmbarra_progresso || !frmbarra_progresso->isVisible());
 
-    // Confirmed with the count of the company's rows; the old account made
-    // inactive in the same run; a history row after it.
+    // Run at once, the old account made inactive in the same run; no history row.
     t->antesDoComando = {};
     t->atual->edit->setText(codigoConta);
     t->novo->edit->setText(novoCodigo);
-    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    const size_t vistas = d.shown().size();
+    d.answer(ui::Button::Yes).answerOk();
     t->gravar();
-    ASSERT_GE(d.shown().size(), 3u);
-    EXPECT_EQ(d.shown()[d.shown().size() - 3].text,
-              QStringLiteral("Serão alterados %1 registros. Confirma a alteração?").arg(comandos.size()));
-    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, "Desejas Inativar o Plano de Contas Atual?");
+    ASSERT_EQ(d.shown().size(), vistas + 2);
+    EXPECT_EQ(d.shown()[vistas].text, "Desejas Inativar o Plano de Contas Atual?");
     EXPECT_EQ(d.lastText(), "Alteração Concluído com Sucesso.");
     EXPECT_EQ(contagem(comandos, codigoConta), todas(comandos, "0/1"));
     EXPECT_EQ(contagem(comandos, novoCodigo), todas(comandos, "1/0"));
     EXPECT_EQ(ler("SELECT INATIVO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C",
                   {{"E", EmpresaAtual}, {"C", codigoConta}}),
               "2");
-    EXPECT_TRUE(historico().value(0).startsWith("Alteração|Plano de Contas 01.02.01.01.001 -> 02.01.01.01.001"));
+    EXPECT_TRUE(historico().isEmpty());
 }
 
 TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
@@ -533,7 +531,7 @@ TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
     t->atual->edit->setText("3");
     t->novo->edit->setText("4");
     // A period ending before it starts holds nothing: nothing changes, and the run ends as any other.
-    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    d.answer(ui::Button::No).answerOk();
     t->gravar();
     EXPECT_EQ(d.lastText(), "Alteração concluída com sucesso!");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = 3 AND INATIVO = '1'",
@@ -544,10 +542,8 @@ TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
     t->atual->edit->setText("3");
     t->novo->edit->setText("4");
     // Answered no, the centre stays active; the rewrite is committed.
-    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    d.answer(ui::Button::No).answerOk();
     t->gravar();
-    EXPECT_EQ(d.shown()[d.shown().size() - 3].text,
-              QStringLiteral("Serão alterados %1 registros. Confirma a alteração?").arg(2 * comandos.size()));
     EXPECT_EQ(d.lastText(), "Alteração concluída com sucesso!");
     QStringList velhos, novos;
     for (const ComandoAcerto& c : comandos) {
@@ -584,7 +580,6 @@ TEST_P(AcertoCodigosTreasury, AccountOfPayablesByGroupAndTheRightToOpen)
     t->show();
     QApplication::processEvents();
     t->novo->edit->setText(codigoConta);
-    d.answer(ui::Button::Yes);
     t->gravar();
     QStringList r;
     for (const ComandoAcerto& c : comandos)

@@ -161,7 +161,7 @@ const std::vector<TransicaoChequeRecebido>& TransicoesChequeRecebido()
         {ChequeDevolvido, ChequeBaixado, {"DATA_DEVOLUCAO"}},
         // a passed-on cheque coming back or its passing on reversed
         {ChequeRepassado, ChequeDevolvido, {"FORNECEDOR", "DATA_DEVOLUCAO", "MOTIVO_DEVOLUCAO"}},
-        {ChequeRepassado, ChequePendente, {"MOTIVO_DEVOLUCAO", "DATA_BAIXA"}},
+        {ChequeRepassado, ChequePendente, {"MOTIVO_DEVOLUCAO", "FORNECEDOR", "DESTINATARIO", "DATA_BAIXA"}},
         // reversal of a confirmed deposit
         {ChequeDeposito, ChequePendente, {"DATA_BAIXA"}},
         {ChequeBaixado, ChequePendente, {"DATA_BAIXA"}},

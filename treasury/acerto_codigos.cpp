@@ -90,20 +90,6 @@ QList<ComandoAcerto> ComandosAcertoPlanoContas()
     return c;
 }
 
-QList<int> ContarAcerto(db::Transaction& tr, const ExecucaoAcerto& execucao)
-{
-    tr.ensureActive();
-    QList<int> contagem;
-    for (const ComandoAcerto& c : execucao.comandos) {
-        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::Database::quoteIdentifier(c.tabela)) +
-                            condicaoAcerto(c));
-        vincularAcerto(q, c, execucao);
-        q.open();
-        contagem << q.field(0).asInt();
-    }
-    return contagem;
-}
-
 QList<int> ExecutarAcerto(db::Transaction& tr, const ExecucaoAcerto& execucao, const std::function<void(int)>& antes)
 {
     tr.ensureActive();
@@ -386,8 +372,6 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
             return recusar(edtdata_inicial, "Data inicial não informada ou inválida. Verifique...");
         if (!execucao.final.isValid())
             return recusar(edtdata_final, "Data final não informada ou inválida. Verifique...");
-        if (execucao.final < execucao.inicial)
-            return recusar(edtdata_final, "A Data final é menor que a Data inicial. Verifique...");
     }
     if (decl_.centroCusto) {
         const auto recusar = [](CampoCodigoAcerto* c, const char* mensagem) {
@@ -401,8 +385,6 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
             return recusar(novo, "Centro de Custo novo não informado. Verifique...");
         execucao.valorAtual = atual->texto().toInt();
         execucao.valorNovo = novo->texto().toInt();
-        if (execucao.valorAtual == execucao.valorNovo)
-            return recusar(novo, "O Centro de Custo novo é igual ao Centro de Custo atual. Verifique...");
         return true;
     }
     if (atual && !validarConta(atual, QStringLiteral("Plano de Contas não Informado. Verifique...")))
@@ -413,29 +395,11 @@ bool TfrmAcertoCodigos::validar(ExecucaoAcerto& execucao)
     execucao.valorNovo = CompletarCodigoPlanoContas(novo->texto());
     if (atual) {
         execucao.valorAtual = atual->texto();
-        if (CompletarCodigoPlanoContas(atual->texto()) == execucao.valorNovo.toString()) {
-            MensagemAtencao(QStringLiteral("O Plano de Contas novo é igual ao Plano de Contas atual. Verifique..."));
-            novo->edit->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
     } else {
         // The old obligation group: an empty field is group 0.
         execucao.valorAtual = (QStringLiteral("0") + edtgrupo_obrigacao->text().trimmed()).toInt();
     }
     return true;
-}
-
-QString TfrmAcertoCodigos::referenciaLog(const ExecucaoAcerto& e) const
-{
-    if (decl_.grupo)
-        return QStringLiteral("Grupo Obrig. %1 -> Plano de Contas %2")
-            .arg(e.valorAtual.toString(), e.valorNovo.toString().trimmed());
-    if (decl_.centroCusto)
-        return QStringLiteral("Centro de Custo %1 -> %2 ( %3 a %4 )")
-            .arg(e.valorAtual.toString(), e.valorNovo.toString(), e.inicial.toString(QStringLiteral("dd/MM/yyyy")),
-                 e.final.toString(QStringLiteral("dd/MM/yyyy")));
-    return QStringLiteral("Plano de Contas %1 -> %2")
-        .arg(e.valorAtual.toString().trimmed(), e.valorNovo.toString().trimmed());
 }
 
 void TfrmAcertoCodigos::gravar()
@@ -444,18 +408,9 @@ void TfrmAcertoCodigos::gravar()
     if (!validar(execucao))
         return;
     db::Transaction& tr = transacao();
-    const QList<int> previstos = ContarAcerto(tr, execucao);
-    int total = 0;
-    for (int n : previstos)
-        total += n;
-    if (!Confirmar(QStringLiteral("Serão alterados %1 registros. Confirma a alteração?").arg(total)))
-        return;
-
-    QList<int> alterados;
-    bool inativou = false;
     try {
         AbrirBarraProgresso(execucao.comandos.size(), QStringLiteral("Atualizando os Dados. Aguarde..."));
-        alterados = ExecutarAcerto(tr, execucao, [this](int i) {
+        ExecutarAcerto(tr, execucao, [this](int i) {
             if (i > 0)
                 AvancarBarraProgresso(1);
             if (antesDoComando)
@@ -470,7 +425,6 @@ void TfrmAcertoCodigos::gravar()
             q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             q.setValue(QStringLiteral("ATUAL"), execucao.valorAtual);
             q.execute();
-            inativou = true;
         }
         tr.commit();
     } catch (const std::exception& e) {
@@ -486,20 +440,6 @@ void TfrmAcertoCodigos::gravar()
         return;
     }
 
-    QStringList contagens;
-    int soma = 0;
-    for (int i = 0; i < alterados.size(); ++i) {
-        soma += alterados[i];
-        if (alterados[i] > 0)
-            contagens << QStringLiteral("%1 %2").arg(execucao.comandos[i].tabela).arg(alterados[i]);
-    }
-    QString observacao = QStringLiteral("Registros alterados: %1").arg(soma);
-    if (!contagens.isEmpty())
-        observacao += QStringLiteral(" ( %1 )").arg(contagens.join(QStringLiteral(", ")));
-    if (inativou)
-        observacao += decl_.centroCusto ? QStringLiteral(". Centro de Custo atual inativado.")
-                                        : QStringLiteral(". Plano de Contas atual inativado.");
-    GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLog(execucao), QStringLiteral("Alteração"), observacao);
     if (!decl_.mensagemConcluido.isEmpty())
         MensagemAtencao(decl_.mensagemConcluido);
     limpar();

@@ -45,8 +45,6 @@ QList<ComandoAcerto> ComandosAcertoCentroCusto();
 // The account everywhere.
 QList<ComandoAcerto> ComandosAcertoPlanoContas();
 
-// The rows of the current company each statement would change, in order.
-QList<int> ContarAcerto(db::Transaction& tr, const ExecucaoAcerto& execucao);
 // Runs the statements in order in the caller's transaction (antes(i) first,
 // before statement i); the rows each changed.
 QList<int> ExecutarAcerto(db::Transaction& tr, const ExecucaoAcerto& execucao,
@@ -129,7 +127,6 @@ private:
     bool validar(ExecucaoAcerto& execucao);
     bool validarConta(CampoCodigoAcerto* campo, const QString& mensagemVazia);
     db::Transaction& transacao();
-    QString referenciaLog(const ExecucaoAcerto& execucao) const;
 
     DeclaracaoAcerto decl_;
     std::unique_ptr<db::Transaction> tr_;

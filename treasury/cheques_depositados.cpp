@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "treasury/campos_tesouraria.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +41,14 @@ TfrmChequesDepositadosBase::TfrmChequesDepositadosBase(const QString& nomeFormul
     raiz->addWidget(dbgrid, 1);
     botoes_ = new QHBoxLayout;
     raiz->addLayout(botoes_);
+    // Titles white on black; the clicked one turns blue.
+    QPalette titulos = dbgrid->horizontalHeader()->palette();
+    titulos.setColor(QPalette::Button, Qt::black);
+    titulos.setColor(QPalette::Window, Qt::black);
+    titulos.setColor(QPalette::ButtonText, Qt::white);
+    dbgrid->horizontalHeader()->setPalette(titulos);
+    installEventFilter(this);
+    dbgrid->viewport()->installEventFilter(this);
     connect(dbgrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
         if (secao >= 0 && secao < colunas_.size())
             ordenarPor(colunas_.at(secao).titulo);
@@ -65,6 +74,7 @@ void TfrmChequesDepositadosBase::montar(const QList<FiltroLista>& filtrosLista, 
         r->setObjectName(QString::fromLatin1(filtrosLista.at(i).nome));
         radios->addWidget(r);
         filtros << r;
+        r->installEventFilter(this);
         connect(r, &QRadioButton::clicked, this, [this] { carregar(); });
         keys().addAction({Qt::Key_F7 + i, Qt::NoModifier, [this, r] {
                               r->setChecked(true);
@@ -78,6 +88,9 @@ void TfrmChequesDepositadosBase::montar(const QList<FiltroLista>& filtrosLista, 
     for (int c = 0; c < colunas.size(); ++c)
         titulos << colunas.at(c).titulo;
     modelo->setHorizontalHeaderLabels(titulos);
+    for (int c = 0; c < colunas.size(); ++c)
+        modelo->horizontalHeaderItem(c)->setForeground(QColor(255, 255, 255));
+    destacarFiltro(nullptr);
     for (int c = 0; c < colunas.size(); ++c)
         dbgrid->setColumnWidth(c, colunas.at(c).largura);
     btnlimpar = botao(QStringLiteral("&Limpar"), "btnlimpar", [this] { btnlimparClick(); });
@@ -170,8 +183,29 @@ void TfrmChequesDepositadosBase::ordenarPor(const QString& titulo)
         if (o.titulo == titulo && !o.ordem.isEmpty())
             ordem_ = o.ordem;
     for (int c = 0; c < colunas_.size(); ++c)
-        modelo->horizontalHeaderItem(c)->setForeground(colunas_.at(c).titulo == titulo ? QColor(0, 0, 255) : QColor());
+        modelo->horizontalHeaderItem(c)->setForeground(colunas_.at(c).titulo == titulo ? QColor(0, 0, 255)
+                                                                                        : QColor(255, 255, 255));
     carregar();
+}
+
+bool TfrmChequesDepositadosBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::Enter) {
+        if (auto* r = qobject_cast<QRadioButton*>(objeto); r && filtros.contains(r))
+            destacarFiltro(r);
+        else if (objeto == this || objeto == dbgrid->viewport())
+            destacarFiltro(nullptr);
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+void TfrmChequesDepositadosBase::destacarFiltro(const QRadioButton* destacado)
+{
+    for (QRadioButton* r : std::as_const(filtros)) {
+        QPalette p = r->palette();
+        p.setColor(QPalette::WindowText, r == destacado ? QColor(0, 0, 255) : QColor(0, 0, 0));
+        r->setPalette(p);
+    }
 }
 
 void TfrmChequesDepositadosBase::btnlimparClick()

@@ -64,8 +64,12 @@ protected:
     // history row; false when refused (told).
     bool operar(const QString& observacao, const std::function<void(db::Transaction&, const ChequeDepositado&)>& op);
     void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The filter under the mouse in blue, the others black (none: all black).
+    void destacarFiltro(const QRadioButton* destacado);
+
     QString prefixoTitulo_;
     int conta_ = 0;
     QString ordem_ = OrdemInicialDepositados;

@@ -1558,11 +1558,10 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
             lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
                    QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
                    l.data, l.valor);
+        // The supplier and the addressee stay as a record of the passing on;
+        // the date goes, since a held cheque with one reads as settled.
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
-                                  {{"MOTIVO_DEVOLUCAO", motivo},
-                                   {"FORNECEDOR", QVariant()},
-                                   {"DESTINATARIO", QVariant()},
-                                   {"DATA_BAIXA", QVariant()}});
+                                  {{"MOTIVO_DEVOLUCAO", motivo}, {"DATA_BAIXA", QVariant()}});
     });
 }
 

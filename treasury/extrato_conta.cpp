@@ -117,10 +117,13 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     };
     int r = 0;
     for (const auto& l : linhas) {
-        grade->addWidget(new QLabel(l.rotulo, this), r, 0, Qt::AlignRight);
+        auto* rotulo = new QLabel(l.rotulo, this);
+        grade->addWidget(rotulo, r, 0, Qt::AlignRight);
         grade->addWidget(l.campo, r, 1);
         if (l.botao)
             grade->addWidget(l.botao, r, 2);
+        if (r >= 3)
+            alemDoDinheiro_ << rotulo << l.campo << l.botao;
         ++r;
     }
     meio->addLayout(grade);
@@ -183,7 +186,8 @@ void TfrmExtratoContaBase::carregarConta(int codigo)
     qrit_conta->close();
     qrit_conta->setSql(QStringLiteral("SELECT EMPRESA, CONTA, NUMERO, DATA, HISTORICO, REFERENCIA, DEBITO, CREDITO, "
                                       "SALDO FROM IT_CONTA WHERE EMPRESA = :EMPRESA AND CONTA = :CONTA "
-                                      "ORDER BY DATA DESC, NUMERO DESC"));
+                                      "ORDER BY %1NUMERO DESC")
+                          .arg(soDinheiro_ ? QString() : QStringLiteral("DATA DESC, ")));
     qrit_conta->setInt("EMPRESA", EmpresaAtual);
     qrit_conta->setInt("CONTA", conta_);
     qrit_conta->open();
@@ -208,6 +212,14 @@ void TfrmExtratoContaBase::carregarConta(int codigo)
     painel_ = CalcularPainelConta(*trconta, conta_, dinheiro_);
     mostrarPainel();
     contaCarregada();
+}
+
+void TfrmExtratoContaBase::mostrarSoDinheiro()
+{
+    soDinheiro_ = true;
+    for (QWidget* w : std::as_const(alemDoDinheiro_))
+        if (w)
+            w->hide();
 }
 
 void TfrmExtratoContaBase::mostrarPainel()

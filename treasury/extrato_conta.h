@@ -8,6 +8,8 @@
 #include "platform/ui/screen.h"
 #include "treasury/movimentos_conta.h"
 
+#include <QList>
+
 #include <memory>
 
 class QGridLayout;
@@ -70,6 +72,9 @@ protected:
     QVBoxLayout* areaPropria() const { return area_; }
     // Shows figures other than the account's (a preview).
     void mostrarFiguras(double saldoAtual, double totalDinheiro, double saldoDisponivel);
+    // Keeps the panel to the balance, the cash and the cheques held, and
+    // lists the lines in the order they were posted, whatever their dates.
+    void mostrarSoDinheiro();
     virtual void contaCarregada() {}
     void screenShown() override;
     void screenClosing() override;
@@ -79,6 +84,8 @@ private:
     void mostrarPainel();
 
     DinheiroPainel dinheiro_;
+    bool soDinheiro_ = false;
+    QList<QWidget*> alemDoDinheiro_;
     int conta_ = 0;
     PainelConta painel_;
     QVBoxLayout* area_ = nullptr;

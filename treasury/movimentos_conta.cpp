@@ -563,12 +563,15 @@ DocumentoBeneficiario ConferirCnpjCpfBoleto(const QString& digitado)
             digitos += c;
     if (digitos.isEmpty())
         return {};
-    if (digitos.size() == 11)
-        return {FormatarCpf(digitos),
-                ValidarDigitoCpf(digitos) ? QString() : QStringLiteral("C.P.F.  inválido.  Verifique...")};
-    if (digitos.size() == 14)
-        return {FormatarCnpj(digitos),
-                ValidarDigitoCnpj(digitos) ? QString() : QStringLiteral("C.N.P.J.  inválido.  Verifique...")};
+    if (digitos.size() == 11) {
+        const bool valido = ValidarDigitoCpf(digitos);
+        return {FormatarCpf(digitos), valido ? QString() : QStringLiteral("C.P.F.  inválido.  Verifique..."), !valido};
+    }
+    if (digitos.size() == 14) {
+        const bool valido = ValidarDigitoCnpj(digitos);
+        return {FormatarCnpj(digitos), valido ? QString() : QStringLiteral("C.N.P.J.  inválido.  Verifique..."),
+                !valido};
+    }
     return {digitado, QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido.  Verifique...")};
 }
 

@@ -172,6 +172,7 @@ QList<CampoExigidoConta> CamposExigidosConta(const QString& tipoConta, bool paga
 struct DocumentoBeneficiario {
     QString texto;
     QString erro;
+    bool digitoErrado = false; // a CPF or CNPJ whose check digits fail
 };
 DocumentoBeneficiario ConferirCnpjCpfBoleto(const QString& digitado);
 

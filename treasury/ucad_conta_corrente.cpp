@@ -409,9 +409,10 @@ bool Tfrmcad_conta_corrente::verificarCampos()
             return false;
         }
     }
-    // A document the bank would refuse is not stored.
+    // Wrong check digits were told on leaving the field and the value is kept;
+    // a text of neither length is no document at all.
     const DocumentoBeneficiario doc = ConferirCnpjCpfBoleto(textoCampo(query1->field(colunaCnpjCpf)));
-    if (!doc.erro.isEmpty()) {
+    if (!doc.erro.isEmpty() && !doc.digitoErrado) {
         MensagemAtencao(doc.erro);
         focar(edtcnpj_cpf);
         return false;

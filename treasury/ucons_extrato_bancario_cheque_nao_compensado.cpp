@@ -16,7 +16,7 @@ Tfrmcons_extrato_bancario_cheque_nao_compensado::Tfrmcons_extrato_bancario_chequ
             {QStringLiteral("Vencto"), QStringLiteral("CE.VENCIMENTO, CE.NUMERO_CHEQUE")},
             {QStringLiteral("Valor"), QStringLiteral("CE.VALOR, CE.NUMERO_CHEQUE")},
             {QStringLiteral("Observação"), QString()}},
-           QStringLiteral("CE.EMPRESA, CE.VENCIMENTO, CE.NUMERO_CHEQUE"), true);
+           QStringLiteral("CE.EMPRESA, CE.VENCIMENTO, CE.NUMERO_CHEQUE"), QStringLiteral("Vencto"), true);
 }
 
 QString Tfrmcons_extrato_bancario_cheque_nao_compensado::sql() const

@@ -53,7 +53,7 @@ Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_rece
             {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 75},
             {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencto"), 85},
             {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, {}, QStringLiteral(",0.00")}},
-           {}, OrdemClienteCheque, true);
+           {}, OrdemClienteCheque, {}, true);
     // The rows are read in the customer order and ordered again in memory.
     // Names in any case: the prompt types upper case.
     for (const char* campo : CamposChequesRecebidos)

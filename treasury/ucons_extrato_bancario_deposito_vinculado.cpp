@@ -23,7 +23,8 @@ Tfrmcons_extrato_bancario_deposito_vinculado::Tfrmcons_extrato_bancario_deposito
              QStringLiteral("D.EMPRESA, CH.VALOR, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO")},
             {QStringLiteral("Razão Social / Nome do Títular"),
              QStringLiteral("D.EMPRESA, CH.TITULAR, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO")}},
-           QStringLiteral("D.EMPRESA, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE"), true);
+           QStringLiteral("D.EMPRESA, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE"), QStringLiteral("Banco"),
+           true);
 }
 
 QString Tfrmcons_extrato_bancario_deposito_vinculado::sql() const

@@ -12,7 +12,7 @@ Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar::
             {QStringLiteral("DATA_AGENDAMENTO"), QStringLiteral("Agendado"), 85},
             {QStringLiteral("DESCRICAO_FORMA_PAGAMENTO"), QStringLiteral("Descrição da Forma de Pagamento"), 300},
             {QStringLiteral("TOTAL"), QStringLiteral("Total"), 110, {}, QStringLiteral(",0.00")}},
-           {}, QStringLiteral("PR.NUMERO"), false);
+           {}, QStringLiteral("PR.NUMERO"), {}, false);
     connect(grade, &QTableView::doubleClicked, this, &QDialog::accept);
 }
 

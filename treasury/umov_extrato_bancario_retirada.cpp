@@ -34,8 +34,9 @@ QLineEdit* campoRetirada(QWidget* pai, const char* nome, bool somenteLeitura)
 Tfrmmov_extrato_bancario_retirada::Tfrmmov_extrato_bancario_retirada(QWidget* parent)
     : TfrmExtratoContaBase(QStringLiteral("frmmov_extrato_bancario_retirada"),
                            QStringLiteral("Retirada de Dinheiro / Cheque do Caixa..."),
-                           DinheiroPainel::SaldoMenosChequesPre, QStringLiteral("->"), parent)
+                           DinheiroPainel::SaldoMenosChequesPre, QStringLiteral("==>"), parent)
 {
+    mostrarSoDinheiro();
     auto* grade = new QGridLayout;
     cbtipo_retirada = new QComboBox(this);
     cbtipo_retirada->setObjectName(QStringLiteral("cbtipo_retirada"));

@@ -35,11 +35,12 @@ TfrmVisaoExtratoBase::TfrmVisaoExtratoBase(const QString& nomeFormulario, const 
 TfrmVisaoExtratoBase::~TfrmVisaoExtratoBase() = default;
 
 void TfrmVisaoExtratoBase::montar(const QList<ui::ColumnSpec>& colunas, const QList<OrdemVisao>& ordens,
-                                  const QString& ordemInicial, bool imprime)
+                                  const QString& ordemInicial, const QString& tituloInicial, bool imprime)
 {
     colunas_ = colunas;
     ordens_ = ordens;
     ordem_ = ordemInicial;
+    tituloOrdem_ = tituloInicial;
     auto* raiz = new QVBoxLayout(this);
     topo_ = new QVBoxLayout;
     raiz->addLayout(topo_);
@@ -83,6 +84,9 @@ void TfrmVisaoExtratoBase::ler()
     auto* modelo = new ui::DataTableModel(linhasDaGrade(*qrvisao), grade);
     modelo->setColumns(colunas_);
     modelo->setRowForeground([this](int linha) { return corLinha(linha); });
+    // The title of the order in use is drawn blue.
+    for (int c = 0; c < colunas_.size(); ++c)
+        modelo->setHeaderForeground(c, colunas_.at(c).caption == tituloOrdem_ ? QColor(0, 0, 255) : QColor());
     grade->setModel(modelo);
     modelo->setupView(grade);
     modelo_ = modelo;
@@ -96,6 +100,7 @@ void TfrmVisaoExtratoBase::ordenarPor(const QString& titulo)
             if (o.ordem.isEmpty())
                 return;
             ordem_ = o.ordem;
+            tituloOrdem_ = titulo;
             ler();
             return;
         }

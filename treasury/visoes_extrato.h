@@ -71,8 +71,9 @@ protected:
                       const std::function<void(TfrmVisaoExtratoResumo&)>& resumo = {});
 
     // Builds the view once the subclass has declared what follows.
+    // tituloInicial: the column title marked for the first order.
     void montar(const QList<ui::ColumnSpec>& colunas, const QList<OrdemVisao>& ordens, const QString& ordemInicial,
-                bool imprime);
+                const QString& tituloInicial, bool imprime);
     virtual QString sql() const = 0;       // program text, :EMPRESA, :CONTA and the view's own names
     virtual void vincular(db::Query&) {}
     virtual QColor corLinha(int) const { return {}; }
@@ -93,6 +94,7 @@ private:
     QDate hoje_;
     QString descricaoConta_;
     QString ordem_;
+    QString tituloOrdem_;
     QList<OrdemVisao> ordens_;
     QList<ui::ColumnSpec> colunas_;
     QVBoxLayout* topo_ = nullptr;

@@ -711,7 +711,7 @@ TEST_P(ChequesRecebidos, TakingBackAPassedOnChequeUndoesItsSupplierPaymentsAndIt
     EXPECT_EQ(ler("SELECT STATUS || '/' || MOTIVO_DEVOLUCAO || '/' || COALESCE(FORNECEDOR, '-') || '/' || "
                   "COALESCE(DATA_BAIXA, '-') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
                   {{"E", EmpresaAtual}, {"N", c}}),
-              "Pendente/PAGAMENTO EM DINHEIRO/-/-");
+              "Pendente/PAGAMENTO EM DINHEIRO/9/-");
     // One credit per payment made with the cheque, on its account and its day.
     EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 60.00 10/03", "C 40.00 10/03"}));
     EXPECT_EQ(lancamentos(5), QStringList({"C 20.00 10/03"}));

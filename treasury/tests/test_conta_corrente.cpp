@@ -128,13 +128,14 @@ TEST_P(ContaCorrenteCadastro, BeneficiaryDocumentAndFolderAndBoletoSequence)
     valor(t, "TIPO_CONTA", "Caixa");
     valor(t, "DESCRICAO", "CAIXA SETE");
     valor(t, "GERA_BOLETO_BANCARIO", "2");
-    t.edtcnpj_cpf->setText("11111111112");
+    // Neither a CNPJ nor a CPF: not stored.
+    valor(t, "CNPJ_CPF_BOLETO", "123");
     d.answerOk();
     t.saiuCnpjCpf();
-    EXPECT_EQ(d.lastText(), "C.P.F.  inválido.  Verifique...");
-    EXPECT_EQ(t.query1->field("CNPJ_CPF_BOLETO").asString(), "111.111.111-12");
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
     d.answerOk();
     t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CONTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
 
     executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, BOLETO_CONTA, BOLETO_NUMERO) "
@@ -148,6 +149,18 @@ TEST_P(ContaCorrenteCadastro, BeneficiaryDocumentAndFolderAndBoletoSequence)
               QDir::toNativeSeparators("/tmp/remessas/banco"));
     EXPECT_TRUE(banco.generators().contains(NomeSequenciaBoleto(EmpresaAtual, 1)));
     EXPECT_EQ(ProximoNumeroBoleto(banco, EmpresaAtual, 1), 121);
+
+    // Wrong check digits are told on leaving the field and stored as typed, masked.
+    valor(t, "TIPO_CONTA", "Caixa");
+    valor(t, "DESCRICAO", "CAIXA OITO");
+    t.edtcnpj_cpf->setText("11111111112");
+    d.answerOk();
+    t.saiuCnpjCpf();
+    EXPECT_EQ(d.lastText(), "C.P.F.  inválido.  Verifique...");
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT CNPJ_CPF_BOLETO FROM CONTA WHERE EMPRESA = :E AND DESCRICAO = 'CAIXA OITO'",
+                  {{"E", EmpresaAtual}}),
+              "111.111.111-12");
 }
 
 TEST_P(ContaCorrenteCadastro, AnAccountStillNamedIsKeptAndAnUnusedOneDeleted)

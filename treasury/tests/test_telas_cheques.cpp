@@ -25,6 +25,8 @@
 #include "treasury/umov_extrato_bancario_retirada.h"
 
 #include <QCheckBox>
+#include <QEnterEvent>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +322,29 @@ TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)
         t.show();
         ASSERT_EQ(t.cheques().size(), 2);
         EXPECT_TRUE(t.windowTitle().startsWith("Liberação do Depósito..: BANCO ( 1 )"));
+        // Titles white on black, the clicked one blue; the filter under the mouse blue.
+        const auto titulos = [&t] {
+            QList<QColor> cores;
+            for (int c = 0; c < 3; ++c)
+                cores << qvariant_cast<QBrush>(t.modelo->headerData(c, Qt::Horizontal, Qt::ForegroundRole)).color();
+            return cores;
+        };
+        const QColor branco(255, 255, 255), azul(0, 0, 255), preto(0, 0, 0);
+        EXPECT_EQ(t.dbgrid->horizontalHeader()->palette().color(QPalette::Button), preto);
+        EXPECT_EQ(titulos(), QList<QColor>({branco, branco, branco}));
+        emit t.dbgrid->horizontalHeader()->sectionClicked(1);
+        EXPECT_EQ(titulos(), QList<QColor>({branco, azul, branco}));
+        const auto filtros = [&t] {
+            QList<QColor> cores;
+            for (const QRadioButton* r : t.filtros)
+                cores << r->palette().color(QPalette::WindowText);
+            return cores.mid(0, 2);
+        };
+        QEnterEvent entra({}, {}, {});
+        QCoreApplication::sendEvent(t.filtros[1], &entra);
+        EXPECT_EQ(filtros(), QList<QColor>({preto, azul}));
+        QCoreApplication::sendEvent(t.dbgrid->viewport(), &entra);
+        EXPECT_EQ(filtros(), QList<QColor>({preto, preto}));
         t.dbgrid->setCurrentIndex(t.modelo->index(0, 0));
         d.onDialog(responderPrompt("29/02/2024")).answerOk();
         t.btnreceberClick();
@@ -354,15 +379,26 @@ TEST_P(TelasCheques, WithdrawalScreenTakesMoneyOrEveryCheque)
 {
     ScriptedDialogs d;
     db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-    LancarContaCorrente(tr, 3, "SALDO", {}, "receita", {}, "01/01/2024", 1000, 0);
+    LancarContaCorrente(tr, 3, "NOVO", {}, "receita", {}, "01/01/2024", 400, 0);
     tr.commit();
     cheque(1, 200);
     cheque(2, 100);
+    LancarContaCorrente(tr, 3, "ANTIGO", {}, "receita", {}, "01/01/2023", 600, 0);
+    tr.commit();
     Tfrmmov_extrato_bancario_retirada t;
     t.show();
     t.edtcadastro->setText("3");
     t.saiuConta();
     EXPECT_EQ(t.edttotal_dinheiro->text(), "1.000,00");
+    // Lines in the order posted; the panel keeps to the money and the cheques held.
+    EXPECT_EQ(t.dbconta->model()->index(0, 1).data().toString(), "ANTIGO");
+    QStringList figuras;
+    for (const QLabel* l : t.findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(">"))
+            figuras << l->text();
+    figuras.sort();
+    EXPECT_EQ(figuras, QStringList({"Saldo Atual ==>", "Total em Cheques Pré  ==>", "Total em Dinheiro ==>"}));
+    EXPECT_FALSE(t.edtsaldo_disponivel->isVisible());
     t.edtvalor->setText("1000,01");
     d.answerOk();
     t.btnretirada_cheque_parcialClick();

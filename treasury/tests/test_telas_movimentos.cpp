@@ -548,8 +548,22 @@ TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
     Tfrmcons_extrato_bancario_cheque_nao_compensado emitidos;
     emitidos.show();
     EXPECT_EQ(emitidos.linhas(), 1);
+    // The title of the order in use is the blue one.
+    const auto azuis = [](const TfrmVisaoExtratoBase& v) {
+        QStringList t;
+        const auto* m = v.grade->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::ForegroundRole).value<QColor>() == QColor(0, 0, 255))
+                t << m->headerData(c, Qt::Horizontal).toString();
+        return t;
+    };
+    EXPECT_EQ(azuis(vinculados), QStringList{"Banco"});
+    EXPECT_EQ(azuis(emitidos), QStringList{"Vencto"});
     emitidos.ordenarPor("Valor");
     EXPECT_EQ(emitidos.linhas(), 1);
+    EXPECT_EQ(azuis(emitidos), QStringList{"Valor"});
+    emitidos.ordenarPor("Observação");
+    EXPECT_EQ(azuis(emitidos), QStringList{"Valor"});
     Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar programacao;
     programacao.show();
     ASSERT_EQ(programacao.linhas(), 1);

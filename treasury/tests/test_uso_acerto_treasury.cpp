@@ -461,17 +461,25 @@ TEST_P(AcertoCodigosTreasury, AccountEverywhereInOneConfirmedRun)
     QApplication::processEvents();
     ASSERT_TRUE(t->isVisible());
 
-    // A synthetic account and equal codes are refused before anything runs.
+    // A synthetic account is refused before anything runs.
     t->atual->edit->setText("01.02.  .  .   ");
     t->novo->edit->setText(novoCodigo);
     d.answerOk();
     t->gravar();
     EXPECT_EQ(d.lastText(), "O Plano de Contas 01.02.  .  . BANCOS é do Tipo Sintético\nSomente é permitido "
                             "lançar Plano de Contas do Tipo Analítico. Verifique...");
-    t->atual->edit->setText(novoCodigo);
-    d.answerOk();
+    // The same account as current and new changes nothing; a yes makes it inactive.
+    const QStringList outraAntes = contagem(comandos, QStringLiteral("03.01.01.01.001"));
+    t->atual->edit->setText("03.01.01.01.001");
+    t->novo->edit->setText("03.01.01.01.001");
+    d.answer(ui::Button::Yes).answerOk();
     t->gravar();
-    EXPECT_EQ(d.lastText(), "O Plano de Contas novo é igual ao Plano de Contas atual. Verifique...");
+    EXPECT_EQ(d.lastText(), "Alteração Concluído com Sucesso.");
+    EXPECT_EQ(contagem(comandos, QStringLiteral("03.01.01.01.001")), outraAntes);
+    EXPECT_EQ(ler("SELECT INATIVO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = '03.01.01.01.001'",
+                  {{"E", EmpresaAtual}}),
+              "2");
+    t->novo->edit->setText(novoCodigo);
 
     // A failure at the fifth statement leaves every table as it was.
     t->atual->edit->setText(codigoConta);
@@ -479,30 +487,28 @@ TEST_P(AcertoCodigosTreasury, AccountEverywhereInOneConfirmedRun)
         if (i == 4)
             throw std::runtime_error("falha provocada");
     };
-    d.answer(ui::Button::Yes).answerOk();
+    d.answerOk();
     t->gravar();
     EXPECT_TRUE(d.lastText().endsWith("Nenhum registro foi alterado.")) << d.lastText().toStdString();
     EXPECT_EQ(contagem(comandos, codigoConta), antes);
     EXPECT_TRUE(!frmbarra_progresso || !frmbarra_progresso->isVisible());
 
-    // Confirmed with the count of the company's rows; the old account made
-    // inactive in the same run; a history row after it.
+    // Run at once, the old account made inactive in the same run; no history row.
     t->antesDoComando = {};
     t->atual->edit->setText(codigoConta);
     t->novo->edit->setText(novoCodigo);
-    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    const size_t vistas = d.shown().size();
+    d.answer(ui::Button::Yes).answerOk();
     t->gravar();
-    ASSERT_GE(d.shown().size(), 3u);
-    EXPECT_EQ(d.shown()[d.shown().size() - 3].text,
-              QStringLiteral("Serão alterados %1 registros. Confirma a alteração?").arg(comandos.size()));
-    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, "Desejas Inativar o Plano de Contas Atual?");
+    ASSERT_EQ(d.shown().size(), vistas + 2);
+    EXPECT_EQ(d.shown()[vistas].text, "Desejas Inativar o Plano de Contas Atual?");
     EXPECT_EQ(d.lastText(), "Alteração Concluído com Sucesso.");
     EXPECT_EQ(contagem(comandos, codigoConta), todas(comandos, "0/1"));
     EXPECT_EQ(contagem(comandos, novoCodigo), todas(comandos, "1/0"));
     EXPECT_EQ(ler("SELECT INATIVO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C",
                   {{"E", EmpresaAtual}, {"C", codigoConta}}),
               "2");
-    EXPECT_TRUE(historico().value(0).startsWith("Alteração|Plano de Contas 01.02.01.01.001 -> 02.01.01.01.001"));
+    EXPECT_TRUE(historico().isEmpty());
 }
 
 TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
@@ -523,22 +529,21 @@ TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
     t->edtdata_inicial->setText("31/03/2026");
     t->edtdata_final->setText("01/03/2026");
     t->atual->edit->setText("3");
-    t->novo->edit->setText("3");
-    d.answerOk();
+    t->novo->edit->setText("4");
+    // A period ending before it starts holds nothing: nothing changes, and the run ends as any other.
+    d.answer(ui::Button::No).answerOk();
     t->gravar();
-    EXPECT_EQ(d.lastText(), "A Data final é menor que a Data inicial. Verifique...");
+    EXPECT_EQ(d.lastText(), "Alteração concluída com sucesso!");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = 3 AND INATIVO = '1'",
+                  {{"E", EmpresaAtual}}),
+              "1");
     t->edtdata_inicial->setText("01/03/2026");
     t->edtdata_final->setText("31/03/2026");
-    d.answerOk();
-    t->gravar();
-    EXPECT_EQ(d.lastText(), "O Centro de Custo novo é igual ao Centro de Custo atual. Verifique...");
-
+    t->atual->edit->setText("3");
     t->novo->edit->setText("4");
     // Answered no, the centre stays active; the rewrite is committed.
-    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    d.answer(ui::Button::No).answerOk();
     t->gravar();
-    EXPECT_EQ(d.shown()[d.shown().size() - 3].text,
-              QStringLiteral("Serão alterados %1 registros. Confirma a alteração?").arg(2 * comandos.size()));
     EXPECT_EQ(d.lastText(), "Alteração concluída com sucesso!");
     QStringList velhos, novos;
     for (const ComandoAcerto& c : comandos) {
@@ -575,7 +580,6 @@ TEST_P(AcertoCodigosTreasury, AccountOfPayablesByGroupAndTheRightToOpen)
     t->show();
     QApplication::processEvents();
     t->novo->edit->setText(codigoConta);
-    d.answer(ui::Button::Yes);
     t->gravar();
     QStringList r;
     for (const ComandoAcerto& c : comandos)

@@ -96,7 +96,6 @@ Tfrmmov_folha_ponto::Tfrmmov_folha_ponto(QWidget* parent)
     funcionario.cadastro.indiceAlternativo.clear();
     funcionario.coluna = QStringLiteral("FUNCIONARIO");
     funcionario.rotulo = QStringLiteral("Funcionário");
-    funcionario.avisaCodigoInexistente = false;
     edtfuncionario = adicionarReferencia(funcionario);
     edtfuncionario->setObjectName(QStringLiteral("edtfuncionario"));
     exigirTexto(edtfuncionario->codeEdit(), QStringLiteral("Funcionario da Folha Ponto"), QStringLiteral("FUNCIONARIO"));

@@ -152,9 +152,6 @@ CampoReferencia referencia(const CampoCodificado& c)
     r.rotulo = QString::fromUtf8(c.rotulo);
     r.zeroValido = c.zeroValido;
     r.textoPesquisaDescricao = c.textoPesquisaDescricao;
-    // The header tells only the refusals of its own rules; a code that names
-    // nothing is cleared.
-    r.avisaCodigoInexistente = false;
     return r;
 }
 
@@ -580,7 +577,6 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     modelo.coluna = QStringLiteral("MODELO_DOCUMENTO_FISCAL");
     modelo.rotulo = QStringLiteral("Modelo");
     modelo.tamanhoResposta = 2;
-    modelo.avisaCodigoInexistente = false;
     const auto aplicarModelo = [this](const QVariant& codigo) {
         if (codigo.isNull())
             return;
@@ -650,7 +646,6 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     tributo.coluna = QStringLiteral("TRIBUTO_ICMS");
     tributo.rotulo = QStringLiteral("Tributo ICMS");
     tributo.tamanhoResposta = 8;
-    tributo.avisaCodigoInexistente = false;
     edttributo_icms = adicionarReferencia(tributo);
     edttributo_icms->setObjectName(QStringLiteral("edttributo_icms"));
     edtaliquota_icms = valor(QStringLiteral("% ICMS"), "ALIQUOTA_ICMS");
@@ -873,7 +868,6 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
     adicionarEm(form);
     CampoReferencia conta = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas"));
     conta.filtro.tipo = QStringLiteral("Despesa");
-    conta.avisaCodigoInexistente = false;
     // After a cost centre only the last digits of its expense account are
     // typed. A whole code (a stored account passed through) stays as it is.
     conta.codigoDigitado = [this](const QString& digitado) {

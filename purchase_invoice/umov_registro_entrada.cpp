@@ -80,8 +80,6 @@ CampoReferencia referencia(const CadastroCodigo& cadastro, const QString& coluna
     r.cadastro = cadastro;
     r.coluna = coluna;
     r.rotulo = rotulo;
-    // An unregistered code is cleared, not told.
-    r.avisaCodigoInexistente = false;
     return r;
 }
 
@@ -285,7 +283,6 @@ void Tfrmmov_registro_entrada::montarCabecalho()
 
     CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     plano.filtro.tipo = QStringLiteral("Despesa");
-    plano.avisaCodigoInexistente = false;
     edtplano_contas = adicionarPlanoContas(plano);
     // A code typed inside the cost centre's branch continues its digits.
     query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {

@@ -319,6 +319,18 @@ std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& ban
     return r;
 }
 
+std::vector<std::pair<QDate, double>> VencimentosImportacaoXml(const DocumentoFiscalXml& d)
+{
+    // The file's instalments, or one in 30 days for a CT-e.
+    std::vector<std::pair<QDate, double>> vencimentos;
+    if (d.modelo == QLatin1String("55"))
+        for (const VencimentoDocumentoXml& v : d.vencimentos)
+            vencimentos.emplace_back(v.vencimento, os::roundMoney(v.valor));
+    else
+        vencimentos.emplace_back(d.emissao.addDays(30), os::roundMoney(d.totalNotaFiscal));
+    return vencimentos;
+}
+
 int GravarImportacaoXml(const db::Database& banco, int empresa, const ImportacaoXmlCompra& i,
                         const QVariantMap& cabecalho, int numeroPedido)
 {
@@ -404,13 +416,7 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
             q.execute();
         }
 
-        // Due dates: the file's instalments, or one in 30 days for a CT-e.
-        std::vector<std::pair<QDate, double>> vencimentos;
-        if (nfe)
-            for (const VencimentoDocumentoXml& v : d.vencimentos)
-                vencimentos.emplace_back(v.vencimento, os::roundMoney(v.valor));
-        else
-            vencimentos.emplace_back(d.emissao.addDays(30), os::roundMoney(d.totalNotaFiscal));
+        const std::vector<std::pair<QDate, double>> vencimentos = VencimentosImportacaoXml(d);
         // Each instalment counts its days from the date the header's saves
         // date it from again, so the file's due dates survive them.
         const QDate emissaoVencimentos = detalhes_entrada::EmissaoNovoVencimento(

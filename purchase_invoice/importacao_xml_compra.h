@@ -13,11 +13,13 @@
 #include "purchase_invoice/documento_fiscal_xml.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct ItemImportadoXml {
@@ -93,6 +95,10 @@ std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& ban
                                                          const DocumentoFiscalXml& d, const QByteArray& bytes,
                                                          BuscaProduto& busca, const RespostasImportacaoXml& respostas,
                                                          bool& limpar);
+
+// The due dates and values the import writes: the file's instalments, or
+// one for a CT-e, 30 days after its issue, of its whole total.
+std::vector<std::pair<QDate, double>> VencimentosImportacaoXml(const DocumentoFiscalXml& d);
 
 // Phase 3: the entry written whole in one transaction (`cabecalho`: the
 // header columns typed on the screen, e.g. the kind, model and receipt

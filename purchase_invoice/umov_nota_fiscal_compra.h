@@ -159,6 +159,9 @@ public:
     // Tells `motivo` and asks for the supervisor password; an accepted one
     // sets SenhaAdministradorInformada.
     bool PedirSenhaAdministrador(const QString& motivo);
+    // A due date on the entry's receipt date, where the company forbids it,
+    // asks for the supervisor password every time; false: refused.
+    bool AceitarVencimentoNoRecebimento(const QDate& vencimento);
     // The focus into a detail grid of the stored entry, on a row to type in.
     void EntrarNaGrade(GradeDetalhe* grade);
     // An item of the entry is linked to a purchase-order item.

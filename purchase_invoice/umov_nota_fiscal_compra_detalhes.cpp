@@ -54,6 +54,18 @@ bool Tfrmmov_nota_fiscal_compra::PedirSenhaAdministrador(const QString& motivo)
     return aceita;
 }
 
+bool Tfrmmov_nota_fiscal_compra::AceitarVencimentoNoRecebimento(const QDate& vencimento)
+{
+    const db::Field recebimento = query1->field(QStringLiteral("RECEBIMENTO"));
+    if (recebimento.isNull() || !vencimento.isValid() || vencimento != recebimento.asDate()
+        || ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_USAR_EMISSAO_IGUAL_VENC) != QLatin1String("1"))
+        return true;
+    // Asked on every such due date: an earlier password does not release it.
+    MensagemAtencao(QStringLiteral("A Data de Vencimento da Nota não pode ser Igual a Data de Entrada da Nota.")
+                    + SenhaDoSupervisor);
+    return solicitarSenha ? solicitarSenha() : SolicitarSenhaPrevencao();
+}
+
 bool Tfrmmov_nota_fiscal_compra::ItensComPedido()
 {
     db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N AND "
@@ -140,20 +152,12 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
             QTimer::singleShot(0, dbvencimentos, [this] { dbvencimentos->cancelar(); });
             throw ui::SilentAbort();
         }
-        const db::Field recebimento = query1->field(QStringLiteral("RECEBIMENTO"));
-        if (!recebimento.isNull() && vencimento == recebimento.asDate()
-            && ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_USAR_EMISSAO_IGUAL_VENC) == QLatin1String("1")) {
-            // Asked on every store of such a row.
-            MensagemAtencao(QStringLiteral("A Data de Vencimento da Nota não pode ser Igual a Data de Entrada da Nota.")
-                            + SenhaDoSupervisor);
-            const bool aceita = solicitarSenha ? solicitarSenha() : SolicitarSenhaPrevencao();
-            if (!aceita) {
-                QTimer::singleShot(0, dbvencimentos, [this] {
-                    dbvencimentos->setCurrentIndex(dbvencimentos->model()->index(
-                        std::max(0, dbvencimentos->currentIndex().row()), 3));
-                });
-                throw ui::SilentAbort();
-            }
+        if (!AceitarVencimentoNoRecebimento(vencimento)) {
+            QTimer::singleShot(0, dbvencimentos, [this] {
+                dbvencimentos->setCurrentIndex(
+                    dbvencimentos->model()->index(std::max(0, dbvencimentos->currentIndex().row()), 3));
+            });
+            throw ui::SilentAbort();
         }
     };
     dbvencimentos->aoEntrar = [this] { return gravarAntesDosDetalhes(); };

@@ -165,6 +165,13 @@ void Tfrmmov_nota_fiscal_compra::ImportarArquivoXml()
             limpar();
         return;
     }
+    // The due dates pass the supervisor's release a typed one needs; a
+    // refusal stops the import with nothing written.
+    for (const auto& vencimento : VencimentosImportacaoXml(plano->documento))
+        if (!AceitarVencimentoNoRecebimento(vencimento.first)) {
+            progresso.fechar(false);
+            return;
+        }
     // Phase 3: the entry written whole.
     QVariantMap cabecalho;
     for (const char* c : ColunasCabecalhoDigitadas) {

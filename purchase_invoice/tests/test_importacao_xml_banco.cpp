@@ -571,6 +571,28 @@ protected:
         // The supplier as its file describes it: no question about it.
         fornecedor(50, CnpjEmitenteXml);
     }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ImportacaoXmlBanco::TearDown();
+    }
+    // The station's today.
+    static void hoje(const QDate& dia)
+    {
+        DefinirRelogioEstacao([dia] { return QDateTime(dia, QTime(9, 0)); });
+    }
+    // The sample NF-e in a file of the test's own folder.
+    QString arquivoNfe()
+    {
+        const QString arquivo = pasta_.filePath(QStringLiteral("nota.xml"));
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(exemplo_xml::nfe()) < 0)
+            ADD_FAILURE() << "cannot write " << arquivo.toStdString();
+        return arquivo;
+    }
+
+private:
+    QTemporaryDir pasta_;
 };
 
 // A new entry of model 55 imports the chosen file: the first item by its
@@ -639,10 +661,7 @@ TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
 // from it, keeps the file's due dates.
 TEST_P(TelaImportacaoXml, InstalmentsCountedFromTheReceiptKeepTheFileDatesThroughTheSave)
 {
-    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 3), QTime(9, 0)); });
-    struct Relogio {
-        ~Relogio() { DefinirRelogioEstacao(nullptr); }
-    } relogio;
+    hoje(QDate(2026, 12, 3));
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_RECEBIMENTO_TITULO_PAGAR, QStringLiteral("2"));
     // The supplier is from another state: the entry takes the external nature.
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '2.102', 'COMPRA', "
@@ -655,13 +674,7 @@ TEST_P(TelaImportacaoXml, InstalmentsCountedFromTheReceiptKeepTheFileDatesThroug
     executar("UPDATE FORNECEDOR SET PLANO_CONTAS = '30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 50",
              {{"E", EmpresaAtual}});
     relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("nota.xml"));
-    {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(exemplo_xml::nfe());
-    }
+    const QString arquivo = arquivoNfe();
     testsupport::ScriptedDialogs dialogos;
     Tfrmmov_nota_fiscal_compra tela;
     telasteste::mostrar(tela);
@@ -682,6 +695,38 @@ TEST_P(TelaImportacaoXml, InstalmentsCountedFromTheReceiptKeepTheFileDatesThroug
     tela.btnGravar->click();
     QApplication::processEvents();
     EXPECT_EQ(vencimentos(), esperados);
+}
+
+// A due date of the file on the receipt date, where the company forbids it,
+// needs the supervisor's password as a typed one does: refused, nothing is
+// imported; given, the entry is written with it.
+TEST_P(TelaImportacaoXml, AnInstalmentDueOnTheReceiptDateAsksTheSupervisor)
+{
+    hoje(QDate(2026, 12, 5));
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_USAR_EMISSAO_IGUAL_VENC, QStringLiteral("1"));
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    const QString arquivo = arquivoNfe();
+    for (const bool aceita : {false, true}) {
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_nota_fiscal_compra tela;
+        telasteste::mostrar(tela);
+        tela.escolherArquivoXml = [arquivo] { return arquivo; };
+        int senhas = 0;
+        tela.solicitarSenha = [&] {
+            ++senhas;
+            return aceita;
+        };
+        dialogos.answer(ui::Button::Yes).answerOk();
+        telasteste::entrar(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+        QApplication::processEvents();
+        EXPECT_EQ(dialogos.lastText(), "A Data de Vencimento da Nota não pode ser Igual a Data de Entrada da Nota.\r\r"
+                                       "Por favor, Informe a Senha de Administrador do Sistema.");
+        EXPECT_EQ(senhas, 1);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND VENCIMENTO = '2026-12-05'",
+                      {{"E", EmpresaAtual}}),
+                  aceita ? "1" : "0");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), aceita ? "1" : "0");
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaImportacaoXml);

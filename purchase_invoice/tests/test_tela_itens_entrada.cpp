@@ -241,17 +241,28 @@ TEST_P(TelaItensEntrada, ItemFieldsFollowTheSwitchesAndTheAccountMustBeAnalytic)
     }
 }
 
-// "Não" after the last item leads to the additional data of the fiscal books
-// (when no item's nature asks for referenced documents), else to "Fechar";
+// "Não" after the last item leads, under the fiscal books, to the referenced
+// documents when an item's nature asks for them, else to the additional
+// data; without the books to "Fechar";
 // an entry closed meanwhile is refused with the focus on its number.
 TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtItsNumber)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
     executar("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = '00', CLASSIFICACAO_FISCAL = '73181500' WHERE EMPRESA = :E", e);
     executar("UPDATE NATUREZA_OPERACAO SET TRIBUTO_PIS = '50', TRIBUTO_COFINS = '50' WHERE EMPRESA = :E", e);
-    enum class Destino { Adicionais, Fechar };
+    // A header the save takes: entering the referenced documents stores it first.
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('01', 'NOTA FISCAL') "
+             "MATCHING (CADASTRO)");
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             e);
+    executar("UPDATE ENTRADA SET MODELO_DOCUMENTO_FISCAL = '01', EMISSAO = '2024-06-03', RECEBIMENTO = '2024-06-10', "
+             "PLANO_CONTAS = '30.10.20.00.001', TRIBUTO_ICMS = '090', TOTAL = 10 WHERE EMPRESA = :E AND NUMERO = 5",
+             e);
+    enum class Destino { Referenciadas, Adicionais, Fechar };
     for (const auto& [livros, referenciada, destino] :
-         {std::tuple{true, false, Destino::Adicionais}, std::tuple{false, true, Destino::Fechar}}) {
+         {std::tuple{true, true, Destino::Referenciadas}, std::tuple{true, false, Destino::Adicionais},
+          std::tuple{false, true, Destino::Fechar}}) {
         ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, livros ? QStringLiteral("2") : QStringLiteral("1"));
         executar("UPDATE NATUREZA_OPERACAO SET USA_NOTA_FISCAL_REFERENCIADA = :R WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}, {"R", referenciada ? QStringLiteral("2") : QStringLiteral("1")}});
@@ -269,6 +280,11 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
         ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
         QApplication::processEvents();
         switch (destino) {
+        case Destino::Referenciadas:
+            EXPECT_EQ(tela.pgcnota_fiscal->currentWidget(), tela.tsnota_referenciada);
+            EXPECT_TRUE(tela.dbnota_fiscal_referenciada->hasFocus()
+                        || tela.dbnota_fiscal_referenciada->isAncestorOf(QApplication::focusWidget()));
+            break;
         case Destino::Adicionais:
             EXPECT_EQ(tela.pgcnota_fiscal->currentWidget(), tela.tsadicionais);
             EXPECT_EQ(QApplication::focusWidget(), tela.edtobservacao_lancamento_fiscal->codeEdit());

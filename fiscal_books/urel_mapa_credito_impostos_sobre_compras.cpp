@@ -14,10 +14,15 @@ Tfrmrel_mapa_credito_impostos_sobre_compras::Tfrmrel_mapa_credito_impostos_sobre
     periodo = adicionarPeriodo();
     periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
     periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    // Materials only: the defaults and the typed codes leave the other items out.
+    CadastroCodigo materiais = CadastroMateriaPrimaRelatorio();
+    materiais.condicao = QStringLiteral("TIPO_MATERIA_PRIMA = '2'");
     materiaPrima = adicionarFaixaCodigos(
-        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), CadastroMateriaPrimaRelatorio(),
+        QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"), materiais,
         {QStringLiteral("Matéria-Prima Inicial"), QStringLiteral("Matéria-Prima Final")},
         {QStringLiteral("Descrição da Matéria-Prima Inicial"), QStringLiteral("Descrição da Matéria-Prima Final")});
+    for (CampoCodigoRelatorio* campo : {materiaPrima.inicial, materiaPrima.final})
+        campo->filtroPesquisa.tipo = QStringLiteral("Material");
     fornecedor = adicionarFaixaCodigos(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"),
                                        cadastros::fornecedor(),
                                        {QStringLiteral("Fornec. Inicial"), QStringLiteral("Fornec. Final")},

@@ -433,6 +433,8 @@ QString SqlConsultaCadastro(const CadastroCodigo& c)
                       .arg(codigo, db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela));
     if (c.porEmpresa)
         sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
+    if (!c.condicao.isEmpty())
+        sql += QStringLiteral("(%1) AND ").arg(c.condicao);
     sql += QStringLiteral("%1 BETWEEN :CADASTRO_INICIAL AND :CADASTRO_FINAL ORDER BY %1").arg(codigo);
     return sql;
 }
@@ -475,6 +477,8 @@ std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCo
                            db::Database::quoteIdentifier(c.colunaCodigo));
     if (c.porEmpresa)
         sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    if (!c.condicao.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(c.condicao);
     db::Query q(tr, sql);
     q.setString("CODIGO", codigo);
     if (c.porEmpresa)

@@ -29,6 +29,9 @@ struct CadastroCodigo {
     // Codes are text (the chart of accounts): the lookup answers in
     // TextoPesquisa instead of CodigoSelecionado.
     bool codigoTexto = false;
+    // Only the registry's rows that meet this condition count (program text,
+    // on the registry's own columns; empty: every row).
+    QString condicao;
 };
 
 namespace cadastros {

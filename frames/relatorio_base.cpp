@@ -333,9 +333,12 @@ std::optional<LinhaCadastro> buscarNoPai(db::Transaction& tr, const CadastroCodi
                                          int pai, int codigo)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %3 = :PAI AND %4 = :CODIGO")
-                        .arg(db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela),
-                             db::Database::quoteIdentifier(colunaPai), db::Database::quoteIdentifier(c.colunaCodigo)));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %3 = :PAI AND %4 = :CODIGO")
+                      .arg(db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela),
+                           db::Database::quoteIdentifier(colunaPai), db::Database::quoteIdentifier(c.colunaCodigo));
+    if (!c.condicao.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(c.condicao);
+    db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("PAI", pai);
     q.setInt("CODIGO", codigo);

@@ -224,6 +224,8 @@ TEST_P(RelatoriosFiscais, TaxCreditsCountEveryPostedItemOfTheRanges)
 {
     produto(EmpresaAtual, 1, QStringLiteral("RESINA"));
     produto(EmpresaAtual, 2, QStringLiteral("SOLVENTE"));
+    executar("UPDATE PRODUTO SET TIPO_MATERIA_PRIMA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    produto(EmpresaAtual, 3, QStringLiteral("TINTA PRONTA")); // a product, not a material
     fornecedor(EmpresaAtual, 5, QStringLiteral("QUIMICA SUL"));
     fornecedor(EmpresaAtual, 6, QStringLiteral("QUIMICA NORTE"));
     const auto entrada = [&](int numero, const QString& status, int fornecedor, const QDate& recebimento) {
@@ -263,6 +265,9 @@ TEST_P(RelatoriosFiscais, TaxCreditsCountEveryPostedItemOfTheRanges)
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("1001 / 1   31/03/2024   5 - QUIMICA SUL"))) << t.toStdString();
 
+    // A product is no material: its code typed is cleared.
+    r.materiaPrima.final->buscar(3);
+    EXPECT_EQ(r.materiaPrima.final->edit->text(), QString());
     // The material range leaves out the other material; an empty code stops.
     r.materiaPrima.final->buscar(1);
     ASSERT_TRUE(r.PrepararRelatorio());

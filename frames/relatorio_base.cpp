@@ -516,17 +516,30 @@ QString CaminhoAnexoUnico(const QString& nomeArquivo)
     return pasta.filePath(nomeArquivo);
 }
 
+QString GravarPdfAnexo(report::Report& relatorio, const QString& arquivo)
+{
+    QString caminho;
+    QString erro;
+    try {
+        caminho = CaminhoAnexoUnico(arquivo);
+        if (!relatorio.savePdf(caminho, &erro) && erro.isEmpty())
+            erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho);
+    } catch (const std::runtime_error& e) {
+        erro = QString::fromStdString(e.what());
+    }
+    if (erro.isEmpty())
+        return caminho;
+    MensagemAtencao(erro + QStringLiteral("\rO documento não foi enviado."));
+    return {};
+}
+
 bool EnviarPdfDocumento(report::Report& relatorio, const QString& arquivo, const QString& assunto, const QString& corpo,
                         const QList<QStringList>& envios)
 {
-    const QString caminho = CaminhoAnexoUnico(arquivo);
-    QString erro;
     relatorio.setPaperCode(TipoPapel);
-    if (!relatorio.savePdf(caminho, &erro)) {
-        MensagemAtencao((erro.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho) : erro)
-                        + QStringLiteral("\rO documento não foi enviado."));
+    const QString caminho = GravarPdfAnexo(relatorio, arquivo);
+    if (caminho.isEmpty())
         return false;
-    }
     for (const QStringList& destinatarios : envios)
         EnviarEmailRelatorio(assunto, corpo, destinatarios, {caminho});
     return true;
@@ -1502,9 +1515,7 @@ void TRelatorioBase::enviarPorEmail(LayoutRelatorio& l)
     QString nome = objectName();
     if (nome.startsWith(QStringLiteral("frm")))
         nome.remove(0, 3);
-    const QString anexo = CaminhoAnexoUnico(nome + QStringLiteral(".pdf"));
-    QString erro;
-    if (!l.relatorio.savePdf(anexo, &erro))
-        throw std::runtime_error(erro.toStdString());
-    EnviarEmailRelatorio(TituloRelatorio, QString(), {}, {anexo});
+    const QString anexo = GravarPdfAnexo(l.relatorio, nome + QStringLiteral(".pdf"));
+    if (!anexo.isEmpty())
+        EnviarEmailRelatorio(TituloRelatorio, QString(), {}, {anexo});
 }

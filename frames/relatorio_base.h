@@ -314,6 +314,10 @@ void EnviarEmailRelatorio(const QString& assunto, const QString& corpo, const QS
 // folder of its own under the program's "Temp" folder, so that two messages
 // never share a file.
 QString CaminhoAnexoUnico(const QString& nomeArquivo);
+// The report saved as a PDF named arquivo at CaminhoAnexoUnico: its path;
+// a file that cannot be written is told ("... O documento não foi
+// enviado.") and the path is empty.
+QString GravarPdfAnexo(report::Report& relatorio, const QString& arquivo);
 // A printed document by e-mail: the report saved as a PDF named arquivo at
 // CaminhoAnexoUnico, then one message with subject and body per group of
 // envios. A file that cannot be written is told ("... O documento não foi

@@ -534,6 +534,32 @@ TEST_P(RelatorioBase, EmailSavesEachMessagesPdfUnderItsOwnPath)
         QDir(QFileInfo(a).absolutePath()).removeRecursively();
 }
 
+// A PDF that cannot be written is told, nothing is mailed and the screen
+// stays open to try again.
+TEST_P(RelatorioBase, EmailWhosePdfCannotBeWrittenIsToldAndNotSent)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.show();
+    const QString nome = t.objectName();
+    t.setObjectName(nome + QStringLiteral("/pasta_inexistente/mapa"));
+    QStringList anexos;
+    DefinirEnvioEmailRelatorio(
+        [&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos << a; });
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destino(&TfrmDestino::rbemail));
+    dialogos.answerOk();
+    t.Imprimir();
+    EXPECT_TRUE(anexos.isEmpty());
+    EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("\rO documento não foi enviado."))) << dialogos.lastText().toStdString();
+    EXPECT_TRUE(t.isVisible());
+    t.setObjectName(nome);
+    dialogos.onDialog(destino(&TfrmDestino::rbemail));
+    t.Imprimir();
+    ASSERT_EQ(anexos.size(), 1);
+    QDir(QFileInfo(anexos[0]).absolutePath()).removeRecursively();
+}
+
 TEST_P(RelatorioBase, ScreenStampOnlyWhenOpenedFromAMenuEntry)
 {
     usuario(1, "ANA");

@@ -221,10 +221,9 @@ void Tfrmrel_mapa_demonstrativo_fluxo_caixa::gerarTabela(EscopoProgresso& progre
 
 void Tfrmrel_mapa_demonstrativo_fluxo_caixa::enviarPorEmail(LayoutRelatorio& layout)
 {
-    const QString anexo = CaminhoAnexoUnico(QStringLiteral("Demonstrativo_Fluxo_Caixa_Operacional.pdf"));
-    QString erro;
-    if (!layout.relatorio.savePdf(anexo, &erro))
-        throw std::runtime_error(erro.toStdString());
+    const QString anexo = GravarPdfAnexo(layout.relatorio, QStringLiteral("Demonstrativo_Fluxo_Caixa_Operacional.pdf"));
+    if (anexo.isEmpty())
+        return;
     EnviarEmailRelatorio(QStringLiteral("Demonstrativo do Fluxo de Caixa Operacional de ") + nomeMes_ + QLatin1Char(' ')
                              + QString::number(ano_),
                          QString(), {QString()}, {anexo});

@@ -153,10 +153,9 @@ void Tfrmrel_pedido_venda_programacao::montarConsulta(SqlRelatorio& sql)
 void Tfrmrel_pedido_venda_programacao::enviarPorEmail(LayoutRelatorio& l)
 {
     // A folder of its own per message: the mail program may still be reading the last one.
-    const QString anexo = CaminhoAnexoUnico(QStringLiteral("Relatorio_Programacao_Pedido_Venda.pdf"));
-    QString erro;
-    if (!l.relatorio.savePdf(anexo, &erro))
-        throw std::runtime_error(erro.toStdString());
+    const QString anexo = GravarPdfAnexo(l.relatorio, QStringLiteral("Relatorio_Programacao_Pedido_Venda.pdf"));
+    if (anexo.isEmpty())
+        return;
     EnviarEmailRelatorio(QStringLiteral("Relatório de Programação dos Pedidos de Venda"),
                          QStringLiteral("Segue em anexo o relatório de programação dos pedidos de venda.\n\n\n\n"),
                          {QString()}, {anexo});

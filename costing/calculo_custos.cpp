@@ -391,22 +391,4 @@ double PercentualVariacao(double atual, double novo)
     return atual != 0 ? os::roundQuantity((novo - atual) / atual * 100) : 0;
 }
 
-QStringList NomesDosUsos(const QStringList& tabelas)
-{
-    static const QHash<QString, QString> nomes = {
-        {QStringLiteral("IT_PLANILHA_CUSTO_VARIAVEL"), QStringLiteral("Planilha de Custo do Produto")},
-        {QStringLiteral("IT_PLANILHA_CUSTO_FIXO"), QStringLiteral("Planilha de Custo do Produto")},
-        {QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas")},
-        {QStringLiteral("IT_ORCAMENTO_GASTO_FIXO_MENSAL"), QStringLiteral("Orçamento dos Gastos Fixos Mensais")},
-        {QStringLiteral("PARSIS"), QStringLiteral("Parâmetros do Sistema")},
-    };
-    QStringList r;
-    for (const QString& t : tabelas) {
-        const QString nome = nomes.value(t, t);
-        if (!r.contains(nome))
-            r << nome;
-    }
-    return r;
-}
-
 } // namespace custos

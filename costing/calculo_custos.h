@@ -262,8 +262,4 @@ double LucroProduto(double precoVenda, double precoCusto);
 // (novo - atual) / atual * 100, three decimals; 0 when the current is 0.
 double PercentualVariacao(double atual, double novo);
 
-// The tables that keep a cost register's code, as the user knows them, for
-// the refusal of its deletion (each name once, in the order given).
-QStringList NomesDosUsos(const QStringList& tabelas);
-
 } // namespace custos

@@ -15,8 +15,7 @@ DeclaracaoCadastro declaracaoCustoFixo()
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("PREVISAO_VENDA_UNITARIA"),
                 QStringLiteral("CUSTO_UNITARIO_PRODUTO")};
     d.usoRegistro = [](db::Transaction& tr, const QVariant& codigo) {
-        return custos::NomesDosUsos(
-            TabelasQueUsam(tr, {{QStringLiteral("IT_PLANILHA_CUSTO_FIXO"), QStringLiteral("CUSTO_FIXO")}}, codigo));
+        return TabelasQueUsam(tr, {{QStringLiteral("IT_PLANILHA_CUSTO_FIXO"), QStringLiteral("CUSTO_FIXO")}}, codigo);
     };
     return d;
 }

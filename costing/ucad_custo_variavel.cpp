@@ -17,8 +17,8 @@ DeclaracaoCadastro declaracaoCustoVariavel()
                  {QStringLiteral("UTILIZA_PLANILHA_CUSTO_PRODUTO"), QStringLiteral("1")}};
     // A cost still on the lines of a product cost sheet stays.
     d.usoRegistro = [](db::Transaction& tr, const QVariant& codigo) {
-        return custos::NomesDosUsos(TabelasQueUsam(
-            tr, {{QStringLiteral("IT_PLANILHA_CUSTO_VARIAVEL"), QStringLiteral("CUSTO_VARIAVEL")}}, codigo));
+        return TabelasQueUsam(
+            tr, {{QStringLiteral("IT_PLANILHA_CUSTO_VARIAVEL"), QStringLiteral("CUSTO_VARIAVEL")}}, codigo);
     };
     return d;
 }

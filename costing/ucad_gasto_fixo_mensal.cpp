@@ -36,12 +36,11 @@ DeclaracaoCadastro declaracaoGastoFixoMensal()
     // Accounts, budgets and the company configuration name expenses: one
     // still named stays, so none of them points to a missing code.
     d.usoRegistro = [](db::Transaction& tr, const QVariant& codigo) {
-        return custos::NomesDosUsos(
-            TabelasQueUsam(tr,
-                           {{QStringLiteral("PLANO_CONTAS"), QStringLiteral("GASTO_FIXO_MENSAL")},
-                            {QStringLiteral("IT_ORCAMENTO_GASTO_FIXO_MENSAL"), QStringLiteral("GASTO_FIXO_MENSAL")},
-                            {QStringLiteral("PARSIS"), QStringLiteral("GASTO_FIXO_MENSAL_MATERIA_PRIMA")}},
-                           codigo));
+        return TabelasQueUsam(tr,
+                              {{QStringLiteral("PLANO_CONTAS"), QStringLiteral("GASTO_FIXO_MENSAL")},
+                               {QStringLiteral("IT_ORCAMENTO_GASTO_FIXO_MENSAL"), QStringLiteral("GASTO_FIXO_MENSAL")},
+                               {QStringLiteral("PARSIS"), QStringLiteral("GASTO_FIXO_MENSAL_MATERIA_PRIMA")}},
+                              codigo);
     };
     return d;
 }

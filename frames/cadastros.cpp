@@ -1,9 +1,12 @@
 #include "frames/cadastros.h"
+
 #include "frames/cadastro_produto.h"
 
 #include "services/globais.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+
+#include <QHash>
 
 // ---------------------------------------------------------------------------
 
@@ -542,10 +545,79 @@ QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& refe
     return tabelas;
 }
 
+QString NomeRegistroDaTabela(const QString& tabela)
+{
+    // The register or document a user opens to find the row: detail tables
+    // go by their document.
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo")},
+        {QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("Cheques Emitidos")},
+        {QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("Cheques Recebidos")},
+        {QStringLiteral("CLIENTE"), QStringLiteral("Cadastro dos Clientes")},
+        {QStringLiteral("CONTA"), QStringLiteral("Cadastro das Contas Correntes")},
+        {QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("Controle Interno")},
+        {QStringLiteral("CONTROLE_PRODUCAO_DIARIA"), QStringLiteral("Controle da Produção Diária")},
+        {QStringLiteral("DEPOSITO"), QStringLiteral("Depósitos")},
+        {QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"), QStringLiteral("Depósitos")},
+        {QStringLiteral("DESENHO"), QStringLiteral("Cadastro dos Desenhos")},
+        {QStringLiteral("DESPESA"), QStringLiteral("Cadastro das Despesas")},
+        {QStringLiteral("ENTRADA"), QStringLiteral("Nota Fiscal de Compra")},
+        {QStringLiteral("ENTRADA_ESTOQUE_MATERIAL"), QStringLiteral("Entrada de Estoque da Matéria-Prima")},
+        {QStringLiteral("ENTRADA_ESTOQUE_PRODUTO"), QStringLiteral("Entrada de Estoque do Produto")},
+        {QStringLiteral("FOLHA_PONTO"), QStringLiteral("Folha Ponto")},
+        {QStringLiteral("FORNECEDOR"), QStringLiteral("Cadastro dos Fornecedores")},
+        {QStringLiteral("FUNCIONARIO"), QStringLiteral("Cadastro dos Funcionários")},
+        {QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instruções de Cobrança")},
+        {QStringLiteral("IT_CENTRO_CUSTO"), QStringLiteral("Centro de Custo")},
+        {QStringLiteral("IT_CENTRO_CUSTO_AUX"), QStringLiteral("Centro de Custo")},
+        {QStringLiteral("IT_CENTRO_CUSTO_PLANO_CONTAS"), QStringLiteral("Centro de Custo")},
+        {QStringLiteral("IT_CONTA"), QStringLiteral("Lançamentos das Contas Correntes")},
+        {QStringLiteral("IT_CONTROLE_ALIMENTACAO"), QStringLiteral("Controle de Alimentação")},
+        {QStringLiteral("IT_DESPESA_CENTRO_CUSTO"), QStringLiteral("Cadastro das Despesas")},
+        {QStringLiteral("IT_ENTRADA_CENTRO_CUSTO"), QStringLiteral("Nota Fiscal de Compra")},
+        {QStringLiteral("IT_NOTA_PARCELA"), QStringLiteral("Nota Fiscal de Venda")},
+        {QStringLiteral("IT_NOTA_PARCELA_PAGAMENTO"), QStringLiteral("Nota Fiscal de Venda")},
+        {QStringLiteral("IT_ORCAMENTO_GASTO_FIXO_MENSAL"), QStringLiteral("Orçamento dos Gastos Fixos Mensais")},
+        {QStringLiteral("IT_ORDEM_PRODUCAO_SETOR"), QStringLiteral("Ordem de Produção")},
+        {QStringLiteral("IT_PAGAR"), QStringLiteral("Contas a Pagar")},
+        {QStringLiteral("IT_PLANILHA_CUSTO_FIXO"), QStringLiteral("Planilha de Custo do Produto")},
+        {QStringLiteral("IT_PLANILHA_CUSTO_VARIAVEL"), QStringLiteral("Planilha de Custo do Produto")},
+        {QStringLiteral("IT_RECEBER"), QStringLiteral("Contas a Receber")},
+        {QStringLiteral("IT_REQUISICAO_MATERIAL"), QStringLiteral("Requisição de Material")},
+        {QStringLiteral("MAQUINA"), QStringLiteral("Cadastro das Máquinas")},
+        {QStringLiteral("NOTA"), QStringLiteral("Nota Fiscal de Venda")},
+        {QStringLiteral("OCORRENCIA_TITULO"), QStringLiteral("Ocorrências dos Títulos")},
+        {QStringLiteral("ORDEM_SERVICO"), QStringLiteral("Ordem de Serviço")},
+        {QStringLiteral("PAGAR"), QStringLiteral("Contas a Pagar")},
+        {QStringLiteral("PARSIS"), QStringLiteral("Parâmetros do Sistema")},
+        {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("Pedido de Venda")},
+        {QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas")},
+        {QStringLiteral("PRODUTO"), QStringLiteral("Cadastro dos Produtos")},
+        {QStringLiteral("PRODUTO_COMPOSICAO"), QStringLiteral("Composição Técnica do Produto")},
+        {QStringLiteral("PRODUTO_DESENHO"), QStringLiteral("Desenhos do Produto")},
+        {QStringLiteral("PRODUTO_PROCESSOS"), QStringLiteral("Processos do Produto")},
+        {QStringLiteral("PRODUTO_SUBCONJUNTO_COMPOSICAO"), QStringLiteral("Composição Técnica do Produto")},
+        {QStringLiteral("PRODUTO_TEMPO_SETOR"), QStringLiteral("Tempos dos Setores do Produto")},
+        {QStringLiteral("PROGRAMACAO_PAGAMENTO_PAGAR"), QStringLiteral("Programação de Pagamentos")},
+        {QStringLiteral("RECEBER"), QStringLiteral("Contas a Receber")},
+        {QStringLiteral("RECEITA"), QStringLiteral("Cadastro das Receitas")},
+        {QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("Cadastro dos Representantes")},
+        {QStringLiteral("REQUISICAO_MATERIAL"), QStringLiteral("Requisição de Material")},
+        {QStringLiteral("SOLICITACAO_EMPREGO"), QStringLiteral("Solicitação de Emprego")},
+        {QStringLiteral("TRANSFERENCIA_ENTRE_CONTAS"), QStringLiteral("Transferência entre Contas")},
+        {QStringLiteral("USUARIO_SISTEMA"), QStringLiteral("Cadastro dos Usuários")},
+    };
+    return nomes.value(tabela, tabela);
+}
+
 QString MensagemExclusaoEmUso(const QStringList& tabelas)
 {
+    QStringList registros;
+    for (const QString& t : tabelas)
+        if (const QString nome = NomeRegistroDaTabela(t); !registros.contains(nome))
+            registros << nome;
     return QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: ") +
-           tabelas.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");
+           registros.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");
 }
 
 QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo)

@@ -146,7 +146,11 @@ struct ReferenciaUso {
 // The tables (each once, in the order given) whose rows name the code. A
 // table or column this database does not have yet names nothing.
 QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& referencias, const QVariant& codigo);
-// "Exclusão não permitida. O registro está sendo utilizado em: " + the tables + ...
+// The register or document, in the user's words, whose rows a table holds
+// (the table itself when it has none).
+QString NomeRegistroDaTabela(const QString& tabela);
+// "Exclusão não permitida. O registro está sendo utilizado em: " + the
+// registers holding the tables (each once) + ...
 QString MensagemExclusaoEmUso(const QStringList& tabelas);
 // A code typed in a reference field that has no row: names the field and the code.
 QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo);

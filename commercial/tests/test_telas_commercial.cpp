@@ -148,7 +148,7 @@ TEST_P(TelasCommercial, CommissionBoundsGoalsAndDeletion)
     d.clear();
     d.answerOk();
     t.excluir();
-    EXPECT_TRUE(d.lastText().contains("CLIENTE")) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: Cadastro dos Clientes. Verifique...");
     EXPECT_EQ(representantes().size(), 1);
     // Once no customer names it: deleted with its goals.
     executar("DELETE FROM CLIENTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

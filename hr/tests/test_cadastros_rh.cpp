@@ -88,7 +88,7 @@ TEST_P(ListasRH, EachListNumbersRequiresItsDescriptionAndKeepsCodesInUse)
             d.answerOk();
             t->excluir();
             EXPECT_EQ(d.lastText(),
-                      "Exclusão não permitida. O registro está sendo utilizado em: FUNCIONARIO. Verifique...");
+                      "Exclusão não permitida. O registro está sendo utilizado em: Cadastro dos Funcionários. Verifique...");
             executar("DELETE FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
         }
         // Unused, it goes.

@@ -248,7 +248,7 @@ TEST_P(CadastroFuncionario, DeleteRefusedWhileNamedAndWholeWithItsWarnings)
     t->carregar(1);
     d.answerOk();
     t->excluir();
-    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: IT_CENTRO_CUSTO. Verifique...");
+    EXPECT_EQ(d.lastText(), "Exclusão não permitida. O registro está sendo utilizado em: Centro de Custo. Verifique...");
 
     // The row's delete fails: its warnings stay with it, also once the
     // screen's transaction commits later on.

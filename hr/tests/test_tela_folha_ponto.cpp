@@ -418,13 +418,13 @@ TEST_P(TelaFolhaPonto, EmployeeWithASheetOrAMealIsNotDeleted)
     std::unique_ptr<TfrmCadastroBase> t(qobject_cast<TfrmCadastroBase*>(CriarFormulario("Tfrmcad_funcionario")));
     ASSERT_NE(t, nullptr);
     t->show();
-    for (const auto& [codigo, tabela] : {std::pair{1, "FOLHA_PONTO"}, std::pair{2, "IT_CONTROLE_ALIMENTACAO"}}) {
+    for (const auto& [codigo, tabela] : {std::pair{1, "Folha Ponto"}, std::pair{2, "Controle de Alimentação"}}) {
         t->carregar(codigo);
         d.answerOk();
         t->excluir();
         EXPECT_EQ(d.lastText(), QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: %1. "
                                                "Verifique...")
-                                    .arg(QString::fromLatin1(tabela)));
+                                    .arg(QString::fromUtf8(tabela)));
     }
     EXPECT_EQ(ler("SELECT COUNT(*) FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
 }

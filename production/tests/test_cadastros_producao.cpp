@@ -61,7 +61,7 @@ TEST_P(CadastrosProducao, SectorsGoLastInTheSequenceAndStayWhileNamed)
     digitarCodigo(t, "MT");
     d.answerOk();
     t.excluir();
-    EXPECT_EQ(d.lastText(), QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: DESENHO. Verifique..."));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: Cadastro dos Desenhos. Verifique..."));
     // One no drawing names goes.
     d.answer(ui::Button::Yes);
     digitarCodigo(t, "PT");
@@ -126,7 +126,7 @@ TEST_P(CadastrosProducao, ProcessesAndMachinesNumberedWithTheOutOfSequenceQuesti
     d.answerOk();
     p.excluir();
     EXPECT_EQ(d.lastText(),
-              QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: PRODUTO_PROCESSOS. Verifique..."));
+              QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: Processos do Produto. Verifique..."));
 }
 
 TEST_P(CadastrosProducao, DrawingNamingALotGivesOnlyThatLotItsRevision)

@@ -161,7 +161,7 @@ TEST_P(UsoAcertoTreasury, ARowInUseIsRefusedNamingItsTablesAndACentreTakesItsOwn
         telastreasury::digitarCodigo(*t, "7");
         d.answerOk();
         t->excluir();
-        EXPECT_EQ(d.lastText(), emUso.arg("CHEQUE_RECEBIDO"));
+        EXPECT_EQ(d.lastText(), emUso.arg("Cheques Recebidos"));
         EXPECT_EQ(ler("SELECT NOME FROM BANCO WHERE CADASTRO = 7"), "BANCO SETE");
         executar("DELETE FROM CHEQUE_RECEBIDO WHERE BANCO = 7");
         telastreasury::digitarCodigo(*t, "7");
@@ -188,7 +188,7 @@ TEST_P(UsoAcertoTreasury, ARowInUseIsRefusedNamingItsTablesAndACentreTakesItsOwn
         telastreasury::digitarCodigo(*t, "3");
         d.answerOk();
         t->excluir();
-        EXPECT_EQ(d.lastText(), emUso.arg("IT_CENTRO_CUSTO_AUX"));
+        EXPECT_EQ(d.lastText(), emUso.arg("Centro de Custo"));
         telastreasury::digitarCodigo(*t, "4");
         d.answer(ui::Button::Yes);
         t->excluir();

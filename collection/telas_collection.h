@@ -1,4 +1,4 @@
 #pragma once
-// The remittance batch screen, registered with the form opener (the boleto
-// issue screen is opened by the print hub itself).
+// The remittance batch and bank return screens, registered with the form
+// opener; the boleto issue screen is handed to the print hub.
 void RegistrarTelasCollection();

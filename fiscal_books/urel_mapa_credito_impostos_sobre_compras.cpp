@@ -1,6 +1,6 @@
 #include "fiscal_books/urel_mapa_credito_impostos_sobre_compras.h"
 
-#include "reports/stock_production/cadastro_materia_prima.h"
+#include "materials/cadastro_materia_prima_relatorio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/dialogs.h"

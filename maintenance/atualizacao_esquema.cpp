@@ -37,24 +37,6 @@ QStringList parametrosTransacao()
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
 }
 
-std::vector<PassoAtualizacao>& registrados()
-{
-    static std::vector<PassoAtualizacao> passos;
-    return passos;
-}
-
-// Size of a text column as the catalogue has it (0 when missing).
-int tamanhoColuna(db::Transaction& tr, const QString& tabela, const QString& campo)
-{
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) TAMANHO "
-                                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                   "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :CAMPO"));
-    q.setString("TABELA", tabela);
-    q.setString("CAMPO", campo);
-    q.open();
-    return q.eof() ? 0 : q.field("TAMANHO").asInt();
-}
-
 // The first own step: a database of an earlier layout gets the values of the
 // columns its triggers keep from the customer register, in one statement each.
 void preencherDerivadosCliente(db::Transaction& tr)
@@ -65,8 +47,8 @@ void preencherDerivadosCliente(db::Transaction& tr)
                               "R.EM_ABERTO = CASE WHEN R.SALDO > 0 THEN 'S' WHEN R.SALDO <= 0 THEN 'N' END"));
     receber.execute();
     // The order keeps as much of the name as its column holds.
-    const int nomePedido = tamanhoColuna(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_NOME"));
-    const int cnpjPedido = tamanhoColuna(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_CNPJ_CPF"));
+    const int nomePedido = TamanhoColunaCatalogo(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_NOME"));
+    const int cnpjPedido = TamanhoColunaCatalogo(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_CNPJ_CPF"));
     db::Query pedido(tr, QStringLiteral(
                              "UPDATE PEDIDO_VENDA P SET "
                              "P.CLIENTE_NOME = (SELECT SUBSTRING(C.NOME FROM 1 FOR %1) FROM CLIENTE C "
@@ -129,7 +111,7 @@ void avancarSequenciaHistorico(db::Transaction& tr)
 // raise (the layout knows no exceptions), and the objects whose shape the
 // completion cannot alter in place (a trigger that fires at another moment,
 // views with other columns) are dropped to be made again.
-void prepararRegrasDevolucaoVisoes(AtualizacaoEsquema& a)
+void prepararRegrasDevolucaoVisoes(OperacoesEsquema& a)
 {
     bool existe = false;
     {
@@ -188,18 +170,18 @@ std::vector<PassoAtualizacao> passosProprios()
     std::vector<PassoAtualizacao> proprios = {
         {QStringLiteral("derivados_cliente_receber_pedido_venda"),
          QStringLiteral("Nome do cliente e situação dos títulos a receber; nome e CNPJ/CPF do cliente nos pedidos de venda"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              a.CompletarTabela(QStringLiteral("RECEBER"));
              a.CompletarTabela(QStringLiteral("PEDIDO_VENDA"));
          },
          preencherDerivadosCliente},
         {QStringLiteral("sequencia_historico_sistema"),
          QStringLiteral("Numeração do histórico do sistema por sequência"),
-         [](AtualizacaoEsquema& a) { a.CompletarSequencia(QStringLiteral("GEN_LOG_SISTEMA")); },
+         [](OperacoesEsquema& a) { a.CompletarSequencia(QStringLiteral("GEN_LOG_SISTEMA")); },
          avancarSequenciaHistorico},
         {QStringLiteral("senhas_servicos_cifradas"),
          QStringLiteral("Senhas do certificado, do e-mail e do FTP guardadas cifradas"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              // The sealed values are longer than the clear ones.
              a.CompletarTabela(QStringLiteral("PARSIS"));
              a.CompletarTabela(QStringLiteral("USUARIO_SISTEMA"));
@@ -211,18 +193,18 @@ std::vector<PassoAtualizacao> passosProprios()
          prepararRegrasDevolucaoVisoes, {}},
         {QStringLiteral("derivados_fornecedor_pedido_compra"),
          QStringLiteral("Nome e CNPJ/CPF do fornecedor e valor pendente nos pedidos de compra"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              a.CompletarTabela(QStringLiteral("PEDIDO_COMPRA"));
              a.CompletarTabela(QStringLiteral("IT_PEDIDO_COMPRA"));
          },
          preencherDerivadosFornecedor},
         {QStringLiteral("derivados_cliente_controle_interno"),
          QStringLiteral("Nome do cliente nos documentos de controle interno"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("CONTROLE_INTERNO")); },
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("CONTROLE_INTERNO")); },
          preencherDerivadosClienteControleInterno},
         {QStringLiteral("participante_sped_clientes_fornecedores"),
          QStringLiteral("Código do participante do SPED dado pelo banco a clientes e fornecedores novos ou alterados"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              // The tables the triggers read, with their participant code.
              a.CompletarTabela(QStringLiteral("CLIENTE"));
              a.CompletarTabela(QStringLiteral("FORNECEDOR"));
@@ -235,17 +217,17 @@ std::vector<PassoAtualizacao> passosProprios()
          {}},
         {QStringLiteral("indicadores_frete_sped_2018"),
          QStringLiteral("Indicadores do tipo de frete do SPED Fiscal das modalidades CIF, FOB e por conta de terceiros"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("MODALIDADE_FRETE")); },
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("MODALIDADE_FRETE")); },
          corrigirIndicadoresFrete},
         {QStringLiteral("nome_cliente_pedido_venda_70"),
          QStringLiteral("Nome do cliente nos pedidos de venda com os 70 caracteres do cadastro"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PEDIDO_VENDA")); }, completarNomeClientePedido},
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PEDIDO_VENDA")); }, completarNomeClientePedido},
         {QStringLiteral("marcas_titulos_receber_por_conexao"),
          QStringLiteral("Marcas dos títulos a receber guardadas por estação"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("RECEBER_MARCA")); }, {}},
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("RECEBER_MARCA")); }, {}},
         {QStringLiteral("lotes_nota_fiscal_cancelada"),
          QStringLiteral("Lotes de produção devolvidos pelas notas fiscais canceladas"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              // The tables the rule reads, with the columns it names.
              for (const char* tabela : {"PARSIS", "LOTE", "PEDIDO_VENDA", "IT_PEDIDO_VENDA", "NOTA", "IT_NOTA"})
                  a.CompletarTabela(QString::fromLatin1(tabela));
@@ -266,7 +248,7 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("tabelas_publicas_nova_instalacao"),
          QStringLiteral("Tabelas públicas de uma nova instalação: situações tributárias, modelos de documento, "
                         "indicadores de pagamento e de frete, unidades, países, estados e municípios"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              for (const char* tabela : TabelasPublicas)
                  a.CompletarTabela(QString::fromLatin1(tabela));
          },
@@ -278,12 +260,12 @@ std::vector<PassoAtualizacao> passosProprios()
         // Nothing of the program called it, and it ran whatever filter text its caller gave.
         {QStringLiteral("sem_procedimento_filtro_registro_entrada"),
          QStringLiteral("Procedimento do registro de entradas que executava um filtro recebido removido"),
-         [](AtualizacaoEsquema& a) { a.ExcluirProcedimento(QStringLiteral("PRO_REL_REGISTRO_ENTRADA_DET")); },
+         [](OperacoesEsquema& a) { a.ExcluirProcedimento(QStringLiteral("PRO_REL_REGISTRO_ENTRADA_DET")); },
          {}},
         {QStringLiteral("endosso_pagar_entrega_cte_somente_numeros"),
          QStringLiteral("Títulos a receber endossados nos pagamentos, comprovantes de entrega do CT-e e "
                         "procedimento que extrai os números de um texto"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              a.CompletarTabela(QStringLiteral("IT_PAGAR_CONTA_RECEBER_ENDOSSO"));
              a.CompletarTabela(QStringLiteral("IT_CONHECIMENTO_EV_ENTREGA"));
              a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE SOMENTE_NUMEROS")));
@@ -291,19 +273,19 @@ std::vector<PassoAtualizacao> passosProprios()
          {}},
         {QStringLiteral("view_empresa_95_colunas"),
          QStringLiteral("Parâmetros da empresa lidos pelos programas da NF-e, do CT-e e do MDF-e: todas as colunas, na ordem deles"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              a.CompletarTabela(QStringLiteral("PARSIS"));
              a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("VIEW VIEW_EMPRESA")));
          },
          {}},
         {QStringLiteral("produto_corte_referencia_materia_prima"),
          QStringLiteral("Lista de cortes do produto com a referência da matéria-prima"),
-         [](AtualizacaoEsquema& a) { a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_PRODUTO_CORTE"))); },
+         [](OperacoesEsquema& a) { a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_PRODUTO_CORTE"))); },
          {}},
         // Once done, the login and the password prompts accept hashes only.
         {PassoSenhasEmHash,
          QStringLiteral("Senhas dos usuários, de prevenção e de suporte guardadas em hash"),
-         [](AtualizacaoEsquema& a) {
+         [](OperacoesEsquema& a) {
              // The hashes are longer than the readable values.
              a.CompletarTabela(QStringLiteral("USUARIO_SISTEMA"));
              a.CompletarTabela(QStringLiteral("PARSIS"));
@@ -312,7 +294,7 @@ std::vector<PassoAtualizacao> passosProprios()
          [](db::Transaction& tr) { CifrarSenhasLegiveis(tr); }},
         {QStringLiteral("indice_nf_destinada_emissao"),
          QStringLiteral("Índice das notas destinadas por número e emissão"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },
          {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
@@ -468,11 +450,6 @@ QString definicaoColuna(const ColunaEsquema& c, const QString& charsetPadrao)
 }
 
 } // namespace
-
-int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo)
-{
-    return tamanhoColuna(tr, tabela, campo);
-}
 
 struct CatalogoEsquemaBanco {
     QString charsetPadrao;
@@ -837,21 +814,13 @@ void RegistrarEsquemaCriado(const db::Database& banco)
 
 // ---- steps ------------------------------------------------------------------------
 
-void RegistrarPassoAtualizacao(PassoAtualizacao passo)
-{
-    for (const PassoAtualizacao& p : passosProprios())
-        if (p.id == passo.id)
-            return;
-    for (const PassoAtualizacao& p : registrados())
-        if (p.id == passo.id)
-            return;
-    registrados().push_back(std::move(passo));
-}
-
 std::vector<PassoAtualizacao> PassosAtualizacao()
 {
     std::vector<PassoAtualizacao> passos = passosProprios();
-    passos.insert(passos.end(), registrados().begin(), registrados().end());
+    // A registered step never takes the id of one of the engine's own.
+    for (const PassoAtualizacao& p : PassosRegistrados())
+        if (std::none_of(passos.begin(), passos.end(), [&](const PassoAtualizacao& o) { return o.id == p.id; }))
+            passos.push_back(p);
     return passos;
 }
 
@@ -1060,7 +1029,7 @@ bool AtualizacaoEsquema::ViewExiste(const QString& nomeView)
 int AtualizacaoEsquema::TamanhoCampo(const QString& tabela, const QString& campo)
 {
     db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
-    return tamanhoColuna(tr, tabela.trimmed().toUpper(), campo.trimmed().toUpper());
+    return TamanhoColunaCatalogo(tr, tabela.trimmed().toUpper(), campo.trimmed().toUpper());
 }
 
 QString AtualizacaoEsquema::TipoCampo(const QString& tabela, const QString& campo)
@@ -1928,54 +1897,3 @@ QString ComandoObjetoEsquema(const QString& chave)
     }();
     return comandos.value(chave);
 }
-
-namespace {
-
-bool restricaoChaveExisteReconstrucao(const db::Database& banco, const QString& tabela, const QString& restricao)
-{
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
-    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = :T "
-                                   "AND RDB$CONSTRAINT_NAME = :R"));
-    q.setString(QStringLiteral("T"), tabela);
-    q.setString(QStringLiteral("R"), restricao);
-    q.open();
-    return !q.eof();
-}
-
-} // namespace
-
-void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, int tamanho)
-{
-    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, campo) && a.TamanhoCampo(tabela, campo) < tamanho)
-        a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, campo).arg(tamanho));
-}
-
-void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
-                              const QString& colunasAntigas, const QString& definicaoCopia,
-                              const QString& restricao, const QString& colunasChave)
-{
-    // Names of the engine hold 31 characters.
-    const QString copia = tabela.left(31 - 7) + QStringLiteral("_ANTIGO");
-    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna) && a.TipoCampo(tabela, coluna) != QLatin1String("String")) {
-        if (!a.TabelaExiste(copia))
-            a.ExecutarDDL(QStringLiteral("CREATE TABLE %1 (%2)").arg(copia, definicaoCopia));
-        a.ExecutarDDL(QStringLiteral("DELETE FROM %1").arg(copia));
-        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(copia, colunasAntigas, tabela));
-        a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(tabela));
-    }
-    if (!a.TabelaExiste(copia))
-        return;
-    if (!a.TabelaExiste(tabela))
-        a.CompletarTabela(tabela);
-    if (!restricaoChaveExisteReconstrucao(a.banco(), tabela, restricao))
-        a.ExecutarDDL(
-            QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)").arg(tabela, restricao, colunasChave));
-    QStringList iguais;
-    for (const QString& c : colunasChave.split(QLatin1Char(',')))
-        iguais << QStringLiteral("T.%1 = C.%1").arg(c.trimmed());
-    a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 C WHERE NOT EXISTS "
-                                 "(SELECT 1 FROM %1 T WHERE %4)")
-                      .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
-    a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
-}
-

@@ -10,6 +10,7 @@
 // run, and the next run resumes at the step that failed.
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "services/passos_atualizacao.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -79,40 +80,9 @@ public:
 class AtualizacaoEsquema;
 struct CatalogoEsquemaBanco;
 
-// One recorded step: a stable id (never reused), its description (shown in
-// the pending list and the progress window), its structure (the schema-change
-// operations, each committed at once) and its data work (one transaction,
-// committed with the step's "Concluído" row). Either may be empty.
-struct PassoAtualizacao {
-    QString id;
-    QString descricao;
-    std::function<void(AtualizacaoEsquema&)> estrutura;
-    std::function<void(db::Transaction&)> dados;
-};
-
-// Adds a step after those registered before it. A subsystem registers its
-// steps from its registration function, which the program calls in
-// subsystem order, e.g.:
-//   RegistrarPassoAtualizacao({"senhas_usuario_cifradas", "Senhas dos usuários cifradas", {}, CifrarSenhas});
-// An id registered twice replaces nothing and is ignored.
-void RegistrarPassoAtualizacao(PassoAtualizacao passo);
-// The engine's own steps first, then the registered ones, in order.
+// The engine's own steps first, then the registered ones
+// (RegistrarPassoAtualizacao, services/passos_atualizacao.h), in order.
 std::vector<PassoAtualizacao> PassosAtualizacao();
-
-// A table whose key column turns from an integer into text, made anew: its
-// rows wait in a copy (TABELA_ANTIGO, the name cut to fit, with definicaoCopia) while the table is
-// dropped and created again from the schema files, and come back as new rows
-// (changing the column in place leaves back versions of the rows, kept for
-// the run's own lock, that the new key would find empty). Each stage is
-// skipped when a run cut short did it. colunasAntigas: the columns copied;
-// restricao/colunasChave: the primary key put back.
-void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
-                              const QString& colunasAntigas, const QString& definicaoCopia,
-                              const QString& restricao, const QString& colunasChave);
-
-// A text column made wider in place (stored values kept); nothing when the
-// table or column is missing or already that wide.
-void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, int tamanho);
 
 // ---- the state of a database ------------------------------------------------
 
@@ -140,16 +110,16 @@ QStringList DescricaoCatalogoEsquema(const db::Database& banco);
 
 // ---- the engine ---------------------------------------------------------------
 
-class AtualizacaoEsquema {
+class AtualizacaoEsquema : public OperacoesEsquema {
 public:
     // banco: the run's own attachment; log: the upgrade log of the screen.
     AtualizacaoEsquema(db::Database banco, std::shared_ptr<LogAtualizacao> log, const QString& estacao, int usuario);
-    ~AtualizacaoEsquema();
+    ~AtualizacaoEsquema() override;
     AtualizacaoEsquema(const AtualizacaoEsquema&) = delete;
     AtualizacaoEsquema& operator=(const AtualizacaoEsquema&) = delete;
 
     LogAtualizacao& log() { return *log_; }
-    const db::Database& banco() const { return banco_; }
+    const db::Database& banco() const override { return banco_; }
 
     // The run: lock, steps, layout, version and fingerprint. Throws
     // AtualizacaoRecusada before anything is written, ErroAtualizacao when a
@@ -176,49 +146,50 @@ public:
     bool ignorarOutrasConexoesDoProcesso = true;
 
     // ---- schema-change operations (statement texts of the log) ----
-    void AdicionarLinha(const QString& linha, bool limpar);
-    bool ExecutarScript();
-    void ExcluirTrigger(const QString& nome);
-    void ExcluirView(const QString& nome);
+    void AdicionarLinha(const QString& linha, bool limpar) override;
+    bool ExecutarScript() override;
+    void ExcluirTrigger(const QString& nome) override;
+    void ExcluirView(const QString& nome) override;
     // Drops the procedure when the database has it.
-    void ExcluirProcedimento(const QString& nome);
-    bool RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela);
-    bool AlterarTipoCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho);
+    void ExcluirProcedimento(const QString& nome) override;
+    bool RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela) override;
+    bool AlterarTipoCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho) override;
     void AtualizarValorCampo(const QString& campo, const QString& tabela, const QString& valor,
-                             const QString& condicao);
+                             const QString& condicao) override;
     bool AdicionarCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho,
-                        const QString& padrao, const QString& obrigatorio);
-    bool ExcluirCampo(const QString& campo, const QString& tabela);
-    bool CadastrarTelaSistema(const QString& nomeFormulario, const QString& descricao, int modulo, bool bloqueado);
-    bool CriarIndice(const QString& indice, const QString& tabela, const QString& colunas, bool descendente);
-    bool ExecutarDDL(const QString& texto);
+                        const QString& padrao, const QString& obrigatorio) override;
+    bool ExcluirCampo(const QString& campo, const QString& tabela) override;
+    bool CadastrarTelaSistema(const QString& nomeFormulario, const QString& descricao, int modulo, bool bloqueado) override;
+    bool CriarIndice(const QString& indice, const QString& tabela, const QString& colunas, bool descendente) override;
+    bool ExecutarDDL(const QString& texto) override;
     // The missing columns of a table as the schema files define them (a step
     // that fills new columns adds them first).
-    void CompletarTabela(const QString& tabela);
+    void CompletarTabela(const QString& tabela) override;
     // A sequence the step's data work uses, created when missing.
-    void CompletarSequencia(const QString& nome);
+    void CompletarSequencia(const QString& nome) override;
 
     // The column's definition in the schema files ("NOME TIPO ..."), empty
     // when the files do not define it; whether the files define the table.
-    QString DefinicaoColunaEsquema(const QString& tabela, const QString& campo);
-    bool TabelaNoEsquema(const QString& tabela);
+    QString DefinicaoColunaEsquema(const QString& tabela, const QString& campo) override;
+    bool TabelaNoEsquema(const QString& tabela) override;
 
     // Marks of work bound to what a step added ("TABELA.CAMPO", "TABELA"):
     // a mark is kept with the step's row in the same commit as the next
     // statement sent, so a run cut short leaves it for the next run, which
     // then does the work the mark stands for. Cleared when the step is done.
-    void Marcar(const QString& marca);
-    bool Marcado(const QString& marca) const { return marcas_.contains(marca); }
-    QSet<QString> Marcas() const { return marcas_; }
+    void Marcar(const QString& marca) override;
+    bool Marcado(const QString& marca) const override { return marcas_.contains(marca); }
+    QSet<QString> Marcas() const override { return marcas_; }
+    void RegistrarLinhaLog(const QString& linha) override { log_->registrarLinha(linha); }
 
     // Catalogue checks on the run's attachment.
-    bool TabelaExiste(const QString& tabela);
-    bool CampoExiste(const QString& tabela, const QString& campo);
-    bool IndiceExiste(const QString& tabela, const QString& indice);
-    bool TriggerExiste(const QString& nome);
-    bool ViewExiste(const QString& nome);
-    int TamanhoCampo(const QString& tabela, const QString& campo);
-    QString TipoCampo(const QString& tabela, const QString& campo);
+    bool TabelaExiste(const QString& tabela) override;
+    bool CampoExiste(const QString& tabela, const QString& campo) override;
+    bool IndiceExiste(const QString& tabela, const QString& indice) override;
+    bool TriggerExiste(const QString& nome) override;
+    bool ViewExiste(const QString& nome) override;
+    int TamanhoCampo(const QString& tabela, const QString& campo) override;
+    QString TipoCampo(const QString& tabela, const QString& campo) override;
 
     int comandosEnviados() const { return comandos_; }
 
@@ -271,10 +242,6 @@ struct ResultadoScripts {
 // as "SQL:<file>" with the hash.
 ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pastaServidor, const QString& estacao,
                                     int usuario);
-
-// Size of a text column as the catalogue has it, in characters (0 when the
-// column is missing).
-int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo);
 
 // The create-or-alter statement of a trigger, procedure, function or view of
 // the program's schema files ("TRIGGER CLIENTE_01"); empty when none.

@@ -104,14 +104,14 @@ void executar(db::Transaction& tr, const QString& sql, const QMap<QString, QStri
 
 // ---- structure ----
 
-void registrarPulo(AtualizacaoEsquema& a, const QString& oque)
+void registrarPulo(OperacoesEsquema& a, const QString& oque)
 {
-    a.log().registrarLinha(QStringLiteral("Não incluído (fora do layout deste programa): ") + oque);
+    a.RegistrarLinhaLog(QStringLiteral("Não incluído (fora do layout deste programa): ") + oque);
 }
 
 // The program's definition of a column the table lacks; empty when the table
 // is missing, already has it or the program does not define it (logged).
-QString definicaoAAdicionar(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+QString definicaoAAdicionar(OperacoesEsquema& a, const QString& tabela, const QString& campo)
 {
     if (!a.TabelaExiste(tabela) || a.CampoExiste(tabela, campo))
         return {};
@@ -122,7 +122,7 @@ QString definicaoAAdicionar(AtualizacaoEsquema& a, const QString& tabela, const 
 }
 
 // Adds the column with the program's definition of it; true when added.
-bool adicionarColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+bool adicionarColuna(OperacoesEsquema& a, const QString& tabela, const QString& campo)
 {
     const QString definicao = definicaoAAdicionar(a, tabela, campo);
     if (definicao.isEmpty())
@@ -134,14 +134,14 @@ bool adicionarColuna(AtualizacaoEsquema& a, const QString& tabela, const QString
 
 // A column of a table the program does not define (kept with its data):
 // added with the catalogue's type.
-void adicionarColunaLegado(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, const QString& tipo)
+void adicionarColunaLegado(OperacoesEsquema& a, const QString& tabela, const QString& campo, const QString& tipo)
 {
     if (a.TabelaExiste(tabela) && !a.CampoExiste(tabela, campo))
         a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + campo + QLatin1Char(' ') + tipo
                       + QStringLiteral("\r\n"));
 }
 
-void criarTabelas(AtualizacaoEsquema& a, int passo)
+void criarTabelas(OperacoesEsquema& a, int passo)
 {
     for (const TabelaLegado& t : TabelasLegado()) {
         const QString nome = QString::fromUtf8(t.nome);
@@ -158,7 +158,7 @@ void criarTabelas(AtualizacaoEsquema& a, int passo)
 
 // A timestamp the program keeps as a day: the engine cannot change the type
 // in place, so the column is taken over by one of the program's type.
-void ajustarParaData(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+void ajustarParaData(OperacoesEsquema& a, const QString& tabela, const QString& campo)
 {
     const QString antiga = campo + QStringLiteral("_OLD");
     if (a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
@@ -179,7 +179,7 @@ void ajustarParaData(AtualizacaoEsquema& a, const QString& tabela, const QString
 // one step. Each column's mark goes with its table's statement.
 class ColunasAdicionadas {
 public:
-    void incluir(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+    void incluir(OperacoesEsquema& a, const QString& tabela, const QString& campo)
     {
         const QString definicao = definicaoAAdicionar(a, tabela, campo);
         if (definicao.isEmpty())
@@ -192,7 +192,7 @@ public:
                 return;
         colunas.append({campo, definicao});
     }
-    void adicionar(AtualizacaoEsquema& a)
+    void adicionar(OperacoesEsquema& a)
     {
         for (const QString& tabela : std::as_const(tabelas_)) {
             QStringList clausulas;
@@ -212,7 +212,7 @@ private:
     QHash<QString, QList<std::pair<QString, QString>>> colunas_;
 };
 
-void adicionarColunas(AtualizacaoEsquema& a, int passo)
+void adicionarColunas(OperacoesEsquema& a, int passo)
 {
     // Columns of their own first, then the groups whose first column may
     // come later in the catalogue.
@@ -231,7 +231,7 @@ void adicionarColunas(AtualizacaoEsquema& a, int passo)
     novas.adicionar(a);
 }
 
-void alargarColunas(AtualizacaoEsquema& a, int passo)
+void alargarColunas(OperacoesEsquema& a, int passo)
 {
     for (const LarguraLegado& l : LargurasLegado()) {
         const QString tabela = QString::fromUtf8(l.tabela);
@@ -249,7 +249,7 @@ void alargarColunas(AtualizacaoEsquema& a, int passo)
 }
 
 // A column the program no longer has goes; one it still defines stays.
-void excluirColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+void excluirColuna(OperacoesEsquema& a, const QString& tabela, const QString& campo)
 {
     if (a.CampoExiste(tabela, campo) && a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
         a.ExcluirCampo(campo, tabela);
@@ -257,7 +257,7 @@ void excluirColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& 
 
 // Old column taken over by a new one: add, copy, drop. A run cut short
 // repeats the copy, which gives the same values, before the drop.
-void assumirColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& antiga, const QString& nova)
+void assumirColuna(OperacoesEsquema& a, const QString& tabela, const QString& antiga, const QString& nova)
 {
     if (!a.CampoExiste(tabela, antiga))
         return;
@@ -412,7 +412,7 @@ void cidade(db::Transaction& tr, const QString& cadastro, const QString& nome, c
 
 using Marcas = QSet<QString>;
 
-void estruturaPasso(AtualizacaoEsquema& a, int n)
+void estruturaPasso(OperacoesEsquema& a, int n)
 {
     const QString ct = QStringLiteral("CONHECIMENTO_TRANSPORTE");
     switch (n) {
@@ -757,7 +757,7 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
 // A database this program made or upgraded before has its own steps
 // recorded: the earlier system's steps have nothing to bring it, and their
 // corrections of that system's data must not touch its rows.
-bool bancoDoPrograma(AtualizacaoEsquema& a)
+bool bancoDoPrograma(OperacoesEsquema& a)
 {
     db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM ATUALIZACAO_ESQUEMA WHERE PASSO NOT STARTING WITH 'legado-' "
@@ -779,7 +779,7 @@ PassoAtualizacao passo(int n)
     PassoAtualizacao p;
     p.id = QStringLiteral("legado-%1").arg(n, 2, 10, QLatin1Char('0'));
     p.descricao = QString::fromUtf8(Descricoes[n - 1]);
-    p.estrutura = [n, estado](AtualizacaoEsquema& a) {
+    p.estrutura = [n, estado](OperacoesEsquema& a) {
         estado->doPrograma = bancoDoPrograma(a);
         if (!estado->doPrograma) {
             criarTabelas(a, n);
@@ -822,7 +822,7 @@ void CorrecoesCadaExecucao(db::Transaction& tr)
                                     "WHERE C.EMPRESA = T.EMPRESA AND C.CADASTRO = T.CLIENTE) WHERE T.TIPO_IE IS NULL OR T.TIPO_IE = ''"));
 }
 
-void ConverterTempoSetor(AtualizacaoEsquema& a)
+void ConverterTempoSetor(OperacoesEsquema& a)
 {
     // Sector times in their second form (numbered rows): the rows are
     // copied aside and counted before the old table goes.
@@ -846,7 +846,7 @@ void ConverterTempoSetor(AtualizacaoEsquema& a)
             copiadas = q.field(1).asInt();
         }
         if (antes != copiadas) {
-            a.log().registrarLinha(QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída: a cópia tem %1 de %2 linhas.")
+            a.RegistrarLinhaLog(QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída: a cópia tem %1 de %2 linhas.")
                                        .arg(copiadas)
                                        .arg(antes));
             throw ErroAtualizacao(QStringLiteral("legado-22"),

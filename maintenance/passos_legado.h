@@ -20,4 +20,4 @@ void CorrecoesCadaExecucao(db::Transaction& tr);
 // Sector times in their numbered form (a SEQ per product): the rows are
 // copied aside and counted before the old table goes, and a run that stopped
 // resumes from the copy. Used by the upgrade and by the support tool.
-void ConverterTempoSetor(AtualizacaoEsquema& a);
+void ConverterTempoSetor(OperacoesEsquema& a);

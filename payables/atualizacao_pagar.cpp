@@ -6,7 +6,7 @@ PassoAtualizacao PassoOrigemDocumentoPagar()
 {
     return {QStringLiteral("origem_documento_pagar"),
             QStringLiteral("Origem dos títulos a pagar lançados antes dela"),
-            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
             [](db::Transaction& tr) {
                 // Only titles without an origin: one written since keeps its own.
                 db::Query q(tr, QStringLiteral("UPDATE PAGAR SET ORIGEM_DOCUMENTO = DOCUMENTO "
@@ -19,7 +19,7 @@ PassoAtualizacao PassoNomeFornecedorPagar()
 {
     return {QStringLiteral("fornecedor_nome_pagar"),
             QStringLiteral("Nome do fornecedor e situação nos títulos a pagar"),
-            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
             [](db::Transaction& tr) {
                 db::Query q(tr, QStringLiteral("UPDATE PAGAR P SET P.FORNECEDOR_NOME = (SELECT F.NOME FROM FORNECEDOR F "
                                                "WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR), "

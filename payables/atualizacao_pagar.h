@@ -1,6 +1,6 @@
 #pragma once
 // The payables' steps of the recorded schema upgrade.
-#include "maintenance/atualizacao_esquema.h"
+#include "services/passos_atualizacao.h"
 
 // Titles written before they carried the kind of their document behind them
 // take their own kind (DOCUMENTO) as that origin.

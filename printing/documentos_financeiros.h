@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QWidget;
 struct TituloRecibo;
 namespace report {
@@ -31,6 +33,10 @@ bool EnviarDocumentoEmail(report::Report& relatorio, const QString& email, const
 
 bool ImprimirTitulosAbertos(QWidget* dono);
 bool ImprimirBoletosTexto(QWidget* dono);
+// The graphic boleto issue screen, opened modal over the screen sobre (the
+// print hub's "Boleto" with the graphic boletos). Set where that screen is
+// registered.
+inline std::function<void(QWidget* sobre)> AbrirEmissaoBoleto;
 bool ImprimirDuplicatasDocumento(QWidget* dono);
 bool ImprimirReciboTitulosAbertos(const QList<TituloRecibo>& marcados, QWidget* dono);
 bool ImprimirDespesa(QWidget* dono);

@@ -1,6 +1,5 @@
 #include "printing/uimprimir_dos.h"
 
-#include "collection/umov_emissao_boleto.h"
 #include "frames/relatorio_base.h"
 #include "printing/botoes_hub.h"
 #include "printing/documentos_financeiros.h"
@@ -142,8 +141,9 @@ bool Tfrmimprimir_dos::btnboletoClick()
         QWidget* visivel = dono();
         while (visivel->parentWidget() && !visivel->isVisible())
             visivel = visivel->parentWidget();
-        Tfrmmov_emissao_boleto tela(visivel);
-        ui::dialogService().execDialog(tela);
+        if (!AbrirEmissaoBoleto)
+            return false;
+        AbrirEmissaoBoleto(visivel);
         return true;
     }
     return ImprimirBoletosTexto(dono());

@@ -5,7 +5,7 @@
 PassoAtualizacao PassoDesenhoCodigoTexto()
 {
     return {QStringLiteral("desenho_codigo_texto"), QStringLiteral("Códigos dos desenhos de produção em texto"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 ReconstruirComChaveTexto(
                     a, QStringLiteral("DESENHO"), QStringLiteral("CADASTRO"),
                     QStringLiteral("EMPRESA, CADASTRO, DESCRICAO, REVISAO, DATA_REVISAO, SETOR"),
@@ -38,7 +38,7 @@ PassoAtualizacao PassoReferenciaLote()
 {
     return {QStringLiteral("referencia_lote_producao"),
             QStringLiteral("Referência dos lotes de produção com 20 caracteres"),
-            [](AtualizacaoEsquema& a) { AlargarColunaTexto(a, QStringLiteral("LOTE"), QStringLiteral("REFERENCIA"), 20); },
+            [](OperacoesEsquema& a) { AlargarColunaTexto(a, QStringLiteral("LOTE"), QStringLiteral("REFERENCIA"), 20); },
             {}};
 }
 

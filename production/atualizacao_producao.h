@@ -1,6 +1,6 @@
 #pragma once
 // The production tables' upgrade steps for databases made before them.
-#include "maintenance/atualizacao_esquema.h"
+#include "services/passos_atualizacao.h"
 
 // Drawing codes became text: DESENHO.CADASTRO and PRODUTO_DESENHO.DESENHO
 // turn from integers into VARCHAR(10), keeping every stored code (as its

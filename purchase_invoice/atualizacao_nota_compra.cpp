@@ -6,7 +6,7 @@ PassoAtualizacao PassoNomeFornecedorEntrada()
 {
     return {QStringLiteral("nome_fornecedor_entrada"),
             QStringLiteral("Nome do fornecedor nas notas fiscais de entrada"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 a.CompletarTabela(QStringLiteral("FORNECEDOR"));
                 a.CompletarTabela(QStringLiteral("ENTRADA"));
             },
@@ -22,14 +22,14 @@ PassoAtualizacao PassoDevolucaoPedidoVendaEntrada()
 {
     return {QStringLiteral("devolucao_pedido_venda_entrada"),
             QStringLiteral("Pedidos de venda alterados pela devolução nas notas fiscais de entrada"),
-            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("ENTRADA")); }, {}};
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("ENTRADA")); }, {}};
 }
 
 PassoAtualizacao PassoConsultaRegistroEntrada()
 {
     return {QStringLiteral("consulta_registro_entrada"),
             QStringLiteral("Índices da consulta de registros de entrada"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 a.CompletarTabela(QStringLiteral("REGISTRO_ENTRADA"));
                 a.CompletarTabela(QStringLiteral("IT_REGISTRO_ENTRADA"));
                 a.CriarIndice(QStringLiteral("IDXFORNECEDOR_REGISTRO_ENTRADA"), QStringLiteral("REGISTRO_ENTRADA"),
@@ -42,7 +42,7 @@ PassoAtualizacao PassoCodigoProdutoFornecedor()
 {
     return {QStringLiteral("codigo_produto_fornecedor_60"),
             QStringLiteral("Código do produto do fornecedor com 60 caracteres"),
-            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PRODUTO_GRADE_FORNECEDOR")); },
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PRODUTO_GRADE_FORNECEDOR")); },
             {}};
 }
 
@@ -50,7 +50,7 @@ PassoAtualizacao PassoRetratoPrecoCustoCompra()
 {
     return {QStringLiteral("retrato_preco_custo_compra"),
             QStringLiteral("Custo padrão dos materiais guardado pelos itens das compras"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 a.CompletarTabela(QStringLiteral("PRODUTO"));
                 a.CompletarTabela(QStringLiteral("IT_ENTRADA"));
                 a.CompletarTabela(QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"));
@@ -84,7 +84,7 @@ PassoAtualizacao PassoTributoIcmsItemEntrada()
 {
     return {QStringLiteral("tributo_icms_it_entrada_8"),
             QStringLiteral("Tributo do ICMS dos itens das notas fiscais de entrada com 8 caracteres"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 a.CompletarTabela(QStringLiteral("IT_ENTRADA"));
                 a.AlterarTipoCampo(QStringLiteral("TRIBUTO_ICMS"), QStringLiteral("IT_ENTRADA"), QStringLiteral("VARCHAR"),
                                    QStringLiteral("8"));
@@ -98,7 +98,7 @@ namespace {
 // to ESTOQUE_LANCADO and the flag becomes the nature's.
 PassoAtualizacao passoEstoqueLancado(const QString& id, const QString& descricao, const QString& tabela)
 {
-    return {id, descricao, [tabela](AtualizacaoEsquema& a) { a.CompletarTabela(tabela); },
+    return {id, descricao, [tabela](OperacoesEsquema& a) { a.CompletarTabela(tabela); },
             [tabela](db::Transaction& tr) {
                 db::Query l(tr, QStringLiteral("UPDATE %1 SET ESTOQUE_LANCADO = MOVIMENTA_ESTOQUE "
                                                "WHERE ESTOQUE_LANCADO IS NULL")

@@ -1,6 +1,6 @@
 #pragma once
 // The steps the purchase entries add to the recorded schema upgrade.
-#include "maintenance/atualizacao_esquema.h"
+#include "services/passos_atualizacao.h"
 
 // Entries stored before the lookup ordered by the supplier's name take it
 // from the supplier register.

@@ -1,6 +1,6 @@
 #pragma once
 // The purchasing tables' upgrade steps for databases made before them.
-#include "maintenance/atualizacao_esquema.h"
+#include "services/passos_atualizacao.h"
 
 // Lines of simple purchase orders and items of return requests whose header
 // was deleted before it took them along are removed: a later document that

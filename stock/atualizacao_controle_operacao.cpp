@@ -4,7 +4,7 @@ PassoAtualizacao PassoSerieTextoControleOperacao()
 {
     return {QStringLiteral("serie_texto_controle_operacao"),
             QStringLiteral("Série das notas fiscais do controle das operações das mercadorias em texto"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 ReconstruirComChaveTexto(
                     a, QStringLiteral("CONTROLE_OPERACAO_MERCADORIA"), QStringLiteral("SERIE"),
                     QStringLiteral("EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ, "
@@ -33,7 +33,7 @@ PassoAtualizacao PassoReferenciaItemRequisicaoCliente()
 {
     return {QStringLiteral("referencia_item_requisicao_cliente"),
             QStringLiteral("Referência dos itens da requisição de materiais por cliente com 20 caracteres"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 AlargarColunaTexto(a, QStringLiteral("IT_REQUISICAO_MATERIAL_CLIENTE"), QStringLiteral("REFERENCIA"),
                                    20);
             },

@@ -1,6 +1,6 @@
 #pragma once
 // The goods-operation tables' upgrade steps for databases made before them.
-#include "maintenance/atualizacao_esquema.h"
+#include "services/passos_atualizacao.h"
 
 // The controlled invoice's series became text (a purchase series may hold
 // letters): CONTROLE_OPERACAO_MERCADORIA.SERIE and

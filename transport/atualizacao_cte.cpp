@@ -4,7 +4,7 @@ PassoAtualizacao PassoChaveNfeConhecimento()
 {
     return {QStringLiteral("arquivo_xml_nfe_conhecimento"),
             QStringLiteral("Chave das notas fiscais dos conhecimentos de transporte com 48 caracteres"),
-            [](AtualizacaoEsquema& a) {
+            [](OperacoesEsquema& a) {
                 const QString tabela = QStringLiteral("IT_CONHECIMENTO_TRANSPORTE");
                 const QString campo = QStringLiteral("ARQUIVO_XML_NFE");
                 if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, campo) && a.TamanhoCampo(tabela, campo) < 48)

@@ -168,7 +168,7 @@ CREATE TRIGGER V_BU FOR V ACTIVE BEFORE UPDATE POSITION 0 AS BEGIN UPDATE T SET 
 SET TERM ; ^
 )sql")}});
     Execucao e(banco);
-    AtualizacaoEsquema& a = *e.motor;
+    OperacoesEsquema& a = *e.motor;
     const QString ok = QDir(e.pasta.path()).filePath(QStringLiteral("DADOS.FDB")) + QStringLiteral("\r\n") + QString(80, QLatin1Char('=')) + QStringLiteral("\r\n");
     struct Caso {
         const char* nome;

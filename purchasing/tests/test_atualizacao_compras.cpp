@@ -1,6 +1,7 @@
 // A database whose simple purchase orders and return requests were deleted
 // without their lines: the upgrade removes the lines left behind, keeps
 // every document's own, and from then on a deleted header takes its lines.
+#include "maintenance/atualizacao_esquema.h"
 #include "platform/db/query.h"
 #include "purchasing/atualizacao_compras.h"
 #include "tests/support/modelo_sem_trecho.h"

@@ -2,7 +2,7 @@
 
 #include "frames/colunas_relatorio.h"
 #include "frames/relatorio_filtros.h"
-#include "reports/stock_production/cadastro_materia_prima.h"
+#include "materials/cadastro_materia_prima_relatorio.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/mensagens.h"

@@ -1,7 +1,7 @@
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
 
 #include "frames/relatorio_filtros.h"
-#include "reports/stock_production/cadastro_materia_prima.h"
+#include "materials/cadastro_materia_prima_relatorio.h"
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "platform/os/numbers.h"
 #include "reports/stock_production/estoque_na_data.h"

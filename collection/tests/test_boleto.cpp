@@ -2,6 +2,7 @@
 // from the receivable, its account and its number, per bank; and one boleto
 // drawn by the collection engine into a PDF file, numbered and written back.
 #include "collection/emissao_boleto.h"
+#include "collection/telas_collection.h"
 #include "collection_engine/boleto/preparar_boleto.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "frames/menu_principal.h"
@@ -123,6 +124,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         return d.result();
     });
     dialogos.onDialog(paraArquivo);
+    RegistrarTelasCollection();
     {
         Tfrmimprimir_dos_cliente hub;
         hub.btnboleto->click();

@@ -1,5 +1,5 @@
 #pragma once
-// The raw-material code field of the stock reports: items of the company,
+// The raw-material code field of the reports: items of the company,
 // looked up among the materials, registered on the material screen (F3).
 #include "frames/cadastros.h"
 

@@ -69,6 +69,9 @@ struct BandInfo {
 struct TotalSlot {
     const Element* element = nullptr;
     int column = -1;
+    // A column the detail prints with a number mask is added as printed
+    // (rounded to the mask's decimals), so a total is the sum of its lines.
+    int decimals = -1;
     double sum = 0, min = 0, max = 0;
     qint64 count = 0;
 
@@ -219,6 +222,7 @@ private:
                 TotalSlot slot;
                 slot.element = &e;
                 slot.column = ei.column;
+                slot.decimals = printedDecimals(e.field);
                 ei.total = int(m_totals.size());
                 m_totals.push_back(slot);
                 if (!e.name.isEmpty())
@@ -228,6 +232,18 @@ private:
             info.elements.push_back(ei);
         }
         m_bands.emplace(&band, std::move(info));
+    }
+
+    // The decimals the detail band prints a column with; -1 when it does
+    // not print it as a masked number.
+    int printedDecimals(const QString& field) const
+    {
+        if (field.isEmpty())
+            return -1;
+        for (const Element& d : L.detail.elements)
+            if (d.kind == ElementKind::Field && !d.mask.isEmpty() && d.field.compare(field, Qt::CaseInsensitive) == 0)
+                return maskDecimals(d.mask);
+        return -1;
     }
 
     void readRow(QVector<QVariant>& row)
@@ -281,7 +297,9 @@ private:
             }
             if (v.isNull() || !v.isValid())
                 continue;
-            const double d = v.toDouble();
+            double d = v.toDouble();
+            if (s.decimals >= 0)
+                d = roundHalfAway(d, s.decimals);
             if (s.count == 0)
                 s.min = s.max = d;
             s.sum += d;

@@ -69,8 +69,10 @@ struct BandInfo {
 struct TotalSlot {
     const Element* element = nullptr;
     int column = -1;
-    // A column the detail prints with a number mask is added as printed
-    // (rounded to the mask's decimals), so a total is the sum of its lines.
+    // A column the detail prints with a number mask (`printedBy`) is added
+    // as printed on a line that shows it (rounded to the mask's decimals),
+    // so a total is the sum of its lines.
+    const Element* printedBy = nullptr;
     int decimals = -1;
     double sum = 0, min = 0, max = 0;
     qint64 count = 0;
@@ -222,7 +224,8 @@ private:
                 TotalSlot slot;
                 slot.element = &e;
                 slot.column = ei.column;
-                slot.decimals = printedDecimals(e.field);
+                slot.printedBy = printedField(e.field);
+                slot.decimals = slot.printedBy ? maskDecimals(slot.printedBy->mask) : -1;
                 ei.total = int(m_totals.size());
                 m_totals.push_back(slot);
                 if (!e.name.isEmpty())
@@ -234,16 +237,16 @@ private:
         m_bands.emplace(&band, std::move(info));
     }
 
-    // The decimals the detail band prints a column with; -1 when it does
-    // not print it as a masked number.
-    int printedDecimals(const QString& field) const
+    // The detail band's element printing a column with a mask; null when
+    // the detail does not print it.
+    const Element* printedField(const QString& field) const
     {
         if (field.isEmpty())
-            return -1;
+            return nullptr;
         for (const Element& d : L.detail.elements)
             if (d.kind == ElementKind::Field && !d.mask.isEmpty() && d.field.compare(field, Qt::CaseInsensitive) == 0)
-                return maskDecimals(d.mask);
-        return -1;
+                return &d;
+        return nullptr;
     }
 
     void readRow(QVector<QVariant>& row)
@@ -279,7 +282,8 @@ private:
         m_started[size_t(g)] = true;
     }
 
-    void accumulate()
+    // `printed`: the detail band printed this row.
+    void accumulate(bool printed)
     {
         for (TotalSlot& s : m_totals) {
             const Element& e = *s.element;
@@ -298,7 +302,7 @@ private:
             if (v.isNull() || !v.isValid())
                 continue;
             double d = v.toDouble();
-            if (s.decimals >= 0)
+            if (printed && s.decimals >= 0 && (!s.printedBy->printWhen || s.printedBy->printWhen(m_ctx)))
                 d = roundHalfAway(d, s.decimals);
             if (s.count == 0)
                 s.min = s.max = d;
@@ -338,13 +342,13 @@ private:
     {
         if (band.elements.empty() && band.height <= 0) {
             if (countRow)
-                accumulate();
+                accumulate(false);
             return;
         }
         m_ctx.m_page = m_page;
         if (band.printWhen && !band.printWhen(m_ctx)) {
             if (countRow)
-                accumulate();
+                accumulate(false);
             return;
         }
         const BandInfo& info = m_bands.at(&band);
@@ -389,7 +393,7 @@ private:
             m_rowHeight = 0;
         }
         if (countRow)
-            accumulate();
+            accumulate(true);
         // Texts are taken on the page the band lands on ({page}).
         m_ctx.m_page = m_page;
         for (size_t i = 0; i < n; ++i)

@@ -422,7 +422,9 @@ TEST(Paginator, TotalsAddTheLinesAsPrinted)
     l.summary.height = 10;
     l.summary.addTotal({0, 0, 80, 10}, TotalKind::Sum, QStringLiteral("VALOR"), QStringLiteral(",0.00"));
     l.summary.addTotal({100, 0, 80, 10}, TotalKind::Sum, QStringLiteral("PESO"), QStringLiteral(",0.000"));
-    // A column the detail does not print keeps its own figure.
+    // A column the detail does not show keeps its own figure.
+    l.detail.addField({200, 0, 50, 10}, QStringLiteral("OUTRO"), QStringLiteral(",0.00"))
+        .setPrintWhen([](const Context&) { return false; });
     l.summary.addTotal({200, 0, 80, 10}, TotalKind::Sum, QStringLiteral("OUTRO"), QStringLiteral(",0.00"));
     MemoryDataSource rows({QStringLiteral("G"), QStringLiteral("VALOR"), QStringLiteral("PESO"), QStringLiteral("OUTRO")},
                           {{1, 0.125, 1.0005, 0.125}, {1, 0.375, 1.0005, 0.125}, {1, 0.625, 1.0005, 0.125},

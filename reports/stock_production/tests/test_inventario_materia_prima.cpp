@@ -209,7 +209,8 @@ TEST_P(Inventario, BalanceAtTheEndOfAReferenceDay)
     EXPECT_LT(t.indexOf("BOTAO"), t.indexOf("LINHA"));  // alphabetical
     // Every second line on a grey background.
     int faixas = 0;
-    for (const auto& pagina : r.layoutRelatorio(QStringLiteral("qr"))->relatorio.generate()->pages)
+    const auto documento = r.layoutRelatorio(QStringLiteral("qr"))->relatorio.generate();
+    for (const auto& pagina : documento->pages)
         for (const auto& item : pagina.items)
             if (item.type == report::Item::FilledRect)
                 faixas += item.color == QColor(0xE3, 0xE3, 0xE3).rgba() ? 1 : 100;

@@ -59,7 +59,6 @@ Tfrmparametro_sistema::Tfrmparametro_sistema(QWidget* parent)
     edtendereco_ftp->bind(dsparametro_sistema, QStringLiteral("ENDERECO_FTP"));
     edtusuario_ftp = new QLineEdit(this);
     edtusuario_ftp->setMaxLength(tamanhoContaFtp);
-    edtusuario_ftp->setEchoMode(QLineEdit::Password);
     edtsenha_ftp = new QLineEdit(this);
     edtsenha_ftp->setMaxLength(tamanhoContaFtp);
     edtsenha_ftp->setEchoMode(QLineEdit::Password);

@@ -158,6 +158,18 @@ void MontarCabecalhoPadrao(report::Layout& l)
     b.addLine(report::px(60));
 }
 
+void PontuarRotulosCabecalho(report::Layout& l)
+{
+    static const std::pair<QString, QString> rotulos[] = {{QStringLiteral("Data: "), QStringLiteral("Data..: ")},
+                                                          {QStringLiteral("Hora: "), QStringLiteral("Hora..: ")},
+                                                          {QStringLiteral("Página: "), QStringLiteral("Página..: ")}};
+    for (report::Element& e : l.pageHeader.elements)
+        if (e.kind == report::ElementKind::SystemText)
+            for (const auto& [curto, pontuado] : rotulos)
+                if (e.text.startsWith(curto))
+                    e.text.replace(0, curto.size(), pontuado);
+}
+
 void MontarRodapePadrao(report::Layout& l, bool comEndereco)
 {
     const double w = l.width();
@@ -1142,11 +1154,17 @@ void TRelatorioBase::restaurarPadroes(bool limpar)
     for (const auto& [w, estado] : mantidos)
         DefinirEstadoControle(w, estado);
     aposPadroes();
-    if (primeiroFiltro_) {
-        primeiroFiltro_->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(primeiroFiltro_))
-            edit->selectAll();
-    }
+    focarPrimeiroCampo();
+}
+
+void TRelatorioBase::focarPrimeiroCampo()
+{
+    QWidget* campo = focoInicial_ ? focoInicial_ : primeiroFiltro_;
+    if (!campo)
+        return;
+    campo->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(campo))
+        edit->selectAll();
 }
 
 void TRelatorioBase::Limpar()
@@ -1163,18 +1181,17 @@ void TRelatorioBase::showEvent(QShowEvent* evento)
         return;
     if (!carimbado_) {
         carimbado_ = true;
-        for (auto& l : layouts_)
+        for (auto& l : layouts_) {
             CarimbarCodigoTelaRelatorio(l.relatorio.layout(), this);
+            if (layoutsDeFiltro_ && !l.texto)
+                PontuarRotulosCabecalho(l.relatorio.layout());
+        }
     }
     if (!VerificarAcessoAoMostrar(this))
         return;
     executarAcao([this] {
         if (padroesNaCriacao_) {
-            if (primeiroFiltro_) {
-                primeiroFiltro_->setFocus();
-                if (auto* edit = qobject_cast<QLineEdit*>(primeiroFiltro_))
-                    edit->selectAll();
-            }
+            focarPrimeiroCampo();
         } else {
             restaurarPadroes();
         }
@@ -1494,7 +1511,7 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         enviarPorEmail(l);
         return;
     }
-    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar, l.dialogoAoImprimir))
+    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar, l.dialogoAoImprimir || layoutsDeFiltro_))
         return;
     switch (aposSaida_) {
     case AposSaida::Nada:

@@ -124,6 +124,9 @@ QString LinhaEnderecoEmpresa();
 // Company name at the left, "Data: ", "Hora: ", "Página: " at the right,
 // TituloRelatorio below, a rule (a row of "-" on a text layout).
 void MontarCabecalhoPadrao(report::Layout& layout);
+// The header's "Data: ", "Hora: " and "Página: " read "Data..: ", "Hora..: "
+// and "Página..: ".
+void PontuarRotulosCabecalho(report::Layout& layout);
 // A rule and the company address line; the screen stamp goes at its right end.
 void MontarRodapePadrao(report::Layout& layout, bool comEndereco = true);
 
@@ -486,6 +489,10 @@ protected:
     void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
     void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
     void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
+    // The filter screens' layouts: "Impressora" asks the printer dialog first
+    // (a cancel prints nothing), and the graphic page headers read "Data..:",
+    // "Hora..:" and "Página..:".
+    void definirLayoutsDeFiltro(bool sim) { layoutsDeFiltro_ = sim; }
     // The checks before printing in the order of the fields on the screen: a
     // code check (ExigirCodigo) of a field above a date comes before the date.
     void definirVerificacaoNaOrdemDaTela(bool sim) { verificarNaOrdemDaTela_ = sim; }
@@ -518,6 +525,8 @@ protected:
     // errors are reported.
     void executarAcao(const std::function<void()>& acao);
     QWidget* primeiroFiltro() const { return primeiroFiltro_; }
+    // The field focused once the defaults are set, in place of the first filter.
+    void definirFocoInicial(QWidget* campo) { focoInicial_ = campo; }
     ui::KeyFilter* teclas() const { return teclas_; }
 
     void showEvent(QShowEvent* evento) override;
@@ -537,6 +546,8 @@ private:
     std::vector<QPushButton*> botoesExtras_;
     int linha_ = 0;
     QWidget* primeiroFiltro_ = nullptr;
+    QWidget* focoInicial_ = nullptr;
+    void focarPrimeiroCampo();
     ui::KeyFilter* teclas_ = nullptr;
     std::vector<std::function<void()>> padroes_;
     std::deque<LayoutRelatorio> layouts_;
@@ -553,6 +564,7 @@ private:
     bool carimbado_ = false;
     bool fecharAposSaida_ = false;
     bool semDadosEmCaixaSimples_ = false;
+    bool layoutsDeFiltro_ = false;
     bool verificarNaOrdemDaTela_ = false;
     std::vector<QWidget*> ordemCampos_;
     QList<QWidget*> mantidosNoLimpar_;

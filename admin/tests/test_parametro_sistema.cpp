@@ -85,13 +85,14 @@ TEST_P(TelaParametroSistema, MissingRowIsCreatedOnSave)
 {
     ScriptedDialogs dialogos;
     bool novaLinha = false;
-    QString senhaVisivel;
+    QString senhaVisivel, usuarioVisivel;
     abrirModal([&](Tfrmparametro_sistema& t) {
         novaLinha = t.qrparametro_sistema->state() == db::DatasetState::Insert;
         digitar(t.edtendereco_ftp, "ftp.exemplo.com.br");
         digitar(t.edtusuario_ftp, "atualizador");
         digitar(t.edtsenha_ftp, "Segredo#1");
         senhaVisivel = t.edtsenha_ftp->displayText();
+        usuarioVisivel = t.edtusuario_ftp->displayText();
         digitar(t.edtdiretorio_ftp, "\\upgrade\\industria");
         EXPECT_EQ(t.edtdiretorio_ftp->text(), QString("/upgrade/industria"));
         QTest::mouseClick(t.btnGravar, Qt::LeftButton);
@@ -99,6 +100,7 @@ TEST_P(TelaParametroSistema, MissingRowIsCreatedOnSave)
     EXPECT_TRUE(novaLinha);
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_FALSE(senhaVisivel.contains("Segredo")) << "the password is shown masked";
+    EXPECT_EQ(usuarioVisivel, QString("atualizador")) << "the user name is shown as typed";
     const QVariantMap r = linha();
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r["ENDERECO_FTP"].toString(), QString("ftp.exemplo.com.br"));

@@ -1,5 +1,7 @@
 #include "platform/report/document.h"
 
+#include <QColor>
+
 namespace report {
 
 int Document::fontIndex(const QFont& font)
@@ -84,7 +86,10 @@ QString Document::dump() const
                 out += QStringLiteral("  image %1\n").arg(pos);
                 break;
             case Item::FilledRect:
-                out += QStringLiteral("  fill %1\n").arg(pos);
+                out += QStringLiteral("  fill %1").arg(pos);
+                if (it.color != 0xff000000)
+                    out += QLatin1Char(' ') + QColor::fromRgba(it.color).name();
+                out += QLatin1Char('\n');
                 break;
             }
         }

@@ -166,6 +166,12 @@ QString formatNumber(double value, const QString& mask)
     return applySection(std::fabs(value), first, negative);
 }
 
+int maskDecimals(const QString& mask)
+{
+    const Section first = parseSection(mask.section(u';', 0, 0));
+    return first.hasDigits ? first.decMax : -1;
+}
+
 QString formatDateTime(const QDateTime& value, const QString& mask)
 {
     if (!value.isValid())

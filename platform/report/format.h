@@ -27,6 +27,10 @@ QString formatDateTime(const QDateTime& value, const QString& mask);
 // texts as they stand, null as empty.
 QString formatValue(const QVariant& value, const QString& mask = QString());
 
+// The decimals a number mask prints (its first section); -1 for a mask
+// that prints no number (empty, or literal text only).
+int maskDecimals(const QString& mask);
+
 // True for the QVariant types printed as numbers.
 bool isNumeric(const QVariant& value);
 

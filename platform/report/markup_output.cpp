@@ -1,6 +1,7 @@
 #include "platform/report/outputs.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -112,7 +113,7 @@ QString toHtml(const Document& doc)
                 break;
             case Item::FilledRect:
                 s << "<div style=\"left:" << n1(x) << "pt;top:" << n1(y) << "pt;width:" << n1(w)
-                  << "pt;height:" << n1(h) << "pt;background:#000\"></div>\n";
+                  << "pt;height:" << n1(h) << "pt;background:" << QColor::fromRgba(it.color).name() << "\"></div>\n";
                 break;
             case Item::Image: {
                 QByteArray png;
@@ -182,7 +183,8 @@ QString toRtf(const Document& doc)
                 break;
             case Item::FilledRect:
                 s << "{\\*\\do\\dobxpage\\dobypage\\dprect\\dpx" << x << "\\dpy" << y << "\\dpxsize" << w
-                  << "\\dpysize" << h << "\\dpfillfgcr0\\dpfillfgcg0\\dpfillfgcb0\\dpfillpat1\\dplinehollow}\n";
+                  << "\\dpysize" << h << "\\dpfillfgcr" << qRed(it.color) << "\\dpfillfgcg" << qGreen(it.color)
+                  << "\\dpfillfgcb" << qBlue(it.color) << "\\dpfillpat1\\dplinehollow}\n";
                 break;
             case Item::Image:
                 break; // pictures stay in the PDF and the preview

@@ -69,6 +69,11 @@ struct BandInfo {
 struct TotalSlot {
     const Element* element = nullptr;
     int column = -1;
+    // A column the detail prints with a number mask (`printedBy`) is added
+    // as printed on a line that shows it (rounded to the mask's decimals),
+    // so a total is the sum of its lines.
+    const Element* printedBy = nullptr;
+    int decimals = -1;
     double sum = 0, min = 0, max = 0;
     qint64 count = 0;
 
@@ -219,6 +224,8 @@ private:
                 TotalSlot slot;
                 slot.element = &e;
                 slot.column = ei.column;
+                slot.printedBy = printedField(e.field);
+                slot.decimals = slot.printedBy ? maskDecimals(slot.printedBy->mask) : -1;
                 ei.total = int(m_totals.size());
                 m_totals.push_back(slot);
                 if (!e.name.isEmpty())
@@ -228,6 +235,18 @@ private:
             info.elements.push_back(ei);
         }
         m_bands.emplace(&band, std::move(info));
+    }
+
+    // The detail band's element printing a column with a mask; null when
+    // the detail does not print it.
+    const Element* printedField(const QString& field) const
+    {
+        if (field.isEmpty())
+            return nullptr;
+        for (const Element& d : L.detail.elements)
+            if (d.kind == ElementKind::Field && !d.mask.isEmpty() && d.field.compare(field, Qt::CaseInsensitive) == 0)
+                return &d;
+        return nullptr;
     }
 
     void readRow(QVector<QVariant>& row)
@@ -263,7 +282,8 @@ private:
         m_started[size_t(g)] = true;
     }
 
-    void accumulate()
+    // `printed`: the detail band printed this row.
+    void accumulate(bool printed)
     {
         for (TotalSlot& s : m_totals) {
             const Element& e = *s.element;
@@ -281,7 +301,9 @@ private:
             }
             if (v.isNull() || !v.isValid())
                 continue;
-            const double d = v.toDouble();
+            double d = v.toDouble();
+            if (printed && s.decimals >= 0 && (!s.printedBy->printWhen || s.printedBy->printWhen(m_ctx)))
+                d = roundHalfAway(d, s.decimals);
             if (s.count == 0)
                 s.min = s.max = d;
             s.sum += d;
@@ -320,13 +342,13 @@ private:
     {
         if (band.elements.empty() && band.height <= 0) {
             if (countRow)
-                accumulate();
+                accumulate(false);
             return;
         }
         m_ctx.m_page = m_page;
         if (band.printWhen && !band.printWhen(m_ctx)) {
             if (countRow)
-                accumulate();
+                accumulate(false);
             return;
         }
         const BandInfo& info = m_bands.at(&band);
@@ -371,7 +393,7 @@ private:
             m_rowHeight = 0;
         }
         if (countRow)
-            accumulate();
+            accumulate(true);
         // Texts are taken on the page the band lands on ({page}).
         m_ctx.m_page = m_page;
         for (size_t i = 0; i < n; ++i)

@@ -122,7 +122,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double sca
                 painter.drawImage(map(it), doc.images.at(it.image));
             break;
         case Item::FilledRect:
-            painter.fillRect(map(it), Qt::black);
+            painter.fillRect(map(it), QColor::fromRgba(it.color));
             break;
         }
     }

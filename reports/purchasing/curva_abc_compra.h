@@ -41,7 +41,7 @@ OpcoesCurvaAbc OpcoesCurvaAbcCompra();
 CurvaAbc ClassificarCurvaAbcCompra(const TotaisCurvaAbcCompra& totais);
 // Shares of a grand total of zero or less cannot be computed.
 inline const QString MensagemTotalComprasZero = QStringLiteral(
-    "O total das compras do período é zero. Não é possível calcular a Curva ABC. Verifique...");
+    "O total das compras do período é zero ou negativo. Não é possível calcular a Curva ABC. Verifique...");
 
 // What a registered structure code ("##.##.##.###") selects of the material
 // structures: those starting with its levels up to the first empty one (a

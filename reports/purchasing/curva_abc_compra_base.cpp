@@ -31,6 +31,7 @@ TCurvaAbcCompraBase::TCurvaAbcCompraBase(const QString& nomeFormulario, const QS
     : TCurvaAbcVendaBase(nomeFormulario, titulo, curva_abc_compra_base::definicao(membro.definicao), pai), membro_(std::move(membro))
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
+    definirFocoInicial(edtempresa->edit);
     edtestrutura = adicionarCodigoTexto(QStringLiteral("estrutura"), QStringLiteral("descricao_estrutura"),
                                         cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                         TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),

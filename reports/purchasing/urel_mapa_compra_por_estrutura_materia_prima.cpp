@@ -67,6 +67,7 @@ Tfrmrel_mapa_compra_por_estrutura_materia_prima::Tfrmrel_mapa_compra_por_estrutu
           QStringLiteral("TOTAL =>")}},
         QStringLiteral("TOTAL GERAL =>"));
     definirTextoNoDestino(false);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
     teclas()->removeActions(Qt::Key_F10);
 }

@@ -96,6 +96,7 @@ Tfrmrel_mapa_nota_fiscal_compra::Tfrmrel_mapa_nota_fiscal_compra(QWidget* pai)
     montarLayout(adicionarLayout(QStringLiteral("rl")));
     definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

@@ -20,6 +20,7 @@ Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::Tfrmrel_mapa_nota_fiscal_compra_
     montarLayout(adicionarLayout(QStringLiteral("rlwindows")));
     definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

@@ -137,7 +137,8 @@ Tfrmrel_mapa_pedido_compra_detalhado::Tfrmrel_mapa_pedido_compra_detalhado(QWidg
                                                              : QString())
             .setBold();
     }
-    definirTextoNoDestino(false);
+    definirSemDadosEmCaixaSimples(true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

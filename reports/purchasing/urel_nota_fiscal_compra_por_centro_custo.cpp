@@ -47,8 +47,9 @@ Tfrmrel_nota_fiscal_compra_por_centro_custo::Tfrmrel_nota_fiscal_compra_por_cent
     montarLayout(adicionarLayout(QStringLiteral("qr")), Agrupamento::Nenhum);
     montarLayout(adicionarLayout(QStringLiteral("qr_fornecedor")), Agrupamento::Fornecedor);
     montarLayout(adicionarLayout(QStringLiteral("qr_centro_custo")), Agrupamento::CentroCusto);
-    definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirSemDadosEmCaixaSimples(true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

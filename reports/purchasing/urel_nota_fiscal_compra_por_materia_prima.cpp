@@ -58,8 +58,9 @@ Tfrmrel_nota_fiscal_compra_por_materia_prima::Tfrmrel_nota_fiscal_compra_por_mat
     });
     usarBotaoFiltrar(false);
     montarLayout(adicionarLayout(QStringLiteral("qr")));
-    definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirSemDadosEmCaixaSimples(true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

@@ -61,14 +61,12 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::Tfrmrel_mapa_balancete_e
         });
     connect(edtmateria_prima, &CampoCodigoRelatorio::alterado, this,
             [this] { executarAcao([this] { conferirMaterial(); }); });
-    adicionarPadrao([this] {
-        periodo.mesAtual();
-        periodo.inicial->edit->setFocus();
-    });
+    adicionarPadrao([this] { periodo.mesAtual(); });
+    definirFocoInicial(periodo.inicial->edit);
     usarBotaoFiltrar(true);
-    definirTextoNoDestino(false);
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("qr")));
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

@@ -69,6 +69,7 @@ Tfrmrel_mapa_entrada_estoque_produto::Tfrmrel_mapa_entrada_estoque_produto(QWidg
     montarLayout(adicionarLayout(QStringLiteral("rl")));
     definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

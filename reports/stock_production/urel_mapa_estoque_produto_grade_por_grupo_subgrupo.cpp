@@ -15,9 +15,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <array>
-#include <memory>
-
 namespace {
 
 constexpr int tamanhosGrade = 15;
@@ -69,21 +66,10 @@ Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::Tfrmrel_mapa_estoque_prod
     edtsubgrupo_final = subgrupo(QStringLiteral("subgrupo_final"), QStringLiteral("SubGrupo Final"),
                                  QStringLiteral("Descrição do SubGrupo Final"));
     cbordenar = adicionarCaixa(QStringLiteral("cbordenar"), QStringLiteral("Ordenar pela Descrição"), true);
-    // "Limpar" leaves the balance boxes as they are: kept before the
-    // defaults run and put back after them.
-    auto saldos = std::make_shared<std::array<bool, 3>>();
-    adicionarPadrao([this, saldos] {
-        if (cbzerado)
-            *saldos = {cbnegativo->isChecked(), cbpositivo->isChecked(), cbzerado->isChecked()};
-    });
     cbnegativo = adicionarCaixa(QStringLiteral("cbnegativo"), QStringLiteral("Listar Saldo Negativo"), false);
     cbpositivo = adicionarCaixa(QStringLiteral("cbpositivo"), QStringLiteral("Listar Saldo Positivo"), false);
     cbzerado = adicionarCaixa(QStringLiteral("cbzerado"), QStringLiteral("Listar Saldo Zerado"), false);
-    adicionarPadrao([this, saldos] {
-        cbnegativo->setChecked((*saldos)[0]);
-        cbpositivo->setChecked((*saldos)[1]);
-        cbzerado->setChecked((*saldos)[2]);
-    });
+    manterNoLimpar({cbnegativo, cbpositivo, cbzerado});
     cbinativos = adicionarCaixa(QStringLiteral("cbinativos"), QStringLiteral("Listar Produtos Inativos"), false);
 
     for (QRadioButton* r : rgfiltrar.opcoes)

@@ -207,6 +207,7 @@ Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::Tfrmrel_mapa_estoque_produto_po
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("rl")), false);
     montarLayout(adicionarLayout(QStringLiteral("rlestrutura")), true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

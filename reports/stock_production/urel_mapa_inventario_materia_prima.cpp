@@ -7,6 +7,7 @@
 #include "services/relogio.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,7 +175,6 @@ Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWi
     });
 
     usarBotaoFiltrar(false);
-    definirTextoNoDestino(false);
     const struct {
         const char* nome;
         const char* fonte;
@@ -204,6 +204,7 @@ Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWi
                           {QStringLiteral("SUBGRUPO_MATERIAL"), QStringLiteral("DESCRICAO_SUBGRUPO_MATERIAL"),
                            QStringLiteral("T.O.T.A.L.  S.U.B.G.R.U.P.O. ==>")}},
                          false, QStringLiteral("Minimo"));
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
@@ -561,6 +562,9 @@ void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque
 bool Tfrmrel_mapa_inventario_materia_prima::carregarDados()
 {
     consultasMovimento_ = 0;
+    // The groupings printed straight from the query tell an empty result in a
+    // plain box; the ones built in the work table in a warning.
+    definirSemDadosEmCaixaSimples(leConsultaDireto());
     if (leConsultaDireto())
         return !query1->isEmpty();
     EstoqueNaData estoque(basePreco());
@@ -654,6 +658,17 @@ void Tfrmrel_mapa_inventario_materia_prima::ajustarColunasValores()
     }
 }
 
+namespace {
+// The detail rows on alternating backgrounds: white, then the light grey of
+// raised borders, so a long line is followed across the page.
+void FaixasAlternadas(report::Layout& l)
+{
+    l.detail.addFilledRect({0, 0, l.width(), l.detail.height})
+        .setPrintWhen([](const report::Context& c) { return c.recordNumber() % 2 == 0; })
+        .setColor([](const report::Context&) { return QColor(0xE3, 0xE3, 0xE3); });
+}
+} // namespace
+
 void Tfrmrel_mapa_inventario_materia_prima::montarLayoutCompleto(LayoutRelatorio& lr,
                                                                   const QList<GrupoInventario>& grupos,
                                                                   bool tresDecimais, const QString& legendaMinimo)
@@ -687,6 +702,7 @@ void Tfrmrel_mapa_inventario_materia_prima::montarLayoutCompleto(LayoutRelatorio
                    {QStringLiteral("Prateleira"), "LOCALIZACAO", 676, 80, Qt::AlignLeft, {}, Fixo}};
     l.columnHeader.height = linha + px(3);
     l.detail.height = linha;
+    FaixasAlternadas(l);
     for (const auto& c : colunas) {
         const QRectF r{px(c.x), 0, px(c.largura), linha};
         report::Element& titulo = l.columnHeader.addLabel(r, c.titulo, c.alinhamento).setBold();
@@ -758,6 +774,7 @@ void Tfrmrel_mapa_inventario_materia_prima::montarLayoutResumido(LayoutRelatorio
                    {"Saldo Físico", "SALDO", 620, 80, Qt::AlignRight, ",0.00"}};
     l.columnHeader.height = linha + px(3);
     l.detail.height = linha;
+    FaixasAlternadas(l);
     for (const auto& c : colunas) {
         const QRectF r{px(c.x), 0, px(c.largura), linha};
         l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento).setBold();

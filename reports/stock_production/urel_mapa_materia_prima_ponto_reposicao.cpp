@@ -30,7 +30,6 @@ Tfrmrel_mapa_materia_prima_ponto_reposicao::Tfrmrel_mapa_materia_prima_ponto_rep
                                               QStringLiteral("Listar os Pedidos de Compra em Aberto de Todas as Empresas"),
                                               false);
     connect(cbpedidos, &QCheckBox::toggled, cbpedidos_todas_empresas, &QWidget::setEnabled);
-    definirTextoNoDestino(false);
     definirAposSaida(AposSaida::FecharVisualizacoes);
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));

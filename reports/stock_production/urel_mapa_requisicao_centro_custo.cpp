@@ -44,6 +44,7 @@ Tfrmrel_mapa_requisicao_centro_custo::Tfrmrel_mapa_requisicao_centro_custo(QWidg
     montarDetalhado(adicionarLayout(QStringLiteral("qr_windows_material")));
     montarAgrupado(adicionarLayout(QStringLiteral("qr_windows_agrupado_centro")), false);
     montarAgrupado(adicionarLayout(QStringLiteral("qr_windows")), true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
     teclas()->removeActions(Qt::Key_F10);
 }

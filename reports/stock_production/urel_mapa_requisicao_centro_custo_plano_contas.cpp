@@ -169,11 +169,12 @@ Tfrmrel_mapa_requisicao_centro_custo_plano_contas::Tfrmrel_mapa_requisicao_centr
     });
     montarLayout(adicionarLayout(QStringLiteral("qr")), false);
     montarLayout(adicionarLayout(QStringLiteral("rlfuncionario")), true);
-    definirTextoNoDestino(false);
     definirEmailNoDestino(false);
     // Laid out as it shows: the switches' boxes only where they are used.
     cbequipamento->setVisible(ParametroAtivo(QStringLiteral("USA_EQUIPAMENTO_REQUISICAO")));
     cbpedido_venda->setVisible(ParametroAtivo(QStringLiteral("USA_PEDIDO_VENDA_REQUISICAO")));
+    definirSemDadosEmCaixaSimples(true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

@@ -6,29 +6,17 @@
 
 #include <QCheckBox>
 
-#include <memory>
-#include <utility>
-
 Tfrmrel_mapa_requisicao_estrutura_materia_prima::Tfrmrel_mapa_requisicao_estrutura_materia_prima(QWidget* pai)
     : TRelatorioRequisicaoMaterial(QStringLiteral("frmrel_mapa_requisicao_estrutura_materia_prima"),
                                    QStringLiteral("Mapa das Requisições pela Estrutura dos Materiais..."), pai)
 {
     adicionarFaixaMaterial();
-    // Neither the status nor the cost column is reset by "&Limpar": their
-    // state is kept across their own defaults.
-    auto guardado = std::make_shared<std::pair<int, bool>>(2, false);
-    adicionarPadrao([this, guardado] {
-        if (cblistar_preco_custo)
-            *guardado = {rgstatus.indice(), cblistar_preco_custo->isChecked()};
-    });
     rgstatus = adicionarOpcoes(QStringLiteral("rgstatus"), QStringLiteral(" Filtrar por:  "),
                                {QStringLiteral("Pendente"), QStringLiteral("Concluído"), QStringLiteral("Todos")}, 2);
     cblistar_preco_custo =
         adicionarCaixa(QStringLiteral("cblistar_preco_custo"), QStringLiteral("Listar o Preço de Custo"), false);
-    adicionarPadrao([this, guardado] {
-        rgstatus.escolher(guardado->first);
-        cblistar_preco_custo->setChecked(guardado->second);
-    });
+    // Neither the status nor the cost column is reset by "&Limpar".
+    manterNoLimpar({rgstatus.grupo, cblistar_preco_custo});
     cbordenar_descricao =
         adicionarCaixa(QStringLiteral("cbordenar_descricao"), QStringLiteral("Ordenar pela Descrição"), true);
     definirAposSaida(AposSaida::FecharTela);

@@ -79,8 +79,9 @@ Tfrmrel_mapa_requisicao_materiais_cliente::Tfrmrel_mapa_requisicao_materiais_cli
     });
     usarBotaoFiltrar(false);
     montarLayout(adicionarLayout(QStringLiteral("qr")));
-    definirTextoNoDestino(false);
     definirEmailNoDestino(false);
+    definirSemDadosEmCaixaSimples(true);
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
 }
 

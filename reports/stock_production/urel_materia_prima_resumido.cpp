@@ -145,6 +145,7 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
                  {QStringLiteral("PR_GRUPO"), QStringLiteral("PR_SUBGRUPO")});
     montarLayout(adicionarLayout(QStringLiteral("rlfamilia")), QStringLiteral("PR_FAMILIA"),
                  QStringLiteral("F_DESCRICAO_FAMILIA"), {QStringLiteral("PR_FAMILIA"), QStringLiteral("PR_SUBFAMILIA")});
+    definirLayoutsDeFiltro(true);
     concluirMontagem();
     teclas()->removeActions(Qt::Key_F10);
 }

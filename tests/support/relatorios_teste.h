@@ -6,6 +6,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "frames/relatorio_base.h"
 #include "services/relogio.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -48,17 +50,46 @@ inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
     };
 }
 
-// The destination dialog answered "Impressora" in text mode.
-inline testsupport::ScriptedDialogs::DialogHandler destinoImpressoraTexto()
+// The destination dialog answered "Impressora", in text mode or not.
+inline testsupport::ScriptedDialogs::DialogHandler destinoImpressora(bool texto = false)
 {
-    return [](QDialog& dialogo) {
+    return [texto](QDialog& dialogo) {
         auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
         dialogo.show();
         destino.rbImpressora->click();
-        destino.cbDOS->setChecked(true);
+        destino.cbDOS->setChecked(texto);
         destino.btnOk->click();
         return dialogo.result();
     };
+}
+
+inline testsupport::ScriptedDialogs::DialogHandler destinoImpressoraTexto() { return destinoImpressora(true); }
+
+// The next printing: `destino` answers the destination dialog, then the
+// printer dialog is cancelled.
+inline void cancelarImpressora(testsupport::ScriptedDialogs& d,
+                               testsupport::ScriptedDialogs::DialogHandler destino = destinoImpressora())
+{
+    d.onDialog(std::move(destino));
+    d.onDialog([](QDialog& dialogo) {
+        EXPECT_NE(dynamic_cast<QPrintDialog*>(&dialogo), nullptr);
+        return int(QDialog::Rejected);
+    });
+}
+
+// A month the tests store nothing in.
+inline void mesSemMovimento(const PeriodoRelatorio& periodo)
+{
+    periodo.inicial->definir(QDate(2023, 1, 1));
+    periodo.final->definir(QDate(2023, 1, 31));
+}
+
+// The last message told the empty result in a plain box.
+inline void conferirSemDadosEmCaixaSimples(const testsupport::ScriptedDialogs& d)
+{
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+    ASSERT_FALSE(d.shown().empty());
+    EXPECT_NE(d.shown().back().caption, CaptionAtencao);
 }
 
 // The texts of the first page of the next report preview, which is closed.

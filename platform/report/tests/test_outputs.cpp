@@ -96,7 +96,7 @@ TEST(PdfOutput, AccentedTextAndNumbersReachThePdf)
     const QString text = pdfText(path);
     for (const char* expected : {"Empresa Demonstração Ltda", "Mapa dos Títulos por Cliente", "Observação",
                                  "1 - Ação Comercial Ltda", "2 - São João ME", "Atenção: cobrança", "Última",
-                                 "1.234,50", "1.236,85", "1,01", "1.237,85", "05/03/2024", "Página: 1 de 1",
+                                 "1.234,50", "1.236,85", "1,01", "1.237,86", "05/03/2024", "Página: 1 de 1",
                                  "Data: 05/03/2024", "São Paulo - SP", "Tela: 4.4.2.9"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
@@ -373,7 +373,7 @@ TEST(TextOutput, TextPrinterLayoutExactLines)
         "------------------------------------------------\n"
         "Doc    Vencto            Valor Cliente\n"
         "------------------------------------------------\n"
-        "G.E.R.A.L...:         1.237,85\n"
+        "G.E.R.A.L...:         1.237,86\n"
         "\n\n\n\n"
         "------------------------------------------------\n"
         "Rua das Flores, 10                 Tela: 4.4.1.2\n");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <set>
 
 using namespace report;
@@ -330,7 +332,7 @@ TEST(Paginator, GoldenDumpOfSmallReport)
   text 158.3,164.3 80.0x12.0 R 8 "1,01"
   line 28.3,179.3 538.3x0.0
   text 28.3,182.3 125.0x12.0 L 8b "T.O.T.A.L    G.E.R.A.L...:"
-  text 158.3,182.3 80.0x12.0 R 8b "1.237,85"
+  text 158.3,182.3 80.0x12.0 R 8b "1.237,86"
   text 248.3,182.3 60.0x12.0 L 8 "Registros:"
   text 308.3,182.3 30.0x12.0 R 8 "3"
   line 28.3,793.7 538.3x0.0
@@ -404,4 +406,49 @@ TEST(Paginator, DetailColumnRowsTakeTheTallestBandAndGroupsStartNewRows)
     EXPECT_NEAR(fim1->y, 12 + lines * m->lineHeight(l.font), 0.01);
     EXPECT_NEAR(c->x, 0, 0.01);
     EXPECT_NEAR(c->y, fim1->y + 20, 0.01);
+}
+
+// Money lines held with more decimals than they print: each total is the sum
+// of the printed lines, in group footers and in the summary alike.
+TEST(Paginator, TotalsAddTheLinesAsPrinted)
+{
+    Layout l;
+    l.detail.height = 10;
+    l.detail.addField({0, 0, 50, 10}, QStringLiteral("VALOR"), QStringLiteral(",0.00"));
+    l.detail.addField({100, 0, 50, 10}, QStringLiteral("PESO"), QStringLiteral(",0.000"));
+    Group& g = l.addGroup(QStringLiteral("g"), {QStringLiteral("G")});
+    g.footer.height = 10;
+    g.footer.addTotal({0, 0, 80, 10}, TotalKind::Sum, QStringLiteral("VALOR"), QStringLiteral(",0.00"));
+    l.summary.height = 10;
+    l.summary.addTotal({0, 0, 80, 10}, TotalKind::Sum, QStringLiteral("VALOR"), QStringLiteral(",0.00"));
+    l.summary.addTotal({100, 0, 80, 10}, TotalKind::Sum, QStringLiteral("PESO"), QStringLiteral(",0.000"));
+    // A column the detail does not show keeps its own figure.
+    l.detail.addField({200, 0, 50, 10}, QStringLiteral("OUTRO"), QStringLiteral(",0.00"))
+        .setPrintWhen([](const Context&) { return false; });
+    l.summary.addTotal({200, 0, 80, 10}, TotalKind::Sum, QStringLiteral("OUTRO"), QStringLiteral(",0.00"));
+    MemoryDataSource rows({QStringLiteral("G"), QStringLiteral("VALOR"), QStringLiteral("PESO"), QStringLiteral("OUTRO")},
+                          {{1, 0.125, 1.0005, 0.125}, {1, 0.375, 1.0005, 0.125}, {1, 0.625, 1.0005, 0.125},
+                           {2, 10.005, 0.0, 0.0}});
+    const Document doc = paginate(l, rows, kPrinted);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList expected = {"0,13", "1,001", "0,38", "1,001", "0,63", "1,001", "1,14",
+                                  "10,01", "0,000", "10,01",
+                                  "11,15", "3,003", "0,38"};
+    EXPECT_EQ(pageTexts(doc.pages[0]), expected);
+}
+
+// A filled rectangle in its own colour, here on every second detail row.
+TEST(Paginator, FilledRectanglesTakeTheirColour)
+{
+    Layout l;
+    l.page.margins = {0, 0, 0, 0};
+    l.detail.height = 10;
+    l.detail.addFilledRect({0, 0, 100, 10})
+        .setPrintWhen([](const Context& c) { return c.recordNumber() % 2 == 0; })
+        .setColor([](const Context&) { return QColor(0xE3, 0xE3, 0xE3); });
+    l.detail.addFilledRect({100, 0, 1, 10});
+    MemoryDataSource rows({QStringLiteral("V")}, {{1}, {2}, {3}});
+    const QString dump = paginate(l, rows, kPrinted).dump();
+    EXPECT_EQ(dump.count(QStringLiteral(" #e3e3e3")), 1) << dump.toStdString();
+    EXPECT_EQ(dump.count(QStringLiteral("  fill ")), 4) << dump.toStdString();
 }

@@ -11,6 +11,7 @@
 #include "reports/purchasing/urel_mapa_curva_abc_compra_por_materia_prima.h"
 #include "services/relogio.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -316,6 +317,12 @@ TEST_P(CurvaAbcComprasTela, MaterialCurveAsksTheItemsNatureAndLeavesIpiOut)
     testsupport::ScriptedDialogs d;
     Tfrmrel_mapa_curva_abc_compra_por_materia_prima r;
     r.show();
+    QApplication::setActiveWindow(&r);
+    // Shown and cleared, the cursor waits in the company code.
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
+    r.periodo.final->edit->setFocus();
+    r.Limpar();
+    EXPECT_EQ(r.focusWidget(), r.edtempresa->edit);
     r.Gerar();
     conferir(r, esperado(compras, false), QStringLiteral("MATERIAL"));
     r.tbtemp->first();

@@ -1,6 +1,7 @@
 // The purchase-invoice maps: which invoices and items each lists for its
 // filters, and the values and totals it prints, against figures the test
 // computes from its own rows.
+#include "frames/dialogos.h"
 #include "reports/purchasing/notas_compra.h"
 #include "reports/purchasing/telas_reports_purchasing.h"
 #include "reports/purchasing/urel_mapa_nota_fiscal_compra.h"
@@ -443,6 +444,12 @@ TEST_P(MapasNotaCompra, ByMaterialWithPaymentDaysAndStructureFilter)
     natureza(QStringLiteral("1102"), QStringLiteral("2"));
     r.edtnatureza->buscarTexto(QStringLiteral("1102"));
     EXPECT_EQ(coluna(r, QStringLiteral("I_MATERIA_PRIMA")), QStringList{"11"});
+    // Nothing received in the period: told in a plain box.
+    r.cbrecebimento->setChecked(true);
+    relatoriosteste::mesSemMovimento(r.periodo);
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("I_MATERIA_PRIMA")), QStringList{"<nada>"});
+    relatoriosteste::conferirSemDadosEmCaixaSimples(d);
 }
 
 // An invoice with items of two cost centres: under each centre with that
@@ -478,6 +485,9 @@ TEST_P(MapasNotaCompra, ByCostCentreListsAnInvoiceUnderEachCentre)
     QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr")));
     EXPECT_EQ(somasNotas(t), (QStringList{"OBS NOTA 1|" + reais(7) + '|' + reais(70),
                                           "OBS NOTA 2|" + reais(8) + '|' + reais(80)}));
+    for (const char* rotulo : {"Data..: ", "Hora..: ", "Página..: "})
+        EXPECT_TRUE(std::any_of(t.begin(), t.end(), [rotulo](const QString& x) { return x.startsWith(QString::fromUtf8(rotulo)); }))
+            << rotulo;
 
     r.cbagrupar_centro_custo->setChecked(true);
     EXPECT_FALSE(r.cbnenhum->isChecked());
@@ -511,6 +521,28 @@ TEST_P(MapasNotaCompra, ByCostCentreListsAnInvoiceUnderEachCentre)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("NUMERO")), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "Centro de Custo não Informado. Preencha o Campo para Continuar...");
+
+    // "Impressora" offers the printer dialog first; a cancel prints nothing.
+    // The text-mode box is offered and changes nothing.
+    r.edtcentro_custo->buscar(7);
+    relatoriosteste::cancelarImpressora(d, [](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        EXPECT_TRUE(destino.cbDOS->isEnabled());
+        return relatoriosteste::destinoImpressora(true)(dialogo);
+    });
+    r.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 2);
+    EXPECT_EQ(ImpressaoDos, 2);
+    EXPECT_EQ(d.dialogsShown().size(), 2u);
+    ASSERT_NE(r.LayoutEscolhido(), nullptr);
+    EXPECT_EQ(r.LayoutEscolhido()->nome, QStringLiteral("qr"));
+    EXPECT_TRUE(r.isVisible());
+    // Nothing received in the period: told in a plain box.
+    r.cbrecebimento->setChecked(true);
+    relatoriosteste::mesSemMovimento(r.periodo);
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("NUMERO")), QStringList{"<nada>"});
+    relatoriosteste::conferirSemDadosEmCaixaSimples(d);
 }
 
 // The payment days of the invoices listed, whether numbered close together

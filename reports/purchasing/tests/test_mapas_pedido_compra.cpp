@@ -116,8 +116,7 @@ TEST_P(MapasPedidoCompra, SummarizedMapByChoice)
     EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<recusado>"});
     EXPECT_EQ(d.lastText(), "Data do Embarque Inicial não Informada ou Inválido. Verifique...");
     r.Limpar();
-    r.periodo.inicial->definir(QDate(2023, 1, 1));
-    r.periodo.final->definir(QDate(2023, 1, 31));
+    relatoriosteste::mesSemMovimento(r.periodo);
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<nada>"});
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
@@ -321,6 +320,12 @@ TEST_P(MapasPedidoCompra, DetailedMapTotalsByOrderSupplierAndReport)
     r.edtfornecedor->buscar(2);
     EXPECT_EQ(linhas(r), QStringList{"2:12"});
     EXPECT_TRUE(FiltroRelatorio3.contains(" - ALFA"));
+    // Nothing in the period: told in a plain box.
+    r.cbdata->setChecked(true);
+    relatoriosteste::mesSemMovimento(r.periodo);
+    d.answerOk();
+    EXPECT_EQ(coluna(r, QStringLiteral("P_NUMERO")), QStringList{"<nada>"});
+    relatoriosteste::conferirSemDadosEmCaixaSimples(d);
 }
 
 KELMARIS_ON_BOTH_ENGINES(MapasPedidoCompra);

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/relatorios_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -127,6 +128,12 @@ TEST_P(BalanceteDetalhado, FieldsRefusedBeforeAnyQuery)
     ScriptedDialogs d;
     Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado r;
     r.show();
+    QApplication::setActiveWindow(&r);
+    // Shown and cleared, the cursor waits in the initial date.
+    EXPECT_EQ(r.focusWidget(), r.periodo.inicial->edit);
+    r.empresa->edit->setFocus();
+    r.Limpar();
+    EXPECT_EQ(r.focusWidget(), r.periodo.inicial->edit);
     // A product-only item is refused by name and emptied.
     d.answerOk();
     r.edtmateria_prima->edit->setText(QStringLiteral("2"));

@@ -9,10 +9,12 @@
 #include "purchase_invoice/fechamento_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "stock/itens_requisicao.h"
+#include "services/mensagens.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -205,6 +207,14 @@ TEST_P(Inventario, BalanceAtTheEndOfAReferenceDay)
                                     brl(saldo), brl(valor)})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString();
     EXPECT_LT(t.indexOf("BOTAO"), t.indexOf("LINHA"));  // alphabetical
+    // Every second line on a grey background.
+    int faixas = 0;
+    const auto documento = r.layoutRelatorio(QStringLiteral("qr"))->relatorio.generate();
+    for (const auto& pagina : documento->pages)
+        for (const auto& item : pagina.items)
+            if (item.type == report::Item::FilledRect)
+                faixas += item.color == QColor(0xE3, 0xE3, 0xE3).rgba() ? 1 : 100;
+    EXPECT_EQ(faixas, int(naData.size()) / 2);
 
     // Grouped by structure, totals per structure; without values no money anywhere.
     r.cbagrupar_estrutura->setChecked(true);
@@ -296,6 +306,28 @@ TEST_P(Inventario, GroupingsReadingTodaysBalanceAndTheirChecks)
         filtrados << r.tbtemp->field(QStringLiteral("DESCRICAO")).asString();
     EXPECT_EQ(filtrados, (QStringList{"BOTAO", "ETIQUETA"}));
     EXPECT_EQ(FiltroRelatorio1, "Estrutura da Materia Prima ==>\r\rProdutos\rMatéria Prima\r");
+}
+
+// Nothing to print: the groupings read straight from the query say so in a
+// plain box, the ones built item by item in a warning.
+TEST_P(Inventario, EmptyResultToldInTheBoxOfItsGrouping)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_inventario_materia_prima r;
+    r.show();
+    const std::pair<QCheckBox*, bool> casos[] = {{r.cbagrupar_familia, true},    {r.cbagrupar_grupo, true},
+                                                 {r.cbagrupar_estrutura_resumido, true}, {r.cbnenhum, false},
+                                                 {r.cbagrupar_estrutura, false}, {r.cbagrupar_plano_contas, false}};
+    for (const auto& [agrupar, simples] : casos) {
+        SCOPED_TRACE(agrupar->text().toStdString());
+        r.Limpar();
+        agrupar->setChecked(true);
+        r.cbbloco_k->setChecked(true);  // no item of the test is one
+        d.answerOk();
+        EXPECT_FALSE(r.PrepararRelatorio());
+        EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+        EXPECT_EQ(d.shown().back().caption == CaptionAtencao, !simples);
+    }
 }
 
 // The count file: the printed columns in order, the values as printed

@@ -280,11 +280,24 @@ TEST_P(MapaRequisicoes, LinesUnderEachCostBasisInAccountOrder)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(obtido(r), esperado(BaseCustoRequisicao::PrecoItem, QStringLiteral("03.01.01.01.001"),
                                   QStringLiteral("03.01.01.01.001")));
+    // "Impressora" offers the printer dialog first; a cancel prints nothing
+    // and the screen stays.
+    relatoriosteste::cancelarImpressora(d);
+    r.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 2);
+    EXPECT_EQ(d.dialogsShown().size(), 2u);
+    EXPECT_TRUE(r.isVisible());
     // "Limpar" keeps the last purchase price.
     r.cbultima_compra->setChecked(true);
     r.Limpar();
     EXPECT_TRUE(r.cbultima_compra->isChecked());
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    // Nothing found: told in a plain box.
+    filtrarMarco(r);
+    relatoriosteste::mesSemMovimento(r.periodo);
+    d.answerOk();
+    EXPECT_FALSE(r.PrepararRelatorio());
+    relatoriosteste::conferirSemDadosEmCaixaSimples(d);
 }
 
 TEST_P(MapaRequisicoes, PrintedTotalsPerCostCentreAccountAndEmployee)
@@ -695,6 +708,15 @@ TEST_P(MapaRequisicoes, ByCustomerWithAndWithoutCosts)
     // Ticking the status box puts the cursor on the list.
     r.cbstatus->setChecked(true);
     EXPECT_EQ(r.focusWidget(), r.cbxstatus);
+    // Nothing found: told in a plain box.
+    r.Limpar();
+    r.cbcliente->setChecked(true);
+    r.edtcliente->buscar(31);
+    r.cbemissao->setChecked(true);
+    relatoriosteste::mesSemMovimento(r.periodo);
+    d.answerOk();
+    EXPECT_FALSE(r.PrepararRelatorio());
+    relatoriosteste::conferirSemDadosEmCaixaSimples(d);
 }
 
 // Items stored as the requisition screen stores them (their checks, their

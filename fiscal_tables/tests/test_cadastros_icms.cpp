@@ -175,6 +175,56 @@ TEST_P(CadastrosIcms, NcmTaxGridChecksEachRowAndContinuesTheSequenceOfAllCompani
     EXPECT_EQ(grade.field("NOME_ESTADO").asString(), "ESTADO SP");
 }
 
+TEST_P(CadastrosIcms, TwoStationsAddingTaxRowsToOneNcmNeverMeet)
+{
+    const QString ncm = QStringLiteral("%1.03.03").arg(EmpresaAtual);
+    for (const char* uf : {"SP", "MG", "RJ", "PR"})
+        estado(EmpresaAtual, QString::fromLatin1(uf));
+
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, ncm);
+    digitar(t.edtdescricao, "porcas");
+    ASSERT_TRUE(t.entrarGrade());
+    auto& grade = t.dbimpostos->dados;
+    const auto digitarLinha = [&](const char* uf) {
+        grade.append();
+        grade.field("ESTADO").setText(QString::fromLatin1(uf));
+        grade.field("MVA").setDouble(40);
+        grade.field("ICMS_ST").setDouble(18);
+    };
+    const auto outraGrava = [&](db::Transaction& tr, int seq, const char* uf) {
+        db::Query q(tr, "INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, "
+                        "ICMS_ST) VALUES (:E, :N, :S, :UF, 30, 12)");
+        q.setInt("E", EmpresaAtual);
+        q.setString("N", ncm);
+        q.setInt("S", seq);
+        q.setString("UF", QString::fromLatin1(uf));
+        q.execute();
+    };
+
+    // The other station stores its row while this one is typing.
+    digitarLinha("SP");
+    {
+        db::Transaction tr(outraEstacao());
+        outraGrava(tr, 1, "MG");
+        tr.commit();
+    }
+    EXPECT_TRUE(postar(grade));
+    // The other station still holds its row in an open transaction.
+    db::Transaction pendente(outraEstacao());
+    outraGrava(pendente, 3, "RJ");
+    digitarLinha("PR");
+    EXPECT_TRUE(postar(grade));
+    pendente.commit();
+    EXPECT_EQ(linhas("SELECT SEQ, ESTADO, CAST(MVA AS INTEGER) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                     "WHERE CLASSIFICACAO_FISCAL = :N ORDER BY SEQ",
+                     {{"N", ncm}}),
+              (QStringList{"1|MG|30", "2|SP|40", "3|RJ|30", "4|PR|40"}));
+    EXPECT_EQ(d.lastText(), "");
+}
+
 TEST_P(CadastrosIcms, NcmUsedByAProductOfAnyCompanyIsNotDeleted)
 {
     const QString ncm = QStringLiteral("%1.02.02").arg(EmpresaAtual);

@@ -109,6 +109,9 @@ struct DeclaracaoCadastro {
     QString exigenciaPai;       // name in the required-field message
     // History remark: this text + the parent's description + " ( " + parent + " )".
     QString observacaoPai;
+    // The history remark repeats the reference ("description ( code )"), as
+    // the row was stored.
+    bool observacaoComoReferencia = false;
     // The lookup of every row with its parent (GrupoSelecionado answers the
     // parent): opened first, and by F4 while no parent is typed or when the
     // screen has no lookup of one parent's rows (classeConsulta empty).

@@ -631,6 +631,43 @@ TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
               QStringList{"0"});
 }
 
+TEST_P(CadastrosIcms, ReliefReasonAndItsRowsTakenByAnotherStationGoToTheNextNumbers)
+{
+    executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'CST 040')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_motivo_desoneracao_icms t;
+    t.show();
+    const int proposto = t.edtCadastro->text().toInt();
+    digitar(t.edtdescricao, "livre comercio");
+    // Another station stores a reason under the code shown here.
+    executar("INSERT INTO MOTIVO_DESONERACAO_ICMS (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, 'OUTRA ESTACAO', '1')",
+             {{"C", proposto}});
+    d.answerOk();
+    ASSERT_TRUE(t.entrarGrade());
+    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+    const int codigo = t.edtCadastro->text().toInt();
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B) "
+                     "ORDER BY CADASTRO",
+                     {{"A", proposto}, {"B", codigo}}),
+              (QStringList{QStringLiteral("%1|OUTRA ESTACAO").arg(proposto),
+                           QStringLiteral("%1|LIVRE COMERCIO").arg(proposto + 1)}));
+
+    // The other station stores a row of this reason while one is typed here.
+    auto& grade = t.dbtributo->dados;
+    grade.append();
+    grade.field("TRIBUTO_ICMS").setText("40");
+    executar("INSERT INTO IT_MOTIVO_DESONERACAO_ICMS (CADASTRO, SEQ, TRIBUTO_ICMS) VALUES (:C, 1, 41)",
+             {{"C", codigo}});
+    EXPECT_TRUE(postar(grade));
+    EXPECT_EQ(linhas("SELECT SEQ, TRIBUTO_ICMS FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C ORDER BY SEQ",
+                     {{"C", codigo}}),
+              (QStringList{"1|41", "2|40"}));
+    // The table is shared by every test: the lookups count its reasons.
+    executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", proposto}, {"B", codigo}});
+    executar("DELETE FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", proposto}, {"B", codigo}});
+}
+
 TEST_P(CadastrosIcms, NcmTaxGridKeys)
 {
     const QString ncm = QStringLiteral("%1.02.02").arg(EmpresaAtual);

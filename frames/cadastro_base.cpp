@@ -533,6 +533,8 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     digitou_ = false;
+    if (inteiro() && decl_.codigoZeroValido && decl_.codigoVazioEZero && textoCodigo().isEmpty())
+        edtCadastro->setText(QStringLiteral("0"));
     if (inteiro() && decl_.codigoZeroValido && textoCodigo().isEmpty()) {
         // Where 0 is a code, an emptied field is no code: the row waits for one.
         novaLinha(1, QVariant());

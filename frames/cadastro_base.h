@@ -53,6 +53,8 @@ struct DeclaracaoCadastro {
     TipoCodigoCadastro tipoCodigo = TipoCodigoCadastro::Inteiro;
     int tamanhoCodigo = 8;                       // characters of the code field (text codes: the column's size)
     bool codigoZeroValido = false;               // 0 is a code that can be stored (an emptied field is no code)
+    // With codigoZeroValido: an emptied code field is read as code 0, as typed.
+    bool codigoVazioEZero = false;
     // Text codes: a code typed that is not on file gives a new row in state 2;
     // passing through the field again without typing drops it for an empty row.
     bool codigoNovoModoDois = false;

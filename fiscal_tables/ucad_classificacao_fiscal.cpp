@@ -97,13 +97,17 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
         const QString ncm = query1->field(QStringLiteral("CADASTRO")).asString().trimmed();
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("CLASSIFICACAO_FISCAL")).setString(ncm);
-        // SEQ continues after every company's rows of the NCM.
+    };
+    // SEQ continues after every company's rows of the NCM; it is drawn when
+    // the row is stored, so two stations adding rows at once never meet.
+    dbimpostos->numerarAoGravar(QStringLiteral("SEQ"), [this] {
         db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
                                               "WHERE CLASSIFICACAO_FISCAL = :CLASSIFICACAO_FISCAL"));
-        q.setString(QStringLiteral("CLASSIFICACAO_FISCAL"), ncm);
+        q.setString(QStringLiteral("CLASSIFICACAO_FISCAL"),
+                    dbimpostos->dados.field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString());
         q.open();
-        r.field(QStringLiteral("SEQ")).setInt(q.field(0).isNull() ? 1 : q.field(0).asInt() + 1);
-    };
+        return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+    });
     // A typed state takes the company's state and its name, or clears both.
     impostos.setTextSetter(QStringLiteral("ESTADO"), [this](db::Field, const QString& texto) -> QVariant {
         const QString estado = texto.trimmed().toUpper();
@@ -129,13 +133,17 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
             MensagemAtencao(
                 QStringLiteral("Percentual do ICMS da Substituição Tributária não Informado. Verifique..."), true);
         // One row per state: the invoices read the rate by company, NCM and state.
+        // A new row has no SEQ yet: every stored row counts.
+        const bool gravada = !r.field(QStringLiteral("SEQ")).isNull();
         db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 SEQ FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
                                               "WHERE EMPRESA = :EMPRESA AND CLASSIFICACAO_FISCAL = :NCM "
-                                              "AND ESTADO = :ESTADO AND SEQ <> :SEQ"));
+                                              "AND ESTADO = :ESTADO") +
+                                   (gravada ? QStringLiteral(" AND SEQ <> :SEQ") : QString()));
         q.setInt(QStringLiteral("EMPRESA"), r.field(QStringLiteral("EMPRESA")).asInt());
         q.setString(QStringLiteral("NCM"), r.field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString());
         q.setString(QStringLiteral("ESTADO"), estado);
-        q.setInt(QStringLiteral("SEQ"), r.field(QStringLiteral("SEQ")).asInt());
+        if (gravada)
+            q.setInt(QStringLiteral("SEQ"), r.field(QStringLiteral("SEQ")).asInt());
         q.open();
         if (!q.isEmpty())
             MensagemAtencao(QStringLiteral("O Estado %1 já possui alíquotas para este NCM. Verifique...").arg(estado),

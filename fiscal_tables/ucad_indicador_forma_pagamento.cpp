@@ -11,6 +11,7 @@ DeclaracaoCadastro declaracaoFormaPagamento()
                                                     QStringLiteral("Tfrmcons_indicador_forma_pagamento"),
                                                     QStringLiteral("IDXDESC_INDICADOR_FORMA_PAGTO"));
     d.codigoZeroValido = true;
+    d.codigoVazioEZero = true;
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("INDICADOR_TIPO_PAGAMENTO"), QStringLiteral("INATIVO")};
     return d;
 }

@@ -10,6 +10,7 @@ DeclaracaoCadastro declaracaoTipoPagamento()
         QStringLiteral("INDICADOR_TIPO_PAGAMENTO"), QStringLiteral("Descrição do Indicador do Tipo de Pagamento"),
         QStringLiteral("Tfrmcons_indicador_tipo_pagamento"), QStringLiteral("IDXDESCRICAO_TIPO_PAGAMENTO"));
     d.codigoZeroValido = true;
+    d.codigoVazioEZero = true;
     return d;
 }
 

@@ -16,6 +16,9 @@ DeclaracaoCadastro declaracaoMotivo()
     d.commitRetaining = true;
     d.novoRegistroSomentePeloBotao = true;
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("INATIVO")};
+    // A code another station took first: told so, stored under the next one.
+    d.mensagemCodigoEmUso =
+        QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
     return d;
 }
 
@@ -46,13 +49,16 @@ Tfrmcad_motivo_desoneracao_icms::Tfrmcad_motivo_desoneracao_icms(QWidget* parent
                                                  "WHERE CADASTRO = :OLD_CADASTRO AND SEQ = :OLD_SEQ"));
     auto& tributos = dbtributo->dados;
     tributos.onNewRecord = [this](db::RecordSet& r) {
-        const int motivo = query1->field(QStringLiteral("CADASTRO")).asInt();
-        r.field(QStringLiteral("CADASTRO")).setInt(motivo);
-        db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :CADASTRO"));
-        q.setInt(QStringLiteral("CADASTRO"), motivo);
-        q.open();
-        r.field(QStringLiteral("SEQ")).setInt(q.field(0).isNull() ? 1 : q.field(0).asInt() + 1);
+        r.field(QStringLiteral("CADASTRO")).setInt(query1->field(QStringLiteral("CADASTRO")).asInt());
     };
+    // The row's number is drawn when it is stored: another station may be
+    // adding rows to the same reason.
+    dbtributo->numerarAoGravar(QStringLiteral("SEQ"), [this] {
+        db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("CADASTRO"), dbtributo->dados.field(QStringLiteral("CADASTRO")).asInt());
+        q.open();
+        return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+    });
     // A typed code counts only when the company has it; it is kept as its CST number.
     tributos.setTextSetter(QStringLiteral("TRIBUTO_ICMS"), [this](db::Field, const QString& texto) -> QVariant {
         const QString codigo = texto.trimmed();

@@ -533,6 +533,8 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     digitou_ = false;
+    if (inteiro() && decl_.codigoZeroValido && decl_.codigoVazioEZero && textoCodigo().isEmpty())
+        edtCadastro->setText(QStringLiteral("0"));
     if (inteiro() && decl_.codigoZeroValido && textoCodigo().isEmpty()) {
         // Where 0 is a code, an emptied field is no code: the row waits for one.
         novaLinha(1, QVariant());
@@ -936,6 +938,8 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     const QVariant gravado = codigoDaLinha();
     confirmarTransacao();
     ReferenciaLog = referenciaLog(gravado);
+    if (decl_.observacaoComoReferencia)
+        ObservacaoLog = ReferenciaLog;
     if (decl_.registraHistorico)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
     if (novo && gravado != mostrado && !decl_.mensagemCodigoEmUso.isEmpty())
@@ -1004,7 +1008,7 @@ void TfrmCadastroBase::excluir()
         return;
     if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         ReferenciaLog = referenciaLog(codigo);
-        ObservacaoLog = observacaoLog();
+        ObservacaoLog = decl_.observacaoComoReferencia ? ReferenciaLog : observacaoLog();
         StatusLog = QStringLiteral("Exclusão");
         // The detail rows go only with their row: a refused delete leaves
         // them in place, in a transaction that stays open.

@@ -53,6 +53,8 @@ struct DeclaracaoCadastro {
     TipoCodigoCadastro tipoCodigo = TipoCodigoCadastro::Inteiro;
     int tamanhoCodigo = 8;                       // characters of the code field (text codes: the column's size)
     bool codigoZeroValido = false;               // 0 is a code that can be stored (an emptied field is no code)
+    // With codigoZeroValido: an emptied code field is read as code 0, as typed.
+    bool codigoVazioEZero = false;
     // Text codes: a code typed that is not on file gives a new row in state 2;
     // passing through the field again without typing drops it for an empty row.
     bool codigoNovoModoDois = false;
@@ -109,6 +111,9 @@ struct DeclaracaoCadastro {
     QString exigenciaPai;       // name in the required-field message
     // History remark: this text + the parent's description + " ( " + parent + " )".
     QString observacaoPai;
+    // The history remark repeats the reference ("description ( code )"), as
+    // the row was stored.
+    bool observacaoComoReferencia = false;
     // The lookup of every row with its parent (GrupoSelecionado answers the
     // parent): opened first, and by F4 while no parent is typed or when the
     // screen has no lookup of one parent's rows (classeConsulta empty).

@@ -4,12 +4,6 @@
 
 #include <QDate>
 
-QString MotivoAdvertencia(const QDate& ocorrencia)
-{
-    return QStringLiteral("Por  ter  faltado  no  dia ") + ocorrencia.toString(QStringLiteral("dd/MM/yyyy"))
-           + QStringLiteral("  sem  justificativa.  Gerando  atrasos  na programação  de  trabalho  daquele  setor.");
-}
-
 namespace {
 
 QString sqlCarta()
@@ -41,35 +35,47 @@ void montarCarta(report::Layout& l)
     d.addLabel({0, y, largura, 18}, QStringLiteral("ADVERTÊNCIA"), Qt::AlignHCenter).setFont(titulo);
     y += 40;
 
-    d.addComputed({0, y, largura, 90},
-                  [](const report::Context& c) {
-                      const QDate ocorrencia = c.value(QStringLiteral("DATA_OCORRENCIA")).toDate();
-                      return campo(c, "INSTITUICAO") + QStringLiteral(", pessoa jurídica inscrita sob o CNPJ ") +
-                             campo(c, "CNPJ") + QStringLiteral(", vem por meio deste, advertir o(a) funcionário(a) ") +
-                             campo(c, "NOME") + QStringLiteral(" portador(a) do CTPS ") +
-                             campo(c, "CARTEIRA_TRABALHO") +
-                             QStringLiteral(" com base em \"ATO DE DESIDIA - NO DESEMPENHO DAS RESPECTIVAS FUNÇÕES\". ") +
-                             MotivoAdvertencia(ocorrencia);
-                  })
-        .setWordWrap()
-        .setAlignment(Qt::AlignJustify | Qt::AlignTop);
-    y += 96;
-    QFont italico = report::defaultFont(11);
-    italico.setItalic(true);
-    d.addLabel({0, y, largura, 50},
-               QStringLiteral("(Consite  em  justa  causa  por  falta  culposa  e  não  dolosa,  ligada  a negligência  "
-                              "caracteriza-se  pela  prática  ou  omissão de vários atos como comparecimento impontual, "
-                              "ausências, produção imperfeita, conforme art. 482 n°8 da CLT)."))
-        .setFont(italico)
-        .setWordWrap()
-        .setAlignment(Qt::AlignJustify | Qt::AlignTop);
-    y += 56;
-    y += 20;
-    d.addLabel({0, y, largura, 34},
-               QStringLiteral("Contirmo ter recebido a advertência estando ciente de que, em caso de reincidência desta "
-                              "ou qualquer outra falta, darei motivos para suspensão."))
-        .setWordWrap()
-        .setAlignment(Qt::AlignJustify | Qt::AlignTop);
+    // The letter's lines as they print, the data in bold among the fixed text.
+    using report::TextRun;
+    const auto campoNegrito = [](const char* nome) {
+        TextRun r;
+        r.field = QString::fromLatin1(nome);
+        return r.setBold();
+    };
+    const auto texto = [](const QString& t) { return TextRun{t}; };
+    const auto negritoItalico = [](const QString& t) { return TextRun{t}.setBold().setItalic(); };
+    const auto italico = [](const QString& t) { return TextRun{t}.setItalic(); };
+    TextRun nome = campoNegrito("NOME");
+    nome.centreInRest = true;
+    TextRun dia;
+    dia.value = [](const report::Context& c) {
+        return c.value(QStringLiteral("DATA_OCORRENCIA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    dia.setBold();
+    const std::vector<std::vector<TextRun>> linhas = {
+        {campoNegrito("INSTITUICAO"), texto(QStringLiteral(", pessoa jurídica inscrita sob o CNPJ ")),
+         campoNegrito("CNPJ"), texto(QStringLiteral(","))},
+        {texto(QStringLiteral("vem por meio deste, advertir o(a) funcionário(a) ")), nome},
+        {texto(QStringLiteral("portador(a) do CTPS ")), campoNegrito("CARTEIRA_TRABALHO"),
+         texto(QStringLiteral(" com base em")), negritoItalico(QStringLiteral(" \"ATO DE DESIDIA - NO DESEMPENHO DAS"))},
+        {negritoItalico(QStringLiteral("RESPECTIVAS FUNÇÕES\".")), texto(QStringLiteral(" Por  ter  faltado  no  dia ")),
+         dia, texto(QStringLiteral("  sem  justificativa.  Gerando  atrasos  na"))},
+        {texto(QStringLiteral("programação  de  trabalho  daquele  setor. ")),
+         italico(QStringLiteral("(Consite  em  justa  causa  por  falta  culposa  e  não  dolosa,  ligada  a"))},
+        {italico(QStringLiteral("negligência  caracteriza-se  pela  prática  ou  omissão de vários atos como "
+                                "comparecimento impontual, ausências,"))},
+        {italico(QStringLiteral("produção imperfeita, conforme art. 482 n°8 da CLT)."))},
+        {},
+        {texto(QStringLiteral("Contirmo ter recebido a advertência estando ciente de que, em caso de reincidência "
+                              "desta ou "))},
+        {texto(QStringLiteral("qualquer outra falta, darei motivos para suspensão."))},
+    };
+    constexpr double linha = 17;
+    for (const std::vector<TextRun>& runs : linhas) {
+        if (!runs.empty())
+            d.addRuns({0, y, largura, linha}, runs);
+        y += linha;
+    }
     y += 100;
     const double assinatura = 260;
     d.addLine(y, (largura - assinatura) / 2, (largura + assinatura) / 2);

@@ -5,9 +5,6 @@
 // witnesses. The warning's remark stays off the letter.
 #include "printing/ficha_cadastro.h"
 
-// The reason with the day of the occurrence put in (dd/mm/yyyy).
-QString MotivoAdvertencia(const QDate& ocorrencia);
-
 class CartaAdvertencia : public FichaCadastro {
 public:
     // The warning numero of the company.

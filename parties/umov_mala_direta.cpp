@@ -36,6 +36,7 @@ DeclaracaoCadastro declaracaoMalaDireta()
     d.commitRetaining = true;
     d.novoRegistroSomentePeloBotao = true;
     d.teclaHistoricoCliente = false;
+    d.observacaoComoReferencia = true;
     d.abreComConsulta = false;
     d.campos = {QStringLiteral("EMISSAO"),          QStringLiteral("DESCRICAO"),
                 QStringLiteral("ASSUNTO"),          QStringLiteral("TEXTO_CORPO_EMAIL"),

@@ -407,6 +407,7 @@ TEST_P(CadastrosFiscais, CodeZeroRoundTrips)
         bool porEmpresa;
         std::function<TfrmCadastroFiscal*()> criar;
         const char* exigencia; // the description's name when missing
+        bool vazioEZero = false; // an emptied code field reads as code 0
     };
     const Caso casos[] = {
         {"ORIGEM_MERCADORIA", false, [] { return new Tfrmcad_origem_mercadoria; },
@@ -414,7 +415,7 @@ TEST_P(CadastrosFiscais, CodeZeroRoundTrips)
         {"SITUACAO_DOCUMENTO_FISCAL", false, [] { return new Tfrmcad_situacao_documento_fiscal; },
          "Descrição da Situação do Documento"},
         {"INDICADOR_TIPO_PAGAMENTO", false, [] { return new Tfrmcad_indicador_tipo_pagamento; },
-         "Descrição do Indicador do Tipo de Pagamento"},
+         "Descrição do Indicador do Tipo de Pagamento", true},
         {"REGIME_TRIBUTARIO", false, [] { return new Tfrmcad_regime_tributario; },
          "Descrição do Regime Tributário"},
         {"OBSERVACAO_LANCAMENTO_FISCAL", true, [] { return new Tfrmcad_observacao_lancamento_fiscal; },
@@ -444,25 +445,35 @@ TEST_P(CadastrosFiscais, CodeZeroRoundTrips)
                 static_cast<Tfrmcad_observacao_lancamento_fiscal&>(*t).medescricao->setPlainText(texto);
         };
 
-        // An emptied code is no code: nothing is stored under 0 unless typed.
         digitarCodigo(*t, "");
-        EXPECT_EQ(t->edtCadastro->text(), "");
-        preencher("vazio");
-        d.answerOk();
-        t->gravar();
-        EXPECT_EQ(d.lastText(), "Cadastro" + faltando);
-        EXPECT_EQ(ler(descricao, zero), "<nenhum>");
+        if (c.vazioEZero) {
+            // The emptied code is code 0, stored like any other.
+            EXPECT_EQ(t->edtCadastro->text(), "0");
+            d.answerOk();
+            t->gravar();
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.exigencia) + faltando);
+            preencher("zero");
+            t->gravar();
+        } else {
+            // An emptied code is no code: nothing is stored under 0 unless typed.
+            EXPECT_EQ(t->edtCadastro->text(), "");
+            preencher("vazio");
+            d.answerOk();
+            t->gravar();
+            EXPECT_EQ(d.lastText(), "Cadastro" + faltando);
+            EXPECT_EQ(ler(descricao, zero), "<nenhum>");
 
-        // The description typed before the code stays with it.
-        digitarCodigo(*t, "0");
-        EXPECT_EQ(t->ModoCadastro, 2);
-        EXPECT_EQ(t->query1->field("DESCRICAO").asString(), "VAZIO");
-        preencher("");
-        d.answerOk();
-        t->gravar();
-        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.exigencia) + faltando);
-        preencher("zero");
-        t->gravar();
+            // The description typed before the code stays with it.
+            digitarCodigo(*t, "0");
+            EXPECT_EQ(t->ModoCadastro, 2);
+            EXPECT_EQ(t->query1->field("DESCRICAO").asString(), "VAZIO");
+            preencher("");
+            d.answerOk();
+            t->gravar();
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.exigencia) + faltando);
+            preencher("zero");
+            t->gravar();
+        }
         EXPECT_EQ(ler(descricao, zero), "ZERO");
         EXPECT_TRUE(ultimoHistorico().endsWith("( 0 )")) << ultimoHistorico().toStdString();
         EXPECT_EQ(t->edtCadastro->text(), "1");

@@ -175,6 +175,56 @@ TEST_P(CadastrosIcms, NcmTaxGridChecksEachRowAndContinuesTheSequenceOfAllCompani
     EXPECT_EQ(grade.field("NOME_ESTADO").asString(), "ESTADO SP");
 }
 
+TEST_P(CadastrosIcms, TwoStationsAddingTaxRowsToOneNcmNeverMeet)
+{
+    const QString ncm = QStringLiteral("%1.03.03").arg(EmpresaAtual);
+    for (const char* uf : {"SP", "MG", "RJ", "PR"})
+        estado(EmpresaAtual, QString::fromLatin1(uf));
+
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, ncm);
+    digitar(t.edtdescricao, "porcas");
+    ASSERT_TRUE(t.entrarGrade());
+    auto& grade = t.dbimpostos->dados;
+    const auto digitarLinha = [&](const char* uf) {
+        grade.append();
+        grade.field("ESTADO").setText(QString::fromLatin1(uf));
+        grade.field("MVA").setDouble(40);
+        grade.field("ICMS_ST").setDouble(18);
+    };
+    const auto outraGrava = [&](db::Transaction& tr, int seq, const char* uf) {
+        db::Query q(tr, "INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, "
+                        "ICMS_ST) VALUES (:E, :N, :S, :UF, 30, 12)");
+        q.setInt("E", EmpresaAtual);
+        q.setString("N", ncm);
+        q.setInt("S", seq);
+        q.setString("UF", QString::fromLatin1(uf));
+        q.execute();
+    };
+
+    // The other station stores its row while this one is typing.
+    digitarLinha("SP");
+    {
+        db::Transaction tr(outraEstacao());
+        outraGrava(tr, 1, "MG");
+        tr.commit();
+    }
+    EXPECT_TRUE(postar(grade));
+    // The other station still holds its row in an open transaction.
+    db::Transaction pendente(outraEstacao());
+    outraGrava(pendente, 3, "RJ");
+    digitarLinha("PR");
+    EXPECT_TRUE(postar(grade));
+    pendente.commit();
+    EXPECT_EQ(linhas("SELECT SEQ, ESTADO, CAST(MVA AS INTEGER) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                     "WHERE CLASSIFICACAO_FISCAL = :N ORDER BY SEQ",
+                     {{"N", ncm}}),
+              (QStringList{"1|MG|30", "2|SP|40", "3|RJ|30", "4|PR|40"}));
+    EXPECT_EQ(d.lastText(), "");
+}
+
 TEST_P(CadastrosIcms, NcmUsedByAProductOfAnyCompanyIsNotDeleted)
 {
     const QString ncm = QStringLiteral("%1.02.02").arg(EmpresaAtual);
@@ -579,6 +629,43 @@ TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
               QStringList{"0"});
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", codigo}}),
               QStringList{"0"});
+}
+
+TEST_P(CadastrosIcms, ReliefReasonAndItsRowsTakenByAnotherStationGoToTheNextNumbers)
+{
+    executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'CST 040')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_motivo_desoneracao_icms t;
+    t.show();
+    const int proposto = t.edtCadastro->text().toInt();
+    digitar(t.edtdescricao, "livre comercio");
+    // Another station stores a reason under the code shown here.
+    executar("INSERT INTO MOTIVO_DESONERACAO_ICMS (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, 'OUTRA ESTACAO', '1')",
+             {{"C", proposto}});
+    d.answerOk();
+    ASSERT_TRUE(t.entrarGrade());
+    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+    const int codigo = t.edtCadastro->text().toInt();
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B) "
+                     "ORDER BY CADASTRO",
+                     {{"A", proposto}, {"B", codigo}}),
+              (QStringList{QStringLiteral("%1|OUTRA ESTACAO").arg(proposto),
+                           QStringLiteral("%1|LIVRE COMERCIO").arg(proposto + 1)}));
+
+    // The other station stores a row of this reason while one is typed here.
+    auto& grade = t.dbtributo->dados;
+    grade.append();
+    grade.field("TRIBUTO_ICMS").setText("40");
+    executar("INSERT INTO IT_MOTIVO_DESONERACAO_ICMS (CADASTRO, SEQ, TRIBUTO_ICMS) VALUES (:C, 1, 41)",
+             {{"C", codigo}});
+    EXPECT_TRUE(postar(grade));
+    EXPECT_EQ(linhas("SELECT SEQ, TRIBUTO_ICMS FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C ORDER BY SEQ",
+                     {{"C", codigo}}),
+              (QStringList{"1|41", "2|40"}));
+    // The table is shared by every test: the lookups count its reasons.
+    executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", proposto}, {"B", codigo}});
+    executar("DELETE FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", proposto}, {"B", codigo}});
 }
 
 TEST_P(CadastrosIcms, NcmTaxGridKeys)

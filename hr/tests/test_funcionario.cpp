@@ -11,6 +11,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/pdf_teste.h"
+#include "platform/report/document.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -331,10 +332,32 @@ TEST_P(CadastroFuncionario, WarningsNumberedPerCompanyAndTheLetter)
         CartaAdvertencia carta(EmpresaAtual, 3);
         ASSERT_TRUE(carta.encontrado());
         ASSERT_TRUE(carta.relatorio().savePdf(pdf));
+        // The data stand out in bold among the fixed text, and every line stays on the page.
+        const auto doc = carta.relatorio().generate();
+        ASSERT_EQ(doc->pageCount(), 1);
+        const double direita = doc->paperPoints().width() - doc->margins.right();
+        QStringList destaques;
+        for (const report::Item& it : doc->pages[0].items) {
+            if (it.type != report::Item::Text)
+                continue;
+            EXPECT_LE(it.x + it.w, direita + 0.5) << it.text.toStdString();
+            const QFont& f = doc->fonts.at(it.font);
+            if (f.bold() || f.italic())
+                destaques << it.text.trimmed() + (f.bold() ? QStringLiteral("|n") : QString()) +
+                                 (f.italic() ? QStringLiteral("|i") : QString());
+        }
+        EXPECT_EQ(destaques.mid(0, 8),
+                  (QStringList{"ADVERTÊNCIA|n", "MALHARIA TESTE LTDA|n", "12.345.678/0001-95|n", "BIA MARTINS|n",
+                               "1234567|n", "\"ATO DE DESIDIA - NO DESEMPENHO DAS|n|i", "RESPECTIVAS FUNÇÕES\".|n|i",
+                               "11/03/2024|n"}));
+        EXPECT_EQ(destaques.value(8).left(9), "(Consite ");
+        EXPECT_TRUE(destaques.value(8).endsWith("|i") && !destaques.value(8).contains("|n"));
     }
     const QString texto = pdfteste::textoPdf(pdf).simplified();
     for (const char* esperado : {"ADVERTÊNCIA", "MALHARIA TESTE LTDA", "12.345.678/0001-95", "BIA MARTINS", "1234567",
-                                 "Por ter faltado no dia 11/03/2024 sem justificativa.", "Funcionário", "Testemunha:"})
+                                 "Por ter faltado no dia 11/03/2024 sem justificativa.",
+                                 "Gerando atrasos na programação de trabalho daquele setor.", "Funcionário",
+                                 "Testemunha:"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("FALTOU NA SEGUNDA-FEIRA"))) << texto.toStdString();
     EXPECT_FALSE(CartaAdvertencia(EmpresaAtual, 99).encontrado());

@@ -2,7 +2,6 @@
 // hourly cost of an employee.
 #include "hr/custo_hora.h"
 #include "hr/horas.h"
-#include "hr/rl_advertencia.h"
 
 #include <QDate>
 #include <QMap>
@@ -164,9 +163,3 @@ TEST(CustoHora, TableOfCases)
         EXPECT_DOUBLE_EQ(CalcularCustoHoraMensal(c.s, c.taxas, c.atual), c.esperado) << c.caso;
 }
 
-TEST(CartaAdvertencia, FixedReasonWithTheDay)
-{
-    EXPECT_EQ(MotivoAdvertencia(QDate(2024, 3, 4)),
-              "Por  ter  faltado  no  dia 04/03/2024  sem  justificativa.  Gerando  atrasos  na programação  de  "
-              "trabalho  daquele  setor.");
-}

@@ -79,6 +79,14 @@ protected:
         EXPECT_TRUE(t.entrarGrade());
         return t.edtnumero->text().toInt();
     }
+    // The newest history row: status, reference and remark.
+    QString ultimoHistorico()
+    {
+        return linhas("SELECT FIRST 1 STATUS, REFERENCIA, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E "
+                      "ORDER BY DATA DESC, NUMERO DESC",
+                      {{"E", EmpresaAtual}})
+            .value(0);
+    }
     QStringList entradas(int numero)
     {
         return linhas("SELECT CLIENTE, EMAIL FROM IT_MALA_DIRETA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
@@ -194,6 +202,7 @@ TEST_P(MalaDiretaTela, SaveChecksInOrderAndNeverTouchesTheStatus)
     ASSERT_TRUE(t.entrarGrade());
     const int numero = t.edtnumero->text().toInt();
     EXPECT_EQ(status(numero), "Pendente");
+    EXPECT_EQ(ultimoHistorico(), QStringLiteral("Inclusão|NATAL ( %1 )|NATAL ( %1 )").arg(numero));
     d.answerOk();
     gravarPeloBotao(t);
     EXPECT_EQ(d.lastText(), "Assunto do Email da Mala Direta não informado. Preencha o campo para poder salvar o registro...");
@@ -300,6 +309,7 @@ TEST_P(MalaDiretaTela, MarkAllUnsentDeleteAndTheList)
     t.excluir();
     EXPECT_EQ(entradas(numero), QStringList{});
     EXPECT_EQ(status(numero), "<nenhum>");
+    EXPECT_EQ(ultimoHistorico(), QStringLiteral("Exclusão|OFERTA CLIENTE ( %1 )|OFERTA CLIENTE ( %1 )").arg(numero));
 }
 
 KELMARIS_ON_BOTH_ENGINES(MalaDiretaTela);

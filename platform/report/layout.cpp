@@ -108,6 +108,13 @@ Element& Band::addMemo(const QRectF& rect, const QString& field)
     return e;
 }
 
+Element& Band::addRuns(const QRectF& rect, std::vector<TextRun> runs, Qt::Alignment align)
+{
+    Element e = element(ElementKind::Runs, rect, align);
+    e.runs = std::move(runs);
+    return add(std::move(e));
+}
+
 Element& Band::addLine(double y, double x1, double x2, double penWidth)
 {
     Element e = element(ElementKind::Line, QRectF(QPointF(x1, y), QPointF(x2, y)));

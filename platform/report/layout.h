@@ -47,8 +47,25 @@ public:
 using ValueFunction = std::function<QVariant(const Context&)>;
 using Condition = std::function<bool(const Context&)>;
 
-enum class ElementKind { Label, Field, Computed, Total, SystemText, Line, Box, Image, FilledRect };
+enum class ElementKind { Label, Field, Computed, Total, SystemText, Line, Box, Image, FilledRect, Runs };
 enum class TotalKind { Sum, Count, Average, Minimum, Maximum };
+
+// A piece of one line of mixed text: a fixed text, a column of the current
+// row or a computed value, bold or italic over the element's font. Runs
+// follow each other on the line, each as wide as its text.
+struct TextRun {
+    QString text;
+    QString field;
+    ValueFunction value;
+    QString mask;
+    bool bold = false;
+    bool italic = false;
+    // Takes what the other runs leave of the line, its text centred there.
+    bool centreInRest = false;
+
+    TextRun& setBold(bool on = true) { bold = on; return *this; }
+    TextRun& setItalic(bool on = true) { italic = on; return *this; }
+};
 
 struct Element {
     ElementKind kind = ElementKind::Label;
@@ -74,6 +91,8 @@ struct Element {
     int rotation = 0;
     // The colour of a text, chosen when the band prints; unset: black.
     std::function<QColor(const Context&)> color;
+    // The pieces of a line of mixed text (ElementKind::Runs).
+    std::vector<TextRun> runs;
 
     // The font the element prints with inside a band.
     QFont effectiveFont(const QFont& bandFont) const;
@@ -117,6 +136,9 @@ public:
     Element& addSystemText(const QRectF& rect, const QString& text, Qt::Alignment align = Qt::AlignLeft);
     // A column that wraps and makes the band as tall as its text.
     Element& addMemo(const QRectF& rect, const QString& field);
+    // One line of mixed text: the runs side by side from the rect's left
+    // (centred or right-aligned as a whole by the alignment).
+    Element& addRuns(const QRectF& rect, std::vector<TextRun> runs, Qt::Alignment align = Qt::AlignLeft);
     // Horizontal rule at y; x2 < 0 runs to the band's right end.
     Element& addLine(double y, double x1 = 0, double x2 = -1, double penWidth = 0.75);
     Element& addBox(const QRectF& rect, double penWidth = 0.75);

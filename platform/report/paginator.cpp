@@ -466,6 +466,10 @@ private:
                 page.items.push_back(std::move(it));
                 continue;
             }
+            if (e.kind == ElementKind::Runs) {
+                emitRuns(e, it, top + e.rect.y(), left + e.rect.x());
+                continue;
+            }
             QString& text = texts[i];
             if (e.wordWrap && !e.rotation) {
                 const QStringList lines = wrapText(*m_measurer, doc.fonts.at(ei.font), text, e.rect.width());
@@ -486,6 +490,58 @@ private:
                 m_pending.push_back({int(doc.pages.size()) - 1, page.items.size()});
             it.text = std::move(text);
             page.items.push_back(std::move(it));
+        }
+    }
+
+    // The runs of a line side by side, each in its own font.
+    void emitRuns(const Element& e, const Item& base, double y, double x)
+    {
+        const QFont font = doc.fonts.at(base.font);
+        struct Piece {
+            QString text;
+            int font;
+            double width;
+        };
+        std::vector<Piece> pieces;
+        double used = 0;
+        int centred = -1;
+        for (const TextRun& r : e.runs) {
+            QFont f = font;
+            f.setBold(r.bold || font.bold());
+            f.setItalic(r.italic || font.italic());
+            QString text = r.text;
+            if (!r.field.isEmpty())
+                text = formatValue(m_ctx.value(r.field), r.mask);
+            else if (r.value)
+                text = formatValue(r.value(m_ctx), r.mask);
+            const double w = m_measurer->width(f, text);
+            if (r.centreInRest && centred < 0)
+                centred = int(pieces.size());
+            else
+                used += w;
+            pieces.push_back({text, doc.fontIndex(f), w});
+        }
+        const double room = e.rect.width();
+        if (centred >= 0)
+            pieces[size_t(centred)].width = std::max(pieces[size_t(centred)].width, room - used);
+        else if (e.alignment & Qt::AlignHCenter)
+            x += std::max(0.0, (room - used) / 2);
+        else if (e.alignment & Qt::AlignRight)
+            x += std::max(0.0, room - used);
+        Page& page = doc.pages.back();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            Piece& p = pieces[i];
+            if (!p.text.isEmpty()) {
+                Item it = base;
+                it.font = quint16(p.font);
+                it.alignment = quint16((int(i) == centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+                it.x = float(x);
+                it.y = float(y);
+                it.w = float(p.width);
+                it.text = std::move(p.text);
+                page.items.push_back(std::move(it));
+            }
+            x += p.width;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "platform/report/outputs.h"
 #include "platform/report/paginator.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +452,39 @@ TEST(Paginator, FilledRectanglesTakeTheirColour)
     const QString dump = paginate(l, rows, kPrinted).dump();
     EXPECT_EQ(dump.count(QStringLiteral(" #e3e3e3")), 1) << dump.toStdString();
     EXPECT_EQ(dump.count(QStringLiteral("  fill ")), 4) << dump.toStdString();
+}
+
+TEST(Paginator, RunsOfMixedTextFollowEachOtherOnTheLine)
+{
+    Layout l;
+    l.page.columns = 40;
+    l.page.lines = 0;
+    l.detail.height = 3;
+    TextRun nome;
+    nome.field = QStringLiteral("NOME");
+    nome.setBold();
+    TextRun cnpj;
+    cnpj.field = QStringLiteral("CNPJ");
+    cnpj.setBold();
+    TextRun centrado = nome;
+    centrado.centreInRest = true;
+    l.detail.addRuns({0, 0, 40, 1}, {TextRun{QStringLiteral("Empresa ")}, nome, TextRun{QStringLiteral(", CNPJ ")}, cnpj,
+                                     TextRun{QStringLiteral(",")}});
+    l.detail.addRuns({0, 1, 40, 1}, {TextRun{QStringLiteral("Para ")}, centrado, TextRun{QStringLiteral(".")}});
+    l.detail.addRuns({0, 2, 40, 1}, {TextRun{QStringLiteral("fim ")}, TextRun{QStringLiteral("IT")}.setItalic()},
+                     Qt::AlignRight);
+    MemoryDataSource rows({QStringLiteral("NOME"), QStringLiteral("CNPJ")},
+                          {{QStringLiteral("ACME"), QStringLiteral("12.345")}});
+    const Document doc = paginate(l, rows, kPrinted);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(toPlainText(doc), QStringLiteral("Empresa ACME, CNPJ 12.345,\n"
+                                               "Para                ACME               .\n"
+                                               "                                  fim IT\n"));
+    QStringList estilos;
+    for (const Item& it : doc.pages[0].items) {
+        const QFont& f = doc.fonts.at(it.font);
+        estilos << it.text + (f.bold() ? QStringLiteral("|b") : QString()) + (f.italic() ? QStringLiteral("|i") : QString());
+    }
+    EXPECT_EQ(estilos, (QStringList{"Empresa ", "ACME|b", ", CNPJ ", "12.345|b", ",", "Para ", "ACME|b", ".", "fim ",
+                                    "IT|i"}));
 }

@@ -4,6 +4,7 @@
 // pending cheques, and the finalizing that moves them. A line removed, or
 // the transfer deleted, brings its cheques back.
 #include "treasury/documento_conta.h"
+#include "treasury/grade_folhas_cheque.h"
 #include "treasury/transferencia_cheques.h"
 
 #include <optional>
@@ -26,6 +27,7 @@ public:
     QLineEdit* edtcheque = nullptr;
     QTableView* dbgrid = nullptr;
     QStandardItemModel* modelo = nullptr;
+    GradeFolhasCheque* grade = nullptr;
 
     const std::optional<TransferenciaCheques>& lido() const { return lido_; }
     const QList<ItemTransferenciaCheques>& itens() const { return itens_; }
@@ -35,6 +37,8 @@ public:
     void pesquisarContaDestino();
     // Enter in "Cheque": the cheque typed joins the transfer (the header is saved first).
     void incluirCheque();
+    // A cheque typed in "Cheque" or in the list joins the transfer; false when refused (told).
+    bool incluirNumero(int cheque);
     void pesquisarCheque();
     // Delete released in the list: the current line leaves the transfer.
     void removerCheque();

@@ -374,6 +374,18 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     dep.dbgrid->setCurrentIndex(m->index(0, GradeFolhasCheque::Numero));
     QTest::keyClick(dep.dbgrid, Qt::Key_Up);
     EXPECT_TRUE(dep.edtemissao->hasFocus());
+    // F3: the cheque entry in the first column, the bank register in the bank column.
+    for (const QString& classe : {QStringLiteral("Tfrmcad_banco"), QStringLiteral("Tfrmmov_cheque_recebido")})
+        telastreasury::fingirTela(classe);
+    telastreasury::TelaAbertaFalsa::abertas.clear();
+    const int tela = TelaAtual;
+    for (int coluna : {int(GradeFolhasCheque::Numero), int(GradeFolhasCheque::Banco)}) {
+        telastreasury::focarCampo(dep, dep.dbgrid);
+        dep.dbgrid->setCurrentIndex(m->index(1, coluna));
+        QTest::keyClick(dep.dbgrid, Qt::Key_F3);
+    }
+    EXPECT_EQ(telastreasury::TelaAbertaFalsa::abertas, QStringList({"Tfrmmov_cheque_recebido", "Tfrmcad_banco"}));
+    EXPECT_EQ(TelaAtual, tela);
     dep.close();
 
     Tfrmmov_cheque_recebido_transferencia tra;

@@ -364,6 +364,15 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     EXPECT_EQ(m->item(0, GradeFolhasCheque::Numero)->text(), QString::number(a));
     EXPECT_EQ(dep.edttotal_cheques->text(), "100,00");
 
+    // Typed in the cell: Enter takes the bank, names it and goes on past the name.
+    telastreasury::focarCampo(dep, dep.dbgrid);
+    dep.dbgrid->setCurrentIndex(m->index(1, GradeFolhasCheque::Banco));
+    QTest::keyClick(dep.dbgrid, Qt::Key_3);
+    QTest::keyClicks(QApplication::focusWidget(), "41");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m->item(1, GradeFolhasCheque::NomeBanco)->text(), "BANCO ITAU");
+    EXPECT_EQ(dep.dbgrid->currentIndex(), m->index(1, GradeFolhasCheque::Agencia));
+    m->item(1, GradeFolhasCheque::Banco)->setText("");
     // Enter in "Agência" of a row without a bank goes to "Confirmar"; Up in
     // the first column of the first row to "Data Emissão".
     telastreasury::focarCampo(dep, dep.dbgrid);

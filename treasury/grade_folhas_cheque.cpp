@@ -157,14 +157,19 @@ void GradeFolhasCheque::procurarFolha(int linha)
     const auto texto = [this, linha](int coluna) { return modelo->item(linha, coluna)->text().trimmed(); };
     const int banco = texto(Banco).toInt();
     const int folha = texto(NumeroCheque).toInt();
+    const bool completa = banco > 0 && folha > 0 && !texto(Agencia).isEmpty() && !texto(NumeroConta).isEmpty();
     int cheque = 0;
-    if (banco > 0 && folha > 0 && !texto(Agencia).isEmpty() && !texto(NumeroConta).isEmpty()) {
+    if (completa) {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
         cheque = ProcurarFolhaCheque(tr, banco, texto(Agencia), texto(NumeroConta), folha);
         tr.commit();
     }
     if (cheque > 0 && incluir) {
         incluir(cheque);
+        return;
+    }
+    if (completa && folhaSemCheque) {
+        folhaSemCheque(banco, texto(Agencia), texto(NumeroConta), folha);
         return;
     }
     // Nothing on file for the leaf yet: no cheque, no value.

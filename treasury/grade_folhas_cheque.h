@@ -37,6 +37,8 @@ public:
 
     // The cheque typed or found for the row being typed.
     std::function<void(int cheque)> incluir;
+    // A whole leaf no cheque of the company matches (unset: the row keeps it, unstored).
+    std::function<void(int banco, const QString& agencia, const QString& numeroConta, int numeroCheque)> folhaSemCheque;
     // Up in the first column of the first row.
     std::function<void()> acima;
     // Enter in "Agência" of a row without a bank.

@@ -111,6 +111,12 @@ Tfrmmov_cheque_recebido_transferencia::Tfrmmov_cheque_recebido_transferencia(QWi
         if (incluirNumero(cheque))
             dbgrid->setCurrentIndex(modelo->index(modelo->rowCount() - 1, GradeFolhasCheque::Numero));
     };
+    grade->folhaSemCheque = [this](int banco, const QString& agencia, const QString& numeroConta, int numeroCheque) {
+        if (incluirLinha([&](db::Transaction& tr, int numero) {
+                IncluirFolhaTransferencia(tr, numero, banco, agencia, numeroConta, numeroCheque);
+            }))
+            dbgrid->setCurrentIndex(modelo->index(modelo->rowCount() - 1, GradeFolhasCheque::Numero));
+    };
     grade->acima = [this] { edtemissao->setFocus(); };
     grade->semBanco = [this] { btnGravar->setFocus(); };
     dbgrid->setMinimumHeight(180);
@@ -318,6 +324,11 @@ void Tfrmmov_cheque_recebido_transferencia::incluirCheque()
 
 bool Tfrmmov_cheque_recebido_transferencia::incluirNumero(int cheque)
 {
+    return incluirLinha([cheque](db::Transaction& tr, int numero) { IncluirChequeTransferencia(tr, numero, cheque); });
+}
+
+bool Tfrmmov_cheque_recebido_transferencia::incluirLinha(const std::function<void(db::Transaction&, int)>& incluir)
+{
     // The header is stored first, never finalized from here.
     if ((!lido_ || ModoDocumento != 0) && !salvarCabecalho(false)) {
         mostrarItens();
@@ -326,7 +337,7 @@ bool Tfrmmov_cheque_recebido_transferencia::incluirNumero(int cheque)
     const int numero = lido_->numero;
     try {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        IncluirChequeTransferencia(tr, numero, cheque);
+        incluir(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         MensagemAtencao(e.mensagem());

@@ -7,6 +7,7 @@
 #include "treasury/grade_folhas_cheque.h"
 #include "treasury/transferencia_cheques.h"
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -52,6 +53,8 @@ protected:
 private:
     // Stores the header without finalizing; false (told) when refused.
     bool salvarCabecalho(bool perguntarFinalizar);
+    // Stores the header when new, then a line through incluir (transaction, transfer number).
+    bool incluirLinha(const std::function<void(db::Transaction&, int)>& incluir);
     void mostrarItens();
     void somenteLeitura(bool finalizada);
     std::optional<TransferenciaCheques> lido_;

@@ -408,6 +408,18 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     ASSERT_EQ(tra.itens().size(), 1);
     EXPECT_EQ(tra.itens()[0].cheque, a);
     EXPECT_EQ(tra.modelo->rowCount(), 2);
+    // A leaf of a registered bank that matches no cheque is kept as a line
+    // without one, and removed like any other.
+    digitarFolha(tra.modelo, "341", "39");
+    ASSERT_EQ(tra.itens().size(), 2);
+    EXPECT_EQ(tra.itens()[1].cheque, 0);
+    EXPECT_EQ(tra.itens()[1].numeroCheque, 39);
+    EXPECT_EQ(tra.modelo->item(1, GradeFolhasCheque::Valor)->text(), "0,00");
+    tra.dbgrid->setCurrentIndex(tra.modelo->index(1, 0));
+    d.answer(ui::Button::Yes);
+    tra.removerCheque();
+    ASSERT_EQ(tra.itens().size(), 1);
+    EXPECT_EQ(tra.itens()[0].cheque, a);
 }
 
 TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)

@@ -68,6 +68,11 @@ GradeFolhasCheque::GradeFolhasCheque(QTableView* g, ui::KeyFilter& teclas, QWidg
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         teclas.addAction({tecla, Qt::NoModifier, [this] { teclaEnter(); }, false, grade});
     teclas.addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastro(); }, false, grade});
+    teclas.addAction({Qt::Key_F4, Qt::NoModifier, [this] {
+                          if (pesquisar && grade->currentIndex().column() == Numero)
+                              pesquisar();
+                      },
+                      false, grade});
     TeclaDaGrade(grade, Qt::Key_Left, [this] {
         const QModelIndex atual = grade->currentIndex();
         if (atual.column() != Agencia)

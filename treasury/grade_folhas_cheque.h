@@ -4,8 +4,8 @@
 // a cheque is typed by its internal number or by its leaf (bank, branch,
 // account and cheque number). Leaving the bank names it or empties it; a
 // cheque of the company found for what was typed is handed to the screen,
-// which stores the line. F3 opens the cheque entry in the first column and
-// the bank register in the bank column.
+// which stores the line. F4 in the first column looks a cheque up; F3 opens
+// the cheque entry there and the bank register in the bank column.
 #include "treasury/cheques_recebidos.h"
 
 #include <QObject>
@@ -39,6 +39,8 @@ public:
     std::function<void(int cheque)> incluir;
     // A whole leaf no cheque of the company matches (unset: the row keeps it, unstored).
     std::function<void(int banco, const QString& agencia, const QString& numeroConta, int numeroCheque)> folhaSemCheque;
+    // F4 in the first column: the cheque lookup.
+    std::function<void()> pesquisar;
     // Up in the first column of the first row.
     std::function<void()> acima;
     // Enter in "Agência" of a row without a bank.

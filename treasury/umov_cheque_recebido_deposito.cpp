@@ -80,6 +80,7 @@ Tfrmmov_cheque_recebido_deposito::Tfrmmov_cheque_recebido_deposito(QWidget* pare
     grade = new GradeFolhasCheque(dbgrid, keys(), this);
     linhas = grade->modelo;
     grade->incluir = [this](int cheque) { incluirCheque(cheque); };
+    grade->pesquisar = [this] { pesquisarCheque(); };
     grade->acima = [this] { edtemissao->setFocus(); };
     grade->semBanco = [this] { btnGravar->setFocus(); };
     formulario()->addRow(dbgrid);
@@ -104,7 +105,6 @@ Tfrmmov_cheque_recebido_deposito::Tfrmmov_cheque_recebido_deposito(QWidget* pare
         const double cheques = os::parseNumber(edttotal_cheques->text());
         edttotal->setText(os::formatNumber(cheques - os::parseNumber(edtvalor_desconto->text()), 2));
     });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCheque(); }, false, dbgrid});
     keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] {
                           if (dbgrid->currentIndex().isValid())
                               excluirLinha(dbgrid->currentIndex().row());

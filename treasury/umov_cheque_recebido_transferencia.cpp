@@ -117,15 +117,11 @@ Tfrmmov_cheque_recebido_transferencia::Tfrmmov_cheque_recebido_transferencia(QWi
             }))
             dbgrid->setCurrentIndex(modelo->index(modelo->rowCount() - 1, GradeFolhasCheque::Numero));
     };
+    grade->pesquisar = [this] { pesquisarCheque(); };
     grade->acima = [this] { edtemissao->setFocus(); };
     grade->semBanco = [this] { btnGravar->setFocus(); };
     dbgrid->setMinimumHeight(180);
     formulario()->addRow(dbgrid);
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
-                          if (dbgrid->currentIndex().column() == GradeFolhasCheque::Numero)
-                              pesquisarCheque();
-                      },
-                      false, dbgrid});
     keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] { removerCheque(); }, true, dbgrid});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbgrid});
     resize(960, 600);

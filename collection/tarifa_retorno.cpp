@@ -1,6 +1,6 @@
 #include "collection/tarifa_retorno.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"

@@ -5,7 +5,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/sistema.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

@@ -4,7 +4,7 @@
 
 #include "services/globais.h"
 #include "services/sistema.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"

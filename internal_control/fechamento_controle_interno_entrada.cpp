@@ -1,7 +1,7 @@
 #include "internal_control/fechamento_controle_interno_entrada.h"
 
 #include "payables/exclusao_titulos_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"

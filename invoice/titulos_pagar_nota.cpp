@@ -3,7 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "invoice/nota_fiscal_venda.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/mensagens.h"

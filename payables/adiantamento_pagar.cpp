@@ -1,8 +1,8 @@
 #include "payables/adiantamento_pagar.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/lista_pagar.h"
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"

@@ -1,6 +1,6 @@
 #include "payables/baixa_cheque_pagar.h"
 
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "services/globais.h"

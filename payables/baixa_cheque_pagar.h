@@ -6,7 +6,7 @@
 // value). Titles are locked and compared with what the screen read; a
 // title or cheque that moved, or any failed step, refuses the whole run.
 #include "payables/adiantamento_pagar.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/regras_baixa_cheque_pagar.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // company cheques issued on the spot, customers' cheques passed on to the
 // supplier and instalments due later. The rules are pure functions; the
 // save is one operation in the caller's transaction (see baixa_pagar.h).
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 // The confirmation that a supplier's invoice was received, title by title.
-#include "payables/estorno_pagamento_pagar.h"
+#include "treasury/estorno_pagamento_pagar.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "payables/exclusao_titulos_pagar.h"
 
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "receivables/regras_receber.h"
 #include "services/globais.h"
 #include "treasury/cheques_emitidos.h"

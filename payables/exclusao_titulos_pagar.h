@@ -5,7 +5,7 @@
 // clearing, an uncleared one simply deleted). Titles paid with customers'
 // cheques, with more than one company cheque, or with a cheque that also
 // paid other titles are refused. Runs in the caller's transaction.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 
 #include <QList>
 #include <QString>

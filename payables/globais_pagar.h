@@ -3,7 +3,7 @@
 // the listed and of the marked titles (the cheque settlements), and the
 // reference of today's payments for the supplier receipt (its value goes
 // in ValorDocumento).
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 
 #include <QList>
 #include <QString>

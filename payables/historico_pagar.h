@@ -4,7 +4,7 @@
 // whose documents belong to a supplier, and the supplier's titles, invoices,
 // orders and purchases. Nothing here writes.
 #include "frames/historico_titulos.h"
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 
 #include <QDate>
 #include <QList>

@@ -3,7 +3,7 @@
 // totals (pure), and what the list reads besides the titles: the supplier's
 // advance account, today's payments for the receipt, the expense behind a
 // title and its deletion with the title.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/exclusao_titulos_pagar.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // committed when it succeeds. A refusal is told after the rollback (the
 // callback then puts the focus on its field) and a database error is
 // translated; both answer false.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/exclusao_titulos_pagar.h"
 
 #include <functional>

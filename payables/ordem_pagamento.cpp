@@ -2,7 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/parsis.h"

@@ -4,7 +4,7 @@
 // schedule whose number its NUMERO_PROGRAMACAO_PAGAMENTO holds. Every
 // operation runs in the caller's transaction (nothing committed here); a
 // refusal is ErroPagar and the caller rolls back.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 
 #include <QDate>
 #include <QList>

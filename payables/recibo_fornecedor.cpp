@@ -1,6 +1,6 @@
 #include "payables/recibo_fornecedor.h"
 
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/parsis.h"

@@ -4,7 +4,7 @@
 // over the titles the caller handed over (in due-date order), with the
 // discount, the part of a cheque above the balance (interest, change or the
 // supplier's advance) and a cheque left after the titles ran out.
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 
 #include <QList>
 #include <QString>

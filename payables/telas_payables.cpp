@@ -30,6 +30,7 @@ void RegistrarTelasPayables()
     RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo>(QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo"));
     RegistrarFormulario<Tfrmmov_contas_pagar_alteracao>(QStringLiteral("Tfrmmov_contas_pagar_alteracao"));
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
+    AbrirConsultaTitulosPagarCheque = ConsultarTitulosPagarCheque;
     RegistrarFormulario<Tfrmcons_adiantamento_pagamento>(QStringLiteral("Tfrmcons_adiantamento_pagamento"));
     RegistrarFormulario<Tfrmmov_adiantamento_pagamento>(QStringLiteral("Tfrmmov_adiantamento_pagamento"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));

@@ -3,7 +3,7 @@
 // supplier, where the user types what the cheque pays of each ("R$ Cheque")
 // and its variation. The marks live on this screen only: "Voltar" hands the
 // marked titles back to the caller, "Sair" drops them.
-#include "payables/titulos_pagar_cheque.h"
+#include "treasury/titulos_pagar_cheque.h"
 #include "platform/ui/screen.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/lista_pagar.h"
 #include "payables/operacao_pagar.h"
 #include "receivables/campos_receber.h"

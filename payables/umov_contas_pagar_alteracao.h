@@ -5,7 +5,7 @@
 // form of payment and remark. "&Gravar" stores it in one guarded
 // transaction; a title another station changed since it was read is
 // refused with the edits kept.
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 #include "platform/ui/screen.h"
 
 class CampoCodigoRelatorio;

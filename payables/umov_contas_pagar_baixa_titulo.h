@@ -7,7 +7,7 @@
 // is asked before the one transaction that stores it. "&Estorno" removes
 // the chosen stored item. Items paid with cheques are shown, never changed.
 #include "payables/adiantamento_pagar.h"
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 #include "platform/ui/screen.h"
 
 #include <optional>

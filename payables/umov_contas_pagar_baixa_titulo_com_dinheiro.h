@@ -3,7 +3,7 @@
 // the payment form, the date, the amount and a discount, checked and handed
 // back. Nothing is written here: the list pays its titles afterwards in one
 // transaction (BaixarDinheiroPagar).
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 #include "platform/ui/screen.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // with a reason. It only answers (opcao(), motivo(), and the global
 // QuantidadeCopias); the settlement applies it. It closes only with an
 // answer.
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "purchase_invoice/conferencia_conhecimento_frete.h"
 
-#include "payables/baixa_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/baixa_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "services/globais.h"

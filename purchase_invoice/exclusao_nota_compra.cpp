@@ -1,7 +1,7 @@
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

@@ -4,7 +4,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
 #include "parties/cnpj_cpf.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/table_model.h"

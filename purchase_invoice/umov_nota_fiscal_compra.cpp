@@ -8,7 +8,7 @@
 #include "frames/rotulo_link.h"
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/lancamento_estoque.h"

@@ -8,7 +8,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "frames/usenha.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "purchase_invoice/arquivo_xml_compra.h"

@@ -1,6 +1,6 @@
 #include "receivables/bordero.h"
 
-#include "receivables/estorno_pagamento_receber.h"
+#include "treasury/estorno_pagamento_receber.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"

@@ -1,6 +1,6 @@
 #include "transport/remessa_ebct.h"
 
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 #include "services/globais.h"
 #include "services/repeticao.h"
 #include "platform/db/error.h"

@@ -1,6 +1,6 @@
 #include "treasury/cheques_emitidos.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"

@@ -3,7 +3,7 @@
 // debited on its account; re-dated or undone. Each operation runs in the
 // caller's transaction (nothing is committed here); a refusal is
 // ErroMovimentoConta and leaves nothing of the operation behind.
-#include "payables/titulos_pagar_cheque.h"
+#include "treasury/titulos_pagar_cheque.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QDate>

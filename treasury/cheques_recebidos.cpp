@@ -1,6 +1,6 @@
 #include "treasury/cheques_recebidos.h"
 
-#include "receivables/estorno_pagamento_receber.h"
+#include "treasury/estorno_pagamento_receber.h"
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"

@@ -9,7 +9,7 @@
 // transaction and commits nothing: the caller commits once, and writes its
 // history row afterwards. A refusal is ErroMovimentoConta; nothing of the
 // operation is kept.
-#include "payables/estorno_pagamento_pagar.h"
+#include "treasury/estorno_pagamento_pagar.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QDate>

@@ -316,6 +316,42 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
     return t;
 }
 
+namespace {
+// A new last line of a pending transfer; cheque 0 stores the leaf alone.
+ItemTransferenciaCheques inserirLinhaTransferencia(db::Transaction& tr, int numero, int cheque, int banco,
+                                                   const QString& agencia, const QString& numeroConta, int numeroCheque)
+{
+    ItemTransferenciaCheques item;
+    db::Query seq(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE "
+                                     "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    seq.setInt("EMPRESA", EmpresaAtual);
+    seq.setInt("NUMERO", numero);
+    seq.open();
+    item.seq = seq.field(0).asInt();
+    db::Query ins(tr, QStringLiteral("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO, "
+                                     "BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE) VALUES (:EMPRESA, :NUMERO, :SEQ, "
+                                     ":CHEQUE, :BANCO, :AGENCIA, :NUMERO_CONTA, :NUMERO_CHEQUE)"));
+    ins.setInt("EMPRESA", EmpresaAtual);
+    ins.setInt("NUMERO", numero);
+    ins.setInt("SEQ", item.seq);
+    if (cheque > 0)
+        ins.setInt("CHEQUE", cheque);
+    else
+        ins.setNull("CHEQUE");
+    ins.setInt("BANCO", banco);
+    ins.setString("AGENCIA", agencia);
+    ins.setString("NUMERO_CONTA", numeroConta);
+    ins.setInt("NUMERO_CHEQUE", numeroCheque);
+    ins.execute();
+    item.cheque = cheque;
+    item.banco = banco;
+    item.agencia = agencia;
+    item.numeroConta = numeroConta;
+    item.numeroCheque = numeroCheque;
+    return item;
+}
+} // namespace
+
 ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int numero, int cheque)
 {
     ItemTransferenciaCheques item;
@@ -347,33 +383,29 @@ ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int num
             throw ErroMovimentoConta(
                 QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
                     .arg(outra.field(0).asInt()));
-        db::Query seq(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE "
-                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-        seq.setInt("EMPRESA", EmpresaAtual);
-        seq.setInt("NUMERO", numero);
-        seq.open();
-        item.seq = seq.field(0).asInt();
-        db::Query ins(tr, QStringLiteral("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO, "
-                                         "BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE) VALUES (:EMPRESA, :NUMERO, :SEQ, "
-                                         ":CHEQUE, :BANCO, :AGENCIA, :NUMERO_CONTA, :NUMERO_CHEQUE)"));
-        ins.setInt("EMPRESA", EmpresaAtual);
-        ins.setInt("NUMERO", numero);
-        ins.setInt("SEQ", item.seq);
-        ins.setInt("CHEQUE", cheque);
-        ins.setInt("BANCO", c->banco);
-        ins.setString("AGENCIA", c->agencia);
-        ins.setString("NUMERO_CONTA", c->numeroConta);
-        ins.setInt("NUMERO_CHEQUE", c->numeroCheque);
-        ins.execute();
-        item.cheque = cheque;
-        item.banco = c->banco;
+        item = inserirLinhaTransferencia(tr, numero, cheque, c->banco, c->agencia, c->numeroConta, c->numeroCheque);
         item.nomeBanco = c->nomeBanco;
-        item.agencia = c->agencia;
-        item.numeroConta = c->numeroConta;
-        item.numeroCheque = c->numeroCheque;
         item.valor = c->valor;
         item.titular = c->titular;
         item.status = c->status;
+    });
+    return item;
+}
+
+ItemTransferenciaCheques IncluirFolhaTransferencia(db::Transaction& tr, int numero, int banco, const QString& agencia,
+                                                   const QString& numeroConta, int numeroCheque)
+{
+    ItemTransferenciaCheques item;
+    operacaoTransferencia(tr, QStringLiteral("INCLUI_FOLHA_TRANSFERENCIA"), numero, [&] {
+        transferenciaPendente(tr, numero);
+        db::Query b(tr, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :BANCO"));
+        b.setInt("BANCO", banco);
+        b.open();
+        // A leaf of an unregistered bank is not kept.
+        if (b.isEmpty())
+            return;
+        item = inserirLinhaTransferencia(tr, numero, 0, banco, agencia, numeroConta, numeroCheque);
+        item.nomeBanco = b.field(0).asString();
     });
     return item;
 }

@@ -53,6 +53,10 @@ QString DescricaoContaEmpresa(db::Transaction& tr, int empresa, int conta);
 TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& t, bool novo);
 // Adds a pending cheque of the company to a pending transfer.
 ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int numero, int cheque);
+// Keeps a leaf no cheque of the company matches as a line without a cheque
+// (finalizing passes it by); nothing when the bank is not registered.
+ItemTransferenciaCheques IncluirFolhaTransferencia(db::Transaction& tr, int numero, int banco, const QString& agencia,
+                                                   const QString& numeroConta, int numeroCheque);
 // Moves every pending cheque of the transfer and finalizes it; a cheque
 // already held by the receiving company refuses the whole finalizing.
 void FinalizarTransferenciaCheques(db::Transaction& tr, int numero);

@@ -4,12 +4,12 @@
 #include "frames/maiusculas_digitadas.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
-#include "payables/ucons_contas_pagar.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/transaction.h"
+#include "treasury/titulos_pagar_cheque.h"
 #include "platform/os/numbers.h"
 #include "treasury/impressao_cheques.h"
 
@@ -270,7 +270,8 @@ void Tfrmmov_cheque_emitido::btnconsultaClick()
     QList<TituloPagarCheque> titulos;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        titulos = ConsultarTitulosPagarCheque();
+        if (AbrirConsultaTitulosPagarCheque)
+            titulos = AbrirConsultaTitulosPagarCheque();
     }
     if (titulos.isEmpty())
         return;

@@ -22,20 +22,6 @@
 
 namespace {
 
-const QStringList TitulosLinhasDeposito = {
-    QStringLiteral("Número"),  QStringLiteral("Banco"),     QStringLiteral("Nome do Banco"),
-    QStringLiteral("Agência"), QStringLiteral("Nº Conta"),  QStringLiteral("Nº Cheque"),
-    QStringLiteral("Valor"),   QStringLiteral("Razão Social / Nome do Títular"), QStringLiteral("Status")};
-
-QStandardItem* celulaDeposito(const QString& texto, bool direita = false)
-{
-    auto* i = new QStandardItem(texto);
-    i->setEditable(false);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
 template <typename F>
 bool executarDeposito(F&& f)
 {
@@ -88,15 +74,15 @@ Tfrmmov_cheque_recebido_deposito::Tfrmmov_cheque_recebido_deposito(QWidget* pare
     edttotal = valor(QStringLiteral("Total Líquido"), "edttotal", true);
     totais->addStretch();
     formulario()->addRow(totais);
-    linhas = new QStandardItemModel(0, TitulosLinhasDeposito.size(), this);
-    linhas->setHorizontalHeaderLabels(TitulosLinhasDeposito);
     dbgrid = new QTableView(this);
     dbgrid->setObjectName(QStringLiteral("dbgrid"));
-    dbgrid->setModel(linhas);
     dbgrid->setMinimumHeight(260);
-    const int larguras[] = {70, 50, 150, 70, 90, 80, 95, 230, 80};
-    for (int c = 0; c < TitulosLinhasDeposito.size(); ++c)
-        dbgrid->setColumnWidth(c, larguras[c]);
+    grade = new GradeFolhasCheque(dbgrid, keys(), this);
+    linhas = grade->modelo;
+    grade->incluir = [this](int cheque) { incluirCheque(cheque); };
+    grade->pesquisar = [this] { pesquisarCheque(); };
+    grade->acima = [this] { edtemissao->setFocus(); };
+    grade->semBanco = [this] { btnGravar->setFocus(); };
     formulario()->addRow(dbgrid);
     formulario()->addRow(new QLabel(QStringLiteral("(F4) Chama tela de consulta dos cheques recebidos."), this));
     btnGravar->setText(QStringLiteral("Confirmar"));
@@ -119,21 +105,6 @@ Tfrmmov_cheque_recebido_deposito::Tfrmmov_cheque_recebido_deposito(QWidget* pare
         const double cheques = os::parseNumber(edttotal_cheques->text());
         edttotal->setText(os::formatNumber(cheques - os::parseNumber(edtvalor_desconto->text()), 2));
     });
-    connect(linhas, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        // A number typed in the first column of the last (new) line.
-        if (carregando_ || item->column() != 0 || item->row() != linhas->rowCount() - 1)
-            return;
-        const int cheque = item->text().trimmed().toInt();
-        if (cheque > 0)
-            incluirCheque(cheque);
-    });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCheque(); }, false, dbgrid});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmmov_cheque_recebido"), nullptr, true);
-                          TelaAtual = CodigoTelaSistema(objectName());
-                      },
-                      false, dbgrid});
     keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] {
                           if (dbgrid->currentIndex().isValid())
                               excluirLinha(dbgrid->currentIndex().row());
@@ -194,34 +165,14 @@ void Tfrmmov_cheque_recebido_deposito::editavel(bool sim)
 
 void Tfrmmov_cheque_recebido_deposito::lerLinhas()
 {
-    carregando_ = true;
-    linhas->removeRows(0, linhas->rowCount());
+    QList<ItemDepositoCheques> itens;
     if (deposito_) {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-        for (const ItemDepositoCheques& i : ItensDepositoCheques(tr, deposito_->numero)) {
-            QList<QStandardItem*> linha{celulaDeposito(QString::number(i.cheque), true),
-                                        celulaDeposito(QString::number(i.banco), true),
-                                        celulaDeposito(i.nomeBanco),
-                                        celulaDeposito(i.agencia),
-                                        celulaDeposito(i.numeroConta),
-                                        celulaDeposito(QString::number(i.numeroCheque), true),
-                                        celulaDeposito(os::formatNumber(i.valor, 2), true),
-                                        celulaDeposito(i.titular),
-                                        celulaDeposito(i.status)};
-            linha.first()->setData(i.seq, Qt::UserRole);
-            linhas->appendRow(linha);
-        }
+        itens = ItensDepositoCheques(tr, deposito_->numero);
         tr.commit();
     }
     // The last line takes a new cheque while the deposit can change.
-    if (!deposito_ || deposito_->status == DepositoChequePendente) {
-        QList<QStandardItem*> nova;
-        for (int c = 0; c < TitulosLinhasDeposito.size(); ++c)
-            nova << celulaDeposito(QString());
-        nova.first()->setEditable(true);
-        linhas->appendRow(nova);
-    }
-    carregando_ = false;
+    grade->mostrar(itens, !deposito_ || deposito_->status == DepositoChequePendente);
 }
 
 DepositoCheques Tfrmmov_cheque_recebido_deposito::depositoDaTela() const
@@ -297,13 +248,13 @@ void Tfrmmov_cheque_recebido_deposito::excluirLinha(int linha)
 {
     if (!deposito_ || deposito_->status != DepositoChequePendente || linha < 0 || linha >= linhas->rowCount())
         return;
-    const QVariant seq = linhas->item(linha, 0)->data(Qt::UserRole);
-    if (!seq.isValid())
+    const int seq = grade->seq(linha);
+    if (seq <= 0)
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item do Depósito do Cheque ?")))
         return;
     const int numero = deposito_->numero;
-    executarDeposito([&](db::Transaction& tr) { ExcluirItemDepositoCheques(tr, numero, seq.toInt()); });
+    executarDeposito([&](db::Transaction& tr) { ExcluirItemDepositoCheques(tr, numero, seq); });
     carregarDocumento(numero);
 }
 

@@ -5,6 +5,7 @@
 // operations, each one transaction with its postings.
 #include "treasury/cheques_recebidos.h"
 #include "treasury/documento_conta.h"
+#include "treasury/grade_folhas_cheque.h"
 
 #include <optional>
 
@@ -28,6 +29,7 @@ public:
     QLineEdit* edttotal = nullptr;
     QTableView* dbgrid = nullptr;
     QStandardItemModel* linhas = nullptr;
+    GradeFolhasCheque* grade = nullptr;
     QPushButton* btnestornar = nullptr;
     QPushButton* btnimprimir = nullptr;
 
@@ -58,5 +60,4 @@ private:
     DepositoCheques depositoDaTela() const;
 
     std::optional<DepositoCheques> deposito_;
-    bool carregando_ = false;
 };

@@ -105,26 +105,25 @@ Tfrmmov_cheque_recebido_transferencia::Tfrmmov_cheque_recebido_transferencia(QWi
 
     dbgrid = new QTableView(this);
     dbgrid->setObjectName(QStringLiteral("dbgrid"));
-    dbgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    modelo = new QStandardItemModel(0, 9, dbgrid);
-    modelo->setHorizontalHeaderLabels({"Número", "Banco", "Nome do Banco", "Agência", "Nº Conta", "Nº Cheque", "Valor",
-                                       "Razão Social / Nome do Títular", "Status"});
-    dbgrid->setModel(modelo);
-    for (const auto& [coluna, largura] : {std::pair{0, 70}, {1, 50}, {2, 170}, {3, 70}, {4, 90}, {5, 80}, {6, 90},
-                                          {7, 220}, {8, 85}})
-        dbgrid->setColumnWidth(coluna, largura);
+    grade = new GradeFolhasCheque(dbgrid, keys(), this);
+    modelo = grade->modelo;
+    grade->incluir = [this](int cheque) {
+        if (incluirNumero(cheque))
+            dbgrid->setCurrentIndex(modelo->index(modelo->rowCount() - 1, GradeFolhasCheque::Numero));
+    };
+    grade->folhaSemCheque = [this](int banco, const QString& agencia, const QString& numeroConta, int numeroCheque) {
+        if (incluirLinha([&](db::Transaction& tr, int numero) {
+                IncluirFolhaTransferencia(tr, numero, banco, agencia, numeroConta, numeroCheque);
+            }))
+            dbgrid->setCurrentIndex(modelo->index(modelo->rowCount() - 1, GradeFolhasCheque::Numero));
+    };
+    grade->pesquisar = [this] { pesquisarCheque(); };
+    grade->acima = [this] { edtemissao->setFocus(); };
+    grade->semBanco = [this] { btnGravar->setFocus(); };
     dbgrid->setMinimumHeight(180);
     formulario()->addRow(dbgrid);
     keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] { removerCheque(); }, true, dbgrid});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbgrid});
-    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] {
-                          if (dbgrid->currentIndex().row() <= 0)
-                              edtcheque->setFocus();
-                          else
-                              dbgrid->setCurrentIndex(modelo->index(dbgrid->currentIndex().row() - 1, 0));
-                      },
-                      false, dbgrid});
     resize(960, 600);
 }
 
@@ -167,16 +166,8 @@ bool Tfrmmov_cheque_recebido_transferencia::carregarDocumento(int numero)
 
 void Tfrmmov_cheque_recebido_transferencia::mostrarItens()
 {
-    modelo->removeRows(0, modelo->rowCount());
-    for (const ItemTransferenciaCheques& i : itens_) {
-        QList<QStandardItem*> linha;
-        for (const QString& texto :
-             {i.cheque > 0 ? QString::number(i.cheque) : QString(), QString::number(i.banco), i.nomeBanco, i.agencia,
-              i.numeroConta, QString::number(i.numeroCheque), os::formatNumber(i.valor, 2), i.titular, i.status})
-            linha << new QStandardItem(texto);
-        linha[6]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        modelo->appendRow(linha);
-    }
+    // A finalized transfer takes no more cheques.
+    grade->mostrar(itens_, !lido_ || lido_->status != TransferenciaChequesFinalizada);
 }
 
 void Tfrmmov_cheque_recebido_transferencia::saiuEmpresaDestino()
@@ -319,23 +310,39 @@ void Tfrmmov_cheque_recebido_transferencia::incluirCheque()
         dbgrid->setFocus();
         return;
     }
-    // The header is stored first, never finalized from here.
-    if ((!lido_ || ModoDocumento != 0) && !salvarCabecalho(false))
-        return;
-    const int numero = lido_->numero;
-    try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        IncluirChequeTransferencia(tr, numero, cheque);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
+    if (!incluirNumero(cheque)) {
         edtcheque->selectAll();
         return;
     }
-    novoDocumento();
-    carregarDocumento(numero);
     edtcheque->clear();
     edtcheque->setFocus();
+}
+
+bool Tfrmmov_cheque_recebido_transferencia::incluirNumero(int cheque)
+{
+    return incluirLinha([cheque](db::Transaction& tr, int numero) { IncluirChequeTransferencia(tr, numero, cheque); });
+}
+
+bool Tfrmmov_cheque_recebido_transferencia::incluirLinha(const std::function<void(db::Transaction&, int)>& incluir)
+{
+    // The header is stored first, never finalized from here.
+    if ((!lido_ || ModoDocumento != 0) && !salvarCabecalho(false)) {
+        mostrarItens();
+        return false;
+    }
+    const int numero = lido_->numero;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        incluir(tr, numero);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        mostrarItens();
+        return false;
+    }
+    novoDocumento();
+    carregarDocumento(numero);
+    return true;
 }
 
 void Tfrmmov_cheque_recebido_transferencia::pesquisarCheque()
@@ -345,10 +352,14 @@ void Tfrmmov_cheque_recebido_transferencia::pesquisarCheque()
         RestaurarTelaAtiva restaurar{windowTitle()};
         escolhido = ConsultarChequeRecebido(ListaInicialCheques::Pendentes);
     }
-    if (escolhido) {
-        edtcheque->setText(QString::number(escolhido->numero));
-        incluirCheque();
+    if (!escolhido)
+        return;
+    if (dbgrid->hasFocus() || dbgrid->isAncestorOf(focusWidget())) {
+        grade->incluir(escolhido->numero);
+        return;
     }
+    edtcheque->setText(QString::number(escolhido->numero));
+    incluirCheque();
 }
 
 void Tfrmmov_cheque_recebido_transferencia::removerCheque()

@@ -4,8 +4,10 @@
 // pending cheques, and the finalizing that moves them. A line removed, or
 // the transfer deleted, brings its cheques back.
 #include "treasury/documento_conta.h"
+#include "treasury/grade_folhas_cheque.h"
 #include "treasury/transferencia_cheques.h"
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -26,6 +28,7 @@ public:
     QLineEdit* edtcheque = nullptr;
     QTableView* dbgrid = nullptr;
     QStandardItemModel* modelo = nullptr;
+    GradeFolhasCheque* grade = nullptr;
 
     const std::optional<TransferenciaCheques>& lido() const { return lido_; }
     const QList<ItemTransferenciaCheques>& itens() const { return itens_; }
@@ -35,6 +38,8 @@ public:
     void pesquisarContaDestino();
     // Enter in "Cheque": the cheque typed joins the transfer (the header is saved first).
     void incluirCheque();
+    // A cheque typed in "Cheque" or in the list joins the transfer; false when refused (told).
+    bool incluirNumero(int cheque);
     void pesquisarCheque();
     // Delete released in the list: the current line leaves the transfer.
     void removerCheque();
@@ -48,6 +53,8 @@ protected:
 private:
     // Stores the header without finalizing; false (told) when refused.
     bool salvarCabecalho(bool perguntarFinalizar);
+    // Stores the header when new, then a line through incluir (transaction, transfer number).
+    bool incluirLinha(const std::function<void(db::Transaction&, int)>& incluir);
     void mostrarItens();
     void somenteLeitura(bool finalizada);
     std::optional<TransferenciaCheques> lido_;

@@ -9,7 +9,7 @@
 // filters by an index of their column, so the large company should cost
 // about what the small one does. Prints each case's times and ratio; exits
 // with 1 when a ratio is above the target.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/filtro_pagar.h"
 #include "payables/historico_pagar.h"
 #include "payables/lista_pagar.h"

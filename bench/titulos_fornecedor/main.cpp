@@ -6,7 +6,7 @@
 // reads by the supplier's index, so both should cost about the same.
 // Prints each view's times and ratio; exits with 1 when a ratio is above
 // the target.
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/lista_pagar.h"
 #include "services/globais.h"
 #include "services/udm.h"

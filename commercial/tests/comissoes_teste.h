@@ -4,7 +4,7 @@
 // credited titles, settlements and cheques as the receivable screens leave
 // them.
 #include "commercial/empenho_comissao.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "tests/support/modulo_teste.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "internal_control/fechamento_controle_interno_entrada.h"
 #include "internal_control/importacao_pedido_compra_controle_entrada.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "purchase_invoice/custo_compra_entrada.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"

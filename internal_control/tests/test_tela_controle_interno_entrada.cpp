@@ -7,7 +7,7 @@
 #include "internal_control/umov_controle_interno_entrada.h"
 
 #include "frames/grade_detalhe.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "purchase_invoice/custo_compra_entrada.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"

@@ -2,7 +2,7 @@
 // posts and writes, in one transaction that leaves nothing when it fails,
 // and never twice.
 #include "payables/adiantamento_pagar.h"
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
 #include "payables/umov_adiantamento_pagamento.h"
 

@@ -20,7 +20,7 @@
 #include <QTableWidget>
 #include "payables/globais_pagar.h"
 #include "payables/lista_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"

@@ -3,9 +3,11 @@
 // started by the first character typed, Enter walking the list to "Voltar",
 // and the picks kept on the screen only.
 #include "frames/menu_principal.h"
+#include "payables/telas_payables.h"
 #include "payables/ucons_contas_pagar.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +127,31 @@ TEST_P(ConsultaContasPagar, TecladoPesquisasEEnterAteVoltar)
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND (VALOR_CHEQUE <> 0 OR VARIACAO <> 0)",
                      {{"E", EmpresaAtual}}),
               QStringList({"0"}));
+}
+
+// The issued-cheque entry's "Consultar" reaches this lookup once the
+// payables screens are registered.
+TEST_P(ConsultaContasPagar, AConsultaDoChequeEmitidoEstaConsulta)
+{
+    RegistrarTelasPayables();
+    ASSERT_TRUE(AbrirConsultaTitulosPagarCheque);
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* c = qobject_cast<Tfrmcons_contas_pagar*>(janela);
+        if (!c) {
+            ADD_FAILURE() << "not the payable lookup";
+            janela->close();
+            return;
+        }
+        c->digitar(2, Tfrmcons_contas_pagar::ValorCheque, "50");
+        c->btnvoltarClick();
+    });
+    const QList<TituloPagarCheque> titulos = AbrirConsultaTitulosPagarCheque();
+    AbrirConsultaTitulosPagarCheque = nullptr;
+    ASSERT_EQ(titulos.size(), 1);
+    EXPECT_EQ(titulos[0].titulo.fornecedor, 2);
+    EXPECT_EQ(titulos[0].titulo.numero, 151);
+    EXPECT_DOUBLE_EQ(titulos[0].valorCheque, 50);
+    EXPECT_DOUBLE_EQ(titulos[0].variacao, 10);
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaContasPagar);

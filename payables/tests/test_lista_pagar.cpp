@@ -8,7 +8,7 @@
 #include "payables/globais_pagar.h"
 #include "payables/lista_pagar.h"
 #include "payables/telas_payables.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_opcao_filtro.h"

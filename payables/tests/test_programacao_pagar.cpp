@@ -21,7 +21,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include "payables/globais_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"

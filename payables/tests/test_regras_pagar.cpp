@@ -2,7 +2,7 @@
 // functions checked against worked cases.
 #include "payables/condicao_pagamento_pagar.h"
 #include "payables/regras_despesa.h"
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the register's hand-over to the payment condition, the refresh of its
 // titles, its deletion with payments reversed, and its lookup and printout.
 #include "payables/condicao_pagamento_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "platform/db/query.h"
 #include "purchase_invoice/conferencia_conhecimento_frete.h"
 #include "purchase_invoice/registro_entrada_banco.h"

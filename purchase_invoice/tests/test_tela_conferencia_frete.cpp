@@ -4,7 +4,7 @@
 // the carrier's "FF" titles with the screen cleared.
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "frames/consulta_base.h"
 #include "parties/telas_parties.h"
 #include "tests/support/telas_teste.h"

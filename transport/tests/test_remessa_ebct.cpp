@@ -4,7 +4,7 @@
 // deletion that reverses every posting or changes nothing.
 #include "transport/remessa_ebct.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"

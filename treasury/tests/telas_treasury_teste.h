@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 class TelasTreasury : public TesteComModulo {
 protected:
@@ -71,6 +72,30 @@ inline void focarCampo(QWidget& tela, QWidget* campo)
     QApplication::setActiveWindow(&tela);
     campo->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
+}
+
+// Stands in for a screen another one opens: notes the class it stands for
+// and closes.
+class TelaAbertaFalsa : public QDialog {
+public:
+    explicit TelaAbertaFalsa(QString classe) : classe_(std::move(classe)) {}
+    static inline QStringList abertas;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        abertas << classe_;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+
+private:
+    QString classe_;
+};
+// The class opens the stand-in until the screens are registered again.
+inline void fingirTela(const QString& classe)
+{
+    RegistrarFormulario(classe, [classe] { return new TelaAbertaFalsa(classe); });
 }
 
 // Types a code into the code field as the user does: enter, type, leave.

@@ -2,7 +2,7 @@
 // postings, deposits of each kind, release, return with titles reopened and
 // the cash withdrawal; each stored whole or not at all, and safe when two
 // stations reach one cheque.
-#include "receivables/estorno_pagamento_receber.h"
+#include "treasury/estorno_pagamento_receber.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"

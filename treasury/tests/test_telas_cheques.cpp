@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QPushButton>
 
@@ -308,6 +309,117 @@ TEST_P(TelasCheques, DepositScreenSumsItsLinesAndConfirms)
                   {{"E", EmpresaAtual}, {"N", numero}}),
               DepositoChequeConfirmado);
     EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
+}
+
+// The deposit and the transfer take a cheque typed by its leaf in the grid's
+// last row: an unregistered bank is emptied, a leaf on file joins the
+// document, one not on file shows no value, a cheque no longer pending is
+// refused; Enter and Up leave the grid where the row says.
+TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
+{
+    ScriptedDialogs d;
+    const int filial = testsupport::novaEmpresa();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'FILIAL') MATCHING (EMPRESA)",
+             {{"E", filial}});
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 8, 'CAIXA NORTE', "
+             "'Caixa', 0)",
+             {{"E", filial}});
+    const int propria = EmpresaAtual;
+    EmpresaAtual = filial;
+    concederAcesso({"frmmov_cheque_recebido_transferencia"});
+    EmpresaAtual = propria;
+    const int a = cheque(31, 100);
+    cheque(32, 70, 7, ChequeBaixado);
+
+    const auto digitarFolha = [](QStandardItemModel* m, const QString& banco, const QString& folha) {
+        const int r = m->rowCount() - 1;
+        m->item(r, GradeFolhasCheque::Banco)->setText(banco);
+        m->item(r, GradeFolhasCheque::Agencia)->setText("0001");
+        m->item(r, GradeFolhasCheque::NumeroConta)->setText("999");
+        m->item(r, GradeFolhasCheque::NumeroCheque)->setText(folha);
+    };
+    const auto celula = [](QStandardItemModel* m, int coluna) {
+        return m->item(m->rowCount() - 1, coluna)->text();
+    };
+
+    Tfrmmov_cheque_recebido_deposito dep;
+    dep.show();
+    dep.conta.codigo->setText("1");
+    dep.saiuConta(dep.conta);
+    dep.edtemissao->setText("10/03/2024");
+    QStandardItemModel* m = dep.linhas;
+    m->item(0, GradeFolhasCheque::Banco)->setText("999");
+    EXPECT_EQ(celula(m, GradeFolhasCheque::Banco), "");
+    m->item(0, GradeFolhasCheque::Banco)->setText("341");
+    EXPECT_EQ(celula(m, GradeFolhasCheque::NomeBanco), "BANCO ITAU");
+    digitarFolha(m, "341", "33");
+    EXPECT_EQ(celula(m, GradeFolhasCheque::Valor), "0,00");
+    EXPECT_EQ(m->rowCount(), 1);
+    d.answerOk();
+    digitarFolha(m, "341", "32");
+    EXPECT_TRUE(d.lastText().endsWith("se encontra Baixado. Verifique...")) << d.lastText().toStdString();
+    EXPECT_EQ(m->rowCount(), 1);
+    digitarFolha(m, "341", "31");
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->item(0, GradeFolhasCheque::Numero)->text(), QString::number(a));
+    EXPECT_EQ(dep.edttotal_cheques->text(), "100,00");
+
+    // Typed in the cell: Enter takes the bank, names it and goes on past the name.
+    telastreasury::focarCampo(dep, dep.dbgrid);
+    dep.dbgrid->setCurrentIndex(m->index(1, GradeFolhasCheque::Banco));
+    QTest::keyClick(dep.dbgrid, Qt::Key_3);
+    QTest::keyClicks(QApplication::focusWidget(), "41");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m->item(1, GradeFolhasCheque::NomeBanco)->text(), "BANCO ITAU");
+    EXPECT_EQ(dep.dbgrid->currentIndex(), m->index(1, GradeFolhasCheque::Agencia));
+    m->item(1, GradeFolhasCheque::Banco)->setText("");
+    // Enter in "Agência" of a row without a bank goes to "Confirmar"; Up in
+    // the first column of the first row to "Data Emissão".
+    telastreasury::focarCampo(dep, dep.dbgrid);
+    dep.dbgrid->setCurrentIndex(m->index(1, GradeFolhasCheque::Agencia));
+    QTest::keyClick(dep.dbgrid, Qt::Key_Return);
+    EXPECT_TRUE(dep.btnGravar->hasFocus());
+    telastreasury::focarCampo(dep, dep.dbgrid);
+    dep.dbgrid->setCurrentIndex(m->index(0, GradeFolhasCheque::Numero));
+    QTest::keyClick(dep.dbgrid, Qt::Key_Up);
+    EXPECT_TRUE(dep.edtemissao->hasFocus());
+    // F3: the cheque entry in the first column, the bank register in the bank column.
+    for (const QString& classe : {QStringLiteral("Tfrmcad_banco"), QStringLiteral("Tfrmmov_cheque_recebido")})
+        telastreasury::fingirTela(classe);
+    telastreasury::TelaAbertaFalsa::abertas.clear();
+    const int tela = TelaAtual;
+    for (int coluna : {int(GradeFolhasCheque::Numero), int(GradeFolhasCheque::Banco)}) {
+        telastreasury::focarCampo(dep, dep.dbgrid);
+        dep.dbgrid->setCurrentIndex(m->index(1, coluna));
+        QTest::keyClick(dep.dbgrid, Qt::Key_F3);
+    }
+    EXPECT_EQ(telastreasury::TelaAbertaFalsa::abertas, QStringList({"Tfrmmov_cheque_recebido", "Tfrmcad_banco"}));
+    EXPECT_EQ(TelaAtual, tela);
+    dep.close();
+
+    Tfrmmov_cheque_recebido_transferencia tra;
+    tra.show();
+    tra.edtemissao->setText("12/03/2024");
+    tra.edtempresa_destino->setText(QString::number(filial));
+    tra.saiuEmpresaDestino();
+    tra.edtconta_destino->setText("8");
+    tra.saiuContaDestino();
+    digitarFolha(tra.modelo, "341", "31");
+    ASSERT_EQ(tra.itens().size(), 1);
+    EXPECT_EQ(tra.itens()[0].cheque, a);
+    EXPECT_EQ(tra.modelo->rowCount(), 2);
+    // A leaf of a registered bank that matches no cheque is kept as a line
+    // without one, and removed like any other.
+    digitarFolha(tra.modelo, "341", "39");
+    ASSERT_EQ(tra.itens().size(), 2);
+    EXPECT_EQ(tra.itens()[1].cheque, 0);
+    EXPECT_EQ(tra.itens()[1].numeroCheque, 39);
+    EXPECT_EQ(tra.modelo->item(1, GradeFolhasCheque::Valor)->text(), "0,00");
+    tra.dbgrid->setCurrentIndex(tra.modelo->index(1, 0));
+    d.answer(ui::Button::Yes);
+    tra.removerCheque();
+    ASSERT_EQ(tra.itens().size(), 1);
+    EXPECT_EQ(tra.itens()[0].cheque, a);
 }
 
 TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)

@@ -10,7 +10,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/tests/telas_treasury_teste.h"
-#include "payables/ucons_contas_pagar.h"
+#include "treasury/titulos_pagar_cheque.h"
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "tests/support/relatorios_teste.h"
@@ -199,17 +199,16 @@ TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrint
     EXPECT_EQ(d.lastText(), "Data de Vencimento não pode ser Menor que data de Emissão.");
     t.edtvencimento->setText("20/04/2024");
 
-    // "Consultar" stores the header, then pays what is typed in the lookup.
-    telasteste::aoAbrirModal([](QWidget* janela) {
-        auto* consulta = qobject_cast<Tfrmcons_contas_pagar*>(janela);
-        ASSERT_NE(consulta, nullptr);
-        ASSERT_EQ(consulta->titulos(), 2);
-        consulta->digitar(0, Tfrmcons_contas_pagar::ValorCheque, "90.00");
-        EXPECT_EQ(consulta->modelo->item(0, Tfrmcons_contas_pagar::Variacao)->text(), "-10,00");
-        consulta->digitar(1, Tfrmcons_contas_pagar::ValorCheque, "110");
-        consulta->btnvoltarClick();
-    });
+    // "Consultar" stores the header, then pays what the payable lookup hands
+    // back (the lookup itself is the payables' own).
+    AbrirConsultaTitulosPagarCheque = [] {
+        QList<TituloPagarCheque> titulos;
+        for (const auto& [seq, cheque] : {std::pair{1, 90.0}, std::pair{2, 110.0}})
+            titulos.append(TituloPagarCheque{ChaveTituloPagar{"NF", 9, 77, "1", seq}, 100, cheque, cheque - 100});
+        return titulos;
+    };
     t.btnconsultaClick();
+    AbrirConsultaTitulosPagarCheque = nullptr;
     ASSERT_TRUE(t.lido());
     EXPECT_EQ(t.lido()->numero, 4);
     ASSERT_EQ(t.modelo->rowCount(), 2);

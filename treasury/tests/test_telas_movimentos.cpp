@@ -98,26 +98,11 @@ TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
     EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
 }
 
-namespace {
-// Stands in for the account register: notes that it was opened and closes.
-class CadastroContaFalso : public QDialog {
-public:
-    static inline int aberturas = 0;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        ++aberturas;
-        QTimer::singleShot(0, this, &QDialog::accept);
-    }
-};
-} // namespace
 
 TEST_P(TelasMovimentos, F3InTheStatementAccountFieldOpensTheAccountRegister)
 {
     ScriptedDialogs d;
-    RegistrarFormulario(QStringLiteral("Tfrmcad_conta_corrente"), [] { return new CadastroContaFalso; });
+    telastreasury::fingirTela(QStringLiteral("Tfrmcad_conta_corrente"));
     const std::function<std::unique_ptr<TfrmExtratoContaBase>()> telas[] = {
         [] { return std::make_unique<Tfrmcons_extrato_bancario>(); },
         [] { return std::make_unique<Tfrmmov_extrato_bancario_acerto_saldo>(); },
@@ -128,9 +113,9 @@ TEST_P(TelasMovimentos, F3InTheStatementAccountFieldOpensTheAccountRegister)
         SCOPED_TRACE(t->objectName().toStdString());
         t->show();
         const int tela = TelaAtual;
-        CadastroContaFalso::aberturas = 0;
+        telastreasury::TelaAbertaFalsa::abertas.clear();
         QTest::keyClick(t->edtcadastro, Qt::Key_F3);
-        EXPECT_EQ(CadastroContaFalso::aberturas, 1);
+        EXPECT_EQ(telastreasury::TelaAbertaFalsa::abertas, QStringList{"Tfrmcad_conta_corrente"});
         EXPECT_EQ(TelaAtual, tela);
     }
     RegistrarFormulario<Tfrmcad_conta_corrente>(QStringLiteral("Tfrmcad_conta_corrente"));

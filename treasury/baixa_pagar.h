@@ -6,9 +6,9 @@
 // Each change updates only its own columns, guarded by what was read, and
 // the row count is checked. Postings go through LancarContaCorrente on the
 // same transaction. History rows are the caller's, after its commit.
-#include "payables/regras_baixa_pagar.h"
-#include "payables/regras_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
+#include "treasury/regras_pagar.h"
+#include "treasury/titulos_pagar.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "payables/estorno_pagamento_pagar.h"
+#include "treasury/estorno_pagamento_pagar.h"
 
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "services/globais.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

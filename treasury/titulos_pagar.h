@@ -2,7 +2,7 @@
 // Writing a new open payable title: the one insert every creator of payable
 // titles shares, so an open title always starts with its balances equal to
 // its value and nothing paid.
-#include "payables/estorno_pagamento_pagar.h"
+#include "treasury/estorno_pagamento_pagar.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // What ties a payable title's amounts to its payments, and which payments
 // move a current account. Pure functions: no database, no screen.
-#include "payables/estorno_pagamento_pagar.h"
+#include "treasury/estorno_pagamento_pagar.h"
 #include "platform/os/numbers.h"
 
 #include <QDate>

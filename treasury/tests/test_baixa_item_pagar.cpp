@@ -2,8 +2,8 @@
 // changing and reversing an item with the postings each one asks for, in
 // one transaction that leaves nothing when it fails, and refused when the
 // title moved since the screen read it.
-#include "payables/baixa_pagar.h"
-#include "payables/titulos_pagar.h"
+#include "treasury/baixa_pagar.h"
+#include "treasury/titulos_pagar.h"
 
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"

@@ -1,6 +1,6 @@
-#include "payables/baixa_pagar.h"
+#include "treasury/baixa_pagar.h"
 
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 #include "frames/protocolo_pesquisa.h"
 
 #include "services/funcoes_negocio.h"

@@ -1,7 +1,7 @@
 // Settling payable titles: the item checks and decision, the excess above
 // the balance, the cash dialog's checks and the cash walk, against worked
 // cases.
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 
 #include <gtest/gtest.h>
 

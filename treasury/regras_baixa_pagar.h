@@ -3,7 +3,7 @@
 // checks of an item, what storing or changing it asks and moves on the
 // account, the excess above the balance, the cash dialog's checks and the
 // walk of one cash amount over several titles.
-#include "payables/regras_pagar.h"
+#include "treasury/regras_pagar.h"
 
 #include <QDate>
 #include <QList>

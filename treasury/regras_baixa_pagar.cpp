@@ -1,4 +1,4 @@
-#include "payables/regras_baixa_pagar.h"
+#include "treasury/regras_baixa_pagar.h"
 
 #include "platform/os/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "receivables/estorno_pagamento_receber.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include "services/globais.h"
 #include "services/lancamento_conta.h"

@@ -1,4 +1,4 @@
-#include "payables/titulos_pagar.h"
+#include "treasury/titulos_pagar.h"
 
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"

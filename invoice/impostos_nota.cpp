@@ -57,6 +57,9 @@ bool LerDadosImpostosNota(db::Transaction& tr, int empresa, int serie, int numer
     c.notaEntrada = sim(ns("NOTA_ENTRADA"));
     c.consumoFinsAgricola = sim(ns("CONSUMO_FINS_AGRICOLA"));
     const int cliente = nota.field(QStringLiteral("CLIENTE")).asInt();
+    const auto nd = [&](const char* col) { return nota.field(QLatin1String(col)).asDouble(); };
+    d.ipiPorPeso.cabecalho = {nd("PESO_BRUTO"), nd("VALOR_SEGURO"), nd("VALOR_DESPESA"), nd("VALOR_FRETE")};
+    d.pesoBrutoItem = item.value(QStringLiteral("PESO_BRUTO")).toDouble();
     const QString naturezaCabecalho = ns("NATUREZA_OPERACAO");
     QString chave;
     {
@@ -233,11 +236,14 @@ void GravarItemNotaNaLinha(const ItemNotaTributo& lido, const ItemNotaTributo& c
     }
 }
 
-void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item)
+void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                              double pesoBrutoAnterior)
 {
     Dados d;
-    if (LerDadosImpostosNota(tr, empresa, serie, numero, item, d))
-        CalcularImpostosItemNota(item, d);
+    if (!LerDadosImpostosNota(tr, empresa, serie, numero, item, d))
+        return;
+    d.ipiPorPeso.pesoItemAnterior = pesoBrutoAnterior;
+    CalcularImpostosItemNota(item, d);
 }
 
 } // namespace impostos_nota

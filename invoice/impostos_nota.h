@@ -33,7 +33,10 @@ bool LerDadosImpostosNota(db::Transaction& tr, int empresa, int serie, int numer
                           Dados& d);
 
 // The item's taxes at save, from the stored rows: read, then computed. An
-// item whose product or nature is missing is left as it is.
-void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item);
+// item whose product or nature is missing is left as it is. The gross weight
+// the stored item held (0 for a new one) leaves the header's for the IPI's
+// weight share.
+void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                              double pesoBrutoAnterior);
 
 } // namespace impostos_nota

@@ -570,7 +570,7 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
     impostos_nota::AcompanharImpostoImportacaoNota(item, num(anterior, "TOTAL"), cab->importacao);
-    impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item);
+    impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item, num(anterior, "PESO_BRUTO"));
     PreparaCustoCompraProduto(tr, empresa, serie, numero, item);
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);

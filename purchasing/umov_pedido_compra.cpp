@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -628,10 +629,32 @@ void Tfrmmov_pedido_compra::montarArquivos(QWidget* pagina)
         MensagemAtencao(QStringLiteral("Informe o arquivo para poder salvar."), true);
     };
     g->linhaIntocada = [](const db::RecordSet&) { return true; };
-    g->aoEntrar = [this] { return gravarAntesDasGrades(); };
+    // Entering the grid stores the order and opens a row for the next file.
+    g->aoEntrar = [this] {
+        if (!gravarAntesDasGrades())
+            return false;
+        dbarquivos->novaLinha();
+        return true;
+    };
+    // The action cells: "Buscar" takes a file for the row being added,
+    // "Abrir" opens the row's file.
+    ui::ColumnSpec buscar{QStringLiteral("PROCURAR"), QStringLiteral("Buscar"), 50};
+    buscar.icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    buscar.iconClick = [this](int linha) {
+        if (dbarquivos->dados.state() == db::DatasetState::Insert && linha == dbarquivos->modelo->currentRow())
+            anexarArquivo();
+    };
+    ui::ColumnSpec abrir{QStringLiteral("ABRIR"), QStringLiteral("Abrir"), 50};
+    abrir.icon = style()->standardIcon(QStyle::SP_FileIcon);
+    abrir.iconClick = [this](int linha) {
+        dbarquivos->modelo->setCurrentRow(linha);
+        abrirAnexo();
+    };
     g->definirColunas({
         {QStringLiteral("SEQ"), QStringLiteral("Seq."), 50, Qt::AlignCenter, {}, {}, {}, true},
         {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Nome do Arquivo"), 500, {}, {}, {}, {}, true},
+        buscar,
+        abrir,
     });
     g->colunaCodigo(
         QStringLiteral("NOME_ARQUIVO"),
@@ -643,22 +666,6 @@ void Tfrmmov_pedido_compra::montarArquivos(QWidget* pagina)
             abrirAnexo();
             return QString();
         });
-    auto* botoes = new QHBoxLayout;
-    auto* buscar = new QPushButton(QStringLiteral("Buscar ( F4 )"), pagina);
-    buscar->setObjectName(QStringLiteral("btnbuscar_arquivo"));
-    buscar->setFocusPolicy(Qt::NoFocus);
-    auto* abrir = new QPushButton(QStringLiteral("Abrir ( F3 )"), pagina);
-    abrir->setObjectName(QStringLiteral("btnabrir_arquivo"));
-    abrir->setFocusPolicy(Qt::NoFocus);
-    connect(buscar, &QPushButton::clicked, this, [this] {
-        if (gravarAntesDasGrades())
-            anexarArquivo();
-    });
-    connect(abrir, &QPushButton::clicked, this, [this] { abrirAnexo(); });
-    botoes->addWidget(buscar);
-    botoes->addWidget(abrir);
-    botoes->addStretch(1);
-    layout->addLayout(botoes);
     g->definirTeclas(keys());
 }
 

@@ -443,6 +443,14 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         throw RecusaItemFaccao{MensagemItemFaturado};
     item.aFaturar = gravado ? os::roundQuantity(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade))
                             : item.quantidade;
+    // Weights (the gross weight by the cubage the item had), before the
+    // taxes: the IPI shares the order's amounts by the weight this save stores.
+    const double q = item.quantidade;
+    item.pesoBruto = os::roundPrice(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
+                                                                             : q * produto->pesoBruto);
+    item.pesoLiquido = os::roundPrice(q * produto->pesoLiquido);
+    item.volume = os::roundPrice(q * produto->volume);
+    item.cubagem = os::roundPrice(q * produto->cubagem);
     // 5 and 6. Taxes.
     item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
     if (const auto nat = lerNaturezaFaccao(tr, item.empresa, cab->natureza)) {
@@ -465,7 +473,8 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         e.reducao17 = produto->reducao17;
         e.reducao18 = produto->reducao18;
         e.reducao19 = produto->reducao19;
-        e.pesoBrutoItem = antes.pesoBruto;
+        e.pesoBrutoItem = item.pesoBruto;
+        e.pesoBrutoAnterior = antes.pesoBruto;
         e.pesoBrutoPedido = cab->pesoBruto;
         e.valorFrete = cab->valorFrete;
         e.valorSeguro = cab->valorSeguro;
@@ -478,13 +487,6 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         item.valorIpi = imposto.valorIpi;
         item.tributo = imposto.tributo;
     }
-    // 7. Weights (the gross weight by the cubage the item had).
-    const double q = item.quantidade;
-    item.pesoBruto = os::roundPrice(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
-                                                                             : q * produto->pesoBruto);
-    item.pesoLiquido = os::roundPrice(q * produto->pesoLiquido);
-    item.volume = os::roundPrice(q * produto->volume);
-    item.cubagem = os::roundPrice(q * produto->cubagem);
     // 8. Cost.
     item.ultimoCusto = os::roundQuantity(produto->precoCusto);
     item.margemContribuicao = os::roundQuantity(item.ultimoCusto * q);

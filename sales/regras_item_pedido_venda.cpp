@@ -1057,13 +1057,8 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
     item.legislacao = produto->legislacaoClassificacao >= 1 ? produto->legislacaoClassificacao
                       : nat.legislacao >= 1                 ? nat.legislacao
                                                             : produto->legislacao;
-    // 12. IPI, interstate rate, ICMS, ST or DIFAL, PIS/COFINS relief.
-    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
-    const QString st = CalcularImpostosPedidoItem(item, nat, produto->tributo, p.empresa, cliente, estado,
-                                                  cab->consumidorFinal, p.freteNoTotal);
-    if (!st.isEmpty())
-        throw RecusaItemPedido{st};
-    // 13. Weights, cubage and cost.
+    // 12. Weights, cubage and cost, before the taxes: the IPI shares the
+    // order's amounts by the weight this save stores.
     const double q = item.quantidade;
     item.pesoBruto = os::roundPrice(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
                                                                            : q * produto->pesoBruto);
@@ -1073,6 +1068,19 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
                                                           : q * produto->pesoMetroCubico * produto->volume);
     item.ultimoCusto = os::roundQuantity(produto->precoCusto);
     item.margemContribuicao = os::roundQuantity(q * item.ultimoCusto);
+    // 13. IPI, interstate rate, ICMS, ST or DIFAL, PIS/COFINS relief. The
+    // order's weight and freight as this save moves them.
+    TotaisPedidoItens movidos = cab->totais;
+    AplicarItemTotais(movidos, ContribuicaoAtual(item), item.last, cab->percentualDesconto, cab->percentualDesconto,
+                      p.casasCubagem);
+    RateioPesoIpi ipiPorPeso{cab->tributo, item.pesoBruto};
+    ipiPorPeso.cabecalho.pesoBruto = movidos.pesoBruto;
+    ipiPorPeso.cabecalho.valorFrete = movidos.valorFrete;
+    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
+    const QString st = CalcularImpostosPedidoItem(item, nat, produto->tributo, p.empresa, cliente, estado,
+                                                  cab->consumidorFinal, p.freteNoTotal, TributoPedido, &ipiPorPeso);
+    if (!st.isEmpty())
+        throw RecusaItemPedido{st};
     // 18. The row, the order totals and the lots.
     if (item.novo) {
         if (item.seq <= 0)

@@ -151,26 +151,29 @@ ValoresTributoItem valoresTributoPedido(const ItemTributo& item)
 
 } // namespace
 
-void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal)
+ValoresTributoItem ValoresIpiPorPeso(ValoresTributoItem v, double pesoItem, const RateioPesoIpi& rateio)
+{
+    const double peso = os::roundHalfAway(rateio.cabecalho.pesoBruto - rateio.pesoItemAnterior + pesoItem, 5);
+    const double parte = pesoItem > 0 && peso > 0 ? pesoItem / peso : 0;
+    v.frete = rateio.cabecalho.valorFrete * parte;
+    v.seguro = rateio.cabecalho.valorSeguro * parte;
+    v.despesa = rateio.cabecalho.valorDespesa * parte;
+    return v;
+}
+
+void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal,
+                     const RateioPesoIpi* porPeso)
 {
     const double aliquota = produto.aliquotaIpiClassificacao > 0 ? produto.aliquotaIpiClassificacao
                             : produto.ipi > 0                    ? produto.ipi
                                                                  : 0;
     if (!(aliquota > 0))
         return;
-    const IpiTributoItem ipi = CalcularIpiTributo(valoresTributoPedido(item), aliquota, freteNoTotal);
+    const ValoresTributoItem v = porPeso ? ValoresIpiPorPeso(valoresTributoPedido(item), item.pesoBruto, *porPeso)
+                                         : valoresTributoPedido(item);
+    const IpiTributoItem ipi = CalcularIpiTributo(v, aliquota, freteNoTotal);
     item.baseIpi = ipi.base;
     item.valorIpi = ipi.valor;
-}
-
-void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido)
-{
-    if (pedido.pesoBruto == 0)
-        return;
-    const double parte = item.pesoBruto / pedido.pesoBruto;
-    item.valorFreteRateado = os::roundMoney(pedido.valorFrete * parte);
-    item.valorSeguroRateado = os::roundMoney(pedido.valorSeguro * parte);
-    item.valorDespesaRateado = os::roundMoney(pedido.valorDespesa * parte);
 }
 
 void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
@@ -322,12 +325,13 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
 QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
-                                   bool consumidorFinal, bool freteNoTotal, const OpcoesTributoDocumento& opcoes)
+                                   bool consumidorFinal, bool freteNoTotal, const OpcoesTributoDocumento& opcoes,
+                                   const RateioPesoIpi* ipiPorPeso)
 {
     item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
     item.baseIpi = item.valorIpi = item.baseCalculoReducaoIcms = 0;
     if (natureza.incideIpi) {
-        CalcularIpiItem(item, produto, freteNoTotal);
+        CalcularIpiItem(item, produto, freteNoTotal, ipiPorPeso);
         CalcularDesoneracaoIpi(item, natureza, cliente);
     }
     // The situation follows the product's reduction for the item's own rate,
@@ -558,14 +562,14 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     produto.reducaoAliquota17 = e.reducao17;
     produto.reducaoAliquota18 = e.reducao18;
     produto.reducaoAliquota19 = e.reducao19;
-    // The garment order keeps no shares per item: they are its gross-weight
-    // share of the order's amounts.
-    CabecalhoTributoItem pedido;
-    pedido.pesoBruto = e.pesoBrutoPedido;
-    pedido.valorFrete = e.valorFrete;
-    pedido.valorSeguro = e.valorSeguro;
-    pedido.valorDespesa = e.valorDespesa;
-    RatearPorPesoItem(item, pedido);
+    // The garment order keeps no shares per item: its IPI takes its
+    // gross-weight share of the order's amounts.
+    RateioPesoIpi pedido;
+    pedido.cabecalho.pesoBruto = e.pesoBrutoPedido;
+    pedido.cabecalho.valorFrete = e.valorFrete;
+    pedido.cabecalho.valorSeguro = e.valorSeguro;
+    pedido.cabecalho.valorDespesa = e.valorDespesa;
+    pedido.pesoItemAnterior = e.pesoBrutoAnterior;
     NaturezaTributoItem n;
     n.icms.incideIcms = e.incideIcms;
     n.incideIpi = e.incideIpi;
@@ -578,10 +582,9 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     // the order adds its freight, insurance and expenses to its own ICMS base
     // at every write; in the item too they would count twice.
     if (n.incideIpi) {
-        CalcularIpiItem(item, produto, true);
+        CalcularIpiItem(item, produto, true, &pedido);
         CalcularDesoneracaoIpi(item, n, cliente);
     }
-    item.valorFreteRateado = item.valorSeguroRateado = item.valorDespesaRateado = 0;
     const QString situacao = item.tributo.mid(1, 2);
     if (situacao != QLatin1String("10") && situacao != QLatin1String("70"))
         item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, 0);

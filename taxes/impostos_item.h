@@ -196,14 +196,27 @@ inline constexpr OpcoesTributoDocumento TributoPedido{true, true, false};
 inline constexpr OpcoesTributoDocumento TributoOrcamento{true, true, true};
 inline constexpr OpcoesTributoDocumento TributoFaccao{false, true, true};
 
-// IPI base and value of the item (CalcularIpiTributo over its own shares).
-void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal);
-// The order's amounts by the item's gross-weight share, for orders whose
-// items keep no shares of their own; nothing when the order weighs nothing.
+// A document header's gross weight and the amounts it shares by weight.
 struct CabecalhoTributoItem {
     double pesoBruto = 0, valorSeguro = 0, valorDespesa = 0, valorFrete = 0;
 };
-void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido);
+
+// The header's freight, insurance and expenses in an item's IPI base (sales
+// order and invoice): the item's gross-weight share of them, the header
+// weighed with the item's new weight in place of what it weighed at its last
+// save. The weight the save stores, never the one it replaces: a new item
+// then shares as it will be billed, and the order and its invoice agree.
+// No share when the item or the header weighs nothing.
+struct RateioPesoIpi {
+    CabecalhoTributoItem cabecalho; // as stored
+    double pesoItemAnterior = 0;    // 0 for a new item
+};
+ValoresTributoItem ValoresIpiPorPeso(ValoresTributoItem v, double pesoItem, const RateioPesoIpi& rateio);
+
+// IPI base and value of the item (CalcularIpiTributo over its own shares, or
+// over its weight share of the header's amounts when given).
+void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal,
+                     const RateioPesoIpi* porPeso = nullptr);
 void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente);
 
@@ -263,7 +276,8 @@ QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem&
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                    bool consumidorFinal, bool freteNoTotal,
-                                   const OpcoesTributoDocumento& opcoes = TributoPedido);
+                                   const OpcoesTributoDocumento& opcoes = TributoPedido,
+                                   const RateioPesoIpi* ipiPorPeso = nullptr);
 
 // The ICMS situation on product choice and again at the invoice's save
 // (DefinirTributoItem, then the imported-goods rate of
@@ -322,7 +336,7 @@ void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<Nature
 
 // ---- The garment order's taxes ----
 // The garment item runs the order's steps above over its gross-weight share
-// of the order's amounts, at the order's one rate and with its own options
+// of the order's amounts (ValoresIpiPorPeso), at the order's one rate and with its own options
 // (TributoFaccao): the order's ICMS is that rate over the order's base. It
 // keeps no ST, so a 10 or 70 stays as the nature or the product gives it.
 
@@ -352,8 +366,9 @@ struct EntradaImpostoFaccao {
     QString tributo;                // the item's situation from the nature or the product
     double ipiProduto = 0;
     double reducao04 = 0, reducao07 = 0, reducao12 = 0, reducao17 = 0, reducao18 = 0, reducao19 = 0;
-    double pesoBrutoItem = 0;       // the item's before this save (0 when new)
-    double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's
+    double pesoBrutoItem = 0;       // the item's, as this save stores it
+    double pesoBrutoAnterior = 0;   // the item's before this save (0 when new)
+    double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's, as stored
 };
 struct ImpostoItemFaccao {
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;

@@ -152,10 +152,11 @@ void CalcularIpiNota(ItemNotaTributo& item, const Dados& d)
     const bool tributado = tributoIpi == QLatin1String("00") || tributoIpi == QLatin1String("49") ||
                            tributoIpi == QLatin1String("50") || tributoIpi == QLatin1String("99");
     if (n.t.incideIpi && tributado && aliquota > 0) {
-        // The IPI base holds the import duty and the item's own shares of the
-        // header's insurance, expenses and discount; freight only when the
-        // company sums it to the products.
-        const IpiTributoItem ipi = CalcularIpiTributo(valoresTributoNota(item), aliquota, d.empresa.freteNoTotal);
+        // The IPI base holds the import duty, the item's own share of the
+        // discount and its gross-weight share of the header's insurance and
+        // expenses; freight only when the company sums it to the products.
+        const ValoresTributoItem v = ValoresIpiPorPeso(valoresTributoNota(item), d.pesoBrutoItem, d.ipiPorPeso);
+        const IpiTributoItem ipi = CalcularIpiTributo(v, aliquota, d.empresa.freteNoTotal);
         item.baseIpi = os::roundMoney(ipi.base);
         item.valorIpi = os::roundMoney(ipi.valor);
     }

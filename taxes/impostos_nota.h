@@ -84,6 +84,10 @@ struct Dados {
     // The full ICMS rate of the customer (no forced 12 %, no differentiated
     // rate): what a relieved item would have paid.
     double aliquotaCheia = 0;
+    // The header's gross weight, freight, insurance and expenses the IPI base
+    // shares by weight (ValoresIpiPorPeso), and the item's gross weight.
+    RateioPesoIpi ipiPorPeso;
+    double pesoBrutoItem = 0;
 };
 
 // The invoice item as the rules see it: its amounts (read) and its taxes

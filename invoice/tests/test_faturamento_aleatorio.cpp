@@ -155,13 +155,30 @@ protected:
         }
         fecharPedido(pedido);
     }
-    // The header keeps the freight it spread and the payment days.
+    // The header keeps the freight it spread and the payment days; as the
+    // header's save does, every item then goes through its save again.
     void fecharPedido(int pedido)
     {
         executar("UPDATE PEDIDO_VENDA SET VALOR_FRETE = (SELECT SUM(VALOR_FRETE_RATEADO) FROM IT_PEDIDO_VENDA I "
                  "WHERE I.EMPRESA = PEDIDO_VENDA.EMPRESA AND I.NUMERO = PEDIDO_VENDA.NUMERO), DIAS_01 = 30, "
                  "DIAS_02 = 60, DIAS_03 = 90 WHERE EMPRESA = :E AND NUMERO = :N",
                  {{"E", EmpresaAtual}, {"N", pedido}});
+        std::vector<ItemPedidoVenda> itens;
+        {
+            db::Transaction tr(banco);
+            tr.start();
+            for (int seq = 1;; ++seq) {
+                std::optional<ItemPedidoVenda> i = LerItemPedidoVenda(tr, EmpresaAtual, pedido, seq);
+                if (!i)
+                    break;
+                itens.push_back(*i);
+            }
+            tr.commit();
+        }
+        for (ItemPedidoVenda& i : itens) {
+            const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, itemPedido);
+            EXPECT_TRUE(r.gravado) << r.mensagem.toStdString();
+        }
     }
 
     // The order billed into a new invoice, as the picker hands it over.
@@ -300,10 +317,8 @@ TEST_P(FaturamentoAleatorio, QuoteOrderAndInvoiceAgreeToTheCent)
                          {"TOTAL_PRODUTO", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI", "VALOR_DESCONTO",
                           "VALOR_FRETE"},
                          QStringLiteral("order %1").arg(pedido));
-        // The order's total leaves out the freight its header keeps apart.
-        EXPECT_EQ(centavos(cabecalhoPedido.value("TOTAL")) + centavos(cabecalhoPedido.value("VALOR_FRETE")),
-                  centavos(nf.value("TOTAL")))
-            << "order " << pedido;
+        // The company sums the freight to the products: both totals hold it.
+        EXPECT_EQ(centavos(cabecalhoPedido.value("TOTAL")), centavos(nf.value("TOTAL"))) << "order " << pedido;
 
         // The header save spreads the discount and freight over the items;
         // the titles then add up to the invoice.

@@ -186,6 +186,9 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
              i["VALOR_SEGURO_RATEADO"] = 20;
              i["VALOR_DESCONTO_RATEADO"] = 10;
              i["VALOR_FRETE_RATEADO"] = 30;
+             // The IPI's insurance by weight: a quarter of the header's.
+             d.pesoBrutoItem = 10;
+             d.ipiPorPeso = {{40, 80, 0, 120}, 10};
          },
          {{"ALIQUOTA_IPI", 10}, {"BASE_IPI", 1110}, {"VALOR_IPI", 111}, {"BASE_ICMS", 1140}, {"VALOR_ICMS", 205.2}}},
         {"IpiComFreteSomado",
@@ -194,7 +197,8 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
              d.empresa.freteNoTotal = true;
              d.produto.t.ipi = 10;
              d.produto.t.tributoIpi = "50";
-             i["VALOR_FRETE_RATEADO"] = 30;
+             d.pesoBrutoItem = 10;
+             d.ipiPorPeso = {{40, 0, 0, 120}, 10};
          },
          {{"BASE_IPI", 1030}, {"VALOR_IPI", 103}}},
         {"IpiSituacaoNaoTributada",
@@ -509,6 +513,39 @@ TEST_P(ImpostosItemNotaGravado, ItemSavedWithItsTaxesAndTheHeaderAgrees)
     EXPECT_EQ(coluna("NOTA", "VALOR_PIS"), 14.52);
     db::Transaction tr(banco);
     EXPECT_TRUE(itens_nota::ConferirTotaisNota(tr, EmpresaAtual, 1, 1).isEmpty());
+}
+
+// The header's insurance and expenses enter an item's IPI base by the
+// weight the save stores, against the header weighed with it.
+TEST_P(ImpostosItemNotaGravado, IpiSharesTheHeadersAmountsByTheWeightTheItemNowHas)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_IPI, TRIBUTO, TRIBUTO_IPI) "
+             "VALUES (:E, '5101', 'VENDA', '2', '000', '50')", e);
+    executar("UPDATE PRODUTO SET IPI = 10 WHERE EMPRESA = :E AND CADASTRO = 10", e);
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, ESTADO_CLIENTE, NATUREZA_OPERACAO, "
+             "FINALIDADE_EMISSAO_NFE, NOTA_ENTRADA, EMISSAO, TOTAL, TOTAL_PRODUTO, PESO_BRUTO, VALOR_SEGURO, "
+             "VALOR_DESPESA) VALUES (:E, 1, 2, 'Pendente', 1, 'SP', '5101', 'Normal', '1', CURRENT_DATE, 0, 0, 0, "
+             "100, 60)", e);
+    itens_nota::ParametrosItemNota p;
+    const auto gravar = [&](std::optional<int> seq, double quantidade) {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        QVariantMap item{{"PRODUTO", 10}, {"DESCRICAO", "PRODUTO"}, {"NATUREZA_OPERACAO", "5101"}, {"VALOR", 20},
+                         {"LOTE", QString()}};
+        if (seq)
+            item = *itens_nota::LerItemNota(tr, EmpresaAtual, 1, 2, *seq);
+        item.insert("QUANTIDADE", quantidade);
+        item.insert("PESO_BRUTO", quantidade * 2);
+        const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, 1, 2, item, p, [](const QString&) { return true; });
+        EXPECT_TRUE(r.gravado);
+        tr.commit();
+        return std::pair{item.value("BASE_IPI").toDouble(), item.value("VALOR_IPI").toDouble()};
+    };
+    using Ipi = std::pair<double, double>;
+    EXPECT_EQ(gravar(std::nullopt, 15), (Ipi{460, 46}));   // 300.00 alone: the whole 160.00
+    EXPECT_EQ(gravar(std::nullopt, 5), (Ipi{140, 14}));    // 10 of 40 kg
+    EXPECT_EQ(gravar(1, 15), (Ipi{420, 42}));              // saved again: 30 of 40 kg
+    EXPECT_EQ(gravar(1, 25), (Ipi{633.33, 63.33}));        // 50 of the 60 kg the header now weighs
 }
 
 KELMARIS_ON_BOTH_ENGINES(ImpostosItemNotaGravado);

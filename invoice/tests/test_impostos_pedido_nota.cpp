@@ -68,8 +68,11 @@ TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
         pedido.mvaSubstituicaoTributaria = c.mva;
         pedido.percentualReducaoSubstituicao = c.reducaoSt;
         pedido.percentCargaTribMediaSt = c.carga;
+        // The item is the whole document: its weight share is all of the header's amounts.
+        pedido.pesoBruto = 10;
+        const RateioPesoIpi rateio{{10, c.seguro, c.despesa, c.frete}, 10};
         if (natureza.incideIpi)
-            CalcularIpiItem(pedido, produto, true);
+            CalcularIpiItem(pedido, produto, true, &rateio);
         const double interestadual =
             icms::aliquotaInterestadual(pedido.tributo, empresa.estado, cliente.estado, natureza.icms, false);
         if (interestadual > 0)
@@ -92,6 +95,8 @@ TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
         d.cliente.estado = c.estadoCliente;
         d.cliente.tipoSubstituicaoTributaria = c.tipoSt;
         d.estado = estado;
+        d.ipiPorPeso = rateio;
+        d.pesoBrutoItem = 10;
         QVariantMap nota{{"TOTAL", c.total},
                          {"ALIQUOTA_ICMS", pedido.aliquotaIcms},
                          {"VALOR_FRETE_RATEADO", c.frete},

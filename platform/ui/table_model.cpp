@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QTableView>
 #include <QToolButton>
@@ -211,6 +213,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
         return {};
     const Resolved& r = resolved_[static_cast<size_t>(index.column())];
     const ColumnSpec& spec = columns_.at(index.column());
+    if (!spec.icon.isNull())
+        return role == Qt::DecorationRole ? QVariant(spec.icon) : QVariant();
     const ValueKind kind = valueKind(source_->columnType(r.column));
     switch (role) {
     case Qt::DisplayRole: {
@@ -282,7 +286,8 @@ void DataTableModel::setHeaderForeground(int column, const QColor& color)
 Qt::ItemFlags DataTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && editable_ && source_->isEditable() && !columns_.at(index.column()).readOnly)
+    if (index.isValid() && editable_ && source_->isEditable() && !columns_.at(index.column()).readOnly &&
+        columns_.at(index.column()).icon.isNull())
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -405,6 +410,34 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         line->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
     return editor;
+}
+
+void DataItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const DataTableModel*>(index.model());
+    if (!model || !index.isValid() || model->column(index.column()).icon.isNull()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->fillRect(option.rect, option.palette.base());
+    const QSize tamanho = option.decorationSize.isValid() ? option.decorationSize : QSize(16, 16);
+    model->column(index.column()).icon.paint(painter, QRect(option.rect.topLeft() + QPoint(3, 1), tamanho));
+}
+
+bool DataItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    const auto* m = qobject_cast<const DataTableModel*>(model);
+    if (m && index.isValid() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        // A copy: the action may reopen the rows and the columns with them.
+        const std::function<void(int)> click = m->column(index.column()).iconClick;
+        if (click && mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint())) {
+            click(index.row());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
@@ -94,6 +95,11 @@ struct ColumnSpec {
     std::function<void(int row)> buttonClick;
     // The column's own colours (invalid: the grid's), under the row colours.
     QColor background, foreground;
+    // A column of no data showing this icon, 3 pixels from the cell's left
+    // and 1 from its top on a cleared cell; a click on it runs iconClick on
+    // the row. Its field need not be one of the source's.
+    QIcon icon;
+    std::function<void(int row)> iconClick;
 };
 
 class DataTableModel : public QAbstractTableModel {
@@ -169,6 +175,10 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Icon columns (ColumnSpec::icon): drawn, and clicked.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
     // Options a grid declares for its columns, by field name.
     // A "." typed in the column's editor becomes "," (the decimal separator).

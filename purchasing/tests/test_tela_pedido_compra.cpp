@@ -17,6 +17,9 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -160,6 +163,51 @@ TEST_P(TelaPedidoCompra, NovoPedidoComLinhasEOsTotaisDoCabecalho)
     EXPECT_EQ(linhas("SELECT REFERENCIA, STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
               (QStringList{QStringLiteral("Nr. Pedido 1|Inclusão"), QStringLiteral("Nr. Pedido 1|Alteração")}));
+}
+
+// The attachments page: entering it stores the order and opens a row whose
+// "Buscar" cell takes a file into the order's folder; the "Abrir" cell of a
+// stored row opens its file.
+TEST_P(TelaPedidoCompra, AnexoTomadoEAbertoPelasCelulasDaGrade)
+{
+    QTemporaryDir servidor, origem;
+    PastaServidor = servidor.path();
+    const QString arquivo = QDir(origem.path()).filePath(QStringLiteral("cotacao.pdf"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF");
+    }
+    auto t = abrir();
+    QStringList abertos;
+    t->escolherArquivo = [&] { return arquivo; };
+    t->abrirArquivo = [&](const QString& caminho) { abertos << caminho; };
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    GradeDetalhe* g = t->dbarquivos;
+    t->pc->setCurrentIndex(t->pc->indexOf(g->parentWidget()));
+    g->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(cab("STATUS", 1), "Pendente");
+    const auto clicar = [&](const QModelIndex& celula) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
+        QApplication::processEvents();
+    };
+    clicar(celula(g, "PROCURAR"));
+    EXPECT_EQ(linhas("SELECT SEQ, NOME_ARQUIVO FROM IT_PEDIDO_COMPRA_ARQUIVO WHERE EMPRESA = :E AND NUMERO = 1",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"1|cotacao.pdf"});
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    const QModelIndex abrirPrimeira = m->index(0, celula(g, "ABRIR").column());
+    clicar(abrirPrimeira);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().endsWith(QStringLiteral("cotacao.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(abertos.first()));
+    // "Buscar" on a stored row takes nothing.
+    t->escolherArquivo = [] { return QStringLiteral("/nao/existe.pdf"); };
+    clicar(m->index(0, celula(g, "PROCURAR").column()));
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA_ARQUIVO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"1"});
 }
 
 TEST_P(TelaPedidoCompra, NumeroTomadoPorOutraEstacao)

@@ -226,17 +226,16 @@ TEST(ImpostosItemPedido, IpiByTheItemsSharesAndSuframaReliefs)
     p.ipi = 10;
     ItemPedidoVenda i;
     i.total = 200;
-    RatearPorPesoItem(i, CabecalhoTributoItem{0, 50, 30, 40}); // the order weighs nothing: no shares
-    CalcularIpiItem(i, p, true);
+    const RateioPesoIpi semPeso{{0, 50, 30, 40}, 0}; // the order weighs nothing: no shares
+    CalcularIpiItem(i, p, true, &semPeso);
     EXPECT_DOUBLE_EQ(i.baseIpi, 200.00);
     EXPECT_DOUBLE_EQ(i.valorIpi, 20.00);
     i.pesoBruto = 25; // a quarter of the order's weight
-    RatearPorPesoItem(i, CabecalhoTributoItem{100, 40, 20, 8});
-    EXPECT_DOUBLE_EQ(i.valorFreteRateado, 2);
-    CalcularIpiItem(i, p, true);
+    const RateioPesoIpi quarto{{100, 40, 20, 8}, 25};
+    CalcularIpiItem(i, p, true, &quarto);
     EXPECT_DOUBLE_EQ(i.baseIpi, 217.00);
     p.aliquotaIpiClassificacao = 5; // the NCM's rate comes first
-    CalcularIpiItem(i, p, false);
+    CalcularIpiItem(i, p, false, &quarto);
     EXPECT_DOUBLE_EQ(i.baseIpi, 215.00);
     EXPECT_DOUBLE_EQ(i.valorIpi, 10.75);
 

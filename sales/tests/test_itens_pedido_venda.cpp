@@ -138,6 +138,36 @@ TEST_P(ItensPedido, SaveComputesTaxesWeightsAndMovesTheHeader)
     EXPECT_EQ(itens(), 0);
 }
 
+// The order's insurance and expenses enter an item's IPI base by the weight
+// the save stores, against the order weighed with it: a new item shares at
+// once, and an item weighed again moves the order's weight first.
+TEST_P(ItensPedido, IpiSharesTheOrdersAmountsByTheWeightTheItemNowHas)
+{
+    pedido(2, 1);
+    executar("UPDATE PEDIDO_VENDA SET VALOR_SEGURO = 100, VALOR_DESPESA = 60 WHERE EMPRESA = :E AND NUMERO = 2",
+             {{"E", EmpresaAtual}});
+    ItemPedidoVenda a = novoItem(15, 20, 0, 2); // 300.00, 30 kg
+    ItemPedidoVenda b = novoItem(5, 20, 0, 2);  // 100.00, 10 kg
+    const struct {
+        ItemPedidoVenda* item;
+        double quantidade, baseIpi, valorIpi;
+    } passos[] = {
+        {&a, 15, 460, 46},       // alone: the whole 160.00
+        {&b, 5, 140, 14},        // 10 of 40 kg
+        {&a, 15, 420, 42},       // saved again: 30 of 40 kg
+        {&a, 25, 633.33, 63.33}, // 50 of the 60 kg the order now weighs
+    };
+    for (const auto& passo : passos) {
+        passo.item->quantidade = passo.quantidade;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, *passo.item, p);
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+        EXPECT_DOUBLE_EQ(passo.item->baseIpi, passo.baseIpi) << passo.quantidade;
+        EXPECT_DOUBLE_EQ(passo.item->valorIpi, passo.valorIpi) << passo.quantidade;
+    }
+    EXPECT_DOUBLE_EQ(cab("PESO_BRUTO", 2), 60);
+    EXPECT_DOUBLE_EQ(cab("BASE_IPI", 2), 140 + 633.33);
+}
+
 TEST_P(ItensPedido, RefusalsKeepItemTotalsAndLotsAsTheyWere)
 {
     struct Caso {

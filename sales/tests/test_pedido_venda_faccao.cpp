@@ -18,22 +18,26 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         const char* nome;
         double aliquota;
         bool consumidorFinal, suframa;
-        double pesoItem, pesoPedido, frete;
+        double pesoItem, pesoAnterior, pesoPedido, frete;
         ImpostoItemFaccao esperado;
     };
     // Item total 150, IPI 10 %, situation 00 (20 where reduced), reduction 20 %
     // at 12 and 10 % at 7.
     const Caso casos[] = {
-        {"12", 12, false, false, 0, 0, 0, {120, 14.40, 0, 150, 15}},
-        {"7 with its own reduction", 7, false, false, 0, 0, 0, {135, 9.45, 0, 150, 15}},
-        {"18 without a reduction", 18, false, false, 0, 0, 0, {150, 27, 0, 150, 15}},
+        {"12", 12, false, false, 0, 0, 0, 0, {120, 14.40, 0, 150, 15}},
+        {"7 with its own reduction", 7, false, false, 0, 0, 0, 0, {135, 9.45, 0, 150, 15}},
+        {"18 without a reduction", 18, false, false, 0, 0, 0, 0, {150, 27, 0, 150, 15}},
         // The IPI joins the reduced base: 150 × 0.8 + 15.
-        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {135, 16.20, 0, 150, 15}},
-        {"SUFRAMA takes the value as the relief", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
+        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, 0, {135, 16.20, 0, 150, 15}},
+        {"SUFRAMA takes the value as the relief", 12, false, true, 0, 0, 0, 0, {120, 0, 14.40, 150, 15}},
         // The freight share (10) enters the IPI base only: the order adds
         // its freight to its own ICMS base.
-        {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},
-        {"order without weight", 12, false, false, 5, 0, 40, {120, 14.40, 0, 150, 15}},
+        {"freight by gross-weight share", 12, false, false, 5, 5, 20, 40, {120, 14.40, 0, 160, 16}},
+        // A new item of 5 kg on an order of 15: 5 of the 20 kg it then weighs.
+        {"new item shares by its own weight", 12, false, false, 5, 0, 15, 40, {120, 14.40, 0, 160, 16}},
+        // Raised from 5 to 10 kg on an order of 20: 10 of 25 kg.
+        {"weight moved by the save", 12, false, false, 10, 5, 20, 40, {120, 14.40, 0, 166, 16.60}},
+        {"order without weight", 12, false, false, 5, 5, 0, 40, {120, 14.40, 0, 150, 15}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -48,6 +52,7 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         e.reducao07 = 10;
         e.reducao12 = 20;
         e.pesoBrutoItem = c.pesoItem;
+        e.pesoBrutoAnterior = c.pesoAnterior;
         e.pesoBrutoPedido = c.pesoPedido;
         e.valorFrete = c.frete;
         const ImpostoItemFaccao r = CalcularImpostoItemFaccao(e);

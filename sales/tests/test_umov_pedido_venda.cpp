@@ -580,8 +580,10 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItSt
         EXPECT_NEAR(item("BASE_ICMS"), item("TOTAL") + acessorios, 0.005);
         EXPECT_NEAR(item("VALOR_ICMS"), os::roundMoney(item("BASE_ICMS") * 17 / 100), 1e-9);
         EXPECT_NEAR(item("VALOR_IPI"), os::roundMoney(item("BASE_IPI") * 10 / 100), 1e-9);
-        // Freight stays out of the IPI base while the company keeps it out of the products.
-        EXPECT_NEAR(item("BASE_IPI"), item("TOTAL") + item("VALOR_SEGURO_RATEADO") + item("VALOR_DESPESA_RATEADO"), 0.005);
+        // The IPI takes the insurance and expenses by gross weight; freight
+        // stays out while the company keeps it out of the products.
+        EXPECT_NEAR(item("BASE_IPI"),
+                    os::roundMoney(item("TOTAL") + (6 + 2.5) * item("PESO_BRUTO") / cabecalho("PESO_BRUTO")), 1e-9);
     }
     EXPECT_NEAR(cabecalho("TOTAL_PRODUTO"), 350.5, 1e-9);
     EXPECT_NEAR(cabecalho("BASE_ICMS"), soma("BASE_ICMS"), 0.005);

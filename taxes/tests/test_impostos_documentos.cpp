@@ -85,7 +85,12 @@ Figuras pedido(const EntradaDocumentos& e)
     item.tributo = DefinirTributoItem(n, p, e.consumidorFinal);
     AplicarAliquotaImportado(item, empresa, cliente, estado, p, e.consumidorFinal);
     item.tributo = AjustarTributoReducao(p, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
-    if (!CalcularImpostosPedidoItem(item, n, p, empresa, cliente, estado, e.consumidorFinal, true).isEmpty())
+    // The item is the whole order: its weight share is all of the order's amounts.
+    item.pesoBruto = 10;
+    const RateioPesoIpi rateio{{10, e.seguro, e.despesa, e.frete}, 10};
+    if (!CalcularImpostosPedidoItem(item, n, p, empresa, cliente, estado, e.consumidorFinal, true, TributoPedido,
+                                    &rateio)
+             .isEmpty())
         return {};
     return {item.baseIpi, item.valorIpi, item.baseIcms, item.valorIcms, item.descontoIcms,
             item.baseSubstituicaoTributaria, item.valorSubstituicaoTributaria, item.baseSubstituicaoObservacao,
@@ -110,6 +115,8 @@ Figuras nota(const EntradaDocumentos& e)
     d.cliente.tipoSubstituicaoTributaria = e.tipoSt;
     d.cliente.motivoDesoneracaoIcms = e.suframa ? QStringLiteral("7") : QString();
     d.estado = EstadoTributoItem{18, 12, 4, QStringLiteral("090")};
+    d.ipiPorPeso = {{10, e.seguro, e.despesa, e.frete}, 10};
+    d.pesoBrutoItem = 10;
     impostos_nota::ItemNotaTributo item;
     item.total = e.total;
     item.valorFreteRateado = e.frete;
@@ -164,7 +171,7 @@ Figuras faccao(const EntradaDocumentos& e)
     f.tributo = tn.isEmpty() || tn == QLatin1String("000") ? e.tributoProduto : e.tributoNatureza;
     f.ipiProduto = e.ipi;
     f.reducao04 = f.reducao07 = f.reducao12 = f.reducao17 = f.reducao18 = f.reducao19 = e.reducao;
-    f.pesoBrutoItem = f.pesoBrutoPedido = 10;
+    f.pesoBrutoItem = f.pesoBrutoAnterior = f.pesoBrutoPedido = 10;
     f.valorFrete = e.frete;
     f.valorSeguro = e.seguro;
     f.valorDespesa = e.despesa;

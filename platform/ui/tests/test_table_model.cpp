@@ -250,6 +250,47 @@ TEST_F(TableModel, ColumnsDeclareAPickListOrAnEllipsisButton)
     EXPECT_EQ(table.field("CODIGO").asInt(), 30);
 }
 
+// A column of no data shows its icon on a cleared cell, 3 pixels in from
+// the left and 1 from the top, is never edited, and a click on it runs its
+// action on the row clicked.
+TEST_F(TableModel, AnIconColumnShowsItsIconAndAClickRunsItsAction)
+{
+    int clickedRow = -1;
+    QPixmap vermelho(16, 16);
+    vermelho.fill(Qt::red);
+    ui::DataTableModel model(table);
+    QList<ui::ColumnSpec> cols = columns();
+    ui::ColumnSpec abrir{"ABRIR", "Abrir", 40};
+    abrir.icon = QIcon(vermelho);
+    abrir.iconClick = [&](int row) { clickedRow = row; };
+    cols.insert(1, abrir);
+    model.setColumns(cols);
+    model.setEditable(true);
+    QTableView view;
+    model.setupView(&view);
+    view.resize(600, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const QModelIndex celula = model.index(1, 1);
+    EXPECT_FALSE(celula.data(Qt::DisplayRole).isValid());
+    EXPECT_FALSE(celula.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model.flags(celula) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.index(1, 2).data().toString(), "BRUNO"); // the columns after it keep their fields
+
+    const QRect r = view.visualRect(celula);
+    const QImage imagem = view.viewport()->grab().toImage();
+    EXPECT_EQ(imagem.pixelColor(r.topLeft() + QPoint(3, 1)), QColor(Qt::red));
+    EXPECT_NE(imagem.pixelColor(r.topLeft() + QPoint(1, 1)), QColor(Qt::red));
+    EXPECT_NE(imagem.pixelColor(r.topLeft() + QPoint(3, 0)), QColor(Qt::red));
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(0, 2)).center());
+    EXPECT_EQ(clickedRow, -1); // another column runs nothing
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(clickedRow, 1);
+    EXPECT_EQ(view.indexWidget(celula), nullptr);
+}
+
 TEST_F(TableModel, RowBeingAppendedShowsAsLastRow)
 {
     ui::DataTableModel model(table);

@@ -314,6 +314,39 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Índice das notas destinadas por número e emissão"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },
          {}},
+        // The layout completion makes the index under its new name.
+        {QStringLiteral("indice_descricao_corte"),
+         QStringLiteral("Índice dos processos de corte pela descrição com o seu nome"),
+         [](AtualizacaoEsquema& a) {
+             if (a.IndiceExiste(QStringLiteral("PRODUTO_PROCESSO_CORTE"), QStringLiteral("IDXDESCRICAO_PROCESSO_CORTE")))
+                 a.ExecutarDDL(QStringLiteral("DROP INDEX IDXDESCRICAO_PROCESSO_CORTE\r\n"));
+         },
+         {}},
+        // Rows of orders deleted before their files were tied to them would
+        // stop the reference the layout completion adds (the files stay in
+        // their folder). Deleted in place, their back versions, kept for the
+        // run's own lock, would stop it all the same: the table is made anew
+        // with the other rows.
+        {QStringLiteral("anexos_pedido_compra_do_pedido"),
+         QStringLiteral("Arquivos anexados ligados ao seu pedido de compra"),
+         [](AtualizacaoEsquema& a) {
+             const QString doPedido = QStringLiteral(
+                 "EXISTS (SELECT 1 FROM PEDIDO_COMPRA P WHERE P.EMPRESA = T.EMPRESA AND P.NUMERO = T.NUMERO)");
+             bool avulsos = false;
+             if (a.TabelaExiste(QStringLiteral("IT_PEDIDO_COMPRA_ARQUIVO"))) {
+                 db::Transaction tr(a.banco());
+                 db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM IT_PEDIDO_COMPRA_ARQUIVO T WHERE NOT ") + doPedido);
+                 q.open();
+                 avulsos = !q.eof();
+             }
+             ReconstruirTabela(a, QStringLiteral("IT_PEDIDO_COMPRA_ARQUIVO"), avulsos,
+                               QStringLiteral("EMPRESA, NUMERO, SEQ, DATA, NOME_ARQUIVO"),
+                               QStringLiteral("EMPRESA INTEGER, NUMERO INTEGER, SEQ INTEGER, DATA TIMESTAMP, "
+                                              "NOME_ARQUIVO VARCHAR(200)"),
+                               QStringLiteral("PK_IT_PEDIDO_COMPRA_ARQUIVO"), QStringLiteral("EMPRESA, NUMERO, SEQ"),
+                               doPedido);
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -1950,17 +1983,19 @@ void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QStr
         a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, campo).arg(tamanho));
 }
 
-void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
-                              const QString& colunasAntigas, const QString& definicaoCopia,
-                              const QString& restricao, const QString& colunasChave)
+void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refazer, const QString& colunasAntigas,
+                       const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
+                       const QString& condicaoLinhas)
 {
     // Names of the engine hold 31 characters.
     const QString copia = tabela.left(31 - 7) + QStringLiteral("_ANTIGO");
-    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna) && a.TipoCampo(tabela, coluna) != QLatin1String("String")) {
+    if (a.TabelaExiste(tabela) && refazer) {
         if (!a.TabelaExiste(copia))
             a.ExecutarDDL(QStringLiteral("CREATE TABLE %1 (%2)").arg(copia, definicaoCopia));
         a.ExecutarDDL(QStringLiteral("DELETE FROM %1").arg(copia));
-        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(copia, colunasAntigas, tabela));
+        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 T%4")
+                          .arg(copia, colunasAntigas, tabela,
+                               condicaoLinhas.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicaoLinhas));
         a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(tabela));
     }
     if (!a.TabelaExiste(copia))
@@ -1977,5 +2012,15 @@ void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, cons
                                  "(SELECT 1 FROM %1 T WHERE %4)")
                       .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
     a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
+}
+
+void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
+                              const QString& colunasAntigas, const QString& definicaoCopia,
+                              const QString& restricao, const QString& colunasChave)
+{
+    ReconstruirTabela(a, tabela,
+                      a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna)
+                          && a.TipoCampo(tabela, coluna) != QLatin1String("String"),
+                      colunasAntigas, definicaoCopia, restricao, colunasChave);
 }
 

@@ -109,6 +109,11 @@ std::vector<PassoAtualizacao> PassosAtualizacao();
 void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
                               const QString& colunasAntigas, const QString& definicaoCopia,
                               const QString& restricao, const QString& colunasChave);
+// The same for any reason to make a table anew (refazer), keeping only the
+// rows that meet condicaoLinhas (a condition on the table's alias T).
+void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refazer, const QString& colunasAntigas,
+                       const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
+                       const QString& condicaoLinhas = {});
 
 // A text column made wider in place (stored values kept); nothing when the
 // table or column is missing or already that wide.

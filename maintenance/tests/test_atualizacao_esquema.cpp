@@ -648,6 +648,21 @@ TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMad
     banco.drop();
 }
 
+namespace {
+
+// Every step but these was run by the version that made the database.
+void somenteEstesPendentes(const db::Database& banco, const QStringList& pendentes)
+{
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        executarSql(banco, pendentes.contains(p.id)
+                               ? QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(p.id)
+                               : QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                                "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                                     .arg(p.id, SituacaoConcluido));
+}
+
+} // namespace
+
 // The database of the version before: the program's layout with the
 // procedure that ran the filter text its caller handed it.
 TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
@@ -661,14 +676,7 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                           "'PRO_REL_REGISTRO_ENTRADA_DET'")),
               "1");
-    // Every other step was run by that version.
-    for (const PassoAtualizacao& p : PassosAtualizacao())
-        if (p.id != QLatin1String("sem_procedimento_filtro_registro_entrada"))
-            executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
-                                              "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
-                                   .arg(p.id, SituacaoConcluido));
-    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
-                                      "'sem_procedimento_filtro_registro_entrada'"));
+    somenteEstesPendentes(banco, {QStringLiteral("sem_procedimento_filtro_registro_entrada")});
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     for (int vez = 0; vez < 2; ++vez) {
         Execucao e(banco);
@@ -681,6 +689,46 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
                                           "'sem_procedimento_filtro_registro_entrada'")),
               SituacaoConcluido);
+    banco.drop();
+}
+
+// The database of the version before: the cutting processes' index under
+// another name, the files of purchase orders tied to no order, one of them
+// left from an order deleted since.
+TEST_P(AtualizacaoEsquemaBanco, CuttingIndexTakesItsNameAndOrderFilesBelongToTheirOrder)
+{
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(),
+        {QStringLiteral("DROP INDEX IDXDESCRICAO_CORTE"),
+         QStringLiteral("ALTER TABLE IT_PEDIDO_COMPRA_ARQUIVO DROP CONSTRAINT FK_IT_PEDIDO_COMPRA_ARQUIVO")},
+        {QStringLiteral("CREATE INDEX IDXDESCRICAO_PROCESSO_CORTE ON PRODUTO_PROCESSO_CORTE (DESCRICAO);\n")});
+    somenteEstesPendentes(banco, {QStringLiteral("indice_descricao_corte"), QStringLiteral("anexos_pedido_compra_do_pedido")});
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 40)"));
+    for (const auto& [numero, seq] : {std::pair{40, 1}, std::pair{40, 2}, std::pair{41, 1}})
+        executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ, NOME_ARQUIVO) "
+                                          "VALUES (1, %1, %2, 'cotacao_%1_%2.pdf')")
+                               .arg(numero)
+                               .arg(seq));
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(NOME_ARQUIVO, ',') FROM (SELECT NOME_ARQUIVO FROM "
+                                          "IT_PEDIDO_COMPRA_ARQUIVO ORDER BY NUMERO, SEQ)")),
+              "cotacao_40_1.pdf,cotacao_40_2.pdf");
+    // A file row for an order that is not there is refused from now on.
+    EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ) "
+                                                   "VALUES (1, 41, 1)")),
+                 db::Error);
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
     banco.drop();
 }
 

@@ -141,18 +141,63 @@ void adicionarColunaLegado(AtualizacaoEsquema& a, const QString& tabela, const Q
                       + QStringLiteral("\r\n"));
 }
 
+// The blocks the earlier system ran from script lines of their own wrote
+// lines of their own to the log, which the support looks for: a line and a
+// dashed one when done, or the line of an object the database had, why, and
+// a dashed one.
+struct LinhasBloco {
+    const char* objeto;
+    const char* feito;
+    int tracosFeito;
+    const char* fimFeito;
+    const char* existente;
+    int tracosExistente;
+    const char* fimExistente;
+};
+
+const LinhasBloco BlocosProprios[] = {
+    {"TRIGGER PAGAR_01", " Alteração trigger PAGAR_01 <concluido> ", 38, " ", "Alteração trigger PAGAR_01 ja existe. ", 37, " "},
+    {"PRODUTO_TEMPO_SETOR", " Tabela PRODUTO_TEMPO_SETOR <concluido>        ", 38, "        ",
+     "A Tabela PRODUTO_TEMPO_SETOR <ja existe>   ", 40, "   "},
+    {"IT_ORDEM_PRODUCAO_SETOR", " Tabela IT_ORDEM_PRODUCAO_SETOR <concluido> ", 42, " ",
+     "A Tabela IT_ORDEM_PRODUCAO_SETOR <ja existe> ", 44, " "},
+};
+
+void registrarBloco(AtualizacaoEsquema& a, const QString& objeto, bool feito, const QString& motivo = {})
+{
+    for (const LinhasBloco& b : BlocosProprios) {
+        if (objeto != QLatin1String(b.objeto))
+            continue;
+        const QString tracos(feito ? b.tracosFeito : b.tracosExistente, QLatin1Char('-'));
+        if (feito) {
+            a.log().registrarLinha(QString::fromUtf8(b.feito));
+            a.log().registrarLinha(QLatin1Char(' ') + tracos + QString::fromUtf8(b.fimFeito));
+        } else {
+            a.log().registrarLinha(QString::fromUtf8(b.existente));
+            a.log().registrarLinha(motivo);
+            a.log().registrarLinha(tracos + QString::fromUtf8(b.fimExistente));
+        }
+    }
+}
+
 void criarTabelas(AtualizacaoEsquema& a, int passo)
 {
     for (const TabelaLegado& t : TabelasLegado()) {
         const QString nome = QString::fromUtf8(t.nome);
-        if (t.passo != passo || a.TabelaExiste(nome))
+        if (t.passo != passo)
             continue;
+        if (a.TabelaExiste(nome)) {
+            registrarBloco(a, nome, false,
+                           QStringLiteral("A tabela %1 já existe no banco de dados; o seu layout é mantido.").arg(nome));
+            continue;
+        }
         if (!a.TabelaNoEsquema(nome)) {
             registrarPulo(a, nome);
             continue;
         }
         a.Marcar(nome);
         a.CompletarTabela(nome);
+        registrarBloco(a, nome, true);
     }
 }
 
@@ -416,6 +461,14 @@ void estruturaPasso(AtualizacaoEsquema& a, int n)
 {
     const QString ct = QStringLiteral("CONHECIMENTO_TRANSPORTE");
     switch (n) {
+    case 4:
+        // The payable titles' situation: from here on a title without one
+        // takes the first (the layout completion finds it installed).
+        if (a.CampoExiste(QStringLiteral("PAGAR"), QStringLiteral("SITUACAO_TITULO"))) {
+            a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER PAGAR_01")));
+            registrarBloco(a, QStringLiteral("TRIGGER PAGAR_01"), true);
+        }
+        break;
     case 1:
         // The service taker: the old code column keeps its data under a new
         // name, and the taker's own columns come with it.

@@ -6,9 +6,11 @@
 #include "maintenance/catalogo_legado.h"
 #include "maintenance/tests/banco_legado.h"
 #include "platform/db/query.h"
+#include "platform/os/cp1252.h"
 #include "tests/support/test_database.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -133,10 +135,25 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     const QString formatos = QStringLiteral("SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PARSIS'");
     const int formatosAntes = ValorLegado(banco, formatos).toInt();
+    QString log;
     {
         ExecucaoLegado e(banco);
         e.motor->Executar();
+        e.log->fechar();
+        QFile arquivo(e.log->caminho());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        log = os::fromCp1252(arquivo.readAll());
     }
+    // The blocks the support looks for in the log, each with its own lines:
+    // the payables' trigger, a table made and one the database had.
+    const QString traco(1, QLatin1Char('-'));
+    for (const QString& bloco : {
+             QStringLiteral(" Alteração trigger PAGAR_01 <concluido> \r\n ") + traco.repeated(38) + QStringLiteral(" \r\n"),
+             QStringLiteral(" Tabela IT_ORDEM_PRODUCAO_SETOR <concluido> \r\n ") + traco.repeated(42) + QStringLiteral(" \r\n"),
+             QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR <ja existe>   \r\n"),
+             QStringLiteral("\r\n") + traco.repeated(40) + QStringLiteral("   \r\n"),
+         })
+        EXPECT_TRUE(log.contains(bloco)) << bloco.toStdString();
     // The engine keeps at most 255 formats of a table: the steps give the
     // parameters' table over a hundred columns, in a few dozen statements
     // (one a column took 165 formats of it).

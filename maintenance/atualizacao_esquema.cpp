@@ -322,6 +322,17 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.ExecutarDDL(QStringLiteral("DROP INDEX IDXDESCRICAO_PROCESSO_CORTE\r\n"));
          },
          {}},
+        // A cut row names its material and an assembly model its product.
+        // A cut row without a material is read by nothing (the product sheet
+        // skips it) and goes; a model without a product keeps the column
+        // optional (the quotes that use it stay whole), as the log says.
+        {QStringLiteral("corte_materia_prima_montagem_produto"),
+         QStringLiteral("Matéria-prima dos cortes do produto e produto dos modelos de montagem obrigatórios"),
+         [](AtualizacaoEsquema& a) {
+             TornarCampoObrigatorio(a, QStringLiteral("PRODUTO_CORTE"), QStringLiteral("MATERIA_PRIMA"), true);
+             TornarCampoObrigatorio(a, QStringLiteral("PRODUTO_MONTAGEM"), QStringLiteral("PRODUTO"), false);
+         },
+         {}},
         // Rows of orders deleted before their files were tied to them would
         // stop the reference the layout completion adds (the files stay in
         // their folder). Deleted in place, their back versions, kept for the
@@ -1070,6 +1081,13 @@ bool AtualizacaoEsquema::CampoExiste(const QString& tabela, const QString& campo
 {
     return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO"),
                   {tabela.trimmed().toUpper(), campo.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::CampoObrigatorio(const QString& tabela, const QString& campo)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA "
+                                                   "AND RDB$FIELD_NAME = :CAMPO AND RDB$NULL_FLAG = 1"),
+                            {tabela.trimmed().toUpper(), campo.trimmed().toUpper()});
 }
 
 bool AtualizacaoEsquema::IndiceExiste(const QString& tabela, const QString& indice)
@@ -2012,6 +2030,28 @@ void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refaze
                                  "(SELECT 1 FROM %1 T WHERE %4)")
                       .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
     a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
+}
+
+void TornarCampoObrigatorio(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor)
+{
+    if (!a.CampoExiste(tabela, campo) || a.CampoObrigatorio(tabela, campo))
+        return;
+    int semValor = 0;
+    {
+        db::Transaction tr(a.banco());
+        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL").arg(tabela, campo));
+        q.open();
+        semValor = q.field(0).asInt();
+    }
+    if (semValor > 0 && !excluirSemValor) {
+        a.log().registrarLinha(QStringLiteral("%1.%2 continua opcional: %3 registro(s) sem valor.")
+                                   .arg(tabela, campo)
+                                   .arg(semValor));
+        return;
+    }
+    if (semValor > 0)
+        a.ExecutarDDL(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL\r\n").arg(tabela, campo));
+    a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL\r\n").arg(tabela, campo));
 }
 
 void ReconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,

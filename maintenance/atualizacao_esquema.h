@@ -115,6 +115,10 @@ void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refaze
                        const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
                        const QString& condicaoLinhas = {});
 
+// A column made NOT NULL; its rows without a value are deleted first
+// (excluirSemValor) or keep it optional, said in the log.
+void TornarCampoObrigatorio(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor);
+
 // A text column made wider in place (stored values kept); nothing when the
 // table or column is missing or already that wide.
 void AlargarColunaTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, int tamanho);
@@ -219,6 +223,7 @@ public:
     // Catalogue checks on the run's attachment.
     bool TabelaExiste(const QString& tabela);
     bool CampoExiste(const QString& tabela, const QString& campo);
+    bool CampoObrigatorio(const QString& tabela, const QString& campo);
     bool IndiceExiste(const QString& tabela, const QString& indice);
     bool TriggerExiste(const QString& nome);
     bool ViewExiste(const QString& nome);

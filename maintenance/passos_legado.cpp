@@ -573,17 +573,7 @@ void estruturaPasso(AtualizacaoEsquema& a, int n)
             const QString definicao = a.DefinicaoColunaEsquema(t, c);
             if (!a.CampoExiste(t, c) || definicao.isEmpty() || definicao.contains(QLatin1String("NOT NULL")))
                 continue;
-            bool obrigatorio = false;
-            {
-                db::Transaction tr(a.banco());
-                db::Query q(tr, QStringLiteral("SELECT COALESCE(RF.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF "
-                                               "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"));
-                q.setString("T", t);
-                q.setString("C", c);
-                q.open();
-                obrigatorio = !q.eof() && q.field(0).asInt() == 1;
-            }
-            if (obrigatorio)
+            if (a.CampoObrigatorio(t, c))
                 a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 DROP NOT NULL\r\n").arg(t, c));
         }
         break;

@@ -732,6 +732,45 @@ TEST_P(AtualizacaoEsquemaBanco, CuttingIndexTakesItsNameAndOrderFilesBelongToThe
     banco.drop();
 }
 
+// The database of the version before: the material of a product's cut
+// rows and the product of an assembly model optional. A cut row without a
+// material goes; a model without a product keeps the column optional.
+TEST_P(AtualizacaoEsquemaBanco, CutRowsNameTheirMaterialAndAssemblyModelsTheirProduct)
+{
+    const QStringList opcionais = {QStringLiteral("ALTER TABLE PRODUTO_CORTE ALTER MATERIA_PRIMA DROP NOT NULL"),
+                                   QStringLiteral("ALTER TABLE PRODUTO_MONTAGEM ALTER PRODUTO DROP NOT NULL")};
+    const QString obrigatorias = QStringLiteral(
+        "SELECT LIST(TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME), ',') FROM (SELECT * FROM RDB$RELATION_FIELDS "
+        "WHERE RDB$NULL_FLAG = 1 AND ((RDB$RELATION_NAME = 'PRODUTO_CORTE' AND RDB$FIELD_NAME = 'MATERIA_PRIMA') OR "
+        "(RDB$RELATION_NAME = 'PRODUTO_MONTAGEM' AND RDB$FIELD_NAME = 'PRODUTO')) ORDER BY RDB$RELATION_NAME)");
+    for (const bool modeloSemProduto : {false, true}) {
+        SCOPED_TRACE(modeloSemProduto);
+        db::Database banco = testsupport::modeloDesfeito(engine(), opcionais);
+        ASSERT_EQ(valor(banco, obrigatorias), "<null>");
+        somenteEstesPendentes(banco, {QStringLiteral("corte_materia_prima_montagem_produto")});
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                                          "VALUES (1, 5, 1, 7, 2)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, QUANTIDADE) VALUES (1, 5, 2, 3)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES "
+                                          "(1, 1, %1, 'MODELO')")
+                               .arg(modeloSemProduto ? QStringLiteral("NULL") : QStringLiteral("5")));
+        QByteArray log;
+        {
+            Execucao e(banco);
+            e.motor->Executar();
+            log = e.textoLog();
+        }
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(SEQ || '=' || COALESCE(MATERIA_PRIMA, 0), ',') FROM PRODUTO_CORTE")), "1=7");
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_MONTAGEM")), "1");
+        EXPECT_EQ(valor(banco, obrigatorias),
+                  modeloSemProduto ? "PRODUTO_CORTE.MATERIA_PRIMA" : "PRODUTO_CORTE.MATERIA_PRIMA,PRODUTO_MONTAGEM.PRODUTO");
+        EXPECT_EQ(log.contains("PRODUTO_MONTAGEM.PRODUTO continua opcional: 1 registro(s) sem valor."), modeloSemProduto);
+        EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ) VALUES (1, 5, 3)")),
+                     db::Error);
+        banco.drop();
+    }
+}
+
 // The database of the version before: users of two companies, the
 // supervisor and the support passwords as older versions kept them.
 TEST_P(AtualizacaoEsquemaBanco, ReadablePasswordsBecomeHashesThatStillLogIn)

@@ -333,6 +333,28 @@ std::vector<PassoAtualizacao> passosProprios()
              TornarCampoObrigatorio(a, QStringLiteral("PRODUTO_MONTAGEM"), QStringLiteral("PRODUTO"), false);
          },
          {}},
+        // The formula text of a quote's base composition is the formula's
+        // own, as wide as the formula; a longer text keeps the width.
+        {QStringLiteral("formula_base_composicao_orcamento_350"),
+         QStringLiteral("Fórmula da composição base dos itens do orçamento com a largura da fórmula"),
+         [](AtualizacaoEsquema& a) {
+             const QString t = QStringLiteral("IT_ORCAMENTO_BASE_COMPOSICAO");
+             const QString c = QStringLiteral("CALCULO_FORMULA_CONSUMO");
+             bool substituir = a.CampoExiste(t, c) && a.TamanhoCampo(t, c) > 350;
+             if (substituir) {
+                 db::Transaction tr(a.banco());
+                 db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CHAR_LENGTH(%2) > 350").arg(t, c));
+                 q.open();
+                 if (const int longas = q.field(0).asInt(); longas > 0) {
+                     substituir = false;
+                     a.log().registrarLinha(QStringLiteral("%1.%2 mantém a sua largura: %3 registro(s) com mais de 350 caracteres.")
+                                                .arg(t, c)
+                                                .arg(longas));
+                 }
+             }
+             SubstituirColuna(a, t, c, substituir, QStringLiteral("%1"));
+         },
+         {}},
         // Rows of orders deleted before their files were tied to them would
         // stop the reference the layout completion adds (the files stay in
         // their folder). Deleted in place, their back versions, kept for the
@@ -2030,6 +2052,21 @@ void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refaze
                                  "(SELECT 1 FROM %1 T WHERE %4)")
                       .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
     a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
+}
+
+void SubstituirColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool substituir,
+                      const QString& copia)
+{
+    const QString antiga = campo + QStringLiteral("_OLD");
+    if (substituir && a.CampoExiste(tabela, campo) && !a.CampoExiste(tabela, antiga))
+        a.RenomearCampo(campo, antiga, tabela);
+    if (!a.CampoExiste(tabela, antiga) || a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
+        return;
+    if (!a.CampoExiste(tabela, campo))
+        a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + a.DefinicaoColunaEsquema(tabela, campo)
+                      + QStringLiteral("\r\n"));
+    a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 IS NOT NULL\r\n").arg(tabela, campo, copia.arg(antiga), antiga));
+    a.ExcluirCampo(antiga, tabela);
 }
 
 void TornarCampoObrigatorio(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor)

@@ -115,6 +115,13 @@ void ReconstruirTabela(AtualizacaoEsquema& a, const QString& tabela, bool refaze
                        const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
                        const QString& condicaoLinhas = {});
 
+// A column the engine cannot change in place (substituir) taken over by one
+// of the files' definition: renamed aside (CAMPO_OLD), made anew, its values
+// copied through `copia` (an expression of the old column, %1), the old one
+// dropped. Each stage is skipped when a run cut short did it.
+void SubstituirColuna(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool substituir,
+                      const QString& copia);
+
 // A column made NOT NULL; its rows without a value are deleted first
 // (excluirSemValor) or keep it optional, said in the log.
 void TornarCampoObrigatorio(AtualizacaoEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor);

@@ -205,17 +205,10 @@ void criarTabelas(AtualizacaoEsquema& a, int passo)
 // in place, so the column is taken over by one of the program's type.
 void ajustarParaData(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
 {
-    const QString antiga = campo + QStringLiteral("_OLD");
-    if (a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
-        && a.DefinicaoColunaEsquema(tabela, campo).contains(QLatin1String(" DATE")))
-        a.RenomearCampo(campo, antiga, tabela);
-    if (!a.CampoExiste(tabela, antiga) || a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
-        return;
-    if (!a.CampoExiste(tabela, campo))
-        a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + a.DefinicaoColunaEsquema(tabela, campo)
-                      + QStringLiteral("\r\n"));
-    a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS DATE) WHERE %3 IS NOT NULL\r\n").arg(tabela, campo, antiga));
-    a.ExcluirCampo(antiga, tabela);
+    SubstituirColuna(a, tabela, campo,
+                     a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
+                         && a.DefinicaoColunaEsquema(tabela, campo).contains(QLatin1String(" DATE")),
+                     QStringLiteral("CAST(%1 AS DATE)"));
 }
 
 // Columns the program defines and a table lacks, gathered table by table and

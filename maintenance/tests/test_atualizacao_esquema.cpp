@@ -771,6 +771,46 @@ TEST_P(AtualizacaoEsquemaBanco, CutRowsNameTheirMaterialAndAssemblyModelsTheirPr
     }
 }
 
+// The database of the version before: the formula text of a quote's base
+// composition 1,000 long, where the formula it is copied from holds 350.
+TEST_P(AtualizacaoEsquemaBanco, QuoteBaseCompositionFormulaTakesTheFormulasWidth)
+{
+    const QString largura = QStringLiteral(
+        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+        "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'IT_ORCAMENTO_BASE_COMPOSICAO' AND "
+        "RF.RDB$FIELD_NAME = 'CALCULO_FORMULA_CONSUMO'");
+    for (const bool textoLongo : {false, true}) {
+        SCOPED_TRACE(textoLongo);
+        db::Database banco = testsupport::modeloDesfeito(
+            engine(), {QStringLiteral("ALTER TABLE IT_ORCAMENTO_BASE_COMPOSICAO DROP CALCULO_FORMULA_CONSUMO"),
+                       QStringLiteral("ALTER TABLE IT_ORCAMENTO_BASE_COMPOSICAO ADD CALCULO_FORMULA_CONSUMO VARCHAR(1000)")});
+        ASSERT_EQ(valor(banco, largura), "1000");
+        somenteEstesPendentes(banco, {QStringLiteral("formula_base_composicao_orcamento_350")});
+        const QString formula = textoLongo ? QString(351, QLatin1Char('A')) : QStringLiteral("(ALTURA*LARGURA)/1000");
+        executarSql(banco, QStringLiteral("INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, "
+                                          "CALCULO_FORMULA_CONSUMO) VALUES (1, 1, 1, 1, '%1')")
+                               .arg(formula));
+        QByteArray log;
+        {
+            Execucao e(banco);
+            e.motor->Executar();
+            log = e.textoLog();
+        }
+        EXPECT_EQ(valor(banco, largura), textoLongo ? "1000" : "350");
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT CALCULO_FORMULA_CONSUMO FROM IT_ORCAMENTO_BASE_COMPOSICAO")), formula);
+        EXPECT_EQ(os::fromCp1252(log).contains(QStringLiteral("IT_ORCAMENTO_BASE_COMPOSICAO.CALCULO_FORMULA_CONSUMO mantém a "
+                                                              "sua largura: 1 registro(s) com mais de 350 caracteres.")),
+                  textoLongo);
+        if (!textoLongo) {
+            db::Database novo = testsupport::openDatabase(engine());
+            const QStringList esperado = DescricaoCatalogoEsquema(novo);
+            const QStringList obtido = DescricaoCatalogoEsquema(banco);
+            EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+        }
+        banco.drop();
+    }
+}
+
 // The database of the version before: users of two companies, the
 // supervisor and the support passwords as older versions kept them.
 TEST_P(AtualizacaoEsquemaBanco, ReadablePasswordsBecomeHashesThatStillLogIn)

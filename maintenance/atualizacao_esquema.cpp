@@ -310,6 +310,27 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSenhasLegiveis(tr); }},
+        // The series and number of a received invoice as the characters of
+        // its access key, leading zeros kept; the trigger that derives them
+        // reads the old columns and comes back with the layout. Before the
+        // steps that complete the table, which cannot change a type.
+        {QStringLiteral("nf_destinada_serie_numero_texto"),
+         QStringLiteral("Série e número das notas destinadas como os caracteres da chave de acesso"),
+         [](AtualizacaoEsquema& a) {
+             const QString t = QStringLiteral("REGISTRO_NF_DESTINADA");
+             const auto numerica = [&](const QString& c) {
+                 return a.CampoExiste(t, c) && a.TipoCampo(t, c) != QLatin1String("String");
+             };
+             const bool serie = numerica(QStringLiteral("SERIE_NOTA_FISCAL"));
+             const bool numero = numerica(QStringLiteral("NUMERO_NOTA_FISCAL"));
+             if ((serie || numero) && a.TriggerExiste(QStringLiteral("REGISTRO_NF_DESTINADA_02")))
+                 a.ExcluirTrigger(QStringLiteral("REGISTRO_NF_DESTINADA_02"));
+             SubstituirColuna(a, t, QStringLiteral("SERIE_NOTA_FISCAL"), serie,
+                              QStringLiteral("LPAD(CAST(%1 AS VARCHAR(3)), 3, '0')"));
+             SubstituirColuna(a, t, QStringLiteral("NUMERO_NOTA_FISCAL"), numero,
+                              QStringLiteral("LPAD(CAST(%1 AS VARCHAR(9)), 9, '0')"));
+         },
+         {}},
         {QStringLiteral("indice_nf_destinada_emissao"),
          QStringLiteral("Índice das notas destinadas por número e emissão"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },

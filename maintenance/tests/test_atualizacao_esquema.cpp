@@ -451,7 +451,7 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     {
         db::Transaction tr(banco);
         for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == QLatin1String("regras_devolucao_visoes_nfe"))
+            if (p.id == QLatin1String("regras_devolucao_visoes_nfe") || p.id == QLatin1String("nf_destinada_serie_numero_texto"))
                 continue;
             db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
             q.setString("P", p.id);
@@ -477,7 +477,8 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     const EstadoEsquema estado = VerificarEstadoEsquema(banco);
     EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
     EXPECT_EQ(estado.pendentes,
-              QStringList{QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos")});
+              (QStringList{QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
+                           QStringLiteral("Série e número das notas destinadas como os caracteres da chave de acesso")}));
     {
         Execucao e(banco);
         e.motor->Executar();
@@ -493,7 +494,7 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     // document; the pending return authorised lowers the earlier title.
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
                                           "WHERE NUMERO = 1")),
-              "1/456");
+              "001/000000456");
     executarSql(banco, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET TIPO_XML = 'Resumido' WHERE NUMERO = 1"));
     executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) "
                                       "VALUES (1, 2, '42261212345678000195550010000004561000004561', 'Completo')"));
@@ -809,6 +810,44 @@ TEST_P(AtualizacaoEsquemaBanco, QuoteBaseCompositionFormulaTakesTheFormulasWidth
         }
         banco.drop();
     }
+}
+
+// The database of the version before: the series and number of a received
+// invoice as integers its trigger derived from the access key.
+TEST_P(AtualizacaoEsquemaBanco, ReceivedInvoicesKeepTheKeysSeriesAndNumberCharacters)
+{
+    const QString gatilho = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER REGISTRO_NF_DESTINADA_02 FOR REGISTRO_NF_DESTINADA ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+        "BEGIN\n  IF (CHAR_LENGTH(NEW.CHAVE_ACESSO) = 44) THEN\n  BEGIN\n"
+        "    NEW.SERIE_NOTA_FISCAL = CAST(SUBSTRING(NEW.CHAVE_ACESSO FROM 23 FOR 3) AS INTEGER);\n"
+        "    NEW.NUMERO_NOTA_FISCAL = CAST(SUBSTRING(NEW.CHAVE_ACESSO FROM 26 FOR 9) AS INTEGER);\n  END\nEND^\n"
+        "SET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(),
+        {QStringLiteral("DROP TRIGGER REGISTRO_NF_DESTINADA_02"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA DROP SERIE_NOTA_FISCAL"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA DROP NUMERO_NOTA_FISCAL"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA ADD SERIE_NOTA_FISCAL INTEGER, ADD NUMERO_NOTA_FISCAL INTEGER")},
+        {gatilho});
+    somenteEstesPendentes(banco, {QStringLiteral("nf_destinada_serie_numero_texto")});
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                      "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
+    const QString serieNumero = QStringLiteral("SELECT LIST(SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL, ',') FROM "
+                                               "(SELECT * FROM REGISTRO_NF_DESTINADA ORDER BY NUMERO)");
+    ASSERT_EQ(valor(banco, serieNumero), "1/456");
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                      "VALUES (1, 2, '42261212345678000195550120000004571000004571')"));
+    EXPECT_EQ(valor(banco, serieNumero), "001/000000456,012/000000457");
+    banco.drop();
 }
 
 // The database of the version before: users of two companies, the

@@ -376,6 +376,19 @@ std::vector<PassoAtualizacao> passosProprios()
              SubstituirColuna(a, t, c, substituir, QStringLiteral("%1"));
          },
          {}},
+        // A warning's dates are days; an hour stored with one is dropped.
+        {QStringLiteral("datas_advertencia_funcionario"),
+         QStringLiteral("Datas das advertências dos funcionários sem hora"),
+         [](AtualizacaoEsquema& a) {
+             const QString t = QStringLiteral("FUNCIONARIO_ADVERTENCIA");
+             for (const char* c : {"DATA_INCLUSAO", "DATA_ADVERTENCIA", "DATA_OCORRENCIA"}) {
+                 const QString campo = QString::fromLatin1(c);
+                 SubstituirColuna(a, t, campo,
+                                  a.CampoExiste(t, campo) && a.TipoCampo(t, campo) == QLatin1String("TIMESTAMP"),
+                                  QStringLiteral("CAST(%1 AS DATE)"));
+             }
+         },
+         {}},
         // Rows of orders deleted before their files were tied to them would
         // stop the reference the layout completion adds (the files stay in
         // their folder). Deleted in place, their back versions, kept for the

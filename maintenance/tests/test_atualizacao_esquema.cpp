@@ -850,6 +850,38 @@ TEST_P(AtualizacaoEsquemaBanco, ReceivedInvoicesKeepTheKeysSeriesAndNumberCharac
     banco.drop();
 }
 
+// The database of the version before: a warning's three dates stored with
+// an hour.
+TEST_P(AtualizacaoEsquemaBanco, EmployeeWarningDatesBecomeDays)
+{
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("DROP TABLE FUNCIONARIO_ADVERTENCIA"),
+                   QStringLiteral("CREATE TABLE FUNCIONARIO_ADVERTENCIA (EMPRESA INTEGER NOT NULL, NUMERO INTEGER NOT "
+                                  "NULL, FUNCIONARIO INTEGER NOT NULL, DATA_INCLUSAO TIMESTAMP, DATA_ADVERTENCIA "
+                                  "TIMESTAMP, DATA_OCORRENCIA TIMESTAMP, OBSERVACAO VARCHAR(500), USUARIO INTEGER, "
+                                  "CONSTRAINT PK_FUNCIONARIO_ADVERTENCIA PRIMARY KEY (EMPRESA, NUMERO))"),
+                   QStringLiteral("CREATE INDEX IDXFUNCIONARIO_ADVERTENCIA ON FUNCIONARIO_ADVERTENCIA (EMPRESA, "
+                                  "FUNCIONARIO)")});
+    somenteEstesPendentes(banco, {QStringLiteral("datas_advertencia_funcionario")});
+    executarSql(banco, QStringLiteral("INSERT INTO FUNCIONARIO_ADVERTENCIA (EMPRESA, NUMERO, FUNCIONARIO, DATA_INCLUSAO, "
+                                      "DATA_ADVERTENCIA, DATA_OCORRENCIA, OBSERVACAO, USUARIO) VALUES (1, 1, 7, "
+                                      "'2024-03-15 17:42:10', '2024-03-14 00:00:00', NULL, 'FALTA', 3)"));
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT DATA_INCLUSAO || '|' || DATA_ADVERTENCIA || '|' || "
+                                          "COALESCE(DATA_OCORRENCIA, '-') || '|' || OBSERVACAO || '|' || USUARIO FROM "
+                                          "FUNCIONARIO_ADVERTENCIA WHERE EMPRESA = 1 AND NUMERO = 1")),
+              "2024-03-15|2024-03-14|-|FALTA|3");
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    banco.drop();
+}
+
 // The database of the version before: users of two companies, the
 // supervisor and the support passwords as older versions kept them.
 TEST_P(AtualizacaoEsquemaBanco, ReadablePasswordsBecomeHashesThatStillLogIn)

@@ -282,3 +282,48 @@ bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::func
     foco()->setFocus();
     return false;
 }
+
+namespace {
+bool mostrarFiltradaPicker(bool filtrada, const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    if (!filtrada)
+        return false;
+    mostrar();
+    marcar->show();
+    grade->setFocus();
+    return true;
+}
+} // namespace
+
+bool FiltrarNumeroPicker(QLineEdit* numero, const std::function<QString(int numero)>& filtrar,
+                         const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    const int n = (QStringLiteral("0") + numero->text().trimmed()).toInt();
+    return mostrarFiltradaPicker(FiltrarListaPicker([&] { return filtrar(n); }, [numero] { return numero; }), mostrar,
+                                 marcar, grade);
+}
+
+bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
+                          const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
+                          const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    const QDate inicial = QDate::fromString(g.dataInicial->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate final_ = QDate::fromString(g.dataFinal->text(), QStringLiteral("dd/MM/yyyy"));
+    const int cliente = (QStringLiteral("0") + g.cliente->text().trimmed()).toInt();
+    return mostrarFiltradaPicker(
+        FiltrarListaPicker([&] { return filtrar(inicial, final_, cliente); },
+                           [&]() -> QWidget* {
+                               return !inicial.isValid() ? g.dataInicial : !final_.isValid() ? g.dataFinal : g.cliente;
+                           }),
+        mostrar, marcar, grade);
+}
+
+void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, QCheckBox* marcar)
+{
+    for (QLineEdit* e : {n.numero, n.cliente, n.nome, n.fantasia, p.dataInicial, p.dataFinal, p.cliente, p.nome,
+                         p.fantasia})
+        e->clear();
+    marcar->setChecked(false);
+    marcar->setText(kCaptionDesmarcarPicker);
+    marcar->hide();
+}

@@ -2,6 +2,7 @@
 // What the import pickers' screens share: their fields, the customer of the
 // filter by period, the registration screens F3 opens, and the check box
 // that marks or unmarks every row.
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <span>
@@ -93,3 +94,15 @@ void PesquisarDocumentoPicker(QWidget* tela, const GrupoNumeroPicker& g, const Q
 // One filter of the picker's list under the progress window: a refusal is
 // shown and `foco()` takes the focus. True when the list was filtered.
 bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::function<QWidget*()>& foco);
+
+// The two filters as the screens run them: the number typed in the group, or
+// the period and customer of the other group. When the list was filtered,
+// `mostrar` shows it, the check box appears and the grid takes the focus.
+bool FiltrarNumeroPicker(QLineEdit* numero, const std::function<QString(int numero)>& filtrar,
+                         const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade);
+bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
+                          const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
+                          const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade);
+// Both groups' fields emptied and the check box hidden, unchecked, with the
+// caption it starts with.
+void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, QCheckBox* marcar);

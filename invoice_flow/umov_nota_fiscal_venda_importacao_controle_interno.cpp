@@ -54,6 +54,7 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     btnfiltrar_numero = gn.filtrar;
     const GrupoPeriodoPicker gp =
         CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Controles Internos por Período "));
+    grupoPeriodo_ = gp;
     gbperiodo = gp.grupo;
     edtdata_inicial = gp.dataInicial;
     edtdata_final = gp.dataFinal;
@@ -115,12 +116,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::screenShown() { btnL
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnLimparClick()
 {
-    for (QLineEdit* e : {edtnumero_controle, edtcliente_numero, edtnome_numero, edtfantasia_numero, edtdata_inicial,
-                         edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
-        e->clear();
-    ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPicker);
-    ckmarcar->hide();
+    LimparCamposPicker(grupoNumero_, grupoPeriodo_, ckmarcar);
     lista_->Limpar();
     mostrarLista();
     // No way of filtering is chosen until the user picks one.
@@ -147,26 +143,18 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::pesquisarControle()
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarNumero()
 {
-    const int numero = (QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_controle; }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarNumeroPicker(edtnumero_controle, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
+                        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarPeriodo()
 {
-    const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
-            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
-        }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarPeriodoPicker(
+        grupoPeriodo_,
+        [this](const QDate& inicial, const QDate& final_, int cliente) {
+            return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
+        },
+        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::MarcarTodosClick()

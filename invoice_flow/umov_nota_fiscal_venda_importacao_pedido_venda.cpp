@@ -59,6 +59,7 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     btnfiltrar_numero = gn.filtrar;
     const GrupoPeriodoPicker gp =
         CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Período:  "));
+    grupoPeriodo_ = gp;
     gbperiodo = gp.grupo;
     edtdata_inicial = gp.dataInicial;
     edtdata_final = gp.dataFinal;
@@ -144,12 +145,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::screenShown()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
 {
-    for (QLineEdit* e : {edtnumero_pedido, edtcliente_numero, edtnome_numero, edtfantasia_numero, edtdata_inicial,
-                         edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
-        e->clear();
-    ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPicker);
-    ckmarcar->hide();
+    LimparCamposPicker(grupoNumero_, grupoPeriodo_, ckmarcar);
     lista_->Limpar();
     mostrarLista();
     cbopcao->setCurrentIndex(1);
@@ -179,26 +175,19 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
 {
-    const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_pedido; }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarNumeroPicker(edtnumero_pedido, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
+                        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
-    const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
-            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
-        }))
+    if (!FiltrarPeriodoPicker(
+            grupoPeriodo_,
+            [this](const QDate& inicial, const QDate& final_, int cliente) {
+                return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
+            },
+            [this] { mostrarLista(); }, ckmarcar, dbitens))
         return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
     if (dbitens->rowCount() > 0)
         dbitens->setCurrentCell(0, kPpAFaturar);
 }

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -326,4 +327,17 @@ void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p,
     marcar->setChecked(false);
     marcar->setText(kCaptionDesmarcarPicker);
     marcar->hide();
+}
+
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
+                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao)
+{
+    auto* grade = new QTableWidget(0, static_cast<int>(cabecalhos.size()), tela);
+    grade->setObjectName(QStringLiteral("dbitens"));
+    grade->setHorizontalHeaderLabels(cabecalhos);
+    for (int c = 0; c < static_cast<int>(larguras.size()); ++c)
+        grade->setColumnWidth(c, larguras[c]);
+    grade->verticalHeader()->hide();
+    grade->setEditTriggers(edicao);
+    return grade;
 }

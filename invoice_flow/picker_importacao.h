@@ -2,8 +2,10 @@
 // What the import pickers' screens share: their fields, the customer of the
 // filter by period, the registration screens F3 opens, and the check box
 // that marks or unmarks every row.
+#include <QAbstractItemView>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <span>
 
@@ -65,6 +67,10 @@ GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const 
                                          const char* nomeCampo);
 GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo);
 BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
+// The grid of the list under the groups, a column per header with its width;
+// `edicao` says which gestures start typing in a cell.
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
+                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao);
 void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
                             const std::function<void()>& marcarTodos);
 

@@ -63,17 +63,12 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     edtfantasia_cliente = gp.fantasia;
     btnfiltrar_periodo = gp.filtrar;
 
-    dbitens = new QTableWidget(0, kPcColunas, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Produto"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
-                                        QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QStringLiteral(" ")});
-    const int larguras[] = {65, 60, 300, 35, 90, 90, 90, 25};
-    for (int c = 0; c < kPcColunas; ++c)
-        dbitens->setColumnWidth(c, larguras[c]);
-    dbitens->verticalHeader()->hide();
-    dbitens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int larguras[kPcColunas] = {65, 60, 300, 35, 90, 90, 90, 25};
+    dbitens = CriarGradePicker(this,
+                               {QStringLiteral("Número"), QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
+                                QStringLiteral("UN"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                                QStringLiteral("Total"), QStringLiteral(" ")},
+                               larguras, QAbstractItemView::NoEditTriggers);
     dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(dbitens, 1);
 

@@ -68,18 +68,13 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     edtfantasia_cliente = gp.fantasia;
     btnfiltrar_periodo = gp.filtrar;
 
-    dbitens = new QTableWidget(0, kPpColunas, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Nº Pedido"), QStringLiteral("Produto"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
-                                        QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QStringLiteral("Qtde. Faturado"), QStringLiteral("A Faturar"),
-                                        QStringLiteral(" ")});
-    const int larguras[] = {65, 60, 250, 35, 80, 80, 80, 85, 80, 25};
-    for (int c = 0; c < kPpColunas; ++c)
-        dbitens->setColumnWidth(c, larguras[c]);
-    dbitens->verticalHeader()->hide();
-    dbitens->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const int larguras[kPpColunas] = {65, 60, 250, 35, 80, 80, 80, 85, 80, 25};
+    dbitens = CriarGradePicker(this,
+                               {QStringLiteral("Nº Pedido"), QStringLiteral("Produto"),
+                                QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+                                QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
+                                QStringLiteral("Qtde. Faturado"), QStringLiteral("A Faturar"), QStringLiteral(" ")},
+                               larguras, QAbstractItemView::AllEditTriggers);
     raiz->addWidget(dbitens, 1);
 
     const BarraPicker barra = CriarBarraPicker(this, raiz);

@@ -341,3 +341,19 @@ QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
     grade->setEditTriggers(edicao);
     return grade;
 }
+
+void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, const BarraPicker& b,
+                      QTableWidget* grade, const AcoesPicker& a)
+{
+    QObject::connect(n.filtrar, &QPushButton::clicked, tela, a.filtrarNumero);
+    QObject::connect(p.filtrar, &QPushButton::clicked, tela, a.filtrarPeriodo);
+    QObject::connect(n.pesquisa, &QPushButton::clicked, tela, a.pesquisar);
+    QObject::connect(n.numero, &QLineEdit::editingFinished, tela, a.ler);
+    QObject::connect(b.importar, &QPushButton::clicked, tela, a.importar);
+    QObject::connect(b.limpar, &QPushButton::clicked, tela, a.limpar);
+    tela->keys().addAction({Qt::Key_F4, Qt::NoModifier, a.pesquisar, false, n.numero});
+    tela->keys().addAction(
+        {Qt::Key_F3, Qt::NoModifier, [tela, cadastro = a.cadastro] { AbrirCadastroPicker(tela, cadastro); }, false,
+         n.numero});
+    ConfigurarTeclasPicker(tela, b.marcar, grade, a.marcarTodos);
+}

@@ -73,6 +73,15 @@ QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
                                std::span<const int> larguras, QAbstractItemView::EditTriggers edicao);
 void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
                             const std::function<void()>& marcarTodos);
+// What the screen does on its buttons and keys: the two filters, the lookup
+// (button and F4) and the reading of the typed number, import, clear, F7;
+// F3 opens the registration screen `cadastro`.
+struct AcoesPicker {
+    std::function<void()> filtrarNumero, filtrarPeriodo, pesquisar, ler, importar, limpar, marcarTodos;
+    QString cadastro;
+};
+void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, const BarraPicker& b,
+                      QTableWidget* grade, const AcoesPicker& a);
 
 // One column of a picker's grid: the list's field it shows, with `casas`
 // decimals when it is a number (-1: the field's text); no field is the mark

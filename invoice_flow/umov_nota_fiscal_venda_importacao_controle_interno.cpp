@@ -86,22 +86,15 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
         else if (i == 1)
             edtdata_inicial->setFocus();
     });
-    connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
-    connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarControle(); });
-    connect(edtnumero_controle, &QLineEdit::editingFinished, this, [this] { lerControle(); });
-    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int) {
         lista_->AlternarMarca(linha);
         mostrarLista();
         dbitens->selectRow(linha);
     });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarControle(); }, false, edtnumero_controle});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier,
-                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_controle_interno")); }, false,
-                      edtnumero_controle});
-    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
+    LigarAcoesPicker(this, gn, gp, barra, dbitens,
+                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarControle(); },
+                      [this] { lerControle(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
+                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_controle_interno")});
     resize(783, 491);
 }
 

@@ -88,12 +88,6 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
         gbperiodo->setVisible(i == 1);
         (i == 0 ? edtnumero_pedido : edtdata_inicial)->setFocus();
     });
-    connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
-    connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarPedido(); });
-    connect(edtnumero_pedido, &QLineEdit::editingFinished, this, [this] { lerPedido(); });
-    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == kPpMarca) {
             lista_->AlternarMarca(linha);
@@ -115,11 +109,10 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
             MensagemAtencao(msg);
         mostrarLinha(celula->row());
     });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarPedido(); }, false, edtnumero_pedido});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier,
-                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_pedido_venda_madereira")); }, false,
-                      edtnumero_pedido});
-    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
+    LigarAcoesPicker(this, gn, gp, barra, dbitens,
+                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarPedido(); },
+                      [this] { lerPedido(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
+                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_pedido_venda_madereira")});
     resize(839, 492);
 }
 

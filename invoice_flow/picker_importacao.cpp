@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,4 +282,78 @@ bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::func
     MensagemAtencao(msg);
     foco()->setFocus();
     return false;
+}
+
+namespace {
+bool mostrarFiltradaPicker(bool filtrada, const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    if (!filtrada)
+        return false;
+    mostrar();
+    marcar->show();
+    grade->setFocus();
+    return true;
+}
+} // namespace
+
+bool FiltrarNumeroPicker(QLineEdit* numero, const std::function<QString(int numero)>& filtrar,
+                         const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    const int n = (QStringLiteral("0") + numero->text().trimmed()).toInt();
+    return mostrarFiltradaPicker(FiltrarListaPicker([&] { return filtrar(n); }, [numero] { return numero; }), mostrar,
+                                 marcar, grade);
+}
+
+bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
+                          const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
+                          const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
+{
+    const QDate inicial = QDate::fromString(g.dataInicial->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate final_ = QDate::fromString(g.dataFinal->text(), QStringLiteral("dd/MM/yyyy"));
+    const int cliente = (QStringLiteral("0") + g.cliente->text().trimmed()).toInt();
+    return mostrarFiltradaPicker(
+        FiltrarListaPicker([&] { return filtrar(inicial, final_, cliente); },
+                           [&]() -> QWidget* {
+                               return !inicial.isValid() ? g.dataInicial : !final_.isValid() ? g.dataFinal : g.cliente;
+                           }),
+        mostrar, marcar, grade);
+}
+
+void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, QCheckBox* marcar)
+{
+    for (QLineEdit* e : {n.numero, n.cliente, n.nome, n.fantasia, p.dataInicial, p.dataFinal, p.cliente, p.nome,
+                         p.fantasia})
+        e->clear();
+    marcar->setChecked(false);
+    marcar->setText(kCaptionDesmarcarPicker);
+    marcar->hide();
+}
+
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
+                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao)
+{
+    auto* grade = new QTableWidget(0, static_cast<int>(cabecalhos.size()), tela);
+    grade->setObjectName(QStringLiteral("dbitens"));
+    grade->setHorizontalHeaderLabels(cabecalhos);
+    for (int c = 0; c < static_cast<int>(larguras.size()); ++c)
+        grade->setColumnWidth(c, larguras[c]);
+    grade->verticalHeader()->hide();
+    grade->setEditTriggers(edicao);
+    return grade;
+}
+
+void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, const BarraPicker& b,
+                      QTableWidget* grade, const AcoesPicker& a)
+{
+    QObject::connect(n.filtrar, &QPushButton::clicked, tela, a.filtrarNumero);
+    QObject::connect(p.filtrar, &QPushButton::clicked, tela, a.filtrarPeriodo);
+    QObject::connect(n.pesquisa, &QPushButton::clicked, tela, a.pesquisar);
+    QObject::connect(n.numero, &QLineEdit::editingFinished, tela, a.ler);
+    QObject::connect(b.importar, &QPushButton::clicked, tela, a.importar);
+    QObject::connect(b.limpar, &QPushButton::clicked, tela, a.limpar);
+    tela->keys().addAction({Qt::Key_F4, Qt::NoModifier, a.pesquisar, false, n.numero});
+    tela->keys().addAction(
+        {Qt::Key_F3, Qt::NoModifier, [tela, cadastro = a.cadastro] { AbrirCadastroPicker(tela, cadastro); }, false,
+         n.numero});
+    ConfigurarTeclasPicker(tela, b.marcar, grade, a.marcarTodos);
 }

@@ -2,7 +2,10 @@
 // What the import pickers' screens share: their fields, the customer of the
 // filter by period, the registration screens F3 opens, and the check box
 // that marks or unmarks every row.
+#include <QAbstractItemView>
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <span>
 
@@ -64,8 +67,21 @@ GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const 
                                          const char* nomeCampo);
 GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo);
 BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
+// The grid of the list under the groups, a column per header with its width;
+// `edicao` says which gestures start typing in a cell.
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
+                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao);
 void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
                             const std::function<void()>& marcarTodos);
+// What the screen does on its buttons and keys: the two filters, the lookup
+// (button and F4) and the reading of the typed number, import, clear, F7;
+// F3 opens the registration screen `cadastro`.
+struct AcoesPicker {
+    std::function<void()> filtrarNumero, filtrarPeriodo, pesquisar, ler, importar, limpar, marcarTodos;
+    QString cadastro;
+};
+void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, const BarraPicker& b,
+                      QTableWidget* grade, const AcoesPicker& a);
 
 // One column of a picker's grid: the list's field it shows, with `casas`
 // decimals when it is a number (-1: the field's text); no field is the mark
@@ -93,3 +109,15 @@ void PesquisarDocumentoPicker(QWidget* tela, const GrupoNumeroPicker& g, const Q
 // One filter of the picker's list under the progress window: a refusal is
 // shown and `foco()` takes the focus. True when the list was filtered.
 bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::function<QWidget*()>& foco);
+
+// The two filters as the screens run them: the number typed in the group, or
+// the period and customer of the other group. When the list was filtered,
+// `mostrar` shows it, the check box appears and the grid takes the focus.
+bool FiltrarNumeroPicker(QLineEdit* numero, const std::function<QString(int numero)>& filtrar,
+                         const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade);
+bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
+                          const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
+                          const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade);
+// Both groups' fields emptied and the check box hidden, unchecked, with the
+// caption it starts with.
+void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, QCheckBox* marcar);

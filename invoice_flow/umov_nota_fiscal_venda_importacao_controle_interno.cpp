@@ -54,6 +54,7 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     btnfiltrar_numero = gn.filtrar;
     const GrupoPeriodoPicker gp =
         CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Controles Internos por Período "));
+    grupoPeriodo_ = gp;
     gbperiodo = gp.grupo;
     edtdata_inicial = gp.dataInicial;
     edtdata_final = gp.dataFinal;
@@ -62,17 +63,12 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     edtfantasia_cliente = gp.fantasia;
     btnfiltrar_periodo = gp.filtrar;
 
-    dbitens = new QTableWidget(0, kPcColunas, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Produto"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
-                                        QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QStringLiteral(" ")});
-    const int larguras[] = {65, 60, 300, 35, 90, 90, 90, 25};
-    for (int c = 0; c < kPcColunas; ++c)
-        dbitens->setColumnWidth(c, larguras[c]);
-    dbitens->verticalHeader()->hide();
-    dbitens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int larguras[kPcColunas] = {65, 60, 300, 35, 90, 90, 90, 25};
+    dbitens = CriarGradePicker(this,
+                               {QStringLiteral("Número"), QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
+                                QStringLiteral("UN"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                                QStringLiteral("Total"), QStringLiteral(" ")},
+                               larguras, QAbstractItemView::NoEditTriggers);
     dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(dbitens, 1);
 
@@ -90,22 +86,15 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
         else if (i == 1)
             edtdata_inicial->setFocus();
     });
-    connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
-    connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarControle(); });
-    connect(edtnumero_controle, &QLineEdit::editingFinished, this, [this] { lerControle(); });
-    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int) {
         lista_->AlternarMarca(linha);
         mostrarLista();
         dbitens->selectRow(linha);
     });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarControle(); }, false, edtnumero_controle});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier,
-                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_controle_interno")); }, false,
-                      edtnumero_controle});
-    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
+    LigarAcoesPicker(this, gn, gp, barra, dbitens,
+                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarControle(); },
+                      [this] { lerControle(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
+                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_controle_interno")});
     resize(783, 491);
 }
 
@@ -115,12 +104,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::screenShown() { btnL
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnLimparClick()
 {
-    for (QLineEdit* e : {edtnumero_controle, edtcliente_numero, edtnome_numero, edtfantasia_numero, edtdata_inicial,
-                         edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
-        e->clear();
-    ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPicker);
-    ckmarcar->hide();
+    LimparCamposPicker(grupoNumero_, grupoPeriodo_, ckmarcar);
     lista_->Limpar();
     mostrarLista();
     // No way of filtering is chosen until the user picks one.
@@ -147,26 +131,18 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::pesquisarControle()
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarNumero()
 {
-    const int numero = (QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_controle; }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarNumeroPicker(edtnumero_controle, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
+                        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarPeriodo()
 {
-    const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
-            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
-        }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarPeriodoPicker(
+        grupoPeriodo_,
+        [this](const QDate& inicial, const QDate& final_, int cliente) {
+            return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
+        },
+        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::MarcarTodosClick()

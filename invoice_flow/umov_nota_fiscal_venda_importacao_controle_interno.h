@@ -57,5 +57,6 @@ private:
     void lerControle();
     void pesquisarControle();
     std::unique_ptr<ListaImportacaoControleInterno> lista_;
-    GrupoNumeroPicker grupoNumero_; // the fields of the group by number, as one
+    GrupoNumeroPicker grupoNumero_;
+    GrupoPeriodoPicker grupoPeriodo_; // the fields of the group by number, as one
 };

@@ -59,6 +59,7 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     btnfiltrar_numero = gn.filtrar;
     const GrupoPeriodoPicker gp =
         CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Período:  "));
+    grupoPeriodo_ = gp;
     gbperiodo = gp.grupo;
     edtdata_inicial = gp.dataInicial;
     edtdata_final = gp.dataFinal;
@@ -67,18 +68,13 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     edtfantasia_cliente = gp.fantasia;
     btnfiltrar_periodo = gp.filtrar;
 
-    dbitens = new QTableWidget(0, kPpColunas, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Nº Pedido"), QStringLiteral("Produto"),
-                                        QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
-                                        QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QStringLiteral("Qtde. Faturado"), QStringLiteral("A Faturar"),
-                                        QStringLiteral(" ")});
-    const int larguras[] = {65, 60, 250, 35, 80, 80, 80, 85, 80, 25};
-    for (int c = 0; c < kPpColunas; ++c)
-        dbitens->setColumnWidth(c, larguras[c]);
-    dbitens->verticalHeader()->hide();
-    dbitens->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const int larguras[kPpColunas] = {65, 60, 250, 35, 80, 80, 80, 85, 80, 25};
+    dbitens = CriarGradePicker(this,
+                               {QStringLiteral("Nº Pedido"), QStringLiteral("Produto"),
+                                QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+                                QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
+                                QStringLiteral("Qtde. Faturado"), QStringLiteral("A Faturar"), QStringLiteral(" ")},
+                               larguras, QAbstractItemView::AllEditTriggers);
     raiz->addWidget(dbitens, 1);
 
     const BarraPicker barra = CriarBarraPicker(this, raiz);
@@ -92,12 +88,6 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
         gbperiodo->setVisible(i == 1);
         (i == 0 ? edtnumero_pedido : edtdata_inicial)->setFocus();
     });
-    connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
-    connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarPedido(); });
-    connect(edtnumero_pedido, &QLineEdit::editingFinished, this, [this] { lerPedido(); });
-    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == kPpMarca) {
             lista_->AlternarMarca(linha);
@@ -119,11 +109,10 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
             MensagemAtencao(msg);
         mostrarLinha(celula->row());
     });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarPedido(); }, false, edtnumero_pedido});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier,
-                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_pedido_venda_madereira")); }, false,
-                      edtnumero_pedido});
-    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
+    LigarAcoesPicker(this, gn, gp, barra, dbitens,
+                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarPedido(); },
+                      [this] { lerPedido(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
+                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_pedido_venda_madereira")});
     resize(839, 492);
 }
 
@@ -144,12 +133,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::screenShown()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
 {
-    for (QLineEdit* e : {edtnumero_pedido, edtcliente_numero, edtnome_numero, edtfantasia_numero, edtdata_inicial,
-                         edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
-        e->clear();
-    ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPicker);
-    ckmarcar->hide();
+    LimparCamposPicker(grupoNumero_, grupoPeriodo_, ckmarcar);
     lista_->Limpar();
     mostrarLista();
     cbopcao->setCurrentIndex(1);
@@ -179,26 +163,19 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
 {
-    const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_pedido; }))
-        return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
+    FiltrarNumeroPicker(edtnumero_pedido, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
+                        [this] { mostrarLista(); }, ckmarcar, dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
-    const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
-    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
-            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
-        }))
+    if (!FiltrarPeriodoPicker(
+            grupoPeriodo_,
+            [this](const QDate& inicial, const QDate& final_, int cliente) {
+                return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
+            },
+            [this] { mostrarLista(); }, ckmarcar, dbitens))
         return;
-    mostrarLista();
-    ckmarcar->show();
-    dbitens->setFocus();
     if (dbitens->rowCount() > 0)
         dbitens->setCurrentCell(0, kPpAFaturar);
 }

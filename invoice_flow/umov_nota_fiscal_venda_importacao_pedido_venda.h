@@ -57,6 +57,7 @@ private:
     void lerPedido();
     void pesquisarPedido();
     std::unique_ptr<ListaImportacaoPedido> lista_;
-    GrupoNumeroPicker grupoNumero_; // the fields of the group by number, as one
+    GrupoNumeroPicker grupoNumero_;
+    GrupoPeriodoPicker grupoPeriodo_; // the fields of the group by number, as one
     bool mostrando_ = false;
 };

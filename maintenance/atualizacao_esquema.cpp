@@ -292,9 +292,109 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSenhasLegiveis(tr); }},
+        // The series and number of a received invoice as the characters of
+        // its access key, leading zeros kept; the trigger that derives them
+        // reads the old columns and comes back with the layout. Before the
+        // steps that complete the table, which cannot change a type.
+        {QStringLiteral("nf_destinada_serie_numero_texto"),
+         QStringLiteral("Série e número das notas destinadas como os caracteres da chave de acesso"),
+         [](OperacoesEsquema& a) {
+             const QString t = QStringLiteral("REGISTRO_NF_DESTINADA");
+             const auto numerica = [&](const QString& c) {
+                 return a.CampoExiste(t, c) && a.TipoCampo(t, c) != QLatin1String("String");
+             };
+             const bool serie = numerica(QStringLiteral("SERIE_NOTA_FISCAL"));
+             const bool numero = numerica(QStringLiteral("NUMERO_NOTA_FISCAL"));
+             if ((serie || numero) && a.TriggerExiste(QStringLiteral("REGISTRO_NF_DESTINADA_02")))
+                 a.ExcluirTrigger(QStringLiteral("REGISTRO_NF_DESTINADA_02"));
+             SubstituirColuna(a, t, QStringLiteral("SERIE_NOTA_FISCAL"), serie,
+                              QStringLiteral("LPAD(CAST(%1 AS VARCHAR(3)), 3, '0')"));
+             SubstituirColuna(a, t, QStringLiteral("NUMERO_NOTA_FISCAL"), numero,
+                              QStringLiteral("LPAD(CAST(%1 AS VARCHAR(9)), 9, '0')"));
+         },
+         {}},
         {QStringLiteral("indice_nf_destinada_emissao"),
          QStringLiteral("Índice das notas destinadas por número e emissão"),
          [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("REGISTRO_NF_DESTINADA")); },
+         {}},
+        // The layout completion makes the index under its new name.
+        {QStringLiteral("indice_descricao_corte"),
+         QStringLiteral("Índice dos processos de corte pela descrição com o seu nome"),
+         [](OperacoesEsquema& a) {
+             if (a.IndiceExiste(QStringLiteral("PRODUTO_PROCESSO_CORTE"), QStringLiteral("IDXDESCRICAO_PROCESSO_CORTE")))
+                 a.ExecutarDDL(QStringLiteral("DROP INDEX IDXDESCRICAO_PROCESSO_CORTE\r\n"));
+         },
+         {}},
+        // A cut row names its material and an assembly model its product.
+        // A cut row without a material is read by nothing (the product sheet
+        // skips it) and goes; a model without a product keeps the column
+        // optional (the quotes that use it stay whole), as the log says.
+        {QStringLiteral("corte_materia_prima_montagem_produto"),
+         QStringLiteral("Matéria-prima dos cortes do produto e produto dos modelos de montagem obrigatórios"),
+         [](OperacoesEsquema& a) {
+             TornarCampoObrigatorio(a, QStringLiteral("PRODUTO_CORTE"), QStringLiteral("MATERIA_PRIMA"), true);
+             TornarCampoObrigatorio(a, QStringLiteral("PRODUTO_MONTAGEM"), QStringLiteral("PRODUTO"), false);
+         },
+         {}},
+        // The formula text of a quote's base composition is the formula's
+        // own, as wide as the formula; a longer text keeps the width.
+        {QStringLiteral("formula_base_composicao_orcamento_350"),
+         QStringLiteral("Fórmula da composição base dos itens do orçamento com a largura da fórmula"),
+         [](OperacoesEsquema& a) {
+             const QString t = QStringLiteral("IT_ORCAMENTO_BASE_COMPOSICAO");
+             const QString c = QStringLiteral("CALCULO_FORMULA_CONSUMO");
+             bool substituir = a.CampoExiste(t, c) && a.TamanhoCampo(t, c) > 350;
+             if (substituir) {
+                 db::Transaction tr(a.banco());
+                 db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CHAR_LENGTH(%2) > 350").arg(t, c));
+                 q.open();
+                 if (const int longas = q.field(0).asInt(); longas > 0) {
+                     substituir = false;
+                     a.RegistrarLinhaLog(QStringLiteral("%1.%2 mantém a sua largura: %3 registro(s) com mais de 350 caracteres.")
+                                                .arg(t, c)
+                                                .arg(longas));
+                 }
+             }
+             SubstituirColuna(a, t, c, substituir, QStringLiteral("%1"));
+         },
+         {}},
+        // A warning's dates are days; an hour stored with one is dropped.
+        {QStringLiteral("datas_advertencia_funcionario"),
+         QStringLiteral("Datas das advertências dos funcionários sem hora"),
+         [](OperacoesEsquema& a) {
+             const QString t = QStringLiteral("FUNCIONARIO_ADVERTENCIA");
+             for (const char* c : {"DATA_INCLUSAO", "DATA_ADVERTENCIA", "DATA_OCORRENCIA"}) {
+                 const QString campo = QString::fromLatin1(c);
+                 SubstituirColuna(a, t, campo,
+                                  a.CampoExiste(t, campo) && a.TipoCampo(t, campo) == QLatin1String("TIMESTAMP"),
+                                  QStringLiteral("CAST(%1 AS DATE)"));
+             }
+         },
+         {}},
+        // Rows of orders deleted before their files were tied to them would
+        // stop the reference the layout completion adds (the files stay in
+        // their folder). Deleted in place, their back versions, kept for the
+        // run's own lock, would stop it all the same: the table is made anew
+        // with the other rows.
+        {QStringLiteral("anexos_pedido_compra_do_pedido"),
+         QStringLiteral("Arquivos anexados ligados ao seu pedido de compra"),
+         [](OperacoesEsquema& a) {
+             const QString doPedido = QStringLiteral(
+                 "EXISTS (SELECT 1 FROM PEDIDO_COMPRA P WHERE P.EMPRESA = T.EMPRESA AND P.NUMERO = T.NUMERO)");
+             bool avulsos = false;
+             if (a.TabelaExiste(QStringLiteral("IT_PEDIDO_COMPRA_ARQUIVO"))) {
+                 db::Transaction tr(a.banco());
+                 db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM IT_PEDIDO_COMPRA_ARQUIVO T WHERE NOT ") + doPedido);
+                 q.open();
+                 avulsos = !q.eof();
+             }
+             ReconstruirTabela(a, QStringLiteral("IT_PEDIDO_COMPRA_ARQUIVO"), avulsos,
+                               QStringLiteral("EMPRESA, NUMERO, SEQ, DATA, NOME_ARQUIVO"),
+                               QStringLiteral("EMPRESA INTEGER, NUMERO INTEGER, SEQ INTEGER, DATA TIMESTAMP, "
+                                              "NOME_ARQUIVO VARCHAR(200)"),
+                               QStringLiteral("PK_IT_PEDIDO_COMPRA_ARQUIVO"), QStringLiteral("EMPRESA, NUMERO, SEQ"),
+                               doPedido);
+         },
          {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
@@ -1006,6 +1106,13 @@ bool AtualizacaoEsquema::CampoExiste(const QString& tabela, const QString& campo
 {
     return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO"),
                   {tabela.trimmed().toUpper(), campo.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::CampoObrigatorio(const QString& tabela, const QString& campo)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA "
+                                                   "AND RDB$FIELD_NAME = :CAMPO AND RDB$NULL_FLAG = 1"),
+                            {tabela.trimmed().toUpper(), campo.trimmed().toUpper()});
 }
 
 bool AtualizacaoEsquema::IndiceExiste(const QString& tabela, const QString& indice)

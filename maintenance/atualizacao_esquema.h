@@ -185,6 +185,7 @@ public:
     // Catalogue checks on the run's attachment.
     bool TabelaExiste(const QString& tabela) override;
     bool CampoExiste(const QString& tabela, const QString& campo) override;
+    bool CampoObrigatorio(const QString& tabela, const QString& campo) override;
     bool IndiceExiste(const QString& tabela, const QString& indice) override;
     bool TriggerExiste(const QString& nome) override;
     bool ViewExiste(const QString& nome) override;

@@ -141,18 +141,63 @@ void adicionarColunaLegado(OperacoesEsquema& a, const QString& tabela, const QSt
                       + QStringLiteral("\r\n"));
 }
 
+// The blocks the earlier system ran from script lines of their own wrote
+// lines of their own to the log, which the support looks for: a line and a
+// dashed one when done, or the line of an object the database had, why, and
+// a dashed one.
+struct LinhasBloco {
+    const char* objeto;
+    const char* feito;
+    int tracosFeito;
+    const char* fimFeito;
+    const char* existente;
+    int tracosExistente;
+    const char* fimExistente;
+};
+
+const LinhasBloco BlocosProprios[] = {
+    {"TRIGGER PAGAR_01", " Alteração trigger PAGAR_01 <concluido> ", 38, " ", "Alteração trigger PAGAR_01 ja existe. ", 37, " "},
+    {"PRODUTO_TEMPO_SETOR", " Tabela PRODUTO_TEMPO_SETOR <concluido>        ", 38, "        ",
+     "A Tabela PRODUTO_TEMPO_SETOR <ja existe>   ", 40, "   "},
+    {"IT_ORDEM_PRODUCAO_SETOR", " Tabela IT_ORDEM_PRODUCAO_SETOR <concluido> ", 42, " ",
+     "A Tabela IT_ORDEM_PRODUCAO_SETOR <ja existe> ", 44, " "},
+};
+
+void registrarBloco(OperacoesEsquema& a, const QString& objeto, bool feito, const QString& motivo = {})
+{
+    for (const LinhasBloco& b : BlocosProprios) {
+        if (objeto != QLatin1String(b.objeto))
+            continue;
+        const QString tracos(feito ? b.tracosFeito : b.tracosExistente, QLatin1Char('-'));
+        if (feito) {
+            a.RegistrarLinhaLog(QString::fromUtf8(b.feito));
+            a.RegistrarLinhaLog(QLatin1Char(' ') + tracos + QString::fromUtf8(b.fimFeito));
+        } else {
+            a.RegistrarLinhaLog(QString::fromUtf8(b.existente));
+            a.RegistrarLinhaLog(motivo);
+            a.RegistrarLinhaLog(tracos + QString::fromUtf8(b.fimExistente));
+        }
+    }
+}
+
 void criarTabelas(OperacoesEsquema& a, int passo)
 {
     for (const TabelaLegado& t : TabelasLegado()) {
         const QString nome = QString::fromUtf8(t.nome);
-        if (t.passo != passo || a.TabelaExiste(nome))
+        if (t.passo != passo)
             continue;
+        if (a.TabelaExiste(nome)) {
+            registrarBloco(a, nome, false,
+                           QStringLiteral("A tabela %1 já existe no banco de dados; o seu layout é mantido.").arg(nome));
+            continue;
+        }
         if (!a.TabelaNoEsquema(nome)) {
             registrarPulo(a, nome);
             continue;
         }
         a.Marcar(nome);
         a.CompletarTabela(nome);
+        registrarBloco(a, nome, true);
     }
 }
 
@@ -160,17 +205,10 @@ void criarTabelas(OperacoesEsquema& a, int passo)
 // in place, so the column is taken over by one of the program's type.
 void ajustarParaData(OperacoesEsquema& a, const QString& tabela, const QString& campo)
 {
-    const QString antiga = campo + QStringLiteral("_OLD");
-    if (a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
-        && a.DefinicaoColunaEsquema(tabela, campo).contains(QLatin1String(" DATE")))
-        a.RenomearCampo(campo, antiga, tabela);
-    if (!a.CampoExiste(tabela, antiga) || a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
-        return;
-    if (!a.CampoExiste(tabela, campo))
-        a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + a.DefinicaoColunaEsquema(tabela, campo)
-                      + QStringLiteral("\r\n"));
-    a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS DATE) WHERE %3 IS NOT NULL\r\n").arg(tabela, campo, antiga));
-    a.ExcluirCampo(antiga, tabela);
+    SubstituirColuna(a, tabela, campo,
+                     a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
+                         && a.DefinicaoColunaEsquema(tabela, campo).contains(QLatin1String(" DATE")),
+                     QStringLiteral("CAST(%1 AS DATE)"));
 }
 
 // Columns the program defines and a table lacks, gathered table by table and
@@ -416,6 +454,14 @@ void estruturaPasso(OperacoesEsquema& a, int n)
 {
     const QString ct = QStringLiteral("CONHECIMENTO_TRANSPORTE");
     switch (n) {
+    case 4:
+        // The payable titles' situation: from here on a title without one
+        // takes the first (the layout completion finds it installed).
+        if (a.CampoExiste(QStringLiteral("PAGAR"), QStringLiteral("SITUACAO_TITULO"))) {
+            a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER PAGAR_01")));
+            registrarBloco(a, QStringLiteral("TRIGGER PAGAR_01"), true);
+        }
+        break;
     case 1:
         // The service taker: the old code column keeps its data under a new
         // name, and the taker's own columns come with it.
@@ -520,17 +566,7 @@ void estruturaPasso(OperacoesEsquema& a, int n)
             const QString definicao = a.DefinicaoColunaEsquema(t, c);
             if (!a.CampoExiste(t, c) || definicao.isEmpty() || definicao.contains(QLatin1String("NOT NULL")))
                 continue;
-            bool obrigatorio = false;
-            {
-                db::Transaction tr(a.banco());
-                db::Query q(tr, QStringLiteral("SELECT COALESCE(RF.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS RF "
-                                               "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"));
-                q.setString("T", t);
-                q.setString("C", c);
-                q.open();
-                obrigatorio = !q.eof() && q.field(0).asInt() == 1;
-            }
-            if (obrigatorio)
+            if (a.CampoObrigatorio(t, c))
                 a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 DROP NOT NULL\r\n").arg(t, c));
         }
         break;

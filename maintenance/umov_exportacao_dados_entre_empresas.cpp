@@ -324,11 +324,21 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
                 item->setText(PrefixoDesmarcado + texto);
                 continue;
             }
+            const bool mesclarProdutos = tabela == QLatin1String("PRODUTO") && produtosEspecifico;
             if (suporte)
-                AbrirBarraProgresso(0, QStringLiteral("Exportando ") + texto);
-            const PassoExportacao passo = tabela == QLatin1String("PRODUTO") && produtosEspecifico
-                                              ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, gancho)
-                                              : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, gancho);
+                AbrirBarraProgresso(0, mesclarProdutos ? QStringLiteral("Exportando Produtos Específico ")
+                                                       : QStringLiteral("Excluindo ") + texto);
+            // The window says which statement runs: the destination's rows
+            // go first, then the origin's are copied.
+            const GanchoExportacao etapa = [&](const QString& t, const QString& p) {
+                if (suporte && !mesclarProdutos && p == QLatin1String("copia"))
+                    AvancarBarraProgresso(0, QStringLiteral("Exportando ") + texto);
+                if (gancho)
+                    gancho(t, p);
+            };
+            const PassoExportacao passo = mesclarProdutos
+                                              ? ExportarProdutosEspecifico(dm->Interbase, origem, destino, etapa)
+                                              : CopiarTabela(dm->Interbase, tabela, origem, destino, tabelas, etapa);
             if (suporte && frmbarra_progresso)
                 frmbarra_progresso->fechar();
             if (passo.ok) {

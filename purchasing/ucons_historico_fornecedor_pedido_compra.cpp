@@ -1,6 +1,7 @@
 #include "purchasing/ucons_historico_fornecedor_pedido_compra.h"
 
 #include "frames/formularios.h"
+#include "frames/historico_documento.h"
 #include "frames/menu_principal.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -21,13 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct CampoHistorico {
-    const char* rotulo;
-    const char* coluna;
-    const char* mascara; // nullptr: as it stands
-    int colunas;         // grid columns taken
-};
 
 // Header fields, in reading order, 12 grid columns a row.
 const CampoHistorico kCampos[] = {
@@ -76,17 +70,6 @@ const char* const kSqlPedido =
     "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
     "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO";
 
-QString texto(const QVariant& valor, const char* mascara)
-{
-    if (valor.isNull())
-        return {};
-    if (mascara && report::isNumeric(valor))
-        return report::formatNumber(valor.toDouble(), QString::fromLatin1(mascara));
-    if (valor.metaType().id() == QMetaType::QDateTime)
-        return valor.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    return report::formatValue(valor).trimmed();
-}
-
 } // namespace
 
 Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedido_compra(QWidget* parent)
@@ -102,60 +85,17 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
 
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Número"), this));
-    edtnumero = new QLineEdit(this);
-    edtnumero->setObjectName(QStringLiteral("edtnumero"));
-    edtnumero->setReadOnly(true);
+    const NavegacaoHistorico navegacao = MontarNavegacaoHistorico(this, topo);
+    edtnumero = navegacao.numero;
     edtnumero->setMaxLength(8);
-    edtnumero->setMaximumWidth(90);
-    topo->addWidget(edtnumero);
-    btnAnterior = new QPushButton(QStringLiteral("<"), this);
+    btnAnterior = navegacao.anterior;
     btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnProximo = new QPushButton(QStringLiteral(">"), this);
+    btnProximo = navegacao.proximo;
     btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
-    for (QPushButton* b : {btnAnterior, btnProximo}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMaximumWidth(30);
-        topo->addWidget(b);
-    }
     topo->addStretch();
     raiz->addLayout(topo);
 
-    auto* grade = new QGridLayout;
-    grade->setVerticalSpacing(1);
-    int linha = 0, coluna = 0;
-    for (const CampoHistorico& c : kCampos) {
-        if (coluna + c.colunas > 12) {
-            linha += 2;
-            coluna = 0;
-        }
-        auto* e = new QLineEdit(this);
-        const QString nome = QString::fromLatin1(c.coluna);
-        e->setObjectName(QStringLiteral("edt") + nome.toLower());
-        e->setReadOnly(true);
-        if (c.mascara)
-            e->setAlignment(Qt::AlignRight);
-        grade->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), linha, coluna, 1, c.colunas);
-        grade->addWidget(e, linha + 1, coluna, 1, c.colunas);
-        campos_.insert(nome, e);
-        coluna += c.colunas;
-    }
-    linha += 2;
-    auto* dias = new QHBoxLayout;
-    dias->addWidget(new QLabel(QStringLiteral("Vencimentos"), this));
-    for (int i = 1; i <= 10; ++i) {
-        auto* e = new QLineEdit(this);
-        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
-        e->setObjectName(QStringLiteral("edt") + nome.toLower());
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(44);
-        dias->addWidget(e);
-        campos_.insert(nome, e);
-    }
-    dias->addStretch();
-    grade->addLayout(dias, linha, 0, 1, 12);
+    auto* grade = MontarCamposHistorico(this, kCampos, 10, campos_);
     raiz->addLayout(grade);
     raiz->addWidget(new QLabel(QStringLiteral("Observações"), this));
     meobservacao = new QPlainTextEdit(this);
@@ -164,17 +104,11 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
     meobservacao->setMaximumHeight(44);
     raiz->addWidget(meobservacao);
 
-    dbitens = new QTableWidget(0, 9, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição do Material"),
-                                        QStringLiteral("URC"), QStringLiteral("UC"), QStringLiteral("Qtd. Compra"),
-                                        QStringLiteral("Qtd. Consumo"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QStringLiteral("Faturada")});
-    dbitens->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbitens->verticalHeader()->hide();
-    dbitens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    dbitens->setMinimumHeight(120);
+    dbitens = MontarItensHistorico(this, QStringLiteral("dbitens"),
+                                   {QStringLiteral("Código"), QStringLiteral("Descrição do Material"),
+                                    QStringLiteral("URC"), QStringLiteral("UC"), QStringLiteral("Qtd. Compra"),
+                                    QStringLiteral("Qtd. Consumo"), QStringLiteral("Valor"), QStringLiteral("Total"),
+                                    QStringLiteral("Faturada")});
     raiz->addWidget(dbitens, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -185,21 +119,9 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
     botoes->addWidget(btnsair);
     raiz->addLayout(botoes);
 
-    connect(btnAnterior, &QPushButton::clicked, this, [this] { btnAnteriorClick(); });
-    connect(btnProximo, &QPushButton::clicked, this, [this] { btnProximoClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_Up, Qt::NoModifier,
-                      [this] {
-                          const int l = dbitens->currentRow();
-                          if (l <= 0)
-                              campo(QStringLiteral("DIAS_01"))->setFocus(Qt::OtherFocusReason);
-                          else
-                              dbitens->setCurrentCell(l - 1, dbitens->currentColumn());
-                      },
-                      false, dbitens});
-    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbitens});
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { btnAnteriorClick(); }, false, edtnumero});
-    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { btnProximoClick(); }, false, edtnumero});
+    ConfigurarTeclasHistorico(this, navegacao, dbitens, campo(QStringLiteral("DIAS_01")),
+                              [this](bool proximo) { proximo ? btnProximoClick() : btnAnteriorClick(); });
     resize(1180, 700);
 
     fornecedor_ = FornecedorAtual;
@@ -226,13 +148,7 @@ bool Tfrmcons_historico_fornecedor_pedido_compra::LerPedido(int numero)
         return false;
     pedido_ = numero;
     edtnumero->setText(QString::number(numero));
-    for (const CampoHistorico& c : kCampos)
-        campos_.value(QString::fromLatin1(c.coluna))
-            ->setText(texto(q.field(QString::fromLatin1(c.coluna)).value(), c.mascara));
-    for (int i = 1; i <= 10; ++i) {
-        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
-        campos_.value(nome)->setText(texto(q.field(nome).value(), "0"));
-    }
+    MostrarCamposHistorico(q, kCampos, 10, campos_);
     const db::Field obs = q.field(QStringLiteral("OBSERVACAO"));
     meobservacao->setPlainText(obs.isNull() ? QString() : obs.asString());
 
@@ -245,33 +161,16 @@ bool Tfrmcons_historico_fornecedor_pedido_compra::LerPedido(int numero)
     itens.open();
     static const char* const mascaras[] = {"0", nullptr, nullptr, nullptr, ",0.000", ",0.000", ",0.0000", ",0.00", ",0.000"};
     dbitens->setRowCount(0);
-    for (itens.first(); !itens.eof(); itens.next()) {
-        const int l = dbitens->rowCount();
-        dbitens->insertRow(l);
-        for (int c = 0; c < 9; ++c) {
-            auto* celula = new QTableWidgetItem(texto(itens.field(c).value(), mascaras[c]));
-            if (mascaras[c])
-                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            dbitens->setItem(l, c, celula);
-        }
-    }
+    MostrarItensHistorico(dbitens, itens, mascaras);
     return true;
 }
 
 void Tfrmcons_historico_fornecedor_pedido_compra::passo(bool proximo)
 {
     // Only this supplier's orders are stepped through.
-    tr_->ensureActive();
-    db::Query q(*tr_, proximo ? QStringLiteral("SELECT MIN(NUMERO) FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA "
-                                               "AND FORNECEDOR = :F AND NUMERO > :N")
-                              : QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA "
-                                               "AND FORNECEDOR = :F AND NUMERO < :N"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("F"), fornecedor_);
-    q.setInt(QStringLiteral("N"), (QStringLiteral("0") + edtnumero->text().trimmed()).toInt());
-    q.open();
-    if (!q.field(0).isNull())
-        LerPedido(q.field(0).asInt());
+    if (const auto numero = VizinhoHistorico(*tr_, QStringLiteral("PEDIDO_COMPRA"), QStringLiteral("FORNECEDOR"),
+                                             fornecedor_, edtnumero, proximo))
+        LerPedido(*numero);
     edtnumero->selectAll();
 }
 

@@ -1,6 +1,7 @@
 #include "sales/ucons_historico_cliente_pedido_venda.h"
 
 #include "frames/formularios.h"
+#include "frames/historico_documento.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -30,15 +31,8 @@
 
 namespace {
 
-struct CampoHistoricoPedido {
-    const char* rotulo;
-    const char* coluna;
-    const char* mascara; // nullptr: as it stands
-    int colunas;         // grid columns taken
-};
-
 // Header fields, in reading order, 12 grid columns a row.
-const CampoHistoricoPedido kCamposHistoricoPedido[] = {
+const CampoHistorico kCamposHistoricoPedido[] = {
     {"Cliente", "CLIENTE", "0", 1},
     {"Razão Social / Nome do Cliente", "NOME_CLIENTE", nullptr, 5},
     {"CNPJ / CPF", "CNPJ_CPF_CLIENTE", nullptr, 2},
@@ -105,17 +99,6 @@ const char* const kSqlHistoricoPedido =
     "LEFT OUTER JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND N.CADASTRO = P.NATUREZA_OPERACAO "
     "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO";
 
-QString textoCampoHistorico(const QVariant& valor, const char* mascara)
-{
-    if (valor.isNull())
-        return {};
-    if (mascara && report::isNumeric(valor))
-        return report::formatNumber(valor.toDouble(), QString::fromLatin1(mascara));
-    if (valor.metaType().id() == QMetaType::QDateTime)
-        return valor.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    return report::formatValue(valor).trimmed();
-}
-
 } // namespace
 
 Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda(QWidget* parent)
@@ -131,20 +114,10 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
 
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Número"), this));
-    edtnumero = new QLineEdit(this);
-    edtnumero->setObjectName(QStringLiteral("edtnumero"));
-    edtnumero->setReadOnly(true);
-    edtnumero->setMaximumWidth(90);
-    topo->addWidget(edtnumero);
-    btnAnterior = new QPushButton(QStringLiteral("<"), this);
-    btnProximo = new QPushButton(QStringLiteral(">"), this);
-    for (QPushButton* b : {btnAnterior, btnProximo}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMaximumWidth(30);
-        topo->addWidget(b);
-    }
+    const NavegacaoHistorico navegacao = MontarNavegacaoHistorico(this, topo);
+    edtnumero = navegacao.numero;
+    btnAnterior = navegacao.anterior;
+    btnProximo = navegacao.proximo;
     edtstatus = new QLineEdit(this);
     edtstatus->setObjectName(QStringLiteral("edtstatus"));
     edtstatus->setReadOnly(true);
@@ -169,54 +142,14 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
     topo->addStretch();
     raiz->addLayout(topo);
 
-    auto* grade = new QGridLayout;
-    grade->setVerticalSpacing(1);
-    int linha = 0, coluna = 0;
-    for (const CampoHistoricoPedido& c : kCamposHistoricoPedido) {
-        if (coluna + c.colunas > 12) {
-            linha += 2;
-            coluna = 0;
-        }
-        auto* e = new QLineEdit(this);
-        const QString nome = QString::fromLatin1(c.coluna);
-        e->setObjectName(QStringLiteral("edt") + nome.toLower());
-        e->setReadOnly(true);
-        if (c.mascara)
-            e->setAlignment(Qt::AlignRight);
-        grade->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), linha, coluna, 1, c.colunas);
-        grade->addWidget(e, linha + 1, coluna, 1, c.colunas);
-        campos_.insert(nome, e);
-        coluna += c.colunas;
-    }
     // The payment term: sixteen day fields on one row.
-    linha += 2;
-    auto* dias = new QHBoxLayout;
-    dias->addWidget(new QLabel(QStringLiteral("Vencimentos"), this));
-    for (int i = 1; i <= 16; ++i) {
-        auto* e = new QLineEdit(this);
-        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
-        e->setObjectName(QStringLiteral("edt") + nome.toLower());
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(44);
-        dias->addWidget(e);
-        campos_.insert(nome, e);
-    }
-    dias->addStretch();
-    grade->addLayout(dias, linha, 0, 1, 12);
+    auto* grade = MontarCamposHistorico(this, kCamposHistoricoPedido, 16, campos_);
     raiz->addLayout(grade);
 
-    dbit_pedido_venda = new QTableWidget(0, 8, this);
-    dbit_pedido_venda->setObjectName(QStringLiteral("dbit_pedido_venda"));
-    dbit_pedido_venda->setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
-                                                  QStringLiteral("UN"), QStringLiteral("Lote"),
-                                                  QStringLiteral("Quantidade"), QStringLiteral("Valor"),
-                                                  QStringLiteral("Total"), QStringLiteral("Faturada")});
-    dbit_pedido_venda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbit_pedido_venda->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbit_pedido_venda->verticalHeader()->hide();
-    dbit_pedido_venda->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    dbit_pedido_venda->setMinimumHeight(120);
+    dbit_pedido_venda = MontarItensHistorico(
+        this, QStringLiteral("dbit_pedido_venda"),
+        {QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"), QStringLiteral("Lote"),
+         QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"), QStringLiteral("Faturada")});
     raiz->addWidget(dbit_pedido_venda, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -231,23 +164,10 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
     }
     raiz->addLayout(botoes);
 
-    connect(btnAnterior, &QPushButton::clicked, this, [this] { btnAnteriorClick(); });
-    connect(btnProximo, &QPushButton::clicked, this, [this] { btnProximoClick(); });
     connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    // Up above the first item goes back to the header.
-    keys().addAction({Qt::Key_Up, Qt::NoModifier,
-                      [this] {
-                          const int linha = dbit_pedido_venda->currentRow();
-                          if (linha <= 0)
-                              campo(QStringLiteral("VALOR_DESPESA"))->setFocus(Qt::OtherFocusReason);
-                          else
-                              dbit_pedido_venda->setCurrentCell(linha - 1, dbit_pedido_venda->currentColumn());
-                      },
-                      false, dbit_pedido_venda});
-    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbit_pedido_venda});
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { btnAnteriorClick(); }, false, edtnumero});
-    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { btnProximoClick(); }, false, edtnumero});
+    ConfigurarTeclasHistorico(this, navegacao, dbit_pedido_venda, campo(QStringLiteral("VALOR_DESPESA")),
+                              [this](bool proximo) { proximo ? btnProximoClick() : btnAnteriorClick(); });
     resize(1180, 700);
 
     pedidoInicial_ = NumeroDocumento;
@@ -283,13 +203,7 @@ bool Tfrmcons_historico_cliente_pedido_venda::LerPedido(int numero)
     status_ = q.field(QStringLiteral("STATUS")).asString();
     edtnumero->setText(QString::number(numero));
     edtstatus->setText(status_);
-    for (const CampoHistoricoPedido& c : kCamposHistoricoPedido)
-        campos_.value(QString::fromLatin1(c.coluna))
-            ->setText(textoCampoHistorico(q.field(QString::fromLatin1(c.coluna)).value(), c.mascara));
-    for (int i = 1; i <= 16; ++i) {
-        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
-        campos_.value(nome)->setText(textoCampoHistorico(q.field(nome).value(), "0"));
-    }
+    MostrarCamposHistorico(q, kCamposHistoricoPedido, 16, campos_);
     const QString tipoVenda = q.field(QStringLiteral("TIPO_VENDA")).asString();
     rbdireta->setChecked(tipoVenda == QLatin1String("Direta"));
     rbrepresentante->setChecked(tipoVenda == QLatin1String("Representante"));
@@ -306,35 +220,16 @@ bool Tfrmcons_historico_cliente_pedido_venda::LerPedido(int numero)
     itens.setInt(QStringLiteral("NUMERO"), numero);
     itens.open();
     const char* mascaras[] = {"0", nullptr, nullptr, "0", ",0.000", ",0.00", ",0.00", ",0.000"};
-    for (itens.first(); !itens.eof(); itens.next()) {
-        const int r = dbit_pedido_venda->rowCount();
-        dbit_pedido_venda->insertRow(r);
-        for (int c = 0; c < 8; ++c) {
-            auto* celula = new QTableWidgetItem(textoCampoHistorico(itens.field(c).value(), mascaras[c]));
-            if (mascaras[c])
-                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            dbit_pedido_venda->setItem(r, c, celula);
-        }
-    }
+    MostrarItensHistorico(dbit_pedido_venda, itens, mascaras);
     return true;
 }
 
 void Tfrmcons_historico_cliente_pedido_venda::passo(bool proximo)
 {
-    bool ok = false;
-    const int atual = (QStringLiteral("0") + edtnumero->text().trimmed()).toInt(&ok);
-    tr_->ensureActive();
-    db::Query q(*tr_, proximo ? QStringLiteral("SELECT MIN(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
-                                               "CLIENTE = :CLIENTE AND NUMERO > :NUMERO")
-                              : QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
-                                               "CLIENTE = :CLIENTE AND NUMERO < :NUMERO"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("CLIENTE"), ClienteAtual);
-    q.setInt(QStringLiteral("NUMERO"), ok ? atual : 0);
-    q.open();
-    const int numero = q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt();
-    if (numero > 0)
-        LerPedido(numero);
+    const auto numero =
+        VizinhoHistorico(*tr_, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE"), ClienteAtual, edtnumero, proximo);
+    if (numero && *numero > 0)
+        LerPedido(*numero);
     edtnumero->selectAll();
 }
 

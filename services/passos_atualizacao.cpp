@@ -53,17 +53,19 @@ void AlargarColunaTexto(OperacoesEsquema& a, const QString& tabela, const QStrin
         a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, campo).arg(tamanho));
 }
 
-void ReconstruirComChaveTexto(OperacoesEsquema& a, const QString& tabela, const QString& coluna,
-                              const QString& colunasAntigas, const QString& definicaoCopia,
-                              const QString& restricao, const QString& colunasChave)
+void ReconstruirTabela(OperacoesEsquema& a, const QString& tabela, bool refazer, const QString& colunasAntigas,
+                       const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
+                       const QString& condicaoLinhas)
 {
     // Names of the engine hold 31 characters.
     const QString copia = tabela.left(31 - 7) + QStringLiteral("_ANTIGO");
-    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna) && a.TipoCampo(tabela, coluna) != QLatin1String("String")) {
+    if (a.TabelaExiste(tabela) && refazer) {
         if (!a.TabelaExiste(copia))
             a.ExecutarDDL(QStringLiteral("CREATE TABLE %1 (%2)").arg(copia, definicaoCopia));
         a.ExecutarDDL(QStringLiteral("DELETE FROM %1").arg(copia));
-        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(copia, colunasAntigas, tabela));
+        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 T%4")
+                          .arg(copia, colunasAntigas, tabela,
+                               condicaoLinhas.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicaoLinhas));
         a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(tabela));
     }
     if (!a.TabelaExiste(copia))
@@ -80,5 +82,52 @@ void ReconstruirComChaveTexto(OperacoesEsquema& a, const QString& tabela, const 
                                  "(SELECT 1 FROM %1 T WHERE %4)")
                       .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
     a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
+}
+
+void SubstituirColuna(OperacoesEsquema& a, const QString& tabela, const QString& campo, bool substituir,
+                      const QString& copia)
+{
+    const QString antiga = campo + QStringLiteral("_OLD");
+    if (substituir && a.CampoExiste(tabela, campo) && !a.CampoExiste(tabela, antiga))
+        a.RenomearCampo(campo, antiga, tabela);
+    if (!a.CampoExiste(tabela, antiga) || a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
+        return;
+    if (!a.CampoExiste(tabela, campo))
+        a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + a.DefinicaoColunaEsquema(tabela, campo)
+                      + QStringLiteral("\r\n"));
+    a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 IS NOT NULL\r\n").arg(tabela, campo, copia.arg(antiga), antiga));
+    a.ExcluirCampo(antiga, tabela);
+}
+
+void TornarCampoObrigatorio(OperacoesEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor)
+{
+    if (!a.CampoExiste(tabela, campo) || a.CampoObrigatorio(tabela, campo))
+        return;
+    int semValor = 0;
+    {
+        db::Transaction tr(a.banco());
+        db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL").arg(tabela, campo));
+        q.open();
+        semValor = q.field(0).asInt();
+    }
+    if (semValor > 0 && !excluirSemValor) {
+        a.RegistrarLinhaLog(QStringLiteral("%1.%2 continua opcional: %3 registro(s) sem valor.")
+                                   .arg(tabela, campo)
+                                   .arg(semValor));
+        return;
+    }
+    if (semValor > 0)
+        a.ExecutarDDL(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL\r\n").arg(tabela, campo));
+    a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL\r\n").arg(tabela, campo));
+}
+
+void ReconstruirComChaveTexto(OperacoesEsquema& a, const QString& tabela, const QString& coluna,
+                              const QString& colunasAntigas, const QString& definicaoCopia,
+                              const QString& restricao, const QString& colunasChave)
+{
+    ReconstruirTabela(a, tabela,
+                      a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna)
+                          && a.TipoCampo(tabela, coluna) != QLatin1String("String"),
+                      colunasAntigas, definicaoCopia, restricao, colunasChave);
 }
 

@@ -64,6 +64,7 @@ public:
     // Catalogue checks on the run's attachment.
     virtual bool TabelaExiste(const QString& tabela) = 0;
     virtual bool CampoExiste(const QString& tabela, const QString& campo) = 0;
+    virtual bool CampoObrigatorio(const QString& tabela, const QString& campo) = 0;
     virtual bool IndiceExiste(const QString& tabela, const QString& indice) = 0;
     virtual bool TriggerExiste(const QString& nome) = 0;
     virtual bool ViewExiste(const QString& nome) = 0;
@@ -101,6 +102,23 @@ const std::vector<PassoAtualizacao>& PassosRegistrados();
 void ReconstruirComChaveTexto(OperacoesEsquema& a, const QString& tabela, const QString& coluna,
                               const QString& colunasAntigas, const QString& definicaoCopia,
                               const QString& restricao, const QString& colunasChave);
+
+// The same for any reason to make a table anew (refazer), keeping only the
+// rows that meet condicaoLinhas (a condition on the table's alias T).
+void ReconstruirTabela(OperacoesEsquema& a, const QString& tabela, bool refazer, const QString& colunasAntigas,
+                       const QString& definicaoCopia, const QString& restricao, const QString& colunasChave,
+                       const QString& condicaoLinhas = {});
+
+// A column the engine cannot change in place (substituir) taken over by one
+// of the files' definition: renamed aside (CAMPO_OLD), made anew, its values
+// copied through `copia` (an expression of the old column, %1), the old one
+// dropped. Each stage is skipped when a run cut short did it.
+void SubstituirColuna(OperacoesEsquema& a, const QString& tabela, const QString& campo, bool substituir,
+                      const QString& copia);
+
+// A column made NOT NULL; its rows without a value are deleted first
+// (excluirSemValor) or keep it optional, said in the log.
+void TornarCampoObrigatorio(OperacoesEsquema& a, const QString& tabela, const QString& campo, bool excluirSemValor);
 
 // A text column made wider in place (stored values kept); nothing when the
 // table or column is missing or already that wide.

@@ -451,7 +451,7 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     {
         db::Transaction tr(banco);
         for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == QLatin1String("regras_devolucao_visoes_nfe"))
+            if (p.id == QLatin1String("regras_devolucao_visoes_nfe") || p.id == QLatin1String("nf_destinada_serie_numero_texto"))
                 continue;
             db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
             q.setString("P", p.id);
@@ -477,7 +477,8 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     const EstadoEsquema estado = VerificarEstadoEsquema(banco);
     EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
     EXPECT_EQ(estado.pendentes,
-              QStringList{QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos")});
+              (QStringList{QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
+                           QStringLiteral("Série e número das notas destinadas como os caracteres da chave de acesso")}));
     {
         Execucao e(banco);
         e.motor->Executar();
@@ -493,7 +494,7 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     // document; the pending return authorised lowers the earlier title.
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
                                           "WHERE NUMERO = 1")),
-              "1/456");
+              "001/000000456");
     executarSql(banco, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET TIPO_XML = 'Resumido' WHERE NUMERO = 1"));
     executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) "
                                       "VALUES (1, 2, '42261212345678000195550010000004561000004561', 'Completo')"));
@@ -648,6 +649,21 @@ TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMad
     banco.drop();
 }
 
+namespace {
+
+// Every step but these was run by the version that made the database.
+void somenteEstesPendentes(const db::Database& banco, const QStringList& pendentes)
+{
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        executarSql(banco, pendentes.contains(p.id)
+                               ? QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(p.id)
+                               : QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                                "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                                     .arg(p.id, SituacaoConcluido));
+}
+
+} // namespace
+
 // The database of the version before: the program's layout with the
 // procedure that ran the filter text its caller handed it.
 TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
@@ -661,14 +677,7 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                           "'PRO_REL_REGISTRO_ENTRADA_DET'")),
               "1");
-    // Every other step was run by that version.
-    for (const PassoAtualizacao& p : PassosAtualizacao())
-        if (p.id != QLatin1String("sem_procedimento_filtro_registro_entrada"))
-            executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
-                                              "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
-                                   .arg(p.id, SituacaoConcluido));
-    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
-                                      "'sem_procedimento_filtro_registro_entrada'"));
+    somenteEstesPendentes(banco, {QStringLiteral("sem_procedimento_filtro_registro_entrada")});
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     for (int vez = 0; vez < 2; ++vez) {
         Execucao e(banco);
@@ -681,6 +690,195 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
                                           "'sem_procedimento_filtro_registro_entrada'")),
               SituacaoConcluido);
+    banco.drop();
+}
+
+// The database of the version before: the cutting processes' index under
+// another name, the files of purchase orders tied to no order, one of them
+// left from an order deleted since.
+TEST_P(AtualizacaoEsquemaBanco, CuttingIndexTakesItsNameAndOrderFilesBelongToTheirOrder)
+{
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(),
+        {QStringLiteral("DROP INDEX IDXDESCRICAO_CORTE"),
+         QStringLiteral("ALTER TABLE IT_PEDIDO_COMPRA_ARQUIVO DROP CONSTRAINT FK_IT_PEDIDO_COMPRA_ARQUIVO")},
+        {QStringLiteral("CREATE INDEX IDXDESCRICAO_PROCESSO_CORTE ON PRODUTO_PROCESSO_CORTE (DESCRICAO);\n")});
+    somenteEstesPendentes(banco, {QStringLiteral("indice_descricao_corte"), QStringLiteral("anexos_pedido_compra_do_pedido")});
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 40)"));
+    for (const auto& [numero, seq] : {std::pair{40, 1}, std::pair{40, 2}, std::pair{41, 1}})
+        executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ, NOME_ARQUIVO) "
+                                          "VALUES (1, %1, %2, 'cotacao_%1_%2.pdf')")
+                               .arg(numero)
+                               .arg(seq));
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(NOME_ARQUIVO, ',') FROM (SELECT NOME_ARQUIVO FROM "
+                                          "IT_PEDIDO_COMPRA_ARQUIVO ORDER BY NUMERO, SEQ)")),
+              "cotacao_40_1.pdf,cotacao_40_2.pdf");
+    // A file row for an order that is not there is refused from now on.
+    EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ) "
+                                                   "VALUES (1, 41, 1)")),
+                 db::Error);
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
+// The database of the version before: the material of a product's cut
+// rows and the product of an assembly model optional. A cut row without a
+// material goes; a model without a product keeps the column optional.
+TEST_P(AtualizacaoEsquemaBanco, CutRowsNameTheirMaterialAndAssemblyModelsTheirProduct)
+{
+    const QStringList opcionais = {QStringLiteral("ALTER TABLE PRODUTO_CORTE ALTER MATERIA_PRIMA DROP NOT NULL"),
+                                   QStringLiteral("ALTER TABLE PRODUTO_MONTAGEM ALTER PRODUTO DROP NOT NULL")};
+    const QString obrigatorias = QStringLiteral(
+        "SELECT LIST(TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME), ',') FROM (SELECT * FROM RDB$RELATION_FIELDS "
+        "WHERE RDB$NULL_FLAG = 1 AND ((RDB$RELATION_NAME = 'PRODUTO_CORTE' AND RDB$FIELD_NAME = 'MATERIA_PRIMA') OR "
+        "(RDB$RELATION_NAME = 'PRODUTO_MONTAGEM' AND RDB$FIELD_NAME = 'PRODUTO')) ORDER BY RDB$RELATION_NAME)");
+    for (const bool modeloSemProduto : {false, true}) {
+        SCOPED_TRACE(modeloSemProduto);
+        db::Database banco = testsupport::modeloDesfeito(engine(), opcionais);
+        ASSERT_EQ(valor(banco, obrigatorias), "<null>");
+        somenteEstesPendentes(banco, {QStringLiteral("corte_materia_prima_montagem_produto")});
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                                          "VALUES (1, 5, 1, 7, 2)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, QUANTIDADE) VALUES (1, 5, 2, 3)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES "
+                                          "(1, 1, %1, 'MODELO')")
+                               .arg(modeloSemProduto ? QStringLiteral("NULL") : QStringLiteral("5")));
+        QByteArray log;
+        {
+            Execucao e(banco);
+            e.motor->Executar();
+            log = e.textoLog();
+        }
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(SEQ || '=' || COALESCE(MATERIA_PRIMA, 0), ',') FROM PRODUTO_CORTE")), "1=7");
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_MONTAGEM")), "1");
+        EXPECT_EQ(valor(banco, obrigatorias),
+                  modeloSemProduto ? "PRODUTO_CORTE.MATERIA_PRIMA" : "PRODUTO_CORTE.MATERIA_PRIMA,PRODUTO_MONTAGEM.PRODUTO");
+        EXPECT_EQ(log.contains("PRODUTO_MONTAGEM.PRODUTO continua opcional: 1 registro(s) sem valor."), modeloSemProduto);
+        EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ) VALUES (1, 5, 3)")),
+                     db::Error);
+        banco.drop();
+    }
+}
+
+// The database of the version before: the formula text of a quote's base
+// composition 1,000 long, where the formula it is copied from holds 350.
+TEST_P(AtualizacaoEsquemaBanco, QuoteBaseCompositionFormulaTakesTheFormulasWidth)
+{
+    const QString largura = QStringLiteral(
+        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+        "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'IT_ORCAMENTO_BASE_COMPOSICAO' AND "
+        "RF.RDB$FIELD_NAME = 'CALCULO_FORMULA_CONSUMO'");
+    for (const bool textoLongo : {false, true}) {
+        SCOPED_TRACE(textoLongo);
+        db::Database banco = testsupport::modeloDesfeito(
+            engine(), {QStringLiteral("ALTER TABLE IT_ORCAMENTO_BASE_COMPOSICAO DROP CALCULO_FORMULA_CONSUMO"),
+                       QStringLiteral("ALTER TABLE IT_ORCAMENTO_BASE_COMPOSICAO ADD CALCULO_FORMULA_CONSUMO VARCHAR(1000)")});
+        ASSERT_EQ(valor(banco, largura), "1000");
+        somenteEstesPendentes(banco, {QStringLiteral("formula_base_composicao_orcamento_350")});
+        const QString formula = textoLongo ? QString(351, QLatin1Char('A')) : QStringLiteral("(ALTURA*LARGURA)/1000");
+        executarSql(banco, QStringLiteral("INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, "
+                                          "CALCULO_FORMULA_CONSUMO) VALUES (1, 1, 1, 1, '%1')")
+                               .arg(formula));
+        QByteArray log;
+        {
+            Execucao e(banco);
+            e.motor->Executar();
+            log = e.textoLog();
+        }
+        EXPECT_EQ(valor(banco, largura), textoLongo ? "1000" : "350");
+        EXPECT_EQ(valor(banco, QStringLiteral("SELECT CALCULO_FORMULA_CONSUMO FROM IT_ORCAMENTO_BASE_COMPOSICAO")), formula);
+        EXPECT_EQ(os::fromCp1252(log).contains(QStringLiteral("IT_ORCAMENTO_BASE_COMPOSICAO.CALCULO_FORMULA_CONSUMO mantém a "
+                                                              "sua largura: 1 registro(s) com mais de 350 caracteres.")),
+                  textoLongo);
+        if (!textoLongo) {
+            db::Database novo = testsupport::openDatabase(engine());
+            const QStringList esperado = DescricaoCatalogoEsquema(novo);
+            const QStringList obtido = DescricaoCatalogoEsquema(banco);
+            EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+        }
+        banco.drop();
+    }
+}
+
+// The database of the version before: the series and number of a received
+// invoice as integers its trigger derived from the access key.
+TEST_P(AtualizacaoEsquemaBanco, ReceivedInvoicesKeepTheKeysSeriesAndNumberCharacters)
+{
+    const QString gatilho = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER REGISTRO_NF_DESTINADA_02 FOR REGISTRO_NF_DESTINADA ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+        "BEGIN\n  IF (CHAR_LENGTH(NEW.CHAVE_ACESSO) = 44) THEN\n  BEGIN\n"
+        "    NEW.SERIE_NOTA_FISCAL = CAST(SUBSTRING(NEW.CHAVE_ACESSO FROM 23 FOR 3) AS INTEGER);\n"
+        "    NEW.NUMERO_NOTA_FISCAL = CAST(SUBSTRING(NEW.CHAVE_ACESSO FROM 26 FOR 9) AS INTEGER);\n  END\nEND^\n"
+        "SET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(),
+        {QStringLiteral("DROP TRIGGER REGISTRO_NF_DESTINADA_02"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA DROP SERIE_NOTA_FISCAL"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA DROP NUMERO_NOTA_FISCAL"),
+         QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA ADD SERIE_NOTA_FISCAL INTEGER, ADD NUMERO_NOTA_FISCAL INTEGER")},
+        {gatilho});
+    somenteEstesPendentes(banco, {QStringLiteral("nf_destinada_serie_numero_texto")});
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                      "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
+    const QString serieNumero = QStringLiteral("SELECT LIST(SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL, ',') FROM "
+                                               "(SELECT * FROM REGISTRO_NF_DESTINADA ORDER BY NUMERO)");
+    ASSERT_EQ(valor(banco, serieNumero), "1/456");
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                      "VALUES (1, 2, '42261212345678000195550120000004571000004571')"));
+    EXPECT_EQ(valor(banco, serieNumero), "001/000000456,012/000000457");
+    banco.drop();
+}
+
+// The database of the version before: a warning's three dates stored with
+// an hour.
+TEST_P(AtualizacaoEsquemaBanco, EmployeeWarningDatesBecomeDays)
+{
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("DROP TABLE FUNCIONARIO_ADVERTENCIA"),
+                   QStringLiteral("CREATE TABLE FUNCIONARIO_ADVERTENCIA (EMPRESA INTEGER NOT NULL, NUMERO INTEGER NOT "
+                                  "NULL, FUNCIONARIO INTEGER NOT NULL, DATA_INCLUSAO TIMESTAMP, DATA_ADVERTENCIA "
+                                  "TIMESTAMP, DATA_OCORRENCIA TIMESTAMP, OBSERVACAO VARCHAR(500), USUARIO INTEGER, "
+                                  "CONSTRAINT PK_FUNCIONARIO_ADVERTENCIA PRIMARY KEY (EMPRESA, NUMERO))"),
+                   QStringLiteral("CREATE INDEX IDXFUNCIONARIO_ADVERTENCIA ON FUNCIONARIO_ADVERTENCIA (EMPRESA, "
+                                  "FUNCIONARIO)")});
+    somenteEstesPendentes(banco, {QStringLiteral("datas_advertencia_funcionario")});
+    executarSql(banco, QStringLiteral("INSERT INTO FUNCIONARIO_ADVERTENCIA (EMPRESA, NUMERO, FUNCIONARIO, DATA_INCLUSAO, "
+                                      "DATA_ADVERTENCIA, DATA_OCORRENCIA, OBSERVACAO, USUARIO) VALUES (1, 1, 7, "
+                                      "'2024-03-15 17:42:10', '2024-03-14 00:00:00', NULL, 'FALTA', 3)"));
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT DATA_INCLUSAO || '|' || DATA_ADVERTENCIA || '|' || "
+                                          "COALESCE(DATA_OCORRENCIA, '-') || '|' || OBSERVACAO || '|' || USUARIO FROM "
+                                          "FUNCIONARIO_ADVERTENCIA WHERE EMPRESA = 1 AND NUMERO = 1")),
+              "2024-03-15|2024-03-14|-|FALTA|3");
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
     banco.drop();
 }
 

@@ -6,9 +6,11 @@
 #include "maintenance/catalogo_legado.h"
 #include "maintenance/tests/banco_legado.h"
 #include "platform/db/query.h"
+#include "platform/os/cp1252.h"
 #include "tests/support/test_database.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -83,10 +85,6 @@ TEST(AtualizacaoLegadoCatalogo, ColumnsTheStepsAddAreInTheOwnersLayouts)
         q.open();
         return !q.eof();
     };
-    // The program keeps these as integers its own rule derives from the
-    // access key; the steps fill them with the key's digits.
-    const QSet<QString> excecoes = {QStringLiteral("REGISTRO_NF_DESTINADA.NUMERO_NOTA_FISCAL"),
-                                    QStringLiteral("REGISTRO_NF_DESTINADA.SERIE_NOTA_FISCAL")};
     const QHash<QString, QSet<int>> compativeis = {
         {QStringLiteral("VARCHAR"), {37, 14}},   {QStringLiteral("BLOB"), {261}},
         {QStringLiteral("INTEGER"), {7, 8, 16}}, {QStringLiteral("DOUBLE PRECISION"), {27, 10, 16, 8}},
@@ -99,7 +97,7 @@ TEST(AtualizacaoLegadoCatalogo, ColumnsTheStepsAddAreInTheOwnersLayouts)
         const QString tabela = QString::fromUtf8(c.tabela), campo = QString::fromUtf8(c.campo);
         const QString nome = tabela + QLatin1Char('.') + campo;
         // Tables of owners not in the program yet, and the conversions' scratch columns.
-        if (!tabelaExiste(tabela) || QString::fromUtf8(c.nota).startsWith(QLatin1String("temporary")) || excecoes.contains(nome))
+        if (!tabelaExiste(tabela) || QString::fromUtf8(c.nota).startsWith(QLatin1String("temporary")))
             continue;
         int largura = 0;
         const int t = tipo(tabela, campo, &largura);
@@ -133,10 +131,25 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     const QString formatos = QStringLiteral("SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PARSIS'");
     const int formatosAntes = ValorLegado(banco, formatos).toInt();
+    QString log;
     {
         ExecucaoLegado e(banco);
         e.motor->Executar();
+        e.log->fechar();
+        QFile arquivo(e.log->caminho());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        log = os::fromCp1252(arquivo.readAll());
     }
+    // The blocks the support looks for in the log, each with its own lines:
+    // the payables' trigger, a table made and one the database had.
+    const QString traco(1, QLatin1Char('-'));
+    for (const QString& bloco : {
+             QStringLiteral(" Alteração trigger PAGAR_01 <concluido> \r\n ") + traco.repeated(38) + QStringLiteral(" \r\n"),
+             QStringLiteral(" Tabela IT_ORDEM_PRODUCAO_SETOR <concluido> \r\n ") + traco.repeated(42) + QStringLiteral(" \r\n"),
+             QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR <ja existe>   \r\n"),
+             QStringLiteral("\r\n") + traco.repeated(40) + QStringLiteral("   \r\n"),
+         })
+        EXPECT_TRUE(log.contains(bloco)) << bloco.toStdString();
     // The engine keeps at most 255 formats of a table: the steps give the
     // parameters' table over a hundred columns, in a few dozen statements
     // (one a column took 165 formats of it).
@@ -227,7 +240,7 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
     EXPECT_EQ(v("SELECT CODIGO_NUMERICO FROM CONHECIMENTO_TRANSPORTE WHERE NUMERO = 56"), "56");
     EXPECT_EQ(v("SELECT NUMERO_NOTA_FISCAL || '/' || SERIE_NOTA_FISCAL || '/' || EXCLUIDA || '/' || TIPO_XML "
                 "FROM REGISTRO_NF_DESTINADA WHERE NUMERO = 1"),
-              "456/1/Sim/Sem XML");
+              "000000456/001/Sim/Sem XML");
     EXPECT_EQ(v("SELECT CHAVE_ACESSO FROM ENTRADA WHERE NUMERO = 1"), "42261212345678000195550010000004561000004561");
     EXPECT_EQ(v("SELECT LIST(CADASTRO || '=' || INCIDE, ' ') FROM (SELECT * FROM TRIBUTO_PIS WHERE EMPRESA = 2 ORDER BY CADASTRO)"), "01=2 99=1");
     // Sector times in their second form, numbered.

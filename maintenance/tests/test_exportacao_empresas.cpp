@@ -3,11 +3,13 @@
 #include "maintenance/umov_exportacao_dados_entre_empresas.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/uprogresso.h"
 #include "services/globais.h"
 #include "tests/support/acesso_empresas.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -148,12 +150,17 @@ TEST_P(ExportacaoEmpresas, FailureDuringTheCopyLeavesTheDestinationAsItWas)
     Tfrmmov_exportacao_dados_entre_empresas_suporte tela;
     preparar(tela);
     marcar(tela, {"CENTRO_CUSTO"});
-    tela.gancho = [](const QString&, const QString& passo) {
+    // The progress window names each statement as it runs.
+    QStringList textos;
+    tela.gancho = [&textos](const QString&, const QString& passo) {
+        textos << (frmbarra_progresso ? frmbarra_progresso->lbtexto->text() : QString());
         if (passo == QLatin1String("copia"))
             throw db::Error(QStringLiteral("falha na cópia"));
     };
     dialogos.answer(ui::Button::Yes).answerOk();
     EXPECT_FALSE(tela.btnexportarClick());
+    EXPECT_EQ(textos, (QStringList{"Excluindo Cadastro de Centro de Custo (CENTRO_CUSTO)",
+                                   "Exportando Cadastro de Centro de Custo (CENTRO_CUSTO)"}));
     EXPECT_EQ(dialogos.lastText(), QString("Ocorreram Erros Durante a Exportação. \r\n\r\nfalha na cópia\r\n\r\n"
                                            "Por favor, entre em Contato com o Suporte Técnico."));
     EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});

@@ -356,7 +356,7 @@ TEST_P(RegrasBanco, CompleteDocumentMarksTheSummaryRowsOfItsKeyWithoutEvent)
     // Series and number still come from the key.
     EXPECT_EQ(valor("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
                     "WHERE EMPRESA = :E AND NUMERO = 6"),
-              "1/456");
+              "001/000000456");
 }
 
 // ---- procedures and functions -----------------------------------------------------

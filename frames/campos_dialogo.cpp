@@ -1,0 +1,87 @@
+#include "frames/campos_dialogo.h"
+
+#include "platform/ui/screen.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)
+{
+    auto* w = new QWidget(pai);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(a);
+    h->addWidget(b);
+    return w;
+}
+
+QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes)
+{
+    QList<QPushButton*> r;
+    for (const auto& [texto, nome] : botoes) {
+        auto* b = new QPushButton(texto, tela);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+        r << b;
+    }
+    return r;
+}
+
+bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
+{
+    switch (tecla->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        // The window moves the focus as it does for Tab and Shift+Tab.
+        const bool volta = tecla->key() == Qt::Key_Up;
+        QKeyEvent tab(QEvent::KeyPress, volta ? Qt::Key_Backtab : Qt::Key_Tab,
+                      volta ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(tela, &tab);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,
+                                      const std::function<void()>& limpar)
+{
+    auto* botoes = new QHBoxLayout();
+    const auto lista = BotoesReceber(tela, botoes,
+                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    const BotoesGravacao b{lista[0], lista[1], lista[2]};
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    QObject::connect(b.gravar, &QPushButton::clicked, tela, [gravar] { gravar(); });
+    QObject::connect(b.limpar, &QPushButton::clicked, tela, [limpar] { limpar(); });
+    QObject::connect(b.sair, &QPushButton::clicked, tela, &QWidget::close);
+    tela->keys().addAction({Qt::Key_F10, Qt::NoModifier, [b, gravar] {
+                                b.gravar->setFocus();
+                                gravar();
+                            }});
+    return b;
+}

@@ -6,9 +6,26 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
+
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura)
+{
+    auto* e = new QLineEdit(tela);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    auto* caixa = new QVBoxLayout();
+    caixa->setSpacing(0);
+    caixa->addWidget(new QLabel(rotulo, tela));
+    caixa->addWidget(e);
+    linha->addLayout(caixa);
+    return e;
+}
 
 QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura)
 {
@@ -84,4 +101,47 @@ BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, cons
                                 gravar();
                             }});
     return b;
+}
+
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+                                  const SaidasEditorPagamento& saidas)
+{
+    auto* editor = new QHBoxLayout();
+    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
+        return CampoEmLinhaReceber(tela, editor, rotulo, nome, largura);
+    };
+    QLineEdit* data = *campos.data = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
+    data->setInputMask(QStringLiteral("99/99/9999;_"));
+    QLineEdit* valor = *campos.valor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
+    QLineEdit* juros = *campos.juros = entrada(QStringLiteral("Juros"), QStringLiteral("edtjuros"), 100);
+    juros->setReadOnly(true);
+    juros->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* desconto = *campos.desconto = entrada(QStringLiteral("Desconto"), QStringLiteral("edtdesconto"), 100);
+    QLineEdit* tarifa = nullptr;
+    if (campos.tarifa)
+        tarifa = *campos.tarifa = entrada(QStringLiteral("Tarifa"), QStringLiteral("edttarifa"), 90);
+    QLineEdit* conta = *campos.conta = entrada(QStringLiteral("Conta"), QStringLiteral("edtconta"), 60);
+    QLineEdit* descricaoConta = *campos.descricaoConta =
+        entrada(QStringLiteral("Descrição da Conta"), QStringLiteral("edtdescricao_conta"), 220);
+    QLineEdit* formaPagamento = *campos.formaPagamento =
+        entrada(QStringLiteral("F.P."), QStringLiteral("edtforma_pagamento"), 50);
+    QLineEdit* descricaoForma = *campos.descricaoFormaPagamento =
+        entrada(QStringLiteral("Forma de Pagamento"), QStringLiteral("edtdescricao_forma_pagamento"), 220);
+    for (QLineEdit* e : {descricaoConta, descricaoForma}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {valor, juros, desconto, tarifa})
+        if (e)
+            e->setAlignment(Qt::AlignRight);
+    editor->addStretch();
+    layout->addLayout(editor);
+    const auto saida = [tela](QLineEdit* e, const std::function<void()>& f) {
+        QObject::connect(e, &QLineEdit::editingFinished, tela, [f] { f(); });
+    };
+    saida(data, saidas.data);
+    saida(valor, saidas.valor);
+    saida(desconto, saidas.desconto);
+    saida(conta, saidas.conta);
+    saida(formaPagamento, saidas.formaPagamento);
 }

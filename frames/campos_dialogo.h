@@ -18,6 +18,9 @@ namespace ui {
 class Screen;
 }
 
+// A labelled field added to a row of fields; the screen filters its keys.
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura);
 // A line edit of a dialog, at most `largura` pixels wide, whose keys the
 // screen filters; a read-only one takes no focus.
 QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura = false);
@@ -28,6 +31,31 @@ QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<
 // Enter and Down move to the next field, Up to the previous one; true when
 // the key was one of them.
 bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
+
+// The row that edits one payment of a title: date, value, interest (read
+// only), discount, the fee when asked, account and payment form with their
+// descriptions; leaving a field calls the screen's step for it. The
+// screen's own members receive the fields.
+struct EditorPagamentoTitulo {
+    QLineEdit** data;
+    QLineEdit** valor;
+    QLineEdit** juros;
+    QLineEdit** desconto;
+    QLineEdit** tarifa; // none: no fee field
+    QLineEdit** conta;
+    QLineEdit** descricaoConta;
+    QLineEdit** formaPagamento;
+    QLineEdit** descricaoFormaPagamento;
+};
+struct SaidasEditorPagamento {
+    std::function<void()> data;
+    std::function<void()> valor;
+    std::function<void()> desconto;
+    std::function<void()> conta;
+    std::function<void()> formaPagamento;
+};
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+                                  const SaidasEditorPagamento& saidas);
 
 struct BotoesGravacao {
     QPushButton* gravar = nullptr;

@@ -61,21 +61,6 @@ QLineEdit* CabecalhoReceber::campo(const QString& rotulo, const QString& nome, i
     return e;
 }
 
-QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
-                               int largura)
-{
-    auto* e = new QLineEdit(tela);
-    e->setObjectName(nome);
-    e->setMaximumWidth(largura);
-    e->installEventFilter(tela);
-    auto* caixa = new QVBoxLayout();
-    caixa->setSpacing(0);
-    caixa->addWidget(new QLabel(rotulo, tela));
-    caixa->addWidget(e);
-    linha->addLayout(caixa);
-    return e;
-}
-
 void MaiusculasAoDigitar(QLineEdit* campo)
 {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {

@@ -38,9 +38,6 @@ private:
     int coluna_ = 0;
 };
 
-// A labelled field added to a row of fields; the screen filters its keys.
-QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
-                               int largura);
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
 // The code typed ("0" followed by the text) read from its registry: its

@@ -85,25 +85,14 @@ TextosAvisoAdiantamento TextosAvisoAdiantamentoPagar(const AdiantamentoPagar& a,
 }
 
 Tfrmmov_adiantamento_pagamento::Tfrmmov_adiantamento_pagamento(QWidget* parent)
-    : TfrmDocumentoConta(QStringLiteral("frmmov_adiantamento_pagamento"),
-                         QStringLiteral("Adiantamentos de Fornecedores..."), QStringLiteral("ADIANTAMENTO_PAGAMENTO"),
-                         true, parent)
+    : TfrmDocumentoAdiantamento(QStringLiteral("frmmov_adiantamento_pagamento"),
+                                QStringLiteral("Adiantamentos de Fornecedores..."),
+                                QStringLiteral("ADIANTAMENTO_PAGAMENTO"), parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
-    edtdata = adicionarData(QStringLiteral("Data"), QStringLiteral("edtdata"));
-    fornecedor = adicionarCodigo(cadastros::fornecedor(), QStringLiteral("fornecedor"), QStringLiteral("Fornecedor"),
-                                 QStringLiteral("Razão Social / Nome do Fornecedor"), trnomes_.get());
-    contaAdiantamento = adicionarConta(QStringLiteral("Conta Adiantamento"),
-                                       QStringLiteral("Descrição da Conta de Adiantamento"),
-                                       QStringLiteral("edtconta_adiantamento"));
-    contaDeposito = adicionarConta(QStringLiteral("Conta Depósito"), QStringLiteral("Descrição da Conta de Depósito"),
-                                   QStringLiteral("edtconta_deposito"));
-    edthistorico = adicionarCampoTexto(QStringLiteral("Histórico"), QStringLiteral("edthistorico"));
-    edthistorico->setMaxLength(100);
+    fornecedor = adicionarDataParte(cadastros::fornecedor(), QStringLiteral("fornecedor"), QStringLiteral("Fornecedor"),
+                                    QStringLiteral("Razão Social / Nome do Fornecedor"));
+    adicionarContasHistoricoValor(QStringLiteral("Histórico"));
     MaiusculasAoDigitar(edthistorico);
-    edtvalor = adicionarCampoTexto(QStringLiteral("Valor"), QStringLiteral("edtvalor"));
-    edtvalor->setAlignment(Qt::AlignRight);
-    edtvalor->setMaximumWidth(130);
     edtstatus = adicionarCampoTexto(QStringLiteral("Status"), QStringLiteral("edtstatus"));
     edtstatus->setReadOnly(true);
     edtstatus->setFocusPolicy(Qt::NoFocus);
@@ -233,12 +222,7 @@ void Tfrmmov_adiantamento_pagamento::mostrar(const AdiantamentoPagar& a)
 {
     edtdata->setText(dataAdiantamento(a.data));
     fornecedor->definir(a.fornecedor > 0 ? QString::number(a.fornecedor) : QString(), a.nomeFornecedor);
-    contaAdiantamento.codigo->setText(a.contaAdiantamento > 0 ? QString::number(a.contaAdiantamento) : QString());
-    saiuConta(contaAdiantamento);
-    contaDeposito.codigo->setText(a.contaDeposito > 0 ? QString::number(a.contaDeposito) : QString());
-    saiuConta(contaDeposito);
-    edthistorico->setText(a.historico);
-    edtvalor->setText(os::formatNumber(a.valor, 2));
+    mostrarContasHistoricoValor(a.contaAdiantamento, a.contaDeposito, a.historico, a.valor);
     edtstatus->setText(a.status);
     for (QLineEdit* e : {contaAdiantamento.codigo, contaDeposito.codigo, edtvalor})
         e->setReadOnly(true);

@@ -8,7 +8,7 @@
 // the advance back, which the settlement stores and executes with itself.
 #include "payables/adiantamento_pagar.h"
 #include "receivables/umov_adiantamento_recebimento.h"
-#include "treasury/documento_conta.h"
+#include "treasury/documento_adiantamento.h"
 
 #include <memory>
 #include <optional>
@@ -27,18 +27,13 @@ std::optional<AdiantamentoPagar> PedirAdiantamentoPagarDoExcedente(int fornecedo
 TextosAvisoAdiantamento TextosAvisoAdiantamentoPagar(const AdiantamentoPagar& a, double total,
                                                      const QString& empresa, const QString& descricaoConta);
 
-class Tfrmmov_adiantamento_pagamento : public TfrmDocumentoConta {
+class Tfrmmov_adiantamento_pagamento : public TfrmDocumentoAdiantamento {
     Q_OBJECT
 public:
     explicit Tfrmmov_adiantamento_pagamento(QWidget* parent = nullptr);
     ~Tfrmmov_adiantamento_pagamento() override;
 
-    QLineEdit* edtdata = nullptr;
     CampoCodigoRelatorio* fornecedor = nullptr;
-    CampoContaDocumento contaAdiantamento;
-    CampoContaDocumento contaDeposito;
-    QLineEdit* edthistorico = nullptr;
-    QLineEdit* edtvalor = nullptr;
     QLineEdit* edtstatus = nullptr;
     QPushButton* btnimprimir = nullptr;
     // Received cheques: the cheque's number (F4 its lookup), Enter adds it.
@@ -84,5 +79,4 @@ private:
     std::optional<AdiantamentoPagar> lido_;
     QList<ChequeRecebidoAdiantamentoPagar> recebidos_;
     QList<ChequeEmitidoAdiantamentoPagar> emitidos_;
-    std::unique_ptr<db::Transaction> trnomes_;
 };

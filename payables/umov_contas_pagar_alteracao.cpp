@@ -140,23 +140,10 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
     codigos->addWidget(edtobservacao, linha, 1, 1, 3);
     layout->addLayout(codigos);
 
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
-                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
-    btnGravar = lista[0];
-    btnlimpar = lista[1];
-    btnSair = lista[2];
-    botoes->addStretch();
-    layout->addLayout(botoes);
-    connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_alteracao::carregar);
-    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] {
-                          btnGravar->setFocus();
-                          gravar();
-                      }});
+    const BotoesGravacao botoes = BotoesGravarLimparSair(this, layout, [this] { gravar(); }, [this] { carregar(); });
+    btnGravar = botoes.gravar;
+    btnlimpar = botoes.limpar;
+    btnSair = botoes.sair;
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);

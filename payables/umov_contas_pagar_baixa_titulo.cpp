@@ -115,36 +115,11 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     });
     layout->addWidget(dbpagar, 1);
 
-    auto* editor = new QHBoxLayout();
-    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
-        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
-    };
-    edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
-    edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
-    edtvalor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
-    edtjuros = entrada(QStringLiteral("Juros"), QStringLiteral("edtjuros"), 100);
-    edtjuros->setReadOnly(true);
-    edtjuros->setFocusPolicy(Qt::NoFocus);
-    edtdesconto = entrada(QStringLiteral("Desconto"), QStringLiteral("edtdesconto"), 100);
-    edtconta = entrada(QStringLiteral("Conta"), QStringLiteral("edtconta"), 60);
-    edtdescricao_conta = entrada(QStringLiteral("Descrição da Conta"), QStringLiteral("edtdescricao_conta"), 220);
-    edtforma_pagamento = entrada(QStringLiteral("F.P."), QStringLiteral("edtforma_pagamento"), 50);
-    edtdescricao_forma_pagamento =
-        entrada(QStringLiteral("Forma de Pagamento"), QStringLiteral("edtdescricao_forma_pagamento"), 220);
-    for (QLineEdit* e : {edtdescricao_conta, edtdescricao_forma_pagamento}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    for (QLineEdit* e : {edtvalor, edtjuros, edtdesconto})
-        e->setAlignment(Qt::AlignRight);
-    editor->addStretch();
-    layout->addLayout(editor);
-    connect(edtdata, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuData);
-    connect(edtvalor, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuValor);
-    connect(edtdesconto, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto);
-    connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuConta);
-    connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
-            &Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento);
+    EditorPagamentoTituloEmLinha(this, layout,
+                                 {&edtdata, &edtvalor, &edtjuros, &edtdesconto, nullptr, &edtconta, &edtdescricao_conta,
+                                  &edtforma_pagamento, &edtdescricao_forma_pagamento},
+                                 {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); },
+                                  [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
 
     auto* grades = new QHBoxLayout();
     auto* emitidos = new QGroupBox(QStringLiteral("Cheques Emitidos"), this);

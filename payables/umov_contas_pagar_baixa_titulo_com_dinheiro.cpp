@@ -25,56 +25,10 @@ int codigo(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed
 } // namespace
 
 Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_contas_pagar_baixa_titulo_com_dinheiro"), parent)
+    : TfrmBaixaDinheiroBase({QStringLiteral("frmmov_contas_pagar_baixa_titulo_com_dinheiro"), QStringLiteral("Forma Pag."),
+                             false, true, false},
+                            parent)
 {
-    setObjectName(QStringLiteral("frmmov_contas_pagar_baixa_titulo_com_dinheiro"));
-    setWindowTitle(QStringLiteral("Baixa de Títulos com Dinheiro..."));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout();
-    auto campo = [&](const QString& nome, int largura, bool leitura = false) {
-        return CampoDialogoReceber(this, this, nome, largura, leitura);
-    };
-    auto par = [&](QWidget* a, QWidget* b) { return ParDeCamposReceber(this, a, b); };
-    edtconta = campo(QStringLiteral("edtconta"), 70);
-    edtdescricao_conta = campo(QStringLiteral("edtdescricao_conta"), 360, true);
-    edtforma_pagamento = campo(QStringLiteral("edtforma_pagamento"), 70);
-    edtdescricao_forma_pagamento = campo(QStringLiteral("edtdescricao_forma_pagamento"), 360, true);
-    edtdata_baixa = campo(QStringLiteral("edtdata_baixa"), 100);
-    edtdata_baixa->setInputMask(QStringLiteral("99/99/9999;_"));
-    edtsaldo = campo(QStringLiteral("edtsaldo"), 130, true);
-    edtvalor_pago = campo(QStringLiteral("edtvalor_pago"), 130);
-    edtdesconto = campo(QStringLiteral("edtdesconto"), 130);
-    edttroco = campo(QStringLiteral("edttroco"), 130, true);
-    edtconta->setAlignment(Qt::AlignRight);
-    for (QLineEdit* e : {edtsaldo, edtvalor_pago, edtdesconto, edttroco})
-        e->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("Conta"), par(edtconta, edtdescricao_conta));
-    form->addRow(QStringLiteral("Forma Pag."), par(edtforma_pagamento, edtdescricao_forma_pagamento));
-    form->addRow(QStringLiteral("Data Baixa"), edtdata_baixa);
-    form->addRow(QStringLiteral("R$ Saldo"), edtsaldo);
-    form->addRow(QStringLiteral("Valor Pago"), edtvalor_pago);
-    form->addRow(QStringLiteral("R$ Desconto"), edtdesconto);
-    form->addRow(QStringLiteral("R$ Troco"), edttroco);
-    layout->addLayout(form);
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar")},
-                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
-    btnbaixar = lista[0];
-    btnlimpar = lista[1];
-    btnsair = lista[2];
-    layout->addLayout(botoes);
-    connect(btnbaixar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::baixar);
-    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::limpar);
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtvalor_pago, &QLineEdit::editingFinished, this,
-            &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::calcularTroco);
-    connect(edtdesconto, &QLineEdit::editingFinished, this,
-            &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::calcularTroco);
-    connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::saiuConta);
-    connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
-            &Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::saiuFormaPagamento);
     resize(700, 300);
 }
 
@@ -100,13 +54,6 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::limpar()
     edtconta->setFocus();
 }
 
-void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::calcularTroco()
-{
-    edttroco->setText(os::formatNumber(os::parseNumber(edtvalor_pago->text()) + os::parseNumber(edtdesconto->text())
-                                           - os::parseNumber(edtsaldo->text()),
-                                       2));
-}
-
 void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::saiuConta()
 {
     LerCadastroNosCampos(CadastroContaCorrente(), edtconta, edtdescricao_conta);
@@ -127,16 +74,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::baixar()
         os::parseNumber(edtsaldo->text()), os::parseNumber(edtvalor_pago->text()),
         os::parseNumber(edtdesconto->text()), codigo(edtconta) > 0 && !edtdescricao_conta->text().isEmpty(),
         codigo(edtforma_pagamento) > 0 && !edtdescricao_forma_pagamento->text().isEmpty(), data, HojeEstacao());
-    if (!c.erro.isEmpty()) {
-        MensagemAtencao(c.erro);
-        if (auto* w = findChild<QWidget*>(c.campo))
-            w->setFocus();
+    if (!aceitarConferencia(c.erro, c.campo, c.pergunta))
         return;
-    }
-    if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta)) {
-        limpar();
-        return;
-    }
     ValoresBaixaPagar v;
     v.conta = codigo(edtconta);
     v.formaPagamento = codigo(edtforma_pagamento);

@@ -3,15 +3,15 @@
 // the payment form, the date, the amount and a discount, checked and handed
 // back. Nothing is written here: the list pays its titles afterwards in one
 // transaction (BaixarDinheiroPagar).
+#include "frames/baixa_dinheiro_base.h"
 #include "treasury/regras_baixa_pagar.h"
-#include "platform/ui/screen.h"
 
 #include <optional>
 
 class QLineEdit;
 class QPushButton;
 
-class Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro : public ui::Screen {
+class Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro : public TfrmBaixaDinheiroBase {
     Q_OBJECT
 public:
     explicit Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro(QWidget* parent = nullptr);
@@ -20,26 +20,12 @@ public:
     // all listed titles.
     void definirSaldos(double saldoSelecionado, double saldoTitulos);
 
-    QLineEdit* edtconta = nullptr;
-    QLineEdit* edtdescricao_conta = nullptr;
-    QLineEdit* edtforma_pagamento = nullptr;
-    QLineEdit* edtdescricao_forma_pagamento = nullptr;
-    QLineEdit* edtdata_baixa = nullptr;
-    QLineEdit* edtsaldo = nullptr;
-    QLineEdit* edtvalor_pago = nullptr;
-    QLineEdit* edtdesconto = nullptr;
-    QLineEdit* edttroco = nullptr;
-    QPushButton* btnbaixar = nullptr;
-    QPushButton* btnlimpar = nullptr;
-    QPushButton* btnsair = nullptr;
-
     // None when the screen was left without "Baixar".
     const std::optional<ValoresBaixaPagar>& resultado() const { return resultado_; }
-    void limpar();
-    void baixar();
-    void calcularTroco();
-    void saiuConta();
-    void saiuFormaPagamento();
+    void limpar() override;
+    void baixar() override;
+    void saiuConta() override;
+    void saiuFormaPagamento() override;
 
 protected:
     void screenShown() override;

@@ -44,8 +44,9 @@ DeclaracaoCadastro declaracaoReciboFornecedor()
 } // namespace
 
 Tfrmmov_recibo_fornecedor::Tfrmmov_recibo_fornecedor(QWidget* parent)
-    : TfrmCadastroBase(QStringLiteral("frmmov_recibo_fornecedor"), QStringLiteral("Emissão de Recibo à Fornecedores..."),
-                       declaracaoReciboFornecedor(), parent)
+    : TfrmReciboBase(QStringLiteral("frmmov_recibo_fornecedor"), QStringLiteral("Emissão de Recibo à Fornecedores..."),
+                     declaracaoReciboFornecedor(),
+                     {QStringLiteral("FORNECEDOR"), QStringLiteral("NOME_FORNECEDOR"), false, false}, parent)
 {
     AbrirParametrosEmpresa();
     edtnumero = edtCadastro;
@@ -78,17 +79,7 @@ Tfrmmov_recibo_fornecedor::Tfrmmov_recibo_fornecedor(QWidget* parent)
     saidaCnpjCpf = new SaidaCampoCnpjCpf(*this, edtcnpj_cpf, QStringLiteral("CNPJ_CPF_FORNECEDOR"));
     edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
     DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
-    edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
-    mmreferencia = adicionarMemo(QStringLiteral("Referência do Recibo"), QStringLiteral("REFERENCIA"));
-    mmreferencia->setCharCase(ui::CharCase::Upper);
-    mmreferencia->setMaximumHeight(80);
-    CursorNoFimAoEntrar(mmreferencia);
-    MaiusculasDigitadas::instalar(mmreferencia);
-    edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
-
-    btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
-    escolherDestino = [] { return EscolherDestinoImpressao(); };
+    adicionarCamposRecibo();
     montar();
 }
 
@@ -149,53 +140,7 @@ bool Tfrmmov_recibo_fornecedor::verificarCampos()
         FocarNaPagina(edtemissao);
         return false;
     }
-    const db::Field valor = query1->field(QStringLiteral("VALOR"));
-    if (CampoValorObrigatorio(QStringLiteral("Valor do Recibo"), valor.isNull() ? 0 : valor.asDouble())) {
-        FocarNaPagina(edtvalor);
-        return false;
-    }
-    // A negative amount is no receipt.
-    if (valor.asDouble() < 0) {
-        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
-        FocarNaPagina(edtvalor);
-        return false;
-    }
-    if (CampoTextoObrigatorio(query1->field(QStringLiteral("REFERENCIA")).asString().trimmed(),
-                              QStringLiteral("Referência do Recibo"))) {
-        FocarNaPagina(mmreferencia);
-        return false;
-    }
-    return true;
-}
-
-QString Tfrmmov_recibo_fornecedor::referenciaLog(const QVariant& codigo) const
-{
-    return query1->field(QStringLiteral("REFERENCIA")).asString() + QStringLiteral(" ( ") + codigo.toString()
-           + QStringLiteral(" )");
-}
-
-QString Tfrmmov_recibo_fornecedor::observacaoLog() const
-{
-    const db::Field c = query1->field(QStringLiteral("FORNECEDOR"));
-    return query1->field(QStringLiteral("NOME_FORNECEDOR")).asString() + QStringLiteral(" ( ")
-           + (c.isNull() ? QString() : c.asString()) + QStringLiteral(" )");
-}
-
-void Tfrmmov_recibo_fornecedor::aposGravar(const QVariant& codigo)
-{
-    numeroGravado_ = codigo.toInt();
-    // A save from the button itself goes on to the print.
-    if (origemGravacao() == ui::Trigger::Button)
-        imprimirRecibo(numeroGravado_);
-}
-
-void Tfrmmov_recibo_fornecedor::btnImprimirClick()
-{
-    numeroGravado_ = 0;
-    gravar(ui::Trigger::Program);
-    if (numeroGravado_ <= 0)
-        return;
-    imprimirRecibo(numeroGravado_);
+    return conferirValorReferencia(true);
 }
 
 void Tfrmmov_recibo_fornecedor::imprimirRecibo(int numero)

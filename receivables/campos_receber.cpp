@@ -61,34 +61,6 @@ QLineEdit* CabecalhoReceber::campo(const QString& rotulo, const QString& nome, i
     return e;
 }
 
-QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
-                               int largura)
-{
-    auto* e = new QLineEdit(tela);
-    e->setObjectName(nome);
-    e->setMaximumWidth(largura);
-    e->installEventFilter(tela);
-    auto* caixa = new QVBoxLayout();
-    caixa->setSpacing(0);
-    caixa->addWidget(new QLabel(rotulo, tela));
-    caixa->addWidget(e);
-    linha->addLayout(caixa);
-    return e;
-}
-
-QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes)
-{
-    QList<QPushButton*> r;
-    for (const auto& [texto, nome] : botoes) {
-        auto* b = new QPushButton(texto, tela);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-        r << b;
-    }
-    return r;
-}
-
 void MaiusculasAoDigitar(QLineEdit* campo)
 {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
@@ -96,25 +68,6 @@ void MaiusculasAoDigitar(QLineEdit* campo)
         campo->setText(t.toUpper());
         campo->setCursorPosition(p);
     });
-}
-
-bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
-{
-    switch (tecla->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-    case Qt::Key_Up: {
-        // The window moves the focus as it does for Tab and Shift+Tab.
-        const bool volta = tecla->key() == Qt::Key_Up;
-        QKeyEvent tab(QEvent::KeyPress, volta ? Qt::Key_Backtab : Qt::Key_Tab,
-                      volta ? Qt::ShiftModifier : Qt::NoModifier);
-        QCoreApplication::sendEvent(tela, &tab);
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
@@ -177,29 +130,6 @@ QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& no
     g->verticalHeader()->setVisible(false);
     g->installEventFilter(tela);
     return g;
-}
-
-QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setMaximumWidth(largura);
-    e->installEventFilter(tela);
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    return e;
-}
-
-QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)
-{
-    auto* w = new QWidget(pai);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(a);
-    h->addWidget(b);
-    return w;
 }
 
 void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)

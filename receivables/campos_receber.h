@@ -2,6 +2,7 @@
 // Pieces the receivables screens share: the title handed over, the
 // labelled fields of their headers and line editors, their button rows,
 // the keys that move between fields, and the occurrences grid.
+#include "frames/campos_dialogo.h"
 #include "receivables/baixa_receber.h"
 
 #include <QList>
@@ -37,16 +38,6 @@ private:
     int coluna_ = 0;
 };
 
-// A labelled field added to a row of fields; the screen filters its keys.
-QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
-                               int largura);
-// A line edit of a dialog, at most `largura` pixels wide, whose keys the
-// screen filters; a read-only one takes no focus.
-QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura = false);
-// Two controls side by side on one form row (a code and its description).
-QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b);
-// Buttons (caption, object name) added to a row, never default.
-QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
 // The code typed ("0" followed by the text) read from its registry: its
@@ -63,9 +54,6 @@ bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEd
 // A date field left with a text that is no date is emptied; when the text
 // held a digit the message is told first, followed by the text typed.
 void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem);
-// Enter and Down move to the next field, Up to the previous one; true when
-// the key was one of them.
-bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
 // The title's occurrences into the grid (Item, Data, Valor, Código,
 // Descrição, Observação), newest first or by item.
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,

@@ -108,13 +108,12 @@ AvisoAdiantamento::AvisoAdiantamento(const TextosAvisoAdiantamento& t)
 }
 
 Tfrmmov_adiantamento_recebimento::Tfrmmov_adiantamento_recebimento(QWidget* parent)
-    : TfrmDocumentoConta(QStringLiteral("frmmov_adiantamento_recebimento"), QStringLiteral("Adiantamentos de Clientes..."),
-                         QStringLiteral("ADIANTAMENTO_RECEBIMENTO"), true, parent)
+    : TfrmDocumentoAdiantamento(QStringLiteral("frmmov_adiantamento_recebimento"),
+                                QStringLiteral("Adiantamentos de Clientes..."),
+                                QStringLiteral("ADIANTAMENTO_RECEBIMENTO"), parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
-    edtdata = adicionarData(QStringLiteral("Data"), QStringLiteral("edtdata"));
-    cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
-                              QStringLiteral("Nome \\ Razão Social do Cliente"), trnomes_.get());
+    cliente = adicionarDataParte(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
+                                 QStringLiteral("Nome \\ Razão Social do Cliente"));
     edtnumero_pedido = adicionarCampoTexto(QStringLiteral("Nr. Pedido"), QStringLiteral("edtnumero_pedido"));
     edtnumero_pedido->setMaximumWidth(90);
     edtnumero_pedido->setMaxLength(8);
@@ -125,17 +124,8 @@ Tfrmmov_adiantamento_recebimento::Tfrmmov_adiantamento_recebimento(QWidget* pare
     cbtipo_pagamento->addItems({QString(), AdiantamentoCheques, AdiantamentoDinheiro});
     cbtipo_pagamento->setMaximumWidth(150);
     formulario()->addRow(QStringLiteral("Tipo Adiantamento"), cbtipo_pagamento);
-    contaAdiantamento = adicionarConta(QStringLiteral("Conta Adiantamento"),
-                                       QStringLiteral("Descrição da Conta de Adiantamento"),
-                                       QStringLiteral("edtconta_adiantamento"));
-    contaDeposito = adicionarConta(QStringLiteral("Conta Depósito"), QStringLiteral("Descrição da Conta de Depósito"),
-                                   QStringLiteral("edtconta_deposito"));
-    edthistorico = adicionarCampoTexto(QStringLiteral("Histórico Lançamento"), QStringLiteral("edthistorico"));
-    edthistorico->setMaxLength(100);
+    adicionarContasHistoricoValor(QStringLiteral("Histórico Lançamento"));
     MaiusculasAdiantamento(edthistorico);
-    edtvalor = adicionarCampoTexto(QStringLiteral("Valor"), QStringLiteral("edtvalor"));
-    edtvalor->setAlignment(Qt::AlignRight);
-    edtvalor->setMaximumWidth(130);
     btnimprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     btnimprimir->setObjectName(QStringLiteral("btnimprimir"));
     btnimprimir->setAutoDefault(false);
@@ -196,12 +186,7 @@ void Tfrmmov_adiantamento_recebimento::mostrar(const AdiantamentoRecebimento& a)
     cliente->definir(a.cliente > 0 ? QString::number(a.cliente) : QString(), a.nomeCliente);
     edtnumero_pedido->setText(a.numeroPedidoVenda > 0 ? QString::number(a.numeroPedidoVenda) : QString());
     cbtipo_pagamento->setCurrentText(a.tipoPagamento);
-    contaAdiantamento.codigo->setText(a.contaAdiantamento > 0 ? QString::number(a.contaAdiantamento) : QString());
-    saiuConta(contaAdiantamento);
-    contaDeposito.codigo->setText(a.contaDeposito > 0 ? QString::number(a.contaDeposito) : QString());
-    saiuConta(contaDeposito);
-    edthistorico->setText(a.historico);
-    edtvalor->setText(os::formatNumber(a.valor, 2));
+    mostrarContasHistoricoValor(a.contaAdiantamento, a.contaDeposito, a.historico, a.valor);
 }
 
 bool Tfrmmov_adiantamento_recebimento::carregarDocumento(int numero)

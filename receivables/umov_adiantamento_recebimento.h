@@ -8,7 +8,7 @@
 // settlement stores with itself.
 #include "frames/relatorio_base.h"
 #include "receivables/adiantamento_recebimento.h"
-#include "treasury/documento_conta.h"
+#include "treasury/documento_adiantamento.h"
 
 #include "platform/report/datasource.h"
 #include "platform/report/report.h"
@@ -47,19 +47,14 @@ private:
     report::Report relatorio_;
 };
 
-class Tfrmmov_adiantamento_recebimento : public TfrmDocumentoConta {
+class Tfrmmov_adiantamento_recebimento : public TfrmDocumentoAdiantamento {
     Q_OBJECT
 public:
     explicit Tfrmmov_adiantamento_recebimento(QWidget* parent = nullptr);
 
-    QLineEdit* edtdata = nullptr;
     CampoCodigoRelatorio* cliente = nullptr;
     QLineEdit* edtnumero_pedido = nullptr;
     QComboBox* cbtipo_pagamento = nullptr;
-    CampoContaDocumento contaAdiantamento;
-    CampoContaDocumento contaDeposito;
-    QLineEdit* edthistorico = nullptr;
-    QLineEdit* edtvalor = nullptr;
     QPushButton* btnimprimir = nullptr;
 
     // The advance as loaded (nothing for a new one).
@@ -84,5 +79,4 @@ protected:
 private:
     void mostrar(const AdiantamentoRecebimento& a);
     std::optional<AdiantamentoRecebimento> lido_;
-    std::unique_ptr<db::Transaction> trnomes_;
 };

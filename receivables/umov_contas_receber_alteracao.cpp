@@ -155,23 +155,10 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
     dbit_receber->setMaximumHeight(140);
     layout->addWidget(dbit_receber);
 
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
-                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
-    btnGravar = lista[0];
-    btnlimpar = lista[1];
-    btnSair = lista[2];
-    botoes->addStretch();
-    layout->addLayout(botoes);
-    connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_alteracao::carregar);
-    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] {
-                          btnGravar->setFocus();
-                          gravar();
-                      }});
+    const BotoesGravacao botoes = BotoesGravarLimparSair(this, layout, [this] { gravar(); }, [this] { carregar(); });
+    btnGravar = botoes.gravar;
+    btnlimpar = botoes.limpar;
+    btnSair = botoes.sair;
     for (CampoCodigo* c : campos_)
         connect(c->codigo, &QLineEdit::editingFinished, this, [this, c] { saiuCodigo(*c); });
     connect(edtvalor, &QLineEdit::editingFinished, this, [this] {

@@ -28,56 +28,10 @@
 #include <QVBoxLayout>
 
 Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::Tfrmmov_contas_receber_baixa_titulo_com_dinheiro(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_dinheiro"), parent)
+    : TfrmBaixaDinheiroBase({QStringLiteral("frmmov_contas_receber_baixa_titulo_com_dinheiro"),
+                             QStringLiteral("Forma Pagto"), true, false, true},
+                            parent)
 {
-    setObjectName(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_dinheiro"));
-    setWindowTitle(QStringLiteral("Baixa de Títulos com Dinheiro..."));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout();
-    auto campo = [&](const QString& nome, int largura, bool leitura = false) {
-        return CampoDialogoReceber(this, this, nome, largura, leitura);
-    };
-    auto par = [&](QWidget* a, QWidget* b) { return ParDeCamposReceber(this, a, b); };
-    edtconta = campo(QStringLiteral("edtconta"), 70);
-    edtdescricao_conta = campo(QStringLiteral("edtdescricao_conta"), 360, true);
-    edtsaldo = campo(QStringLiteral("edtsaldo"), 130, true);
-    edtforma_pagamento = campo(QStringLiteral("edtforma_pagamento"), 70);
-    edtdescricao_forma_pagamento = campo(QStringLiteral("edtdescricao_forma_pagamento"), 360, true);
-    edtdata_baixa = campo(QStringLiteral("edtdata_baixa"), 100);
-    edtdata_baixa->setInputMask(QStringLiteral("99/99/9999;_"));
-    edtvalor_pago = campo(QStringLiteral("edtvalor_pago"), 130);
-    edtdesconto = campo(QStringLiteral("edtdesconto"), 130);
-    edttroco = campo(QStringLiteral("edttroco"), 130, true);
-    edtobservacao = campo(QStringLiteral("edtobservacao"), 500);
-    edtobservacao->setMaxLength(100);
-    for (QLineEdit* e : {edtsaldo, edtvalor_pago, edtdesconto, edttroco})
-        e->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("Conta"), par(edtconta, edtdescricao_conta));
-    form->addRow(QStringLiteral("R$ Saldo"), edtsaldo);
-    form->addRow(QStringLiteral("Forma Pagto"), par(edtforma_pagamento, edtdescricao_forma_pagamento));
-    form->addRow(QStringLiteral("Data Baixa"), edtdata_baixa);
-    form->addRow(QStringLiteral("Valor Pago"), edtvalor_pago);
-    form->addRow(QStringLiteral("R$ Desconto"), edtdesconto);
-    form->addRow(QStringLiteral("R$ Troco"), edttroco);
-    form->addRow(QStringLiteral("Observações"), edtobservacao);
-    layout->addLayout(form);
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar")},
-                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
-    btnbaixar = lista[0];
-    btnlimpar = lista[1];
-    btnsair = lista[2];
-    layout->addLayout(botoes);
-    connect(btnbaixar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar);
-    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::limpar);
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtvalor_pago, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::calcularTroco);
-    connect(edtdesconto, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::calcularTroco);
-    connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta);
-    connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
-            &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento);
     MaiusculasAoDigitar(edtobservacao);
     resize(700, 330);
 }
@@ -101,13 +55,6 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::limpar()
     edttroco->clear();
     edtsaldo->setText(os::formatNumber(SaldoTitulosSelecionados > 0 ? SaldoTitulosSelecionados : SaldoCliente, 2));
     edtconta->setFocus();
-}
-
-void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::calcularTroco()
-{
-    edttroco->setText(os::formatNumber(os::parseNumber(edtvalor_pago->text()) + os::parseNumber(edtdesconto->text())
-                                           - os::parseNumber(edtsaldo->text()),
-                                       2));
 }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
@@ -138,16 +85,8 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
     if (!data.isValid())
         data = HojeEstacao();
     const ConferenciaDinheiro c = ConferirBaixaDinheiro(saldo, pago, desconto, contaExiste, data, HojeEstacao());
-    if (!c.erro.isEmpty()) {
-        MensagemAtencao(c.erro);
-        if (auto* w = findChild<QWidget*>(c.campo))
-            w->setFocus();
+    if (!aceitarConferencia(c.erro, c.campo, c.pergunta))
         return;
-    }
-    if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta)) {
-        limpar();
-        return;
-    }
     ValoresBaixa v;
     v.conta = conta;
     v.valor = os::roundMoney(pago);

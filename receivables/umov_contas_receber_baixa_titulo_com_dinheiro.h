@@ -4,7 +4,7 @@
 // handed back; the excess is taken as interest, change or the customer's
 // advance (typed on the advance screen, stored with the run). Nothing is
 // written here: the list settles its titles in one transaction afterwards.
-#include "platform/ui/screen.h"
+#include "frames/baixa_dinheiro_base.h"
 #include "receivables/adiantamento_recebimento.h"
 
 #include <QDate>
@@ -27,31 +27,16 @@ struct ValoresBaixa {
     std::optional<AdiantamentoRecebimento> adiantamento; // option 3: typed, stored by the run
 };
 
-class Tfrmmov_contas_receber_baixa_titulo_com_dinheiro : public ui::Screen {
+class Tfrmmov_contas_receber_baixa_titulo_com_dinheiro : public TfrmBaixaDinheiroBase {
     Q_OBJECT
 public:
     explicit Tfrmmov_contas_receber_baixa_titulo_com_dinheiro(QWidget* parent = nullptr);
 
-    QLineEdit* edtconta = nullptr;
-    QLineEdit* edtdescricao_conta = nullptr;
-    QLineEdit* edtsaldo = nullptr;
-    QLineEdit* edtforma_pagamento = nullptr;
-    QLineEdit* edtdescricao_forma_pagamento = nullptr;
-    QLineEdit* edtdata_baixa = nullptr;
-    QLineEdit* edtvalor_pago = nullptr;
-    QLineEdit* edtdesconto = nullptr;
-    QLineEdit* edttroco = nullptr;
-    QLineEdit* edtobservacao = nullptr;
-    QPushButton* btnbaixar = nullptr;
-    QPushButton* btnlimpar = nullptr;
-    QPushButton* btnsair = nullptr;
-
     const std::optional<ValoresBaixa>& resultado() const { return resultado_; }
-    void limpar();
-    void baixar();
-    void calcularTroco();
-    void saiuConta();
-    void saiuFormaPagamento();
+    void limpar() override;
+    void baixar() override;
+    void saiuConta() override;
+    void saiuFormaPagamento() override;
 
 protected:
     void screenShown() override;

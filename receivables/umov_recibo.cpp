@@ -43,8 +43,8 @@ DeclaracaoCadastro declaracaoRecibo()
 } // namespace
 
 Tfrmmov_recibo::Tfrmmov_recibo(QWidget* parent)
-    : TfrmCadastroBase(QStringLiteral("frmmov_recibo"), QStringLiteral("Recibo à Clientes..."), declaracaoRecibo(),
-                       parent)
+    : TfrmReciboBase(QStringLiteral("frmmov_recibo"), QStringLiteral("Recibo à Clientes..."), declaracaoRecibo(),
+                     {QStringLiteral("CLIENTE"), QStringLiteral("NOME_CLIENTE"), true, true}, parent)
 {
     AbrirParametrosEmpresa();
     edtnumero = edtCadastro;
@@ -69,17 +69,7 @@ Tfrmmov_recibo::Tfrmmov_recibo(QWidget* parent)
     DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
     edtvencimento = adicionarTexto(QStringLiteral("Vencimento"), QStringLiteral("VENCIMENTO"), ui::CharCase::Normal);
     DataDeHojeAoEntrar(*this, edtvencimento, QStringLiteral("VENCIMENTO"));
-    edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
-    mmreferencia = adicionarMemo(QStringLiteral("Referência do Recibo"), QStringLiteral("REFERENCIA"));
-    mmreferencia->setCharCase(ui::CharCase::Upper);
-    mmreferencia->setMaximumHeight(80);
-    CursorNoFimAoEntrar(mmreferencia);
-    MaiusculasDigitadas::instalar(mmreferencia);
-    edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
-
-    btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
-    escolherDestino = [] { return EscolherDestinoImpressao(); };
+    adicionarCamposRecibo();
     // A new installation prints with the default template.
     InstalarModeloRecibo(PastaServidor);
     montar();
@@ -132,53 +122,12 @@ bool Tfrmmov_recibo::verificarCampos()
             return false;
         }
     }
-    const db::Field valor = query1->field(QStringLiteral("VALOR"));
-    if (CampoValorObrigatorio(QStringLiteral("Valor do Recibo"), valor.isNull() ? 0 : valor.asDouble())) {
-        FocarNaPagina(edtvalor);
-        return false;
-    }
-    if (CampoTextoObrigatorio(query1->field(QStringLiteral("REFERENCIA")).asString().trimmed(),
-                              QStringLiteral("Referência do Recibo"))) {
-        FocarNaPagina(mmreferencia);
-        return false;
-    }
-    return true;
-}
-
-QString Tfrmmov_recibo::referenciaLog(const QVariant& codigo) const
-{
-    return query1->field(QStringLiteral("REFERENCIA")).asString() + QStringLiteral(" ( ") + codigo.toString()
-           + QStringLiteral(" )");
-}
-
-QString Tfrmmov_recibo::observacaoLog() const
-{
-    const db::Field c = query1->field(QStringLiteral("CLIENTE"));
-    return query1->field(QStringLiteral("NOME_CLIENTE")).asString() + QStringLiteral(" ( ")
-           + (c.isNull() ? QString() : c.asString()) + QStringLiteral(" )");
+    return conferirValorReferencia(false);
 }
 
 QString Tfrmmov_recibo::textoPesquisaPropria() const
 {
     return mmreferencia->toPlainText();
-}
-
-void Tfrmmov_recibo::aposGravar(const QVariant& codigo)
-{
-    numeroGravado_ = codigo.toInt();
-    // A save of the user's own (its button or F10) goes on to the print.
-    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
-        imprimirRecibo(numeroGravado_);
-}
-
-void Tfrmmov_recibo::btnImprimirClick()
-{
-    numeroGravado_ = 0;
-    gravar(ui::Trigger::Program);
-    if (numeroGravado_ <= 0)
-        return;
-    imprimirRecibo(numeroGravado_);
-    limpar();
 }
 
 void Tfrmmov_recibo::imprimirRecibo(int numero)

@@ -227,6 +227,7 @@ Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido::
                                       cadastros::subgrupoProduto(), QStringLiteral("Sub Grupo"),
                                       QStringLiteral("Descrição do Sub Grupo do Produto"));
         SubgrupoDeQualquerGrupo(edtsubgrupo);
+        manterNoLimpar({edtsubgrupo->edit, edtsubgrupo->nome});
     });
     concluirGerar();
 }

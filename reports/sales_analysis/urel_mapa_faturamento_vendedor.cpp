@@ -22,6 +22,7 @@ Tfrmrel_mapa_faturamento_vendedor::Tfrmrel_mapa_faturamento_vendedor(QWidget* pa
         {QStringLiteral("Razão Social / Nome do Representante Inicial"),
          QStringLiteral("Razão Social / Nome do Representante Final")});
     cbagrupar = adicionarCaixa(QStringLiteral("cbagrupar"), QStringLiteral("Agrupar por Representante"), false);
+    manterNoLimpar({cbagrupar});
     definirTextoNoDestino(false);
     definirAposSaida(AposSaida::FecharTela);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")), false);

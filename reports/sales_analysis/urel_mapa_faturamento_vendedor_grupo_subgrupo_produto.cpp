@@ -62,6 +62,8 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
         adicionarCaixa(QStringLiteral("cbagrupar_representante"), QStringLiteral("Representante"), true);
     cbagrupar_grupo = adicionarCaixa(QStringLiteral("cbagrupar_grupo"), QStringLiteral("Grupo"), true);
     cbagrupar_subgrupo = adicionarCaixa(QStringLiteral("cbagrupar_subgrupo"), QStringLiteral("Sub-Grupo"), true);
+    // Ticked when the screen opens; "Limpar" leaves the levels as chosen.
+    manterNoLimpar({cbagrupar_representante, cbagrupar_grupo, cbagrupar_subgrupo});
     connect(cbagrupar_grupo, &QCheckBox::toggled, this, [this](bool marcado) {
         cbagrupar_subgrupo->setChecked(marcado);
         cbagrupar_subgrupo->setEnabled(marcado);

@@ -1,5 +1,6 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 #include "platform/ui/key_filter.h"
+#include "reports/sales_orders/relatorio_representantes.h"
 
 #include <QLineEdit>
 
@@ -57,4 +58,11 @@ void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql
         << QStringLiteral("ORDER BY N.CLIENTE, N.EMISSAO, N.TOTAL, N.EMPRESA, N.SERIE, N.NUMERO");
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
+}
+
+QList<LayoutRelatorio*> Tfrmrel_mapa_resumo_faturamento_detalhado::escolherLayouts()
+{
+    // "Configurar Impressora" prints here as "Impressora" does.
+    ImprimirConfiguradaComoImpressora();
+    return TRelatorioBase::escolherLayouts();
 }

@@ -14,4 +14,5 @@ public:
 protected:
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;
+    QList<LayoutRelatorio*> escolherLayouts() override;
 };

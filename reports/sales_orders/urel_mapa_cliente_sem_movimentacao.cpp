@@ -1,6 +1,7 @@
 #include "reports/sales_orders/urel_mapa_cliente_sem_movimentacao.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/sales_orders/relatorio_representantes.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -29,10 +30,7 @@ Tfrmrel_mapa_cliente_sem_movimentacao::Tfrmrel_mapa_cliente_sem_movimentacao(QWi
         adicionarCodigo(QStringLiteral("representante_final"), QStringLiteral("nome_representante_final"),
                         cadastros::representanteVenda(), QStringLiteral("Representante Final"));
     // Both representative lookups search by the initial one's name.
-    edtrepresentante_final->antesDePesquisar = [this] {
-        edtrepresentante_final->nome->setText(edtrepresentante->nome->text());
-        return true;
-    };
+    PesquisarPeloNomeDe(edtrepresentante_final, edtrepresentante);
     filtroDaCaixa(cbfiltrar_representante, ControlesCodigo(edtrepresentante) + ControlesCodigo(edtrepresentante_final));
     cbfiltrar_regiao = adicionarCaixa(QStringLiteral("cbfiltrar_regiao"), QStringLiteral("Regiao"), false);
     regiao = adicionarFaixaCodigos(QStringLiteral("regiao"), QStringLiteral("nome_regiao"), cadastros::regiao(),
@@ -61,6 +59,11 @@ Tfrmrel_mapa_cliente_sem_movimentacao::Tfrmrel_mapa_cliente_sem_movimentacao(QWi
         edtempresa->limpar();
         cbfiltrar_empresa->setFocus();
     });
+    // "Limpar" leaves the city and the inactive customers' box as they are.
+    manterNoLimpar({edtcidade->edit, edtcidade->nome, cblistar_cliente_inativo});
+    // The company is checked before the period above which it stands.
+    definirVerificacaoNaOrdemDaTela(true);
+    definirSemDadosEmCaixaSimples(true);
     usarBotaoFiltrar(false);
     montarLayout(adicionarLayout(QStringLiteral("qr_grupo")));
     concluirMontagem();
@@ -77,8 +80,6 @@ void Tfrmrel_mapa_cliente_sem_movimentacao::validarFiltros()
 {
     if (cbfiltrar_empresa->isChecked())
         ExigirCodigo(edtempresa, QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
-    periodo.inicial->dataValida();
-    periodo.final->dataValida();
     if (cbfiltrar_representante->isChecked()) {
         ExigirCodigo(edtrepresentante,
                      QStringLiteral("Representante Inicial não Informado. Preencha o Campo para Continuar..."));

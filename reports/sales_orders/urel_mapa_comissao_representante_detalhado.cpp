@@ -347,3 +347,10 @@ void Tfrmrel_mapa_comissao_representante_detalhado::enviarPorEmail(LayoutRelator
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
+
+QList<LayoutRelatorio*> Tfrmrel_mapa_comissao_representante_detalhado::escolherLayouts()
+{
+    // "Configurar Impressora" prints here as "Impressora" does.
+    ImprimirConfiguradaComoImpressora();
+    return TRelatorioBase::escolherLayouts();
+}

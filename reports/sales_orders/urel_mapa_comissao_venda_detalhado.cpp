@@ -242,3 +242,10 @@ void Tfrmrel_mapa_comissao_venda_detalhado::enviarPorEmail(LayoutRelatorio& layo
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
+
+QList<LayoutRelatorio*> Tfrmrel_mapa_comissao_venda_detalhado::escolherLayouts()
+{
+    // "Configurar Impressora" prints here as "Impressora" does.
+    ImprimirConfiguradaComoImpressora();
+    return TRelatorioBase::escolherLayouts();
+}

@@ -85,6 +85,8 @@ Tfrmrel_mapa_controle_interno_resumido::Tfrmrel_mapa_controle_interno_resumido(Q
         periodo.inicial->edit->clear();
         periodo.final->edit->clear();
     });
+    // The load numbers stay as typed through "Limpar".
+    manterNoLimpar({edtcarga_inicial, edtcarga_final});
     usarBotaoFiltrar();
     definirTextoNoDestino(false);
 

@@ -2,6 +2,7 @@
 
 #include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_filtros.h"
+#include "reports/sales_orders/relatorio_representantes.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -41,10 +42,7 @@ Tfrmrel_mapa_orcamento::Tfrmrel_mapa_orcamento(QWidget* pai)
         adicionarCodigo(QStringLiteral("representante_final"), QStringLiteral("nome_representante_final"),
                         cadastros::representanteVenda(), QStringLiteral("Representante Final"));
     // The final lookup searches by the initial representative's name.
-    edtrepresentante_final->antesDePesquisar = [this] {
-        edtrepresentante_final->nome->setText(edtrepresentante->nome->text());
-        return true;
-    };
+    PesquisarPeloNomeDe(edtrepresentante_final, edtrepresentante);
     filtroDaCaixa(cbfiltrar_representante, ControlesCodigo(edtrepresentante) + ControlesCodigo(edtrepresentante_final));
     cbfiltrar_estado = adicionarCaixa(QStringLiteral("cbfiltrar_estado"), QStringLiteral("Estado"), false);
     edtestado = adicionarCodigoTexto(QStringLiteral("estado"), QStringLiteral("nome_estado"), cadastros::aliquotaEstado(),
@@ -57,6 +55,7 @@ Tfrmrel_mapa_orcamento::Tfrmrel_mapa_orcamento(QWidget* pai)
         cbfiltrar_data_emissao->setFocus();
     });
     usarBotaoFiltrar(false);
+    definirSemDadosEmCaixaSimples(true);
     montarLayout(adicionarLayout(QStringLiteral("qr")));
     concluirMontagem();
 }

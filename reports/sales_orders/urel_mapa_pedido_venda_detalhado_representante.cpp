@@ -94,6 +94,8 @@ Tfrmrel_mapa_pedido_venda_detalhado_representante::Tfrmrel_mapa_pedido_venda_det
     cbagrupar_carga = adicionarCaixa(QStringLiteral("cbagrupar_carga"), QStringLiteral("Carga"), false);
     excluirMutuamente({cbagrupar_cliente, cbagrupar_carga}, false);
     adicionarPadrao([this] { cbfiltrar_empresa->setFocus(); });
+    // Ticked when the screen opens; "Limpar" leaves the box as the user set it.
+    manterNoLimpar({cbfiltrar_empresa});
 
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("qr_referencia_windows")), Agrupamento::Representante);

@@ -27,6 +27,7 @@ Tfrmrel_pedido_venda::Tfrmrel_pedido_venda(QWidget* pai)
     QLabel* ordenar = adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
     adicionarPadrao([this] { filtros.datas.first().caixa->setFocus(); });
     formaBotaoFiltrar();
+    definirSemDadosEmCaixaSimples(true);
     montarLayouts();
     concluirMontagem();
     colunaDireita({listar, chklistar_motivo_cancelamento, agrupar, cbagrupar_nenhum, cbagrupar_numero_pedido,

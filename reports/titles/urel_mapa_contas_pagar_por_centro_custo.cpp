@@ -140,6 +140,9 @@ Tfrmrel_mapa_contas_pagar_por_centro_custo::Tfrmrel_mapa_contas_pagar_por_centro
             cblistar_titulos_pagos->setChecked(true);
     });
     adicionarPadrao([this] {
+        // Ticking "Data" proposes no period: the dates start empty.
+        periodo.inicial->edit->clear();
+        periodo.final->edit->clear();
         cblistar_todos_titulos->setEnabled(true);
         cblistar_titulos_abertos->setEnabled(true);
         cblistar_titulos_abertos->setChecked(true);
@@ -166,6 +169,9 @@ Tfrmrel_mapa_contas_pagar_por_centro_custo::Tfrmrel_mapa_contas_pagar_por_centro
     definirTextoNoDestino(false);
     usarBotaoFiltrar(false);
     definirPadroesNaCriacao(true);
+    definirSemDadosEmCaixaSimples(true);
+    // "Limpar" leaves the date kind (none when the screen opens) and the summary box as they are.
+    manterNoLimpar({cbfiltro, cblistar_resumido});
     concluirMontagem();
     adjustSize();
 }
@@ -204,7 +210,8 @@ QString Tfrmrel_mapa_contas_pagar_por_centro_custo::campoDia() const
 
 QString Tfrmrel_mapa_contas_pagar_por_centro_custo::montarTitulo()
 {
-    const QString qual = cblistar_titulos_pagos->isChecked()     ? QStringLiteral("( Pagos )")
+    // Payments are listed by the kind "Pagamento" even with "Títulos Pagos" unticked.
+    const QString qual = pagos()                                 ? QStringLiteral("( Pagos )")
                          : cblistar_titulos_abertos->isChecked() ? QStringLiteral("( em Aberto )")
                                                                  : QStringLiteral("( Todos )");
     return QStringLiteral("Relatório das Contas a Pagar ") + qual + QStringLiteral(" por Centro de Custo / Plano de Contas");

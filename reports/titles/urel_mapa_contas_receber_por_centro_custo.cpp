@@ -118,6 +118,7 @@ Tfrmrel_mapa_contas_receber_por_centro_custo::Tfrmrel_mapa_contas_receber_por_ce
     });
 
     usarBotaoFiltrar(false);
+    definirSemDadosEmCaixaSimples(true);
     definirTextoNoDestino(false);
     const std::pair<Agrupamento, std::pair<const char*, const char*>> layouts[] = {
         {CentroPlano, {"qr", "qr_pago"}},

@@ -6,6 +6,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
+#include "services/inicializacao.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "frames/relatorio_base.h"
@@ -144,6 +145,19 @@ inline QStringList textos(LayoutRelatorio* l)
         for (const auto& item : pagina.items)
             r << item.text;
     return r;
+}
+
+// The caption of the box that tells a selection without rows, when that is
+// the one message the run shows; what was shown otherwise.
+inline QString legendaSemDados(TRelatorioBase& r)
+{
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    if (r.PrepararRelatorio())
+        return QStringLiteral("<com dados>");
+    if (d.shown().size() != 1 || d.lastText() != MensagemRelatorioSemDados)
+        return QStringLiteral("<%1 mensagens: %2>").arg(d.shown().size()).arg(d.lastText());
+    return d.shown().back().caption;
 }
 
 // The main menu built on `janela`, its entry with that text triggered as

@@ -2,11 +2,14 @@
 // over the invoice fixture: the lines each lists and their totals, summed
 // here from the fixture rows.
 #include "reports/sales_analysis/tests/faturamento_teste.h"
+#include "reports/sales_analysis/urel_mapa_demonstrativo_venda_mensal_representante.h"
 #include "reports/sales_analysis/urel_mapa_faturamento_vendedor.h"
+#include "reports/sales_analysis/urel_mapa_faturamento_vendedor_grupo_subgrupo_produto.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_imposto.h"
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 
 #include "frames/formularios.h"
+#include "tests/support/destino_impressora.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -170,6 +173,58 @@ TEST_P(FaturamentoVendedor, F2OpensNoCustomerHistory)
         QTest::keyClick(tela->focusWidget() ? tela->focusWidget() : tela, Qt::Key_F2);
         EXPECT_EQ(abertas, 0) << tela->objectName().toStdString();
     }
+}
+
+// "Configurar Impressora" prints the detailed billing summary at once, as "Impressora" does.
+TEST_P(FaturamentoVendedor, DetailedSummaryPrinterSetUpAnswerPrintsAsThePrinterDoes)
+{
+    semear();
+    Tfrmrel_mapa_resumo_faturamento_detalhado r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2024, 3, 1));
+    r.periodo.final->definir(QDate(2024, 3, 31));
+    QStringList direto;
+    {
+        DestinoImpressoraTeste d(false);
+        r.Imprimir();
+        EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
+        direto = d.mensagens;
+    }
+    DestinoImpressoraTeste d(true);
+    r.Imprimir();
+    EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
+    EXPECT_EQ(d.mensagens, direto);
+}
+
+// "Limpar" leaves the groupings and the subgroup as the user set them.
+TEST_P(FaturamentoVendedor, ClearKeepsTheGroupingsAndTheSubgroup)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_faturamento_vendedor vendedor;
+    vendedor.show();
+    EXPECT_FALSE(vendedor.cbagrupar->isChecked());
+    vendedor.cbagrupar->setChecked(true);
+    vendedor.Limpar();
+    EXPECT_TRUE(vendedor.cbagrupar->isChecked());
+
+    Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto grupos;
+    grupos.show();
+    for (QCheckBox* c : {grupos.cbagrupar_representante, grupos.cbagrupar_grupo, grupos.cbagrupar_subgrupo})
+        EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+    grupos.cbagrupar_representante->setChecked(false);
+    grupos.cbagrupar_grupo->setChecked(false);
+    grupos.Limpar();
+    EXPECT_FALSE(grupos.cbagrupar_representante->isChecked());
+    EXPECT_FALSE(grupos.cbagrupar_grupo->isChecked());
+    EXPECT_FALSE(grupos.cbagrupar_subgrupo->isChecked());
+    EXPECT_FALSE(grupos.cbagrupar_subgrupo->isEnabled());
+
+    Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido mensal;
+    mensal.show();
+    mensal.edtsubgrupo->definir(QStringLiteral("3"), QStringLiteral("MALHA"));
+    mensal.Limpar();
+    EXPECT_EQ(mensal.edtsubgrupo->edit->text(), QStringLiteral("3"));
+    EXPECT_EQ(mensal.edtsubgrupo->nome->text(), QStringLiteral("MALHA"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoVendedor);

@@ -9,13 +9,18 @@
 #include "reports/sales_orders/urel_mapa_cliente.h"
 #include "reports/sales_orders/urel_mapa_cliente_por_cidade.h"
 #include "reports/sales_orders/urel_mapa_cliente_sem_movimentacao.h"
+#include "reports/sales_orders/urel_mapa_controle_interno_resumido.h"
 #include "reports/sales_orders/urel_mapa_orcamento.h"
+#include "reports/sales_orders/urel_mapa_pedido_venda_detalhado_representante.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_lote.h"
 #include "reports/sales_orders/urel_mapa_pedido_venda_previsao_faturamento.h"
 #include "reports/sales_orders/urel_mapa_representante_venda.h"
+#include "reports/sales_orders/urel_pedido_venda.h"
 
+#include "frames/formularios.h"
 #include "platform/report/format.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -94,7 +99,9 @@ protected:
         int codigo = 38401;
         for (const char* f : {"frmrel_mapa_representante_venda", "frmrel_mapa_cliente", "frmrel_mapa_cliente_por_cidade",
                               "frmrel_mapa_cliente_sem_movimentacao", "frmrel_mapa_orcamento",
-                              "frmrel_mapa_pedido_venda_previsao_faturamento", "frmrel_mapa_pedido_venda_lote"})
+                              "frmrel_mapa_pedido_venda_previsao_faturamento", "frmrel_mapa_pedido_venda_lote",
+                              "frmrel_pedido_venda", "frmrel_mapa_controle_interno_resumido",
+                              "frmrel_mapa_pedido_venda_detalhado_representante"})
             permitir(QString::fromLatin1(f), codigo++);
         outra = relatoriosteste::novaEmpresa();
     }
@@ -594,3 +601,110 @@ TEST_P(RelatoriosClientes, OrdersByLot)
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosClientes);
+
+TEST_P(RelatoriosClientes, EmptyResultToldInAPlainBox)
+{
+    Tfrmrel_mapa_orcamento orcamentos;
+    Tfrmrel_pedido_venda pedidos;
+    Tfrmrel_mapa_cliente_sem_movimentacao semMovimento;
+    semMovimento.show();
+    semMovimento.periodo.inicial->definir(QDate(2024, 3, 1));
+    semMovimento.periodo.final->definir(QDate(2024, 3, 31));
+    // This company has no customer, so nothing is listed.
+    semMovimento.cbfiltrar_empresa->setChecked(true);
+    semMovimento.edtempresa->buscar(EmpresaAtual);
+    const QString titulo = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
+    for (TRelatorioBase* r : std::initializer_list<TRelatorioBase*>{&orcamentos, &pedidos, &semMovimento}) {
+        r->show();
+        EXPECT_EQ(relatoriosteste::legendaSemDados(*r), titulo) << r->objectName().toStdString();
+    }
+}
+
+TEST_P(RelatoriosClientes, ClearLeavesWhatEachScreenKeeps)
+{
+    semearCadastros();
+    ScriptedDialogs d;
+    // Customers without movement: the city and the inactive customers' box.
+    Tfrmrel_mapa_cliente_sem_movimentacao semMovimento;
+    semMovimento.show();
+    semMovimento.cbfiltrar_cidade->setChecked(true);
+    semMovimento.edtcidade->buscar(90100);
+    semMovimento.cblistar_cliente_inativo->setChecked(true);
+    semMovimento.cbfiltrar_representante->setChecked(true);
+    semMovimento.edtrepresentante->buscar(3);
+    semMovimento.Limpar();
+    EXPECT_FALSE(semMovimento.cbfiltrar_cidade->isChecked());
+    EXPECT_EQ(semMovimento.edtcidade->edit->text(), QStringLiteral("90100"));
+    EXPECT_EQ(semMovimento.edtcidade->nome->text(), QStringLiteral("BLUMENAU"));
+    EXPECT_TRUE(semMovimento.cblistar_cliente_inativo->isChecked());
+    EXPECT_TRUE(semMovimento.edtrepresentante->edit->text().isEmpty());
+
+    // Internal control summary: the load numbers as typed.
+    Tfrmrel_mapa_controle_interno_resumido controle;
+    controle.show();
+    controle.cbfiltrar_numero_carga->setChecked(true);
+    controle.edtcarga_inicial->setText(QStringLiteral("15"));
+    controle.edtcarga_final->setText(QStringLiteral("22"));
+    controle.Limpar();
+    EXPECT_FALSE(controle.cbfiltrar_numero_carga->isChecked());
+    EXPECT_EQ(controle.edtcarga_inicial->text(), QStringLiteral("15"));
+    EXPECT_EQ(controle.edtcarga_final->text(), QStringLiteral("22"));
+
+    // Detailed orders by representative: "Empresa" ticked when it opens,
+    // then as the user left it.
+    Tfrmrel_mapa_pedido_venda_detalhado_representante pedidos;
+    pedidos.show();
+    EXPECT_TRUE(pedidos.cbfiltrar_empresa->isChecked());
+    pedidos.cbfiltrar_empresa->setChecked(false);
+    pedidos.Limpar();
+    EXPECT_FALSE(pedidos.cbfiltrar_empresa->isChecked());
+}
+
+TEST_P(RelatoriosClientes, FinalRepresentativeLookupSearchesByTheInitialName)
+{
+    semearCadastros();
+    RegistrarFormulario(QStringLiteral("Tfrmcons_representante_venda_roteirizada"),
+                        [] { return new ConsultaRoteirizada; });
+    Tfrmrel_mapa_orcamento orcamentos;
+    Tfrmrel_mapa_cliente_sem_movimentacao semMovimento;
+    const auto pesquisar = [](CampoCodigoRelatorio* inicial, CampoCodigoRelatorio* final) {
+        final->cadastro.classeConsulta = QStringLiteral("Tfrmcons_representante_venda_roteirizada");
+        inicial->buscar(3);
+        final->buscar(12);
+        // Cancelled: the final field keeps its own code and name.
+        ConsultaRoteirizada::escolher = 0;
+        final->pesquisar();
+        EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QStringLiteral("CARLOS"));
+        EXPECT_EQ(final->edit->text(), QStringLiteral("12"));
+        EXPECT_EQ(final->nome->text(), QStringLiteral("BRUNO"));
+        // Chosen: the code and name of the choice.
+        ConsultaRoteirizada::escolher = 7;
+        final->pesquisar();
+        EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QStringLiteral("CARLOS"));
+        EXPECT_EQ(final->edit->text(), QStringLiteral("7"));
+        EXPECT_EQ(final->nome->text(), QStringLiteral("ANA"));
+    };
+    orcamentos.show();
+    orcamentos.cbfiltrar_representante->setChecked(true);
+    pesquisar(orcamentos.edtrepresentante, orcamentos.edtrepresentante_final);
+    semMovimento.show();
+    semMovimento.cbfiltrar_representante->setChecked(true);
+    pesquisar(semMovimento.edtrepresentante, semMovimento.edtrepresentante_final);
+}
+
+TEST_P(RelatoriosClientes, CustomersWithoutMovementCheckTheCompanyBeforeThePeriod)
+{
+    ScriptedDialogs d;
+    Tfrmrel_mapa_cliente_sem_movimentacao r;
+    r.show();
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->edit->setText(QStringLiteral("98765"));
+    d.answerOk();
+    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+    // A known company: then the empty period.
+    r.edtempresa->buscar(EmpresaAtual);
+    d.answerOk();
+    EXPECT_EQ(coluna(r, "CADASTRO"), QStringList{"<recusado>"});
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data Inicial não Informado ou Inválido. Verifique..."));
+}

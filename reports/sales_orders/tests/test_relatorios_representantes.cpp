@@ -13,6 +13,7 @@
 #include "reports/sales_orders/urel_mapa_controle_interno_resumido.h"
 
 #include "platform/report/format.h"
+#include "tests/support/destino_impressora.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -559,6 +560,30 @@ TEST_P(ComissoesRepresentantes, StatementListsEachCommissionOnceInItsBlock)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(r.resumo(1).mesOutros, 0);
     EXPECT_EQ(r.tbtemp->recordCount(), 6);
+}
+
+// "Configurar Impressora" prints at once on the sales by representative and
+// the commission statement, as "Impressora" does.
+TEST_P(ComissoesRepresentantes, PrinterSetUpAnswerPrintsAsThePrinterDoes)
+{
+    notas();
+    titulosComissao();
+    Tfrmrel_mapa_comissao_venda_detalhado vendas;
+    Tfrmrel_mapa_comissao_representante_detalhado comissoes;
+    for (TRelatorioBase* r : std::initializer_list<TRelatorioBase*>{&vendas, &comissoes}) {
+        r->show();
+        QStringList direto;
+        {
+            DestinoImpressoraTeste d(false);
+            r->Imprimir();
+            EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
+            direto = d.mensagens;
+        }
+        DestinoImpressoraTeste d(true);
+        r->Imprimir();
+        EXPECT_TRUE(d.outros.isEmpty()) << r->objectName().toStdString() << ": " << d.outros.join(' ').toStdString();
+        EXPECT_EQ(d.mensagens, direto) << r->objectName().toStdString();
+    }
 }
 
 TEST_P(ComissoesRepresentantes, StatementMailedToEachRepresentative)

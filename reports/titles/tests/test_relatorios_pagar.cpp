@@ -12,6 +12,7 @@
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 #include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
+#include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -47,6 +48,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_adiantamento_fornecedores"), 38405);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_por_centro_custo"), 38307);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado"), 38303);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_por_centro_custo"), 38208);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -915,3 +917,57 @@ TEST_P(RelatoriosPagarPagamentos, DetailedOpenTitlesFromTheWorkTablePaymentsFrom
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagar);
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagarPagamentos);
+
+TEST_P(RelatoriosPagar, ByCostCentreClearKeepsTheDateKindAndTheSummaryBox)
+{
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_por_centro_custo pagar;
+    pagar.show();
+    EXPECT_EQ(pagar.cbfiltro->currentIndex(), -1);
+    // The kind and the summary box stay as chosen; the dates come back empty
+    // and ticking "Data" proposes none.
+    pagar.cbfiltrar_data->setChecked(true);
+    pagar.cbfiltro->setCurrentIndex(0);
+    pagar.periodo.inicial->definir(QDate(2039, 1, 1));
+    pagar.periodo.final->definir(QDate(2039, 1, 31));
+    pagar.cblistar_resumido->setChecked(true);
+    pagar.Limpar();
+    EXPECT_FALSE(pagar.cbfiltrar_data->isChecked());
+    EXPECT_EQ(pagar.cbfiltro->currentIndex(), 0);
+    EXPECT_TRUE(pagar.cblistar_resumido->isChecked());
+    pagar.cbfiltrar_data->setChecked(true);
+    EXPECT_FALSE(pagar.periodo.inicial->data().has_value());
+    EXPECT_FALSE(pagar.periodo.final->data().has_value());
+    dialogos.answerOk();
+    EXPECT_THROW(pagar.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data Inicial não Informado ou Inválido. Verifique..."));
+    // The kind "Pagamento" lists payments: the title says so even with "Títulos Pagos" unticked.
+    pagar.cbfiltro->setCurrentIndex(2);
+    emit pagar.cbfiltro->activated(2);
+    pagar.cblistar_titulos_pagos->setChecked(false);
+    pagar.periodo.inicial->definir(QDate(2039, 1, 1));
+    pagar.periodo.final->definir(QDate(2039, 1, 31));
+    pagar.cbfiltrar_empresa->setChecked(true);
+    pagar.edtempresa->buscar(EmpresaAtual);
+    dialogos.answerOk();
+    EXPECT_FALSE(pagar.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio,
+              QStringLiteral("Relatório das Contas a Pagar ( Pagos ) por Centro de Custo / Plano de Contas"));
+}
+
+TEST_P(RelatoriosPagar, CostCentreMapsTellAnEmptyResultInAPlainBox)
+{
+    Tfrmrel_mapa_contas_pagar_por_centro_custo pagar;
+    Tfrmrel_mapa_contas_receber_por_centro_custo receber;
+    const QString titulo = TituloAplicacao.isEmpty() ? TituloAplicacaoPadrao : TituloAplicacao;
+    for (TRelatorioBase* r : std::initializer_list<TRelatorioBase*>{&pagar, &receber}) {
+        r->show();
+        // This company has no title.
+        auto* caixa = r->findChild<QCheckBox*>(QStringLiteral("cbfiltrar_empresa"));
+        auto* empresa = r->findChild<QLineEdit*>(QStringLiteral("edtempresa"));
+        ASSERT_TRUE(caixa && empresa);
+        caixa->setChecked(true);
+        empresa->setText(QString::number(EmpresaAtual));
+        EXPECT_EQ(relatoriosteste::legendaSemDados(*r), titulo) << r->objectName().toStdString();
+    }
+}

@@ -1,0 +1,147 @@
+#include "frames/campos_dialogo.h"
+
+#include "platform/ui/screen.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura)
+{
+    auto* e = new QLineEdit(tela);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    auto* caixa = new QVBoxLayout();
+    caixa->setSpacing(0);
+    caixa->addWidget(new QLabel(rotulo, tela));
+    caixa->addWidget(e);
+    linha->addLayout(caixa);
+    return e;
+}
+
+QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)
+{
+    auto* w = new QWidget(pai);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(a);
+    h->addWidget(b);
+    return w;
+}
+
+QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes)
+{
+    QList<QPushButton*> r;
+    for (const auto& [texto, nome] : botoes) {
+        auto* b = new QPushButton(texto, tela);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+        r << b;
+    }
+    return r;
+}
+
+bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
+{
+    switch (tecla->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        // The window moves the focus as it does for Tab and Shift+Tab.
+        const bool volta = tecla->key() == Qt::Key_Up;
+        QKeyEvent tab(QEvent::KeyPress, volta ? Qt::Key_Backtab : Qt::Key_Tab,
+                      volta ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(tela, &tab);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,
+                                      const std::function<void()>& limpar)
+{
+    auto* botoes = new QHBoxLayout();
+    const auto lista = BotoesReceber(tela, botoes,
+                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    const BotoesGravacao b{lista[0], lista[1], lista[2]};
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    QObject::connect(b.gravar, &QPushButton::clicked, tela, [gravar] { gravar(); });
+    QObject::connect(b.limpar, &QPushButton::clicked, tela, [limpar] { limpar(); });
+    QObject::connect(b.sair, &QPushButton::clicked, tela, &QWidget::close);
+    tela->keys().addAction({Qt::Key_F10, Qt::NoModifier, [b, gravar] {
+                                b.gravar->setFocus();
+                                gravar();
+                            }});
+    return b;
+}
+
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+                                  const SaidasEditorPagamento& saidas)
+{
+    auto* editor = new QHBoxLayout();
+    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
+        return CampoEmLinhaReceber(tela, editor, rotulo, nome, largura);
+    };
+    QLineEdit* data = *campos.data = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
+    data->setInputMask(QStringLiteral("99/99/9999;_"));
+    QLineEdit* valor = *campos.valor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
+    QLineEdit* juros = *campos.juros = entrada(QStringLiteral("Juros"), QStringLiteral("edtjuros"), 100);
+    juros->setReadOnly(true);
+    juros->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* desconto = *campos.desconto = entrada(QStringLiteral("Desconto"), QStringLiteral("edtdesconto"), 100);
+    QLineEdit* tarifa = nullptr;
+    if (campos.tarifa)
+        tarifa = *campos.tarifa = entrada(QStringLiteral("Tarifa"), QStringLiteral("edttarifa"), 90);
+    QLineEdit* conta = *campos.conta = entrada(QStringLiteral("Conta"), QStringLiteral("edtconta"), 60);
+    QLineEdit* descricaoConta = *campos.descricaoConta =
+        entrada(QStringLiteral("Descrição da Conta"), QStringLiteral("edtdescricao_conta"), 220);
+    QLineEdit* formaPagamento = *campos.formaPagamento =
+        entrada(QStringLiteral("F.P."), QStringLiteral("edtforma_pagamento"), 50);
+    QLineEdit* descricaoForma = *campos.descricaoFormaPagamento =
+        entrada(QStringLiteral("Forma de Pagamento"), QStringLiteral("edtdescricao_forma_pagamento"), 220);
+    for (QLineEdit* e : {descricaoConta, descricaoForma}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {valor, juros, desconto, tarifa})
+        if (e)
+            e->setAlignment(Qt::AlignRight);
+    editor->addStretch();
+    layout->addLayout(editor);
+    const auto saida = [tela](QLineEdit* e, const std::function<void()>& f) {
+        QObject::connect(e, &QLineEdit::editingFinished, tela, [f] { f(); });
+    };
+    saida(data, saidas.data);
+    saida(valor, saidas.valor);
+    saida(desconto, saidas.desconto);
+    saida(conta, saidas.conta);
+    saida(formaPagamento, saidas.formaPagamento);
+}

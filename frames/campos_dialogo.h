@@ -1,0 +1,68 @@
+#pragma once
+// The widgets of the small money dialogs and title editors both title sides
+// build: line edits whose keys the screen filters, a code beside its
+// description, button rows, the keys that move between fields, and the
+// "&Gravar", "&Limpar", "&Sair" row with F10.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+namespace ui {
+class Screen;
+}
+
+// A labelled field added to a row of fields; the screen filters its keys.
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura);
+// A line edit of a dialog, at most `largura` pixels wide, whose keys the
+// screen filters; a read-only one takes no focus.
+QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura = false);
+// Two controls side by side on one form row (a code and its description).
+QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b);
+// Buttons (caption, object name) added to a row, never default.
+QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
+// Enter and Down move to the next field, Up to the previous one; true when
+// the key was one of them.
+bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
+
+// The row that edits one payment of a title: date, value, interest (read
+// only), discount, the fee when asked, account and payment form with their
+// descriptions; leaving a field calls the screen's step for it. The
+// screen's own members receive the fields.
+struct EditorPagamentoTitulo {
+    QLineEdit** data;
+    QLineEdit** valor;
+    QLineEdit** juros;
+    QLineEdit** desconto;
+    QLineEdit** tarifa; // none: no fee field
+    QLineEdit** conta;
+    QLineEdit** descricaoConta;
+    QLineEdit** formaPagamento;
+    QLineEdit** descricaoFormaPagamento;
+};
+struct SaidasEditorPagamento {
+    std::function<void()> data;
+    std::function<void()> valor;
+    std::function<void()> desconto;
+    std::function<void()> conta;
+    std::function<void()> formaPagamento;
+};
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+                                  const SaidasEditorPagamento& saidas);
+
+struct BotoesGravacao {
+    QPushButton* gravar = nullptr;
+    QPushButton* limpar = nullptr;
+    QPushButton* sair = nullptr;
+};
+// "&Gravar", "&Limpar" and "&Sair" in a row at the foot of `layout`; F10
+// focuses "&Gravar" and saves as it does.
+BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,
+                                      const std::function<void()>& limpar);

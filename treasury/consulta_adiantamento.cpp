@@ -1,0 +1,39 @@
+#include "treasury/consulta_adiantamento.h"
+
+DeclaracaoConsulta declaracaoConsultaAdiantamento(const DescritorConsultaAdiantamento& descritor)
+{
+    DeclaracaoConsulta d;
+    d.titulo = descritor.titulo;
+    d.tabela = descritor.tabela;
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = descritor.colunaNomeParte;
+    d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 85},
+                 {descritor.colunaParte, descritor.cabecalhoParte, descritor.larguraParte,
+                  Qt::AlignRight | Qt::AlignVCenter},
+                 {descritor.colunaNomeParte, descritor.cabecalhoNomeParte, 330},
+                 {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, {}, QStringLiteral(",0.00")}};
+    // The number order (F2) is the first; the name order reads upwards.
+    d.ordens = {{QStringLiteral("DATA"), QStringLiteral("Consultar pela Data  ( F3 )"), Qt::Key_F3,
+                 QStringLiteral("d")},
+                {descritor.colunaNomeParte, descritor.rotuloOrdemParte, Qt::Key_F4, QStringLiteral("n")}};
+    d.ordens[1].decrescente = 0;
+    d.ordemInicialDescricao = false;
+    d.teclaOrdemCodigo = Qt::Key_F2;
+    d.digitacaoTrocaOrdem = false;
+    d.ordenaPeloTitulo = true;
+    d.decrescente = true;
+    d.modoCodigo = QStringLiteral("s");
+    d.rotuloCodigo = QStringLiteral("Número");
+    d.temNovo = false;
+    if (!descritor.naoEncontradoCodigo.isEmpty()) {
+        // What is typed (a letter, a digit or "#") finds the first row that
+        // begins with it.
+        d.asteriscoPesquisa = false;
+        d.localizaDigitado = true;
+        d.naoEncontradoCodigo = descritor.naoEncontradoCodigo;
+        d.ordens[0].naoEncontrado = descritor.naoEncontradoData;
+        d.ordens[1].naoEncontrado = descritor.naoEncontradoNome;
+    }
+    return d;
+}

@@ -3,6 +3,7 @@
 // started by the first character typed, Enter walking the list to "Voltar",
 // and the picks kept on the screen only.
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "payables/ucons_contas_pagar.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"

@@ -664,8 +664,8 @@ function(_kelmaris_moc_cache)
   endif()
   get_target_property(moc Qt6::moc LOCATION)
   # What moc takes from Qt's headers, written once: a miss then runs moc on
-  # the project's headers alone (scripts/moc-cache --prelude), about a
-  # tenth of a processor second a class header instead of one to three.
+  # the project's headers alone (scripts/moc-cache --prelude), a small part
+  # of the processor time moc takes reading Qt's headers for each class header.
   # -DKELMARIS_MOC_PRELUDE=OFF lets moc read Qt's headers itself.
   set(prelude ${CMAKE_BINARY_DIR}/kelmaris-moc/prelude-qt.h)
   set(gerador ${CMAKE_SOURCE_DIR}/cmake/moc-prelude.py)
@@ -700,8 +700,8 @@ function(_kelmaris_moc_cache)
   file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)
   # The cached answers read by a compiled program (scripts/moc-cache-rapido.cpp):
-  # starting the interpreter cost most of an answer's processor time, some
-  # 0.2 s a class header, several hundred headers a build. Misses still go
+  # starting the interpreter cost most of an answer's processor time, paid
+  # for every class header of a build. Misses still go
   # to the script. Compiled here, as moc runs before any target is built.
   set(fonte ${CMAKE_SOURCE_DIR}/scripts/moc-cache-rapido.cpp)
   set(rapido ${CMAKE_BINARY_DIR}/moc-cache-rapido)

@@ -6,6 +6,7 @@
 #include "services/relogio.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 int QuinzenaRegistroEntrada(const QDate& data) { return data.day() <= 15 ? 1 : 2; }

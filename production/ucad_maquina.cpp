@@ -3,6 +3,7 @@
 #include "production/horas_disponiveis.h"
 #include "services/mensagens.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QPointer>
 #include <QTimer>

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLayout>
+#include <QTableView>
 
 DeclaracaoConsulta Tfrmcons_lote_producao::declaracao(std::shared_ptr<bool> encerrados)
 {

@@ -4,6 +4,7 @@
 // and the picks kept on the screen only.
 #include "frames/menu_principal.h"
 #include "payables/telas_payables.h"
+#include "frames/protocolo_pesquisa.h"
 #include "payables/ucons_contas_pagar.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 

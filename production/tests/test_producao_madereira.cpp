@@ -23,6 +23,7 @@
 #include "platform/os/numbers.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>

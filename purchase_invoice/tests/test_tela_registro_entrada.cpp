@@ -14,6 +14,7 @@
 #include "purchase_invoice/ucons_registro_entrada.h"
 #include "purchase_invoice/umov_registro_entrada.h"
 #include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
 #include "services/relogio.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 Tfrmrel_mapa_nota_fiscal_compra::Tfrmrel_mapa_nota_fiscal_compra(QWidget* pai)

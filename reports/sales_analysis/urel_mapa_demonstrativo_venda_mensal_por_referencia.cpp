@@ -10,6 +10,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 

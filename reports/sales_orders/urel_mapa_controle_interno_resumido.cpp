@@ -7,6 +7,7 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {

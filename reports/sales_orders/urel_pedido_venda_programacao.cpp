@@ -6,6 +6,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <stdexcept>

@@ -11,6 +11,7 @@
 #include "platform/report/format.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 

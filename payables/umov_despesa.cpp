@@ -7,6 +7,7 @@
 #include "frames/usenha_prevencao.h"
 #include "parties/campos_parte.h"
 #include "payables/fornecedor_conta_tela.h"
+#include "payables/documento_pagar_tela.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "printing/uimprimir_dos.h"
@@ -52,8 +53,6 @@ DeclaracaoCadastro declaracaoDespesa()
                 QStringLiteral("SITUACAO_TITULO")};
     return d;
 }
-
-const QString NaoDefinidaDespesa = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
 // The account of a share or of the header: an analytic account, else the
 // refusal with its code, description and type.
@@ -406,12 +405,9 @@ void Tfrmmov_despesa::prepararRamoPlanoContas()
 
 bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
     const bool botao = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const auto recusar = [this](QWidget* campo) {
         pgdespesa->setCurrentWidget(tsdados);
         FocarNaPagina(campo);
@@ -489,41 +485,19 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
 
 void Tfrmmov_despesa::excluirDespesa()
 {
-    if (!query1->isActive())
-        return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
     const ParametrosDespesa par = ParametrosDespesaEmpresa();
-    SituacaoExclusaoPagar s;
-    bool existe = false;
-    {
-        db::Transaction tr(dm->Interbase);
-        existe = LerDespesa(tr, numero).has_value();
-        if (existe)
-            s = SituacaoExclusaoDespesa(tr, numero, par);
-        tr.commit();
-    }
-    if (!existe) {
-        MensagemAtencao(NaoDefinidaDespesa);
-        pgdespesa->setCurrentWidget(tsdados);
-        FocarNaPagina(edtnumero);
-        return;
-    }
-    if (!s.recusa.isEmpty()) {
-        MensagemAtencao(s.recusa);
-        return;
-    }
-    const bool confirmou = ConfirmarExclusaoDocumento(
-        s.itens > 0, QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
-                                    "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?"));
-    // Paid titles go only with the supervisor's password.
-    if (!confirmou || (s.itens > 0 && !UsuarioAdministrador && !SolicitarSenhaSupervisor())) {
-        limpar();
-        return;
-    }
-    OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirDespesa(tr, numero, par); });
-    limpar();
+    ExclusaoDocumentoPagarTela e;
+    e.situacao = [&par](db::Transaction& tr, int numero) -> std::optional<SituacaoExclusaoPagar> {
+        if (!LerDespesa(tr, numero))
+            return std::nullopt;
+        return SituacaoExclusaoDespesa(tr, numero, par);
+    };
+    e.excluir = [&par](db::Transaction& tr, int numero) { return ExcluirDespesa(tr, numero, par); };
+    e.perguntaPagos = QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                                     "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?");
+    e.senhaSupervisor = true;
+    e.mostrarNumero = [this] { pgdespesa->setCurrentWidget(tsdados); };
+    ExcluirDocumentoPagarTela(*this, edtnumero, e);
 }
 
 void Tfrmmov_despesa::imprimirDespesa()

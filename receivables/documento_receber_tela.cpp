@@ -164,6 +164,16 @@ ui::DataCodeEdit* AdicionarDescricaoPadrao(TfrmCadastroBase& tela, int tamanho)
     return tela.adicionarReferencia(descricao);
 }
 
+bool IniciarGravacaoTela(TfrmCadastroBase& tela, ui::Trigger origem)
+{
+    if (!tela.query1->isActive())
+        return false;
+    if (origem == ui::Trigger::Key)
+        tela.btnGravar->setFocus();
+    tela.dsquery->storeAll();
+    return true;
+}
+
 void PrepararLancamentoNovo(TfrmCadastroBase& tela)
 {
     PlanoContasSelecionado.clear();

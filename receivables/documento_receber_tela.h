@@ -2,6 +2,8 @@
 // Steps the numbered document screens of the receivables (revenues,
 // renegotiations), of the payables (expenses) and of the postage sent
 // share on their registration frame.
+#include "platform/ui/trigger.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -55,6 +57,10 @@ void CodigoPlanoContasNoRamoAoDigitar(TfrmCadastroBase& tela);
 // "Código Descr.": the standard description, copied into DESCRICAO (at most
 // `tamanho` characters) when left or chosen.
 ui::DataCodeEdit* AdicionarDescricaoPadrao(TfrmCadastroBase& tela, int tamanho);
+
+// The start of a save: nothing without a row; from the keyboard the focus
+// goes to "&Gravar" first; the fields' text is stored in the row.
+bool IniciarGravacaoTela(TfrmCadastroBase& tela, ui::Trigger origem);
 
 // A new row: the branch forgotten and today as the posting date.
 void PrepararLancamentoNovo(TfrmCadastroBase& tela);

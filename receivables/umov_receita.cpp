@@ -209,11 +209,8 @@ void Tfrmmov_receita::prepararRamoPlanoContas()
 
 bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     if (emissao.isNull() || !emissao.asDate().isValid()) {
         MensagemAtencao(QStringLiteral("Data da Emissão da Receita não Informado ou Inválido. Verifique..."));

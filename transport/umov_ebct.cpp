@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
 #include "payables/fornecedor_conta_tela.h"
+#include "payables/documento_pagar_tela.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "printing/uimprimir_dos.h"
@@ -51,8 +52,6 @@ DeclaracaoCadastro declaracaoEbct()
                 QStringLiteral("PLANO_CONTAS")};
     return d;
 }
-
-const QString NaoDefinidoEbct = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
 struct RotulosDestinatario {
     const char* codigo;
@@ -296,12 +295,9 @@ RemessaEbct Tfrmmov_ebct::remessaDaTela() const
 
 bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
     const bool botao = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const auto recusar = [](QWidget* campo) {
         FocarNaPagina(campo);
         return false;
@@ -361,36 +357,16 @@ bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
 
 void Tfrmmov_ebct::excluirEbct()
 {
-    if (!query1->isActive())
-        return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
-    SituacaoExclusaoPagar s;
-    bool existe = false;
-    {
-        db::Transaction tr(dm->Interbase);
-        tr.ensureActive();
-        existe = LerRemessaEbct(tr, numero).has_value();
-        if (existe)
-            s = SituacaoExclusaoEbct(tr, numero);
-        tr.commit();
-    }
-    if (!existe) {
-        MensagemAtencao(NaoDefinidoEbct);
-        FocarNaPagina(edtnumero);
-        return;
-    }
-    if (!s.recusa.isEmpty()) {
-        MensagemAtencao(s.recusa);
-        return;
-    }
-    const bool confirmou = ConfirmarExclusaoDocumento(
-        s.itens > 0, QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
-                                    "Confirma a exclusão permanente do EBCT com os Títulos e seus Pagamentos ?"));
-    if (confirmou)
-        OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirRemessaEbct(tr, numero); });
-    limpar();
+    ExclusaoDocumentoPagarTela e;
+    e.situacao = [](db::Transaction& tr, int numero) -> std::optional<SituacaoExclusaoPagar> {
+        if (!LerRemessaEbct(tr, numero))
+            return std::nullopt;
+        return SituacaoExclusaoEbct(tr, numero);
+    };
+    e.excluir = [](db::Transaction& tr, int numero) { return ExcluirRemessaEbct(tr, numero); };
+    e.perguntaPagos = QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                                     "Confirma a exclusão permanente do EBCT com os Títulos e seus Pagamentos ?");
+    ExcluirDocumentoPagarTela(*this, edtnumero, e);
 }
 
 void Tfrmmov_ebct::imprimirEbct()

@@ -7,6 +7,7 @@
 #include "frames/usenha_prevencao.h"
 #include "parties/campos_parte.h"
 #include "payables/fornecedor_conta_tela.h"
+#include "payables/documento_pagar_tela.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "printing/uimprimir_dos.h"
@@ -52,8 +53,6 @@ DeclaracaoCadastro declaracaoDespesa()
                 QStringLiteral("SITUACAO_TITULO")};
     return d;
 }
-
-const QString NaoDefinidaDespesa = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
 // The account of a share or of the header: an analytic account, else the
 // refusal with its code, description and type.
@@ -125,13 +124,7 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
     edtvalor->setDisplayFormat(QStringLiteral(",0.00"));
     edtvalor->setEditFormat(QStringLiteral("0.00"));
-    CampoReferencia descricao;
-    descricao.cadastro = cadastros::descricaoReceitaDespesa();
-    descricao.coluna = QStringLiteral("CODIGO_DESCRICAO");
-    descricao.rotulo = QStringLiteral("Código Descr.");
-    descricao.aoSair = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
-    descricao.aoEscolher = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
-    edtcodigo_descricao = adicionarReferencia(descricao);
+    edtcodigo_descricao = AdicionarDescricaoPadrao(*this, 250);
     edtdescricao_despesa = adicionarTexto(QStringLiteral("Descrição da Despesa"), QStringLiteral("DESCRICAO"));
     edtdescricao_despesa->setObjectName(QStringLiteral("edtdescricao_despesa"));
     edtdescricao_despesa->setMaxLength(250);
@@ -142,18 +135,9 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     edtobservacao->setMaximumHeight(60);
     MaiusculasDigitadas::instalar(edtobservacao);
     CursorNoFimAoEntrar(edtobservacao);
-    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
-    plano.filtro.tipo = QStringLiteral("Despesa");
-    plano.antesPesquisar = [this] {
-        prepararRamoPlanoContas();
-        return true;
-    };
-    CampoReferencia centro;
-    centro.cadastro = cadastros::centroCusto();
-    centro.coluna = QStringLiteral("CENTRO_CUSTO");
-    centro.rotulo = QStringLiteral("Centro Custo");
-    centro.aoSair = [this](const QVariant&) { prepararRamoPlanoContas(); };
-    centro.aoEscolher = [this](const QVariant&) { prepararRamoPlanoContas(); };
+    const QString contaDoCentro = QStringLiteral("CODIGO_PLANO_CONTA_DESPESA");
+    const CampoReferencia plano = ReferenciaPlanoContasRamo(*this, QStringLiteral("Despesa"), contaDoCentro);
+    const CampoReferencia centro = ReferenciaCentroCustoRamo(*this, contaDoCentro);
     // The account before the cost centre, or after it, as the company works.
     if (parametro(parsis::Coluna::MOSTRA_PC_ANTES_CC)) {
         edtplano_contas = adicionarPlanoContas(plano);
@@ -162,12 +146,7 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         edtcentro_custo = adicionarReferencia(centro);
         edtplano_contas = adicionarPlanoContas(plano);
     }
-    // A code typed inside the cost centre's branch continues its digits.
-    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
-        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
-        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
-        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
-    });
+    CodigoPlanoContasNoRamoAoDigitar(*this);
     CampoReferencia situacao;
     situacao.cadastro = cadastros::situacaoTitulo();
     situacao.coluna = QStringLiteral("SITUACAO_TITULO");
@@ -209,13 +188,13 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     // Perc. and Valor: each typed one gives the other.
     rateio.setTextSetter(QStringLiteral("PERCENTUAL"), [this](db::Field, const QString& texto) -> QVariant {
         const double p = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        dbcentro_custo->dados.field(QStringLiteral("VALOR")).setDouble(ValorDoPercentualDespesa(p, valorCampo(QStringLiteral("VALOR"))));
+        dbcentro_custo->dados.field(QStringLiteral("VALOR")).setDouble(ValorDoPercentualDespesa(p, ValorCampoTela(*this, QStringLiteral("VALOR"))));
         return os::roundMoney(p);
     });
     rateio.setTextSetter(QStringLiteral("VALOR"), [this](db::Field, const QString& texto) -> QVariant {
         const double v = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
         dbcentro_custo->dados.field(QStringLiteral("PERCENTUAL"))
-            .setDouble(PercentualDoValorDespesa(v, valorCampo(QStringLiteral("VALOR"))));
+            .setDouble(PercentualDoValorDespesa(v, ValorCampoTela(*this, QStringLiteral("VALOR"))));
         return os::roundMoney(v);
     });
     rateio.setTextSetter(QStringLiteral("CENTRO_CUSTO"), [this](db::Field, const QString& texto) -> QVariant {
@@ -364,28 +343,11 @@ void Tfrmmov_despesa::prepararTela()
         marcarObrigatorio(w);
 }
 
-int Tfrmmov_despesa::inteiroCampo(const QString& coluna) const
-{
-    return InteiroCampoTela(*this, coluna);
-}
-
-double Tfrmmov_despesa::valorCampo(const QString& coluna) const
-{
-    return ValorCampoTela(*this, coluna);
-}
-
-bool Tfrmmov_despesa::registroArmazenado() const
-{
-    return RegistroArmazenadoTela(*this);
-}
-
 void Tfrmmov_despesa::registroCarregado()
 {
     armazenada_.reset();
     if (query1->state() == db::DatasetState::Insert) {
-        PlanoContasSelecionado.clear();
-        query1->field(QStringLiteral("DATA_LANCAMENTO")).setDate(HojeEstacao());
-        dsquery->reload();
+        PrepararLancamentoNovo(*this);
     } else {
         db::Transaction tr(dm->Interbase);
         armazenada_ = LerDespesa(tr, codigoDigitado());
@@ -408,32 +370,27 @@ Despesa Tfrmmov_despesa::despesaDaTela() const
 {
     Despesa d;
     d.numero = codigoDigitado();
-    d.fornecedor = inteiroCampo(QStringLiteral("FORNECEDOR"));
+    d.fornecedor = InteiroCampoTela(*this, QStringLiteral("FORNECEDOR"));
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     d.emissao = emissao.isNull() ? QDate() : emissao.asDate();
-    d.valor = valorCampo(QStringLiteral("VALOR"));
+    d.valor = ValorCampoTela(*this, QStringLiteral("VALOR"));
     d.descricao = query1->field(QStringLiteral("DESCRICAO")).asString().toUpper();
     d.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString().toUpper();
     d.planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
     d.documento = query1->field(QStringLiteral("DOCUMENTO")).asString();
     d.tipoDocumento = query1->field(QStringLiteral("TIPO_DOCUMENTO")).asString();
     d.serie = query1->field(QStringLiteral("SERIE")).asString();
-    d.centroCusto = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    d.centroCusto = InteiroCampoTela(*this, QStringLiteral("CENTRO_CUSTO"));
     const db::Field lancamento = query1->field(QStringLiteral("DATA_LANCAMENTO"));
     d.dataLancamento = lancamento.isNull() ? HojeEstacao() : lancamento.asDate();
-    d.codigoDescricao = inteiroCampo(QStringLiteral("CODIGO_DESCRICAO"));
-    d.situacaoTitulo = inteiroCampo(QStringLiteral("SITUACAO_TITULO"));
+    d.codigoDescricao = InteiroCampoTela(*this, QStringLiteral("CODIGO_DESCRICAO"));
+    d.situacaoTitulo = InteiroCampoTela(*this, QStringLiteral("SITUACAO_TITULO"));
     return d;
 }
 
 void Tfrmmov_despesa::emissaoSaiu()
 {
     ConferirEmissaoNoPeriodo(*this, edtemissao);
-}
-
-void Tfrmmov_despesa::descricaoPadraoSaiu(const QVariant& codigo)
-{
-    AplicarDescricaoPadrao(*this, codigo, 250);
 }
 
 void Tfrmmov_despesa::fornecedorSaiu(const QVariant& codigo)
@@ -448,30 +405,26 @@ void Tfrmmov_despesa::prepararRamoPlanoContas()
 
 bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
     const bool botao = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const auto recusar = [this](QWidget* campo) {
         pgdespesa->setCurrentWidget(tsdados);
         FocarNaPagina(campo);
         return false;
     };
-    if (CampoTextoObrigatorio(inteiroCampo(QStringLiteral("FORNECEDOR")) > 0 ? QStringLiteral("x") : QString(),
-                              QStringLiteral("Fornecedor da Despesa")))
+    if (CodigoObrigatorioTela(*this, QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor da Despesa")))
         return recusar(edtfornecedor);
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     if (emissao.isNull() || !emissao.asDate().isValid()) {
         MensagemAtencao(QStringLiteral("Emissão da Despesa não Informada ou Inválida. Verifique..."));
         return recusar(edtemissao);
     }
-    if (valorCampo(QStringLiteral("VALOR")) < 0) {
+    if (ValorCampoTela(*this, QStringLiteral("VALOR")) < 0) {
         MensagemAtencao(QStringLiteral("Valor da Despesa não pode ser negativo. Verifique..."));
         return recusar(edtvalor);
     }
-    if (CampoValorObrigatorio(QStringLiteral("Valor da Despesa"), valorCampo(QStringLiteral("VALOR"))))
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Despesa"), ValorCampoTela(*this, QStringLiteral("VALOR"))))
         return recusar(edtvalor);
     if (CampoTextoObrigatorio(query1->field(QStringLiteral("TIPO_DOCUMENTO")).asString().trimmed(),
                               QStringLiteral("Tipo do Documento da Despesa")))
@@ -480,13 +433,9 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
                               QStringLiteral("Descrição da Despesa")))
         return recusar(edtdescricao_despesa);
     if (parametro(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO)
-        && CampoTextoObrigatorio(inteiroCampo(QStringLiteral("CENTRO_CUSTO")) > 0 ? QStringLiteral("x") : QString(),
-                                 QStringLiteral("Centro de Custo")))
+        && CodigoObrigatorioTela(*this, QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo")))
         return recusar(edtcentro_custo);
-    const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
-    if (CampoTextoObrigatorio(planoContas.trimmed(), QStringLiteral("Plano de Contas")))
-        return recusar(edtplano_contas);
-    if (!PlanoContasAnaliticoReceber(planoContas))
+    if (!PlanoContasLancavel(query1->field(QStringLiteral("PLANO_CONTAS")).asString(), QStringLiteral("Plano de Contas")))
         return recusar(edtplano_contas);
     if (codigoDigitado() <= 0)
         return false;
@@ -495,7 +444,7 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
 
     PedidoDespesa p;
     p.despesa = despesaDaTela();
-    p.novo = !registroArmazenado();
+    p.novo = !RegistroArmazenadoTela(*this);
     p.numeroAutomatico = ModoCadastro == 1;
     p.armazenada = armazenada_;
     p.botao = botao;
@@ -520,17 +469,12 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
         });
     if (!ok)
         return false;
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    CancelarEdicaoTela(*this);
     carregar(r.numero);
     if (!botao)
         return true;
-    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("%1 ( %2 )").arg(p.despesa.descricao).arg(r.numero),
-                     p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
-                     QStringLiteral("%1 ( %2 )").arg(edtfornecedor->descriptionText()).arg(p.despesa.fornecedor));
+    GravarLogLancamento(QStringLiteral("%1 ( %2 )").arg(p.despesa.descricao).arg(r.numero), p.novo,
+                        edtfornecedor->descriptionText(), p.despesa.fornecedor);
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         abrirCondicaoPagamento(r.documento);
@@ -541,64 +485,33 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
 
 void Tfrmmov_despesa::excluirDespesa()
 {
-    if (!query1->isActive())
-        return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
-        return;
     const ParametrosDespesa par = ParametrosDespesaEmpresa();
-    SituacaoExclusaoPagar s;
-    bool existe = false;
-    {
-        db::Transaction tr(dm->Interbase);
-        existe = LerDespesa(tr, numero).has_value();
-        if (existe)
-            s = SituacaoExclusaoDespesa(tr, numero, par);
-        tr.commit();
-    }
-    if (!existe) {
-        MensagemAtencao(NaoDefinidaDespesa);
-        pgdespesa->setCurrentWidget(tsdados);
-        FocarNaPagina(edtnumero);
-        return;
-    }
-    if (!s.recusa.isEmpty()) {
-        MensagemAtencao(s.recusa);
-        return;
-    }
-    const bool confirmou =
-        s.itens == 0 ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
-                     : Confirmar(QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou "
-                                                "Integralmente.\rConfirma a exclusão permanente da Despesa com os "
-                                                "Títulos e seus Pagamentos ?"));
-    // Paid titles go only with the supervisor's password.
-    if (!confirmou || (s.itens > 0 && !UsuarioAdministrador && !SolicitarSenhaSupervisor())) {
-        limpar();
-        return;
-    }
-    OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirDespesa(tr, numero, par); });
-    limpar();
+    ExclusaoDocumentoPagarTela e;
+    e.situacao = [&par](db::Transaction& tr, int numero) -> std::optional<SituacaoExclusaoPagar> {
+        if (!LerDespesa(tr, numero))
+            return std::nullopt;
+        return SituacaoExclusaoDespesa(tr, numero, par);
+    };
+    e.excluir = [&par](db::Transaction& tr, int numero) { return ExcluirDespesa(tr, numero, par); };
+    e.perguntaPagos = QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                                     "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?");
+    e.senhaSupervisor = true;
+    e.mostrarNumero = [this] { pgdespesa->setCurrentWidget(tsdados); };
+    ExcluirDocumentoPagarTela(*this, edtnumero, e);
 }
 
 void Tfrmmov_despesa::imprimirDespesa()
 {
     const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    CancelarEdicaoTela(*this);
     bool existe = false;
     {
         db::Transaction tr(dm->Interbase);
         existe = LerDespesa(tr, numero).has_value();
         tr.commit();
     }
-    if (!existe) {
-        limpar();
-        MensagemAtencao(QStringLiteral("Documento a Imprimir não definido. Pressione F4 para consultar"));
+    if (!DocumentoAImprimirDefinido(*this, existe))
         return;
-    }
     NumeroDocumento = numero;
     if (Confirmar(QStringLiteral("Desejas Imprimir a Despesa?")) && imprimirDocumentoDespesa)
         imprimirDocumentoDespesa(numero);

@@ -60,12 +60,8 @@ protected:
     void prepararTela() override;
 
 private:
-    int inteiroCampo(const QString& coluna) const;
-    double valorCampo(const QString& coluna) const;
-    bool registroArmazenado() const;
     Despesa despesaDaTela() const;
     void emissaoSaiu();
-    void descricaoPadraoSaiu(const QVariant& codigo);
     void reabrirRateio();
     bool parametro(parsis::Coluna c) const;
     ui::DataCodeEdit* ultimoCampoCabecalho() const;

@@ -1,11 +1,13 @@
 #include "receivables/documento_receber_tela.h"
 
 #include "frames/cadastro_base.h"
+#include "frames/cadastros.h"
 #include "receivables/regras_receita.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/sistema.h"
 #include "treasury/ucons_plano_contas.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
@@ -33,11 +35,7 @@ bool PlanoContasAnaliticoReceber(const QString& planoContas)
 
 bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado)
 {
-    {
-        ui::LoadingGuard guarda(*tela.dsquery);
-        if (tela.query1->isEditing())
-            tela.query1->cancel();
-    }
+    CancelarEdicaoTela(tela);
     if (armazenado)
         return true;
     tela.limpar();
@@ -122,4 +120,101 @@ double ValorCampoTela(const TfrmCadastroBase& tela, const QString& coluna)
 bool RegistroArmazenadoTela(const TfrmCadastroBase& tela)
 {
     return tela.query1->isActive() && tela.query1->state() != db::DatasetState::Insert;
+}
+
+CampoReferencia ReferenciaCentroCustoRamo(TfrmCadastroBase& tela, const QString& colunaConta)
+{
+    CampoReferencia centro;
+    centro.cadastro = cadastros::centroCusto();
+    centro.coluna = QStringLiteral("CENTRO_CUSTO");
+    centro.rotulo = QStringLiteral("Centro Custo");
+    centro.aoSair = [&tela, colunaConta](const QVariant&) { PrepararRamoCentroCusto(tela, colunaConta); };
+    centro.aoEscolher = centro.aoSair;
+    return centro;
+}
+
+CampoReferencia ReferenciaPlanoContasRamo(TfrmCadastroBase& tela, const QString& tipo, const QString& colunaConta)
+{
+    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
+    plano.filtro.tipo = tipo;
+    plano.antesPesquisar = [&tela, colunaConta] {
+        PrepararRamoCentroCusto(tela, colunaConta);
+        return true;
+    };
+    return plano;
+}
+
+void CodigoPlanoContasNoRamoAoDigitar(TfrmCadastroBase& tela)
+{
+    tela.query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
+        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
+        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
+        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
+    });
+}
+
+ui::DataCodeEdit* AdicionarDescricaoPadrao(TfrmCadastroBase& tela, int tamanho)
+{
+    CampoReferencia descricao;
+    descricao.cadastro = cadastros::descricaoReceitaDespesa();
+    descricao.coluna = QStringLiteral("CODIGO_DESCRICAO");
+    descricao.rotulo = QStringLiteral("Código Descr.");
+    descricao.aoSair = [&tela, tamanho](const QVariant& c) { AplicarDescricaoPadrao(tela, c, tamanho); };
+    descricao.aoEscolher = descricao.aoSair;
+    return tela.adicionarReferencia(descricao);
+}
+
+bool IniciarGravacaoTela(TfrmCadastroBase& tela, ui::Trigger origem)
+{
+    if (!tela.query1->isActive())
+        return false;
+    if (origem == ui::Trigger::Key)
+        tela.btnGravar->setFocus();
+    tela.dsquery->storeAll();
+    return true;
+}
+
+void PrepararLancamentoNovo(TfrmCadastroBase& tela)
+{
+    PlanoContasSelecionado.clear();
+    tela.query1->field(QStringLiteral("DATA_LANCAMENTO")).setDate(HojeEstacao());
+    tela.dsquery->reload();
+}
+
+void CancelarEdicaoTela(TfrmCadastroBase& tela)
+{
+    ui::LoadingGuard guarda(*tela.dsquery);
+    if (tela.query1->isEditing())
+        tela.query1->cancel();
+}
+
+bool CodigoObrigatorioTela(const TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo)
+{
+    return CampoTextoObrigatorio(InteiroCampoTela(tela, coluna) > 0 ? QStringLiteral("x") : QString(), rotulo);
+}
+
+bool PlanoContasLancavel(const QString& planoContas, const QString& rotulo)
+{
+    return !CampoTextoObrigatorio(planoContas.trimmed(), rotulo) && PlanoContasAnaliticoReceber(planoContas);
+}
+
+bool DocumentoAImprimirDefinido(TfrmCadastroBase& tela, bool existe)
+{
+    if (existe)
+        return true;
+    tela.limpar();
+    MensagemAtencao(QStringLiteral("Documento a Imprimir não definido. Pressione F4 para consultar"));
+    return false;
+}
+
+bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos)
+{
+    return comPagamentos ? Confirmar(perguntaPagos)
+                         : Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"));
+}
+
+void GravarLogLancamento(const QString& registro, bool novo, const QString& nome, int codigo)
+{
+    GravarLogSistema(UsuarioAtual, TelaAtual, registro, novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
+                     QStringLiteral("%1 ( %2 )").arg(nome).arg(codigo));
 }

@@ -71,13 +71,7 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
 
-    CampoReferencia descricao;
-    descricao.cadastro = cadastros::descricaoReceitaDespesa();
-    descricao.coluna = QStringLiteral("CODIGO_DESCRICAO");
-    descricao.rotulo = QStringLiteral("Código Descr.");
-    descricao.aoSair = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
-    descricao.aoEscolher = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
-    edtcodigo_descricao = adicionarReferencia(descricao);
+    edtcodigo_descricao = AdicionarDescricaoPadrao(*this, 50);
     edtdescricao = adicionarTexto(QStringLiteral("Descrição da Receita"), QStringLiteral("DESCRICAO"));
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
 
@@ -105,26 +99,10 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     situacao.coluna = QStringLiteral("SITUACAO_TITULO");
     situacao.rotulo = QStringLiteral("Situação Título");
     edtsituacao_titulo = adicionarReferencia(situacao);
-    CampoReferencia centro;
-    centro.cadastro = cadastros::centroCusto();
-    centro.coluna = QStringLiteral("CENTRO_CUSTO");
-    centro.rotulo = QStringLiteral("Centro Custo");
-    centro.aoSair = [this](const QVariant&) { prepararRamoPlanoContas(); };
-    centro.aoEscolher = [this](const QVariant&) { prepararRamoPlanoContas(); };
-    edtcentro_custo = adicionarReferencia(centro);
-    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
-    plano.filtro.tipo = QStringLiteral("Receita");
-    plano.antesPesquisar = [this] {
-        prepararRamoPlanoContas();
-        return true;
-    };
-    edtplano_contas = adicionarPlanoContas(plano);
-    // A code typed inside the cost centre's branch continues its digits.
-    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
-        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
-        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
-        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
-    });
+    const QString contaDoCentro = QStringLiteral("CODIGO_PLANO_CONTA_RECEITA");
+    edtcentro_custo = adicionarReferencia(ReferenciaCentroCustoRamo(*this, contaDoCentro));
+    edtplano_contas = adicionarPlanoContas(ReferenciaPlanoContasRamo(*this, QStringLiteral("Receita"), contaDoCentro));
+    CodigoPlanoContasNoRamoAoDigitar(*this);
     edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
@@ -155,41 +133,18 @@ void Tfrmmov_receita::prepararTela()
         rotulo->setVisible(descricao);
 }
 
-int Tfrmmov_receita::inteiroCampo(const QString& coluna) const
-{
-    return InteiroCampoTela(*this, coluna);
-}
-
-double Tfrmmov_receita::valorCampo(const QString& coluna) const
-{
-    return ValorCampoTela(*this, coluna);
-}
-
-bool Tfrmmov_receita::registroArmazenado() const
-{
-    return RegistroArmazenadoTela(*this);
-}
-
 void Tfrmmov_receita::registroCarregado()
 {
-    if (query1->state() == db::DatasetState::Insert) {
-        PlanoContasSelecionado.clear();
-        query1->field(QStringLiteral("DATA_LANCAMENTO")).setDate(HojeEstacao());
-        dsquery->reload();
-    }
-    lastCliente_ = inteiroCampo(QStringLiteral("CLIENTE"));
-    lastRepresentante_ = inteiroCampo(QStringLiteral("REPRESENTANTE"));
-    lastValor_ = valorCampo(QStringLiteral("VALOR"));
+    if (query1->state() == db::DatasetState::Insert)
+        PrepararLancamentoNovo(*this);
+    lastCliente_ = InteiroCampoTela(*this, QStringLiteral("CLIENTE"));
+    lastRepresentante_ = InteiroCampoTela(*this, QStringLiteral("REPRESENTANTE"));
+    lastValor_ = ValorCampoTela(*this, QStringLiteral("VALOR"));
 }
 
 void Tfrmmov_receita::emissaoSaiu()
 {
     ConferirEmissaoNoPeriodo(*this, edtemissao);
-}
-
-void Tfrmmov_receita::descricaoPadraoSaiu(const QVariant& codigo)
-{
-    AplicarDescricaoPadrao(*this, codigo, 50);
 }
 
 bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
@@ -254,18 +209,15 @@ void Tfrmmov_receita::prepararRamoPlanoContas()
 
 bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     if (emissao.isNull() || !emissao.asDate().isValid()) {
         MensagemAtencao(QStringLiteral("Data da Emissão da Receita não Informado ou Inválido. Verifique..."));
         FocarNaPagina(edtemissao);
         return false;
     }
-    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valorCampo(QStringLiteral("VALOR")))) {
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), ValorCampoTela(*this, QStringLiteral("VALOR")))) {
         FocarNaPagina(edtvalor);
         return false;
     }
@@ -287,18 +239,13 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     for (const auto& e : exigidos) {
         if (e.campo == edtcentro_custo && !usaCentro)
             continue;
-        if (CampoTextoObrigatorio(inteiroCampo(QLatin1String(e.coluna)) > 0 ? QStringLiteral("x") : QString(),
-                                  QString::fromUtf8(e.rotulo))) {
+        if (CodigoObrigatorioTela(*this, QLatin1String(e.coluna), QString::fromUtf8(e.rotulo))) {
             FocarNaPagina(e.campo);
             return false;
         }
     }
     const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
-    if (CampoTextoObrigatorio(planoContas.trimmed(), QStringLiteral("Plano de Contas da Receita"))) {
-        FocarNaPagina(edtplano_contas);
-        return false;
-    }
-    if (!PlanoContasAnaliticoReceber(planoContas)) {
+    if (!PlanoContasLancavel(planoContas, QStringLiteral("Plano de Contas da Receita"))) {
         FocarNaPagina(edtplano_contas);
         return false;
     }
@@ -308,14 +255,14 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
         db::Query r(tr, QStringLiteral("SELECT TIPO_COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :EMPRESA AND "
                                        "CADASTRO = :CADASTRO"));
         r.setInt("EMPRESA", EmpresaAtual);
-        r.setInt("CADASTRO", inteiroCampo(QStringLiteral("REPRESENTANTE")));
+        r.setInt("CADASTRO", InteiroCampoTela(*this, QStringLiteral("REPRESENTANTE")));
         r.open();
         p.tipoComissao = r.isEmpty() || r.field(0).isNull() ? QString() : r.field(0).asString();
         tr.commit();
     }
     if (codigoDigitado() <= 0)
         return false;
-    p.novo = !registroArmazenado();
+    p.novo = !RegistroArmazenadoTela(*this);
     p.numeroAutomatico = ModoCadastro == 1;
     p.numero = codigoDigitado();
     p.lastCliente = lastCliente_;
@@ -323,15 +270,15 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     const db::Field lancamento = query1->field(QStringLiteral("DATA_LANCAMENTO"));
     p.dataLancamento = lancamento.isNull() ? HojeEstacao() : lancamento.asDate();
     p.emissao = emissao.asDate();
-    p.valor = valorCampo(QStringLiteral("VALOR"));
-    p.codigoDescricao = inteiroCampo(QStringLiteral("CODIGO_DESCRICAO"));
+    p.valor = ValorCampoTela(*this, QStringLiteral("VALOR"));
+    p.codigoDescricao = InteiroCampoTela(*this, QStringLiteral("CODIGO_DESCRICAO"));
     p.descricao = query1->field(QStringLiteral("DESCRICAO")).asString();
-    p.cliente = inteiroCampo(QStringLiteral("CLIENTE"));
-    p.representante = inteiroCampo(QStringLiteral("REPRESENTANTE"));
-    p.comissao = valorCampo(QStringLiteral("COMISSAO"));
-    p.instrucaoCobranca = inteiroCampo(QStringLiteral("INSTRUCAO_COBRANCA"));
-    p.situacaoTitulo = inteiroCampo(QStringLiteral("SITUACAO_TITULO"));
-    p.centroCusto = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    p.cliente = InteiroCampoTela(*this, QStringLiteral("CLIENTE"));
+    p.representante = InteiroCampoTela(*this, QStringLiteral("REPRESENTANTE"));
+    p.comissao = ValorCampoTela(*this, QStringLiteral("COMISSAO"));
+    p.instrucaoCobranca = InteiroCampoTela(*this, QStringLiteral("INSTRUCAO_COBRANCA"));
+    p.situacaoTitulo = InteiroCampoTela(*this, QStringLiteral("SITUACAO_TITULO"));
+    p.centroCusto = InteiroCampoTela(*this, QStringLiteral("CENTRO_CUSTO"));
     p.planoContas = planoContas;
     p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
     const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarReceita(tr, p); },
@@ -346,9 +293,8 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
         return false;
     const int numero = gravado->item;
     ClienteAtual = p.cliente;
-    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("%1 ( %2 )").arg(p.descricao.toUpper()).arg(numero),
-                     p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
-                     QStringLiteral("%1 ( %2 )").arg(edtcliente->descriptionText()).arg(p.cliente));
+    GravarLogLancamento(QStringLiteral("%1 ( %2 )").arg(p.descricao.toUpper()).arg(numero), p.novo,
+                        edtcliente->descriptionText(), p.cliente);
     lastCliente_ = p.cliente;
     lastValor_ = p.valor;
     lastRepresentante_ = p.representante;
@@ -373,11 +319,7 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
         RestaurarTelaAtiva restaurar{windowTitle()};
         abrirCondicaoPagamento(d);
     }
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    CancelarEdicaoTela(*this);
     carregar(numero);
     if (origem == ui::Trigger::Button || origem == ui::Trigger::Key) {
         imprimirReceita();
@@ -391,7 +333,7 @@ void Tfrmmov_receita::excluirReceita()
     if (!query1->isActive())
         return;
     const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
+    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
         return;
     const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
     int cliente = 0;
@@ -425,11 +367,9 @@ void Tfrmmov_receita::excluirReceita()
         MensagemAtencao(recusa);
         return;
     }
-    const bool confirmou =
-        pagamentos == 0 ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
-                        : Confirmar(QStringLiteral("Essa Receita possui Títulos que já foram Pagos Parcialmente ou "
-                                                   "Integralmente.\rConfirma a exclusão permanente da Receita com os "
-                                                   "Títulos e seus Pagamentos ?"));
+    const bool confirmou = ConfirmarExclusaoDocumento(
+        pagamentos != 0, QStringLiteral("Essa Receita possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                                        "Confirma a exclusão permanente da Receita com os Títulos e seus Pagamentos ?"));
     // Payments are undone only with the supervisor's password.
     if (!confirmou || (pagamentos > 0 && !UsuarioAdministrador && !SolicitarSenhaPrevencao())) {
         limpar();
@@ -448,11 +388,7 @@ void Tfrmmov_receita::excluirReceita()
 void Tfrmmov_receita::imprimirReceita()
 {
     const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    CancelarEdicaoTela(*this);
     int cliente = 0;
     bool existe = false;
     {
@@ -465,11 +401,8 @@ void Tfrmmov_receita::imprimirReceita()
         cliente = existe && !q.field(0).isNull() ? q.field(0).asInt() : 0;
         tr.commit();
     }
-    if (!existe) {
-        limpar();
-        MensagemAtencao(QStringLiteral("Documento a Imprimir não definido. Pressione F4 para consultar"));
+    if (!DocumentoAImprimirDefinido(*this, existe))
         return;
-    }
     TipoDocumento = DocumentoReceita;
     ClienteAtual = cliente;
     NumeroDocumento = numero;

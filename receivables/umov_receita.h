@@ -58,11 +58,7 @@ protected:
     void prepararTela() override;
 
 private:
-    int inteiroCampo(const QString& coluna) const;
-    double valorCampo(const QString& coluna) const;
-    bool registroArmazenado() const;
     void emissaoSaiu();
-    void descricaoPadraoSaiu(const QVariant& codigo);
 
     int lastCliente_ = 0;
     int lastRepresentante_ = 0;

@@ -1,5 +1,6 @@
 #include "transport/remessa_ebct.h"
 
+#include "payables/despesa.h"
 #include "treasury/regras_pagar.h"
 #include "services/globais.h"
 #include "services/repeticao.h"
@@ -241,14 +242,13 @@ std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
 
 QList<ChaveTituloPagar> TitulosEbct(db::Transaction& tr, int numero, int fornecedor)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT SEQ FROM PAGAR") + CondicaoTitulos + QStringLiteral(" ORDER BY SEQ"));
-    vincularTitulos(q, numero, fornecedor);
-    q.open();
-    QList<ChaveTituloPagar> r;
-    for (q.first(); !q.eof(); q.next())
-        r << ChaveTituloPagar{DocumentoEbct, fornecedor, numero, SerieEbct, q.field(0).asInt()};
-    return r;
+    // The shipment's titles are expense titles under its own series.
+    DocumentoTitulosPagar doc;
+    doc.tipoDocumento = DocumentoEbct;
+    doc.fornecedor = fornecedor;
+    doc.numero = numero;
+    doc.serie = SerieEbct;
+    return TitulosDespesa(tr, doc);
 }
 
 int PagamentosEbct(db::Transaction& tr, int numero, int fornecedor)

@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
 #include "payables/fornecedor_conta_tela.h"
+#include "payables/documento_pagar_tela.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "printing/uimprimir_dos.h"
@@ -51,8 +52,6 @@ DeclaracaoCadastro declaracaoEbct()
                 QStringLiteral("PLANO_CONTAS")};
     return d;
 }
-
-const QString NaoDefinidoEbct = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
 struct RotulosDestinatario {
     const char* codigo;
@@ -140,21 +139,11 @@ Tfrmmov_ebct::Tfrmmov_ebct(QWidget* parent)
     juntarNaLinha(edtnumero_ebct, cbredespacho);
     juntarNaLinha(cbredespacho, edttotal);
 
-    CampoReferencia centro;
-    centro.cadastro = cadastros::centroCusto();
-    centro.coluna = QStringLiteral("CENTRO_CUSTO");
-    centro.rotulo = QStringLiteral("Centro Custo");
-    centro.aoSair = [this](const QVariant&) { PrepararRamoCentroCusto(*this, QStringLiteral("CODIGO_PLANO_CONTA_DESPESA")); };
-    centro.aoEscolher = centro.aoSair;
-    edtcentro_custo = adicionarReferencia(centro);
-    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
-    edtplano_contas = adicionarPlanoContas(plano);
-    // A code typed under a cost centre continues the digits of its branch.
-    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
-        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
-        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
-        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
-    });
+    edtcentro_custo =
+        adicionarReferencia(ReferenciaCentroCustoRamo(*this, QStringLiteral("CODIGO_PLANO_CONTA_DESPESA")));
+    edtplano_contas =
+        adicionarPlanoContas(ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas")));
+    CodigoPlanoContasNoRamoAoDigitar(*this);
 
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimirEbct(); });
@@ -306,18 +295,14 @@ RemessaEbct Tfrmmov_ebct::remessaDaTela() const
 
 bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    if (!IniciarGravacaoTela(*this, origem))
         return false;
     const bool botao = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    if (origem == ui::Trigger::Key)
-        btnGravar->setFocus();
-    dsquery->storeAll();
     const auto recusar = [](QWidget* campo) {
         FocarNaPagina(campo);
         return false;
     };
-    if (CampoTextoObrigatorio(InteiroCampoTela(*this, QStringLiteral("FORNECEDOR")) > 0 ? QStringLiteral("x") : QString(),
-                              QStringLiteral("Fornecedor da Despesa")))
+    if (CodigoObrigatorioTela(*this, QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor da Despesa")))
         return recusar(edtfornecedor);
     if (CampoTextoObrigatorio(query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed(),
                               QStringLiteral("Cliente do EBCT")))
@@ -328,14 +313,9 @@ bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
         return recusar(edtdata_emissao);
     }
     if (usaCentroCusto()
-        && CampoTextoObrigatorio(InteiroCampoTela(*this, QStringLiteral("CENTRO_CUSTO")) > 0 ? QStringLiteral("x")
-                                                                                             : QString(),
-                                 QStringLiteral("Centro de Custo")))
+        && CodigoObrigatorioTela(*this, QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo")))
         return recusar(edtcentro_custo);
-    const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
-    if (CampoTextoObrigatorio(planoContas.trimmed(), QStringLiteral("Plano de Contas")))
-        return recusar(edtplano_contas);
-    if (!PlanoContasAnaliticoReceber(planoContas))
+    if (!PlanoContasLancavel(query1->field(QStringLiteral("PLANO_CONTAS")).asString(), QStringLiteral("Plano de Contas")))
         return recusar(edtplano_contas);
     if (codigoDigitado() <= 0)
         return false;
@@ -355,14 +335,8 @@ bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
                                 });
     if (!ok)
         return false;
-    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Nr. EBCT %1").arg(r.numero),
-                     p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
-                     QStringLiteral("%1 ( %2 )").arg(p.remessa.nomeCliente).arg(p.remessa.cliente));
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    GravarLogLancamento(QStringLiteral("Nr. EBCT %1").arg(r.numero), p.novo, p.remessa.nomeCliente, p.remessa.cliente);
+    CancelarEdicaoTela(*this);
     carregar(r.numero);
     // The hand-over of the payment condition.
     TipoDocumento = DocumentoEbct;
@@ -383,49 +357,23 @@ bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
 
 void Tfrmmov_ebct::excluirEbct()
 {
-    if (!query1->isActive())
-        return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
-    SituacaoExclusaoPagar s;
-    bool existe = false;
-    {
-        db::Transaction tr(dm->Interbase);
-        tr.ensureActive();
-        existe = LerRemessaEbct(tr, numero).has_value();
-        if (existe)
-            s = SituacaoExclusaoEbct(tr, numero);
-        tr.commit();
-    }
-    if (!existe) {
-        MensagemAtencao(NaoDefinidoEbct);
-        FocarNaPagina(edtnumero);
-        return;
-    }
-    if (!s.recusa.isEmpty()) {
-        MensagemAtencao(s.recusa);
-        return;
-    }
-    const bool confirmou =
-        s.itens == 0 ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
-                     : Confirmar(QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou "
-                                                "Integralmente.\rConfirma a exclusão permanente do EBCT com os Títulos "
-                                                "e seus Pagamentos ?"));
-    if (confirmou)
-        OperarPagarComHistorico([&](db::Transaction& tr) { return ExcluirRemessaEbct(tr, numero); });
-    limpar();
+    ExclusaoDocumentoPagarTela e;
+    e.situacao = [](db::Transaction& tr, int numero) -> std::optional<SituacaoExclusaoPagar> {
+        if (!LerRemessaEbct(tr, numero))
+            return std::nullopt;
+        return SituacaoExclusaoEbct(tr, numero);
+    };
+    e.excluir = [](db::Transaction& tr, int numero) { return ExcluirRemessaEbct(tr, numero); };
+    e.perguntaPagos = QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                                     "Confirma a exclusão permanente do EBCT com os Títulos e seus Pagamentos ?");
+    ExcluirDocumentoPagarTela(*this, edtnumero, e);
 }
 
 void Tfrmmov_ebct::imprimirEbct()
 {
     const int numero = codigoDigitado();
     NumeroDocumento = numero;
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    CancelarEdicaoTela(*this);
     std::optional<RemessaEbct> r;
     {
         db::Transaction tr(dm->Interbase);
@@ -433,11 +381,8 @@ void Tfrmmov_ebct::imprimirEbct()
         r = LerRemessaEbct(tr, numero);
         tr.commit();
     }
-    if (!r) {
-        limpar();
-        MensagemAtencao(QStringLiteral("Documento a Imprimir não definido. Pressione F4 para consultar"));
+    if (!DocumentoAImprimirDefinido(*this, r.has_value()))
         return;
-    }
     if (Confirmar(QStringLiteral("Desejas Imprimir o EBCT do Cliente ? ")) && imprimirDocumentoEbct)
         imprimirDocumentoEbct(numero);
     if (imprimirEtiquetaEnvelope)

@@ -1,0 +1,32 @@
+#pragma once
+// The deletion on the screens of documents whose titles are payables
+// (expenses, postage): the document with its titles and their payments.
+#include "payables/exclusao_titulos_pagar.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+class TfrmCadastroBase;
+namespace db {
+class Transaction;
+}
+
+struct ExclusaoDocumentoPagarTela {
+    // What the deletion would find; nullopt when the document is not stored.
+    std::function<std::optional<SituacaoExclusaoPagar>(db::Transaction&, int numero)> situacao;
+    std::function<QList<RegistroLogPagar>(db::Transaction&, int numero)> excluir;
+    // Asked instead of the plain question when the titles have payments.
+    QString perguntaPagos;
+    // Paid titles go only with the supervisor's password.
+    bool senhaSupervisor = false;
+    // Shows the page of the number field before it takes the focus.
+    std::function<void()> mostrarNumero;
+};
+
+// "&Excluir", F6: refusals and questions first, then the deletion on a
+// transaction of its own; the screen is left on a fresh row.
+void ExcluirDocumentoPagarTela(TfrmCadastroBase& tela, QWidget* edtnumero, const ExclusaoDocumentoPagarTela& e);

@@ -215,7 +215,7 @@ QDate CampoDataRelatorio::dataValida() const
         return *d;
     QString texto = mensagemInvalida;
     if (texto.isEmpty())
-        texto = rotulo->text() + QStringLiteral(" não Informada ou Inválida. Verifique...");
+        texto = rotulo->text() + QStringLiteral(" não Informada ou Inválido. Verifique...");
     MensagemAtencao(texto);
     edit->setFocus();
     throw ui::SilentAbort();

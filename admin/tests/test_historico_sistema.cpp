@@ -256,7 +256,7 @@ TEST_P(HistoricoSistema, InvalidDateStopsThePrint)
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
     t->btnImprimir->click();
-    EXPECT_EQ(dialogos.lastText(), QString("Data Final não Informada ou Inválida. Verifique..."));
+    EXPECT_EQ(dialogos.lastText(), QString("Data Final não Informada ou Inválido. Verifique..."));
     EXPECT_TRUE(dialogos.dialogsShown().empty());
 }
 

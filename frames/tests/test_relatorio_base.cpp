@@ -371,7 +371,7 @@ TEST_P(RelatorioBase, FilterBoxFocusesItsCodeAndChecksFollowTheScreensOrder)
         testsupport::ScriptedDialogs dialogos;
         dialogos.answerOk();
         EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
-        EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...");
+        EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválido. Verifique...");
     }
 
     // A screen checking in the order of its fields: the company is above the
@@ -379,7 +379,7 @@ TEST_P(RelatorioBase, FilterBoxFocusesItsCodeAndChecksFollowTheScreensOrder)
     t.verificarNaOrdemDaTela();
     const QString empresa = "Empresa não Informado. Preencha o Campo para Continuar...";
     const QString usuarioMsg = "Usuário não Informado. Preencha o Campo para Continuar...";
-    const QString data = t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...";
+    const QString data = t.periodo.inicial->rotulo->text() + " não Informada ou Inválido. Verifique...";
     struct Caso {
         bool empresaValida;
         bool dataValida;
@@ -613,7 +613,7 @@ TEST_P(RelatorioBase, DateFiltersTakeTheSharedDateMask)
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
     EXPECT_THROW(t.periodo.inicial->dataValida(), ui::SilentAbort);
-    EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...");
+    EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválido. Verifique...");
 }
 
 TEST_P(RelatorioBase, KeysOfTheScreen)

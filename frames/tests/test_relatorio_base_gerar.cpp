@@ -176,7 +176,7 @@ TEST_P(RelatorioGerar, RefusedOrFailingRunsLeaveNoProgressWindowNorOldRows)
     r.periodo.final->edit->setText(QStringLiteral("31/02/2024"));
     d.answerOk();
     r.btngerar->click();
-    EXPECT_EQ(d.lastText(), "Data Final não Informada ou Inválida. Verifique...");
+    EXPECT_EQ(d.lastText(), "Data Final não Informada ou Inválido. Verifique...");
     EXPECT_EQ(r.focusWidget(), r.periodo.final->edit);
     EXPECT_EQ(r.dbgrid->model()->rowCount(), 10);
 

@@ -444,7 +444,7 @@ TEST_P(RelatoriosPagar, RetroactiveMapUndoesThePaymentsAfterTheDate)
     r.edtdata_referencia->edit->setText(QStringLiteral("32/13/2024"));
     dialogos.answerOk();
     EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data Referência não Informada ou Inválida. Verifique..."));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data Referência não Informada ou Inválido. Verifique..."));
 }
 
 TEST_P(RelatoriosPagar, DailyMapPdfFromItsMenuEntry)

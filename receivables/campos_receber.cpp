@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 
 #include <QBoxLayout>
+#include <QColor>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -87,17 +88,27 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
     q.setInt("SERIE", chave.serie);
     q.setInt("SEQ", chave.seq);
     q.open();
+    PreencherGradeConsulta(q, grade, 6, 1, 2);
+}
+
+void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int colunaData, int colunaValor,
+                            const std::function<QColor(const db::Query&)>& cor)
+{
     grade->setRowCount(0);
     for (q.first(); !q.eof(); q.next()) {
         const int r = grade->rowCount();
         grade->insertRow(r);
-        for (int c = 0; c < 6; ++c) {
+        const QColor corLinha = cor ? cor(q) : QColor();
+        for (int c = 0; c < colunas; ++c) {
             QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
-            if (c == 1 && !q.field(c).isNull())
+            if (c == colunaData && !q.field(c).isNull())
                 texto = q.field(c).asDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (c == 2)
+            else if (c == colunaValor)
                 texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
-            grade->setItem(r, c, new QTableWidgetItem(texto));
+            auto* item = new QTableWidgetItem(texto);
+            if (corLinha.isValid())
+                item->setForeground(corLinha);
+            grade->setItem(r, c, item);
         }
     }
 }
@@ -113,6 +124,33 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
         return false;
     }
     return true;
+}
+
+QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    const QString r = q.isEmpty() ? QString() : texto(q);
+    tr.commit();
+    return r;
+}
+
+RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
+                                         const QList<QPair<QString, QString>>& botoes)
+{
+    auto* rodape = new QHBoxLayout();
+    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), tela));
+    auto* observacao = new QLineEdit(tela);
+    observacao->setObjectName(QStringLiteral("edtobservacao"));
+    observacao->setMaxLength(tamanho);
+    MaiusculasAoDigitar(observacao);
+    rodape->addWidget(observacao, 1);
+    const QList<QPushButton*> b = BotoesReceber(tela, rodape, botoes);
+    layout->addLayout(rodape);
+    return {observacao, b};
 }
 
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

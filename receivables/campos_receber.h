@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QBoxLayout;
+class QColor;
 class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -18,6 +21,9 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 struct CadastroCodigo;
+namespace db {
+class Query;
+}
 
 // The title in the document-key globals (an empty series is 0).
 ChaveTitulo ChaveTituloEntregue();
@@ -54,6 +60,11 @@ bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEd
 // A date field left with a text that is no date is emptied; when the text
 // held a digit the message is told first, followed by the text typed.
 void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem);
+// The query's rows into a read-only grid: its first `colunas` fields as text,
+// the date column as a day and the value column as money (an absent value
+// 0); `cor`, when given, colours each row from the row read.
+void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int colunaData, int colunaValor,
+                            const std::function<QColor(const db::Query&)>& cor = {});
 // The title's occurrences into the grid (Item, Data, Valor, Código,
 // Descrição, Observação), newest first or by item.
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
@@ -61,6 +72,17 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
 // Stores the remark (and the rate, when above 0) typed on a title's
 // screen; false after the refusal was shown.
 bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);
+// The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
+// told by `texto`, read on a transaction of its own; empty when none.
+QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);
+// The foot of a title's screen added to `layout`: "Obs.:" with its field
+// (capitals, at most `tamanho` letters) and then the buttons.
+struct RodapeObservacao {
+    QLineEdit* observacao;
+    QList<QPushButton*> botoes;
+};
+RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
+                                         const QList<QPair<QString, QString>>& botoes);
 // A grid the user reads and picks rows of, with its column titles and
 // widths (0: the default width); the screen filters its keys.
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

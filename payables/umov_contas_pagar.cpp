@@ -10,6 +10,7 @@
 #include "payables/confirmacao_fatura_pagar.h"
 #include "payables/globais_pagar.h"
 #include "payables/operacao_pagar.h"
+#include "receivables/campos_receber.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "services/globais.h"
@@ -45,13 +46,7 @@
 
 namespace {
 
-struct ColunaListaPagar {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-const ColunaListaPagar ColunasPagar[] = {
+const ColunaGradeLista ColunasPagar[] = {
     {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},         {"SERIE", "Série", 40},
     {"SEQ", "Parc.", 40},               {"EMISSAO", "Emissão", 82},       {"VENCIMENTO", "Vencimento", 90},
     {"VALOR", "Valor", 95},             {"DATA_PAGAMENTO", "Data Pgto", 82}, {"VALOR_PAGO", "Valor Pago", 95},
@@ -93,27 +88,11 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     FornecedorAtual = 0;
     auto* layout = new QVBoxLayout(this);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
     // Every supplier's titles: whose each row is, after the instalment.
-    QList<ColunaListaPagar> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
+    QList<ColunaGradeLista> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
     if (decl_.porFiltro)
         colunas.insert(4, {"NOME_FORNECEDOR", "Razão Social / Nome do Fornecedor", 260});
-    DBGrid1->setColumnCount(static_cast<int>(colunas.size()));
-    for (int i = 0; i < DBGrid1->columnCount(); ++i) {
-        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
-        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
-        DBGrid1->setHorizontalHeaderItem(i, h);
-        DBGrid1->setColumnWidth(i, colunas[i].largura);
-    }
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->installEventFilter(this);
+    DBGrid1 = GradeListaTitulos(this, colunas);
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
@@ -329,10 +308,7 @@ void TfrmListaContasPagar::screenShown()
     }
     AbrirParametrosEmpresa();
     ordem_ = OrdemInicialPagar(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(
-            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
-                                                                                                          : Qt::white);
+    DestacarColunaLista(DBGrid1, ColunaDoCampoLista(DBGrid1, QStringLiteral("VENCIMENTO")));
     FiltraTitulos();
     dica_->start();
 }
@@ -442,48 +418,43 @@ void TfrmListaContasPagar::preencherGrade()
         else
             cor = QColor(128, 0, 128);
         const int atraso = DiasAtrasoPagar(t, hoje);
-        for (int c = 0; c < DBGrid1->columnCount(); ++c) {
-            const QString campo = DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
-            QString texto;
-            bool numero = true;
+        const auto celula = [&](const QString& campo) -> CelulaLista {
             if (campo == QLatin1String("DOCUMENTO"))
-                texto = t.chave.documento, numero = false;
-            else if (campo == QLatin1String("NOME_FORNECEDOR"))
-                texto = t.nomeFornecedor, numero = false;
-            else if (campo == QLatin1String("NUMERO"))
-                texto = QString::number(t.chave.numero);
-            else if (campo == QLatin1String("SERIE"))
-                texto = t.chave.serie, numero = false;
-            else if (campo == QLatin1String("SEQ"))
-                texto = QString::number(t.chave.seq);
-            else if (campo == QLatin1String("EMISSAO"))
-                texto = dataListaPagar(t.emissao), numero = false;
-            else if (campo == QLatin1String("VENCIMENTO"))
-                texto = dataListaPagar(t.vencimento), numero = false;
-            else if (campo == QLatin1String("VALOR"))
-                texto = valorListaPagar(t.valor);
-            else if (campo == QLatin1String("DATA_PAGAMENTO"))
-                texto = dataListaPagar(t.dataPagamento), numero = false;
-            else if (campo == QLatin1String("VALOR_PAGO"))
-                texto = valorListaPagar(t.valorPago);
-            else if (campo == QLatin1String("JURO"))
-                texto = valorListaPagar(t.juro);
-            else if (campo == QLatin1String("DESCONTO"))
-                texto = valorListaPagar(t.desconto);
-            else if (campo == QLatin1String("ATRASO"))
-                texto = atraso >= 1 ? QString::number(atraso) : QString();
-            else if (campo == QLatin1String("SALDO"))
-                texto = valorListaPagar(t.saldo);
-            else if (campo == QLatin1String("FATURA"))
-                texto = t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim")
-                                                                             : QStringLiteral("Não"),
-                numero = false;
-            auto* item = new QTableWidgetItem(texto);
-            item->setForeground(campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor);
-            if (numero)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGrid1->setItem(i, c, item);
-        }
+                return {t.chave.documento, false};
+            if (campo == QLatin1String("NOME_FORNECEDOR"))
+                return {t.nomeFornecedor, false};
+            if (campo == QLatin1String("NUMERO"))
+                return {QString::number(t.chave.numero)};
+            if (campo == QLatin1String("SERIE"))
+                return {t.chave.serie, false};
+            if (campo == QLatin1String("SEQ"))
+                return {QString::number(t.chave.seq)};
+            if (campo == QLatin1String("EMISSAO"))
+                return {dataListaPagar(t.emissao), false};
+            if (campo == QLatin1String("VENCIMENTO"))
+                return {dataListaPagar(t.vencimento), false};
+            if (campo == QLatin1String("VALOR"))
+                return {valorListaPagar(t.valor)};
+            if (campo == QLatin1String("DATA_PAGAMENTO"))
+                return {dataListaPagar(t.dataPagamento), false};
+            if (campo == QLatin1String("VALOR_PAGO"))
+                return {valorListaPagar(t.valorPago)};
+            if (campo == QLatin1String("JURO"))
+                return {valorListaPagar(t.juro)};
+            if (campo == QLatin1String("DESCONTO"))
+                return {valorListaPagar(t.desconto)};
+            if (campo == QLatin1String("ATRASO"))
+                return {atraso >= 1 ? QString::number(atraso) : QString()};
+            if (campo == QLatin1String("SALDO"))
+                return {valorListaPagar(t.saldo)};
+            if (campo == QLatin1String("FATURA"))
+                return {t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim") : QStringLiteral("Não"),
+                        false};
+            return {};
+        };
+        PreencherLinhaLista(DBGrid1, i, celula, [&](const QString& campo) {
+            return campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor;
+        });
     }
 }
 
@@ -806,12 +777,11 @@ void TfrmListaContasPagar::historicoCliente()
 
 void TfrmListaContasPagar::ordenarPorColuna(int coluna)
 {
-    const QString campo = DBGrid1->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+    const QString campo = CampoColunaLista(DBGrid1, coluna);
     if (campo == QLatin1String("ATRASO"))
         return;
     const auto ordem = OrdemColunaPagar(campo, ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+    DestacarColunaLista(DBGrid1, coluna);
     if (ordem)
         ordem_ = *ordem;
     FiltraTitulos();

@@ -138,6 +138,61 @@ QString TextoRegistroNumerado(const QString& sql, int numero, const std::functio
     return r;
 }
 
+QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas)
+{
+    auto* grade = new QTableWidget(tela);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->verticalHeader()->setVisible(false);
+    grade->verticalHeader()->setDefaultSectionSize(20);
+    grade->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    grade->setColumnCount(static_cast<int>(colunas.size()));
+    for (int i = 0; i < grade->columnCount(); ++i) {
+        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
+        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
+        grade->setHorizontalHeaderItem(i, h);
+        grade->setColumnWidth(i, colunas[i].largura);
+    }
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    grade->installEventFilter(tela);
+    return grade;
+}
+
+QString CampoColunaLista(const QTableWidget* grade, int coluna)
+{
+    return grade->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+}
+
+void DestacarColunaLista(QTableWidget* grade, int coluna)
+{
+    for (int c = 0; c < grade->columnCount(); ++c)
+        grade->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+}
+
+int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo)
+{
+    for (int c = 0; c < grade->columnCount(); ++c)
+        if (CampoColunaLista(grade, c) == campo)
+            return c;
+    return -1;
+}
+
+void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
+                         const std::function<QColor(const QString& campo)>& cor)
+{
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        const QString campo = CampoColunaLista(grade, c);
+        const CelulaLista cel = celula(campo);
+        auto* item = new QTableWidgetItem(cel.texto);
+        item->setForeground(cor(campo));
+        if (cel.numero)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grade->setItem(linha, c, item);
+    }
+}
+
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
                                          const QList<QPair<QString, QString>>& botoes)
 {

@@ -75,6 +75,30 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
 // The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
 // told by `texto`, read on a transaction of its own; empty when none.
 QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);
+// A column of a titles' list: the field it shows, its title and width.
+struct ColunaGradeLista {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+// The titles' list grid, one row picked at a time, its column titles white
+// on black and each column's field kept in its title; the screen filters its
+// keys and opens its menu.
+QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas);
+// The field a column of a list grid shows (kept in its title's data).
+QString CampoColunaLista(const QTableWidget* grade, int coluna);
+// The list's order shown: the title of `coluna` in blue, the others white.
+void DestacarColunaLista(QTableWidget* grade, int coluna);
+// The column of a list grid that shows `campo`; -1 when none does.
+int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo);
+// One cell of a list grid: its text and whether it is a number (aligned right).
+struct CelulaLista {
+    QString texto;
+    bool numero = true;
+};
+// Row `linha` of a list grid, each column's cell and colour given by its field.
+void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
+                         const std::function<QColor(const QString& campo)>& cor);
 // The foot of a title's screen added to `layout`: "Obs.:" with its field
 // (capitals, at most `tamanho` letters) and then the buttons.
 struct RodapeObservacao {

@@ -121,30 +121,17 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     detalhe->addWidget(edtobservacao, 1, 1);
     layout->addLayout(detalhe);
 
-    auto* opcoes = new QHBoxLayout();
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
-    rbpago->setObjectName(QStringLiteral("rbpago"));
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    rbpendente->setChecked(true);
-    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
-        rb->setStyleSheet(QStringLiteral("QRadioButton:hover { color: blue; }"));
-        opcoes->addWidget(rb);
-        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado && accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
+    const OpcoesSituacaoLista opcoes =
+        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"), [this] {
+            if (accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
                 guardaChaveTitulo();
                 FiltraTitulos();
             }
         });
-    }
-    opcoes->addStretch();
-    lblfuncoes = new QLabel(this);
-    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
-    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    opcoes->addWidget(lblfuncoes);
-    layout->addLayout(opcoes);
+    rbpendente = opcoes.pendente;
+    rbpago = opcoes.pago;
+    rbtodos = opcoes.todos;
+    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
@@ -169,13 +156,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     layout->addLayout(totais);
 
     auto* botoes = new QHBoxLayout();
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& texto, const QString& nome) { return BotoesReceber(this, botoes, {{texto, nome}})[0]; };
     btnpagar = botao(QStringLiteral("Baixar"), QStringLiteral("btnpagar"));
     btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
     btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));

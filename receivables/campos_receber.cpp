@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -191,6 +192,38 @@ void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<Cel
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->setItem(linha, c, item);
     }
+}
+
+OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const std::function<void()>& aoEscolher)
+{
+    auto* opcoes = new QHBoxLayout();
+    const auto opcao = [tela](const QString& texto, const QString& nome) {
+        auto* rb = new QRadioButton(texto, tela);
+        rb->setObjectName(nome);
+        return rb;
+    };
+    OpcoesSituacaoLista r;
+    r.pendente = opcao(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), QStringLiteral("rbpendente"));
+    r.pago = opcao(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), QStringLiteral("rbpago"));
+    r.todos = opcao(QStringLiteral("( F9 ) Exibir todos os Títulos"), QStringLiteral("rbtodos"));
+    r.pendente->setChecked(true);
+    for (QRadioButton* rb : {r.pendente, r.pago, r.todos}) {
+        if (!estilo.isEmpty())
+            rb->setStyleSheet(estilo);
+        opcoes->addWidget(rb);
+        QObject::connect(rb, &QRadioButton::toggled, tela, [aoEscolher](bool ligado) {
+            if (ligado)
+                aoEscolher();
+        });
+    }
+    opcoes->addStretch();
+    r.funcoes = new QLabel(tela);
+    r.funcoes->setObjectName(QStringLiteral("lblfuncoes"));
+    r.funcoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    opcoes->addWidget(r.funcoes);
+    layout->addLayout(opcoes);
+    return r;
 }
 
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,

@@ -16,6 +16,8 @@ class QBoxLayout;
 class QColor;
 class QGridLayout;
 class QKeyEvent;
+class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -99,6 +101,18 @@ struct CelulaLista {
 // Row `linha` of a list grid, each column's cell and colour given by its field.
 void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
                          const std::function<QColor(const QString& campo)>& cor);
+// The row under a titles' list that picks which titles it shows ("( F7 )"
+// the pending ones, checked, "( F8 )" the paid ones, "( F9 )" all), each
+// option with `estilo`, `aoEscolher` run when one is switched on, and at its
+// end the label that tells the function keys.
+struct OpcoesSituacaoLista {
+    QRadioButton* pendente;
+    QRadioButton* pago;
+    QRadioButton* todos;
+    QLabel* funcoes;
+};
+OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const std::function<void()>& aoEscolher);
 // The foot of a title's screen added to `layout`: "Obs.:" with its field
 // (capitals, at most `tamanho` letters) and then the buttons.
 struct RodapeObservacao {

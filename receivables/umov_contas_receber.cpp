@@ -118,27 +118,14 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     }
     layout->addLayout(detalhe);
 
-    auto* opcoes = new QHBoxLayout();
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
-    rbpago->setObjectName(QStringLiteral("rbpago"));
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    rbpendente->setChecked(true);
-    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
-        opcoes->addWidget(rb);
-        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado && accessChecked())
-                FiltraTitulos();
-        });
-    }
-    opcoes->addStretch();
-    lblfuncoes = new QLabel(this);
-    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
-    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    opcoes->addWidget(lblfuncoes);
-    layout->addLayout(opcoes);
+    const OpcoesSituacaoLista opcoes = OpcoesSituacaoListaTitulos(this, layout, QString(), [this] {
+        if (accessChecked())
+            FiltraTitulos();
+    });
+    rbpendente = opcoes.pendente;
+    rbpago = opcoes.pago;
+    rbtodos = opcoes.todos;
+    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {
@@ -171,13 +158,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     layout->addLayout(totais);
 
     auto* botoes = new QHBoxLayout();
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& texto, const QString& nome) { return BotoesReceber(this, botoes, {{texto, nome}})[0]; };
     btnbaixar = botao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"));
     btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
     if (!decl_.porCliente)

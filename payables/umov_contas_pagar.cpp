@@ -308,30 +308,20 @@ bool TfrmListaContasPagar::escolherFornecedor()
     // A caller may hand the supplier over (the commission payment); F11 asks.
     int escolhido = fornecedor_ == 0 ? FornecedorAtual : 0;
     if (escolhido <= 0) {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        pedido.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
-        pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-        }
-        if (!r.escolheu() || r.codigo <= 0)
+        const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
+                                                          QStringLiteral("IDXFANTASIA_FORNECEDOR"),
+                                                          QStringLiteral("Tfrmcons_fornecedor"));
+        if (!r || *r <= 0)
             return false;
-        escolhido = r.codigo;
+        escolhido = *r;
     }
     fornecedor_ = escolhido;
     FornecedorAtual = fornecedor_;
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", fornecedor_);
-    q.open();
     setWindowTitle(QStringLiteral("Contas a Pagar..: %1 ( %2 )")
-                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(TextoRegistroNumerado(
+                           QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :NUMERO"),
+                           fornecedor_, [](const db::Query& q) { return q.field("NOME").asString(); }))
                        .arg(fornecedor_));
-    tr.commit();
     TituloTelaAtiva = windowTitle();
     return true;
 }
@@ -439,17 +429,9 @@ void TfrmListaContasPagar::preencherGrade()
     }
 }
 
-int TfrmListaContasPagar::linhaAtual() const
-{
-    const int r = DBGrid1->currentRow();
-    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
-}
+int TfrmListaContasPagar::linhaAtual() const { return LinhaAtualLista(DBGrid1, static_cast<int>(titulos_.size())); }
 
-void TfrmListaContasPagar::irParaLinha(int linha)
-{
-    if (linha >= 0 && linha < DBGrid1->rowCount())
-        DBGrid1->setCurrentCell(linha, 0);
-}
+void TfrmListaContasPagar::irParaLinha(int linha) { IrParaLinhaLista(DBGrid1, linha); }
 
 void TfrmListaContasPagar::mostrarAtual()
 {

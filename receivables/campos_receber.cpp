@@ -226,6 +226,35 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
     return r;
 }
 
+int LinhaAtualLista(const QTableWidget* grade, int linhas)
+{
+    const int r = grade->currentRow();
+    return r >= 0 && r < linhas ? r : (linhas == 0 ? -1 : 0);
+}
+
+void IrParaLinhaLista(QTableWidget* grade, int linha)
+{
+    if (linha >= 0 && linha < grade->rowCount())
+        grade->setCurrentCell(linha, 0);
+}
+
+std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+                                        const QString& indiceFantasia, const QString& consulta)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = indiceNome;
+    pedido.indiceAlternativo = indiceFantasia;
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        r = Pesquisar(pedido, [consulta] { AbrirFormulario(consulta, nullptr, true); });
+    }
+    if (!r.escolheu())
+        return std::nullopt;
+    return r.codigo;
+}
+
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
                                          const QList<QPair<QString, QString>>& botoes)
 {

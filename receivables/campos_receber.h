@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QColor;
@@ -113,6 +114,16 @@ struct OpcoesSituacaoLista {
 };
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
                                                const std::function<void()>& aoEscolher);
+// The row of a list grid of `linhas` titles the actions work on: the current
+// one, else the first; -1 when the list is empty.
+int LinhaAtualLista(const QTableWidget* grade, int linhas);
+// Makes `linha` the current row of a list grid when it exists.
+void IrParaLinhaLista(QTableWidget* grade, int linha);
+// The lookup of a list's customer or supplier by name or trade name (the
+// indexes given), the form `consulta` opened behind it; the code chosen,
+// none when the user gave up.
+std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+                                        const QString& indiceFantasia, const QString& consulta);
 // The foot of a title's screen added to `layout`: "Obs.:" with its field
 // (capitals, at most `tamanho` letters) and then the buttons.
 struct RodapeObservacao {

@@ -286,28 +286,18 @@ void TfrmListaContasReceber::screenClosing()
 
 bool TfrmListaContasReceber::escolherCliente()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXNOME_CLIENTE");
-    pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true); });
-    }
-    if (!r.escolheu())
+    const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
+                                                      QStringLiteral("IDXFANTASIA_CLIENTE"),
+                                                      QStringLiteral("Tfrmcons_cliente"));
+    if (!r)
         return false;
-    cliente_ = r.codigo;
+    cliente_ = *r;
     ClienteAtual = cliente_;
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", cliente_);
-    q.open();
     setWindowTitle(QStringLiteral("Contas a Receber..: %1 ( %2 )")
-                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(TextoRegistroNumerado(
+                           QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :NUMERO"),
+                           cliente_, [](const db::Query& q) { return q.field("NOME").asString(); }))
                        .arg(cliente_));
-    tr.commit();
     return true;
 }
 
@@ -438,17 +428,9 @@ void TfrmListaContasReceber::preencherGrade()
     }
 }
 
-int TfrmListaContasReceber::linhaAtual() const
-{
-    const int r = DBGrid1->currentRow();
-    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
-}
+int TfrmListaContasReceber::linhaAtual() const { return LinhaAtualLista(DBGrid1, static_cast<int>(titulos_.size())); }
 
-void TfrmListaContasReceber::irParaLinha(int linha)
-{
-    if (linha >= 0 && linha < DBGrid1->rowCount())
-        DBGrid1->setCurrentCell(linha, 0);
-}
+void TfrmListaContasReceber::irParaLinha(int linha) { IrParaLinhaLista(DBGrid1, linha); }
 
 void TfrmListaContasReceber::mostrarAtual()
 {

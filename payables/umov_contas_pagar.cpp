@@ -219,17 +219,14 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
 
-    dica_ = new QTimer(this);
-    dica_->setInterval(1700);
-    connect(dica_, &QTimer::timeout, this, [this] {
-        contadorDica_ = contadorDica_ >= 4 ? 1 : contadorDica_ + 1;
-        lblfuncoes->setVisible(!lblfuncoes->isVisible());
-        lblfuncoes->setText(contadorDica_ <= 2   ? QStringLiteral("( F4 ) Conta de Adiantamento")
-                            : decl_.porFiltro ? QStringLiteral("( F11 ) Opções de Filtro")
-                                              : QStringLiteral("( F11 ) Seleciona outro Fornecedor"));
-        if (!edtsaldo_adiantamento->isHidden())
-            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
-    });
+    dica_ = DicaListaTitulos(
+        this, lblfuncoes,
+        [this] {
+            return QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"),
+                               decl_.porFiltro ? QStringLiteral("( F11 ) Opções de Filtro")
+                                               : QStringLiteral("( F11 ) Seleciona outro Fornecedor")};
+        },
+        lblsaldo_adiantamento, edtsaldo_adiantamento);
     resize(1200, 640);
 }
 

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 ChaveTitulo ChaveTituloEntregue()
@@ -253,6 +254,22 @@ std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString
     if (!r.escolheu())
         return std::nullopt;
     return r.codigo;
+}
+
+QTimer* DicaListaTitulos(QWidget* tela, QLabel* funcoes, const std::function<QStringList()>& textos,
+                         QLabel* rotuloSaldo, QLineEdit* saldo)
+{
+    auto* dica = new QTimer(tela);
+    dica->setInterval(1700);
+    QObject::connect(dica, &QTimer::timeout, tela, [funcoes, textos, rotuloSaldo, saldo, contador = 0]() mutable {
+        const QStringList t = textos();
+        contador = contador >= 2 * t.size() ? 1 : contador + 1;
+        funcoes->setVisible(!funcoes->isVisible());
+        funcoes->setText(t.value((contador - 1) / 2));
+        if (rotuloSaldo && !saldo->isHidden())
+            rotuloSaldo->setVisible(funcoes->isVisible());
+    });
+    return dica;
 }
 
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,

@@ -22,6 +22,7 @@ class QRadioButton;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class QWidget;
 struct CadastroCodigo;
 namespace db {
@@ -124,6 +125,11 @@ void IrParaLinhaLista(QTableWidget* grade, int linha);
 // none when the user gave up.
 std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
                                         const QString& indiceFantasia, const QString& consulta);
+// The hint under a titles' list: every 1.7 s `funcoes` blinks, each of the
+// texts shown for two blinks in turn; the advance balance's caption, when
+// there is one, blinks with it while the balance shows. Started by the screen.
+QTimer* DicaListaTitulos(QWidget* tela, QLabel* funcoes, const std::function<QStringList()>& textos,
+                         QLabel* rotuloSaldo, QLineEdit* saldo);
 // The foot of a title's screen added to `layout`: "Obs.:" with its field
 // (capitals, at most `tamanho` letters) and then the buttons.
 struct RodapeObservacao {

@@ -234,22 +234,17 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     for (const auto& t : teclas)
         keys().addAction({t.tecla, Qt::NoModifier, t.f});
 
-    dica_ = new QTimer(this);
-    dica_->setInterval(1700);
-    connect(dica_, &QTimer::timeout, this, [this] {
-        contadorDica_ = contadorDica_ >= 6 ? 1 : contadorDica_ + 1;
-        lblfuncoes->setVisible(!lblfuncoes->isVisible());
-        const int fase = (contadorDica_ - 1) / 2;
-        const QStringList textos =
-            decl_.porCliente
-                ? QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"), QStringLiteral("( F11 ) Seleciona outro Cliente"),
-                              QStringLiteral("( F12 ) Abre tela S.A.C")}
-                : QStringList{QStringLiteral("( F4 ) Conta Adiantamento"), QStringLiteral("( F11 ) Opções de Filtro"),
-                              QStringLiteral("( F12 ) Abre tela S.A.C")};
-        lblfuncoes->setText(textos.value(fase));
-        if (lblsaldo_adiantamento && !edtsaldo_adiantamento->isHidden())
-            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
-    });
+    dica_ = DicaListaTitulos(
+        this, lblfuncoes,
+        [this] {
+            return decl_.porCliente ? QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"),
+                                                  QStringLiteral("( F11 ) Seleciona outro Cliente"),
+                                                  QStringLiteral("( F12 ) Abre tela S.A.C")}
+                                    : QStringList{QStringLiteral("( F4 ) Conta Adiantamento"),
+                                                  QStringLiteral("( F11 ) Opções de Filtro"),
+                                                  QStringLiteral("( F12 ) Abre tela S.A.C")};
+        },
+        lblsaldo_adiantamento, edtsaldo_adiantamento);
     resize(1200, 640);
 }
 

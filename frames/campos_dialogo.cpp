@@ -1,6 +1,8 @@
 #include "frames/campos_dialogo.h"
 
+#include "platform/os/numbers.h"
 #include "platform/ui/screen.h"
+#include "services/mensagens.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
                                int largura)
@@ -144,4 +148,46 @@ void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const Edito
     saida(desconto, saidas.desconto);
     saida(conta, saidas.conta);
     saida(formaPagamento, saidas.formaPagamento);
+}
+
+QDate DataPagamentoDigitada(QLineEdit* data)
+{
+    const QString texto = data->text();
+    const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid())
+        return d;
+    data->clear();
+    if (std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }))
+        MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+    return {};
+}
+
+std::optional<double> ValorPagamentoDigitado(QLineEdit* valor, const QString& texto)
+{
+    bool ok = false;
+    const double v = os::parseNumber(QStringLiteral("0") + texto, &ok);
+    if (!ok) {
+        valor->clear();
+        return std::nullopt;
+    }
+    if (v < 0) {
+        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
+        valor->clear();
+        return std::nullopt;
+    }
+    return v;
+}
+
+void DescontoPagamentoDigitado(QLineEdit* desconto, QLineEdit* valor, double& descontoAnterior)
+{
+    const double novo = os::parseNumber(desconto->text());
+    const double delta = os::roundMoney(novo - descontoAnterior);
+    const double atual = os::parseNumber(valor->text());
+    if (os::roundMoney(atual - delta) < 0) {
+        MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
+        desconto->setText(os::formatNumber(descontoAnterior, 2, false));
+        return;
+    }
+    descontoAnterior = os::roundMoney(novo);
+    valor->setText(os::formatNumber(os::roundMoney(atual - delta), 2, false));
 }

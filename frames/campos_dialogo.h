@@ -6,8 +6,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QDate>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -56,6 +58,15 @@ struct SaidasEditorPagamento {
 };
 void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
                                   const SaidasEditorPagamento& saidas);
+// Leaving the payment's date: an invalid one is cleared, with a warning when
+// something was typed; the date read, invalid when cleared.
+QDate DataPagamentoDigitada(QLineEdit* data);
+// Leaving the payment's amount: `texto` read as a number; none when it is not
+// one (the field cleared) or below zero (the field cleared, with a warning).
+std::optional<double> ValorPagamentoDigitado(QLineEdit* valor, const QString& texto);
+// Leaving the payment's discount: the amount falls by what the discount grew;
+// a discount above the amount is refused and the previous one put back.
+void DescontoPagamentoDigitado(QLineEdit* desconto, QLineEdit* valor, double& descontoAnterior);
 
 struct BotoesGravacao {
     QPushButton* gravar = nullptr;

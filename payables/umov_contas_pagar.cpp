@@ -10,6 +10,7 @@
 #include "payables/confirmacao_fatura_pagar.h"
 #include "payables/globais_pagar.h"
 #include "payables/operacao_pagar.h"
+#include "receivables/campos_receber.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "services/globais.h"
@@ -45,13 +46,7 @@
 
 namespace {
 
-struct ColunaListaPagar {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
-const ColunaListaPagar ColunasPagar[] = {
+const ColunaGradeLista ColunasPagar[] = {
     {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},         {"SERIE", "Série", 40},
     {"SEQ", "Parc.", 40},               {"EMISSAO", "Emissão", 82},       {"VENCIMENTO", "Vencimento", 90},
     {"VALOR", "Valor", 95},             {"DATA_PAGAMENTO", "Data Pgto", 82}, {"VALOR_PAGO", "Valor Pago", 95},
@@ -93,27 +88,11 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     FornecedorAtual = 0;
     auto* layout = new QVBoxLayout(this);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
     // Every supplier's titles: whose each row is, after the instalment.
-    QList<ColunaListaPagar> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
+    QList<ColunaGradeLista> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
     if (decl_.porFiltro)
         colunas.insert(4, {"NOME_FORNECEDOR", "Razão Social / Nome do Fornecedor", 260});
-    DBGrid1->setColumnCount(static_cast<int>(colunas.size()));
-    for (int i = 0; i < DBGrid1->columnCount(); ++i) {
-        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
-        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
-        DBGrid1->setHorizontalHeaderItem(i, h);
-        DBGrid1->setColumnWidth(i, colunas[i].largura);
-    }
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->installEventFilter(this);
+    DBGrid1 = GradeListaTitulos(this, colunas);
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
@@ -142,30 +121,17 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     detalhe->addWidget(edtobservacao, 1, 1);
     layout->addLayout(detalhe);
 
-    auto* opcoes = new QHBoxLayout();
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
-    rbpago->setObjectName(QStringLiteral("rbpago"));
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    rbpendente->setChecked(true);
-    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
-        rb->setStyleSheet(QStringLiteral("QRadioButton:hover { color: blue; }"));
-        opcoes->addWidget(rb);
-        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado && accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
+    const OpcoesSituacaoLista opcoes =
+        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"), [this] {
+            if (accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
                 guardaChaveTitulo();
                 FiltraTitulos();
             }
         });
-    }
-    opcoes->addStretch();
-    lblfuncoes = new QLabel(this);
-    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
-    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    opcoes->addWidget(lblfuncoes);
-    layout->addLayout(opcoes);
+    rbpendente = opcoes.pendente;
+    rbpago = opcoes.pago;
+    rbtodos = opcoes.todos;
+    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
@@ -190,13 +156,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     layout->addLayout(totais);
 
     auto* botoes = new QHBoxLayout();
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& texto, const QString& nome) { return BotoesReceber(this, botoes, {{texto, nome}})[0]; };
     btnpagar = botao(QStringLiteral("Baixar"), QStringLiteral("btnpagar"));
     btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
     btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
@@ -259,17 +219,14 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
 
-    dica_ = new QTimer(this);
-    dica_->setInterval(1700);
-    connect(dica_, &QTimer::timeout, this, [this] {
-        contadorDica_ = contadorDica_ >= 4 ? 1 : contadorDica_ + 1;
-        lblfuncoes->setVisible(!lblfuncoes->isVisible());
-        lblfuncoes->setText(contadorDica_ <= 2   ? QStringLiteral("( F4 ) Conta de Adiantamento")
-                            : decl_.porFiltro ? QStringLiteral("( F11 ) Opções de Filtro")
-                                              : QStringLiteral("( F11 ) Seleciona outro Fornecedor"));
-        if (!edtsaldo_adiantamento->isHidden())
-            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
-    });
+    dica_ = DicaListaTitulos(
+        this, lblfuncoes,
+        [this] {
+            return QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"),
+                               decl_.porFiltro ? QStringLiteral("( F11 ) Opções de Filtro")
+                                               : QStringLiteral("( F11 ) Seleciona outro Fornecedor")};
+        },
+        lblsaldo_adiantamento, edtsaldo_adiantamento);
     resize(1200, 640);
 }
 
@@ -329,10 +286,7 @@ void TfrmListaContasPagar::screenShown()
     }
     AbrirParametrosEmpresa();
     ordem_ = OrdemInicialPagar(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(
-            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
-                                                                                                          : Qt::white);
+    DestacarColunaLista(DBGrid1, ColunaDoCampoLista(DBGrid1, QStringLiteral("VENCIMENTO")));
     FiltraTitulos();
     dica_->start();
 }
@@ -351,30 +305,20 @@ bool TfrmListaContasPagar::escolherFornecedor()
     // A caller may hand the supplier over (the commission payment); F11 asks.
     int escolhido = fornecedor_ == 0 ? FornecedorAtual : 0;
     if (escolhido <= 0) {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        pedido.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
-        pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-        }
-        if (!r.escolheu() || r.codigo <= 0)
+        const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
+                                                          QStringLiteral("IDXFANTASIA_FORNECEDOR"),
+                                                          QStringLiteral("Tfrmcons_fornecedor"));
+        if (!r || *r <= 0)
             return false;
-        escolhido = r.codigo;
+        escolhido = *r;
     }
     fornecedor_ = escolhido;
     FornecedorAtual = fornecedor_;
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", fornecedor_);
-    q.open();
     setWindowTitle(QStringLiteral("Contas a Pagar..: %1 ( %2 )")
-                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(TextoRegistroNumerado(
+                           QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :NUMERO"),
+                           fornecedor_, [](const db::Query& q) { return q.field("NOME").asString(); }))
                        .arg(fornecedor_));
-    tr.commit();
     TituloTelaAtiva = windowTitle();
     return true;
 }
@@ -442,62 +386,49 @@ void TfrmListaContasPagar::preencherGrade()
         else
             cor = QColor(128, 0, 128);
         const int atraso = DiasAtrasoPagar(t, hoje);
-        for (int c = 0; c < DBGrid1->columnCount(); ++c) {
-            const QString campo = DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
-            QString texto;
-            bool numero = true;
+        const auto celula = [&](const QString& campo) -> CelulaLista {
             if (campo == QLatin1String("DOCUMENTO"))
-                texto = t.chave.documento, numero = false;
-            else if (campo == QLatin1String("NOME_FORNECEDOR"))
-                texto = t.nomeFornecedor, numero = false;
-            else if (campo == QLatin1String("NUMERO"))
-                texto = QString::number(t.chave.numero);
-            else if (campo == QLatin1String("SERIE"))
-                texto = t.chave.serie, numero = false;
-            else if (campo == QLatin1String("SEQ"))
-                texto = QString::number(t.chave.seq);
-            else if (campo == QLatin1String("EMISSAO"))
-                texto = dataListaPagar(t.emissao), numero = false;
-            else if (campo == QLatin1String("VENCIMENTO"))
-                texto = dataListaPagar(t.vencimento), numero = false;
-            else if (campo == QLatin1String("VALOR"))
-                texto = valorListaPagar(t.valor);
-            else if (campo == QLatin1String("DATA_PAGAMENTO"))
-                texto = dataListaPagar(t.dataPagamento), numero = false;
-            else if (campo == QLatin1String("VALOR_PAGO"))
-                texto = valorListaPagar(t.valorPago);
-            else if (campo == QLatin1String("JURO"))
-                texto = valorListaPagar(t.juro);
-            else if (campo == QLatin1String("DESCONTO"))
-                texto = valorListaPagar(t.desconto);
-            else if (campo == QLatin1String("ATRASO"))
-                texto = atraso >= 1 ? QString::number(atraso) : QString();
-            else if (campo == QLatin1String("SALDO"))
-                texto = valorListaPagar(t.saldo);
-            else if (campo == QLatin1String("FATURA"))
-                texto = t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim")
-                                                                             : QStringLiteral("Não"),
-                numero = false;
-            auto* item = new QTableWidgetItem(texto);
-            item->setForeground(campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor);
-            if (numero)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGrid1->setItem(i, c, item);
-        }
+                return {t.chave.documento, false};
+            if (campo == QLatin1String("NOME_FORNECEDOR"))
+                return {t.nomeFornecedor, false};
+            if (campo == QLatin1String("NUMERO"))
+                return {QString::number(t.chave.numero)};
+            if (campo == QLatin1String("SERIE"))
+                return {t.chave.serie, false};
+            if (campo == QLatin1String("SEQ"))
+                return {QString::number(t.chave.seq)};
+            if (campo == QLatin1String("EMISSAO"))
+                return {dataListaPagar(t.emissao), false};
+            if (campo == QLatin1String("VENCIMENTO"))
+                return {dataListaPagar(t.vencimento), false};
+            if (campo == QLatin1String("VALOR"))
+                return {valorListaPagar(t.valor)};
+            if (campo == QLatin1String("DATA_PAGAMENTO"))
+                return {dataListaPagar(t.dataPagamento), false};
+            if (campo == QLatin1String("VALOR_PAGO"))
+                return {valorListaPagar(t.valorPago)};
+            if (campo == QLatin1String("JURO"))
+                return {valorListaPagar(t.juro)};
+            if (campo == QLatin1String("DESCONTO"))
+                return {valorListaPagar(t.desconto)};
+            if (campo == QLatin1String("ATRASO"))
+                return {atraso >= 1 ? QString::number(atraso) : QString()};
+            if (campo == QLatin1String("SALDO"))
+                return {valorListaPagar(t.saldo)};
+            if (campo == QLatin1String("FATURA"))
+                return {t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim") : QStringLiteral("Não"),
+                        false};
+            return {};
+        };
+        PreencherLinhaLista(DBGrid1, i, celula, [&](const QString& campo) {
+            return campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor;
+        });
     }
 }
 
-int TfrmListaContasPagar::linhaAtual() const
-{
-    const int r = DBGrid1->currentRow();
-    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
-}
+int TfrmListaContasPagar::linhaAtual() const { return LinhaAtualLista(DBGrid1, static_cast<int>(titulos_.size())); }
 
-void TfrmListaContasPagar::irParaLinha(int linha)
-{
-    if (linha >= 0 && linha < DBGrid1->rowCount())
-        DBGrid1->setCurrentCell(linha, 0);
-}
+void TfrmListaContasPagar::irParaLinha(int linha) { IrParaLinhaLista(DBGrid1, linha); }
 
 void TfrmListaContasPagar::mostrarAtual()
 {
@@ -806,12 +737,11 @@ void TfrmListaContasPagar::historicoCliente()
 
 void TfrmListaContasPagar::ordenarPorColuna(int coluna)
 {
-    const QString campo = DBGrid1->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+    const QString campo = CampoColunaLista(DBGrid1, coluna);
     if (campo == QLatin1String("ATRASO"))
         return;
     const auto ordem = OrdemColunaPagar(campo, ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+    DestacarColunaLista(DBGrid1, coluna);
     if (ordem)
         ordem_ = *ordem;
     FiltraTitulos();

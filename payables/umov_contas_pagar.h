@@ -115,7 +115,6 @@ private:
     int fornecedorDaLinha() const;
     int fornecedor_ = 0;
     FiltroPesquisaEstruturado filtro_;
-    int contadorDica_ = 0;
     QTimer* dica_ = nullptr;
 };
 

@@ -43,14 +43,6 @@ QDate lerDataItemPagar(const QString& texto) { return QDate::fromString(texto.tr
 QString valorItemPagar(double v) { return os::formatNumber(v, 2); }
 int codigoItemPagar(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
 
-bool temDigitoItemPagar(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.isDigit())
-            return true;
-    return false;
-}
-
 void preencherLinhaItemPagar(QTableWidget* grade, int linha, const QStringList& valores, const QColor& cor = Qt::black)
 {
     for (int c = 0; c < valores.size(); ++c) {
@@ -143,24 +135,17 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     grades->addWidget(terceiros);
     layout->addLayout(grades);
 
-    auto* rodape = new QHBoxLayout();
-    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
-    edtobservacao = new QLineEdit(this);
-    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
-    edtobservacao->setMaxLength(240);
+    const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 240,
+                                                            {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                                             {QStringLiteral("&Estorno"), QStringLiteral("btnEstorno")},
+                                                             {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                                             {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    edtobservacao = rodape.observacao;
     edtobservacao->installEventFilter(this);
-    MaiusculasAoDigitar(edtobservacao);
-    rodape->addWidget(edtobservacao, 1);
-    const auto botoes = BotoesReceber(this, rodape,
-                                      {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
-                                       {QStringLiteral("&Estorno"), QStringLiteral("btnEstorno")},
-                                       {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                       {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
-    btnGravar = botoes[0];
-    btnEstorno = botoes[1];
-    btnlimpar = botoes[2];
-    btnSair = botoes[3];
-    layout->addLayout(rodape);
+    btnGravar = rodape.botoes[0];
+    btnEstorno = rodape.botoes[1];
+    btnlimpar = rodape.botoes[2];
+    btnSair = rodape.botoes[3];
     connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::gravar);
     connect(btnEstorno, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::estornar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::novoItem);
@@ -308,23 +293,10 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
                                     "AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ ORDER BY I.ITEM"));
     VincularChaveTituloPagar(ch, chave_);
     ch.open();
-    dbcheque_recebido->setRowCount(0);
-    for (ch.first(); !ch.eof(); ch.next()) {
-        const int r = dbcheque_recebido->rowCount();
-        dbcheque_recebido->insertRow(r);
-        QStringList v;
-        for (int c = 0; c < 10; ++c) {
-            QString s = ch.field(c).isNull() ? QString() : ch.field(c).asString();
-            if (c == 7 && !ch.field(c).isNull())
-                s = dataItemPagar(ch.field(c).asDate());
-            else if (c == 8)
-                s = valorItemPagar(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
-            v << s;
-        }
-        // A cheque that came back is drawn in red.
-        preencherLinhaItemPagar(dbcheque_recebido, r, v,
-                       ch.field(10).asString() == QLatin1String("Devolvido") ? QColor(Qt::red) : QColor(Qt::black));
-    }
+    // A cheque that came back is drawn in red.
+    PreencherGradeConsulta(ch, dbcheque_recebido, 10, 7, 8, [](const db::Query& q) {
+        return q.field(10).asString() == QLatin1String("Devolvido") ? QColor(Qt::red) : QColor(Qt::black);
+    });
     tr.commit();
     novoItem();
 }
@@ -365,28 +337,16 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()
 {
-    const QString texto = edtdata->text();
-    if (lerDataItemPagar(texto).isValid())
-        return;
-    edtdata->clear();
-    if (temDigitoItemPagar(texto))
-        MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+    DataPagamentoDigitada(edtdata);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
 {
-    bool ok = false;
-    const QString texto = edtvalor->text().trimmed().replace(QLatin1Char('.'), QLatin1Char(','));
-    const double v = os::parseNumber(QStringLiteral("0") + texto, &ok);
-    if (!ok) {
-        edtvalor->clear();
+    const std::optional<double> digitado =
+        ValorPagamentoDigitado(edtvalor, edtvalor->text().trimmed().replace(QLatin1Char('.'), QLatin1Char(',')));
+    if (!digitado)
         return;
-    }
-    if (v < 0) {
-        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
-        edtvalor->clear();
-        return;
-    }
+    const double v = *digitado;
     const double base = BaseExcedentePagar(titulo_, anterior_ ? &*anterior_ : nullptr);
     ValorMaiorPagar r;
     r.valor = os::roundMoney(v);
@@ -414,16 +374,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto()
 {
-    const double novo = os::parseNumber(edtdesconto->text());
-    const double delta = os::roundMoney(novo - descontoAnterior_);
-    const double valor = os::parseNumber(edtvalor->text());
-    if (os::roundMoney(valor - delta) < 0) {
-        MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
-        edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
-        return;
-    }
-    descontoAnterior_ = os::roundMoney(novo);
-    edtvalor->setText(os::formatNumber(os::roundMoney(valor - delta), 2, false));
+    DescontoPagamentoDigitado(edtdesconto, edtvalor, descontoAnterior_);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
@@ -473,20 +424,15 @@ ItemPagar Tfrmmov_contas_pagar_baixa_titulo::itemDigitado() const
 
 QString Tfrmmov_contas_pagar_baixa_titulo::dadosChequeEmitido(int numero)
 {
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT C.NUMERO_CHEQUE, C.VALOR, CT.DESCRICAO FROM CHEQUE_EMITIDO C LEFT JOIN CONTA "
-                                   "CT ON CT.EMPRESA = C.EMPRESA AND CT.CADASTRO = C.CONTA WHERE C.EMPRESA = :EMPRESA "
-                                   "AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    QString r;
-    if (!q.isEmpty())
-        r = QStringLiteral("Conta  %1  Nº Cheque  %2  Valor Cheque R$  %3")
+    return TextoRegistroNumerado(
+        QStringLiteral("SELECT C.NUMERO_CHEQUE, C.VALOR, CT.DESCRICAO FROM CHEQUE_EMITIDO C LEFT JOIN CONTA "
+                       "CT ON CT.EMPRESA = C.EMPRESA AND CT.CADASTRO = C.CONTA WHERE C.EMPRESA = :EMPRESA "
+                       "AND C.NUMERO = :NUMERO"),
+        numero, [](const db::Query& q) {
+            return QStringLiteral("Conta  %1  Nº Cheque  %2  Valor Cheque R$  %3")
                 .arg(q.field(2).asString(), q.field(0).asString(),
                      valorItemPagar(q.field(1).isNull() ? 0.0 : q.field(1).asDouble()));
-    tr.commit();
-    return r;
+        });
 }
 
 bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()

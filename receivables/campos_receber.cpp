@@ -12,6 +12,7 @@
 #include "platform/db/transaction.h"
 
 #include <QBoxLayout>
+#include <QColor>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,7 +21,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 ChaveTitulo ChaveTituloEntregue()
@@ -87,17 +90,27 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
     q.setInt("SERIE", chave.serie);
     q.setInt("SEQ", chave.seq);
     q.open();
+    PreencherGradeConsulta(q, grade, 6, 1, 2);
+}
+
+void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int colunaData, int colunaValor,
+                            const std::function<QColor(const db::Query&)>& cor)
+{
     grade->setRowCount(0);
     for (q.first(); !q.eof(); q.next()) {
         const int r = grade->rowCount();
         grade->insertRow(r);
-        for (int c = 0; c < 6; ++c) {
+        const QColor corLinha = cor ? cor(q) : QColor();
+        for (int c = 0; c < colunas; ++c) {
             QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
-            if (c == 1 && !q.field(c).isNull())
+            if (c == colunaData && !q.field(c).isNull())
                 texto = q.field(c).asDate().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (c == 2)
+            else if (c == colunaValor)
                 texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
-            grade->setItem(r, c, new QTableWidgetItem(texto));
+            auto* item = new QTableWidgetItem(texto);
+            if (corLinha.isValid())
+                item->setForeground(corLinha);
+            grade->setItem(r, c, item);
         }
     }
 }
@@ -113,6 +126,165 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
         return false;
     }
     return true;
+}
+
+QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    const QString r = q.isEmpty() ? QString() : texto(q);
+    tr.commit();
+    return r;
+}
+
+QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas)
+{
+    auto* grade = new QTableWidget(tela);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->verticalHeader()->setVisible(false);
+    grade->verticalHeader()->setDefaultSectionSize(20);
+    grade->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    grade->setColumnCount(static_cast<int>(colunas.size()));
+    for (int i = 0; i < grade->columnCount(); ++i) {
+        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
+        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
+        grade->setHorizontalHeaderItem(i, h);
+        grade->setColumnWidth(i, colunas[i].largura);
+    }
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    grade->installEventFilter(tela);
+    return grade;
+}
+
+QString CampoColunaLista(const QTableWidget* grade, int coluna)
+{
+    return grade->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+}
+
+void DestacarColunaLista(QTableWidget* grade, int coluna)
+{
+    for (int c = 0; c < grade->columnCount(); ++c)
+        grade->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+}
+
+int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo)
+{
+    for (int c = 0; c < grade->columnCount(); ++c)
+        if (CampoColunaLista(grade, c) == campo)
+            return c;
+    return -1;
+}
+
+void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
+                         const std::function<QColor(const QString& campo)>& cor)
+{
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        const QString campo = CampoColunaLista(grade, c);
+        const CelulaLista cel = celula(campo);
+        auto* item = new QTableWidgetItem(cel.texto);
+        item->setForeground(cor(campo));
+        if (cel.numero)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grade->setItem(linha, c, item);
+    }
+}
+
+OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const std::function<void()>& aoEscolher)
+{
+    auto* opcoes = new QHBoxLayout();
+    const auto opcao = [tela](const QString& texto, const QString& nome) {
+        auto* rb = new QRadioButton(texto, tela);
+        rb->setObjectName(nome);
+        return rb;
+    };
+    OpcoesSituacaoLista r;
+    r.pendente = opcao(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), QStringLiteral("rbpendente"));
+    r.pago = opcao(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), QStringLiteral("rbpago"));
+    r.todos = opcao(QStringLiteral("( F9 ) Exibir todos os Títulos"), QStringLiteral("rbtodos"));
+    r.pendente->setChecked(true);
+    for (QRadioButton* rb : {r.pendente, r.pago, r.todos}) {
+        if (!estilo.isEmpty())
+            rb->setStyleSheet(estilo);
+        opcoes->addWidget(rb);
+        QObject::connect(rb, &QRadioButton::toggled, tela, [aoEscolher](bool ligado) {
+            if (ligado)
+                aoEscolher();
+        });
+    }
+    opcoes->addStretch();
+    r.funcoes = new QLabel(tela);
+    r.funcoes->setObjectName(QStringLiteral("lblfuncoes"));
+    r.funcoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    opcoes->addWidget(r.funcoes);
+    layout->addLayout(opcoes);
+    return r;
+}
+
+int LinhaAtualLista(const QTableWidget* grade, int linhas)
+{
+    const int r = grade->currentRow();
+    return r >= 0 && r < linhas ? r : (linhas == 0 ? -1 : 0);
+}
+
+void IrParaLinhaLista(QTableWidget* grade, int linha)
+{
+    if (linha >= 0 && linha < grade->rowCount())
+        grade->setCurrentCell(linha, 0);
+}
+
+std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+                                        const QString& indiceFantasia, const QString& consulta)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = indiceNome;
+    pedido.indiceAlternativo = indiceFantasia;
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        r = Pesquisar(pedido, [consulta] { AbrirFormulario(consulta, nullptr, true); });
+    }
+    if (!r.escolheu())
+        return std::nullopt;
+    return r.codigo;
+}
+
+QTimer* DicaListaTitulos(QWidget* tela, QLabel* funcoes, const std::function<QStringList()>& textos,
+                         QLabel* rotuloSaldo, QLineEdit* saldo)
+{
+    auto* dica = new QTimer(tela);
+    dica->setInterval(1700);
+    QObject::connect(dica, &QTimer::timeout, tela, [funcoes, textos, rotuloSaldo, saldo, contador = 0]() mutable {
+        const QStringList t = textos();
+        contador = contador >= 2 * t.size() ? 1 : contador + 1;
+        funcoes->setVisible(!funcoes->isVisible());
+        funcoes->setText(t.value((contador - 1) / 2));
+        if (rotuloSaldo && !saldo->isHidden())
+            rotuloSaldo->setVisible(funcoes->isVisible());
+    });
+    return dica;
+}
+
+RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
+                                         const QList<QPair<QString, QString>>& botoes)
+{
+    auto* rodape = new QHBoxLayout();
+    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), tela));
+    auto* observacao = new QLineEdit(tela);
+    observacao->setObjectName(QStringLiteral("edtobservacao"));
+    observacao->setMaxLength(tamanho);
+    MaiusculasAoDigitar(observacao);
+    rodape->addWidget(observacao, 1);
+    const QList<QPushButton*> b = BotoesReceber(tela, rodape, botoes);
+    layout->addLayout(rodape);
+    return {observacao, b};
 }
 
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

@@ -10,14 +10,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QBoxLayout;
+class QColor;
 class QGridLayout;
 class QKeyEvent;
+class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class QWidget;
 struct CadastroCodigo;
+namespace db {
+class Query;
+}
 
 // The title in the document-key globals (an empty series is 0).
 ChaveTitulo ChaveTituloEntregue();
@@ -54,6 +64,11 @@ bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEd
 // A date field left with a text that is no date is emptied; when the text
 // held a digit the message is told first, followed by the text typed.
 void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem);
+// The query's rows into a read-only grid: its first `colunas` fields as text,
+// the date column as a day and the value column as money (an absent value
+// 0); `cor`, when given, colours each row from the row read.
+void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int colunaData, int colunaValor,
+                            const std::function<QColor(const db::Query&)>& cor = {});
 // The title's occurrences into the grid (Item, Data, Valor, Código,
 // Descrição, Observação), newest first or by item.
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
@@ -61,6 +76,68 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
 // Stores the remark (and the rate, when above 0) typed on a title's
 // screen; false after the refusal was shown.
 bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);
+// The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
+// told by `texto`, read on a transaction of its own; empty when none.
+QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);
+// A column of a titles' list: the field it shows, its title and width.
+struct ColunaGradeLista {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+// The titles' list grid, one row picked at a time, its column titles white
+// on black and each column's field kept in its title; the screen filters its
+// keys and opens its menu.
+QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas);
+// The field a column of a list grid shows (kept in its title's data).
+QString CampoColunaLista(const QTableWidget* grade, int coluna);
+// The list's order shown: the title of `coluna` in blue, the others white.
+void DestacarColunaLista(QTableWidget* grade, int coluna);
+// The column of a list grid that shows `campo`; -1 when none does.
+int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo);
+// One cell of a list grid: its text and whether it is a number (aligned right).
+struct CelulaLista {
+    QString texto;
+    bool numero = true;
+};
+// Row `linha` of a list grid, each column's cell and colour given by its field.
+void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
+                         const std::function<QColor(const QString& campo)>& cor);
+// The row under a titles' list that picks which titles it shows ("( F7 )"
+// the pending ones, checked, "( F8 )" the paid ones, "( F9 )" all), each
+// option with `estilo`, `aoEscolher` run when one is switched on, and at its
+// end the label that tells the function keys.
+struct OpcoesSituacaoLista {
+    QRadioButton* pendente;
+    QRadioButton* pago;
+    QRadioButton* todos;
+    QLabel* funcoes;
+};
+OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const std::function<void()>& aoEscolher);
+// The row of a list grid of `linhas` titles the actions work on: the current
+// one, else the first; -1 when the list is empty.
+int LinhaAtualLista(const QTableWidget* grade, int linhas);
+// Makes `linha` the current row of a list grid when it exists.
+void IrParaLinhaLista(QTableWidget* grade, int linha);
+// The lookup of a list's customer or supplier by name or trade name (the
+// indexes given), the form `consulta` opened behind it; the code chosen,
+// none when the user gave up.
+std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+                                        const QString& indiceFantasia, const QString& consulta);
+// The hint under a titles' list: every 1.7 s `funcoes` blinks, each of the
+// texts shown for two blinks in turn; the advance balance's caption, when
+// there is one, blinks with it while the balance shows. Started by the screen.
+QTimer* DicaListaTitulos(QWidget* tela, QLabel* funcoes, const std::function<QStringList()>& textos,
+                         QLabel* rotuloSaldo, QLineEdit* saldo);
+// The foot of a title's screen added to `layout`: "Obs.:" with its field
+// (capitals, at most `tamanho` letters) and then the buttons.
+struct RodapeObservacao {
+    QLineEdit* observacao;
+    QList<QPushButton*> botoes;
+};
+RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
+                                         const QList<QPair<QString, QString>>& botoes);
 // A grid the user reads and picks rows of, with its column titles and
 // widths (0: the default width); the screen filters its keys.
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha.h"
 #include "parties/chamado_cliente.h"
+#include "receivables/campos_receber.h"
 #include "receivables/globais_receber.h"
 #include "printing/uimprimir_dos.h"
 #include "printing/uimprimir_dos_cliente.h"
@@ -40,21 +41,15 @@
 
 namespace {
 
-struct ColunaLista {
-    const char* campo;
-    const char* titulo;
-    int largura;
-};
-
 // Per customer.
-const ColunaLista ColunasCliente[] = {
+const ColunaGradeLista ColunasCliente[] = {
     {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},        {"SEQ", "Parc.", 40},
     {"EMISSAO", "Emissão", 82},         {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},
     {"DATA_RECEBIMENTO", "Data Pgto", 80}, {"VALOR_RECEBIDO", "Valor Pago", 95},
     {"JUROS_ATUAL", "Juros", 80},       {"DESCONTO_CONCEDIDO", "Desconto", 80},
     {"DIAS_ATRAZO", "Atraso", 55},      {"SALDO_ATUAL", "Saldo", 95},    {"DESCONTO_BANCO", "Desc.Banco", 85}};
 // Every customer.
-const ColunaLista ColunasFiltro[] = {
+const ColunaGradeLista ColunasFiltro[] = {
     {"DOCUMENTO", "Doc.", 40},         {"NUMERO", "Número", 70},           {"SEQ", "Parc.", 40},
     {"NOME_CLIENTE", "Razão Social / Nome do Cliente", 260},                {"EMISSAO", "Emissão", 80},
     {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},             {"DATA_RECEBIMENTO", "Data Pgto", 80},
@@ -84,25 +79,9 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     setWindowTitle(QStringLiteral("Contas a Receber..:"));
     auto* layout = new QVBoxLayout(this);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
-    const auto colunas = decl_.porCliente ? QList<ColunaLista>(std::begin(ColunasCliente), std::end(ColunasCliente))
-                                          : QList<ColunaLista>(std::begin(ColunasFiltro), std::end(ColunasFiltro));
-    DBGrid1->setColumnCount(colunas.size());
-    for (int i = 0; i < colunas.size(); ++i) {
-        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
-        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
-        DBGrid1->setHorizontalHeaderItem(i, h);
-        DBGrid1->setColumnWidth(i, colunas[i].largura);
-    }
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->installEventFilter(this);
+    DBGrid1 = GradeListaTitulos(
+        this, decl_.porCliente ? QList<ColunaGradeLista>(std::begin(ColunasCliente), std::end(ColunasCliente))
+                               : QList<ColunaGradeLista>(std::begin(ColunasFiltro), std::end(ColunasFiltro)));
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
@@ -139,27 +118,14 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     }
     layout->addLayout(detalhe);
 
-    auto* opcoes = new QHBoxLayout();
-    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
-    rbpendente->setObjectName(QStringLiteral("rbpendente"));
-    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
-    rbpago->setObjectName(QStringLiteral("rbpago"));
-    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
-    rbtodos->setObjectName(QStringLiteral("rbtodos"));
-    rbpendente->setChecked(true);
-    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
-        opcoes->addWidget(rb);
-        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado && accessChecked())
-                FiltraTitulos();
-        });
-    }
-    opcoes->addStretch();
-    lblfuncoes = new QLabel(this);
-    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
-    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    opcoes->addWidget(lblfuncoes);
-    layout->addLayout(opcoes);
+    const OpcoesSituacaoLista opcoes = OpcoesSituacaoListaTitulos(this, layout, QString(), [this] {
+        if (accessChecked())
+            FiltraTitulos();
+    });
+    rbpendente = opcoes.pendente;
+    rbpago = opcoes.pago;
+    rbtodos = opcoes.todos;
+    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {
@@ -192,13 +158,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     layout->addLayout(totais);
 
     auto* botoes = new QHBoxLayout();
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
+    auto botao = [&](const QString& texto, const QString& nome) { return BotoesReceber(this, botoes, {{texto, nome}})[0]; };
     btnbaixar = botao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"));
     btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
     if (!decl_.porCliente)
@@ -274,22 +234,17 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     for (const auto& t : teclas)
         keys().addAction({t.tecla, Qt::NoModifier, t.f});
 
-    dica_ = new QTimer(this);
-    dica_->setInterval(1700);
-    connect(dica_, &QTimer::timeout, this, [this] {
-        contadorDica_ = contadorDica_ >= 6 ? 1 : contadorDica_ + 1;
-        lblfuncoes->setVisible(!lblfuncoes->isVisible());
-        const int fase = (contadorDica_ - 1) / 2;
-        const QStringList textos =
-            decl_.porCliente
-                ? QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"), QStringLiteral("( F11 ) Seleciona outro Cliente"),
-                              QStringLiteral("( F12 ) Abre tela S.A.C")}
-                : QStringList{QStringLiteral("( F4 ) Conta Adiantamento"), QStringLiteral("( F11 ) Opções de Filtro"),
-                              QStringLiteral("( F12 ) Abre tela S.A.C")};
-        lblfuncoes->setText(textos.value(fase));
-        if (lblsaldo_adiantamento && !edtsaldo_adiantamento->isHidden())
-            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
-    });
+    dica_ = DicaListaTitulos(
+        this, lblfuncoes,
+        [this] {
+            return decl_.porCliente ? QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"),
+                                                  QStringLiteral("( F11 ) Seleciona outro Cliente"),
+                                                  QStringLiteral("( F12 ) Abre tela S.A.C")}
+                                    : QStringList{QStringLiteral("( F4 ) Conta Adiantamento"),
+                                                  QStringLiteral("( F11 ) Opções de Filtro"),
+                                                  QStringLiteral("( F12 ) Abre tela S.A.C")};
+        },
+        lblsaldo_adiantamento, edtsaldo_adiantamento);
     resize(1200, 640);
 }
 
@@ -311,10 +266,7 @@ void TfrmListaContasReceber::screenShown()
         btnbaixar->setText(QStringLiteral("Registrar"));
     ordem_ = OrdemInicialReceber(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
     // The list starts ordered by due date: its title is the blue one.
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(
-            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
-                                                                                                            : Qt::white);
+    DestacarColunaLista(DBGrid1, ColunaDoCampoLista(DBGrid1, QStringLiteral("VENCIMENTO")));
     FiltraTitulos();
     dica_->start();
 }
@@ -329,28 +281,18 @@ void TfrmListaContasReceber::screenClosing()
 
 bool TfrmListaContasReceber::escolherCliente()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXNOME_CLIENTE");
-    pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true); });
-    }
-    if (!r.escolheu())
+    const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
+                                                      QStringLiteral("IDXFANTASIA_CLIENTE"),
+                                                      QStringLiteral("Tfrmcons_cliente"));
+    if (!r)
         return false;
-    cliente_ = r.codigo;
+    cliente_ = *r;
     ClienteAtual = cliente_;
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", cliente_);
-    q.open();
     setWindowTitle(QStringLiteral("Contas a Receber..: %1 ( %2 )")
-                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(TextoRegistroNumerado(
+                           QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :NUMERO"),
+                           cliente_, [](const db::Query& q) { return q.field("NOME").asString(); }))
                        .arg(cliente_));
-    tr.commit();
     return true;
 }
 
@@ -444,58 +386,46 @@ void TfrmListaContasReceber::preencherGrade()
             cor = hoje > t.vencimento ? Qt::red : Qt::black;
         else
             cor = QColor(128, 0, 128);
-        for (int c = 0; c < DBGrid1->columnCount(); ++c) {
-            const QString campo = DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
-            QString texto;
-            bool numero = true;
+        const auto celula = [&](const QString& campo) -> CelulaLista {
             if (campo == QLatin1String("DOCUMENTO"))
-                texto = t.documento, numero = false;
-            else if (campo == QLatin1String("NUMERO"))
-                texto = QString::number(t.numero);
-            else if (campo == QLatin1String("SEQ"))
-                texto = QString::number(t.seq);
-            else if (campo == QLatin1String("NOME_CLIENTE"))
-                texto = t.nomeCliente, numero = false;
-            else if (campo == QLatin1String("EMISSAO"))
-                texto = dataLista(t.emissao), numero = false;
-            else if (campo == QLatin1String("VENCIMENTO"))
-                texto = dataLista(t.vencimento), numero = false;
-            else if (campo == QLatin1String("VALOR"))
-                texto = FormatarValorReceber(t.valor);
-            else if (campo == QLatin1String("DATA_RECEBIMENTO"))
-                texto = dataLista(t.dataRecebimento), numero = false;
-            else if (campo == QLatin1String("VALOR_RECEBIDO"))
-                texto = FormatarValorReceber(t.valorRecebido);
-            else if (campo == QLatin1String("JUROS_ATUAL"))
-                texto = FormatarValorReceber(j.juros);
-            else if (campo == QLatin1String("DESCONTO_CONCEDIDO"))
-                texto = FormatarValorReceber(t.descontoConcedido);
-            else if (campo == QLatin1String("DIAS_ATRAZO"))
-                texto = j.diasAtraso >= 1 ? QString::number(j.diasAtraso) : QString();
-            else if (campo == QLatin1String("SALDO_ATUAL"))
-                texto = FormatarValorReceber(j.saldoAtual);
-            else if (campo == QLatin1String("DESCONTO_BANCO"))
-                texto = t.descontoBanco ? QStringLiteral("Sim") : QStringLiteral("Não"), numero = false;
-            auto* item = new QTableWidgetItem(texto);
-            item->setForeground(campo == QLatin1String("DIAS_ATRAZO") && !decl_.porCliente ? QColor(128, 0, 0) : cor);
-            if (numero)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGrid1->setItem(i, c, item);
-        }
+                return {t.documento, false};
+            if (campo == QLatin1String("NUMERO"))
+                return {QString::number(t.numero)};
+            if (campo == QLatin1String("SEQ"))
+                return {QString::number(t.seq)};
+            if (campo == QLatin1String("NOME_CLIENTE"))
+                return {t.nomeCliente, false};
+            if (campo == QLatin1String("EMISSAO"))
+                return {dataLista(t.emissao), false};
+            if (campo == QLatin1String("VENCIMENTO"))
+                return {dataLista(t.vencimento), false};
+            if (campo == QLatin1String("VALOR"))
+                return {FormatarValorReceber(t.valor)};
+            if (campo == QLatin1String("DATA_RECEBIMENTO"))
+                return {dataLista(t.dataRecebimento), false};
+            if (campo == QLatin1String("VALOR_RECEBIDO"))
+                return {FormatarValorReceber(t.valorRecebido)};
+            if (campo == QLatin1String("JUROS_ATUAL"))
+                return {FormatarValorReceber(j.juros)};
+            if (campo == QLatin1String("DESCONTO_CONCEDIDO"))
+                return {FormatarValorReceber(t.descontoConcedido)};
+            if (campo == QLatin1String("DIAS_ATRAZO"))
+                return {j.diasAtraso >= 1 ? QString::number(j.diasAtraso) : QString()};
+            if (campo == QLatin1String("SALDO_ATUAL"))
+                return {FormatarValorReceber(j.saldoAtual)};
+            if (campo == QLatin1String("DESCONTO_BANCO"))
+                return {t.descontoBanco ? QStringLiteral("Sim") : QStringLiteral("Não"), false};
+            return {};
+        };
+        PreencherLinhaLista(DBGrid1, i, celula, [&](const QString& campo) {
+            return campo == QLatin1String("DIAS_ATRAZO") && !decl_.porCliente ? QColor(128, 0, 0) : cor;
+        });
     }
 }
 
-int TfrmListaContasReceber::linhaAtual() const
-{
-    const int r = DBGrid1->currentRow();
-    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
-}
+int TfrmListaContasReceber::linhaAtual() const { return LinhaAtualLista(DBGrid1, static_cast<int>(titulos_.size())); }
 
-void TfrmListaContasReceber::irParaLinha(int linha)
-{
-    if (linha >= 0 && linha < DBGrid1->rowCount())
-        DBGrid1->setCurrentCell(linha, 0);
-}
+void TfrmListaContasReceber::irParaLinha(int linha) { IrParaLinhaLista(DBGrid1, linha); }
 
 void TfrmListaContasReceber::mostrarAtual()
 {
@@ -891,14 +821,13 @@ void TfrmListaContasReceber::historicoCliente()
 
 void TfrmListaContasReceber::ordenarPorColuna(int coluna)
 {
-    const QString campo = DBGrid1->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+    const QString campo = CampoColunaLista(DBGrid1, coluna);
     if (campo == QLatin1String("DESCONTO_BANCO") || (decl_.porCliente && campo == QLatin1String("NOME_CLIENTE")))
         return;
     const auto ordem = OrdemColunaReceber(campo, ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
     if (!ordem)
         return;
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        DBGrid1->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+    DestacarColunaLista(DBGrid1, coluna);
     ordem_ = *ordem;
     FiltraTitulos();
 }

@@ -118,7 +118,6 @@ private:
     FiltroPesquisaEstruturado filtro_;
     QString ordem_;
     int cliente_ = 0;
-    int contadorDica_ = 0;
     QTimer* dica_ = nullptr;
     bool tituloUnicoCliente_ = true;
 };

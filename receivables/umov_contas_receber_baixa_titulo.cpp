@@ -40,14 +40,6 @@ QString dataBaixa(const QDate& d) { return d.isValid() ? d.toString(QStringLiter
 
 QDate lerDataBaixa(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
-bool temDigito(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.isDigit())
-            return true;
-    return false;
-}
-
 } // namespace
 
 Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget* parent)
@@ -128,25 +120,18 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     grades->addWidget(grupo);
     layout->addLayout(grades);
 
-    auto* rodape = new QHBoxLayout();
-    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
-    edtobservacao = new QLineEdit(this);
-    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
-    edtobservacao->setMaxLength(100);
-    MaiusculasAoDigitar(edtobservacao);
-    rodape->addWidget(edtobservacao, 1);
-    const auto botoes = BotoesReceber(this, rodape,
-                                      {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
-                                       {QStringLiteral("&Estornar"), QStringLiteral("btnEstornar")},
-                                       {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                       {QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
-                                       {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
-    btnGravar = botoes[0];
-    btnEstornar = botoes[1];
-    btnlimpar = botoes[2];
-    btnimprimir = botoes[3];
-    btnSair = botoes[4];
-    layout->addLayout(rodape);
+    const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 100,
+                                                            {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                                             {QStringLiteral("&Estornar"), QStringLiteral("btnEstornar")},
+                                                             {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                                             {QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
+                                                             {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    edtobservacao = rodape.observacao;
+    btnGravar = rodape.botoes[0];
+    btnEstornar = rodape.botoes[1];
+    btnlimpar = rodape.botoes[2];
+    btnimprimir = rodape.botoes[3];
+    btnSair = rodape.botoes[4];
     connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::gravar);
     connect(btnEstornar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::estornar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
@@ -232,19 +217,7 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
     ch.setInt("SERIE", chave.serie);
     ch.setInt("SEQ", chave.seq);
     ch.open();
-    dbcheque_recebido->setRowCount(0);
-    for (ch.first(); !ch.eof(); ch.next()) {
-        const int r = dbcheque_recebido->rowCount();
-        dbcheque_recebido->insertRow(r);
-        for (int c = 0; c < 8; ++c) {
-            QString texto = ch.field(c).isNull() ? QString() : ch.field(c).asString();
-            if (c == 3 && !ch.field(c).isNull())
-                texto = dataBaixa(ch.field(c).asDate());
-            else if (c == 5)
-                texto = FormatarValorReceber(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
-            dbcheque_recebido->setItem(r, c, new QTableWidgetItem(texto));
-        }
-    }
+    PreencherGradeConsulta(ch, dbcheque_recebido, 8, 3, 5);
     tr.commit();
     mostrarTitulo();
     novaLinha();
@@ -311,14 +284,9 @@ void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuData()
 {
-    const QString texto = edtdata->text();
-    const QDate d = lerDataBaixa(texto);
-    if (!d.isValid()) {
-        edtdata->clear();
-        if (temDigito(texto))
-            MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+    const QDate d = DataPagamentoDigitada(edtdata);
+    if (!d.isValid())
         return;
-    }
     // Only a date typed proposes; leaving the field untouched keeps the line.
     if (anterior_ || !edtdata->isModified())
         return;
@@ -330,32 +298,15 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuData()
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuValor()
 {
-    bool ok = false;
-    const double v = os::parseNumber(QStringLiteral("0") + edtvalor->text().trimmed(), &ok);
-    if (!ok) {
-        edtvalor->clear();
+    const std::optional<double> v = ValorPagamentoDigitado(edtvalor, edtvalor->text().trimmed());
+    if (!v)
         return;
-    }
-    if (v < 0) {
-        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
-        edtvalor->clear();
-        return;
-    }
-    edtjuros->setText(os::formatNumber(JurosDoValorDigitado(titulo_, v, anterior_ ? &*anterior_ : nullptr), 2, false));
+    edtjuros->setText(os::formatNumber(JurosDoValorDigitado(titulo_, *v, anterior_ ? &*anterior_ : nullptr), 2, false));
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuDesconto()
 {
-    const double novo = os::parseNumber(edtdesconto->text());
-    const double delta = os::roundMoney(novo - descontoAnterior_);
-    const double valor = os::parseNumber(edtvalor->text());
-    if (os::roundMoney(valor - delta) < 0) {
-        MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
-        edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
-        return;
-    }
-    descontoAnterior_ = os::roundMoney(novo);
-    edtvalor->setText(os::formatNumber(os::roundMoney(valor - delta), 2, false));
+    DescontoPagamentoDigitado(edtdesconto, edtvalor, descontoAnterior_);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
@@ -440,22 +391,16 @@ LinhaPagamento Tfrmmov_contas_receber_baixa_titulo::linhaDigitada() const
 
 QString Tfrmmov_contas_receber_baixa_titulo::dadosCheque(int numero)
 {
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR, "
-                                   "C.TITULAR FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO WHERE "
-                                   "C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    QString r;
-    if (!q.isEmpty()) {
-        auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
-        r = QStringLiteral("Banco  %1  %2  Agência  %3  Nº Conta  %4  Nº Cheque  %5  R$  %6\rTitular  %7")
+    return TextoRegistroNumerado(
+        QStringLiteral("SELECT C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR, "
+                       "C.TITULAR FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO WHERE "
+                       "C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"),
+        numero, [](const db::Query& q) {
+            auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
+            return QStringLiteral("Banco  %1  %2  Agência  %3  Nº Conta  %4  Nº Cheque  %5  R$  %6\rTitular  %7")
                 .arg(s(0), s(1), s(2), s(3), s(4),
                      FormatarValorReceber(q.field(5).isNull() ? 0.0 : q.field(5).asDouble()), s(6));
-    }
-    tr.commit();
-    return r;
+        });
 }
 
 int Tfrmmov_contas_receber_baixa_titulo::identificarDeposito()

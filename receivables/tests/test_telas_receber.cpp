@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "parties/umov_servico_atendimento_cliente.h"
+#include "receivables/campos_receber.h"
 #include "receivables/globais_receber.h"
 #include "services/mensagem_programas.h"
 #include "receivables/telas_receivables.h"
@@ -26,10 +27,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using testsupport::ScriptedDialogs;
@@ -652,3 +655,34 @@ TEST_P(TelasReceber, SacAbreUmChamadoNovoDoClienteDaLista)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasReceber);
+
+// The hint under the lists: the label blinks on each tick, every text stays
+// two ticks, the cycle starts again, and the advance caption blinks with it
+// only while the balance shows.
+TEST(DicaListaTitulos, PiscaEPassaPelosTextosDeDoisEmDois)
+{
+    QWidget tela;
+    auto* funcoes = new QLabel(&tela);
+    auto* rotulo = new QLabel(&tela);
+    auto* saldo = new QLineEdit(&tela);
+    tela.show();
+    QTimer* dica = DicaListaTitulos(&tela, funcoes, [] { return QStringList{"A", "B", "C"}; }, rotulo, saldo);
+    const auto tique = [&] {
+        QMetaObject::invokeMethod(dica, "timeout");
+        return funcoes->text();
+    };
+    QStringList vistos;
+    QList<bool> visiveis;
+    for (int i = 0; i < 7; ++i) {
+        vistos << tique();
+        visiveis << funcoes->isVisible();
+        EXPECT_EQ(rotulo->isVisible(), funcoes->isVisible());
+    }
+    EXPECT_EQ(vistos, (QStringList{"A", "A", "B", "B", "C", "C", "A"}));
+    EXPECT_EQ(visiveis, (QList<bool>{false, true, false, true, false, true, false}));
+    saldo->hide();
+    rotulo->hide();
+    tique();
+    tique();
+    EXPECT_FALSE(rotulo->isVisible());
+}

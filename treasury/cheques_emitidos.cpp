@@ -1,6 +1,7 @@
 #include "treasury/cheques_emitidos.h"
 
 #include "treasury/baixa_pagar.h"
+#include "treasury/cheques_comum.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -63,14 +64,6 @@ ChequeEmitido chequeEmitidoExistente(db::Transaction& tr, int numero)
     return chequeEmitidoLido(q);
 }
 
-void conferirDataBaixaEmitido(const QDate& data, const ChequeEmitido& c)
-{
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique..."));
-    if (c.emissao.isValid() && c.emissao > data)
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
-}
-
 // Moves the stored row only while it still stands as read; 0 rows means
 // another station moved it first.
 qint64 gravarBaixaEmitido(db::Transaction& tr, int numero, const QString& de, bool baixadoAntes, const QString& para,
@@ -90,18 +83,7 @@ qint64 gravarBaixaEmitido(db::Transaction& tr, int numero, const QString& de, bo
 void lancarChequeEmitido(db::Transaction& tr, const ChequeEmitido& c, const QString& tipo, const QString& historico,
                          const QDate& data)
 {
-    const double valor = os::roundHalfAway(c.valor, 2);
-    if (c.conta <= 0 || valor <= 0)
-        return;
-    LancarContaCorrente(tr, c.conta, historico, c.observacao, tipo, {}, data.toString(QStringLiteral("dd/MM/yyyy")),
-                        valor, 0);
-}
-
-void operacaoEmitido(db::Transaction& tr, const QString& savepoint, const QString& registro,
-                     const std::function<void()>& passo)
-{
-    tr.ensureActive();
-    repeticao::repetirNaTransacao(tr, savepoint, registro, passo);
+    LancarCheque(tr, c.conta, tipo, historico, c.observacao, data, os::roundHalfAway(c.valor, 2));
 }
 
 const QList<QPair<QString, QString>>& ordensColunaEmitidos()
@@ -186,14 +168,14 @@ void BaixarChequesEmitidos(db::Transaction& tr, const QList<int>& numeros, const
 {
     if (numeros.isEmpty())
         throw ErroMovimentoConta(QStringLiteral("Nenhum registro selecionado. Verifique..."));
-    operacaoEmitido(tr, QStringLiteral("BAIXA_CHEQUE_EMITIDO"), documentoChequeEmitido(numeros.first()), [&] {
+    OperacaoCheque(tr, QStringLiteral("BAIXA_CHEQUE_EMITIDO"), documentoChequeEmitido(numeros.first()), [&] {
         // Every cheque is checked before the first is written.
         QList<ChequeEmitido> cheques;
         for (int numero : numeros) {
             const ChequeEmitido c = chequeEmitidoExistente(tr, numero);
             if (c.dataBaixa.isValid() || c.status != ChequeEmitidoPendente)
                 throw ErroMovimentoConta(mensagemJaBaixado(numero));
-            conferirDataBaixaEmitido(data, c);
+            ConferirDataBaixaCheque(data, c.emissao);
             cheques << c;
         }
         for (const ChequeEmitido& c : cheques) {
@@ -207,7 +189,7 @@ void BaixarChequesEmitidos(db::Transaction& tr, const QList<int>& numeros, const
 
 void EstornarBaixaChequeEmitido(db::Transaction& tr, int numero)
 {
-    operacaoEmitido(tr, QStringLiteral("ESTORNA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
         const int adiantamento = AdiantamentoDoChequeEmitido(tr, numero);
         if (adiantamento > 0)
             throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
@@ -226,13 +208,13 @@ void EstornarBaixaChequeEmitido(db::Transaction& tr, int numero)
 
 void AlterarDataBaixaChequeEmitido(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoEmitido(tr, QStringLiteral("REDATA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("REDATA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
         const ChequeEmitido c = chequeEmitidoExistente(tr, numero);
         const QString naoBaixado =
             QStringLiteral("Somente é possível alterar cheques emitidos que estejam Baixados. Verifique...");
         if (!c.dataBaixa.isValid() || c.status != ChequeEmitidoBaixado)
             throw ErroMovimentoConta(naoBaixado);
-        conferirDataBaixaEmitido(data, c);
+        ConferirDataBaixaCheque(data, c.emissao);
         if (gravarBaixaEmitido(tr, numero, ChequeEmitidoBaixado, true, ChequeEmitidoBaixado, data) == 0)
             throw ErroMovimentoConta(naoBaixado);
     });
@@ -245,12 +227,8 @@ namespace {
 // The cheque row locked until the caller's transaction ends.
 std::optional<ChequeEmitido> travarChequeEmitido(db::Transaction& tr, int numero)
 {
-    const auto trava = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("NUMERO", numero);
-        },
+    const auto trava = TravarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
         documentoChequeEmitido(numero));
     if (trava->isEmpty())
         return std::nullopt;
@@ -374,14 +352,7 @@ int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
 }
 
-int ProximoNumeroChequeEmitido(db::Transaction& tr)
-{
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
-}
+int ProximoNumeroChequeEmitido(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_EMITIDO")); }
 
 QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim)
 {
@@ -398,25 +369,18 @@ void ConferirChequeEmitido(const ChequeEmitido& c)
     if (c.numeroCheque <= 0)
         throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Nr. do Cheque")),
                                  QStringLiteral("edtnumero_cheque"));
-    if (!c.emissao.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtemissao"));
-    if (!c.vencimento.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirDatasInformadasCheque(c.emissao, c.vencimento);
     if (os::roundMoney(c.valor) == 0)
         throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Valor do Cheque")),
                                  QStringLiteral("edtvalor"));
-    if (c.emissao > c.vencimento)
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirVencimentoCheque(c.emissao, c.vencimento);
 }
 
 ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entrada, bool novo)
 {
     ConferirChequeEmitido(entrada);
     ChequeEmitido c = entrada;
-    operacaoEmitido(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
         c = entrada;
         c.valor = os::roundMoney(c.valor);
         db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
@@ -495,7 +459,7 @@ QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, 
                                                            const QList<TituloPagarCheque>& titulos)
 {
     QList<PagamentoChequeEmitido> feitos;
-    operacaoEmitido(tr, QStringLiteral("PAGA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("PAGA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
         feitos.clear();
         const ChequeEmitido c = chequeEmitidoPendente(
             tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
@@ -547,7 +511,7 @@ PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int nu
                                                      int item)
 {
     PagamentoChequeEmitido p;
-    operacaoEmitido(tr, QStringLiteral("REMOVE_PAGAMENTO_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("REMOVE_PAGAMENTO_EMITIDO"), documentoChequeEmitido(numero), [&] {
         chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
         const auto lido = pagamentoEmitido(tr, numero, titulo, item);
         if (!lido)
@@ -561,7 +525,7 @@ PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int nu
 QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
 {
     QList<PagamentoChequeEmitido> removidos;
-    operacaoEmitido(tr, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
         if (!LerChequeEmitido(tr, numero))
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         recusarChequeDeAdiantamentoPagar(tr, numero);
@@ -584,7 +548,7 @@ QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int num
         throw ErroMovimentoConta(
             QStringLiteral("Motivo do Cancelamento do Cheque Emitido não informado. Nada foi alterado. Verifique..."));
     QList<PagamentoChequeEmitido> removidos;
-    operacaoEmitido(tr, QStringLiteral("CANCELA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("CANCELA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
         if (!LerChequeEmitido(tr, numero))
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         recusarChequeDeAdiantamentoPagar(tr, numero);

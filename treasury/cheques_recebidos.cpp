@@ -1,5 +1,6 @@
 #include "treasury/cheques_recebidos.h"
 
+#include "treasury/cheques_comum.h"
 #include "treasury/estorno_pagamento_receber.h"
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-QString dataPosting(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString documentoCheque(int numero) { return QStringLiteral("Cheque Recebido Nº %1").arg(numero); }
 QString documentoDepositoCheques(int numero) { return QStringLiteral("Depósito de Cheques Nº %1").arg(numero); }
@@ -46,15 +46,7 @@ void lancarChegadaCheque(db::Transaction& tr, int conta, bool estorno, const QSt
     const bool adiantamento = contaAdiantamentoCliente(tr, conta);
     const QString tipo = estorno ? (adiantamento ? QStringLiteral("estorno despesa") : QStringLiteral("estorno receita"))
                                  : (adiantamento ? QStringLiteral("despesa") : QStringLiteral("receita"));
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
-}
-
-void lancar(db::Transaction& tr, int conta, const QString& tipo, const QString& historico, const QString& referencia,
-            const QDate& data, double valor)
-{
-    if (conta <= 0 || os::roundMoney(valor) <= 0)
-        return;
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
+    LancarCheque(tr, conta, tipo, historico, referencia, data, valor);
 }
 
 const char* const ColunasCheque =
@@ -99,40 +91,17 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     return c;
 }
 
-// One row of the current company locked until the caller's transaction
-// ends; `sql` names it by :EMPRESA and :CHAVE.
-std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString& sql, int chave,
-                                              const QString& registro)
-{
-    return repeticao::abrirComTrava(
-        tr, sql,
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("CHAVE", chave);
-        },
-        registro);
-}
-
 
 ErroMovimentoConta situacaoCheque(db::Transaction& tr, int numero, const QString& fim)
 {
     return ErroMovimentoConta(DescricaoSituacaoCheque(tr, numero) + fim);
 }
 
-// One operation in the caller's transaction, waiting for another station's
-// locks; a failed attempt leaves nothing of itself there.
-void operacaoCheque(db::Transaction& tr, const QString& savepoint, const QString& registro,
-                    const std::function<void()>& passo)
-{
-    tr.ensureActive();
-    repeticao::repetirNaTransacao(tr, savepoint, registro, passo);
-}
-
 } // namespace
 
 std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero)
 {
-    const auto trava = travarLinhaEmpresa(
+    const auto trava = TravarLinhaEmpresa(
         tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
         documentoCheque(numero));
     if (trava->isEmpty())
@@ -256,14 +225,7 @@ int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, 
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
 }
 
-int ProximoNumeroChequeRecebido(db::Transaction& tr)
-{
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) AS N FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field("N").asInt() + 1;
-}
+int ProximoNumeroChequeRecebido(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_RECEBIDO")); }
 
 namespace {
 ErroMovimentoConta chequeNaoInformado(const QString& rotulo, const QString& campo)
@@ -283,12 +245,7 @@ void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool 
         throw chequeNaoInformado(QStringLiteral("Nr. da Conta"), QStringLiteral("edtnumero_conta"));
     if (c.numeroCheque <= 0)
         throw chequeNaoInformado(QStringLiteral("Nr. do Cheque"), QStringLiteral("edtnumero_cheque"));
-    if (!c.emissao.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtemissao"));
-    if (!c.vencimento.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirDatasInformadasCheque(c.emissao, c.vencimento);
     if (!std::isfinite(c.valor) || os::roundMoney(c.valor) == 0)
         throw chequeNaoInformado(QStringLiteral("Valor do Cheque"), QStringLiteral("edtvalor"));
     if (c.cliente <= 0)
@@ -297,9 +254,7 @@ void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool 
         throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar o "
                                                 "Cliente exclua o Lançamento."),
                                  QStringLiteral("edtcliente"));
-    if (c.emissao > c.vencimento)
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirVencimentoCheque(c.emissao, c.vencimento);
     if (c.contaCorrente <= 0)
         throw chequeNaoInformado(QStringLiteral("Conta Caixa / Cofre"), QStringLiteral("edtconta_corrente"));
     if (exigeInstrucao && c.instrucaoCobranca <= 0)
@@ -365,7 +320,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
 {
     ChequeRecebido c = entrada;
     c.valor = os::roundMoney(c.valor);
-    operacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
         c = entrada;
         c.valor = os::roundMoney(c.valor);
         const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
@@ -457,9 +412,9 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
             if (c.fornecedor > 0) {
                 MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado,
                                           {{"DATA_BAIXA", c.dataBaixa}, {"FORNECEDOR", c.fornecedor}});
-                lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
-                       QStringLiteral("Repasse Cheque Nº %1").arg(c.numeroCheque),
-                       referenciaChequeConta(c.cliente, c.titular), c.dataBaixa, c.valor);
+                LancarCheque(tr, c.contaCorrente, QStringLiteral("despesa"),
+                             QStringLiteral("Repasse Cheque Nº %1").arg(c.numeroCheque),
+                             referenciaChequeConta(c.cliente, c.titular), c.dataBaixa, c.valor);
                 c.status = ChequeRepassado;
             } else {
                 MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", c.dataBaixa}});
@@ -475,7 +430,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
 ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
 {
     ChequeRecebido c;
-    operacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
         const auto gravado = TravarChequeRecebido(tr, numero);
         if (!gravado)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
@@ -591,7 +546,7 @@ DepositoCheques depositoChequesDaLinha(db::Query& q)
 // The deposit header locked until the caller's transaction ends.
 std::optional<DepositoCheques> travarDepositoCheques(db::Transaction& tr, int numero)
 {
-    const auto trava = travarLinhaEmpresa(
+    const auto trava = TravarLinhaEmpresa(
         tr, QStringLiteral("SELECT NUMERO FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"),
         numero, documentoDepositoCheques(numero));
     if (trava->isEmpty())
@@ -713,7 +668,7 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
         throw ErroMovimentoConta(QStringLiteral("Valor do Desconto Inválido. Verifique..."),
                                  QStringLiteral("edtvalor_desconto"));
     int numero = entrada.numero;
-    operacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
         numero = entrada.numero;
         const bool existe = numero > 0 && LerDepositoCheques(tr, numero).has_value();
         if (!novo && !existe)
@@ -762,7 +717,7 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
 ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque)
 {
     int seq = 0;
-    operacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
+    OperacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
         const auto c = TravarChequeRecebido(tr, cheque);
         if (!c)
@@ -816,7 +771,7 @@ ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int
 
 void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq)
 {
-    operacaoCheque(tr, QStringLiteral("EXCLUI_ITEM_DEPOSITO_CHEQUE"), documentoDepositoCheques(deposito), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_ITEM_DEPOSITO_CHEQUE"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
         db::Query del(tr, QStringLiteral("DELETE FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                          "NUMERO = :NUMERO AND SEQ = :SEQ"));
@@ -830,7 +785,7 @@ void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq)
 
 void ExcluirDepositoCheques(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("EXCLUI_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         const auto d = travarDepositoCheques(tr, numero);
         if (!d)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
@@ -872,7 +827,7 @@ bool depositoCreditaNaConfirmacao(const QString& tipo)
 DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
 {
     DepositoCheques d;
-    operacaoCheque(tr, QStringLiteral("CONFIRMA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("CONFIRMA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         depositoPendente(tr, numero);
         somarDepositoCheques(tr, numero);
         d = *LerDepositoCheques(tr, numero);
@@ -887,21 +842,21 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             // The cash exchanged is received on the day of the confirmation.
             if (d.tipo == DepositoTrocaCaixa)
-                lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
-                       referencia, QDate(), c->valor);
+                LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
+                             referencia, QDate(), c->valor);
             if (depositoCreditaNaConfirmacao(d.tipo))
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
             else
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
-            lancar(tr, c->contaCorrente, QStringLiteral("despesa"),
-                   QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
-                   d.emissao, c->valor);
+            LancarCheque(tr, c->contaCorrente, QStringLiteral("despesa"),
+                         QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                         d.emissao, c->valor);
         }
         if (d.tipo == DepositoAntecipacao)
-            lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero),
-                   QStringLiteral("Cheques: %1 / Desconto: %2")
-                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                   d.emissao, d.total);
+            LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero),
+                         QStringLiteral("Cheques: %1 / Desconto: %2")
+                             .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                         d.emissao, d.total);
         mudarStatusDeposito(tr, numero, DepositoChequePendente, DepositoChequeConfirmado);
         d.status = DepositoChequeConfirmado;
     });
@@ -911,7 +866,7 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
 DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
 {
     DepositoCheques d;
-    operacaoCheque(tr, QStringLiteral("ESTORNA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         const auto lido = travarDepositoCheques(tr, numero);
         if (!lido)
             throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
@@ -940,20 +895,20 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
             }
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             if (d.tipo == DepositoTrocaCaixa)
-                lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
-                       c->valor);
+                LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
+                             QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
+                             c->valor);
             MudarStatusChequeRecebido(tr, l.cheque, esperado, ChequePendente, {{"DATA_BAIXA", QVariant()}});
-            lancar(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
-                   QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
-                   d.emissao, c->valor);
+            LancarCheque(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
+                         QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                         d.emissao, c->valor);
         }
         if (d.tipo == DepositoAntecipacao)
-            lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                   QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero),
-                   QStringLiteral("Cheques: %1 / Desconto: %2")
-                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                   d.emissao, d.total);
+            LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
+                         QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero),
+                         QStringLiteral("Cheques: %1 / Desconto: %2")
+                             .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                         d.emissao, d.total);
         mudarStatusDeposito(tr, numero, DepositoChequeConfirmado, DepositoChequePendente);
         d.status = DepositoChequePendente;
     });
@@ -1106,58 +1061,59 @@ ChequeRecebido chequeExistente(db::Transaction& tr, int numero)
     return *c;
 }
 
-void conferirDataBaixa(const QDate& data, const ChequeRecebido& c)
+void conferirDataDevolucao(const QDate& data, const QDate& emissao)
 {
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique..."));
-    if (data < c.emissao)
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
-}
-
-void conferirDataDevolucao(const QDate& data, const ChequeRecebido& c)
-{
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não Informado ou Inválido. Verifique..."));
-    if (data < c.emissao)
-        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não pode ser menor que a data de Emissão. Verifique"));
+    ConferirDataAposEmissao(data, emissao,
+                            QStringLiteral("Data da Devolução não Informado ou Inválido. Verifique..."),
+                            QStringLiteral("Data da Devolução não pode ser menor que a data de Emissão. Verifique"));
 }
 
 bool depositoLiberavel(const QString& tipo) { return tipo == DepositoComum || tipo == DepositoCustodia; }
+
+// A new date in `coluna` for a cheque in `status` with `campo` set; the state stays.
+void redatarCheque(db::Transaction& tr, int numero, const QString& savepoint, const QString& status,
+                   QDate ChequeRecebido::*campo, const char* coluna, const QString& naoEsta,
+                   void (*conferir)(const QDate&, const QDate&), const QDate& data)
+{
+    OperacaoCheque(tr, savepoint, documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (!(c.*campo).isValid() || c.status != status)
+            throw ErroMovimentoConta(naoEsta);
+        conferir(data, c.emissao);
+        MudarStatusChequeRecebido(tr, numero, status, status, {{coluna, data}});
+    });
+}
 
 } // namespace
 
 void LiberarChequeDepositado(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeExistente(tr, numero);
         if (c.dataBaixa.isValid() || c.status == ChequeBaixado)
             throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
-        conferirDataBaixa(data, c);
+        ConferirDataBaixaCheque(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         if (!depositoLiberavel(d.tipo))
             throw ErroMovimentoConta(QStringLiteral("Somente é possível baixar os Cheques de Depósitos do Tipo Depósito "
                                                     "ou Custódia. Verifique..."));
         MudarStatusChequeRecebido(tr, numero, ChequeDeposito, ChequeBaixado, {{"DATA_BAIXA", data}});
-        lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c.numeroCheque),
-               referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+        LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c.numeroCheque),
+                     referenciaChequeConta(c.cliente, c.titular), data, c.valor);
     });
 }
 
 void AlterarDataLiberacao(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("REDATA_LIBERACAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."));
-        conferirDataBaixa(data, c);
-        MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeBaixado, {{"DATA_BAIXA", data}});
-    });
+    redatarCheque(tr, numero, QStringLiteral("REDATA_LIBERACAO"), ChequeBaixado, &ChequeRecebido::dataBaixa,
+                  "DATA_BAIXA",
+                  QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."),
+                  ConferirDataBaixaCheque, data);
 }
 
 void DesfazerLiberacao(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeExistente(tr, numero);
         if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
             throw ErroMovimentoConta(
@@ -1167,8 +1123,8 @@ void DesfazerLiberacao(db::Transaction& tr, int numero)
             throw ErroMovimentoConta(QStringLiteral("Somente é possível excluir a Baixa dos Cheques de Depósitos do Tipo "
                                                     "Depósito ou Custódia. Verifique..."));
         MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
-        lancar(tr, d.conta, QStringLiteral("estorno receita"), QStringLiteral("Estorno Cheque Nº %1").arg(c.numeroCheque),
-               referenciaChequeConta(c.cliente, c.titular), HojeEstacao(), c.valor);
+        LancarCheque(tr, d.conta, QStringLiteral("estorno receita"), QStringLiteral("Estorno Cheque Nº %1").arg(c.numeroCheque),
+                     referenciaChequeConta(c.cliente, c.titular), HojeEstacao(), c.valor);
     });
 }
 
@@ -1185,11 +1141,11 @@ int PagamentosComCheque(db::Transaction& tr, int numero)
 
 void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos)
 {
-    operacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeExistente(tr, numero);
         if (c.dataDevolucao.isValid() || c.status == ChequeDevolvido)
             throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
-        conferirDataDevolucao(data, c);
+        conferirDataDevolucao(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         const bool antecipacao = d.tipo == DepositoAntecipacao;
         // A released cheque of another kind comes back only after its
@@ -1198,9 +1154,9 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
         if (c.status != de)
             throw situacaoCheque(tr, numero, QStringLiteral(". Verifique..."));
         if (antecipacao)
-            lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                   QStringLiteral("Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
-                   referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+            LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
+                         QStringLiteral("Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                         referenciaChequeConta(c.cliente, c.titular), data, c.valor);
         QVariantMap colunas{{"DATA_DEVOLUCAO", data}};
         if (reabrirTitulos) {
             db::Query pag(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM FROM IT_RECEBER "
@@ -1237,19 +1193,15 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
 
 void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("REDATA_DEVOLUCAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."));
-        conferirDataDevolucao(data, c);
-        MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, ChequeDevolvido, {{"DATA_DEVOLUCAO", data}});
-    });
+    redatarCheque(tr, numero, QStringLiteral("REDATA_DEVOLUCAO"), ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                  "DATA_DEVOLUCAO",
+                  QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."),
+                  conferirDataDevolucao, data);
 }
 
 void DesfazerDevolucao(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeExistente(tr, numero);
         if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
             throw ErroMovimentoConta(
@@ -1262,9 +1214,9 @@ void DesfazerDevolucao(db::Transaction& tr, int numero)
         MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, antecipacao ? ChequeBaixado : ChequeDeposito,
                                   {{"DATA_DEVOLUCAO", QVariant()}});
         if (antecipacao)
-            lancar(tr, d.conta, QStringLiteral("receita"),
-                   QStringLiteral("Estorno Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
-                   referenciaChequeConta(c.cliente, c.titular), c.dataDevolucao, c.valor);
+            LancarCheque(tr, d.conta, QStringLiteral("receita"),
+                         QStringLiteral("Estorno Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                         referenciaChequeConta(c.cliente, c.titular), c.dataDevolucao, c.valor);
     });
 }
 
@@ -1285,7 +1237,7 @@ namespace {
 double travarDinheiroConta(db::Transaction& tr, int conta)
 {
     const auto trava =
-        travarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
+        TravarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
                            conta, QStringLiteral("Conta Corrente %1").arg(conta));
     if (trava->isEmpty())
         throw chequeNaoInformado(QStringLiteral("Conta"), QStringLiteral("edtcadastro"));
@@ -1302,16 +1254,16 @@ double travarDinheiroConta(db::Transaction& tr, int conta)
 void retirarUmCheque(db::Transaction& tr, const ChequeRecebido& c)
 {
     MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado, {{"DATA_BAIXA", HojeEstacao()}});
-    lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
-           QStringLiteral("Retirada Cheque Nº %1 ( %2 ) %3").arg(c.numeroCheque).arg(c.cliente).arg(c.nomeCliente),
-           QStringLiteral("Títular..: ") + c.titular, {}, c.valor);
+    LancarCheque(tr, c.contaCorrente, QStringLiteral("despesa"),
+                 QStringLiteral("Retirada Cheque Nº %1 ( %2 ) %3").arg(c.numeroCheque).arg(c.cliente).arg(c.nomeCliente),
+                 QStringLiteral("Títular..: ") + c.titular, {}, c.valor);
 }
 
 } // namespace
 
 void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
 {
-    operacaoCheque(tr, QStringLiteral("RETIRA_DINHEIRO"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_DINHEIRO"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
         const double dinheiro = travarDinheiroConta(tr, conta);
         if (dinheiro <= 0)
             throw ErroMovimentoConta(QStringLiteral("Não Há Dinheiro no Caixa a ser Retirado. Verifique..."),
@@ -1332,7 +1284,7 @@ void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
 
 void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 {
-    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
         travarDinheiroConta(tr, conta);
         const auto c = cheque > 0 ? TravarChequeRecebido(tr, cheque) : std::nullopt;
         if (!c)
@@ -1347,7 +1299,7 @@ void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirmado)
 {
     int quantidade = 0;
-    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUES"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_CHEQUES"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
         quantidade = 0;
         travarDinheiroConta(tr, conta);
         db::Query q(tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
@@ -1550,14 +1502,14 @@ QString MensagemChequeNaoRepassado(const ChequeRecebido& c)
 
 void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
 {
-    operacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeRepassado(
             tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
         // Each payment is credited back on its own account and day.
         for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c))
-            lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
-                   QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
-                   l.data, l.valor);
+            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+                         QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
+                         l.data, l.valor);
         // The supplier and the addressee stay as a record of the passing on;
         // the date goes, since a held cheque with one reads as settled.
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
@@ -1568,7 +1520,7 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
 ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
 {
     ChequeRecebido c;
-    operacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
         c = chequeRepassado(tr, numero, {});
         const QString historico = QStringLiteral("Cheque Devolvido s/ Fundo N° %1").arg(c.numeroCheque);
         // The customers' payments: the titles open again, the interest
@@ -1612,7 +1564,7 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
         const QString fornecedor = QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor));
         for (const LancamentoRepasse& l : repasses)
-            lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
+            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},
                                    {"DATA_DEVOLUCAO", AgoraEstacao()},

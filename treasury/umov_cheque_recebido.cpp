@@ -25,8 +25,6 @@
 
 namespace {
 
-QString dataTela(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
 void maiusculasCheque(QLineEdit* e)
 {
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -48,10 +46,9 @@ QTableView* gradeTitulosCheque(QWidget* pai, const char* nome)
 } // namespace
 
 Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
-    : TfrmDocumentoConta(QStringLiteral("frmmov_cheque_recebido"), QStringLiteral("Cobrança com Cheques Recebidos..."),
-                         QStringLiteral("CHEQUE_RECEBIDO"), true, parent)
+    : TfrmFolhaChequeRecebido(QStringLiteral("frmmov_cheque_recebido"),
+                              QStringLiteral("Cobrança com Cheques Recebidos..."), parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
     qrreceber_ = std::make_unique<db::Query>(*trnomes_, QString());
     qrpagar_ = std::make_unique<db::Query>(*trnomes_, QString());
     lbstatus = new QLabel(this);
@@ -200,7 +197,7 @@ void Tfrmmov_cheque_recebido::screenShown()
     for (QWidget* w : {static_cast<QWidget*>(instrucao->rotulo), static_cast<QWidget*>(instrucao->edit),
                        static_cast<QWidget*>(instrucao->botao), static_cast<QWidget*>(instrucao->nome)})
         w->setVisible(exige);
-    TfrmDocumentoConta::screenShown();
+    TfrmFolhaChequeRecebido::screenShown();
 }
 
 bool Tfrmmov_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
@@ -208,7 +205,7 @@ bool Tfrmmov_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
     // The holder is the customer unless typed otherwise.
     if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
         edttitular->setText(cliente->nome->text().left(50).toUpper());
-    return TfrmDocumentoConta::eventFilter(objeto, evento);
+    return TfrmFolhaChequeRecebido::eventFilter(objeto, evento);
 }
 
 void Tfrmmov_cheque_recebido::pesquisarCheque()
@@ -297,29 +294,21 @@ void Tfrmmov_cheque_recebido::lerTitulos(int numero)
 
 bool Tfrmmov_cheque_recebido::carregarDocumento(int numero)
 {
-    trnomes_->ensureActive();
-    lido_ = LerChequeRecebido(*trnomes_, numero);
-    if (!lido_)
+    if (!lerCheque(numero))
         return false;
     const ChequeRecebido& c = *lido_;
-    lbstatus->setText(c.status);
-    banco->buscar(c.banco);
-    edtagencia->setText(c.agencia);
-    edtnumero_conta->setText(c.numeroConta);
-    edtnumero_cheque->setText(c.numeroCheque ? QString::number(c.numeroCheque) : QString());
+    mostrarFolha(c);
     cliente->buscar(c.cliente);
-    edtemissao->setText(dataTela(c.emissao));
-    edtvencimento->setText(dataTela(c.vencimento));
-    edtvalor->setText(os::formatNumber(c.valor, 2, false));
+    mostrarDatasValor(c);
     conta.codigo->setText(c.contaCorrente ? QString::number(c.contaCorrente) : QString());
     saiuConta(conta);
     edttitular->setText(c.titular);
-    edtdata_baixa->setText(dataTela(c.dataBaixa));
+    edtdata_baixa->setText(textoData(c.dataBaixa));
     instrucao->buscar(c.instrucaoCobranca);
     edtobservacao->setText(c.observacao);
     fornecedor->buscar(c.fornecedor);
     edtdestinatario->setText(c.destinatario);
-    edtdata_devolucao->setText(dataTela(c.dataDevolucao));
+    edtdata_devolucao->setText(textoData(c.dataDevolucao));
     edtmotivo_devolucao->setText(c.motivoDevolucao);
     if (const auto ficha = LerFichaChequeRecebido(*trnomes_, numero); ficha && ficha->contaDeposito) {
         edtconta_deposito->setText(QString::number(ficha->contaDeposito));
@@ -341,36 +330,9 @@ bool Tfrmmov_cheque_recebido::carregarDocumento(int numero)
     return true;
 }
 
-void Tfrmmov_cheque_recebido::edtnumero_chequeExit()
-{
-    trnomes_->ensureActive();
-    const int outro = ProcurarFolhaCheque(*trnomes_, banco->valor(), edtagencia->text().trimmed(),
-                                          edtnumero_conta->text().trimmed(),
-                                          (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
-    // One physical cheque is never entered twice: the one on file is shown.
-    if (outro > 0 && outro != numeroDigitado()) {
-        edtnumero->setText(QString::number(outro));
-        saiuNumero();
-    }
-}
-
 ChequeRecebido Tfrmmov_cheque_recebido::chequeDaTela() const
 {
-    ChequeRecebido c = lido_ ? *lido_ : ChequeRecebido{};
-    c.numero = lido_ ? lido_->numero : (ModoDocumento == 2 ? numeroDigitado() : 0);
-    c.banco = banco->valor();
-    c.agencia = edtagencia->text().trimmed();
-    c.numeroConta = edtnumero_conta->text().trimmed();
-    c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
-    c.emissao = lerData(edtemissao);
-    c.vencimento = lerData(edtvencimento);
-    bool ok = true;
-    c.valor = os::parseNumber(edtvalor->text(), &ok);
-    if (!ok)
-        c.valor = 0;
-    c.cliente = cliente->valor();
-    c.titular = edttitular->text().trimmed();
-    c.observacao = edtobservacao->text().trimmed();
+    ChequeRecebido c = folhaDaTela();
     c.contaCorrente = conta.valor();
     c.dataBaixa = lerData(edtdata_baixa);
     c.fornecedor = fornecedor->valor();

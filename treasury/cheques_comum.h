@@ -4,16 +4,16 @@
 // entry and of a clearing or return, and the posting on an account.
 #include "treasury/movimentos_conta.h"
 
+#include "services/globais.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace db {
-class Query;
-class Transaction;
-} // namespace db
+#include <optional>
 
 // One operation in the caller's transaction, waiting for another station's
 // locks; a failed attempt leaves nothing of itself there.
@@ -24,6 +24,21 @@ void OperacaoCheque(db::Transaction& tr, const QString& savepoint, const QString
 // ends; `sql` names it by :EMPRESA and :CHAVE.
 std::unique_ptr<db::Query> TravarLinhaEmpresa(db::Transaction& tr, const QString& sql, int chave,
                                               const QString& registro);
+
+// The current company's row with this number (`sql` names them by :EMPRESA
+// and :NUMERO) read by `daLinha`; none when there is none.
+template <class Lido>
+std::optional<Lido> LerLinhaEmpresa(db::Transaction& tr, const QString& sql, int numero, Lido (*daLinha)(db::Query&))
+{
+    tr.ensureActive();
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return daLinha(q);
+}
 
 // The company's next free number in `tabela` (a program constant).
 int ProximoNumeroEmpresa(db::Transaction& tr, const QString& tabela);

@@ -54,14 +54,10 @@ const char* const SelecaoChequesEmitidos =
 
 ChequeEmitido chequeEmitidoExistente(db::Transaction& tr, int numero)
 {
-    db::Query q(tr, QString::fromLatin1(SelecaoChequesEmitidos) +
-                        QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
+    const auto c = LerChequeEmitido(tr, numero);
+    if (!c)
         throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
-    return chequeEmitidoLido(q);
+    return *c;
 }
 
 // Moves the stored row only while it still stands as read; 0 rows means
@@ -329,15 +325,10 @@ QList<PagamentoChequeEmitido> removerTodosPagamentosEmitido(db::Transaction& tr,
 
 std::optional<ChequeEmitido> LerChequeEmitido(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QString::fromLatin1(SelecaoChequesEmitidos)
-                        + QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return chequeEmitidoLido(q);
+    return LerLinhaEmpresa(tr,
+                           QString::fromLatin1(SelecaoChequesEmitidos)
+                               + QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"),
+                           numero, chequeEmitidoLido);
 }
 
 int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)

@@ -197,15 +197,11 @@ void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& d
 
 std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT ") + QString::fromLatin1(ColunasCheque) + QString::fromLatin1(JuncoesCheque)
-                        + QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return chequeDaLinha(q);
+    return LerLinhaEmpresa(tr,
+                           QStringLiteral("SELECT ") + QString::fromLatin1(ColunasCheque)
+                               + QString::fromLatin1(JuncoesCheque)
+                               + QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"),
+                           numero, chequeDaLinha);
 }
 
 int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,
@@ -604,17 +600,12 @@ std::vector<LinhaConfirmacao> linhasDeposito(db::Transaction& tr, int numero)
 
 std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.EMISSAO, D.CONTA, D.TIPO_DEPOSITO, D.TOTAL_CHEQUES, "
-                                   "D.VALOR_DESCONTO, D.TOTAL, D.STATUS, C.DESCRICAO AS DESCRICAO_CONTA "
-                                   "FROM DEPOSITO_CHEQUE_RECEBIDO D LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND "
-                                   "C.CADASTRO = D.CONTA WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return depositoChequesDaLinha(q);
+    return LerLinhaEmpresa(tr,
+                           QStringLiteral("SELECT D.NUMERO, D.EMISSAO, D.CONTA, D.TIPO_DEPOSITO, D.TOTAL_CHEQUES, "
+                                          "D.VALOR_DESCONTO, D.TOTAL, D.STATUS, C.DESCRICAO AS DESCRICAO_CONTA "
+                                          "FROM DEPOSITO_CHEQUE_RECEBIDO D LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA "
+                                          "AND C.CADASTRO = D.CONTA WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"),
+                           numero, depositoChequesDaLinha);
 }
 
 QList<ItemDepositoCheques> LinhasChequesDocumento(db::Transaction& tr, const QString& tabelaItens, int numero)
@@ -822,6 +813,16 @@ bool depositoCreditaNaConfirmacao(const QString& tipo)
 {
     return tipo == DepositoAntecipacao || tipo == DepositoTrocaCaixa;
 }
+
+// An advance deposit credits its total net of the discount at once.
+void lancarAntecipacao(db::Transaction& tr, const DepositoCheques& d, const QString& tipo, const QString& historico)
+{
+    if (d.tipo == DepositoAntecipacao)
+        LancarCheque(tr, d.conta, tipo, historico,
+                     QStringLiteral("Cheques: %1 / Desconto: %2")
+                         .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                     d.emissao, d.total);
+}
 } // namespace
 
 DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
@@ -852,11 +853,8 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
                          QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
                          d.emissao, c->valor);
         }
-        if (d.tipo == DepositoAntecipacao)
-            LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero),
-                         QStringLiteral("Cheques: %1 / Desconto: %2")
-                             .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                         d.emissao, d.total);
+        lancarAntecipacao(tr, d, QStringLiteral("receita"),
+                          QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero));
         mudarStatusDeposito(tr, numero, DepositoChequePendente, DepositoChequeConfirmado);
         d.status = DepositoChequeConfirmado;
     });
@@ -903,12 +901,8 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
                          QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
                          d.emissao, c->valor);
         }
-        if (d.tipo == DepositoAntecipacao)
-            LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
-                         QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero),
-                         QStringLiteral("Cheques: %1 / Desconto: %2")
-                             .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                         d.emissao, d.total);
+        lancarAntecipacao(tr, d, QStringLiteral("estorno receita"),
+                          QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero));
         mudarStatusDeposito(tr, numero, DepositoChequeConfirmado, DepositoChequePendente);
         d.status = DepositoChequePendente;
     });
@@ -1070,15 +1064,23 @@ void conferirDataDevolucao(const QDate& data, const QDate& emissao)
 
 bool depositoLiberavel(const QString& tipo) { return tipo == DepositoComum || tipo == DepositoCustodia; }
 
+// The cheque, locked, while it is in `status` with `campo` set; `naoEsta` otherwise.
+ChequeRecebido chequeComData(db::Transaction& tr, int numero, const QString& status, QDate ChequeRecebido::*campo,
+                             const QString& naoEsta)
+{
+    const ChequeRecebido c = chequeExistente(tr, numero);
+    if (!(c.*campo).isValid() || c.status != status)
+        throw ErroMovimentoConta(naoEsta);
+    return c;
+}
+
 // A new date in `coluna` for a cheque in `status` with `campo` set; the state stays.
 void redatarCheque(db::Transaction& tr, int numero, const QString& savepoint, const QString& status,
                    QDate ChequeRecebido::*campo, const char* coluna, const QString& naoEsta,
                    void (*conferir)(const QDate&, const QDate&), const QDate& data)
 {
     OperacaoCheque(tr, savepoint, documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!(c.*campo).isValid() || c.status != status)
-            throw ErroMovimentoConta(naoEsta);
+        const ChequeRecebido c = chequeComData(tr, numero, status, campo, naoEsta);
         conferir(data, c.emissao);
         MudarStatusChequeRecebido(tr, numero, status, status, {{coluna, data}});
     });
@@ -1114,10 +1116,9 @@ void AlterarDataLiberacao(db::Transaction& tr, int numero, const QDate& data)
 void DesfazerLiberacao(db::Transaction& tr, int numero)
 {
     OperacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
+        const ChequeRecebido c =
+            chequeComData(tr, numero, ChequeBaixado, &ChequeRecebido::dataBaixa,
+                          QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         if (!depositoLiberavel(d.tipo))
             throw ErroMovimentoConta(QStringLiteral("Somente é possível excluir a Baixa dos Cheques de Depósitos do Tipo "
@@ -1202,10 +1203,9 @@ void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data)
 void DesfazerDevolucao(db::Transaction& tr, int numero)
 {
     OperacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
+        const ChequeRecebido c =
+            chequeComData(tr, numero, ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                          QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
         if (c.titulosReabertos == QLatin1String("2"))
             throw ErroMovimentoConta(QStringLiteral("A Devolução reabriu os Títulos pagos com o Cheque. Impossível "
                                                     "excluir a Devolução. Verifique..."));

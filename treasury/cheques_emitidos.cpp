@@ -513,24 +513,42 @@ PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int nu
     return p;
 }
 
-QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
+namespace {
+
+// Ends a pending cheque not used by a supplier advance: its payments removed
+// first, then `sql` (naming it by :EMPRESA, :NUMERO and :PENDENTE, `vincular`
+// binding the rest) deletes or cancels it. Answers the payments removed.
+QList<PagamentoChequeEmitido> encerrarChequeEmitido(db::Transaction& tr, int numero, const QString& savepoint,
+                                                    const QString& fim, const QString& sql,
+                                                    const std::function<void(db::Query&)>& vincular)
 {
     QList<PagamentoChequeEmitido> removidos;
-    OperacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, savepoint, documentoChequeEmitido(numero), [&] {
         if (!LerChequeEmitido(tr, numero))
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         recusarChequeDeAdiantamentoPagar(tr, numero);
-        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível excluir o Cheque Emitido. Verifique..."));
+        chequeEmitidoPendente(tr, numero, fim);
         removidos = removerTodosPagamentosEmitido(tr, numero);
-        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                         "AND STATUS = :PENDENTE"));
-        del.setInt("EMPRESA", EmpresaAtual);
-        del.setInt("NUMERO", numero);
-        del.setString("PENDENTE", ChequeEmitidoPendente);
-        if (del.execute() != 1)
+        db::Query q(tr, sql);
+        vincular(q);
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+        q.setString("PENDENTE", ChequeEmitidoPendente);
+        if (q.execute() != 1)
             throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
     });
     return removidos;
+}
+
+} // namespace
+
+QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
+{
+    return encerrarChequeEmitido(
+        tr, numero, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"),
+        QStringLiteral("Impossível excluir o Cheque Emitido. Verifique..."),
+        QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"),
+        [](db::Query&) {});
 }
 
 QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int numero, const QString& motivo)
@@ -538,24 +556,15 @@ QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int num
     if (motivo.trimmed().isEmpty())
         throw ErroMovimentoConta(
             QStringLiteral("Motivo do Cancelamento do Cheque Emitido não informado. Nada foi alterado. Verifique..."));
-    QList<PagamentoChequeEmitido> removidos;
-    OperacaoCheque(tr, QStringLiteral("CANCELA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
-        if (!LerChequeEmitido(tr, numero))
-            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-        recusarChequeDeAdiantamentoPagar(tr, numero);
-        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique..."));
-        removidos = removerTodosPagamentosEmitido(tr, numero);
-        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET STATUS = :CANCELADO, MOTIVO_CANCELAMENTO = "
-                                         ":MOTIVO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
-        upd.setString("CANCELADO", ChequeEmitidoCancelado);
-        upd.setString("MOTIVO", motivo.trimmed().toUpper().left(50));
-        upd.setInt("EMPRESA", EmpresaAtual);
-        upd.setInt("NUMERO", numero);
-        upd.setString("PENDENTE", ChequeEmitidoPendente);
-        if (upd.execute() != 1)
-            throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
-    });
-    return removidos;
+    return encerrarChequeEmitido(
+        tr, numero, QStringLiteral("CANCELA_CHEQUE_EMITIDO"),
+        QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique..."),
+        QStringLiteral("UPDATE CHEQUE_EMITIDO SET STATUS = :CANCELADO, MOTIVO_CANCELAMENTO = :MOTIVO WHERE EMPRESA = "
+                       ":EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"),
+        [&](db::Query& upd) {
+            upd.setString("CANCELADO", ChequeEmitidoCancelado);
+            upd.setString("MOTIVO", motivo.trimmed().toUpper().left(50));
+        });
 }
 
 QString ReferenciaLogChequeEmitido(const ChequeEmitido& c)

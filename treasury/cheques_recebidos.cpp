@@ -58,11 +58,13 @@ const char* const JuncoesCheque =
     "FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO "
     "LEFT JOIN CLIENTE CL ON CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE ";
 
-ChequeRecebido chequeDaLinha(db::Query& q)
+// The columns a cheque's row and a deposited cheque's row share.
+template <class Cheque>
+void lerFolhaCheque(db::Query& q, Cheque& c)
 {
-    ChequeRecebido c;
     c.numero = q.field("NUMERO").asInt();
     c.banco = q.field("BANCO").asInt();
+    c.nomeBanco = q.field("NOME_BANCO").asString();
     c.agencia = q.field("AGENCIA").asString();
     c.numeroConta = q.field("NUMERO_CONTA").asString();
     c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
@@ -71,14 +73,20 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     c.valor = q.field("VALOR").asDouble();
     c.cliente = q.field("CLIENTE").asInt();
     c.titular = q.field("TITULAR").asString();
-    c.observacao = q.field("OBSERVACAO").asString();
     c.status = q.field("STATUS").asString();
+    c.dataBaixa = q.field("DATA_BAIXA").asDate();
+    c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+}
+
+ChequeRecebido chequeDaLinha(db::Query& q)
+{
+    ChequeRecebido c;
+    lerFolhaCheque(q, c);
+    c.observacao = q.field("OBSERVACAO").asString();
     c.total = q.field("TOTAL").asDouble();
     c.contaCorrente = q.field("CONTA_CORRENTE").asInt();
-    c.dataBaixa = q.field("DATA_BAIXA").asDate();
     c.fornecedor = q.field("FORNECEDOR").asInt();
     c.destinatario = q.field("DESTINATARIO").asString();
-    c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
     c.motivoDevolucao = q.field("MOTIVO_DEVOLUCAO").asString();
     c.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
     c.valorTroco = q.field("VALOR_TROCO").asDouble();
@@ -86,7 +94,6 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     c.documento = q.field("DOCUMENTO").asString();
     c.number = q.field("NUMBER").asInt();
     c.titulosReabertos = q.field("TITULOS_REABERTOS").asString();
-    c.nomeBanco = q.field("NOME_BANCO").asString();
     c.nomeCliente = q.field("NOME_CLIENTE").asString();
     return c;
 }
@@ -1003,20 +1010,7 @@ QList<ChequeDepositado> ListarChequesDepositados(db::Transaction& tr, int conta,
         c.tipoDeposito = q.field("TIPO_DEPOSITO").asString();
         c.conta = q.field("CONTA").asInt();
         c.descricaoConta = q.field("DESCRICAO_CONTA").asString();
-        c.numero = q.field("NUMERO").asInt();
-        c.banco = q.field("BANCO").asInt();
-        c.nomeBanco = q.field("NOME_BANCO").asString();
-        c.agencia = q.field("AGENCIA").asString();
-        c.numeroConta = q.field("NUMERO_CONTA").asString();
-        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
-        c.emissao = q.field("EMISSAO").asDate();
-        c.vencimento = q.field("VENCIMENTO").asDate();
-        c.valor = q.field("VALOR").asDouble();
-        c.cliente = q.field("CLIENTE").asInt();
-        c.titular = q.field("TITULAR").asString();
-        c.status = q.field("STATUS").asString();
-        c.dataBaixa = q.field("DATA_BAIXA").asDate();
-        c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+        lerFolhaCheque(q, c);
         r << c;
     }
     return r;

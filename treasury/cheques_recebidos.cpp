@@ -1068,6 +1068,16 @@ ChequeRecebido chequeComData(db::Transaction& tr, int numero, const QString& sta
     return c;
 }
 
+// The cheque, locked, while it is neither in `status` nor has `campo` set; `jaEsta` otherwise.
+ChequeRecebido chequeSemData(db::Transaction& tr, int numero, const QString& status, QDate ChequeRecebido::*campo,
+                             const QString& jaEsta)
+{
+    const ChequeRecebido c = chequeExistente(tr, numero);
+    if ((c.*campo).isValid() || c.status == status)
+        throw ErroMovimentoConta(jaEsta);
+    return c;
+}
+
 // A new date in `coluna` for a cheque in `status` with `campo` set; the state stays.
 void redatarCheque(db::Transaction& tr, int numero, const QString& savepoint, const QString& status,
                    QDate ChequeRecebido::*campo, const char* coluna, const QString& naoEsta,
@@ -1085,9 +1095,8 @@ void redatarCheque(db::Transaction& tr, int numero, const QString& savepoint, co
 void LiberarChequeDepositado(db::Transaction& tr, int numero, const QDate& data)
 {
     OperacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (c.dataBaixa.isValid() || c.status == ChequeBaixado)
-            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
+        const ChequeRecebido c = chequeSemData(tr, numero, ChequeBaixado, &ChequeRecebido::dataBaixa,
+                                               QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
         ConferirDataBaixaCheque(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         if (!depositoLiberavel(d.tipo))
@@ -1137,9 +1146,8 @@ int PagamentosComCheque(db::Transaction& tr, int numero)
 void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos)
 {
     OperacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (c.dataDevolucao.isValid() || c.status == ChequeDevolvido)
-            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
+        const ChequeRecebido c = chequeSemData(tr, numero, ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                                               QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
         conferirDataDevolucao(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         const bool antecipacao = d.tipo == DepositoAntecipacao;

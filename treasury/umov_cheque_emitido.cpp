@@ -314,22 +314,29 @@ bool Tfrmmov_cheque_emitido::podeExcluir()
     return true;
 }
 
-void Tfrmmov_cheque_emitido::excluirDocumento(int numero)
+bool Tfrmmov_cheque_emitido::encerrarCheque(
+    const std::function<QList<PagamentoChequeEmitido>(db::Transaction&)>& operacao)
 {
     const ChequeEmitido c = *lido_;
     QList<PagamentoChequeEmitido> removidos;
     try {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        removidos = ExcluirChequeEmitido(tr, numero);
+        removidos = operacao(tr);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         MensagemAtencao(e.mensagem());
-        return;
+        return false;
     }
     for (const PagamentoChequeEmitido& p : removidos)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
                          p.referencia);
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
+    return true;
+}
+
+void Tfrmmov_cheque_emitido::excluirDocumento(int numero)
+{
+    encerrarCheque([numero](db::Transaction& tr) { return ExcluirChequeEmitido(tr, numero); });
 }
 
 void Tfrmmov_cheque_emitido::btnCancelarClick()
@@ -362,21 +369,8 @@ void Tfrmmov_cheque_emitido::btnCancelarClick()
         MensagemAtencao(QStringLiteral("Motivo do Cancelamento não informado. O Cheque Emitido não foi cancelado."));
         return;
     }
-    const ChequeEmitido c = *lido_;
-    QList<PagamentoChequeEmitido> removidos;
-    try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        removidos = CancelarChequeEmitido(tr, numero, motivo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    }
-    for (const PagamentoChequeEmitido& p : removidos)
-        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
-                         p.referencia);
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
-    limpar();
+    if (encerrarCheque([&](db::Transaction& tr) { return CancelarChequeEmitido(tr, numero, motivo); }))
+        limpar();
 }
 
 void Tfrmmov_cheque_emitido::btnimprimirClick()

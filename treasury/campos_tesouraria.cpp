@@ -13,6 +13,10 @@
 
 #include <QDate>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
@@ -160,4 +164,33 @@ bool OperarMovimentoTesouraria(QWidget* foco, const std::function<void(db::Trans
     if (foco)
         foco->setFocus();
     return false;
+}
+
+QVBoxLayout* MoldeTelaTesouraria(QWidget& tela, const QString& titulo, QFormLayout*& form)
+{
+    tela.setWindowTitle(titulo);
+    TituloTelaAtiva = titulo;
+    AbrirParametrosEmpresa();
+    auto* raiz = new QVBoxLayout(&tela);
+    form = new QFormLayout;
+    raiz->addLayout(form);
+    return raiz;
+}
+
+QLineEdit* CampoNumeroTesouraria(QWidget* pai)
+{
+    auto* numero = new QLineEdit(pai);
+    numero->setObjectName(QStringLiteral("edtnumero"));
+    numero->setMaxLength(8);
+    numero->setMaximumWidth(100);
+    numero->setAlignment(Qt::AlignRight);
+    return numero;
+}
+
+QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    linha->addWidget(b);
+    return b;
 }

@@ -5,8 +5,13 @@
 #include <functional>
 
 class QFormLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
+class QWidget;
 namespace db {
 class Transaction;
 }
@@ -35,6 +40,14 @@ ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela);
 
 // A small button beside a field (lookup, stepping) that takes no focus.
 QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto);
+
+// A document screen's frame: its title (the active screen's too), the
+// company's parameters opened and a form on a vertical root; answers the root.
+QVBoxLayout* MoldeTelaTesouraria(QWidget& tela, const QString& titulo, QFormLayout*& form);
+// The document number field: eight digits at most, right-aligned.
+QLineEdit* CampoNumeroTesouraria(QWidget* pai);
+// A button of the screen's own added to `linha`.
+QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome);
 
 // F2 opens the customer history, as on every treasury screen.
 void DeclararHistoricoClienteTesouraria(ui::Screen& tela);

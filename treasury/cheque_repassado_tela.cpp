@@ -22,19 +22,10 @@
 TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, const QString& titulo, QWidget* parent)
     : ui::Screen(nomeFormulario, parent)
 {
-    setWindowTitle(titulo);
-    TituloTelaAtiva = titulo;
-    AbrirParametrosEmpresa();
-    auto* raiz = new QVBoxLayout(this);
-    form_ = new QFormLayout;
-    raiz->addLayout(form_);
+    auto* raiz = MoldeTelaTesouraria(*this, titulo, form_);
 
     auto* linhaNumero = new QHBoxLayout;
-    edtnumero = new QLineEdit(this);
-    edtnumero->setObjectName(QStringLiteral("edtnumero"));
-    edtnumero->setMaxLength(8);
-    edtnumero->setMaximumWidth(100);
-    edtnumero->setAlignment(Qt::AlignRight);
+    edtnumero = CampoNumeroTesouraria(this);
     btnnumero = BotaoPassoTesouraria(this, "btnnumero", QStringLiteral("..."));
     lbstatus = new QLabel(this);
     lbstatus->setObjectName(QStringLiteral("lbstatus"));
@@ -100,10 +91,7 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     botoes_ = new QHBoxLayout;
     botoes_->addStretch();
     const auto botao = [this](const QString& texto, const char* nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes_->addWidget(b);
-        return b;
+        return BotaoLinhaTesouraria(this, botoes_, texto, nome);
     };
     btnGravar = botao(QStringLiteral("&Gravar"), "btnGravar");
     btnlimpar = botao(QStringLiteral("&Limpar"), "btnlimpar");

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -193,4 +194,26 @@ QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QStrin
     b->setObjectName(QString::fromLatin1(nome));
     linha->addWidget(b);
     return b;
+}
+
+void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,
+                            QLineEdit* cheque)
+{
+    linha->addWidget(agencia);
+    linha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), pai));
+    linha->addWidget(conta);
+    linha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), pai));
+    linha->addWidget(cheque);
+}
+
+QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* vencimento, QLineEdit* valor)
+{
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(emissao);
+    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), pai));
+    datas->addWidget(vencimento);
+    datas->addWidget(new QLabel(QStringLiteral("Valor"), pai));
+    datas->addWidget(valor);
+    datas->addStretch();
+    return datas;
 }

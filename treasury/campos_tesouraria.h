@@ -49,6 +49,12 @@ QLineEdit* CampoNumeroTesouraria(QWidget* pai);
 // A button of the screen's own added to `linha`.
 QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome);
 
+// A cheque's leaf on `linha`: "<agência> Nr. Conta <conta> Nr. Cheque <cheque>".
+void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,
+                            QLineEdit* cheque);
+// A cheque's dates and value on one line: "<emissão> Vencimento <vencimento> Valor <valor>".
+QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* vencimento, QLineEdit* valor);
+
 // F2 opens the customer history, as on every treasury screen.
 void DeclararHistoricoClienteTesouraria(ui::Screen& tela);
 

@@ -52,26 +52,15 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     edtnumero_conta = campoLeitura("edtnumero_conta", 150);
     edtnumero_cheque = campoLeitura("edtnumero_cheque", 110);
     edtnumero_cheque->setMaxLength(8);
-    folha->addWidget(edtagencia);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), this));
-    folha->addWidget(edtnumero_conta);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), this));
-    folha->addWidget(edtnumero_cheque);
+    AcrescentarFolhaCheque(this, folha, edtagencia, edtnumero_conta, edtnumero_cheque);
     folha->addStretch();
     form_->addRow(QStringLiteral("Agência"), folha);
 
-    auto* datas = new QHBoxLayout;
     edtemissao = campoLeitura("edtemissao", 100);
     edtvencimento = campoLeitura("edtvencimento", 100);
     edtvalor = campoLeitura("edtvalor", 120);
     edtvalor->setAlignment(Qt::AlignRight);
-    datas->addWidget(edtemissao);
-    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), this));
-    datas->addWidget(edtvencimento);
-    datas->addWidget(new QLabel(QStringLiteral("Valor"), this));
-    datas->addWidget(edtvalor);
-    datas->addStretch();
-    form_->addRow(QStringLiteral("Emissão"), datas);
+    form_->addRow(QStringLiteral("Emissão"), LinhaDatasCheque(this, edtemissao, edtvencimento, edtvalor));
 
     auto* linhaCliente = new QHBoxLayout;
     edtcliente = campoLeitura("edtcliente", 80);

@@ -11,6 +11,7 @@
 #include "services/udm.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/table_model.h"
+#include "treasury/campos_tesouraria.h"
 #include "treasury/ucons_cheque_recebido.h"
 
 #include <QEvent>
@@ -72,15 +73,10 @@ Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
     for (QLineEdit* e : {edtagencia, edtnumero_conta})
         maiusculasCheque(e);
     folha->addWidget(new QLabel(QStringLiteral("Agência"), this));
-    folha->addWidget(edtagencia);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), this));
-    folha->addWidget(edtnumero_conta);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), this));
-    folha->addWidget(edtnumero_cheque);
+    AcrescentarFolhaCheque(this, folha, edtagencia, edtnumero_conta, edtnumero_cheque);
     formulario()->addRow(QString(), folha);
     cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
                               QStringLiteral("Razão Social / Nome do Cliente"), formulario());
-    auto* datas = new QHBoxLayout;
     // Only "Emissão" takes today's date when entered empty (the frame's date
     // fields are those 110 wide).
     edtemissao = new QLineEdit(this);
@@ -94,13 +90,7 @@ Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
     edtvalor->setAlignment(Qt::AlignRight);
     edtvalor->setMaximumWidth(130);
-    datas->addWidget(edtemissao);
-    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), this));
-    datas->addWidget(edtvencimento);
-    datas->addWidget(new QLabel(QStringLiteral("Valor"), this));
-    datas->addWidget(edtvalor);
-    datas->addStretch();
-    formulario()->addRow(QStringLiteral("Emissão"), datas);
+    formulario()->addRow(QStringLiteral("Emissão"), LinhaDatasCheque(this, edtemissao, edtvencimento, edtvalor));
     conta = adicionarConta(QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"),
                            QStringLiteral("edtconta_corrente"));
     edttitular = adicionarCampoTexto(QStringLiteral("Razão Social / Nome do Titular do Cheque"),

@@ -104,34 +104,28 @@ void Tfrmmov_cheque_recebido_contas_receber::gravarDocumento()
     ChequeRecebido c = folhaDaTela();
     const bool novo = !lido_;
     try {
-        // The account comes with the settlement that uses the cheque.
-        ChequeRecebido conferido = c;
-        conferido.contaCorrente = std::max(1, conferido.contaCorrente);
-        ConferirChequeRecebido(conferido, lido_ ? lido_->cliente : 0, false);
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        if (!novo) {
-            // A cheque a settlement, a payment condition or an advance took
-            // is corrected only after it is given back.
-            const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
-            if (s && s->usado)
-                throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível "
-                                                        "alterar o Cheque Recebido. Verifique..."),
-                                         QStringLiteral("edtvalor"));
-        }
-        c = GravarChequeRecebido(tr, c, novo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
-        return;
+        gravarCheque(
+            c, novo,
+            [&] {
+                // The account comes with the settlement that uses the cheque.
+                ChequeRecebido conferido = c;
+                conferido.contaCorrente = std::max(1, conferido.contaCorrente);
+                ConferirChequeRecebido(conferido, lido_ ? lido_->cliente : 0, false);
+            },
+            [&](db::Transaction& tr) {
+                if (novo)
+                    return;
+                // A cheque a settlement, a payment condition or an advance
+                // took is corrected only after it is given back.
+                const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
+                if (s && s->usado)
+                    throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. "
+                                                            "Impossível alterar o Cheque Recebido. Verifique..."),
+                                             QStringLiteral("edtvalor"));
+            });
     } catch (const ErroReceber& e) {
         MensagemAtencao(e.mensagem());
-        return;
     }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
-                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
-    limpar();
 }
 
 bool Tfrmmov_cheque_recebido_contas_receber::eventFilter(QObject* objeto, QEvent* evento)

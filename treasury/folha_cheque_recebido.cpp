@@ -1,5 +1,8 @@
 #include "treasury/folha_cheque_recebido.h"
 
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/os/numbers.h"
 
@@ -68,4 +71,24 @@ ChequeRecebido TfrmFolhaChequeRecebido::folhaDaTela() const
     c.titular = edttitular->text().trimmed();
     c.observacao = edtobservacao->text().trimmed();
     return c;
+}
+
+void TfrmFolhaChequeRecebido::gravarCheque(ChequeRecebido c, bool novo, const std::function<void()>& conferir,
+                                           const std::function<void(db::Transaction&)>& naTransacao)
+{
+    try {
+        conferir();
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        naTransacao(tr);
+        c = GravarChequeRecebido(tr, c, novo);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        if (auto* w = findChild<QWidget*>(e.campo()))
+            w->setFocus();
+        return;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
+                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
+    limpar();
 }

@@ -9,6 +9,7 @@
 #include "treasury/cheques_recebidos.h"
 #include "treasury/documento_conta.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,12 @@ protected:
     // The cheque as loaded (or a new one, under the typed number) with the
     // leaf fields as typed.
     ChequeRecebido folhaDaTela() const;
+    // Stores `c`: `conferir` first, then `naTransacao` in the storing
+    // transaction; a refusal is told (focus on the field it names) and keeps
+    // the fields. Stored, the inclusion or change is recorded and the fields
+    // emptied.
+    void gravarCheque(ChequeRecebido c, bool novo, const std::function<void()>& conferir,
+                      const std::function<void(db::Transaction&)>& naTransacao);
 
     std::unique_ptr<db::Transaction> trnomes_;
     std::optional<ChequeRecebido> lido_;

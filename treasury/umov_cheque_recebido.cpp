@@ -342,21 +342,13 @@ void Tfrmmov_cheque_recebido::gravarDocumento()
     }
     ChequeRecebido c = chequeDaTela();
     const bool novo = !lido_;
-    try {
-        ConferirChequeRecebido(c, lido_ ? lido_->cliente : 0,
-                               ParametroAtivo(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC));
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        c = GravarChequeRecebido(tr, c, novo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
-        return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
-                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
-    limpar();
+    gravarCheque(
+        c, novo,
+        [&] {
+            ConferirChequeRecebido(c, lido_ ? lido_->cliente : 0,
+                                   ParametroAtivo(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC));
+        },
+        [](db::Transaction&) {});
 }
 
 bool Tfrmmov_cheque_recebido::podeExcluir()

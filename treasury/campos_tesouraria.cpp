@@ -217,3 +217,10 @@ QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* venci
     datas->addStretch();
     return datas;
 }
+
+void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e)
+{
+    MensagemAtencao(e.mensagem());
+    if (auto* w = tela.findChild<QWidget*>(e.campo()))
+        w->setFocus();
+}

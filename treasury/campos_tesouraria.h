@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class ErroMovimentoConta;
 namespace db {
 class Transaction;
 }
@@ -48,6 +49,9 @@ QVBoxLayout* MoldeTelaTesouraria(QWidget& tela, const QString& titulo, QFormLayo
 QLineEdit* CampoNumeroTesouraria(QWidget* pai);
 // A button of the screen's own added to `linha`.
 QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome);
+
+// A refusal told, focus on the field of `tela` it names.
+void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e);
 
 // A cheque's leaf on `linha`: "<agência> Nr. Conta <conta> Nr. Cheque <cheque>".
 void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,

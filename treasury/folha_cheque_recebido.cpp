@@ -1,5 +1,6 @@
 #include "treasury/folha_cheque_recebido.h"
 
+#include "treasury/campos_tesouraria.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/sistema.h"
@@ -83,9 +84,7 @@ void TfrmFolhaChequeRecebido::gravarCheque(ChequeRecebido c, bool novo, const st
         c = GravarChequeRecebido(tr, c, novo);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
+        AvisarRecusaTesouraria(*this, e);
         return;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),

@@ -1,5 +1,6 @@
 #include "treasury/umov_cheque_emitido.h"
 
+#include "treasury/campos_tesouraria.h"
 #include "treasury/grade_titulos_pagos.h"
 #include "frames/formularios.h"
 #include "frames/maiusculas_digitadas.h"
@@ -197,9 +198,7 @@ bool Tfrmmov_cheque_emitido::salvarCabecalho()
         c = GravarChequeEmitido(tr, c, novo);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
+        AvisarRecusaTesouraria(*this, e);
         return false;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c),

@@ -19,16 +19,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-QString DataChequeReceber(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-} // namespace
-
 Tfrmmov_cheque_recebido_contas_receber::Tfrmmov_cheque_recebido_contas_receber(QWidget* parent)
-    : TfrmDocumentoConta(QStringLiteral("frmmov_cheque_recebido_contas_receber"),
-                         QStringLiteral("Lançamento dos Cheques Recebidos..."), QStringLiteral("CHEQUE_RECEBIDO"), true,
-                         parent)
+    : TfrmFolhaChequeRecebido(QStringLiteral("frmmov_cheque_recebido_contas_receber"),
+                              QStringLiteral("Lançamento dos Cheques Recebidos..."), parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
     lbstatus = new QLabel(this);
     lbstatus->setObjectName(QStringLiteral("lbstatus"));
     formulario()->addRow(QString(), lbstatus);
@@ -84,35 +78,15 @@ void Tfrmmov_cheque_recebido_contas_receber::novoDocumento()
 
 bool Tfrmmov_cheque_recebido_contas_receber::carregarDocumento(int numero)
 {
-    trnomes_->ensureActive();
-    lido_ = LerChequeRecebido(*trnomes_, numero);
-    if (!lido_)
+    if (!lerCheque(numero))
         return false;
     const ChequeRecebido& c = *lido_;
-    lbstatus->setText(c.status);
-    banco->buscar(c.banco);
-    edtagencia->setText(c.agencia);
-    edtnumero_conta->setText(c.numeroConta);
-    edtnumero_cheque->setText(c.numeroCheque ? QString::number(c.numeroCheque) : QString());
-    edtemissao->setText(DataChequeReceber(c.emissao));
-    edtvencimento->setText(DataChequeReceber(c.vencimento));
-    edtvalor->setText(os::formatNumber(c.valor, 2, false));
+    mostrarFolha(c);
+    mostrarDatasValor(c);
     cliente->buscar(c.cliente);
     edttitular->setText(c.titular);
     edtobservacao->setText(c.observacao);
     return true;
-}
-
-void Tfrmmov_cheque_recebido_contas_receber::edtnumero_chequeExit()
-{
-    trnomes_->ensureActive();
-    const int outro = ProcurarFolhaCheque(*trnomes_, banco->valor(), edtagencia->text().trimmed(),
-                                          edtnumero_conta->text().trimmed(),
-                                          (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
-    if (outro > 0 && outro != numeroDigitado()) {
-        edtnumero->setText(QString::number(outro));
-        saiuNumero();
-    }
 }
 
 void Tfrmmov_cheque_recebido_contas_receber::gravarDocumento()
@@ -127,48 +101,31 @@ void Tfrmmov_cheque_recebido_contas_receber::gravarDocumento()
         limpar();
         return;
     }
-    ChequeRecebido c = lido_ ? *lido_ : ChequeRecebido{};
-    c.numero = lido_ ? lido_->numero : (ModoDocumento == 2 ? numeroDigitado() : 0);
-    c.banco = banco->valor();
-    c.agencia = edtagencia->text().trimmed();
-    c.numeroConta = edtnumero_conta->text().trimmed();
-    c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
-    c.emissao = lerData(edtemissao);
-    c.vencimento = lerData(edtvencimento);
-    c.valor = os::parseNumber(edtvalor->text());
-    c.cliente = cliente->valor();
-    c.titular = edttitular->text().trimmed();
-    c.observacao = edtobservacao->text().trimmed();
+    ChequeRecebido c = folhaDaTela();
     const bool novo = !lido_;
     try {
-        // The account comes with the settlement that uses the cheque.
-        ChequeRecebido conferido = c;
-        conferido.contaCorrente = std::max(1, conferido.contaCorrente);
-        ConferirChequeRecebido(conferido, lido_ ? lido_->cliente : 0, false);
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        if (!novo) {
-            // A cheque a settlement, a payment condition or an advance took
-            // is corrected only after it is given back.
-            const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
-            if (s && s->usado)
-                throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível "
-                                                        "alterar o Cheque Recebido. Verifique..."),
-                                         QStringLiteral("edtvalor"));
-        }
-        c = GravarChequeRecebido(tr, c, novo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
-        return;
+        gravarCheque(
+            c, novo,
+            [&] {
+                // The account comes with the settlement that uses the cheque.
+                ChequeRecebido conferido = c;
+                conferido.contaCorrente = std::max(1, conferido.contaCorrente);
+                ConferirChequeRecebido(conferido, lido_ ? lido_->cliente : 0, false);
+            },
+            [&](db::Transaction& tr) {
+                if (novo)
+                    return;
+                // A cheque a settlement, a payment condition or an advance
+                // took is corrected only after it is given back.
+                const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
+                if (s && s->usado)
+                    throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. "
+                                                            "Impossível alterar o Cheque Recebido. Verifique..."),
+                                             QStringLiteral("edtvalor"));
+            });
     } catch (const ErroReceber& e) {
         MensagemAtencao(e.mensagem());
-        return;
     }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
-                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
-    limpar();
 }
 
 bool Tfrmmov_cheque_recebido_contas_receber::eventFilter(QObject* objeto, QEvent* evento)
@@ -176,5 +133,5 @@ bool Tfrmmov_cheque_recebido_contas_receber::eventFilter(QObject* objeto, QEvent
     // Entering the holder while blank: the customer's name.
     if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
         edttitular->setText(cliente->nome->text().toUpper().left(50));
-    return TfrmDocumentoConta::eventFilter(objeto, evento);
+    return TfrmFolhaChequeRecebido::eventFilter(objeto, evento);
 }

@@ -13,6 +13,11 @@
 
 #include <QDate>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
@@ -160,4 +165,62 @@ bool OperarMovimentoTesouraria(QWidget* foco, const std::function<void(db::Trans
     if (foco)
         foco->setFocus();
     return false;
+}
+
+QVBoxLayout* MoldeTelaTesouraria(QWidget& tela, const QString& titulo, QFormLayout*& form)
+{
+    tela.setWindowTitle(titulo);
+    TituloTelaAtiva = titulo;
+    AbrirParametrosEmpresa();
+    auto* raiz = new QVBoxLayout(&tela);
+    form = new QFormLayout;
+    raiz->addLayout(form);
+    return raiz;
+}
+
+QLineEdit* CampoNumeroTesouraria(QWidget* pai)
+{
+    auto* numero = new QLineEdit(pai);
+    numero->setObjectName(QStringLiteral("edtnumero"));
+    numero->setMaxLength(8);
+    numero->setMaximumWidth(100);
+    numero->setAlignment(Qt::AlignRight);
+    return numero;
+}
+
+QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    linha->addWidget(b);
+    return b;
+}
+
+void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,
+                            QLineEdit* cheque)
+{
+    linha->addWidget(agencia);
+    linha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), pai));
+    linha->addWidget(conta);
+    linha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), pai));
+    linha->addWidget(cheque);
+}
+
+QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* vencimento, QLineEdit* valor)
+{
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(emissao);
+    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), pai));
+    datas->addWidget(vencimento);
+    datas->addWidget(new QLabel(QStringLiteral("Valor"), pai));
+    datas->addWidget(valor);
+    datas->addStretch();
+    return datas;
+}
+
+void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e)
+{
+    MensagemAtencao(e.mensagem());
+    if (auto* w = tela.findChild<QWidget*>(e.campo()))
+        w->setFocus();
 }

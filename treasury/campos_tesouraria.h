@@ -5,8 +5,14 @@
 #include <functional>
 
 class QFormLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
+class QWidget;
+class ErroMovimentoConta;
 namespace db {
 class Transaction;
 }
@@ -35,6 +41,23 @@ ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela);
 
 // A small button beside a field (lookup, stepping) that takes no focus.
 QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto);
+
+// A document screen's frame: its title (the active screen's too), the
+// company's parameters opened and a form on a vertical root; answers the root.
+QVBoxLayout* MoldeTelaTesouraria(QWidget& tela, const QString& titulo, QFormLayout*& form);
+// The document number field: eight digits at most, right-aligned.
+QLineEdit* CampoNumeroTesouraria(QWidget* pai);
+// A button of the screen's own added to `linha`.
+QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QString& texto, const char* nome);
+
+// A refusal told, focus on the field of `tela` it names.
+void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e);
+
+// A cheque's leaf on `linha`: "<agência> Nr. Conta <conta> Nr. Cheque <cheque>".
+void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,
+                            QLineEdit* cheque);
+// A cheque's dates and value on one line: "<emissão> Vencimento <vencimento> Valor <valor>".
+QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* vencimento, QLineEdit* valor);
 
 // F2 opens the customer history, as on every treasury screen.
 void DeclararHistoricoClienteTesouraria(ui::Screen& tela);

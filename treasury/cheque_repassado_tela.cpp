@@ -22,19 +22,10 @@
 TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, const QString& titulo, QWidget* parent)
     : ui::Screen(nomeFormulario, parent)
 {
-    setWindowTitle(titulo);
-    TituloTelaAtiva = titulo;
-    AbrirParametrosEmpresa();
-    auto* raiz = new QVBoxLayout(this);
-    form_ = new QFormLayout;
-    raiz->addLayout(form_);
+    auto* raiz = MoldeTelaTesouraria(*this, titulo, form_);
 
     auto* linhaNumero = new QHBoxLayout;
-    edtnumero = new QLineEdit(this);
-    edtnumero->setObjectName(QStringLiteral("edtnumero"));
-    edtnumero->setMaxLength(8);
-    edtnumero->setMaximumWidth(100);
-    edtnumero->setAlignment(Qt::AlignRight);
+    edtnumero = CampoNumeroTesouraria(this);
     btnnumero = BotaoPassoTesouraria(this, "btnnumero", QStringLiteral("..."));
     lbstatus = new QLabel(this);
     lbstatus->setObjectName(QStringLiteral("lbstatus"));
@@ -61,26 +52,15 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     edtnumero_conta = campoLeitura("edtnumero_conta", 150);
     edtnumero_cheque = campoLeitura("edtnumero_cheque", 110);
     edtnumero_cheque->setMaxLength(8);
-    folha->addWidget(edtagencia);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), this));
-    folha->addWidget(edtnumero_conta);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), this));
-    folha->addWidget(edtnumero_cheque);
+    AcrescentarFolhaCheque(this, folha, edtagencia, edtnumero_conta, edtnumero_cheque);
     folha->addStretch();
     form_->addRow(QStringLiteral("Agência"), folha);
 
-    auto* datas = new QHBoxLayout;
     edtemissao = campoLeitura("edtemissao", 100);
     edtvencimento = campoLeitura("edtvencimento", 100);
     edtvalor = campoLeitura("edtvalor", 120);
     edtvalor->setAlignment(Qt::AlignRight);
-    datas->addWidget(edtemissao);
-    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), this));
-    datas->addWidget(edtvencimento);
-    datas->addWidget(new QLabel(QStringLiteral("Valor"), this));
-    datas->addWidget(edtvalor);
-    datas->addStretch();
-    form_->addRow(QStringLiteral("Emissão"), datas);
+    form_->addRow(QStringLiteral("Emissão"), LinhaDatasCheque(this, edtemissao, edtvencimento, edtvalor));
 
     auto* linhaCliente = new QHBoxLayout;
     edtcliente = campoLeitura("edtcliente", 80);
@@ -100,10 +80,7 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     botoes_ = new QHBoxLayout;
     botoes_->addStretch();
     const auto botao = [this](const QString& texto, const char* nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes_->addWidget(b);
-        return b;
+        return BotaoLinhaTesouraria(this, botoes_, texto, nome);
     };
     btnGravar = botao(QStringLiteral("&Gravar"), "btnGravar");
     btnlimpar = botao(QStringLiteral("&Limpar"), "btnlimpar");

@@ -1,6 +1,7 @@
 #include "treasury/cheques_emitidos.h"
 
 #include "treasury/baixa_pagar.h"
+#include "treasury/cheques_comum.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -53,22 +54,10 @@ const char* const SelecaoChequesEmitidos =
 
 ChequeEmitido chequeEmitidoExistente(db::Transaction& tr, int numero)
 {
-    db::Query q(tr, QString::fromLatin1(SelecaoChequesEmitidos) +
-                        QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
+    const auto c = LerChequeEmitido(tr, numero);
+    if (!c)
         throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
-    return chequeEmitidoLido(q);
-}
-
-void conferirDataBaixaEmitido(const QDate& data, const ChequeEmitido& c)
-{
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique..."));
-    if (c.emissao.isValid() && c.emissao > data)
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
+    return *c;
 }
 
 // Moves the stored row only while it still stands as read; 0 rows means
@@ -90,18 +79,7 @@ qint64 gravarBaixaEmitido(db::Transaction& tr, int numero, const QString& de, bo
 void lancarChequeEmitido(db::Transaction& tr, const ChequeEmitido& c, const QString& tipo, const QString& historico,
                          const QDate& data)
 {
-    const double valor = os::roundHalfAway(c.valor, 2);
-    if (c.conta <= 0 || valor <= 0)
-        return;
-    LancarContaCorrente(tr, c.conta, historico, c.observacao, tipo, {}, data.toString(QStringLiteral("dd/MM/yyyy")),
-                        valor, 0);
-}
-
-void operacaoEmitido(db::Transaction& tr, const QString& savepoint, const QString& registro,
-                     const std::function<void()>& passo)
-{
-    tr.ensureActive();
-    repeticao::repetirNaTransacao(tr, savepoint, registro, passo);
+    LancarCheque(tr, c.conta, tipo, historico, c.observacao, data, os::roundHalfAway(c.valor, 2));
 }
 
 const QList<QPair<QString, QString>>& ordensColunaEmitidos()
@@ -186,14 +164,14 @@ void BaixarChequesEmitidos(db::Transaction& tr, const QList<int>& numeros, const
 {
     if (numeros.isEmpty())
         throw ErroMovimentoConta(QStringLiteral("Nenhum registro selecionado. Verifique..."));
-    operacaoEmitido(tr, QStringLiteral("BAIXA_CHEQUE_EMITIDO"), documentoChequeEmitido(numeros.first()), [&] {
+    OperacaoCheque(tr, QStringLiteral("BAIXA_CHEQUE_EMITIDO"), documentoChequeEmitido(numeros.first()), [&] {
         // Every cheque is checked before the first is written.
         QList<ChequeEmitido> cheques;
         for (int numero : numeros) {
             const ChequeEmitido c = chequeEmitidoExistente(tr, numero);
             if (c.dataBaixa.isValid() || c.status != ChequeEmitidoPendente)
                 throw ErroMovimentoConta(mensagemJaBaixado(numero));
-            conferirDataBaixaEmitido(data, c);
+            ConferirDataBaixaCheque(data, c.emissao);
             cheques << c;
         }
         for (const ChequeEmitido& c : cheques) {
@@ -207,7 +185,7 @@ void BaixarChequesEmitidos(db::Transaction& tr, const QList<int>& numeros, const
 
 void EstornarBaixaChequeEmitido(db::Transaction& tr, int numero)
 {
-    operacaoEmitido(tr, QStringLiteral("ESTORNA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
         const int adiantamento = AdiantamentoDoChequeEmitido(tr, numero);
         if (adiantamento > 0)
             throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
@@ -226,13 +204,13 @@ void EstornarBaixaChequeEmitido(db::Transaction& tr, int numero)
 
 void AlterarDataBaixaChequeEmitido(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoEmitido(tr, QStringLiteral("REDATA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("REDATA_BAIXA_EMITIDO"), documentoChequeEmitido(numero), [&] {
         const ChequeEmitido c = chequeEmitidoExistente(tr, numero);
         const QString naoBaixado =
             QStringLiteral("Somente é possível alterar cheques emitidos que estejam Baixados. Verifique...");
         if (!c.dataBaixa.isValid() || c.status != ChequeEmitidoBaixado)
             throw ErroMovimentoConta(naoBaixado);
-        conferirDataBaixaEmitido(data, c);
+        ConferirDataBaixaCheque(data, c.emissao);
         if (gravarBaixaEmitido(tr, numero, ChequeEmitidoBaixado, true, ChequeEmitidoBaixado, data) == 0)
             throw ErroMovimentoConta(naoBaixado);
     });
@@ -245,12 +223,8 @@ namespace {
 // The cheque row locked until the caller's transaction ends.
 std::optional<ChequeEmitido> travarChequeEmitido(db::Transaction& tr, int numero)
 {
-    const auto trava = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("NUMERO", numero);
-        },
+    const auto trava = TravarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
         documentoChequeEmitido(numero));
     if (trava->isEmpty())
         return std::nullopt;
@@ -351,15 +325,10 @@ QList<PagamentoChequeEmitido> removerTodosPagamentosEmitido(db::Transaction& tr,
 
 std::optional<ChequeEmitido> LerChequeEmitido(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QString::fromLatin1(SelecaoChequesEmitidos)
-                        + QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return chequeEmitidoLido(q);
+    return LerLinhaEmpresa(tr,
+                           QString::fromLatin1(SelecaoChequesEmitidos)
+                               + QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"),
+                           numero, chequeEmitidoLido);
 }
 
 int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)
@@ -374,14 +343,7 @@ int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
 }
 
-int ProximoNumeroChequeEmitido(db::Transaction& tr)
-{
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
-}
+int ProximoNumeroChequeEmitido(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_EMITIDO")); }
 
 QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim)
 {
@@ -398,25 +360,18 @@ void ConferirChequeEmitido(const ChequeEmitido& c)
     if (c.numeroCheque <= 0)
         throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Nr. do Cheque")),
                                  QStringLiteral("edtnumero_cheque"));
-    if (!c.emissao.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtemissao"));
-    if (!c.vencimento.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirDatasInformadasCheque(c.emissao, c.vencimento);
     if (os::roundMoney(c.valor) == 0)
         throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Valor do Cheque")),
                                  QStringLiteral("edtvalor"));
-    if (c.emissao > c.vencimento)
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirVencimentoCheque(c.emissao, c.vencimento);
 }
 
 ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entrada, bool novo)
 {
     ConferirChequeEmitido(entrada);
     ChequeEmitido c = entrada;
-    operacaoEmitido(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
         c = entrada;
         c.valor = os::roundMoney(c.valor);
         db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
@@ -495,7 +450,7 @@ QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, 
                                                            const QList<TituloPagarCheque>& titulos)
 {
     QList<PagamentoChequeEmitido> feitos;
-    operacaoEmitido(tr, QStringLiteral("PAGA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("PAGA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
         feitos.clear();
         const ChequeEmitido c = chequeEmitidoPendente(
             tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
@@ -547,7 +502,7 @@ PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int nu
                                                      int item)
 {
     PagamentoChequeEmitido p;
-    operacaoEmitido(tr, QStringLiteral("REMOVE_PAGAMENTO_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("REMOVE_PAGAMENTO_EMITIDO"), documentoChequeEmitido(numero), [&] {
         chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
         const auto lido = pagamentoEmitido(tr, numero, titulo, item);
         if (!lido)
@@ -558,24 +513,42 @@ PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int nu
     return p;
 }
 
-QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
+namespace {
+
+// Ends a pending cheque not used by a supplier advance: its payments removed
+// first, then `sql` (naming it by :EMPRESA, :NUMERO and :PENDENTE, `vincular`
+// binding the rest) deletes or cancels it. Answers the payments removed.
+QList<PagamentoChequeEmitido> encerrarChequeEmitido(db::Transaction& tr, int numero, const QString& savepoint,
+                                                    const QString& fim, const QString& sql,
+                                                    const std::function<void(db::Query&)>& vincular)
 {
     QList<PagamentoChequeEmitido> removidos;
-    operacaoEmitido(tr, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+    OperacaoCheque(tr, savepoint, documentoChequeEmitido(numero), [&] {
         if (!LerChequeEmitido(tr, numero))
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         recusarChequeDeAdiantamentoPagar(tr, numero);
-        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível excluir o Cheque Emitido. Verifique..."));
+        chequeEmitidoPendente(tr, numero, fim);
         removidos = removerTodosPagamentosEmitido(tr, numero);
-        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                         "AND STATUS = :PENDENTE"));
-        del.setInt("EMPRESA", EmpresaAtual);
-        del.setInt("NUMERO", numero);
-        del.setString("PENDENTE", ChequeEmitidoPendente);
-        if (del.execute() != 1)
+        db::Query q(tr, sql);
+        vincular(q);
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+        q.setString("PENDENTE", ChequeEmitidoPendente);
+        if (q.execute() != 1)
             throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
     });
     return removidos;
+}
+
+} // namespace
+
+QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
+{
+    return encerrarChequeEmitido(
+        tr, numero, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"),
+        QStringLiteral("Impossível excluir o Cheque Emitido. Verifique..."),
+        QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"),
+        [](db::Query&) {});
 }
 
 QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int numero, const QString& motivo)
@@ -583,24 +556,15 @@ QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int num
     if (motivo.trimmed().isEmpty())
         throw ErroMovimentoConta(
             QStringLiteral("Motivo do Cancelamento do Cheque Emitido não informado. Nada foi alterado. Verifique..."));
-    QList<PagamentoChequeEmitido> removidos;
-    operacaoEmitido(tr, QStringLiteral("CANCELA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
-        if (!LerChequeEmitido(tr, numero))
-            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-        recusarChequeDeAdiantamentoPagar(tr, numero);
-        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique..."));
-        removidos = removerTodosPagamentosEmitido(tr, numero);
-        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET STATUS = :CANCELADO, MOTIVO_CANCELAMENTO = "
-                                         ":MOTIVO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
-        upd.setString("CANCELADO", ChequeEmitidoCancelado);
-        upd.setString("MOTIVO", motivo.trimmed().toUpper().left(50));
-        upd.setInt("EMPRESA", EmpresaAtual);
-        upd.setInt("NUMERO", numero);
-        upd.setString("PENDENTE", ChequeEmitidoPendente);
-        if (upd.execute() != 1)
-            throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
-    });
-    return removidos;
+    return encerrarChequeEmitido(
+        tr, numero, QStringLiteral("CANCELA_CHEQUE_EMITIDO"),
+        QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique..."),
+        QStringLiteral("UPDATE CHEQUE_EMITIDO SET STATUS = :CANCELADO, MOTIVO_CANCELAMENTO = :MOTIVO WHERE EMPRESA = "
+                       ":EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"),
+        [&](db::Query& upd) {
+            upd.setString("CANCELADO", ChequeEmitidoCancelado);
+            upd.setString("MOTIVO", motivo.trimmed().toUpper().left(50));
+        });
 }
 
 QString ReferenciaLogChequeEmitido(const ChequeEmitido& c)

@@ -1,5 +1,6 @@
 #include "treasury/cheques_recebidos.h"
 
+#include "treasury/cheques_comum.h"
 #include "treasury/estorno_pagamento_receber.h"
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-QString dataPosting(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString documentoCheque(int numero) { return QStringLiteral("Cheque Recebido Nº %1").arg(numero); }
 QString documentoDepositoCheques(int numero) { return QStringLiteral("Depósito de Cheques Nº %1").arg(numero); }
@@ -46,15 +46,7 @@ void lancarChegadaCheque(db::Transaction& tr, int conta, bool estorno, const QSt
     const bool adiantamento = contaAdiantamentoCliente(tr, conta);
     const QString tipo = estorno ? (adiantamento ? QStringLiteral("estorno despesa") : QStringLiteral("estorno receita"))
                                  : (adiantamento ? QStringLiteral("despesa") : QStringLiteral("receita"));
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
-}
-
-void lancar(db::Transaction& tr, int conta, const QString& tipo, const QString& historico, const QString& referencia,
-            const QDate& data, double valor)
-{
-    if (conta <= 0 || os::roundMoney(valor) <= 0)
-        return;
-    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), os::roundMoney(valor), 0);
+    LancarCheque(tr, conta, tipo, historico, referencia, data, valor);
 }
 
 const char* const ColunasCheque =
@@ -66,11 +58,13 @@ const char* const JuncoesCheque =
     "FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO "
     "LEFT JOIN CLIENTE CL ON CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE ";
 
-ChequeRecebido chequeDaLinha(db::Query& q)
+// The columns a cheque's row and a deposited cheque's row share.
+template <class Cheque>
+void lerFolhaCheque(db::Query& q, Cheque& c)
 {
-    ChequeRecebido c;
     c.numero = q.field("NUMERO").asInt();
     c.banco = q.field("BANCO").asInt();
+    c.nomeBanco = q.field("NOME_BANCO").asString();
     c.agencia = q.field("AGENCIA").asString();
     c.numeroConta = q.field("NUMERO_CONTA").asString();
     c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
@@ -79,14 +73,20 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     c.valor = q.field("VALOR").asDouble();
     c.cliente = q.field("CLIENTE").asInt();
     c.titular = q.field("TITULAR").asString();
-    c.observacao = q.field("OBSERVACAO").asString();
     c.status = q.field("STATUS").asString();
+    c.dataBaixa = q.field("DATA_BAIXA").asDate();
+    c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+}
+
+ChequeRecebido chequeDaLinha(db::Query& q)
+{
+    ChequeRecebido c;
+    lerFolhaCheque(q, c);
+    c.observacao = q.field("OBSERVACAO").asString();
     c.total = q.field("TOTAL").asDouble();
     c.contaCorrente = q.field("CONTA_CORRENTE").asInt();
-    c.dataBaixa = q.field("DATA_BAIXA").asDate();
     c.fornecedor = q.field("FORNECEDOR").asInt();
     c.destinatario = q.field("DESTINATARIO").asString();
-    c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
     c.motivoDevolucao = q.field("MOTIVO_DEVOLUCAO").asString();
     c.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
     c.valorTroco = q.field("VALOR_TROCO").asDouble();
@@ -94,23 +94,8 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     c.documento = q.field("DOCUMENTO").asString();
     c.number = q.field("NUMBER").asInt();
     c.titulosReabertos = q.field("TITULOS_REABERTOS").asString();
-    c.nomeBanco = q.field("NOME_BANCO").asString();
     c.nomeCliente = q.field("NOME_CLIENTE").asString();
     return c;
-}
-
-// One row of the current company locked until the caller's transaction
-// ends; `sql` names it by :EMPRESA and :CHAVE.
-std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString& sql, int chave,
-                                              const QString& registro)
-{
-    return repeticao::abrirComTrava(
-        tr, sql,
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("CHAVE", chave);
-        },
-        registro);
 }
 
 
@@ -119,20 +104,11 @@ ErroMovimentoConta situacaoCheque(db::Transaction& tr, int numero, const QString
     return ErroMovimentoConta(DescricaoSituacaoCheque(tr, numero) + fim);
 }
 
-// One operation in the caller's transaction, waiting for another station's
-// locks; a failed attempt leaves nothing of itself there.
-void operacaoCheque(db::Transaction& tr, const QString& savepoint, const QString& registro,
-                    const std::function<void()>& passo)
-{
-    tr.ensureActive();
-    repeticao::repetirNaTransacao(tr, savepoint, registro, passo);
-}
-
 } // namespace
 
 std::optional<ChequeRecebido> TravarChequeRecebido(db::Transaction& tr, int numero)
 {
-    const auto trava = travarLinhaEmpresa(
+    const auto trava = TravarLinhaEmpresa(
         tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
         documentoCheque(numero));
     if (trava->isEmpty())
@@ -228,15 +204,11 @@ void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& d
 
 std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT ") + QString::fromLatin1(ColunasCheque) + QString::fromLatin1(JuncoesCheque)
-                        + QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return chequeDaLinha(q);
+    return LerLinhaEmpresa(tr,
+                           QStringLiteral("SELECT ") + QString::fromLatin1(ColunasCheque)
+                               + QString::fromLatin1(JuncoesCheque)
+                               + QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"),
+                           numero, chequeDaLinha);
 }
 
 int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,
@@ -256,14 +228,7 @@ int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, 
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
 }
 
-int ProximoNumeroChequeRecebido(db::Transaction& tr)
-{
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) AS N FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field("N").asInt() + 1;
-}
+int ProximoNumeroChequeRecebido(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_RECEBIDO")); }
 
 namespace {
 ErroMovimentoConta chequeNaoInformado(const QString& rotulo, const QString& campo)
@@ -283,12 +248,7 @@ void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool 
         throw chequeNaoInformado(QStringLiteral("Nr. da Conta"), QStringLiteral("edtnumero_conta"));
     if (c.numeroCheque <= 0)
         throw chequeNaoInformado(QStringLiteral("Nr. do Cheque"), QStringLiteral("edtnumero_cheque"));
-    if (!c.emissao.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtemissao"));
-    if (!c.vencimento.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirDatasInformadasCheque(c.emissao, c.vencimento);
     if (!std::isfinite(c.valor) || os::roundMoney(c.valor) == 0)
         throw chequeNaoInformado(QStringLiteral("Valor do Cheque"), QStringLiteral("edtvalor"));
     if (c.cliente <= 0)
@@ -297,9 +257,7 @@ void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool 
         throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar o "
                                                 "Cliente exclua o Lançamento."),
                                  QStringLiteral("edtcliente"));
-    if (c.emissao > c.vencimento)
-        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
-                                 QStringLiteral("edtvencimento"));
+    ConferirVencimentoCheque(c.emissao, c.vencimento);
     if (c.contaCorrente <= 0)
         throw chequeNaoInformado(QStringLiteral("Conta Caixa / Cofre"), QStringLiteral("edtconta_corrente"));
     if (exigeInstrucao && c.instrucaoCobranca <= 0)
@@ -365,7 +323,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
 {
     ChequeRecebido c = entrada;
     c.valor = os::roundMoney(c.valor);
-    operacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
         c = entrada;
         c.valor = os::roundMoney(c.valor);
         const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
@@ -457,9 +415,9 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
             if (c.fornecedor > 0) {
                 MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado,
                                           {{"DATA_BAIXA", c.dataBaixa}, {"FORNECEDOR", c.fornecedor}});
-                lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
-                       QStringLiteral("Repasse Cheque Nº %1").arg(c.numeroCheque),
-                       referenciaChequeConta(c.cliente, c.titular), c.dataBaixa, c.valor);
+                LancarCheque(tr, c.contaCorrente, QStringLiteral("despesa"),
+                             QStringLiteral("Repasse Cheque Nº %1").arg(c.numeroCheque),
+                             referenciaChequeConta(c.cliente, c.titular), c.dataBaixa, c.valor);
                 c.status = ChequeRepassado;
             } else {
                 MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", c.dataBaixa}});
@@ -475,7 +433,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
 ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
 {
     ChequeRecebido c;
-    operacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
         const auto gravado = TravarChequeRecebido(tr, numero);
         if (!gravado)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
@@ -591,7 +549,7 @@ DepositoCheques depositoChequesDaLinha(db::Query& q)
 // The deposit header locked until the caller's transaction ends.
 std::optional<DepositoCheques> travarDepositoCheques(db::Transaction& tr, int numero)
 {
-    const auto trava = travarLinhaEmpresa(
+    const auto trava = TravarLinhaEmpresa(
         tr, QStringLiteral("SELECT NUMERO FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"),
         numero, documentoDepositoCheques(numero));
     if (trava->isEmpty())
@@ -649,17 +607,12 @@ std::vector<LinhaConfirmacao> linhasDeposito(db::Transaction& tr, int numero)
 
 std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.EMISSAO, D.CONTA, D.TIPO_DEPOSITO, D.TOTAL_CHEQUES, "
-                                   "D.VALOR_DESCONTO, D.TOTAL, D.STATUS, C.DESCRICAO AS DESCRICAO_CONTA "
-                                   "FROM DEPOSITO_CHEQUE_RECEBIDO D LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND "
-                                   "C.CADASTRO = D.CONTA WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return depositoChequesDaLinha(q);
+    return LerLinhaEmpresa(tr,
+                           QStringLiteral("SELECT D.NUMERO, D.EMISSAO, D.CONTA, D.TIPO_DEPOSITO, D.TOTAL_CHEQUES, "
+                                          "D.VALOR_DESCONTO, D.TOTAL, D.STATUS, C.DESCRICAO AS DESCRICAO_CONTA "
+                                          "FROM DEPOSITO_CHEQUE_RECEBIDO D LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA "
+                                          "AND C.CADASTRO = D.CONTA WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"),
+                           numero, depositoChequesDaLinha);
 }
 
 QList<ItemDepositoCheques> LinhasChequesDocumento(db::Transaction& tr, const QString& tabelaItens, int numero)
@@ -713,7 +666,7 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
         throw ErroMovimentoConta(QStringLiteral("Valor do Desconto Inválido. Verifique..."),
                                  QStringLiteral("edtvalor_desconto"));
     int numero = entrada.numero;
-    operacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
         numero = entrada.numero;
         const bool existe = numero > 0 && LerDepositoCheques(tr, numero).has_value();
         if (!novo && !existe)
@@ -762,7 +715,7 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
 ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque)
 {
     int seq = 0;
-    operacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
+    OperacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
         const auto c = TravarChequeRecebido(tr, cheque);
         if (!c)
@@ -816,7 +769,7 @@ ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int
 
 void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq)
 {
-    operacaoCheque(tr, QStringLiteral("EXCLUI_ITEM_DEPOSITO_CHEQUE"), documentoDepositoCheques(deposito), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_ITEM_DEPOSITO_CHEQUE"), documentoDepositoCheques(deposito), [&] {
         depositoPendente(tr, deposito);
         db::Query del(tr, QStringLiteral("DELETE FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                          "NUMERO = :NUMERO AND SEQ = :SEQ"));
@@ -830,7 +783,7 @@ void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq)
 
 void ExcluirDepositoCheques(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("EXCLUI_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("EXCLUI_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         const auto d = travarDepositoCheques(tr, numero);
         if (!d)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
@@ -867,12 +820,22 @@ bool depositoCreditaNaConfirmacao(const QString& tipo)
 {
     return tipo == DepositoAntecipacao || tipo == DepositoTrocaCaixa;
 }
+
+// An advance deposit credits its total net of the discount at once.
+void lancarAntecipacao(db::Transaction& tr, const DepositoCheques& d, const QString& tipo, const QString& historico)
+{
+    if (d.tipo == DepositoAntecipacao)
+        LancarCheque(tr, d.conta, tipo, historico,
+                     QStringLiteral("Cheques: %1 / Desconto: %2")
+                         .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                     d.emissao, d.total);
+}
 } // namespace
 
 DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
 {
     DepositoCheques d;
-    operacaoCheque(tr, QStringLiteral("CONFIRMA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("CONFIRMA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         depositoPendente(tr, numero);
         somarDepositoCheques(tr, numero);
         d = *LerDepositoCheques(tr, numero);
@@ -887,21 +850,18 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             // The cash exchanged is received on the day of the confirmation.
             if (d.tipo == DepositoTrocaCaixa)
-                lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
-                       referencia, QDate(), c->valor);
+                LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
+                             referencia, QDate(), c->valor);
             if (depositoCreditaNaConfirmacao(d.tipo))
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
             else
                 MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
-            lancar(tr, c->contaCorrente, QStringLiteral("despesa"),
-                   QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
-                   d.emissao, c->valor);
+            LancarCheque(tr, c->contaCorrente, QStringLiteral("despesa"),
+                         QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                         d.emissao, c->valor);
         }
-        if (d.tipo == DepositoAntecipacao)
-            lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero),
-                   QStringLiteral("Cheques: %1 / Desconto: %2")
-                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                   d.emissao, d.total);
+        lancarAntecipacao(tr, d, QStringLiteral("receita"),
+                          QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero));
         mudarStatusDeposito(tr, numero, DepositoChequePendente, DepositoChequeConfirmado);
         d.status = DepositoChequeConfirmado;
     });
@@ -911,7 +871,7 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
 DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
 {
     DepositoCheques d;
-    operacaoCheque(tr, QStringLiteral("ESTORNA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
         const auto lido = travarDepositoCheques(tr, numero);
         if (!lido)
             throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
@@ -940,20 +900,16 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
             }
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             if (d.tipo == DepositoTrocaCaixa)
-                lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
-                       c->valor);
+                LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
+                             QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, QDate(),
+                             c->valor);
             MudarStatusChequeRecebido(tr, l.cheque, esperado, ChequePendente, {{"DATA_BAIXA", QVariant()}});
-            lancar(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
-                   QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
-                   d.emissao, c->valor);
+            LancarCheque(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
+                         QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                         d.emissao, c->valor);
         }
-        if (d.tipo == DepositoAntecipacao)
-            lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                   QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero),
-                   QStringLiteral("Cheques: %1 / Desconto: %2")
-                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                   d.emissao, d.total);
+        lancarAntecipacao(tr, d, QStringLiteral("estorno receita"),
+                          QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero));
         mudarStatusDeposito(tr, numero, DepositoChequeConfirmado, DepositoChequePendente);
         d.status = DepositoChequePendente;
     });
@@ -1054,20 +1010,7 @@ QList<ChequeDepositado> ListarChequesDepositados(db::Transaction& tr, int conta,
         c.tipoDeposito = q.field("TIPO_DEPOSITO").asString();
         c.conta = q.field("CONTA").asInt();
         c.descricaoConta = q.field("DESCRICAO_CONTA").asString();
-        c.numero = q.field("NUMERO").asInt();
-        c.banco = q.field("BANCO").asInt();
-        c.nomeBanco = q.field("NOME_BANCO").asString();
-        c.agencia = q.field("AGENCIA").asString();
-        c.numeroConta = q.field("NUMERO_CONTA").asString();
-        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
-        c.emissao = q.field("EMISSAO").asDate();
-        c.vencimento = q.field("VENCIMENTO").asDate();
-        c.valor = q.field("VALOR").asDouble();
-        c.cliente = q.field("CLIENTE").asInt();
-        c.titular = q.field("TITULAR").asString();
-        c.status = q.field("STATUS").asString();
-        c.dataBaixa = q.field("DATA_BAIXA").asDate();
-        c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+        lerFolhaCheque(q, c);
         r << c;
     }
     return r;
@@ -1106,69 +1049,86 @@ ChequeRecebido chequeExistente(db::Transaction& tr, int numero)
     return *c;
 }
 
-void conferirDataBaixa(const QDate& data, const ChequeRecebido& c)
+void conferirDataDevolucao(const QDate& data, const QDate& emissao)
 {
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique..."));
-    if (data < c.emissao)
-        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
-}
-
-void conferirDataDevolucao(const QDate& data, const ChequeRecebido& c)
-{
-    if (!data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não Informado ou Inválido. Verifique..."));
-    if (data < c.emissao)
-        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não pode ser menor que a data de Emissão. Verifique"));
+    ConferirDataAposEmissao(data, emissao,
+                            QStringLiteral("Data da Devolução não Informado ou Inválido. Verifique..."),
+                            QStringLiteral("Data da Devolução não pode ser menor que a data de Emissão. Verifique"));
 }
 
 bool depositoLiberavel(const QString& tipo) { return tipo == DepositoComum || tipo == DepositoCustodia; }
+
+// The cheque, locked, while it is in `status` with `campo` set; `naoEsta` otherwise.
+ChequeRecebido chequeComData(db::Transaction& tr, int numero, const QString& status, QDate ChequeRecebido::*campo,
+                             const QString& naoEsta)
+{
+    const ChequeRecebido c = chequeExistente(tr, numero);
+    if (!(c.*campo).isValid() || c.status != status)
+        throw ErroMovimentoConta(naoEsta);
+    return c;
+}
+
+// The cheque, locked, while it is neither in `status` nor has `campo` set; `jaEsta` otherwise.
+ChequeRecebido chequeSemData(db::Transaction& tr, int numero, const QString& status, QDate ChequeRecebido::*campo,
+                             const QString& jaEsta)
+{
+    const ChequeRecebido c = chequeExistente(tr, numero);
+    if ((c.*campo).isValid() || c.status == status)
+        throw ErroMovimentoConta(jaEsta);
+    return c;
+}
+
+// A new date in `coluna` for a cheque in `status` with `campo` set; the state stays.
+void redatarCheque(db::Transaction& tr, int numero, const QString& savepoint, const QString& status,
+                   QDate ChequeRecebido::*campo, const char* coluna, const QString& naoEsta,
+                   void (*conferir)(const QDate&, const QDate&), const QDate& data)
+{
+    OperacaoCheque(tr, savepoint, documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeComData(tr, numero, status, campo, naoEsta);
+        conferir(data, c.emissao);
+        MudarStatusChequeRecebido(tr, numero, status, status, {{coluna, data}});
+    });
+}
 
 } // namespace
 
 void LiberarChequeDepositado(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (c.dataBaixa.isValid() || c.status == ChequeBaixado)
-            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
-        conferirDataBaixa(data, c);
+    OperacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeSemData(tr, numero, ChequeBaixado, &ChequeRecebido::dataBaixa,
+                                               QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
+        ConferirDataBaixaCheque(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         if (!depositoLiberavel(d.tipo))
             throw ErroMovimentoConta(QStringLiteral("Somente é possível baixar os Cheques de Depósitos do Tipo Depósito "
                                                     "ou Custódia. Verifique..."));
         MudarStatusChequeRecebido(tr, numero, ChequeDeposito, ChequeBaixado, {{"DATA_BAIXA", data}});
-        lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c.numeroCheque),
-               referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+        LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c.numeroCheque),
+                     referenciaChequeConta(c.cliente, c.titular), data, c.valor);
     });
 }
 
 void AlterarDataLiberacao(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("REDATA_LIBERACAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."));
-        conferirDataBaixa(data, c);
-        MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeBaixado, {{"DATA_BAIXA", data}});
-    });
+    redatarCheque(tr, numero, QStringLiteral("REDATA_LIBERACAO"), ChequeBaixado, &ChequeRecebido::dataBaixa,
+                  "DATA_BAIXA",
+                  QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."),
+                  ConferirDataBaixaCheque, data);
 }
 
 void DesfazerLiberacao(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
+    OperacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c =
+            chequeComData(tr, numero, ChequeBaixado, &ChequeRecebido::dataBaixa,
+                          QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         if (!depositoLiberavel(d.tipo))
             throw ErroMovimentoConta(QStringLiteral("Somente é possível excluir a Baixa dos Cheques de Depósitos do Tipo "
                                                     "Depósito ou Custódia. Verifique..."));
         MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
-        lancar(tr, d.conta, QStringLiteral("estorno receita"), QStringLiteral("Estorno Cheque Nº %1").arg(c.numeroCheque),
-               referenciaChequeConta(c.cliente, c.titular), HojeEstacao(), c.valor);
+        LancarCheque(tr, d.conta, QStringLiteral("estorno receita"), QStringLiteral("Estorno Cheque Nº %1").arg(c.numeroCheque),
+                     referenciaChequeConta(c.cliente, c.titular), HojeEstacao(), c.valor);
     });
 }
 
@@ -1185,11 +1145,10 @@ int PagamentosComCheque(db::Transaction& tr, int numero)
 
 void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos)
 {
-    operacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (c.dataDevolucao.isValid() || c.status == ChequeDevolvido)
-            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
-        conferirDataDevolucao(data, c);
+    OperacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeSemData(tr, numero, ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                                               QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
+        conferirDataDevolucao(data, c.emissao);
         const DepositoDoCheque d = depositoDoCheque(tr, numero);
         const bool antecipacao = d.tipo == DepositoAntecipacao;
         // A released cheque of another kind comes back only after its
@@ -1198,9 +1157,9 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
         if (c.status != de)
             throw situacaoCheque(tr, numero, QStringLiteral(". Verifique..."));
         if (antecipacao)
-            lancar(tr, d.conta, QStringLiteral("estorno receita"),
-                   QStringLiteral("Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
-                   referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+            LancarCheque(tr, d.conta, QStringLiteral("estorno receita"),
+                         QStringLiteral("Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                         referenciaChequeConta(c.cliente, c.titular), data, c.valor);
         QVariantMap colunas{{"DATA_DEVOLUCAO", data}};
         if (reabrirTitulos) {
             db::Query pag(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM FROM IT_RECEBER "
@@ -1237,23 +1196,18 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
 
 void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data)
 {
-    operacaoCheque(tr, QStringLiteral("REDATA_DEVOLUCAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."));
-        conferirDataDevolucao(data, c);
-        MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, ChequeDevolvido, {{"DATA_DEVOLUCAO", data}});
-    });
+    redatarCheque(tr, numero, QStringLiteral("REDATA_DEVOLUCAO"), ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                  "DATA_DEVOLUCAO",
+                  QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."),
+                  conferirDataDevolucao, data);
 }
 
 void DesfazerDevolucao(db::Transaction& tr, int numero)
 {
-    operacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
-        const ChequeRecebido c = chequeExistente(tr, numero);
-        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
-            throw ErroMovimentoConta(
-                QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
+    OperacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c =
+            chequeComData(tr, numero, ChequeDevolvido, &ChequeRecebido::dataDevolucao,
+                          QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
         if (c.titulosReabertos == QLatin1String("2"))
             throw ErroMovimentoConta(QStringLiteral("A Devolução reabriu os Títulos pagos com o Cheque. Impossível "
                                                     "excluir a Devolução. Verifique..."));
@@ -1262,9 +1216,9 @@ void DesfazerDevolucao(db::Transaction& tr, int numero)
         MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, antecipacao ? ChequeBaixado : ChequeDeposito,
                                   {{"DATA_DEVOLUCAO", QVariant()}});
         if (antecipacao)
-            lancar(tr, d.conta, QStringLiteral("receita"),
-                   QStringLiteral("Estorno Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
-                   referenciaChequeConta(c.cliente, c.titular), c.dataDevolucao, c.valor);
+            LancarCheque(tr, d.conta, QStringLiteral("receita"),
+                         QStringLiteral("Estorno Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                         referenciaChequeConta(c.cliente, c.titular), c.dataDevolucao, c.valor);
     });
 }
 
@@ -1285,7 +1239,7 @@ namespace {
 double travarDinheiroConta(db::Transaction& tr, int conta)
 {
     const auto trava =
-        travarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
+        TravarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
                            conta, QStringLiteral("Conta Corrente %1").arg(conta));
     if (trava->isEmpty())
         throw chequeNaoInformado(QStringLiteral("Conta"), QStringLiteral("edtcadastro"));
@@ -1302,16 +1256,16 @@ double travarDinheiroConta(db::Transaction& tr, int conta)
 void retirarUmCheque(db::Transaction& tr, const ChequeRecebido& c)
 {
     MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado, {{"DATA_BAIXA", HojeEstacao()}});
-    lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
-           QStringLiteral("Retirada Cheque Nº %1 ( %2 ) %3").arg(c.numeroCheque).arg(c.cliente).arg(c.nomeCliente),
-           QStringLiteral("Títular..: ") + c.titular, {}, c.valor);
+    LancarCheque(tr, c.contaCorrente, QStringLiteral("despesa"),
+                 QStringLiteral("Retirada Cheque Nº %1 ( %2 ) %3").arg(c.numeroCheque).arg(c.cliente).arg(c.nomeCliente),
+                 QStringLiteral("Títular..: ") + c.titular, {}, c.valor);
 }
 
 } // namespace
 
 void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
 {
-    operacaoCheque(tr, QStringLiteral("RETIRA_DINHEIRO"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_DINHEIRO"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
         const double dinheiro = travarDinheiroConta(tr, conta);
         if (dinheiro <= 0)
             throw ErroMovimentoConta(QStringLiteral("Não Há Dinheiro no Caixa a ser Retirado. Verifique..."),
@@ -1332,7 +1286,7 @@ void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
 
 void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 {
-    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
         travarDinheiroConta(tr, conta);
         const auto c = cheque > 0 ? TravarChequeRecebido(tr, cheque) : std::nullopt;
         if (!c)
@@ -1347,7 +1301,7 @@ void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
 int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirmado)
 {
     int quantidade = 0;
-    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUES"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+    OperacaoCheque(tr, QStringLiteral("RETIRA_CHEQUES"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
         quantidade = 0;
         travarDinheiroConta(tr, conta);
         db::Query q(tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
@@ -1550,14 +1504,14 @@ QString MensagemChequeNaoRepassado(const ChequeRecebido& c)
 
 void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
 {
-    operacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeRepassado(
             tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
         // Each payment is credited back on its own account and day.
         for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c))
-            lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
-                   QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
-                   l.data, l.valor);
+            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+                         QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
+                         l.data, l.valor);
         // The supplier and the addressee stay as a record of the passing on;
         // the date goes, since a held cheque with one reads as settled.
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
@@ -1568,7 +1522,7 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
 ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
 {
     ChequeRecebido c;
-    operacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
+    OperacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
         c = chequeRepassado(tr, numero, {});
         const QString historico = QStringLiteral("Cheque Devolvido s/ Fundo N° %1").arg(c.numeroCheque);
         // The customers' payments: the titles open again, the interest
@@ -1612,7 +1566,7 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
         const QString fornecedor = QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor));
         for (const LancamentoRepasse& l : repasses)
-            lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
+            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},
                                    {"DATA_DEVOLUCAO", AgoraEstacao()},

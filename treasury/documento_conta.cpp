@@ -35,18 +35,9 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
                                        bool porEmpresa, QWidget* parent)
     : ui::Screen(nomeFormulario, parent), tabela_(tabela), porEmpresa_(porEmpresa)
 {
-    setWindowTitle(titulo);
-    TituloTelaAtiva = titulo;
-    AbrirParametrosEmpresa();
-    auto* raiz = new QVBoxLayout(this);
-    form_ = new QFormLayout;
-    raiz->addLayout(form_);
+    auto* raiz = MoldeTelaTesouraria(*this, titulo, form_);
     auto* linhaNumero = new QHBoxLayout;
-    edtnumero = new QLineEdit(this);
-    edtnumero->setObjectName(QStringLiteral("edtnumero"));
-    edtnumero->setMaxLength(8);
-    edtnumero->setMaximumWidth(100);
-    edtnumero->setAlignment(Qt::AlignRight);
+    edtnumero = CampoNumeroTesouraria(this);
     edtnumero->installEventFilter(this);
     btnAnterior = BotaoPassoTesouraria(this, "btnAnterior", QStringLiteral("<"));
     btnProcurar = BotaoPassoTesouraria(this, "btnProcurar", QStringLiteral("="));
@@ -62,10 +53,7 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     botoes_ = botoes;
     botoes->addStretch();
     const auto botao = [this, botoes](const QString& texto, const char* nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes->addWidget(b);
-        return b;
+        return BotaoLinhaTesouraria(this, botoes, texto, nome);
     };
     btnGravar = botao(QStringLiteral("&Gravar"), "btnGravar");
     btnExcluir = botao(QStringLiteral("&Excluir"), "btnExcluir");

@@ -1,5 +1,7 @@
 #include "treasury/umov_cheque_emitido.h"
 
+#include "treasury/campos_tesouraria.h"
+#include "treasury/grade_titulos_pagos.h"
 #include "frames/formularios.h"
 #include "frames/maiusculas_digitadas.h"
 #include "frames/protocolo_pesquisa.h"
@@ -90,18 +92,7 @@ Tfrmmov_cheque_emitido::Tfrmmov_cheque_emitido(QWidget* parent)
     formulario()->addRow(pnmotivo);
     pnmotivo->hide();
 
-    dbgrid = new QTableView(this);
-    dbgrid->setObjectName(QStringLiteral("dbgrid"));
-    dbgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    modelo = new QStandardItemModel(0, 9, dbgrid);
-    modelo->setHorizontalHeaderLabels({"Doc", "Número", "Parc.", "Razão Social / Nome do Fornecedor", "Emissão",
-                                       "Vencimento", "Valor", "Saldo", "R$ Cheque"});
-    dbgrid->setModel(modelo);
-    for (const auto& [coluna, largura] : {std::pair{0, 40}, {1, 75}, {2, 45}, {3, 270}, {4, 85}, {5, 85}, {6, 95},
-                                          {7, 95}, {8, 95}})
-        dbgrid->setColumnWidth(coluna, largura);
-    dbgrid->setMinimumHeight(160);
+    dbgrid = NovaGradeTitulosPagos(this, modelo, 270, 160);
     dbgrid->installEventFilter(this);
     formulario()->addRow(dbgrid);
 
@@ -180,17 +171,8 @@ bool Tfrmmov_cheque_emitido::carregarDocumento(int numero)
 void Tfrmmov_cheque_emitido::mostrarPagamentos()
 {
     modelo->removeRows(0, modelo->rowCount());
-    for (const PagamentoChequeEmitido& p : pagamentos_) {
-        QList<QStandardItem*> linha;
-        for (const QString& texto :
-             {p.titulo.documento, QString::number(p.titulo.numero), QString::number(p.titulo.seq), p.nomeFornecedor,
-              dataEmitido(p.emissao), dataEmitido(p.vencimento), os::formatNumber(p.valorTitulo, 2),
-              os::formatNumber(p.saldo, 2), os::formatNumber(p.valor, 2)})
-            linha << new QStandardItem(texto);
-        for (int i = 6; i < 9; ++i)
-            linha[i]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        modelo->appendRow(linha);
-    }
+    for (const PagamentoChequeEmitido& p : pagamentos_)
+        AcrescentarTituloPago(modelo, p);
 }
 
 bool Tfrmmov_cheque_emitido::recusarSeNaoPendente(const QString& fim)
@@ -216,9 +198,7 @@ bool Tfrmmov_cheque_emitido::salvarCabecalho()
         c = GravarChequeEmitido(tr, c, novo);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
+        AvisarRecusaTesouraria(*this, e);
         return false;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c),
@@ -333,22 +313,29 @@ bool Tfrmmov_cheque_emitido::podeExcluir()
     return true;
 }
 
-void Tfrmmov_cheque_emitido::excluirDocumento(int numero)
+bool Tfrmmov_cheque_emitido::encerrarCheque(
+    const std::function<QList<PagamentoChequeEmitido>(db::Transaction&)>& operacao)
 {
     const ChequeEmitido c = *lido_;
     QList<PagamentoChequeEmitido> removidos;
     try {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        removidos = ExcluirChequeEmitido(tr, numero);
+        removidos = operacao(tr);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         MensagemAtencao(e.mensagem());
-        return;
+        return false;
     }
     for (const PagamentoChequeEmitido& p : removidos)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
                          p.referencia);
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
+    return true;
+}
+
+void Tfrmmov_cheque_emitido::excluirDocumento(int numero)
+{
+    encerrarCheque([numero](db::Transaction& tr) { return ExcluirChequeEmitido(tr, numero); });
 }
 
 void Tfrmmov_cheque_emitido::btnCancelarClick()
@@ -381,21 +368,8 @@ void Tfrmmov_cheque_emitido::btnCancelarClick()
         MensagemAtencao(QStringLiteral("Motivo do Cancelamento não informado. O Cheque Emitido não foi cancelado."));
         return;
     }
-    const ChequeEmitido c = *lido_;
-    QList<PagamentoChequeEmitido> removidos;
-    try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        removidos = CancelarChequeEmitido(tr, numero, motivo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    }
-    for (const PagamentoChequeEmitido& p : removidos)
-        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
-                         p.referencia);
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
-    limpar();
+    if (encerrarCheque([&](db::Transaction& tr) { return CancelarChequeEmitido(tr, numero, motivo); }))
+        limpar();
 }
 
 void Tfrmmov_cheque_emitido::btnimprimirClick()

@@ -7,6 +7,7 @@
 #include "treasury/cheques_emitidos.h"
 #include "treasury/documento_conta.h"
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -65,6 +66,10 @@ private:
     void mostrarPagamentos();
     // "O Cheque da Conta Corrente ... se encontra <status>" when not pending.
     bool recusarSeNaoPendente(const QString& fim);
+    // Deletes or cancels the loaded cheque through `operacao` in its own
+    // transaction and records the payments it removed and the cheque; false
+    // (told) when refused.
+    bool encerrarCheque(const std::function<QList<PagamentoChequeEmitido>(db::Transaction&)>& operacao);
     // Puts the focus in the grid without storing the header again.
     void focarGrade();
     std::optional<ChequeEmitido> lido_;

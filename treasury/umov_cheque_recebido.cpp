@@ -11,6 +11,7 @@
 #include "services/udm.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/table_model.h"
+#include "treasury/campos_tesouraria.h"
 #include "treasury/ucons_cheque_recebido.h"
 
 #include <QEvent>
@@ -24,8 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString dataTela(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 void maiusculasCheque(QLineEdit* e)
 {
@@ -48,10 +47,9 @@ QTableView* gradeTitulosCheque(QWidget* pai, const char* nome)
 } // namespace
 
 Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
-    : TfrmDocumentoConta(QStringLiteral("frmmov_cheque_recebido"), QStringLiteral("Cobrança com Cheques Recebidos..."),
-                         QStringLiteral("CHEQUE_RECEBIDO"), true, parent)
+    : TfrmFolhaChequeRecebido(QStringLiteral("frmmov_cheque_recebido"),
+                              QStringLiteral("Cobrança com Cheques Recebidos..."), parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
     qrreceber_ = std::make_unique<db::Query>(*trnomes_, QString());
     qrpagar_ = std::make_unique<db::Query>(*trnomes_, QString());
     lbstatus = new QLabel(this);
@@ -75,15 +73,10 @@ Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
     for (QLineEdit* e : {edtagencia, edtnumero_conta})
         maiusculasCheque(e);
     folha->addWidget(new QLabel(QStringLiteral("Agência"), this));
-    folha->addWidget(edtagencia);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Conta"), this));
-    folha->addWidget(edtnumero_conta);
-    folha->addWidget(new QLabel(QStringLiteral("Nr. Cheque"), this));
-    folha->addWidget(edtnumero_cheque);
+    AcrescentarFolhaCheque(this, folha, edtagencia, edtnumero_conta, edtnumero_cheque);
     formulario()->addRow(QString(), folha);
     cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
                               QStringLiteral("Razão Social / Nome do Cliente"), formulario());
-    auto* datas = new QHBoxLayout;
     // Only "Emissão" takes today's date when entered empty (the frame's date
     // fields are those 110 wide).
     edtemissao = new QLineEdit(this);
@@ -97,13 +90,7 @@ Tfrmmov_cheque_recebido::Tfrmmov_cheque_recebido(QWidget* parent)
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
     edtvalor->setAlignment(Qt::AlignRight);
     edtvalor->setMaximumWidth(130);
-    datas->addWidget(edtemissao);
-    datas->addWidget(new QLabel(QStringLiteral("Vencimento"), this));
-    datas->addWidget(edtvencimento);
-    datas->addWidget(new QLabel(QStringLiteral("Valor"), this));
-    datas->addWidget(edtvalor);
-    datas->addStretch();
-    formulario()->addRow(QStringLiteral("Emissão"), datas);
+    formulario()->addRow(QStringLiteral("Emissão"), LinhaDatasCheque(this, edtemissao, edtvencimento, edtvalor));
     conta = adicionarConta(QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"),
                            QStringLiteral("edtconta_corrente"));
     edttitular = adicionarCampoTexto(QStringLiteral("Razão Social / Nome do Titular do Cheque"),
@@ -200,7 +187,7 @@ void Tfrmmov_cheque_recebido::screenShown()
     for (QWidget* w : {static_cast<QWidget*>(instrucao->rotulo), static_cast<QWidget*>(instrucao->edit),
                        static_cast<QWidget*>(instrucao->botao), static_cast<QWidget*>(instrucao->nome)})
         w->setVisible(exige);
-    TfrmDocumentoConta::screenShown();
+    TfrmFolhaChequeRecebido::screenShown();
 }
 
 bool Tfrmmov_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
@@ -208,7 +195,7 @@ bool Tfrmmov_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
     // The holder is the customer unless typed otherwise.
     if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
         edttitular->setText(cliente->nome->text().left(50).toUpper());
-    return TfrmDocumentoConta::eventFilter(objeto, evento);
+    return TfrmFolhaChequeRecebido::eventFilter(objeto, evento);
 }
 
 void Tfrmmov_cheque_recebido::pesquisarCheque()
@@ -297,29 +284,21 @@ void Tfrmmov_cheque_recebido::lerTitulos(int numero)
 
 bool Tfrmmov_cheque_recebido::carregarDocumento(int numero)
 {
-    trnomes_->ensureActive();
-    lido_ = LerChequeRecebido(*trnomes_, numero);
-    if (!lido_)
+    if (!lerCheque(numero))
         return false;
     const ChequeRecebido& c = *lido_;
-    lbstatus->setText(c.status);
-    banco->buscar(c.banco);
-    edtagencia->setText(c.agencia);
-    edtnumero_conta->setText(c.numeroConta);
-    edtnumero_cheque->setText(c.numeroCheque ? QString::number(c.numeroCheque) : QString());
+    mostrarFolha(c);
     cliente->buscar(c.cliente);
-    edtemissao->setText(dataTela(c.emissao));
-    edtvencimento->setText(dataTela(c.vencimento));
-    edtvalor->setText(os::formatNumber(c.valor, 2, false));
+    mostrarDatasValor(c);
     conta.codigo->setText(c.contaCorrente ? QString::number(c.contaCorrente) : QString());
     saiuConta(conta);
     edttitular->setText(c.titular);
-    edtdata_baixa->setText(dataTela(c.dataBaixa));
+    edtdata_baixa->setText(textoData(c.dataBaixa));
     instrucao->buscar(c.instrucaoCobranca);
     edtobservacao->setText(c.observacao);
     fornecedor->buscar(c.fornecedor);
     edtdestinatario->setText(c.destinatario);
-    edtdata_devolucao->setText(dataTela(c.dataDevolucao));
+    edtdata_devolucao->setText(textoData(c.dataDevolucao));
     edtmotivo_devolucao->setText(c.motivoDevolucao);
     if (const auto ficha = LerFichaChequeRecebido(*trnomes_, numero); ficha && ficha->contaDeposito) {
         edtconta_deposito->setText(QString::number(ficha->contaDeposito));
@@ -341,36 +320,9 @@ bool Tfrmmov_cheque_recebido::carregarDocumento(int numero)
     return true;
 }
 
-void Tfrmmov_cheque_recebido::edtnumero_chequeExit()
-{
-    trnomes_->ensureActive();
-    const int outro = ProcurarFolhaCheque(*trnomes_, banco->valor(), edtagencia->text().trimmed(),
-                                          edtnumero_conta->text().trimmed(),
-                                          (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
-    // One physical cheque is never entered twice: the one on file is shown.
-    if (outro > 0 && outro != numeroDigitado()) {
-        edtnumero->setText(QString::number(outro));
-        saiuNumero();
-    }
-}
-
 ChequeRecebido Tfrmmov_cheque_recebido::chequeDaTela() const
 {
-    ChequeRecebido c = lido_ ? *lido_ : ChequeRecebido{};
-    c.numero = lido_ ? lido_->numero : (ModoDocumento == 2 ? numeroDigitado() : 0);
-    c.banco = banco->valor();
-    c.agencia = edtagencia->text().trimmed();
-    c.numeroConta = edtnumero_conta->text().trimmed();
-    c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
-    c.emissao = lerData(edtemissao);
-    c.vencimento = lerData(edtvencimento);
-    bool ok = true;
-    c.valor = os::parseNumber(edtvalor->text(), &ok);
-    if (!ok)
-        c.valor = 0;
-    c.cliente = cliente->valor();
-    c.titular = edttitular->text().trimmed();
-    c.observacao = edtobservacao->text().trimmed();
+    ChequeRecebido c = folhaDaTela();
     c.contaCorrente = conta.valor();
     c.dataBaixa = lerData(edtdata_baixa);
     c.fornecedor = fornecedor->valor();
@@ -390,21 +342,13 @@ void Tfrmmov_cheque_recebido::gravarDocumento()
     }
     ChequeRecebido c = chequeDaTela();
     const bool novo = !lido_;
-    try {
-        ConferirChequeRecebido(c, lido_ ? lido_->cliente : 0,
-                               ParametroAtivo(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC));
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        c = GravarChequeRecebido(tr, c, novo);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
-        return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
-                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
-    limpar();
+    gravarCheque(
+        c, novo,
+        [&] {
+            ConferirChequeRecebido(c, lido_ ? lido_->cliente : 0,
+                                   ParametroAtivo(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC));
+        },
+        [](db::Transaction&) {});
 }
 
 bool Tfrmmov_cheque_recebido::podeExcluir()

@@ -6,8 +6,7 @@
 #include "frames/relatorio_base.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "treasury/cheques_recebidos.h"
-#include "treasury/documento_conta.h"
+#include "treasury/folha_cheque_recebido.h"
 
 #include <memory>
 #include <optional>
@@ -20,29 +19,18 @@ namespace ui {
 class DataTableModel;
 }
 
-class Tfrmmov_cheque_recebido : public TfrmDocumentoConta {
+class Tfrmmov_cheque_recebido : public TfrmFolhaChequeRecebido {
     Q_OBJECT
 public:
     explicit Tfrmmov_cheque_recebido(QWidget* parent = nullptr);
     ~Tfrmmov_cheque_recebido() override;
 
-    QLabel* lbstatus = nullptr;
-    CampoCodigoRelatorio* banco = nullptr;
-    QLineEdit* edtagencia = nullptr;
-    QLineEdit* edtnumero_conta = nullptr;
-    QLineEdit* edtnumero_cheque = nullptr;
-    CampoCodigoRelatorio* cliente = nullptr;
-    QLineEdit* edtemissao = nullptr;
-    QLineEdit* edtvencimento = nullptr;
-    QLineEdit* edtvalor = nullptr;
     CampoContaDocumento conta;
-    QLineEdit* edttitular = nullptr;
     QLineEdit* edtconta_deposito = nullptr;
     QLineEdit* edtdescricao_conta_deposito = nullptr;
     QLineEdit* edtdata_baixa = nullptr;
     CampoCodigoRelatorio* instrucao = nullptr;
     QTabWidget* pgcheque = nullptr;
-    QLineEdit* edtobservacao = nullptr;
     QTableView* dbgrid_receber = nullptr;
     CampoCodigoRelatorio* fornecedor = nullptr;
     QLineEdit* edtdestinatario = nullptr;
@@ -51,10 +39,6 @@ public:
     QLineEdit* edtmotivo_devolucao = nullptr;
     QLabel* lbadiantamento = nullptr;
 
-    // The cheque as loaded (none for a new one).
-    const std::optional<ChequeRecebido>& lido() const { return lido_; }
-    // Leaving "Nr. Cheque": a leaf already entered is loaded instead.
-    void edtnumero_chequeExit();
     void pesquisarCheque();
 
 protected:
@@ -73,10 +57,8 @@ private:
     void lerTitulos(int numero);
     ChequeRecebido chequeDaTela() const;
 
-    std::unique_ptr<db::Transaction> trnomes_;
     std::unique_ptr<db::Query> qrreceber_;
     std::unique_ptr<db::Query> qrpagar_;
     ui::DataTableModel* modeloReceber_ = nullptr;
     ui::DataTableModel* modeloPagar_ = nullptr;
-    std::optional<ChequeRecebido> lido_;
 };

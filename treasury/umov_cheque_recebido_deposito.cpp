@@ -1,5 +1,6 @@
 #include "treasury/umov_cheque_recebido_deposito.h"
 
+#include "treasury/campos_tesouraria.h"
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -199,9 +200,7 @@ bool Tfrmmov_cheque_recebido_deposito::gravarCabecalho()
     } catch (const ErroMovimentoConta& e) {
         if (tr.isActive())
             tr.rollback();
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
+        AvisarRecusaTesouraria(*this, e);
         return false;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDepositoCheques(gravado.numero),

@@ -1,5 +1,6 @@
 #include "treasury/umov_cheque_recebido_estorno_repassado.h"
 
+#include "treasury/grade_titulos_pagos.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
@@ -23,12 +24,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
-
-namespace {
-
-QString dataEstorno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-} // namespace
 
 Tfrmmov_cheque_recebido_estorno_repassado::Tfrmmov_cheque_recebido_estorno_repassado(QWidget* parent)
     : TfrmChequeRepassadoBase(QStringLiteral("frmmov_cheque_recebido_estorno_repassado"),
@@ -57,18 +52,7 @@ Tfrmmov_cheque_recebido_estorno_repassado::Tfrmmov_cheque_recebido_estorno_repas
     formulario()->addRow(QStringLiteral("Observações"), edtobservacao);
     formulario()->addRow(QStringLiteral("Motivo da Devolução do Cheque"), edtmotivo_devolucao);
 
-    dbgrid = new QTableView(this);
-    dbgrid->setObjectName(QStringLiteral("dbgrid"));
-    dbgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    modelo = new QStandardItemModel(0, 9, dbgrid);
-    modelo->setHorizontalHeaderLabels({"Doc", "Número", "Parc.", "Razão Social / Nome do Fornecedor", "Emissão",
-                                       "Vencimento", "Valor", "Saldo", "R$ Cheque"});
-    dbgrid->setModel(modelo);
-    for (const auto& [coluna, largura] : {std::pair{0, 40}, {1, 75}, {2, 45}, {3, 280}, {4, 85}, {5, 85}, {6, 95},
-                                          {7, 95}, {8, 95}})
-        dbgrid->setColumnWidth(coluna, largura);
-    dbgrid->setMinimumHeight(180);
+    dbgrid = NovaGradeTitulosPagos(this, modelo, 280, 180);
     formulario()->addRow(dbgrid);
 
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
@@ -113,17 +97,8 @@ void Tfrmmov_cheque_recebido_estorno_repassado::mostrar(const std::optional<Cheq
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
     const QList<PagamentoChequeRepassado> pagamentos = PagamentosChequeRepassado(tr, c->numero);
     tr.commit();
-    for (const PagamentoChequeRepassado& p : pagamentos) {
-        QList<QStandardItem*> linha;
-        for (const QString& texto :
-             {p.titulo.documento, QString::number(p.titulo.numero), QString::number(p.titulo.seq), p.nomeFornecedor,
-              dataEstorno(p.emissao), dataEstorno(p.vencimento), valorTela(p.valorTitulo), valorTela(p.saldo),
-              valorTela(p.valor)})
-            linha << new QStandardItem(texto);
-        for (int i = 6; i < 9; ++i)
-            linha[i]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        modelo->appendRow(linha);
-    }
+    for (const PagamentoChequeRepassado& p : pagamentos)
+        AcrescentarTituloPago(modelo, p);
 }
 
 void Tfrmmov_cheque_recebido_estorno_repassado::mostrarNumero(int numero)

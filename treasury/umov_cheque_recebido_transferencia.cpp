@@ -264,9 +264,7 @@ bool Tfrmmov_cheque_recebido_transferencia::salvarCabecalho(bool perguntarFinali
     t.contaDestino = (QStringLiteral("0") + edtconta_destino->text()).toInt();
     const bool novo = ModoDocumento != 0 || !lido_;
     const auto recusado = [this](const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        if (auto* w = findChild<QWidget*>(e.campo()))
-            w->setFocus();
+        AvisarRecusaTesouraria(*this, e);
     };
     try {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});

@@ -1,5 +1,6 @@
 #include "treasury/umov_deposito.h"
 
+#include "treasury/campos_tesouraria.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
@@ -139,9 +140,7 @@ void Tfrmmov_deposito::gravarDocumento()
             numero = InserirDeposito(tr, pedido, ModoDocumento == 2 ? numero : 0).numero;
             tr.commit();
         } catch (const ErroMovimentoConta& e) {
-            MensagemAtencao(e.mensagem());
-            if (auto* w = findChild<QWidget*>(e.campo()))
-                w->setFocus();
+            AvisarRecusaTesouraria(*this, e);
             return;
         }
         status = QStringLiteral("Inclusão");

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/tecla_grade.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

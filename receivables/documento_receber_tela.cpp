@@ -14,6 +14,8 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QPushButton>
+
 bool PlanoContasAnaliticoReceber(const QString& planoContas)
 {
     db::Transaction tr(dm->Interbase);

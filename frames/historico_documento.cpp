@@ -5,6 +5,7 @@
 #include "platform/report/format.h"
 #include "platform/ui/screen.h"
 #include "services/globais.h"
+#include "services/udm.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 QString nomeDias(int i)
@@ -167,4 +169,46 @@ std::optional<int> VizinhoHistorico(db::Transaction& tr, const QString& tabela, 
     if (q.isEmpty() || q.field(0).isNull())
         return std::nullopt;
     return q.field(0).asInt();
+}
+
+TfrmHistoricoDocumento::TfrmHistoricoDocumento(const QString& nome, const QString& titulo, QWidget* parent)
+    : ui::Screen(nome, parent)
+{
+    setWindowTitle(titulo);
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    tr_ = std::make_unique<db::Transaction>(
+        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                   QStringLiteral("nowait")});
+    tr_->start();
+
+    raiz_ = new QVBoxLayout(this);
+    topo_ = new QHBoxLayout;
+    navegacao_ = MontarNavegacaoHistorico(this, topo_);
+    edtnumero = navegacao_.numero;
+    btnAnterior = navegacao_.anterior;
+    btnProximo = navegacao_.proximo;
+}
+
+TfrmHistoricoDocumento::~TfrmHistoricoDocumento() = default;
+
+void TfrmHistoricoDocumento::screenClosing()
+{
+    if (tr_->isActive())
+        tr_->rollback();
+}
+
+std::unique_ptr<db::Query> TfrmHistoricoDocumento::abrirDocumento(const QString& sql, int numero)
+{
+    tr_->ensureActive();
+    auto q = std::make_unique<db::Query>(*tr_, sql);
+    q->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q->setInt(QStringLiteral("NUMERO"), numero);
+    q->open();
+    return q;
+}
+
+void TfrmHistoricoDocumento::configurarTeclas(QTableWidget* itens, QLineEdit* acima)
+{
+    ConfigurarTeclasHistorico(this, navegacao_, itens, acima, [this](bool proximo) { passo(proximo); });
 }

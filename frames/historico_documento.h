@@ -3,10 +3,13 @@
 // supplier's purchase orders) share: the read-only header fields laid out
 // from a table, the payment days under them, and the values and item rows
 // written in as text.
+#include "platform/ui/screen.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -20,9 +23,6 @@ class QWidget;
 namespace db {
 class Query;
 class Transaction;
-}
-namespace ui {
-class Screen;
 }
 
 struct CampoHistorico {
@@ -66,3 +66,44 @@ void ConfigurarTeclasHistorico(ui::Screen* tela, const NavegacaoHistorico& n, QT
 // none at the end. The names are the caller's program constants.
 std::optional<int> VizinhoHistorico(db::Transaction& tr, const QString& tabela, const QString& colunaDono, int dono,
                                     const QLineEdit* numero, bool proximo);
+
+// The screen both lookups are: its own read-committed transaction (rolled
+// back on closing: nothing is saved here), the number and the step buttons
+// on the top row, the header fields by column, and the document on screen.
+class TfrmHistoricoDocumento : public ui::Screen {
+    Q_OBJECT
+public:
+    ~TfrmHistoricoDocumento() override;
+
+    QLineEdit* edtnumero = nullptr;
+    QPushButton* btnAnterior = nullptr;
+    QPushButton* btnProximo = nullptr;
+    QPushButton* btnsair = nullptr;
+
+    // The field showing a column of the document.
+    QLineEdit* campo(const QString& coluna) const { return campos_.value(coluna); }
+    // The document on screen (0: none).
+    int pedidoAtual() const { return pedido_; }
+
+    void btnAnteriorClick() { passo(false); }
+    void btnProximoClick() { passo(true); }
+
+protected:
+    // Titles the screen, opens the company's parameters and the transaction,
+    // and lays out the top row's number and buttons (`raiz_`, `topo_`).
+    TfrmHistoricoDocumento(const QString& nome, const QString& titulo, QWidget* parent);
+    void screenClosing() override;
+    // To the document before or after the one on screen.
+    virtual void passo(bool proximo) = 0;
+    // The query `sql` of the company's document `numero` (:EMPRESA, :NUMERO), open.
+    std::unique_ptr<db::Query> abrirDocumento(const QString& sql, int numero);
+    // The buttons and keys of ConfigurarTeclasHistorico, stepping by `passo`.
+    void configurarTeclas(QTableWidget* itens, QLineEdit* acima);
+
+    std::unique_ptr<db::Transaction> tr_;
+    QBoxLayout* raiz_ = nullptr;
+    QBoxLayout* topo_ = nullptr;
+    NavegacaoHistorico navegacao_;
+    QHash<QString, QLineEdit*> campos_;
+    int pedido_ = 0;
+};

@@ -5,21 +5,16 @@
 #include "frames/menu_principal.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/report/format.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
-#include "services/udm.h"
 
-#include <QDateTime>
+#include <QBoxLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -73,43 +68,30 @@ const char* const kSqlPedido =
 } // namespace
 
 Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedido_compra(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmcons_historico_fornecedor_pedido_compra"), parent)
+    : TfrmHistoricoDocumento(QStringLiteral("frmcons_historico_fornecedor_pedido_compra"),
+                             QStringLiteral("Consulta dos Pedidos do Fornecedor..."), parent)
 {
-    setWindowTitle(QStringLiteral("Consulta dos Pedidos do Fornecedor..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
-    tr_->start();
-
-    auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QHBoxLayout;
-    const NavegacaoHistorico navegacao = MontarNavegacaoHistorico(this, topo);
-    edtnumero = navegacao.numero;
     edtnumero->setMaxLength(8);
-    btnAnterior = navegacao.anterior;
     btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnProximo = navegacao.proximo;
     btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
-    topo->addStretch();
-    raiz->addLayout(topo);
+    topo_->addStretch();
+    raiz_->addLayout(topo_);
 
     auto* grade = MontarCamposHistorico(this, kCampos, 10, campos_);
-    raiz->addLayout(grade);
-    raiz->addWidget(new QLabel(QStringLiteral("Observações"), this));
+    raiz_->addLayout(grade);
+    raiz_->addWidget(new QLabel(QStringLiteral("Observações"), this));
     meobservacao = new QPlainTextEdit(this);
     meobservacao->setObjectName(QStringLiteral("meobservacao"));
     meobservacao->setReadOnly(true);
     meobservacao->setMaximumHeight(44);
-    raiz->addWidget(meobservacao);
+    raiz_->addWidget(meobservacao);
 
     dbitens = MontarItensHistorico(this, QStringLiteral("dbitens"),
                                    {QStringLiteral("Código"), QStringLiteral("Descrição do Material"),
                                     QStringLiteral("URC"), QStringLiteral("UC"), QStringLiteral("Qtd. Compra"),
                                     QStringLiteral("Qtd. Consumo"), QStringLiteral("Valor"), QStringLiteral("Total"),
                                     QStringLiteral("Faturada")});
-    raiz->addWidget(dbitens, 1);
+    raiz_->addWidget(dbitens, 1);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -117,11 +99,10 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
     btnsair->setObjectName(QStringLiteral("btnsair"));
     btnsair->setAutoDefault(false);
     botoes->addWidget(btnsair);
-    raiz->addLayout(botoes);
+    raiz_->addLayout(botoes);
 
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    ConfigurarTeclasHistorico(this, navegacao, dbitens, campo(QStringLiteral("DIAS_01")),
-                              [this](bool proximo) { proximo ? btnProximoClick() : btnAnteriorClick(); });
+    configurarTeclas(dbitens, campo(QStringLiteral("DIAS_01")));
     resize(1180, 700);
 
     fornecedor_ = FornecedorAtual;
@@ -130,38 +111,25 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
 
 Tfrmcons_historico_fornecedor_pedido_compra::~Tfrmcons_historico_fornecedor_pedido_compra() = default;
 
-void Tfrmcons_historico_fornecedor_pedido_compra::screenClosing()
-{
-    // Nothing is saved here.
-    if (tr_->isActive())
-        tr_->rollback();
-}
-
 bool Tfrmcons_historico_fornecedor_pedido_compra::LerPedido(int numero)
 {
-    tr_->ensureActive();
-    db::Query q(*tr_, QString::fromLatin1(kSqlPedido));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("NUMERO"), numero);
-    q.open();
-    if (q.isEmpty())
+    const auto q = abrirDocumento(QString::fromLatin1(kSqlPedido), numero);
+    if (q->isEmpty())
         return false;
     pedido_ = numero;
     edtnumero->setText(QString::number(numero));
-    MostrarCamposHistorico(q, kCampos, 10, campos_);
-    const db::Field obs = q.field(QStringLiteral("OBSERVACAO"));
+    MostrarCamposHistorico(*q, kCampos, 10, campos_);
+    const db::Field obs = q->field(QStringLiteral("OBSERVACAO"));
     meobservacao->setPlainText(obs.isNull() ? QString() : obs.asString());
 
-    db::Query itens(*tr_, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, UNIDADE_CONSUMO, "
-                                         "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR, TOTAL, QUANTIDADE_FATURADA "
-                                         "FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                         "ORDER BY SEQ"));
-    itens.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    itens.setInt(QStringLiteral("NUMERO"), numero);
-    itens.open();
+    const auto itens = abrirDocumento(QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, UNIDADE_CONSUMO, "
+                                                     "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR, TOTAL, QUANTIDADE_FATURADA "
+                                                     "FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                                     "ORDER BY SEQ"),
+                                      numero);
     static const char* const mascaras[] = {"0", nullptr, nullptr, nullptr, ",0.000", ",0.000", ",0.0000", ",0.00", ",0.000"};
     dbitens->setRowCount(0);
-    MostrarItensHistorico(dbitens, itens, mascaras);
+    MostrarItensHistorico(dbitens, *itens, mascaras);
     return true;
 }
 
@@ -172,14 +140,4 @@ void Tfrmcons_historico_fornecedor_pedido_compra::passo(bool proximo)
                                              fornecedor_, edtnumero, proximo))
         LerPedido(*numero);
     edtnumero->selectAll();
-}
-
-void Tfrmcons_historico_fornecedor_pedido_compra::btnAnteriorClick()
-{
-    passo(false);
-}
-
-void Tfrmcons_historico_fornecedor_pedido_compra::btnProximoClick()
-{
-    passo(true);
 }

@@ -102,22 +102,9 @@ const char* const kSqlHistoricoPedido =
 } // namespace
 
 Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmcons_historico_cliente_pedido_venda"), parent)
+    : TfrmHistoricoDocumento(QStringLiteral("frmcons_historico_cliente_pedido_venda"),
+                             QStringLiteral("Consulta dos Pedidos dos Clientes..."), parent)
 {
-    setWindowTitle(QStringLiteral("Consulta dos Pedidos dos Clientes..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
-    tr_->start();
-
-    auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QHBoxLayout;
-    const NavegacaoHistorico navegacao = MontarNavegacaoHistorico(this, topo);
-    edtnumero = navegacao.numero;
-    btnAnterior = navegacao.anterior;
-    btnProximo = navegacao.proximo;
     edtstatus = new QLineEdit(this);
     edtstatus->setObjectName(QStringLiteral("edtstatus"));
     edtstatus->setReadOnly(true);
@@ -125,7 +112,7 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
     negrito.setBold(true);
     edtstatus->setFont(negrito);
     edtstatus->setMaximumWidth(130);
-    topo->addWidget(edtstatus);
+    topo_->addWidget(edtstatus);
     auto* tipo = new QGroupBox(QStringLiteral("  Tipo de Venda  "), this);
     auto* tipoLinha = new QHBoxLayout(tipo);
     rbdireta = new QRadioButton(QStringLiteral("Direta"), tipo);
@@ -135,22 +122,22 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
         r->setEnabled(false);
         tipoLinha->addWidget(r);
     }
-    topo->addWidget(tipo);
+    topo_->addWidget(tipo);
     cbconsumidor_final = new QCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
     cbconsumidor_final->setEnabled(false);
-    topo->addWidget(cbconsumidor_final);
-    topo->addStretch();
-    raiz->addLayout(topo);
+    topo_->addWidget(cbconsumidor_final);
+    topo_->addStretch();
+    raiz_->addLayout(topo_);
 
     // The payment term: sixteen day fields on one row.
     auto* grade = MontarCamposHistorico(this, kCamposHistoricoPedido, 16, campos_);
-    raiz->addLayout(grade);
+    raiz_->addLayout(grade);
 
     dbit_pedido_venda = MontarItensHistorico(
         this, QStringLiteral("dbit_pedido_venda"),
         {QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"), QStringLiteral("Lote"),
          QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"), QStringLiteral("Faturada")});
-    raiz->addWidget(dbit_pedido_venda, 1);
+    raiz_->addWidget(dbit_pedido_venda, 1);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -162,12 +149,11 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
-    raiz->addLayout(botoes);
+    raiz_->addLayout(botoes);
 
     connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    ConfigurarTeclasHistorico(this, navegacao, dbit_pedido_venda, campo(QStringLiteral("VALOR_DESPESA")),
-                              [this](bool proximo) { proximo ? btnProximoClick() : btnAnteriorClick(); });
+    configurarTeclas(dbit_pedido_venda, campo(QStringLiteral("VALOR_DESPESA")));
     resize(1180, 700);
 
     pedidoInicial_ = NumeroDocumento;
@@ -176,21 +162,11 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
 
 Tfrmcons_historico_cliente_pedido_venda::~Tfrmcons_historico_cliente_pedido_venda() = default;
 
-void Tfrmcons_historico_cliente_pedido_venda::screenClosing()
-{
-    if (tr_->isActive())
-        tr_->rollback();
-}
-
 bool Tfrmcons_historico_cliente_pedido_venda::LerPedido(int numero)
 {
-    tr_->ensureActive();
-    db::Query q(*tr_, QString::fromLatin1(kSqlHistoricoPedido));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("NUMERO"), numero);
-    q.open();
+    const auto q = abrirDocumento(QString::fromLatin1(kSqlHistoricoPedido), numero);
     dbit_pedido_venda->setRowCount(0);
-    if (q.isEmpty()) {
+    if (q->isEmpty()) {
         pedido_ = 0;
         status_.clear();
         edtnumero->clear();
@@ -200,27 +176,25 @@ bool Tfrmcons_historico_cliente_pedido_venda::LerPedido(int numero)
         return false;
     }
     pedido_ = numero;
-    status_ = q.field(QStringLiteral("STATUS")).asString();
+    status_ = q->field(QStringLiteral("STATUS")).asString();
     edtnumero->setText(QString::number(numero));
     edtstatus->setText(status_);
-    MostrarCamposHistorico(q, kCamposHistoricoPedido, 16, campos_);
-    const QString tipoVenda = q.field(QStringLiteral("TIPO_VENDA")).asString();
+    MostrarCamposHistorico(*q, kCamposHistoricoPedido, 16, campos_);
+    const QString tipoVenda = q->field(QStringLiteral("TIPO_VENDA")).asString();
     rbdireta->setChecked(tipoVenda == QLatin1String("Direta"));
     rbrepresentante->setChecked(tipoVenda == QLatin1String("Representante"));
     rbtelemarketing->setChecked(tipoVenda == QLatin1String("Tele - Marketing"));
-    cbconsumidor_final->setChecked(q.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString() == QLatin1String("2"));
+    cbconsumidor_final->setChecked(q->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString() == QLatin1String("2"));
 
-    db::Query itens(*tr_, QStringLiteral(
-                              "SELECT I.PRODUTO, COALESCE(PR.DESCRICAO, I.DESCRICAO_PRODUTO), "
-                              "COALESCE(PR.UNIDADE, I.UNIDADE_PRODUTO), I.LOTE, I.QUANTIDADE, I.VALOR, I.TOTAL, "
-                              "I.QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA I LEFT OUTER JOIN PRODUTO PR ON "
-                              "PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
-                              "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
-    itens.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    itens.setInt(QStringLiteral("NUMERO"), numero);
-    itens.open();
+    const auto itens = abrirDocumento(QStringLiteral(
+                                          "SELECT I.PRODUTO, COALESCE(PR.DESCRICAO, I.DESCRICAO_PRODUTO), "
+                                          "COALESCE(PR.UNIDADE, I.UNIDADE_PRODUTO), I.LOTE, I.QUANTIDADE, I.VALOR, I.TOTAL, "
+                                          "I.QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA I LEFT OUTER JOIN PRODUTO PR ON "
+                                          "PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                                          "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"),
+                                      numero);
     const char* mascaras[] = {"0", nullptr, nullptr, "0", ",0.000", ",0.00", ",0.00", ",0.000"};
-    MostrarItensHistorico(dbit_pedido_venda, itens, mascaras);
+    MostrarItensHistorico(dbit_pedido_venda, *itens, mascaras);
     return true;
 }
 
@@ -231,16 +205,6 @@ void Tfrmcons_historico_cliente_pedido_venda::passo(bool proximo)
     if (numero && *numero > 0)
         LerPedido(*numero);
     edtnumero->selectAll();
-}
-
-void Tfrmcons_historico_cliente_pedido_venda::btnAnteriorClick()
-{
-    passo(false);
-}
-
-void Tfrmcons_historico_cliente_pedido_venda::btnProximoClick()
-{
-    passo(true);
 }
 
 void Tfrmcons_historico_cliente_pedido_venda::btnalterarClick()

@@ -1,5 +1,6 @@
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 
+#include "frames/consulta_documento.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/table_model.h"
@@ -33,15 +34,9 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
                  {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 330},
                  {QStringLiteral("CONTATO"), QStringLiteral("Contato"), 150},
                  {QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, QStringLiteral(",0.00")}};
-    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
-        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
-        o.decrescente = decrescente;
-        return o;
-    };
-    d.ordens = {ordem("NUMERO", "Consultar pelo Número ( F2 )", Qt::Key_F2, "s", 1),
-                ordem("EMISSAO", "Consultar pela Emissão   ( F3 )", Qt::Key_F3, "d", 1),
-                ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n", 0)};
-    d.ordens[1].desempate = QStringLiteral("NUMERO");
+    DeclararOrdensDocumento(d, QStringLiteral("Consultar pelo Número ( F2 )"),
+                            QStringLiteral("Consultar pela Emissão   ( F3 )"), QStringLiteral("NOME_CLIENTE"),
+                            QStringLiteral("Consultar pelo Cliente ( F4 )"));
     // One customer's invoices, newest first.
     d.ordens[2].desempate = QStringLiteral("NUMERO DESC");
     // Newest emission first, though a typed search looks for a number.
@@ -49,11 +44,6 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
     d.ordens[0].naoEncontrado = QStringLiteral("Número da Nota Fiscal não Encontrado. Verifique...");
     d.ordens[1].naoEncontrado = QStringLiteral("Emissão da Nota Fiscal não Encontrado. Verifique...");
     d.ordens[2].naoEncontrado = QStringLiteral("Nome do Cliente não Encontrado. Verifique...");
-    d.temNovo = false;
-    d.leFiltro = false;
-    d.asteriscoPesquisa = false;
-    d.digitacaoTrocaOrdem = false;
-    d.ordenaPeloTitulo = true;
     d.empresa = [] { return EmpresaPesquisaNota > 0 ? EmpresaPesquisaNota : EmpresaAtual; };
     // The status filter is a bound value, never SQL text.
     d.condicoes = [] {

@@ -1,5 +1,6 @@
 #include "transport/ucons_conhecimento_transporte.h"
 
+#include "frames/consulta_documento.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "services/globais.h"
@@ -26,20 +27,9 @@ DeclaracaoConsulta Tfrmcons_conhecimento_transporte::declaracao()
                  {QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, QStringLiteral(",0.00")},
                  {QStringLiteral("STATUS"), QStringLiteral("Status"), 130},
                  {QStringLiteral("NUMERO_LOTE_CTE"), QStringLiteral("Lote CTe"), 70, direita}};
-    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
-        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
-        o.decrescente = decrescente;
-        return o;
-    };
-    d.ordens = {ordem("NUMERO", "Consultar pelo Número ( F2 )", Qt::Key_F2, "s", 1),
-                ordem("EMISSAO", "Consultar pela Emissão ( F3 )", Qt::Key_F3, "d", 1),
-                ordem("NOME_DESTINATARIO", "Consultar pelo Destinatário ( F4 )", Qt::Key_F4, "n", 0)};
-    d.ordens[1].desempate = QStringLiteral("NUMERO");
-    d.temNovo = false;
-    d.leFiltro = false;
-    d.asteriscoPesquisa = false;
-    d.digitacaoTrocaOrdem = false;
-    d.ordenaPeloTitulo = true;
+    DeclararOrdensDocumento(d, QStringLiteral("Consultar pelo Número ( F2 )"),
+                            QStringLiteral("Consultar pela Emissão ( F3 )"), QStringLiteral("NOME_DESTINATARIO"),
+                            QStringLiteral("Consultar pelo Destinatário ( F4 )"));
     // Authorised only: a bound value, never SQL text handed between screens.
     d.condicoes = [] {
         CondicoesConsulta c;

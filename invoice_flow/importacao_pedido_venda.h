@@ -3,6 +3,7 @@
 // to bill, the rows they become (quantities, discounted total), the quantity
 // the user may bill, and the hand-back of the chosen rows with the distinct
 // orders and the title remark.
+#include "invoice_flow/lista_picker.h"
 #include "platform/db/database.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/transaction.h"
@@ -43,7 +44,7 @@ inline const QString kMsgQuantidadeAFaturarMaior =
     QStringLiteral("A quantidade a faturar é maior que a quantidade disponível para faturamento. Verifique!!!");
 inline const QString kMsgNenhumProdutoSelecionado = QStringLiteral("Nenhum Produto foi Selecionado. Verifique...");
 
-class ListaImportacaoPedido {
+class ListaImportacaoPedido : public ListaDocumentoPicker {
 public:
     ListaImportacaoPedido(const db::Database& banco, int empresa, ParametrosListaPedido p);
 
@@ -51,14 +52,14 @@ public:
     std::shared_ptr<db::MemoryTable> lista;
 
     // Both filters answer the refusal's message, empty when the list was built.
-    QString FiltrarPorNumero(int numero);
-    QString FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente);
+    QString FiltrarPorNumero(int numero) override;
+    QString FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente) override;
     void Limpar();
     // "A Faturar" typed on the current row: the mark follows the quantity; a
     // quantity beyond the balance is set back to it and its message returned.
     QString DefinirAFaturar(int linha, double quantidade);
     void AlternarMarca(int linha);
-    void MarcarTodos(bool marcar);
+    void MarcarTodos(bool marcar) override;
     // "Importar": false when no row is chosen; otherwise the rows, orders and
     // remark are handed back.
     bool Importar();

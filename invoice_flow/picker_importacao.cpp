@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura)
 {
@@ -77,7 +78,8 @@ void AbrirCadastroPicker(QWidget* tela, const QString& classe)
     TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda"));
 }
 
-void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar)
+void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar,
+                       const std::function<void()>& mostrar, QWidget* grade)
 {
     const bool desmarcar = caixa->isChecked();
     if (!Confirmar(desmarcar ? QStringLiteral("Desejas Desmarcar Todos os Produtos Selecionados ?")
@@ -86,6 +88,8 @@ void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>&
         return;
     }
     marcar(!desmarcar);
+    mostrar();
+    grade->setFocus();
     caixa->setText(desmarcar ? kCaptionSelecionarPicker : kCaptionDesmarcarPicker);
 }
 
@@ -356,4 +360,80 @@ void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoP
         {Qt::Key_F3, Qt::NoModifier, [tela, cadastro = a.cadastro] { AbrirCadastroPicker(tela, cadastro); }, false,
          n.numero});
     ConfigurarTeclasPicker(tela, b.marcar, grade, a.marcarTodos);
+}
+
+TfrmPickerDocumento::TfrmPickerDocumento(const QString& nome, const QString& titulo, QWidget* parent)
+    : ui::Screen(nome, parent)
+{
+    setWindowTitle(titulo);
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+}
+
+TfrmPickerDocumento::~TfrmPickerDocumento() = default;
+
+void TfrmPickerDocumento::montarGrupos(QBoxLayout* raiz, const QString& opcao, const QString& tituloNumero,
+                                       const QString& rotuloNumero, const char* campoNumero,
+                                       const QString& tituloPeriodo)
+{
+    cbopcao = CriarOpcaoPicker(this, raiz, opcao);
+    grupoNumero_ = CriarGrupoNumeroPicker(this, raiz, tituloNumero, rotuloNumero, campoNumero);
+    gbnumero = grupoNumero_.grupo;
+    edtcliente_numero = grupoNumero_.cliente;
+    edtnome_numero = grupoNumero_.nome;
+    edtfantasia_numero = grupoNumero_.fantasia;
+    btnfiltrar_numero = grupoNumero_.filtrar;
+    grupoPeriodo_ = CriarGrupoPeriodoPicker(this, raiz, tituloPeriodo);
+    gbperiodo = grupoPeriodo_.grupo;
+    edtdata_inicial = grupoPeriodo_.dataInicial;
+    edtdata_final = grupoPeriodo_.dataFinal;
+    edtcliente = grupoPeriodo_.cliente;
+    edtnome_cliente = grupoPeriodo_.nome;
+    edtfantasia_cliente = grupoPeriodo_.fantasia;
+    btnfiltrar_periodo = grupoPeriodo_.filtrar;
+}
+
+void TfrmPickerDocumento::montarBarra(QBoxLayout* raiz, const DocumentoPicker& documento)
+{
+    documento_ = documento;
+    const BarraPicker barra = CriarBarraPicker(this, raiz);
+    ckmarcar = barra.marcar;
+    btnImportar = barra.importar;
+    btnLimpar = barra.limpar;
+    btnSair = barra.sair;
+    LigarAcoesPicker(this, grupoNumero_, grupoPeriodo_, barra, dbitens,
+                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); },
+                      [this] {
+                          PesquisarDocumentoPicker(this, grupoNumero_, documento_.tabela, documento_.indice,
+                                                   documento_.consulta);
+                      },
+                      [this] { lerDocumento(); }, [this] { btnImportarClick(); },
+                      [this] { btnLimparClick(); }, [this] { MarcarTodosClick(); }, documento_.cadastro});
+}
+
+void TfrmPickerDocumento::lerDocumento()
+{
+    LerDocumentoPicker(grupoNumero_, documento_.tabela);
+}
+
+void TfrmPickerDocumento::FiltrarNumero()
+{
+    FiltrarNumeroPicker(grupoNumero_.numero, [this](int numero) { return listaPicker_->FiltrarPorNumero(numero); },
+                        [this] { mostrarLista(); }, ckmarcar, dbitens);
+}
+
+bool TfrmPickerDocumento::FiltrarPeriodo()
+{
+    return FiltrarPeriodoPicker(
+        grupoPeriodo_,
+        [this](const QDate& inicial, const QDate& final_, int cliente) {
+            return listaPicker_->FiltrarPorPeriodo(inicial, final_, cliente);
+        },
+        [this] { mostrarLista(); }, ckmarcar, dbitens);
+}
+
+void TfrmPickerDocumento::MarcarTodosClick()
+{
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) { listaPicker_->MarcarTodos(marcar); }, [this] { mostrarLista(); },
+                      dbitens);
 }

@@ -2,6 +2,9 @@
 // What the import pickers' screens share: their fields, the customer of the
 // filter by period, the registration screens F3 opens, and the check box
 // that marks or unmarks every row.
+#include "invoice_flow/lista_picker.h"
+#include "platform/ui/screen.h"
+
 #include <QAbstractItemView>
 #include <QDate>
 #include <QString>
@@ -20,9 +23,6 @@ class QWidget;
 namespace db {
 class RecordSet;
 }
-namespace ui {
-class Screen;
-}
 
 inline const QString kCaptionDesmarcarPicker = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
 inline const QString kCaptionSelecionarPicker = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
@@ -40,8 +40,10 @@ void PesquisarClientePicker(QWidget* tela, QLineEdit* codigo, QLineEdit* nome, Q
 void AbrirCadastroPicker(QWidget* tela, const QString& classe);
 
 // The check box was clicked (or flipped by F7): asks, then marks or unmarks
-// every row through `marcar`; on "no" the box goes back.
-void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar);
+// every row through `marcar`, shows the list again (`mostrar`) and gives the
+// grid the focus; on "no" the box goes back.
+void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar,
+                       const std::function<void()>& mostrar, QWidget* grade);
 
 // The layout every picker shares: the choice between its two filters, the
 // group by number (a document number with its lookup button and the
@@ -121,3 +123,61 @@ bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
 // Both groups' fields emptied and the check box hidden, unchecked, with the
 // caption it starts with.
 void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p, QCheckBox* marcar);
+
+// The screen of a picker by document number or by customer and period: the
+// choice, both groups, the grid, the buttons and keys; its list's filters and
+// the marking of every row. The screen builds its list (`listaPicker_`) and
+// its grid, and shows the list.
+class TfrmPickerDocumento : public ui::Screen {
+    Q_OBJECT
+public:
+    ~TfrmPickerDocumento() override;
+
+    QComboBox* cbopcao = nullptr;
+    QGroupBox* gbnumero = nullptr;
+    QGroupBox* gbperiodo = nullptr;
+    QLineEdit* edtcliente_numero = nullptr;
+    QLineEdit* edtnome_numero = nullptr;
+    QLineEdit* edtfantasia_numero = nullptr;
+    QLineEdit* edtdata_inicial = nullptr;
+    QLineEdit* edtdata_final = nullptr;
+    QLineEdit* edtcliente = nullptr;
+    QLineEdit* edtnome_cliente = nullptr;
+    QLineEdit* edtfantasia_cliente = nullptr;
+    QPushButton* btnfiltrar_numero = nullptr;
+    QPushButton* btnfiltrar_periodo = nullptr;
+    QTableWidget* dbitens = nullptr;
+    QCheckBox* ckmarcar = nullptr;
+    QPushButton* btnImportar = nullptr;
+    QPushButton* btnLimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    virtual void btnLimparClick() = 0;
+    virtual void btnImportarClick() = 0;
+    void FiltrarNumero();
+    // True when the list was filtered.
+    virtual bool FiltrarPeriodo();
+    void MarcarTodosClick();
+
+protected:
+    // The documents listed: their table, the lookup (`consulta` over
+    // `indice`) and the registration screen F3 opens.
+    struct DocumentoPicker {
+        QString tabela, indice, consulta, cadastro;
+    };
+    // Titles the screen and opens the company's parameters.
+    TfrmPickerDocumento(const QString& nome, const QString& titulo, QWidget* parent);
+    // The choice `opcao` and the two groups, the number typed in `campoNumero`.
+    void montarGrupos(QBoxLayout* raiz, const QString& opcao, const QString& tituloNumero, const QString& rotuloNumero,
+                      const char* campoNumero, const QString& tituloPeriodo);
+    // The check box and the buttons under the grid, and every action wired.
+    void montarBarra(QBoxLayout* raiz, const DocumentoPicker& documento);
+    virtual void mostrarLista() = 0;
+    // The document of the number typed, with its customer.
+    void lerDocumento();
+
+    ListaDocumentoPicker* listaPicker_ = nullptr;
+    GrupoNumeroPicker grupoNumero_;
+    GrupoPeriodoPicker grupoPeriodo_;
+    DocumentoPicker documento_;
+};

@@ -33,35 +33,17 @@ const ColunaPicker kColunasPickerControle[] = {{"NUMERO"},         {"PRODUTO"}, 
 
 Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda_importacao_controle_interno(
     QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_nota_fiscal_venda_importacao_controle_interno"), parent)
+    : TfrmPickerDocumento(QStringLiteral("frmmov_nota_fiscal_venda_importacao_controle_interno"),
+                          QStringLiteral("Importação dos Controles Internos"), parent)
 {
-    setWindowTitle(QStringLiteral("Importação dos Controles Internos"));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
     lista_ = std::make_unique<ListaImportacaoControleInterno>(dm->Interbase, EmpresaAtual);
+    listaPicker_ = lista_.get();
 
     auto* raiz = new QVBoxLayout(this);
-    cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Opção de Importação "));
-    const GrupoNumeroPicker gn =
-        CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação do Controle Interno por Número"),
-                               QStringLiteral("Nº Controle"), "edtnumero_controle");
-    grupoNumero_ = gn;
-    gbnumero = gn.grupo;
-    edtnumero_controle = gn.numero;
-    edtcliente_numero = gn.cliente;
-    edtnome_numero = gn.nome;
-    edtfantasia_numero = gn.fantasia;
-    btnfiltrar_numero = gn.filtrar;
-    const GrupoPeriodoPicker gp =
-        CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Controles Internos por Período "));
-    grupoPeriodo_ = gp;
-    gbperiodo = gp.grupo;
-    edtdata_inicial = gp.dataInicial;
-    edtdata_final = gp.dataFinal;
-    edtcliente = gp.cliente;
-    edtnome_cliente = gp.nome;
-    edtfantasia_cliente = gp.fantasia;
-    btnfiltrar_periodo = gp.filtrar;
+    montarGrupos(raiz, QStringLiteral(" Opção de Importação "),
+                 QStringLiteral(" Importação do Controle Interno por Número"), QStringLiteral("Nº Controle"),
+                 "edtnumero_controle", QStringLiteral(" Importação dos Controles Internos por Período "));
+    edtnumero_controle = grupoNumero_.numero;
 
     const int larguras[kPcColunas] = {65, 60, 300, 35, 90, 90, 90, 25};
     dbitens = CriarGradePicker(this,
@@ -72,11 +54,8 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(dbitens, 1);
 
-    const BarraPicker barra = CriarBarraPicker(this, raiz);
-    ckmarcar = barra.marcar;
-    btnImportar = barra.importar;
-    btnLimpar = barra.limpar;
-    btnSair = barra.sair;
+    montarBarra(raiz, {QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO"),
+                       QStringLiteral("Tfrmcons_controle_interno"), QStringLiteral("Tfrmmov_controle_interno")});
 
     connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
         gbnumero->setVisible(i == 0);
@@ -91,10 +70,6 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
         mostrarLista();
         dbitens->selectRow(linha);
     });
-    LigarAcoesPicker(this, gn, gp, barra, dbitens,
-                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarControle(); },
-                      [this] { lerControle(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
-                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_controle_interno")});
     resize(783, 491);
 }
 
@@ -116,42 +91,6 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnLimparClick()
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::mostrarLista()
 {
     MostrarListaPicker(dbitens, *lista_->lista, kColunasPickerControle);
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::lerControle()
-{
-    LerDocumentoPicker(grupoNumero_, QStringLiteral("CONTROLE_INTERNO"));
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::pesquisarControle()
-{
-    PesquisarDocumentoPicker(this, grupoNumero_, QStringLiteral("CONTROLE_INTERNO"),
-                             QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO"), QStringLiteral("Tfrmcons_controle_interno"));
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarNumero()
-{
-    FiltrarNumeroPicker(edtnumero_controle, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
-                        [this] { mostrarLista(); }, ckmarcar, dbitens);
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarPeriodo()
-{
-    FiltrarPeriodoPicker(
-        grupoPeriodo_,
-        [this](const QDate& inicial, const QDate& final_, int cliente) {
-            return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
-        },
-        [this] { mostrarLista(); }, ckmarcar, dbitens);
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::MarcarTodosClick()
-{
-    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
-        lista_->MarcarTodos(marcar);
-        mostrarLista();
-        dbitens->setFocus();
-    });
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnImportarClick()

@@ -204,11 +204,8 @@ void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::AFaturarDigitado(int linh
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::MarcarTodosClick()
 {
-    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
-        lista_->MarcarTodos(marcar);
-        mostrarLista();
-        dbproduto->setFocus();
-    });
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) { lista_->MarcarTodos(marcar); }, [this] { mostrarLista(); },
+                      dbproduto);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::btnImportarClick()

@@ -39,34 +39,16 @@ std::vector<ColunaPicker> colunasPickerPedido()
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_importacao_pedido_venda(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_nota_fiscal_venda_importacao_pedido_venda"), parent)
+    : TfrmPickerDocumento(QStringLiteral("frmmov_nota_fiscal_venda_importacao_pedido_venda"),
+                          QStringLiteral("Importação dos Pedidos de Venda..."), parent)
 {
-    setWindowTitle(QStringLiteral("Importação dos Pedidos de Venda..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
     lista_ = std::make_unique<ListaImportacaoPedido>(dm->Interbase, EmpresaAtual, ParametrosListaPedido::daEmpresaAtual());
+    listaPicker_ = lista_.get();
 
     auto* raiz = new QVBoxLayout(this);
-    cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Importar os Pedidos:  "));
-    const GrupoNumeroPicker gn = CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Pedido "),
-                                                        QStringLiteral("Nº Pedido"), "edtnumero_pedido");
-    grupoNumero_ = gn;
-    gbnumero = gn.grupo;
-    edtnumero_pedido = gn.numero;
-    edtcliente_numero = gn.cliente;
-    edtnome_numero = gn.nome;
-    edtfantasia_numero = gn.fantasia;
-    btnfiltrar_numero = gn.filtrar;
-    const GrupoPeriodoPicker gp =
-        CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Período:  "));
-    grupoPeriodo_ = gp;
-    gbperiodo = gp.grupo;
-    edtdata_inicial = gp.dataInicial;
-    edtdata_final = gp.dataFinal;
-    edtcliente = gp.cliente;
-    edtnome_cliente = gp.nome;
-    edtfantasia_cliente = gp.fantasia;
-    btnfiltrar_periodo = gp.filtrar;
+    montarGrupos(raiz, QStringLiteral(" Importar os Pedidos:  "), QStringLiteral(" Importação dos Pedidos por Pedido "),
+                 QStringLiteral("Nº Pedido"), "edtnumero_pedido", QStringLiteral(" Importação dos Pedidos por Período:  "));
+    edtnumero_pedido = grupoNumero_.numero;
 
     const int larguras[kPpColunas] = {65, 60, 250, 35, 80, 80, 80, 85, 80, 25};
     dbitens = CriarGradePicker(this,
@@ -77,11 +59,8 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
                                larguras, QAbstractItemView::AllEditTriggers);
     raiz->addWidget(dbitens, 1);
 
-    const BarraPicker barra = CriarBarraPicker(this, raiz);
-    ckmarcar = barra.marcar;
-    btnImportar = barra.importar;
-    btnLimpar = barra.limpar;
-    btnSair = barra.sair;
+    montarBarra(raiz, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IDXEMISSAO_PEDIDO_VENDA"),
+                       QStringLiteral("Tfrmcons_pedido_venda"), QStringLiteral("Tfrmmov_pedido_venda_madereira")});
 
     connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
         gbnumero->setVisible(i == 0);
@@ -109,10 +88,6 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
             MensagemAtencao(msg);
         mostrarLinha(celula->row());
     });
-    LigarAcoesPicker(this, gn, gp, barra, dbitens,
-                     {[this] { FiltrarNumero(); }, [this] { FiltrarPeriodo(); }, [this] { pesquisarPedido(); },
-                      [this] { lerPedido(); }, [this] { btnImportarClick(); }, [this] { btnLimparClick(); },
-                      [this] { MarcarTodosClick(); }, QStringLiteral("Tfrmmov_pedido_venda_madereira")});
     resize(839, 492);
 }
 
@@ -126,7 +101,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::screenShown()
     // order is listed at once.
     if (FormularioAberto(QStringLiteral("Tfrmmov_controle_interno")) && NumeroDocumento > 0) {
         edtnumero_pedido->setText(QString::number(NumeroDocumento));
-        lerPedido();
+        lerDocumento();
         FiltrarNumero();
     }
 }
@@ -150,43 +125,13 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::mostrarLinha(int linha)
     MostrarLinhaPicker(dbitens, *lista_->lista, linha, colunasPickerPedido(), kPpAFaturar, &mostrando_);
 }
 
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerPedido()
+bool Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
-    LerDocumentoPicker(grupoNumero_, QStringLiteral("PEDIDO_VENDA"));
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
-{
-    PesquisarDocumentoPicker(this, grupoNumero_, QStringLiteral("PEDIDO_VENDA"),
-                             QStringLiteral("IDXEMISSAO_PEDIDO_VENDA"), QStringLiteral("Tfrmcons_pedido_venda"));
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
-{
-    FiltrarNumeroPicker(edtnumero_pedido, [this](int numero) { return lista_->FiltrarPorNumero(numero); },
-                        [this] { mostrarLista(); }, ckmarcar, dbitens);
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
-{
-    if (!FiltrarPeriodoPicker(
-            grupoPeriodo_,
-            [this](const QDate& inicial, const QDate& final_, int cliente) {
-                return lista_->FiltrarPorPeriodo(inicial, final_, cliente);
-            },
-            [this] { mostrarLista(); }, ckmarcar, dbitens))
-        return;
+    if (!TfrmPickerDocumento::FiltrarPeriodo())
+        return false;
     if (dbitens->rowCount() > 0)
         dbitens->setCurrentCell(0, kPpAFaturar);
-}
-
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::MarcarTodosClick()
-{
-    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
-        lista_->MarcarTodos(marcar);
-        mostrarLista();
-        dbitens->setFocus();
-    });
+    return true;
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnImportarClick()

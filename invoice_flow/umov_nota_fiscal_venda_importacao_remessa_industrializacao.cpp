@@ -187,11 +187,8 @@ void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::btnFiltrarCl
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::MarcarTodosClick()
 {
-    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
-        lista_->MarcarTodos(marcar);
-        mostrarLista();
-        dbitens->setFocus();
-    });
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) { lista_->MarcarTodos(marcar); }, [this] { mostrarLista(); },
+                      dbitens);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::btnImportarClick()

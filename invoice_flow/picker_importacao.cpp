@@ -333,11 +333,11 @@ void LimparCamposPicker(const GrupoNumeroPicker& n, const GrupoPeriodoPicker& p,
     marcar->hide();
 }
 
-QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
-                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao)
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos, std::span<const int> larguras,
+                               QAbstractItemView::EditTriggers edicao, const char* nome)
 {
     auto* grade = new QTableWidget(0, static_cast<int>(cabecalhos.size()), tela);
-    grade->setObjectName(QStringLiteral("dbitens"));
+    grade->setObjectName(QString::fromLatin1(nome));
     grade->setHorizontalHeaderLabels(cabecalhos);
     for (int c = 0; c < static_cast<int>(larguras.size()); ++c)
         grade->setColumnWidth(c, larguras[c]);

@@ -69,10 +69,10 @@ GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const 
                                          const char* nomeCampo);
 GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo);
 BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
-// The grid of the list under the groups, a column per header with its width;
+// The grid of the list (named `nome`), a column per header with its width;
 // `edicao` says which gestures start typing in a cell.
-QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos,
-                               std::span<const int> larguras, QAbstractItemView::EditTriggers edicao);
+QTableWidget* CriarGradePicker(QWidget* tela, const QStringList& cabecalhos, std::span<const int> larguras,
+                               QAbstractItemView::EditTriggers edicao, const char* nome = "dbitens");
 void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
                             const std::function<void()>& marcarTodos);
 // What the screen does on its buttons and keys: the two filters, the lookup

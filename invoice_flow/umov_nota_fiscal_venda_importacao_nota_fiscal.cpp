@@ -83,17 +83,13 @@ Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::Tfrmmov_nota_fiscal_venda_impo
     raiz->addWidget(gbsaida);
     raiz->addWidget(gbentrada);
 
-    dbproduto = new QTableWidget(0, Colunas, this);
-    dbproduto->setObjectName(QStringLiteral("dbproduto"));
-    dbproduto->setHorizontalHeaderLabels({QStringLiteral("Seq"), QStringLiteral("Produto"),
-                                          QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
-                                          QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                          QStringLiteral("Qtd. Faturada"), QStringLiteral("À Faturar"), QString()});
-    const int larguras[] = {40, 60, 280, 35, 85, 85, 90, 85, 85, 25};
-    for (int c = 0; c < Colunas; ++c)
-        dbproduto->setColumnWidth(c, larguras[c]);
-    dbproduto->verticalHeader()->hide();
-    dbproduto->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const int larguras[Colunas] = {40, 60, 280, 35, 85, 85, 90, 85, 85, 25};
+    dbproduto = CriarGradePicker(this,
+                                 {QStringLiteral("Seq"), QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
+                                  QStringLiteral("UN"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                                  QStringLiteral("Total"), QStringLiteral("Qtd. Faturada"), QStringLiteral("À Faturar"),
+                                  QString()},
+                                 larguras, QAbstractItemView::AllEditTriggers, "dbproduto");
     raiz->addWidget(dbproduto, 1);
 
     const BarraPicker barra = CriarBarraPicker(this, raiz);

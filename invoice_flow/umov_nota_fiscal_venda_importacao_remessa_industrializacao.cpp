@@ -80,18 +80,13 @@ Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::
     l->setColumnStretch(3, 1);
     raiz->addWidget(gbperiodo);
 
-    dbitens = new QTableWidget(0, Colunas, this);
-    dbitens->setObjectName(QStringLiteral("dbitens"));
-    dbitens->setHorizontalHeaderLabels({QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Fornecedor"),
-                                        QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
-                                        QStringLiteral("UN"), QStringLiteral("Qtde Total"), QStringLiteral("Faturado"),
-                                        QStringLiteral("A Faturar"), QStringLiteral("Valor"), QStringLiteral("Total"),
-                                        QString()});
-    const int larguras[] = {40, 60, 160, 55, 220, 35, 80, 80, 80, 75, 85, 25};
-    for (int c = 0; c < Colunas; ++c)
-        dbitens->setColumnWidth(c, larguras[c]);
-    dbitens->verticalHeader()->hide();
-    dbitens->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const int larguras[Colunas] = {40, 60, 160, 55, 220, 35, 80, 80, 80, 75, 85, 25};
+    dbitens = CriarGradePicker(this,
+                               {QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Fornecedor"),
+                                QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+                                QStringLiteral("Qtde Total"), QStringLiteral("Faturado"), QStringLiteral("A Faturar"),
+                                QStringLiteral("Valor"), QStringLiteral("Total"), QString()},
+                               larguras, QAbstractItemView::AllEditTriggers);
     raiz->addWidget(dbitens, 1);
 
     const BarraPicker barra = CriarBarraPicker(this, raiz);

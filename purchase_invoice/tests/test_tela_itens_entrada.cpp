@@ -2,6 +2,7 @@
 // keyboard is checked, stored with its stock and the header's total, shown
 // again from the grid, refused with the field focused, and deleted back.
 #include "platform/os/numbers.h"
+#include "frames/grade_detalhe.h"
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"

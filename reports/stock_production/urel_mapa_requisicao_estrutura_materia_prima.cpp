@@ -5,6 +5,7 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 
 Tfrmrel_mapa_requisicao_estrutura_materia_prima::Tfrmrel_mapa_requisicao_estrutura_materia_prima(QWidget* pai)
     : TRelatorioRequisicaoMaterial(QStringLiteral("frmrel_mapa_requisicao_estrutura_materia_prima"),

@@ -2,6 +2,7 @@
 
 #include "frames/cadastro_base.h"
 #include "frames/cadastros.h"
+#include "receivables/regras_condicao_pagamento.h"
 #include "receivables/regras_receita.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -12,6 +13,7 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "platform/db/transaction.h"
 
 #include <QLabel>
@@ -132,6 +134,29 @@ bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado)
     tela.limpar();
     MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
     return false;
+}
+
+std::optional<int> NumeroDocumentoAExcluir(TfrmCadastroBase& tela)
+{
+    if (!tela.query1->isActive())
+        return std::nullopt;
+    const int numero = tela.codigoDigitado();
+    if (!IniciarExclusaoDocumentoReceber(tela, RegistroArmazenadoTela(tela)))
+        return std::nullopt;
+    return numero;
+}
+
+DocumentoTitulos DocumentoTitulosNumerado(const QString& tipo, int cliente, int numero, double valor,
+                                          const QDate& emissao)
+{
+    DocumentoTitulos d;
+    d.tipoDocumento = tipo;
+    d.cliente = cliente;
+    d.numero = numero;
+    d.serie = 1;
+    d.valorDocumento = os::roundMoney(valor);
+    d.emissao = emissao;
+    return d;
 }
 
 void ConferirEmissaoNoPeriodo(TfrmCadastroBase& tela, ui::DataLineEdit* campo)

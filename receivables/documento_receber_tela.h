@@ -4,17 +4,20 @@
 // share on their registration frame.
 #include "platform/ui/trigger.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QWidget;
 class TfrmCadastroBase;
 struct CadastroCodigo;
 struct CampoReferencia;
 struct DeclaracaoCadastro;
+struct DocumentoTitulos;
 namespace db {
 class Query;
 class Transaction;
@@ -63,6 +66,15 @@ bool PlanoContasAnaliticoReceber(const QString& planoContas);
 // The start of a deletion: pending edits cancelled; a row never saved gives
 // a fresh row and the "not defined" message (false).
 bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado);
+// The same from a numbered document's screen: nothing without a row; the
+// number typed, none when the deletion stops there.
+std::optional<int> NumeroDocumentoAExcluir(TfrmCadastroBase& tela);
+
+// The titles of numbered document `numero` (series 1) of `tipo` for the
+// payment condition: its customer, value (rounded) and issue date; the
+// caller adds the rest.
+DocumentoTitulos DocumentoTitulosNumerado(const QString& tipo, int cliente, int numero, double valor,
+                                          const QDate& emissao);
 
 // A numeric column of the screen's row (NULL as 0), and whether the row
 // shown is a stored one.

@@ -260,13 +260,7 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     lastValor_ = p.valor;
     lastRepresentante_ = p.representante;
 
-    DocumentoTitulos d;
-    d.tipoDocumento = DocumentoReceita;
-    d.cliente = p.cliente;
-    d.numero = numero;
-    d.serie = 1;
-    d.valorDocumento = os::roundMoney(p.valor);
-    d.emissao = p.emissao;
+    DocumentoTitulos d = DocumentoTitulosNumerado(DocumentoReceita, p.cliente, numero, p.valor, p.emissao);
     d.representante = p.representante;
     d.centroCusto = p.centroCusto;
     d.planoContas = p.planoContas;
@@ -291,11 +285,10 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
 
 void Tfrmmov_receita::excluirReceita()
 {
-    if (!query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(*this);
+    if (!aExcluir)
         return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
+    const int numero = *aExcluir;
     int cliente = 0;
     QString descricao;
     QString recusa;

@@ -340,13 +340,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
                      QStringLiteral("%1 ( %2 )").arg(nome).arg(p.cliente));
 
     // "RE" titles: portfolio, no commission.
-    DocumentoTitulos d;
-    d.tipoDocumento = QStringLiteral("RE");
-    d.cliente = p.cliente;
-    d.numero = numero;
-    d.serie = 1;
-    d.valorDocumento = os::roundMoney(p.valor);
-    d.emissao = p.emissao;
+    DocumentoTitulos d = DocumentoTitulosNumerado(QStringLiteral("RE"), p.cliente, numero, p.valor, p.emissao);
     d.representante = p.vendedor;
     d.centroCusto = p.centroCusto;
     d.planoContas = p.planoContas;
@@ -371,11 +365,10 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
 
 void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
 {
-    if (!query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(*this);
+    if (!aExcluir)
         return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
+    const int numero = *aExcluir;
     int cliente = 0;
     if (!LerDocumentoAExcluir(QStringLiteral("SELECT CLIENTE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND "
                                              "NUMERO = :NUMERO"),

@@ -346,7 +346,8 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
             if (modelo_->value(i, QStringLiteral("BANCO")).toInt() == banco
                 && modelo_->value(i, QStringLiteral("AGENCIA")).toString() == edtagencia->text().trimmed()
                 && modelo_->value(i, QStringLiteral("NUMERO_CONTA")).toString() == edtnumero_conta->text().trimmed()
-                && modelo_->value(i, QStringLiteral("NUMERO_CHEQUE")).toInt() == InteiroDigitadoReceber(edtnumero_cheque))
+                && modelo_->value(i, QStringLiteral("NUMERO_CHEQUE")).toInt()
+                       == InteiroDigitadoReceber(edtnumero_cheque))
                 return recusar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
                                    .arg(InteiroDigitadoReceber(edtnumero_cheque))
                                    .arg(b->nome),

@@ -82,8 +82,8 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     // The number's own button and F4 open nothing: bordereaus are stepped.
     PrepararNumeroDocumentoTela(*this, edtnumero, true);
 
-    edtsituacao_titulo = adicionarReferencia(
-        ReferenciaCodigoTela(cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("Situação")));
+    edtsituacao_titulo = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("Situação")));
     edtsituacao_titulo->setObjectName(QStringLiteral("edtsituacao_titulo"));
     edtemissao = adicionarTexto(QStringLiteral("Data Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
     edtemissao->setObjectName(QStringLiteral("edtemissao"));

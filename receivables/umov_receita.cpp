@@ -66,8 +66,8 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
 
     edtcliente = adicionarReferencia(
         ReferenciaClienteDocumento([this](const QVariant& c, bool completo) { clienteSaiu(c, completo); }));
-    CampoReferencia representante = ReferenciaCodigoTela(cadastros::representanteVenda(),
-                                                         QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante"));
+    CampoReferencia representante = ReferenciaCodigoTela(
+        cadastros::representanteVenda(), QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante"));
     representante.aoSair = [this](const QVariant& c) { representanteSaiu(c); };
     edtrepresentante = adicionarReferencia(representante);
     edtcomissao = adicionarTexto(QStringLiteral("% Comissão"), QStringLiteral("COMISSAO"), ui::CharCase::Normal);

@@ -251,6 +251,7 @@ struct LayoutRelatorio {
     bool papelDoDialogo = true;       // the paper follows the destination dialog
     bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
     bool dialogoAoImprimir = false;    // destination 2 asks the printer dialog first (cancel: nothing)
+    bool configurarComoImpressora = false; // destination 3 prints as 2 does, with no set-up
     // Where the layout reads its rows: empty for the screen's rows (query1,
     // or tbtemp after imprimirDeTbtemp), "query1", "tbtemp", or the name of a
     // work table of adicionarTabelaTrabalho. One screen may print open titles

@@ -116,12 +116,6 @@ void PesquisarPeloNomeDe(CampoCodigoRelatorio* campo, CampoCodigoRelatorio* orig
     };
 }
 
-void ImprimirConfiguradaComoImpressora()
-{
-    if (DestinoImpressao == 3)
-        DestinoImpressao = 2;
-}
-
 GradeListagem NovaGradeListagem(report::Layout& l, bool texto)
 {
     GradeListagem g;

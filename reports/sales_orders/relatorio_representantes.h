@@ -43,10 +43,6 @@ void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa);
 // when nothing is chosen.
 void PesquisarPeloNomeDe(CampoCodigoRelatorio* campo, CampoCodigoRelatorio* origem);
 
-// For the screens whose printer set-up answer prints at once: destination 3
-// becomes 2. Call where the layouts are chosen, after the destination dialog.
-void ImprimirConfiguradaComoImpressora();
-
 // A column of a listing: heading, field (or a computed value), position and
 // width in screen pixels, alignment and mask.
 struct ColunaListagem {

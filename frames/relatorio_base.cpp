@@ -401,7 +401,7 @@ void CampoCodigoRelatorio::pesquisar()
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
     pedido.filtro = filtroPesquisa;
     if (cadastro.textoPesquisaNome)
-        pedido.texto = nome->text();
+        pedido.texto = textoPesquisa ? textoPesquisa() : nome->text();
     else if (cadastro.codigoTexto)
         pedido.texto = texto();
     QString classe = cadastro.classeConsulta;

@@ -213,6 +213,8 @@ public:
     std::function<void(int)> aoEscolherPai;
     // Checked before the lookup opens; false: no lookup (it has told why).
     std::function<bool()> antesDePesquisar;
+    // The text a lookup by name starts from; unset: the name beside the code.
+    std::function<QString()> textoPesquisa;
     // The rows the lookup offers (supplier-advance accounts only), handed to
     // each lookup of this field and cleared when it closes.
     FiltroPesquisaEstruturado filtroPesquisa;

@@ -401,7 +401,7 @@ void CampoCodigoRelatorio::pesquisar()
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
     pedido.filtro = filtroPesquisa;
     if (cadastro.textoPesquisaNome)
-        pedido.texto = nome->text();
+        pedido.texto = textoPesquisa ? textoPesquisa() : nome->text();
     else if (cadastro.codigoTexto)
         pedido.texto = texto();
     QString classe = cadastro.classeConsulta;
@@ -1511,7 +1511,8 @@ void TRelatorioBase::saida(LayoutRelatorio& l)
         enviarPorEmail(l);
         return;
     }
-    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar, l.dialogoAoImprimir || layoutsDeFiltro_))
+    const int destino = DestinoImpressao == 3 && l.configurarComoImpressora ? 2 : DestinoImpressao;
+    if (!SaidaRelatorio(r, destino, this, l.imprimeAposConfigurar, l.dialogoAoImprimir || layoutsDeFiltro_))
         return;
     switch (aposSaida_) {
     case AposSaida::Nada:

@@ -213,6 +213,8 @@ public:
     std::function<void(int)> aoEscolherPai;
     // Checked before the lookup opens; false: no lookup (it has told why).
     std::function<bool()> antesDePesquisar;
+    // The text a lookup by name starts from; unset: the name beside the code.
+    std::function<QString()> textoPesquisa;
     // The rows the lookup offers (supplier-advance accounts only), handed to
     // each lookup of this field and cleared when it closes.
     FiltroPesquisaEstruturado filtroPesquisa;
@@ -251,6 +253,7 @@ struct LayoutRelatorio {
     bool papelDoDialogo = true;       // the paper follows the destination dialog
     bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
     bool dialogoAoImprimir = false;    // destination 2 asks the printer dialog first (cancel: nothing)
+    bool configurarComoImpressora = false; // destination 3 prints as 2 does, with no set-up
     // Where the layout reads its rows: empty for the screen's rows (query1,
     // or tbtemp after imprimirDeTbtemp), "query1", "tbtemp", or the name of a
     // work table of adicionarTabelaTrabalho. One screen may print open titles

@@ -11,11 +11,10 @@
 
 void ExcluirDocumentoPagarTela(TfrmCadastroBase& tela, QWidget* edtnumero, const ExclusaoDocumentoPagarTela& e)
 {
-    if (!tela.query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(tela);
+    if (!aExcluir)
         return;
-    const int numero = tela.codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(tela, RegistroArmazenadoTela(tela)))
-        return;
+    const int numero = *aExcluir;
     std::optional<SituacaoExclusaoPagar> s;
     {
         db::Transaction tr(dm->Interbase);

@@ -32,6 +32,24 @@ int inteiroHistoricoPagar(db::Query& q, const char* campo)
     return f.isNull() ? 0 : f.asInt();
 }
 
+// The title of company `empresa` a history query read: its key, dates,
+// value, balance, payment and reference.
+TituloPagar tituloHistoricoPagar(db::Query& q, int empresa)
+{
+    TituloPagar t;
+    t.empresa = empresa;
+    t.chave = {textoHistoricoPagar(q, "DOCUMENTO"), inteiroHistoricoPagar(q, "FORNECEDOR"),
+               inteiroHistoricoPagar(q, "NUMERO"), textoHistoricoPagar(q, "SERIE"), inteiroHistoricoPagar(q, "SEQ")};
+    t.emissao = dataHistoricoPagar(q, "EMISSAO");
+    t.vencimento = dataHistoricoPagar(q, "VENCIMENTO");
+    t.valor = valorHistoricoPagar(q, "VALOR");
+    t.saldo = valorHistoricoPagar(q, "SALDO");
+    t.valorPago = valorHistoricoPagar(q, "VALOR_PAGO");
+    t.dataPagamento = dataHistoricoPagar(q, "DATA_PAGAMENTO");
+    t.referencia = textoHistoricoPagar(q, "REFERENCIA");
+    return t;
+}
+
 // " (X.EMPRESA = :EMPRESA_0 AND X.FORNECEDOR = :FORNECEDOR_0) OR ..." over
 // the supplier's companies, bound by vincularFornecedores.
 QString condicaoFornecedoresHistorico(const QString& apelido, const QList<FornecedorEmpresa>& lista)
@@ -104,17 +122,7 @@ QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHi
     QList<TituloHistoricoPagar> r;
     for (q.first(); !q.eof(); q.next()) {
         TituloHistoricoPagar h;
-        TituloPagar& t = h.titulo;
-        t.empresa = EmpresaAtual;
-        t.chave = {textoHistoricoPagar(q, "DOCUMENTO"), inteiroHistoricoPagar(q, "FORNECEDOR"), inteiroHistoricoPagar(q, "NUMERO"),
-                   textoHistoricoPagar(q, "SERIE"), inteiroHistoricoPagar(q, "SEQ")};
-        t.emissao = dataHistoricoPagar(q, "EMISSAO");
-        t.vencimento = dataHistoricoPagar(q, "VENCIMENTO");
-        t.valor = valorHistoricoPagar(q, "VALOR");
-        t.saldo = valorHistoricoPagar(q, "SALDO");
-        t.valorPago = valorHistoricoPagar(q, "VALOR_PAGO");
-        t.dataPagamento = dataHistoricoPagar(q, "DATA_PAGAMENTO");
-        t.referencia = textoHistoricoPagar(q, "REFERENCIA");
+        h.titulo = tituloHistoricoPagar(q, EmpresaAtual);
         h.nomeFornecedor = textoHistoricoPagar(q, "NOME_FORNECEDOR");
         r.append(h);
     }
@@ -163,18 +171,7 @@ QList<TituloPagar> TitulosHistoricoFornecedor(db::Transaction& tr, const QList<F
     q.open();
     QList<TituloPagar> r;
     for (q.first(); !q.eof(); q.next()) {
-        TituloPagar t;
-        t.empresa = q.field("EMPRESA").asInt();
-        t.chave = {textoHistoricoPagar(q, "DOCUMENTO"), inteiroHistoricoPagar(q, "FORNECEDOR"), inteiroHistoricoPagar(q, "NUMERO"),
-                   textoHistoricoPagar(q, "SERIE"), inteiroHistoricoPagar(q, "SEQ")};
-        t.emissao = dataHistoricoPagar(q, "EMISSAO");
-        t.vencimento = dataHistoricoPagar(q, "VENCIMENTO");
-        t.valor = valorHistoricoPagar(q, "VALOR");
-        t.dataPagamento = dataHistoricoPagar(q, "DATA_PAGAMENTO");
-        t.valorPago = valorHistoricoPagar(q, "VALOR_PAGO");
-        t.saldo = valorHistoricoPagar(q, "SALDO");
-        t.referencia = textoHistoricoPagar(q, "REFERENCIA");
-        r.append(t);
+        r.append(tituloHistoricoPagar(q, q.field("EMPRESA").asInt()));
     }
     return r;
 }

@@ -36,13 +36,7 @@ namespace {
 
 DeclaracaoCadastro declaracaoDespesa()
 {
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("DESPESA");
-    d.chave = QStringLiteral("NUMERO");
-    d.descricao = QStringLiteral("DESCRICAO");
-    d.descricaoObrigatoria = false;
-    d.abreComConsulta = false;
-    d.commitRetaining = true;
+    DeclaracaoCadastro d = DeclaracaoDocumentoNumerado(QStringLiteral("DESPESA"), QStringLiteral("DESCRICAO"));
     d.classeConsulta = QStringLiteral("Tfrmcons_despesa");
     d.modoPesquisa = QStringLiteral("s");
     d.padroes = {{QStringLiteral("TIPO_DOCUMENTO"), QStringLiteral("NF")}};

@@ -74,15 +74,6 @@ CadastroCodigo motorista()
     return c;
 }
 
-CampoReferencia referencia(const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo)
-{
-    CampoReferencia r;
-    r.cadastro = cadastro;
-    r.coluna = coluna;
-    r.rotulo = rotulo;
-    return r;
-}
-
 int colunaGrade(const ui::DataTableModel& m, const QString& campo)
 {
     for (int i = 0; i < m.columns().size(); ++i)
@@ -190,7 +181,7 @@ void Tfrmmov_registro_entrada::montarCabecalho()
     edtticket_balanca->setMaximumWidth(200);
     juntarNaLinha(edtdata_emissao, edtticket_balanca);
 
-    CampoReferencia m = referencia(motorista(), QStringLiteral("MOTORISTA"), QStringLiteral("Motorista"));
+    CampoReferencia m = ReferenciaCodigoTela(motorista(), QStringLiteral("MOTORISTA"), QStringLiteral("Motorista"));
     m.aoSair = [this](const QVariant& c) { motoristaLido(c); };
     m.aoEscolher = [this](const QVariant& c) { motoristaLido(c); };
     edtmotorista = adicionarReferencia(m);
@@ -248,17 +239,18 @@ void Tfrmmov_registro_entrada::montarCabecalho()
     edtreboque1 = livres[1];
     edtreboque2 = livres[2];
 
-    CampoReferencia f = referencia(cadastros::fornecedor(), QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"));
+    CampoReferencia f =
+        ReferenciaCodigoTela(cadastros::fornecedor(), QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"));
     f.aoSair = [this](const QVariant&) { fornecedorLido(true); };
     f.aoEscolher = [this](const QVariant&) { fornecedorLido(true); };
     edtfornecedor = adicionarReferencia(f);
-    edtempreiteiro =
-        adicionarReferencia(referencia(cadastros::fornecedor(), QStringLiteral("EMPREITEIRO"), QStringLiteral("Empreiteiro")));
+    edtempreiteiro = adicionarReferencia(
+        ReferenciaCodigoTela(cadastros::fornecedor(), QStringLiteral("EMPREITEIRO"), QStringLiteral("Empreiteiro")));
     juntarNaLinha(edtfornecedor, edtempreiteiro);
-    edttransportadora = adicionarReferencia(
-        referencia(cadastros::transportadora(), QStringLiteral("TRANSPORTADORA"), QStringLiteral("Transportadora")));
-    edtcarregador =
-        adicionarReferencia(referencia(cadastros::fornecedor(), QStringLiteral("CARREGADOR"), QStringLiteral("Carregador")));
+    edttransportadora = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::transportadora(), QStringLiteral("TRANSPORTADORA"), QStringLiteral("Transportadora")));
+    edtcarregador = adicionarReferencia(
+        ReferenciaCodigoTela(cadastros::fornecedor(), QStringLiteral("CARREGADOR"), QStringLiteral("Carregador")));
     juntarNaLinha(edttransportadora, edtcarregador);
 
     // The property belongs to the register's supplier: read under it.
@@ -290,13 +282,14 @@ void Tfrmmov_registro_entrada::montarCabecalho()
         const QString codigo = registro_entrada::PlanoContasDigitadoRegistro(PlanoContasSelecionado, limpo);
         return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
     });
-    CampoReferencia centro = referencia(cadastros::centroCusto(), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro Custo"));
+    CampoReferencia centro =
+        ReferenciaCodigoTela(cadastros::centroCusto(), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro Custo"));
     centro.aoSair = [this](const QVariant& c) { centroCustoLido(c); };
     centro.aoEscolher = [this](const QVariant& c) { centroCustoLido(c); };
     edtcentro_custo = adicionarReferencia(centro);
     juntarNaLinha(edtplano_contas, edtcentro_custo);
-    CampoReferencia situacao =
-        referencia(cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("Situação Título"));
+    CampoReferencia situacao = ReferenciaCodigoTela(cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"),
+                                                    QStringLiteral("Situação Título"));
     situacao.textoPesquisaCodigo = true;
     edtsituacao_titulo = adicionarReferencia(situacao);
     marcarObrigatorio(edtfornecedor);

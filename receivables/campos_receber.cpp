@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
@@ -358,4 +359,69 @@ bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEd
         return false;
     codigo->setText(QString::number(resposta.codigo));
     return true;
+}
+
+int InteiroDigitadoReceber(const QLineEdit* campo) { return (QStringLiteral("0") + campo->text().trimmed()).toInt(); }
+
+QDate DataDigitadaReceber(const QLineEdit* campo)
+{
+    return QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void FolhaChequeEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotuloBanco,
+                               const FolhaChequeEmLinha& campos)
+{
+    *campos.banco = CampoEmLinhaReceber(tela, linha, rotuloBanco, QStringLiteral("edtbanco"), 55);
+    QLineEdit* nome = *campos.nomeBanco =
+        CampoEmLinhaReceber(tela, linha, QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 150);
+    nome->setReadOnly(true);
+    nome->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* agencia = *campos.agencia =
+        CampoEmLinhaReceber(tela, linha, QStringLiteral("Agência"), QStringLiteral("edtagencia"), 70);
+    agencia->setMaxLength(10);
+    QLineEdit* conta = *campos.numeroConta =
+        CampoEmLinhaReceber(tela, linha, QStringLiteral("Nº Conta"), QStringLiteral("edtnumero_conta"), 100);
+    conta->setMaxLength(15);
+    *campos.numeroCheque =
+        CampoEmLinhaReceber(tela, linha, QStringLiteral("Nº Cheque"), QStringLiteral("edtnumero_cheque"), 80);
+}
+
+bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia,
+                             const std::function<void()>& fimDaLista)
+{
+    if (objeto != agencia)
+        return false;
+    if (tecla->key() == Qt::Key_Left && agencia->cursorPosition() == 0) {
+        banco->setFocus();
+        return true;
+    }
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (enter && banco->text().trimmed().isEmpty()) {
+        fimDaLista();
+        return true;
+    }
+    return false;
+}
+
+QTableView* GradeChequesReceber(QWidget* tela, const QString& nome)
+{
+    auto* g = new QTableView(tela);
+    g->setObjectName(nome);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->installEventFilter(tela);
+    return g;
+}
+
+void BotoesRodapeReceber(QWidget* tela, QBoxLayout* raiz, const QList<BotaoRodapeReceber>& botoes)
+{
+    auto* linha = new QHBoxLayout();
+    QList<QPair<QString, QString>> nomes;
+    for (const BotaoRodapeReceber& b : botoes)
+        nomes.append({b.texto, b.nome});
+    const QList<QPushButton*> lista = BotoesReceber(tela, linha, nomes);
+    for (int i = 0; i < botoes.size(); ++i)
+        *botoes[i].botao = lista[i];
+    raiz->addLayout(linha);
 }

@@ -5,6 +5,7 @@
 #include "frames/campos_dialogo.h"
 #include "receivables/baixa_receber.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -21,6 +22,8 @@ class QLabel;
 class QRadioButton;
 class QLineEdit;
 class QPushButton;
+class QObject;
+class QTableView;
 class QTableWidget;
 class QTimer;
 class QWidget;
@@ -142,3 +145,36 @@ RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int 
 // widths (0: the default width); the screen filters its keys.
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,
                                   const QList<int>& larguras = {});
+
+// A code typed (the value of "0" followed by its text) and a date typed as
+// dd/mm/yyyy (invalid when none).
+int InteiroDigitadoReceber(const QLineEdit* campo);
+QDate DataDigitadaReceber(const QLineEdit* campo);
+// The leaf of a received cheque typed on a row of fields: the bank's code
+// (captioned `rotuloBanco`) with its name beside it, read only, then branch,
+// account and cheque number. The screen's own members receive the fields.
+struct FolhaChequeEmLinha {
+    QLineEdit** banco;
+    QLineEdit** nomeBanco;
+    QLineEdit** agencia;
+    QLineEdit** numeroConta;
+    QLineEdit** numeroCheque;
+};
+void FolhaChequeEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotuloBanco,
+                               const FolhaChequeEmLinha& campos);
+// The keys of the leaf's branch field: Left at its start goes back to the
+// bank; Enter with no bank typed ends the list (`fimDaLista`). True when the
+// key was one of them.
+bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia,
+                             const std::function<void()>& fimDaLista);
+// The list of the cheques a screen keeps in memory: read only, one row
+// picked at a time; the screen filters its keys.
+QTableView* GradeChequesReceber(QWidget* tela, const QString& nome);
+// Buttons (caption, object name, the screen's member) in a row added at the
+// foot of `raiz`.
+struct BotaoRodapeReceber {
+    QString texto;
+    QString nome;
+    QPushButton** botao;
+};
+void BotoesRodapeReceber(QWidget* tela, QBoxLayout* raiz, const QList<BotaoRodapeReceber>& botoes);

@@ -2,6 +2,7 @@
 
 #include "frames/cadastro_base.h"
 #include "frames/cadastros.h"
+#include "receivables/regras_condicao_pagamento.h"
 #include "receivables/regras_receita.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -12,9 +13,99 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "platform/db/transaction.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+
+DeclaracaoCadastro DeclaracaoDocumentoNumerado(const QString& tabela, const QString& descricao)
+{
+    DeclaracaoCadastro d;
+    d.tabela = tabela;
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = descricao;
+    d.descricaoObrigatoria = false;
+    d.abreComConsulta = false;
+    d.commitRetaining = true;
+    return d;
+}
+
+void PrepararNumeroDocumentoTela(TfrmCadastroBase& tela, ui::DataLineEdit*& numero, bool semConsulta)
+{
+    AbrirParametrosEmpresa();
+    numero = tela.edtCadastro;
+    tela.lbCadastro->setText(QStringLiteral("Número"));
+    if (semConsulta)
+        for (QToolButton* b : {tela.btnConsultaCadastro, tela.btnConsultaDescricao})
+            if (b)
+                b->hide();
+    tela.btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
+    tela.btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
+    tela.btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+}
+
+CampoReferencia ReferenciaCodigoTela(const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo)
+{
+    CampoReferencia r;
+    r.cadastro = cadastro;
+    r.coluna = coluna;
+    r.rotulo = rotulo;
+    return r;
+}
+
+CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo, bool completo)>& saiu)
+{
+    CampoReferencia cliente =
+        ReferenciaCodigoTela(cadastros::cliente(), QStringLiteral("CLIENTE"), QStringLiteral("Cliente"));
+    cliente.aoSair = [saiu](const QVariant& codigo) { saiu(codigo, true); };
+    cliente.aoEscolher = [saiu](const QVariant& codigo) { saiu(codigo, false); };
+    return cliente;
+}
+
+ClienteLidoTela ConferirClienteLido(const db::Query& q, int codigo)
+{
+    ClienteLidoTela c;
+    c.existe = codigo > 0 && !q.isEmpty();
+    c.inativo = c.existe && !q.field("INATIVO").isNull() && q.field("INATIVO").asString() == QLatin1String("2");
+    if (c.inativo)
+        MensagemAtencao(QStringLiteral("O Cliente %1\rEstá configurado como Inativo. Verifique...")
+                            .arg(q.field("NOME").asString()));
+    return c;
+}
+
+bool LerDocumentoAExcluir(const QString& sql, int numero, QWidget* campoNumero,
+                          const std::function<void(db::Transaction& tr, const db::Query& q)>& lido)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty()) {
+        tr.commit();
+        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        FocarNaPagina(campoNumero);
+        return false;
+    }
+    lido(tr, q);
+    tr.commit();
+    return true;
+}
+
+bool CodigosExigidosTela(const TfrmCadastroBase& tela, std::initializer_list<CodigoExigidoTela> exigidos)
+{
+    for (const CodigoExigidoTela& e : exigidos) {
+        if (!e.campo)
+            continue;
+        if (CodigoObrigatorioTela(tela, QLatin1String(e.coluna), QString::fromUtf8(e.rotulo))) {
+            FocarNaPagina(e.campo);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool PlanoContasAnaliticoReceber(const QString& planoContas)
 {
@@ -43,6 +134,29 @@ bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado)
     tela.limpar();
     MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
     return false;
+}
+
+std::optional<int> NumeroDocumentoAExcluir(TfrmCadastroBase& tela)
+{
+    if (!tela.query1->isActive())
+        return std::nullopt;
+    const int numero = tela.codigoDigitado();
+    if (!IniciarExclusaoDocumentoReceber(tela, RegistroArmazenadoTela(tela)))
+        return std::nullopt;
+    return numero;
+}
+
+DocumentoTitulos DocumentoTitulosNumerado(const QString& tipo, int cliente, int numero, double valor,
+                                          const QDate& emissao)
+{
+    DocumentoTitulos d;
+    d.tipoDocumento = tipo;
+    d.cliente = cliente;
+    d.numero = numero;
+    d.serie = 1;
+    d.valorDocumento = os::roundMoney(valor);
+    d.emissao = emissao;
+    return d;
 }
 
 void ConferirEmissaoNoPeriodo(TfrmCadastroBase& tela, ui::DataLineEdit* campo)

@@ -4,15 +4,60 @@
 // share on their registration frame.
 #include "platform/ui/trigger.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class QWidget;
 class TfrmCadastroBase;
+struct CadastroCodigo;
 struct CampoReferencia;
+struct DeclaracaoCadastro;
+struct DocumentoTitulos;
+namespace db {
+class Query;
+class Transaction;
+}
 namespace ui {
 class DataCodeEdit;
 class DataLineEdit;
 }
+
+// A numbered document of the company's: the table keyed by NUMERO, `descricao`
+// its optional description column, no lookup on opening, and the row's
+// transaction kept open after each commit.
+DeclaracaoCadastro DeclaracaoDocumentoNumerado(const QString& tabela, const QString& descricao);
+
+// The head of a numbered document's screen: the company's parameters opened,
+// the code field captioned "Número" (handed back in `numero`), the lookup
+// buttons of the code hidden when `semConsulta`, and the stepping buttons' hints.
+void PrepararNumeroDocumentoTela(TfrmCadastroBase& tela, ui::DataLineEdit*& numero, bool semConsulta);
+
+// A code field of another register under `rotulo`.
+CampoReferencia ReferenciaCodigoTela(const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo);
+
+// The customer field of a document: leaving it reads the customer with its
+// defaults, choosing it in the lookup reads it alone.
+CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo, bool completo)>& saiu);
+
+// The customer row `q` read for code `codigo` (NOME and INATIVO among its
+// columns): whether it exists and whether it is inactive, the latter told.
+struct ClienteLidoTela {
+    bool existe = false;
+    bool inativo = false;
+};
+ClienteLidoTela ConferirClienteLido(const db::Query& q, int codigo);
+
+// The stored row of document `numero` read by `sql` (parameters :EMPRESA,
+// the current company, and :NUMERO) and handed to `lido` inside the same
+// transaction; none stored: the "not defined" message, the focus on
+// `campoNumero` and false.
+bool LerDocumentoAExcluir(const QString& sql, int numero, QWidget* campoNumero,
+                          const std::function<void(db::Transaction& tr, const db::Query& q)>& lido);
 
 // The account must be of the type that takes postings; otherwise the
 // refusal naming its code, description and type is shown (false).
@@ -21,6 +66,15 @@ bool PlanoContasAnaliticoReceber(const QString& planoContas);
 // The start of a deletion: pending edits cancelled; a row never saved gives
 // a fresh row and the "not defined" message (false).
 bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado);
+// The same from a numbered document's screen: nothing without a row; the
+// number typed, none when the deletion stops there.
+std::optional<int> NumeroDocumentoAExcluir(TfrmCadastroBase& tela);
+
+// The titles of numbered document `numero` (series 1) of `tipo` for the
+// payment condition: its customer, value (rounded) and issue date; the
+// caller adds the rest.
+DocumentoTitulos DocumentoTitulosNumerado(const QString& tipo, int cliente, int numero, double valor,
+                                          const QDate& emissao);
 
 // A numeric column of the screen's row (NULL as 0), and whether the row
 // shown is a stored one.
@@ -71,6 +125,15 @@ void CancelarEdicaoTela(TfrmCadastroBase& tela);
 // A code column that must hold a register (above zero): otherwise the
 // required-field message for `rotulo` (true, like CampoTextoObrigatorio).
 bool CodigoObrigatorioTela(const TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo);
+// Each code column in turn through CodigoObrigatorioTela (an entry without a
+// field is not required); the first missing one is told, its field focused,
+// and false answered.
+struct CodigoExigidoTela {
+    const char* coluna;
+    const char* rotulo;
+    QWidget* campo;
+};
+bool CodigosExigidosTela(const TfrmCadastroBase& tela, std::initializer_list<CodigoExigidoTela> exigidos);
 
 // The account typed, required under `rotulo` and analytic (false: refused,
 // the message shown).

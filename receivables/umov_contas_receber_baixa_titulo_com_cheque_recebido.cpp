@@ -40,10 +40,6 @@ namespace {
 
 QStringList ParametrosBaixaCheques() { return {"read_committed", "rec_version", "nowait"}; }
 
-int InteiroDoCampoCheque(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
-
-QDate DataDoCampoCheque(const QLineEdit* e) { return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")); }
-
 } // namespace
 
 Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido(
@@ -68,27 +64,14 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
     cheques.open();
 
     auto* raiz = new QVBoxLayout(this);
-    dbcheques = new QTableView(this);
-    dbcheques->setObjectName(QStringLiteral("dbcheques"));
-    dbcheques->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbcheques->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbcheques->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbcheques->installEventFilter(this);
+    dbcheques = GradeChequesReceber(this, QStringLiteral("dbcheques"));
     modelo_ = new ui::DataTableModel(cheques, dbcheques);
     raiz->addWidget(dbcheques, 1);
 
     // The row being typed, under the list.
     auto* linha = new QHBoxLayout();
-    edtbanco = CampoEmLinhaReceber(this, linha, QStringLiteral("Banco"), QStringLiteral("edtbanco"), 55);
-    edtnome_banco = CampoEmLinhaReceber(this, linha, QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 150);
-    edtnome_banco->setReadOnly(true);
-    edtnome_banco->setFocusPolicy(Qt::NoFocus);
-    edtagencia = CampoEmLinhaReceber(this, linha, QStringLiteral("Agência"), QStringLiteral("edtagencia"), 70);
-    edtagencia->setMaxLength(10);
-    edtnumero_conta = CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Conta"), QStringLiteral("edtnumero_conta"), 100);
-    edtnumero_conta->setMaxLength(15);
-    edtnumero_cheque =
-        CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Cheque"), QStringLiteral("edtnumero_cheque"), 80);
+    FolhaChequeEmLinhaReceber(this, linha, QStringLiteral("Banco"),
+                              {&edtbanco, &edtnome_banco, &edtagencia, &edtnumero_conta, &edtnumero_cheque});
     edtvencimento = CampoEmLinhaReceber(this, linha, QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"), 90);
     edtvencimento->setInputMask(QStringLiteral("99/99/9999;_"));
     edtvalor = CampoEmLinhaReceber(this, linha, QStringLiteral("Valor"), QStringLiteral("edtvalor"), 90);
@@ -119,15 +102,10 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
     MaiusculasAoDigitar(edtconta);
     raiz->addLayout(grade);
 
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar")},
-                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
-    btnbaixar = lista[0];
-    btnlimpar = lista[1];
-    btnsair = lista[2];
-    raiz->addLayout(botoes);
+    BotoesRodapeReceber(this, raiz,
+                        {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar"), &btnbaixar},
+                         {QStringLiteral("Limpar"), QStringLiteral("btnlimpar"), &btnlimpar},
+                         {QStringLiteral("Sair"), QStringLiteral("btnsair"), &btnsair}});
     connect(btnbaixar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
@@ -239,8 +217,8 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::mostrarGuardado(co
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::procurarChequeGuardado()
 {
     db::Transaction tr(dm->Interbase);
-    const int numero = ProcurarFolhaCheque(tr, InteiroDoCampoCheque(edtbanco), edtagencia->text().trimmed(),
-                                           edtnumero_conta->text().trimmed(), InteiroDoCampoCheque(edtnumero_cheque));
+    const int numero = ProcurarFolhaCheque(tr, InteiroDigitadoReceber(edtbanco), edtagencia->text().trimmed(),
+                                           edtnumero_conta->text().trimmed(), InteiroDigitadoReceber(edtnumero_cheque));
     const auto c = numero > 0 ? LerSituacaoChequeBaixa(tr, numero) : std::nullopt;
     tr.commit();
     if (c) {
@@ -311,7 +289,7 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
     // Enter in the last field accepts the row before the field is left.
     if (exigeInstrucao_)
         saiuInstrucao();
-    const int banco = InteiroDoCampoCheque(edtbanco);
+    const int banco = InteiroDigitadoReceber(edtbanco);
     db::Transaction tr(dm->Interbase);
     const auto b = BuscarCadastro(tr, cadastros::banco(), banco);
     if (!b) {
@@ -321,7 +299,7 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
         return false;
     }
     const int numero = ProcurarFolhaCheque(tr, banco, edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
-                                           InteiroDoCampoCheque(edtnumero_cheque));
+                                           InteiroDigitadoReceber(edtnumero_cheque));
     const auto guardado = numero > 0 ? LerSituacaoChequeBaixa(tr, numero) : std::nullopt;
     tr.commit();
     auto recusar = [&](const QString& mensagem, QLineEdit* campo) {
@@ -347,16 +325,16 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
             return recusar(QStringLiteral("Valor do Cheque não Informado. Verifique..."), edtvalor);
         cheques.appendRecord({guardado->banco, b->nome, guardado->agencia, guardado->numeroConta,
                               guardado->numeroCheque, guardado->vencimento, valor,
-                              guardado->titular, exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0,
+                              guardado->titular, exigeInstrucao_ ? InteiroDigitadoReceber(edtinstrucao) : 0,
                               guardado->numero, QStringLiteral("S")});
     } else {
         if (edtagencia->text().trimmed().isEmpty())
             return recusar(QStringLiteral("Agência do Cheque não Informado. Verifique..."), edtagencia);
         if (edtnumero_conta->text().trimmed().isEmpty())
             return recusar(QStringLiteral("Número da Conta do Cheque não Informado. Verifique..."), edtnumero_conta);
-        if (InteiroDoCampoCheque(edtnumero_cheque) <= 0)
+        if (InteiroDigitadoReceber(edtnumero_cheque) <= 0)
             return recusar(QStringLiteral("Número do Cheque não Informado. Verifique..."), edtnumero_cheque);
-        if (!DataDoCampoCheque(edtvencimento).isValid())
+        if (!DataDigitadaReceber(edtvencimento).isValid())
             return recusar(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), edtvencimento);
         const double valor = os::roundMoney(os::parseNumber(edtvalor->text()));
         if (valor <= 0)
@@ -368,15 +346,16 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
             if (modelo_->value(i, QStringLiteral("BANCO")).toInt() == banco
                 && modelo_->value(i, QStringLiteral("AGENCIA")).toString() == edtagencia->text().trimmed()
                 && modelo_->value(i, QStringLiteral("NUMERO_CONTA")).toString() == edtnumero_conta->text().trimmed()
-                && modelo_->value(i, QStringLiteral("NUMERO_CHEQUE")).toInt() == InteiroDoCampoCheque(edtnumero_cheque))
+                && modelo_->value(i, QStringLiteral("NUMERO_CHEQUE")).toInt()
+                       == InteiroDigitadoReceber(edtnumero_cheque))
                 return recusar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
-                                   .arg(InteiroDoCampoCheque(edtnumero_cheque))
+                                   .arg(InteiroDigitadoReceber(edtnumero_cheque))
                                    .arg(b->nome),
                                edtnumero_cheque);
         cheques.appendRecord({banco, b->nome, edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
-                              InteiroDoCampoCheque(edtnumero_cheque), DataDoCampoCheque(edtvencimento), valor,
+                              InteiroDigitadoReceber(edtnumero_cheque), DataDigitadaReceber(edtvencimento), valor,
                               edttitular->text().trimmed().toUpper(),
-                              exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0, 0, QStringLiteral("N")});
+                              exigeInstrucao_ ? InteiroDigitadoReceber(edtinstrucao) : 0, 0, QStringLiteral("N")});
     }
     limparLinha();
     atualizarSaldos();
@@ -402,7 +381,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
     TituloTelaAtiva = windowTitle();
     // A row still being typed is not settled.
     limparLinha();
-    const int conta = InteiroDoCampoCheque(edtconta);
+    const int conta = InteiroDigitadoReceber(edtconta);
     bool contaExiste = false;
     std::optional<ContaInfo> infoConta;
     {
@@ -414,7 +393,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
     const double saldo = os::parseNumber(edtsaldo->text());
     const double totalCheques = total();
     const double desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
-    const QDate data = DataDoCampoCheque(edtdata_baixa);
+    const QDate data = DataDigitadaReceber(edtdata_baixa);
     const ConferenciaCheques c =
         ConferirBaixaCheques(modelo_->rowCount(), contaExiste, data, saldo, totalCheques, desconto);
     if (!c.erro.isEmpty()) {
@@ -556,16 +535,9 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::eventFilter(QObjec
             cadastrarInstrucao();
             return true;
         }
-        if (objeto == edtagencia && k->key() == Qt::Key_Left && edtagencia->cursorPosition() == 0) {
-            edtbanco->setFocus();
+        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia, [this] { edtconta->setFocus(); }))
             return true;
-        }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        // Enter in "Agência" of a row without a bank ends the list.
-        if (enter && objeto == edtagencia && edtbanco->text().trimmed().isEmpty()) {
-            edtconta->setFocus();
-            return true;
-        }
         QLineEdit* ultimo = exigeInstrucao_ ? edtinstrucao : edttitular;
         if (enter && objeto == ultimo) {
             aceitarLinha();

@@ -32,10 +32,6 @@ namespace {
 
 QStringList ParametrosVencimentosCheque() { return {"read_committed", "rec_version", "nowait"}; }
 
-QDate DataVencimentoCheque(const QLineEdit* e) { return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")); }
-
-int InteiroVencimentoCheque(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
-
 } // namespace
 
 void AbrirVencimentosCheque(const DocumentoTitulos& documento, ModoVencimentosCheque modo, QWidget* pai)
@@ -73,12 +69,7 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
         cab.campo(QStringLiteral("Descrição da Conta Bancária / Caixa"), QStringLiteral("edtdescricao_conta"), 3);
     edtconta->installEventFilter(this);
     raiz->addLayout(topo);
-    RxDBGrid1 = new QTableView(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RxDBGrid1->installEventFilter(this);
+    RxDBGrid1 = GradeChequesReceber(this, QStringLiteral("RxDBGrid1"));
     modelo_ = new ui::DataTableModel(cheques, RxDBGrid1);
     modelo_->setColumns({{QStringLiteral("BANCO"), QStringLiteral("Código"), 55},
                          {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 150},
@@ -95,16 +86,8 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
     connect(RxDBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { editarLinha(i.row()); });
 
     auto* linha = new QHBoxLayout();
-    edtbanco = CampoEmLinhaReceber(this, linha, QStringLiteral("Código"), QStringLiteral("edtbanco"), 55);
-    edtnome_banco = CampoEmLinhaReceber(this, linha, QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 150);
-    edtnome_banco->setReadOnly(true);
-    edtnome_banco->setFocusPolicy(Qt::NoFocus);
-    edtagencia = CampoEmLinhaReceber(this, linha, QStringLiteral("Agência"), QStringLiteral("edtagencia"), 70);
-    edtagencia->setMaxLength(10);
-    edtnumero_conta = CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Conta"), QStringLiteral("edtnumero_conta"), 100);
-    edtnumero_conta->setMaxLength(15);
-    edtnumero_cheque =
-        CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Cheque"), QStringLiteral("edtnumero_cheque"), 80);
+    FolhaChequeEmLinhaReceber(this, linha, QStringLiteral("Código"),
+                              {&edtbanco, &edtnome_banco, &edtagencia, &edtnumero_conta, &edtnumero_cheque});
     edttitular = CampoEmLinhaReceber(this, linha, QStringLiteral("Nome do Títular"), QStringLiteral("edttitular"), 200);
     edttitular->setMaxLength(50);
     MaiusculasAoDigitar(edttitular);
@@ -116,15 +99,10 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
     edtvalor->setAlignment(Qt::AlignRight);
     raiz->addLayout(linha);
 
-    auto* botoes = new QHBoxLayout();
-    const auto lista = BotoesReceber(this, botoes,
-                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
-                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
-    btnGravar = lista[0];
-    btnlimpar = lista[1];
-    btnSair = lista[2];
-    raiz->addLayout(botoes);
+    BotoesRodapeReceber(this, raiz,
+                        {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar"), &btnGravar},
+                         {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"), &btnlimpar},
+                         {QStringLiteral("&Sair"), QStringLiteral("btnSair"), &btnSair}});
     // Both close the grid; closing does the closing work.
     connect(btnGravar, &QPushButton::clicked, this, &QWidget::close);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -142,9 +120,9 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
     connect(edtvencimento, &QLineEdit::editingFinished, this, [this] {
         ConferirDataDigitada(edtvencimento,
                              QStringLiteral("Data do Vencimento do Cheque não informado ou inválido. Verifique..."));
-        const QDate emissao = DataVencimentoCheque(edtemissao);
-        if (emissao.isValid() && DataVencimentoCheque(edtvencimento).isValid()
-            && DataVencimentoCheque(edtvencimento) < emissao) {
+        const QDate emissao = DataDigitadaReceber(edtemissao);
+        if (emissao.isValid() && DataDigitadaReceber(edtvencimento).isValid()
+            && DataDigitadaReceber(edtvencimento) < emissao) {
             MensagemAtencao(QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"));
             edtvencimento->clear();
         }
@@ -225,11 +203,11 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroCheque()
 {
-    const int numero = InteiroVencimentoCheque(edtnumero_cheque);
+    const int numero = InteiroDigitadoReceber(edtnumero_cheque);
     if (numero <= 0)
         return;
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    const int outro = ProcurarFolhaCheque(tr, InteiroVencimentoCheque(edtbanco), edtagencia->text().trimmed(),
+    const int outro = ProcurarFolhaCheque(tr, InteiroDigitadoReceber(edtbanco), edtagencia->text().trimmed(),
                                           edtnumero_conta->text().trimmed(), numero);
     tr.commit();
     if (outro > 0 && outro != numeroEditado_) {
@@ -250,13 +228,13 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()
     ChequeVencimento c;
     c.numero = numeroEditado_;
     c.seq = seqEditado_;
-    c.banco = InteiroVencimentoCheque(edtbanco);
+    c.banco = InteiroDigitadoReceber(edtbanco);
     c.agencia = edtagencia->text().trimmed();
     c.numeroConta = edtnumero_conta->text().trimmed();
-    c.numeroCheque = InteiroVencimentoCheque(edtnumero_cheque);
+    c.numeroCheque = InteiroDigitadoReceber(edtnumero_cheque);
     c.titular = edttitular->text().trimmed();
-    c.emissao = DataVencimentoCheque(edtemissao);
-    c.vencimento = DataVencimentoCheque(edtvencimento);
+    c.emissao = DataDigitadaReceber(edtemissao);
+    c.vencimento = DataDigitadaReceber(edtvencimento);
     c.valor = os::roundMoney(os::parseNumber(edtvalor->text()));
     c.observacao = doc_.observacao;
     const bool novo = c.numero <= 0;
@@ -301,7 +279,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         db::Transaction tr(dm->Interbase, ParametrosVencimentosCheque());
         const ResultadoReceber r =
-            FecharVencimentosCheque(tr, doc_, modo_, InteiroVencimentoCheque(edtconta), HojeEstacao());
+            FecharVencimentosCheque(tr, doc_, modo_, InteiroDigitadoReceber(edtconta), HojeEstacao());
         tr.commit();
         QApplication::restoreOverrideCursor();
         GravarLogsReceber(r);
@@ -365,18 +343,13 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
             }
             return true;
         }
-        if (objeto == edtagencia && k->key() == Qt::Key_Left && edtagencia->cursorPosition() == 0) {
-            edtbanco->setFocus();
+        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia, [this] {
+                if (modo_ == ModoVencimentosCheque::Titulos)
+                    edtconta->setFocus();
+                else
+                    btnGravar->setFocus();
+            }))
             return true;
-        }
-        // Enter in "Agência" of a row without a bank ends the list.
-        if (enter && objeto == edtagencia && edtbanco->text().trimmed().isEmpty()) {
-            if (modo_ == ModoVencimentosCheque::Titulos)
-                edtconta->setFocus();
-            else
-                btnGravar->setFocus();
-            return true;
-        }
         if (enter && objeto == edtvalor) {
             gravarLinha();
             return true;

@@ -7,6 +7,7 @@
 #include "frames/relatorio_base.h"
 #include "frames/uprogresso.h"
 #include "parties/campos_parte.h"
+#include "receivables/documento_receber_tela.h"
 #include "receivables/regras_receber.h"
 #include "treasury/campos_tesouraria.h"
 #include "treasury/movimentos_conta.h"
@@ -36,13 +37,7 @@ namespace {
 
 DeclaracaoCadastro declaracaoBordero()
 {
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("BORDERO");
-    d.chave = QStringLiteral("NUMERO");
-    d.descricao = QStringLiteral("TIPO_BORDERO");
-    d.descricaoObrigatoria = false;
-    d.abreComConsulta = false;
-    d.commitRetaining = true;
+    DeclaracaoCadastro d = DeclaracaoDocumentoNumerado(QStringLiteral("BORDERO"), QStringLiteral("TIPO_BORDERO"));
     d.campos = {QStringLiteral("EMISSAO"), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("CONTA"),
                 QStringLiteral("BANCO"),   QStringLiteral("TOTAL"),           QStringLiteral("TIPO_BORDERO")};
     return d;
@@ -84,22 +79,11 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     : TfrmCadastroBase(QStringLiteral("frmmov_contas_receber_emissao_bordero"), QStringLiteral("Emissão do Borderô..."),
                        declaracaoBordero(), parent)
 {
-    AbrirParametrosEmpresa();
-    edtnumero = edtCadastro;
-    lbCadastro->setText(QStringLiteral("Número"));
     // The number's own button and F4 open nothing: bordereaus are stepped.
-    for (QToolButton* b : {btnConsultaCadastro, btnConsultaDescricao})
-        if (b)
-            b->hide();
-    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
-    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+    PrepararNumeroDocumentoTela(*this, edtnumero, true);
 
-    CampoReferencia situacao;
-    situacao.cadastro = cadastros::situacaoTitulo();
-    situacao.coluna = QStringLiteral("SITUACAO_TITULO");
-    situacao.rotulo = QStringLiteral("Situação");
-    edtsituacao_titulo = adicionarReferencia(situacao);
+    edtsituacao_titulo = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("Situação")));
     edtsituacao_titulo->setObjectName(QStringLiteral("edtsituacao_titulo"));
     edtemissao = adicionarTexto(QStringLiteral("Data Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
     edtemissao->setObjectName(QStringLiteral("edtemissao"));
@@ -178,26 +162,15 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     montar();
 }
 
-int Tfrmmov_contas_receber_emissao_bordero::inteiroCampo(const QString& coluna) const
-{
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asInt();
-}
-
-bool Tfrmmov_contas_receber_emissao_bordero::registroArmazenado() const
-{
-    return query1->isActive() && query1->state() != db::DatasetState::Insert;
-}
-
 CabecalhoBordero Tfrmmov_contas_receber_emissao_bordero::cabecalhoTela() const
 {
     CabecalhoBordero c;
     c.numero = codigoDigitado();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     c.emissao = emissao.isNull() ? QDate() : emissao.asDate();
-    c.situacaoTitulo = inteiroCampo(QStringLiteral("SITUACAO_TITULO"));
-    c.conta = inteiroCampo(QStringLiteral("CONTA"));
-    c.banco = inteiroCampo(QStringLiteral("BANCO"));
+    c.situacaoTitulo = InteiroCampoTela(*this, QStringLiteral("SITUACAO_TITULO"));
+    c.conta = InteiroCampoTela(*this, QStringLiteral("CONTA"));
+    c.banco = InteiroCampoTela(*this, QStringLiteral("BANCO"));
     c.tipo = query1->field(QStringLiteral("TIPO_BORDERO")).asString();
     return c;
 }
@@ -225,7 +198,7 @@ void Tfrmmov_contas_receber_emissao_bordero::lerConta(const QVariant& codigo, bo
 void Tfrmmov_contas_receber_emissao_bordero::registroCarregado()
 {
     QList<TituloBordero> titulos;
-    if (registroArmazenado()) {
+    if (RegistroArmazenadoTela(*this)) {
         db::Transaction tr(dm->Interbase);
         titulos = TitulosBordero(tr, codigoDigitado());
         tr.commit();
@@ -306,7 +279,7 @@ void Tfrmmov_contas_receber_emissao_bordero::conferirLinha(int linha)
 
 bool Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& chave)
 {
-    if (!registroArmazenado())
+    if (!RegistroArmazenadoTela(*this))
         return false;
     const CabecalhoBordero b = cabecalhoTela();
     VinculoBordero v;
@@ -332,7 +305,7 @@ bool Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& 
 void Tfrmmov_contas_receber_emissao_bordero::removerLinha(int linha)
 {
     const QList<ChaveTitulo> chaves = chavesDaLista();
-    if (linha < 0 || linha >= chaves.size() || !registroArmazenado())
+    if (linha < 0 || linha >= chaves.size() || !RegistroArmazenadoTela(*this))
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão do Item do Borderô ?")))
         return;
@@ -373,7 +346,7 @@ bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho()
     }
     if (c.numero <= 0)
         return false;
-    const bool novo = !registroArmazenado();
+    const bool novo = !RegistroArmazenadoTela(*this);
     GravacaoBordero g;
     if (!OperarBordero(edtnumero, [&](db::Transaction& tr) {
             g = GravarCabecalhoBordero(tr, c, novo, ModoCadastro == 1);
@@ -461,7 +434,7 @@ void Tfrmmov_contas_receber_emissao_bordero::excluirBordero()
 {
     if (!query1->isActive())
         return;
-    const bool armazenado = registroArmazenado();
+    const bool armazenado = RegistroArmazenadoTela(*this);
     const int numero = codigoDigitado();
     {
         ui::LoadingGuard guarda(*dsquery);
@@ -524,7 +497,7 @@ void Tfrmmov_contas_receber_emissao_bordero::imprimirBordero()
 
 bool Tfrmmov_contas_receber_emissao_bordero::entrarGrade()
 {
-    if (!query1->isActive() || registroArmazenado())
+    if (!query1->isActive() || RegistroArmazenadoTela(*this))
         return true;
     // The header is stored before its first title is typed.
     if (!salvarCabecalho())

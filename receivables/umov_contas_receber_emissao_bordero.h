@@ -54,8 +54,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    bool registroArmazenado() const;
-    int inteiroCampo(const QString& coluna) const;
     CabecalhoBordero cabecalhoTela() const;
     bool salvarCabecalho();
     void mostrarTitulos(const QList<TituloBordero>& titulos);

@@ -29,13 +29,7 @@ namespace {
 
 DeclaracaoCadastro declaracaoReceita()
 {
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("RECEITA");
-    d.chave = QStringLiteral("NUMERO");
-    d.descricao = QStringLiteral("DESCRICAO");
-    d.descricaoObrigatoria = false;
-    d.abreComConsulta = false;
-    d.commitRetaining = true;
+    DeclaracaoCadastro d = DeclaracaoDocumentoNumerado(QStringLiteral("RECEITA"), QStringLiteral("DESCRICAO"));
     d.classeConsulta = QStringLiteral("Tfrmcons_receita");
     d.indiceNome = QStringLiteral("IDXDESCRICAO_RECEITA");
     d.campos = {QStringLiteral("DATA_LANCAMENTO"), QStringLiteral("EMISSAO"),        QStringLiteral("VALOR"),
@@ -54,12 +48,7 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     : TfrmCadastroBase(QStringLiteral("frmmov_receita"), QStringLiteral("Lançamento das Receitas..."),
                        declaracaoReceita(), parent)
 {
-    AbrirParametrosEmpresa();
-    edtnumero = edtCadastro;
-    lbCadastro->setText(QStringLiteral("Número"));
-    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
-    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+    PrepararNumeroDocumentoTela(*this, edtnumero, false);
 
     edtdata_lancamento =
         adicionarTexto(QStringLiteral("Data Lançto"), QStringLiteral("DATA_LANCAMENTO"), ui::CharCase::Normal);
@@ -75,30 +64,17 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     edtdescricao = adicionarTexto(QStringLiteral("Descrição da Receita"), QStringLiteral("DESCRICAO"));
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
 
-    CampoReferencia cliente;
-    cliente.cadastro = cadastros::cliente();
-    cliente.coluna = QStringLiteral("CLIENTE");
-    cliente.rotulo = QStringLiteral("Cliente");
-    cliente.aoSair = [this](const QVariant& c) { clienteSaiu(c, true); };
-    cliente.aoEscolher = [this](const QVariant& c) { clienteSaiu(c, false); };
-    edtcliente = adicionarReferencia(cliente);
-    CampoReferencia representante;
-    representante.cadastro = cadastros::representanteVenda();
-    representante.coluna = QStringLiteral("REPRESENTANTE");
-    representante.rotulo = QStringLiteral("Representante");
+    edtcliente = adicionarReferencia(
+        ReferenciaClienteDocumento([this](const QVariant& c, bool completo) { clienteSaiu(c, completo); }));
+    CampoReferencia representante = ReferenciaCodigoTela(
+        cadastros::representanteVenda(), QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante"));
     representante.aoSair = [this](const QVariant& c) { representanteSaiu(c); };
     edtrepresentante = adicionarReferencia(representante);
     edtcomissao = adicionarTexto(QStringLiteral("% Comissão"), QStringLiteral("COMISSAO"), ui::CharCase::Normal);
-    CampoReferencia instrucao;
-    instrucao.cadastro = cadastros::instrucaoCobranca();
-    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
-    instrucao.rotulo = QStringLiteral("Instrução");
-    edtinstrucao_cobranca = adicionarReferencia(instrucao);
-    CampoReferencia situacao;
-    situacao.cadastro = cadastros::situacaoTitulo();
-    situacao.coluna = QStringLiteral("SITUACAO_TITULO");
-    situacao.rotulo = QStringLiteral("Situação Título");
-    edtsituacao_titulo = adicionarReferencia(situacao);
+    edtinstrucao_cobranca = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::instrucaoCobranca(), QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instrução")));
+    edtsituacao_titulo = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::situacaoTitulo(), QStringLiteral("SITUACAO_TITULO"), QStringLiteral("Situação Título")));
     const QString contaDoCentro = QStringLiteral("CODIGO_PLANO_CONTA_RECEITA");
     edtcentro_custo = adicionarReferencia(ReferenciaCentroCustoRamo(*this, contaDoCentro));
     edtplano_contas = adicionarPlanoContas(ReferenciaPlanoContasRamo(*this, QStringLiteral("Receita"), contaDoCentro));
@@ -156,11 +132,7 @@ bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CADASTRO", codigo.toInt());
     q.open();
-    const bool existe = codigo.toInt() > 0 && !q.isEmpty();
-    const bool inativo = existe && !q.field("INATIVO").isNull() && q.field("INATIVO").asString() == QLatin1String("2");
-    if (inativo)
-        MensagemAtencao(QStringLiteral("O Cliente %1\rEstá configurado como Inativo. Verifique...")
-                            .arg(q.field("NOME").asString()));
+    const auto [existe, inativo] = ConferirClienteLido(q, codigo.toInt());
     if (!query1->isEditing())
         query1->edit();
     if (!existe || inativo) {
@@ -227,23 +199,12 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
         return false;
     }
     const bool usaCentro = textoParsisReceita(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO) == QLatin1String("2");
-    const struct {
-        const char* coluna;
-        const char* rotulo;
-        QWidget* campo;
-    } exigidos[] = {{"CLIENTE", "Cliente da Receita", edtcliente},
-                    {"REPRESENTANTE", "Representante da Receita", edtrepresentante},
-                    {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
-                    {"SITUACAO_TITULO", "Situação do Título", edtsituacao_titulo},
-                    {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}};
-    for (const auto& e : exigidos) {
-        if (e.campo == edtcentro_custo && !usaCentro)
-            continue;
-        if (CodigoObrigatorioTela(*this, QLatin1String(e.coluna), QString::fromUtf8(e.rotulo))) {
-            FocarNaPagina(e.campo);
-            return false;
-        }
-    }
+    if (!CodigosExigidosTela(*this, {{"CLIENTE", "Cliente da Receita", edtcliente},
+                                     {"REPRESENTANTE", "Representante da Receita", edtrepresentante},
+                                     {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
+                                     {"SITUACAO_TITULO", "Situação do Título", edtsituacao_titulo},
+                                     {"CENTRO_CUSTO", "Centro de Custo", usaCentro ? edtcentro_custo : nullptr}}))
+        return false;
     const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
     if (!PlanoContasLancavel(planoContas, QStringLiteral("Plano de Contas da Receita"))) {
         FocarNaPagina(edtplano_contas);
@@ -299,13 +260,7 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     lastValor_ = p.valor;
     lastRepresentante_ = p.representante;
 
-    DocumentoTitulos d;
-    d.tipoDocumento = DocumentoReceita;
-    d.cliente = p.cliente;
-    d.numero = numero;
-    d.serie = 1;
-    d.valorDocumento = os::roundMoney(p.valor);
-    d.emissao = p.emissao;
+    DocumentoTitulos d = DocumentoTitulosNumerado(DocumentoReceita, p.cliente, numero, p.valor, p.emissao);
     d.representante = p.representante;
     d.centroCusto = p.centroCusto;
     d.planoContas = p.planoContas;
@@ -330,35 +285,23 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
 
 void Tfrmmov_receita::excluirReceita()
 {
-    if (!query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(*this);
+    if (!aExcluir)
         return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, RegistroArmazenadoTela(*this)))
-        return;
-    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+    const int numero = *aExcluir;
     int cliente = 0;
     QString descricao;
     QString recusa;
     int pagamentos = 0;
-    {
-        db::Transaction tr(dm->Interbase);
-        db::Query q(tr, QStringLiteral("SELECT CLIENTE, DESCRICAO FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = "
-                                       ":NUMERO"));
-        q.setInt("EMPRESA", EmpresaAtual);
-        q.setInt("NUMERO", numero);
-        q.open();
-        if (q.isEmpty()) {
-            tr.commit();
-            MensagemAtencao(naoDefinido);
-            FocarNaPagina(edtnumero);
-            return;
-        }
-        cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
-        descricao = q.field(1).asString();
-        recusa = RecusaExclusaoReceita(tr, cliente, numero);
-        pagamentos = QuantidadePagamentosReceita(tr, cliente, numero);
-        tr.commit();
-    }
+    if (!LerDocumentoAExcluir(
+            QStringLiteral("SELECT CLIENTE, DESCRICAO FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+            numero, edtnumero, [&](db::Transaction& tr, const db::Query& q) {
+                cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+                descricao = q.field(1).asString();
+                recusa = RecusaExclusaoReceita(tr, cliente, numero);
+                pagamentos = QuantidadePagamentosReceita(tr, cliente, numero);
+            }))
+        return;
     TipoDocumento = DocumentoReceita;
     ClienteAtual = cliente;
     NumeroDocumento = numero;

@@ -31,13 +31,8 @@ namespace {
 
 DeclaracaoCadastro declaracaoRenegociacao()
 {
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("RENEGOCIACAO_TITULOS");
-    d.chave = QStringLiteral("NUMERO");
-    d.descricao = QStringLiteral("OBSERVACAO");
-    d.descricaoObrigatoria = false;
-    d.abreComConsulta = false;
-    d.commitRetaining = true;
+    DeclaracaoCadastro d =
+        DeclaracaoDocumentoNumerado(QStringLiteral("RENEGOCIACAO_TITULOS"), QStringLiteral("OBSERVACAO"));
     d.campos = {QStringLiteral("CLIENTE"),          QStringLiteral("VENDEDOR"),     QStringLiteral("EMISSAO"),
                 QStringLiteral("VALOR"),            QStringLiteral("TAXA_JUROS_MENSAL"),
                 QStringLiteral("DATA_CALCULO_JUROS"), QStringLiteral("INSTRUCAO_COBRANCA"),
@@ -54,44 +49,22 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     : TfrmCadastroBase(QStringLiteral("frmmov_renegociacao_titulo_cliente"),
                        QStringLiteral("Renegociação dos Títulos do Cliente..."), declaracaoRenegociacao(), parent)
 {
-    AbrirParametrosEmpresa();
-    edtnumero = edtCadastro;
-    lbCadastro->setText(QStringLiteral("Número"));
     // Renegotiations have no lookup of their own.
-    for (QToolButton* b : {btnConsultaCadastro, btnConsultaDescricao})
-        if (b)
-            b->hide();
-    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
-    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+    PrepararNumeroDocumentoTela(*this, edtnumero, true);
 
-    CampoReferencia cliente;
-    cliente.cadastro = cadastros::cliente();
-    cliente.coluna = QStringLiteral("CLIENTE");
-    cliente.rotulo = QStringLiteral("Cliente");
-    cliente.aoSair = [this](const QVariant& codigo) { clienteSaiu(codigo, true); };
-    cliente.aoEscolher = [this](const QVariant& codigo) { clienteSaiu(codigo, false); };
-    edtcliente = adicionarReferencia(cliente);
+    edtcliente = adicionarReferencia(ReferenciaClienteDocumento(
+        [this](const QVariant& codigo, bool preencher) { clienteSaiu(codigo, preencher); }));
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
     edtemissao->setObjectName(QStringLiteral("edtemissao"));
     DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
 
-    CampoReferencia vendedor;
-    vendedor.cadastro = cadastros::representanteVenda();
-    vendedor.coluna = QStringLiteral("VENDEDOR");
-    vendedor.rotulo = QStringLiteral("Vendedor");
-    edtvendedor = adicionarReferencia(vendedor);
-    CampoReferencia instrucao;
-    instrucao.cadastro = cadastros::instrucaoCobranca();
-    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
-    instrucao.rotulo = QStringLiteral("Instrução");
-    edtinstrucao_cobranca = adicionarReferencia(instrucao);
-    CampoReferencia centro;
-    centro.cadastro = cadastros::centroCusto();
-    centro.coluna = QStringLiteral("CENTRO_CUSTO");
-    centro.rotulo = QStringLiteral("Centro Custo");
-    edtcentro_custo = adicionarReferencia(centro);
+    edtvendedor = adicionarReferencia(
+        ReferenciaCodigoTela(cadastros::representanteVenda(), QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor")));
+    edtinstrucao_cobranca = adicionarReferencia(ReferenciaCodigoTela(
+        cadastros::instrucaoCobranca(), QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instrução")));
+    edtcentro_custo = adicionarReferencia(
+        ReferenciaCodigoTela(cadastros::centroCusto(), QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro Custo")));
     CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     plano.filtro.tipo = QStringLiteral("Receita");
     edtplano_contas = adicionarPlanoContas(plano);
@@ -150,23 +123,12 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     montar();
 }
 
-int Tfrmmov_renegociacao_titulo_cliente::inteiroCampo(const QString& coluna) const
-{
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asInt();
-}
-
-bool Tfrmmov_renegociacao_titulo_cliente::registroArmazenado() const
-{
-    return query1->isActive() && query1->state() != db::DatasetState::Insert;
-}
-
 QString Tfrmmov_renegociacao_titulo_cliente::nomeCliente() const
 {
     db::Transaction tr(dm->Interbase);
     db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", inteiroCampo(QStringLiteral("CLIENTE")));
+    q.setInt("CADASTRO", InteiroCampoTela(*this, QStringLiteral("CLIENTE")));
     q.open();
     const QString nome = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
     tr.commit();
@@ -181,11 +143,7 @@ bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo, bo
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CADASTRO", codigo.toInt());
     q.open();
-    const bool existe = codigo.toInt() > 0 && !q.isEmpty();
-    const bool inativo = existe && !q.field("INATIVO").isNull() && q.field("INATIVO").asString() == QLatin1String("2");
-    if (inativo)
-        MensagemAtencao(QStringLiteral("O Cliente %1\rEstá configurado como Inativo. Verifique...")
-                            .arg(q.field("NOME").asString()));
+    const auto [existe, inativo] = ConferirClienteLido(q, codigo.toInt());
     if (!existe || inativo) {
         for (const char* c : {"CLIENTE", "VENDEDOR", "PLANO_CONTAS"})
             query1->field(QLatin1String(c)).setValue(QVariant());
@@ -202,9 +160,9 @@ void Tfrmmov_renegociacao_titulo_cliente::registroCarregado()
 {
     escolhidos_.clear();
     dbreceber->setRowCount(0);
-    if (registroArmazenado()) {
+    if (RegistroArmazenadoTela(*this)) {
         db::Transaction tr(dm->Interbase);
-        const auto titulos = ListarTitulosRenegociacao(tr, inteiroCampo(QStringLiteral("NUMERO")));
+        const auto titulos = ListarTitulosRenegociacao(tr, InteiroCampoTela(*this, QStringLiteral("NUMERO")));
         tr.commit();
         mostrarTitulos(titulos, true);
     }
@@ -272,22 +230,16 @@ void Tfrmmov_renegociacao_titulo_cliente::filtrar()
 {
     dsquery->storeAll();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
-    auto exigir = [this](const QString& coluna, const QString& rotulo, QWidget* campo) {
-        if (!CampoTextoObrigatorio(inteiroCampo(coluna) > 0 ? QStringLiteral("x") : QString(), rotulo))
-            return true;
-        FocarNaPagina(campo);
-        return false;
-    };
-    if (!exigir(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), edtcliente))
+    if (!CodigosExigidosTela(*this, {{"CLIENTE", "Cliente", edtcliente}}))
         return;
     if (emissao.isNull() || !emissao.asDate().isValid()) {
         MensagemAtencao(QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."));
         FocarNaPagina(edtemissao);
         return;
     }
-    if (!exigir(QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), edtvendedor)
-        || !exigir(QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instrução de Cobrança"), edtinstrucao_cobranca)
-        || !exigir(QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo"), edtcentro_custo))
+    if (!CodigosExigidosTela(*this, {{"VENDEDOR", "Vendedor", edtvendedor},
+                                     {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
+                                     {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}}))
         return;
     if (CampoTextoObrigatorio(query1->field(QStringLiteral("PLANO_CONTAS")).asString(),
                               QStringLiteral("Plano de Contas"))) {
@@ -299,7 +251,7 @@ void Tfrmmov_renegociacao_titulo_cliente::filtrar()
     QList<ChaveTitulo> chaves;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        chaves = escolherTitulos(inteiroCampo(QStringLiteral("CLIENTE")), saldo, taxa);
+        chaves = escolherTitulos(InteiroCampoTela(*this, QStringLiteral("CLIENTE")), saldo, taxa);
     }
     if (chaves.isEmpty())
         return;
@@ -312,8 +264,8 @@ void Tfrmmov_renegociacao_titulo_cliente::filtrar()
     QList<TituloListaRenegociacao> titulos;
     {
         db::Transaction tr(dm->Interbase);
-        if (registroArmazenado())
-            titulos = ListarTitulosRenegociacao(tr, inteiroCampo(QStringLiteral("NUMERO")));
+        if (RegistroArmazenadoTela(*this))
+            titulos = ListarTitulosRenegociacao(tr, InteiroCampoTela(*this, QStringLiteral("NUMERO")));
         titulos += ListarTitulosChaves(tr, chaves);
         tr.commit();
     }
@@ -343,20 +295,11 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
         FocarNaPagina(edtvalor);
         return;
     }
-    const struct {
-        const char* coluna;
-        const char* rotulo;
-        QWidget* campo;
-    } exigidos[] = {{"CLIENTE", "Cliente da Receita", edtcliente},
-                    {"VENDEDOR", "Representante da Receita", edtvendedor},
-                    {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
-                    {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}};
-    for (const auto& e : exigidos)
-        if (CampoTextoObrigatorio(inteiroCampo(QLatin1String(e.coluna)) > 0 ? QStringLiteral("x") : QString(),
-                                  QString::fromUtf8(e.rotulo))) {
-            FocarNaPagina(e.campo);
-            return;
-        }
+    if (!CodigosExigidosTela(*this, {{"CLIENTE", "Cliente da Receita", edtcliente},
+                                     {"VENDEDOR", "Representante da Receita", edtvendedor},
+                                     {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
+                                     {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}}))
+        return;
     const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString().trimmed();
     if (CampoTextoObrigatorio(planoContas, QStringLiteral("Plano de Contas da Receita"))) {
         FocarNaPagina(edtplano_contas);
@@ -370,19 +313,19 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
         return;
 
     PedidoRenegociacao p;
-    p.novo = !registroArmazenado();
+    p.novo = !RegistroArmazenadoTela(*this);
     p.numeroAutomatico = ModoCadastro == 1;
     p.numero = codigoDigitado();
-    p.cliente = inteiroCampo(QStringLiteral("CLIENTE"));
-    p.vendedor = inteiroCampo(QStringLiteral("VENDEDOR"));
+    p.cliente = InteiroCampoTela(*this, QStringLiteral("CLIENTE"));
+    p.vendedor = InteiroCampoTela(*this, QStringLiteral("VENDEDOR"));
     p.emissao = emissao.asDate();
     p.valor = valor.asDouble();
     const db::Field taxa = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
     p.taxaJurosMensal = taxa.isNull() ? 0 : taxa.asDouble();
     const db::Field calculo = query1->field(QStringLiteral("DATA_CALCULO_JUROS"));
     p.dataCalculoJuros = calculo.isNull() ? HojeEstacao() : calculo.asDate();
-    p.instrucaoCobranca = inteiroCampo(QStringLiteral("INSTRUCAO_COBRANCA"));
-    p.centroCusto = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    p.instrucaoCobranca = InteiroCampoTela(*this, QStringLiteral("INSTRUCAO_COBRANCA"));
+    p.centroCusto = InteiroCampoTela(*this, QStringLiteral("CENTRO_CUSTO"));
     p.planoContas = planoContas;
     p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
     p.titulos = escolhidos_;
@@ -397,13 +340,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
                      QStringLiteral("%1 ( %2 )").arg(nome).arg(p.cliente));
 
     // "RE" titles: portfolio, no commission.
-    DocumentoTitulos d;
-    d.tipoDocumento = QStringLiteral("RE");
-    d.cliente = p.cliente;
-    d.numero = numero;
-    d.serie = 1;
-    d.valorDocumento = os::roundMoney(p.valor);
-    d.emissao = p.emissao;
+    DocumentoTitulos d = DocumentoTitulosNumerado(QStringLiteral("RE"), p.cliente, numero, p.valor, p.emissao);
     d.representante = p.vendedor;
     d.centroCusto = p.centroCusto;
     d.planoContas = p.planoContas;
@@ -428,29 +365,17 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
 
 void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
 {
-    if (!query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(*this);
+    if (!aExcluir)
         return;
-    const int numero = codigoDigitado();
-    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
-        return;
-    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+    const int numero = *aExcluir;
     int cliente = 0;
-    {
-        db::Transaction tr(dm->Interbase);
-        db::Query q(tr, QStringLiteral("SELECT CLIENTE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND NUMERO = "
-                                       ":NUMERO"));
-        q.setInt("EMPRESA", EmpresaAtual);
-        q.setInt("NUMERO", numero);
-        q.open();
-        if (q.isEmpty()) {
-            tr.commit();
-            MensagemAtencao(naoDefinido);
-            FocarNaPagina(edtnumero);
-            return;
-        }
-        cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
-        tr.commit();
-    }
+    if (!LerDocumentoAExcluir(QStringLiteral("SELECT CLIENTE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND "
+                                             "NUMERO = :NUMERO"),
+                              numero, edtnumero, [&](db::Transaction&, const db::Query& q) {
+                                  cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+                              }))
+        return;
     const QString nome = nomeCliente();
     MensagemAtencao(QStringLiteral("Excluíndo a Renegociação do Cliente %1\ro Sistema irá Estornar todos os Títulos "
                                    "Vinculados a Renegociação")

@@ -51,8 +51,6 @@ private:
     void mostrarTaxa();
     bool clienteSaiu(const QVariant& codigo, bool preencher);
     QString nomeCliente() const;
-    int inteiroCampo(const QString& coluna) const;
-    bool registroArmazenado() const;
 
     QList<Titulo> escolhidos_;
 };

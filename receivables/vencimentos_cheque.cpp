@@ -7,6 +7,7 @@
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_recebidos.h"
+#include "treasury/estorno_pagamento_receber.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -143,6 +144,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         } else if (titulo->valorRecebido > 0) {
             throw ErroReceber(MensagemTituloAlterado(*titulo));
         }
+        const ChaveTituloReceber chaveReceber{chave.documento, chave.cliente, chave.numero, chave.serie, chave.seq};
         ParametrosTituloCondicao p;
         p.seq = chave.seq;
         p.valor = c.valor;
@@ -175,12 +177,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
                                      ":DIAS, :VALOR, :REFERENCIA, 0, 0, 0, :VALOR, :ENTRADA, :AVISTA, :VENDEDOR, "
                                      ":SITUACAO, '1', :PLANO, :TIPO_COMISSAO, :COMISSAO, :VCF, :SCF, :VALOR, :TAXA, "
                                      ":OBSERVACAO, 0, 0, :CENTRO)"));
-        w.setInt("EMPRESA", EmpresaAtual);
-        w.setString("DOCUMENTO", chave.documento);
-        w.setInt("CLIENTE", chave.cliente);
-        w.setInt("NUMERO", chave.numero);
-        w.setInt("SERIE", chave.serie);
-        w.setInt("SEQ", chave.seq);
+        VincularChaveTituloReceber(w, chaveReceber);
         w.setDate("EMISSAO", c.emissao);
         w.setString("HORA", AgoraEstacao().time().toString(QStringLiteral("hh:mm")));
         w.setDate("VENCIMENTO", c.vencimento);
@@ -216,12 +213,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         db::Query l(tr, QStringLiteral("SELECT MIN(ITEM) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                        "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
                                        "SERIE = :SERIE AND SEQ = :SEQ"));
-        l.setInt("EMPRESA", EmpresaAtual);
-        l.setString("DOCUMENTO", chave.documento);
-        l.setInt("CLIENTE", chave.cliente);
-        l.setInt("NUMERO", chave.numero);
-        l.setInt("SERIE", chave.serie);
-        l.setInt("SEQ", chave.seq);
+        VincularChaveTituloReceber(l, chaveReceber);
         l.open();
         const int item = l.field(0).isNull() ? 1 : l.field(0).asInt();
         db::Query k(tr, l.field(0).isNull()
@@ -233,12 +225,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
                                              ":VALOR, JUROS_RECEBIDO = 0, DESCONTO_CONCEDIDO = 0 WHERE EMPRESA = "
                                              ":EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = "
                                              ":NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
-        k.setInt("EMPRESA", EmpresaAtual);
-        k.setString("DOCUMENTO", chave.documento);
-        k.setInt("CLIENTE", chave.cliente);
-        k.setInt("NUMERO", chave.numero);
-        k.setInt("SERIE", chave.serie);
-        k.setInt("SEQ", chave.seq);
+        VincularChaveTituloReceber(k, chaveReceber);
         k.setInt("ITEM", item);
         k.setInt("CHEQUE", c.numero);
         k.setDouble("VALOR", c.valor);

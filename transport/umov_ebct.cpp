@@ -34,13 +34,7 @@ namespace {
 
 DeclaracaoCadastro declaracaoEbct()
 {
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("EBCT");
-    d.chave = QStringLiteral("NUMERO");
-    d.descricao = QStringLiteral("NOME_CLIENTE");
-    d.descricaoObrigatoria = false;
-    d.abreComConsulta = false;
-    d.commitRetaining = true;
+    DeclaracaoCadastro d = DeclaracaoDocumentoNumerado(QStringLiteral("EBCT"), QStringLiteral("NOME_CLIENTE"));
     d.classeConsulta = QStringLiteral("Tfrmcons_ebct");
     d.indiceNome = QStringLiteral("IDXNOME_CLIENTE_EBCT");
     d.modoPesquisa = QStringLiteral("n");

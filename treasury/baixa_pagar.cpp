@@ -11,6 +11,8 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <functional>
+
 namespace {
 
 const QString CondicaoTitulo = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
@@ -81,29 +83,41 @@ TituloPagar travarTitulo(db::Transaction& tr, const ChaveTituloPagar& chave, con
     return t;
 }
 
-// The sums of the title written over the locked row, guarded by what it held.
-void gravarSomas(db::Transaction& tr, const TituloPagar& antes, const TituloPagar& depois)
+// Title `chave` changed by "UPDATE PAGAR SET <colunas>" (whose values
+// `vincular` binds), guarded by the balance and payment date it held when
+// locked (`antes`); refused when another station changed it meanwhile.
+void atualizarTituloGuardado(db::Transaction& tr, const QString& colunas, const ChaveTituloPagar& chave,
+                             const TituloPagar& antes, const std::function<void(db::Query&)>& vincular)
 {
-    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, "
-                                   "VALOR_PAGO = :VALOR_PAGO, JURO = :JURO, DESCONTO = :DESCONTO, "
-                                   "DATA_PAGAMENTO = :NOVA_DATA, CONTA = :CONTA")
-                        + CondicaoTitulo
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET ") + colunas + CondicaoTitulo
                         + QStringLiteral(" AND SALDO = :SALDO_LIDO AND DATA_PAGAMENTO IS NOT DISTINCT FROM :DATA_LIDA"));
-    VincularChaveTituloPagar(u, antes.chave);
-    u.setDouble("NOVO_SALDO", depois.saldo);
-    u.setDouble("SALDO_LIQUIDO", depois.saldoLiquido);
-    u.setDouble("VALOR_PAGO", depois.valorPago);
-    u.setDouble("JURO", depois.juro);
-    u.setDouble("DESCONTO", depois.desconto);
-    u.setDate("NOVA_DATA", depois.dataPagamento);
-    if (depois.conta > 0)
-        u.setInt("CONTA", depois.conta);
-    else
-        u.setNull("CONTA");
+    VincularChaveTituloPagar(u, chave);
+    vincular(u);
     u.setDouble("SALDO_LIDO", antes.saldo);
     u.setDate("DATA_LIDA", antes.dataPagamento);
     if (u.execute() != 1)
-        throw ErroPagar(MensagemTituloPagarAlterado(antes.chave));
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+}
+
+// The sums of the title written over the locked row, guarded by what it held.
+void gravarSomas(db::Transaction& tr, const TituloPagar& antes, const TituloPagar& depois)
+{
+    atualizarTituloGuardado(tr,
+                            QStringLiteral("SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, VALOR_PAGO = "
+                                           ":VALOR_PAGO, JURO = :JURO, DESCONTO = :DESCONTO, DATA_PAGAMENTO = "
+                                           ":NOVA_DATA, CONTA = :CONTA"),
+                            antes.chave, antes, [&](db::Query& u) {
+                                u.setDouble("NOVO_SALDO", depois.saldo);
+                                u.setDouble("SALDO_LIQUIDO", depois.saldoLiquido);
+                                u.setDouble("VALOR_PAGO", depois.valorPago);
+                                u.setDouble("JURO", depois.juro);
+                                u.setDouble("DESCONTO", depois.desconto);
+                                u.setDate("NOVA_DATA", depois.dataPagamento);
+                                if (depois.conta > 0)
+                                    u.setInt("CONTA", depois.conta);
+                                else
+                                    u.setNull("CONTA");
+                            });
 }
 
 void lancar(db::Transaction& tr, const LancamentoItemPagar& l, const TextosLancamentoPagar& textos)
@@ -556,36 +570,31 @@ TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chav
         const TituloPagar antes = travarTitulo(tr, chave, lido);
         const int itens = static_cast<int>(LerItensPagar(tr, chave).size());
         r = AplicarAlteracaoTituloPagar(antes, a, itens);
-        db::Query u(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, "
-                                       "SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, CENTRO_CUSTO = "
-                                       ":CENTRO_CUSTO, PLANO_CONTAS = :PLANO_CONTAS, REFERENCIA = :REFERENCIA, "
-                                       "OBSERVACAO = :OBSERVACAO, DATA_CONFIRMACAO_RECTO_FATURA = :DATA_FATURA, "
-                                       "FORMA_PAGAMENTO_NEGOCIADA = :FORMA")
-                            + CondicaoTitulo
-                            + QStringLiteral(" AND SALDO = :SALDO_LIDO AND DATA_PAGAMENTO IS NOT DISTINCT FROM "
-                                             ":DATA_LIDA"));
-        VincularChaveTituloPagar(u, chave);
-        u.setDate("EMISSAO", r.emissao);
-        u.setDate("VENCIMENTO", r.vencimento);
-        u.setDouble("VALOR", r.valor);
-        u.setDouble("NOVO_SALDO", r.saldo);
-        u.setDouble("SALDO_LIQUIDO", r.saldoLiquido);
-        if (r.centroCusto > 0)
-            u.setInt("CENTRO_CUSTO", r.centroCusto);
-        else
-            u.setNull("CENTRO_CUSTO");
-        u.setString("PLANO_CONTAS", r.planoContas);
-        u.setString("REFERENCIA", r.referencia);
-        u.setString("OBSERVACAO", r.observacao.left(240));
-        u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
-        if (a.formaPagamentoNegociada > 0)
-            u.setInt("FORMA", a.formaPagamentoNegociada);
-        else
-            u.setNull("FORMA");
-        u.setDouble("SALDO_LIDO", antes.saldo);
-        u.setDate("DATA_LIDA", antes.dataPagamento);
-        if (u.execute() != 1)
-            throw ErroPagar(MensagemTituloPagarAlterado(chave));
+        atualizarTituloGuardado(
+            tr,
+            QStringLiteral("EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, SALDO = :NOVO_SALDO, "
+                           "SALDO_LIQUIDO = :SALDO_LIQUIDO, CENTRO_CUSTO = :CENTRO_CUSTO, PLANO_CONTAS = "
+                           ":PLANO_CONTAS, REFERENCIA = :REFERENCIA, OBSERVACAO = :OBSERVACAO, "
+                           "DATA_CONFIRMACAO_RECTO_FATURA = :DATA_FATURA, FORMA_PAGAMENTO_NEGOCIADA = :FORMA"),
+            chave, antes, [&](db::Query& u) {
+                u.setDate("EMISSAO", r.emissao);
+                u.setDate("VENCIMENTO", r.vencimento);
+                u.setDouble("VALOR", r.valor);
+                u.setDouble("NOVO_SALDO", r.saldo);
+                u.setDouble("SALDO_LIQUIDO", r.saldoLiquido);
+                if (r.centroCusto > 0)
+                    u.setInt("CENTRO_CUSTO", r.centroCusto);
+                else
+                    u.setNull("CENTRO_CUSTO");
+                u.setString("PLANO_CONTAS", r.planoContas);
+                u.setString("REFERENCIA", r.referencia);
+                u.setString("OBSERVACAO", r.observacao.left(240));
+                u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
+                if (a.formaPagamentoNegociada > 0)
+                    u.setInt("FORMA", a.formaPagamentoNegociada);
+                else
+                    u.setNull("FORMA");
+            });
     });
     return r;
 }

@@ -57,8 +57,10 @@ Tfrmrel_mapa_compra_por_estrutura_materia_prima::Tfrmrel_mapa_compra_por_estrutu
         materia_prima.final->buscar(q.field(1).asInt());
     });
     imprimirDeTbtemp(true);
+    LayoutRelatorio& lr = adicionarLayout(QStringLiteral("rl"));
+    lr.configurarComoImpressora = true; // "Configurar Impressora" prints here as "Impressora" does
     MontarListagemCompras(
-        adicionarLayout(QStringLiteral("rl")), compra_por_estrutura::colunas(),
+        lr, compra_por_estrutura::colunas(),
         {{{QStringLiteral("ESTRUTURA")},
           [](const report::Context& c) {
               return c.text(QStringLiteral("ESTRUTURA_MATERIA_PRIMA")) + QStringLiteral("   ") +
@@ -153,12 +155,4 @@ bool Tfrmrel_mapa_compra_por_estrutura_materia_prima::carregarDados()
     linhas.carregar();
     tbtemp->first();
     return tbtemp->recordCount() > 0;
-}
-
-QList<LayoutRelatorio*> Tfrmrel_mapa_compra_por_estrutura_materia_prima::escolherLayouts()
-{
-    // The printer set-up is not offered here: it prints straight away.
-    if (DestinoImpressao == 3)
-        DestinoImpressao = 2;
-    return TRelatorioBase::escolherLayouts();
 }

@@ -16,5 +16,4 @@ protected:
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;
     bool carregarDados() override;
-    QList<LayoutRelatorio*> escolherLayouts() override;
 };

@@ -17,7 +17,9 @@ Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::Tfrmrel_mapa_nota_fiscal_compra_
     edtfornecedor = adicionarCodigo(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                     cadastros::fornecedor(), QStringLiteral("Fornecedor"),
                                     QStringLiteral("Razão Social / Nome do Fornecedor"));
-    montarLayout(adicionarLayout(QStringLiteral("rlwindows")));
+    LayoutRelatorio& lr = adicionarLayout(QStringLiteral("rlwindows"));
+    lr.configurarComoImpressora = true; // "Configurar Impressora" prints here as "Impressora" does
+    montarLayout(lr);
     definirTextoNoDestino(false);
     definirEmailNoDestino(false);
     definirLayoutsDeFiltro(true);
@@ -64,14 +66,6 @@ void Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::montarConsulta(SqlRelatorio
     sql.parametro(QStringLiteral("DATA_FINAL"), periodo.final->dataValida().addDays(1));
     sql.parametro(QStringLiteral("FORNECEDOR"), edtfornecedor->valor());
     sql.parametro(QStringLiteral("STATUS"), QStringLiteral("Lançada"));
-}
-
-QList<LayoutRelatorio*> Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::escolherLayouts()
-{
-    // The printer after set-up builds the pages and prints them straight away.
-    if (DestinoImpressao == 3)
-        DestinoImpressao = 2;
-    return TRelatorioBase::escolherLayouts();
 }
 
 void Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::montarLayout(LayoutRelatorio& lr)

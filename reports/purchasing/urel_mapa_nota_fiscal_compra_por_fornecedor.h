@@ -16,7 +16,6 @@ public:
 protected:
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;
-    QList<LayoutRelatorio*> escolherLayouts() override;
 
 private:
     void montarLayout(LayoutRelatorio& lr);

@@ -1,6 +1,5 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 #include "platform/ui/key_filter.h"
-#include "reports/sales_orders/relatorio_representantes.h"
 
 #include <QLineEdit>
 
@@ -15,6 +14,7 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
     definirTextoNoDestino(false);
 
     LayoutRelatorio& lr = adicionarLayout(QStringLiteral("qr_windows"));
+    lr.configurarComoImpressora = true; // "Configurar Impressora" prints here as "Impressora" does
     ListagemNotas d;
     d.colunas << ColunaNotas{QStringLiteral("Número"), {}, QStringLiteral("NUMERO"), 0, 80, Qt::AlignRight}
               << ColunaNotas{QStringLiteral("Emissão"), {}, QStringLiteral("EMISSAO"), 100, 80, Qt::AlignHCenter,
@@ -58,11 +58,4 @@ void Tfrmrel_mapa_resumo_faturamento_detalhado::montarConsulta(SqlRelatorio& sql
         << QStringLiteral("ORDER BY N.CLIENTE, N.EMISSAO, N.TOTAL, N.EMPRESA, N.SERIE, N.NUMERO");
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
-}
-
-QList<LayoutRelatorio*> Tfrmrel_mapa_resumo_faturamento_detalhado::escolherLayouts()
-{
-    // "Configurar Impressora" prints here as "Impressora" does.
-    ImprimirConfiguradaComoImpressora();
-    return TRelatorioBase::escolherLayouts();
 }

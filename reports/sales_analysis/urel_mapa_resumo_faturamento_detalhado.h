@@ -14,5 +14,4 @@ public:
 protected:
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;
-    QList<LayoutRelatorio*> escolherLayouts() override;
 };

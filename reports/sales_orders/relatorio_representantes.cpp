@@ -16,7 +16,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -90,36 +89,6 @@ void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa)
             campo->edit->setFocus();
             throw ui::SilentAbort();
         }
-}
-
-void PesquisarPeloNomeDe(CampoCodigoRelatorio* campo, CampoCodigoRelatorio* origem)
-{
-    auto emCurso = std::make_shared<bool>(false);
-    campo->antesDePesquisar = [campo, origem, emCurso] {
-        if (*emCurso)
-            return true;
-        // The lookup reads its search text from the name box: lend it the
-        // other field's name for the lookup alone.
-        const QString codigo = campo->edit->text();
-        const QString proprio = campo->nome->text();
-        const QString busca = origem->nome->text();
-        campo->nome->setText(busca);
-        *emCurso = true;
-        struct Fim {
-            bool& emCurso;
-            ~Fim() { emCurso = false; }
-        } fim{*emCurso};
-        campo->pesquisar();
-        if (campo->edit->text() == codigo && campo->nome->text() == busca)
-            campo->nome->setText(proprio);
-        return false;
-    };
-}
-
-void ImprimirConfiguradaComoImpressora()
-{
-    if (DestinoImpressao == 3)
-        DestinoImpressao = 2;
 }
 
 GradeListagem NovaGradeListagem(report::Layout& l, bool texto)

@@ -38,15 +38,6 @@ int EnviarComissoesPorRepresentante(report::Report& relatorio, db::MemoryTable& 
 // The representative range must be filled in ("Representante Inicial", "Representante Final").
 void ExigirFaixaRepresentantes(const FaixaCodigosRelatorio& faixa);
 
-// The lookup of `campo` searches by the name shown beside `origem` (the final
-// representative by the initial one's), leaving campo's own name as it was
-// when nothing is chosen.
-void PesquisarPeloNomeDe(CampoCodigoRelatorio* campo, CampoCodigoRelatorio* origem);
-
-// For the screens whose printer set-up answer prints at once: destination 3
-// becomes 2. Call where the layouts are chosen, after the destination dialog.
-void ImprimirConfiguradaComoImpressora();
-
 // A column of a listing: heading, field (or a computed value), position and
 // width in screen pixels, alignment and mask.
 struct ColunaListagem {

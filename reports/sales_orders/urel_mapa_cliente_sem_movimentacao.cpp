@@ -1,7 +1,6 @@
 #include "reports/sales_orders/urel_mapa_cliente_sem_movimentacao.h"
 
 #include "frames/relatorio_filtros.h"
-#include "reports/sales_orders/relatorio_representantes.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -30,7 +29,7 @@ Tfrmrel_mapa_cliente_sem_movimentacao::Tfrmrel_mapa_cliente_sem_movimentacao(QWi
         adicionarCodigo(QStringLiteral("representante_final"), QStringLiteral("nome_representante_final"),
                         cadastros::representanteVenda(), QStringLiteral("Representante Final"));
     // Both representative lookups search by the initial one's name.
-    PesquisarPeloNomeDe(edtrepresentante_final, edtrepresentante);
+    edtrepresentante_final->textoPesquisa = [inicial = edtrepresentante] { return inicial->nome->text(); };
     filtroDaCaixa(cbfiltrar_representante, ControlesCodigo(edtrepresentante) + ControlesCodigo(edtrepresentante_final));
     cbfiltrar_regiao = adicionarCaixa(QStringLiteral("cbfiltrar_regiao"), QStringLiteral("Regiao"), false);
     regiao = adicionarFaixaCodigos(QStringLiteral("regiao"), QStringLiteral("nome_regiao"), cadastros::regiao(),

@@ -81,6 +81,7 @@ Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representan
 
     using report::px;
     auto& lr = adicionarLayout(QStringLiteral("rl"));
+    lr.configurarComoImpressora = true; // "Configurar Impressora" prints here as "Impressora" does
     report::Layout& l = lr.relatorio.layout();
     l.page.orientation = QPageLayout::Landscape;
     l.page.margins.setLeft(report::mm(7));
@@ -346,11 +347,4 @@ void Tfrmrel_mapa_comissao_representante_detalhado::enviarPorEmail(LayoutRelator
                                     QStringLiteral("Relatorio_Comissao_Representante.pdf"), QStringLiteral("vendedor"),
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-QList<LayoutRelatorio*> Tfrmrel_mapa_comissao_representante_detalhado::escolherLayouts()
-{
-    // "Configurar Impressora" prints here as "Impressora" does.
-    ImprimirConfiguradaComoImpressora();
-    return TRelatorioBase::escolherLayouts();
 }

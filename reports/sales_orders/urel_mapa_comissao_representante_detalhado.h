@@ -31,7 +31,6 @@ protected:
     void validarFiltros() override;
     bool carregarDados() override;
     void enviarPorEmail(LayoutRelatorio& layout) override;
-    QList<LayoutRelatorio*> escolherLayouts() override;
 
 private:
     // The company, representative, commission and document conditions of every query.

@@ -33,6 +33,7 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
     definirEmailNoDestino(true);
 
     auto& lr = adicionarLayout(QStringLiteral("rl"));
+    lr.configurarComoImpressora = true; // "Configurar Impressora" prints here as "Impressora" does
     report::Layout& l = lr.relatorio.layout();
     l.page.margins.setLeft(report::mm(7));
     l.page.margins.setRight(report::mm(7));
@@ -241,11 +242,4 @@ void Tfrmrel_mapa_comissao_venda_detalhado::enviarPorEmail(LayoutRelatorio& layo
                                     QStringLiteral("Relatorio_Comissao_Venda_Detalhado.pdf"), QStringLiteral("REPRESENTANTE"),
                                     CorpoEmailComissao(periodo.inicial->texto(), periodo.final->texto()));
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-QList<LayoutRelatorio*> Tfrmrel_mapa_comissao_venda_detalhado::escolherLayouts()
-{
-    // "Configurar Impressora" prints here as "Impressora" does.
-    ImprimirConfiguradaComoImpressora();
-    return TRelatorioBase::escolherLayouts();
 }

@@ -20,7 +20,6 @@ protected:
     void validarFiltros() override;
     bool carregarDados() override;
     void enviarPorEmail(LayoutRelatorio& layout) override;
-    QList<LayoutRelatorio*> escolherLayouts() override;
 
 private:
     QList<RepresentanteRelatorio> representantes_;

@@ -2,7 +2,6 @@
 
 #include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_filtros.h"
-#include "reports/sales_orders/relatorio_representantes.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -42,7 +41,7 @@ Tfrmrel_mapa_orcamento::Tfrmrel_mapa_orcamento(QWidget* pai)
         adicionarCodigo(QStringLiteral("representante_final"), QStringLiteral("nome_representante_final"),
                         cadastros::representanteVenda(), QStringLiteral("Representante Final"));
     // The final lookup searches by the initial representative's name.
-    PesquisarPeloNomeDe(edtrepresentante_final, edtrepresentante);
+    edtrepresentante_final->textoPesquisa = [inicial = edtrepresentante] { return inicial->nome->text(); };
     filtroDaCaixa(cbfiltrar_representante, ControlesCodigo(edtrepresentante) + ControlesCodigo(edtrepresentante_final));
     cbfiltrar_estado = adicionarCaixa(QStringLiteral("cbfiltrar_estado"), QStringLiteral("Estado"), false);
     edtestado = adicionarCodigoTexto(QStringLiteral("estado"), QStringLiteral("nome_estado"), cadastros::aliquotaEstado(),

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QMainWindow>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -51,20 +52,26 @@ inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
     };
 }
 
-// The destination dialog answered "Impressora", in text mode or not.
-inline testsupport::ScriptedDialogs::DialogHandler destinoImpressora(bool texto = false)
+// The destination dialog answered "Impressora", in text mode or not, with
+// "Configurar Impressora" ticked or not.
+inline testsupport::ScriptedDialogs::DialogHandler destinoImpressora(bool texto = false, bool configurar = false)
 {
-    return [texto](QDialog& dialogo) {
+    return [texto, configurar](QDialog& dialogo) {
         auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
         dialogo.show();
         destino.rbImpressora->click();
         destino.cbDOS->setChecked(texto);
+        destino.cbConfigurar->setChecked(configurar);
         destino.btnOk->click();
         return dialogo.result();
     };
 }
 
 inline testsupport::ScriptedDialogs::DialogHandler destinoImpressoraTexto() { return destinoImpressora(true); }
+inline testsupport::ScriptedDialogs::DialogHandler destinoConfigurarImpressora()
+{
+    return destinoImpressora(false, true);
+}
 
 // The next printing: `destino` answers the destination dialog, then the
 // printer dialog is cancelled.
@@ -76,6 +83,23 @@ inline void cancelarImpressora(testsupport::ScriptedDialogs& d,
         EXPECT_NE(dynamic_cast<QPrintDialog*>(&dialogo), nullptr);
         return int(QDialog::Rejected);
     });
+}
+
+// Prints with `destino` answering the destination dialog, which is the only
+// dialog shown, and returns what printing told. That depends on the
+// machine's printers: with none, printing cannot start, which is told.
+inline QStringList imprimirSemOutroDialogo(TRelatorioBase& r, testsupport::ScriptedDialogs::DialogHandler destino)
+{
+    testsupport::ScriptedDialogs d;
+    d.onDialog(std::move(destino));
+    if (QPrinterInfo::defaultPrinterName().isEmpty())
+        d.answerOk();
+    r.Imprimir();
+    EXPECT_EQ(d.dialogsShown().size(), 1u) << r.objectName().toStdString();
+    QStringList textos;
+    for (const testsupport::ShownDialog& m : d.shown())
+        textos << m.text;
+    return textos;
 }
 
 // A month the tests store nothing in.

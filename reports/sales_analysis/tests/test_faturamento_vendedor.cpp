@@ -9,7 +9,6 @@
 #include "reports/sales_analysis/urel_mapa_resumo_faturamento_detalhado.h"
 
 #include "frames/formularios.h"
-#include "tests/support/destino_impressora.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -183,17 +182,8 @@ TEST_P(FaturamentoVendedor, DetailedSummaryPrinterSetUpAnswerPrintsAsThePrinterD
     r.show();
     r.periodo.inicial->definir(QDate(2024, 3, 1));
     r.periodo.final->definir(QDate(2024, 3, 31));
-    QStringList direto;
-    {
-        DestinoImpressoraTeste d(false);
-        r.Imprimir();
-        EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
-        direto = d.mensagens;
-    }
-    DestinoImpressoraTeste d(true);
-    r.Imprimir();
-    EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
-    EXPECT_EQ(d.mensagens, direto);
+    const QStringList direto = relatoriosteste::imprimirSemOutroDialogo(r, relatoriosteste::destinoImpressora());
+    EXPECT_EQ(relatoriosteste::imprimirSemOutroDialogo(r, relatoriosteste::destinoConfigurarImpressora()), direto);
 }
 
 // "Limpar" leaves the groupings and the subgroup as the user set them.

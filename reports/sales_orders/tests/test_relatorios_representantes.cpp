@@ -13,7 +13,6 @@
 #include "reports/sales_orders/urel_mapa_controle_interno_resumido.h"
 
 #include "platform/report/format.h"
-#include "tests/support/destino_impressora.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -572,17 +571,9 @@ TEST_P(ComissoesRepresentantes, PrinterSetUpAnswerPrintsAsThePrinterDoes)
     Tfrmrel_mapa_comissao_representante_detalhado comissoes;
     for (TRelatorioBase* r : std::initializer_list<TRelatorioBase*>{&vendas, &comissoes}) {
         r->show();
-        QStringList direto;
-        {
-            DestinoImpressoraTeste d(false);
-            r->Imprimir();
-            EXPECT_TRUE(d.outros.isEmpty()) << d.outros.join(' ').toStdString();
-            direto = d.mensagens;
-        }
-        DestinoImpressoraTeste d(true);
-        r->Imprimir();
-        EXPECT_TRUE(d.outros.isEmpty()) << r->objectName().toStdString() << ": " << d.outros.join(' ').toStdString();
-        EXPECT_EQ(d.mensagens, direto) << r->objectName().toStdString();
+        const QStringList direto = relatoriosteste::imprimirSemOutroDialogo(*r, relatoriosteste::destinoImpressora());
+        EXPECT_EQ(relatoriosteste::imprimirSemOutroDialogo(*r, relatoriosteste::destinoConfigurarImpressora()), direto)
+            << r->objectName().toStdString();
     }
 }
 

@@ -10,7 +10,9 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/screen.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QColor>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -154,6 +157,7 @@ QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& co
     for (int i = 0; i < grade->columnCount(); ++i) {
         auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
         h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
+        h->setData(Qt::UserRole + 1, static_cast<int>(colunas[i].papel));
         grade->setHorizontalHeaderItem(i, h);
         grade->setColumnWidth(i, colunas[i].largura);
     }
@@ -181,14 +185,71 @@ int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo)
     return -1;
 }
 
-void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
-                         const std::function<QColor(const QString& campo)>& cor)
+namespace {
+
+struct CelulaLista {
+    QString texto;
+    bool numero = true;
+};
+
+CelulaLista CelulaTituloLista(PapelColunaLista papel, const LinhaTituloLista& t)
 {
+    const auto data = [](const QDate& d) -> CelulaLista {
+        return {d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(), false};
+    };
+    const auto valor = [](double v) -> CelulaLista { return {FormatarValorReceber(v)}; };
+    switch (papel) {
+    case PapelColunaLista::Documento:
+        return {t.documento, false};
+    case PapelColunaLista::Nome:
+        return {t.nome, false};
+    case PapelColunaLista::Numero:
+        return {QString::number(t.numero)};
+    case PapelColunaLista::Serie:
+        return {t.serie, false};
+    case PapelColunaLista::Parcela:
+        return {QString::number(t.seq)};
+    case PapelColunaLista::Emissao:
+        return data(t.emissao);
+    case PapelColunaLista::Vencimento:
+        return data(t.vencimento);
+    case PapelColunaLista::Valor:
+        return valor(t.valor);
+    case PapelColunaLista::DataBaixa:
+        return data(t.dataBaixa);
+    case PapelColunaLista::ValorBaixa:
+        return valor(t.valorBaixa);
+    case PapelColunaLista::Juros:
+        return valor(t.juros);
+    case PapelColunaLista::Desconto:
+        return valor(t.desconto);
+    case PapelColunaLista::Atraso:
+        return {t.atraso >= 1 ? QString::number(t.atraso) : QString()};
+    case PapelColunaLista::Saldo:
+        return valor(t.saldo);
+    case PapelColunaLista::Marca:
+        return {t.marca ? QStringLiteral("Sim") : QStringLiteral("Não"), false};
+    }
+    return {};
+}
+
+} // namespace
+
+void PreencherLinhaTituloLista(QTableWidget* grade, int linha, const LinhaTituloLista& t, const QDate& hoje,
+                               bool atrasoEmDestaque)
+{
+    QColor cor = Qt::black;
+    if (t.marcado)
+        cor = Qt::blue;
+    else if (t.saldo != 0)
+        cor = t.vencimento < hoje ? Qt::red : Qt::black;
+    else
+        cor = QColor(128, 0, 128);
     for (int c = 0; c < grade->columnCount(); ++c) {
-        const QString campo = CampoColunaLista(grade, c);
-        const CelulaLista cel = celula(campo);
+        const auto papel = static_cast<PapelColunaLista>(grade->horizontalHeaderItem(c)->data(Qt::UserRole + 1).toInt());
+        const CelulaLista cel = CelulaTituloLista(papel, t);
         auto* item = new QTableWidgetItem(cel.texto);
-        item->setForeground(cor(campo));
+        item->setForeground(papel == PapelColunaLista::Atraso && atrasoEmDestaque ? QColor(128, 0, 0) : cor);
         if (cel.numero)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->setItem(linha, c, item);
@@ -225,6 +286,45 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
     opcoes->addWidget(r.funcoes);
     layout->addLayout(opcoes);
     return r;
+}
+
+MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes)
+{
+    auto* menu = new QMenu(tela);
+    QAction* selecionar = menu->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    QObject::connect(selecionar, &QAction::triggered, tela, [f = reacoes.selecionar] { f(); });
+    QObject::connect(grade, &QWidget::customContextMenuRequested, tela,
+                     [grade, menu, antes = reacoes.antesDoMenu](const QPoint& p) {
+                         if (antes)
+                             antes();
+                         menu->popup(grade->viewport()->mapToGlobal(p));
+                     });
+    QObject::connect(grade, &QTableWidget::itemSelectionChanged, tela, reacoes.mostrar);
+    QObject::connect(grade, &QTableWidget::cellDoubleClicked, tela, [f = reacoes.acao] { f(); });
+    QObject::connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, tela, reacoes.ordenar);
+    return {menu, selecionar};
+}
+
+void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, const std::function<void()>& historico,
+                        const std::function<void()>& adiantamento)
+{
+    tela->keys().addAction({Qt::Key_F2, Qt::NoModifier, historico});
+    tela->keys().addAction({Qt::Key_F4, Qt::NoModifier, adiantamento});
+    tela->keys().addAction({Qt::Key_F7, Qt::NoModifier, [r = opcoes.pendente] { r->setChecked(true); }});
+    tela->keys().addAction({Qt::Key_F8, Qt::NoModifier, [r = opcoes.pago] { r->setChecked(true); }});
+    tela->keys().addAction({Qt::Key_F9, Qt::NoModifier, [r = opcoes.todos] { r->setChecked(true); }});
+}
+
+bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
+                         const std::function<void()>& acao)
+{
+    if (objeto != grade || evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<const QKeyEvent*>(evento)->key();
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return false;
+    acao();
+    return true;
 }
 
 int LinhaAtualLista(const QTableWidget* grade, int linhas)

@@ -6,6 +6,7 @@
 #include "receivables/baixa_receber.h"
 
 #include <QList>
+#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -14,12 +15,16 @@
 #include <optional>
 
 class QBoxLayout;
+class QAction;
 class QColor;
+class QEvent;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class QLineEdit;
+class QMenu;
+class QObject;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -27,6 +32,9 @@ class QWidget;
 struct CadastroCodigo;
 namespace db {
 class Query;
+}
+namespace ui {
+class Screen;
 }
 
 // The title in the document-key globals (an empty series is 0).
@@ -79,11 +87,31 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
 // The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
 // told by `texto`, read on a transaction of its own; empty when none.
 QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);
-// A column of a titles' list: the field it shows, its title and width.
+// What a column of a titles' list shows of its row.
+enum class PapelColunaLista {
+    Documento,
+    Nome, // the customer's or supplier's
+    Numero,
+    Serie,
+    Parcela,
+    Emissao,
+    Vencimento,
+    Valor,
+    DataBaixa,
+    ValorBaixa,
+    Juros,
+    Desconto,
+    Atraso,
+    Saldo,
+    Marca, // a yes/no mark of the title: "Sim" or "Não"
+};
+// A column of a titles' list: the field it shows (the order it picks), its
+// title, width and what it shows.
 struct ColunaGradeLista {
     const char* campo;
     const char* titulo;
     int largura;
+    PapelColunaLista papel;
 };
 // The titles' list grid, one row picked at a time, its column titles white
 // on black and each column's field kept in its title; the screen filters its
@@ -95,14 +123,32 @@ QString CampoColunaLista(const QTableWidget* grade, int coluna);
 void DestacarColunaLista(QTableWidget* grade, int coluna);
 // The column of a list grid that shows `campo`; -1 when none does.
 int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo);
-// One cell of a list grid: its text and whether it is a number (aligned right).
-struct CelulaLista {
-    QString texto;
-    bool numero = true;
+// One title of a list: what its columns show and whether this screen
+// marked it.
+struct LinhaTituloLista {
+    QString documento;
+    QString nome;
+    int numero = 0;
+    QString serie;
+    int seq = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    QDate dataBaixa;
+    double valorBaixa = 0;
+    double juros = 0;
+    double desconto = 0;
+    int atraso = 0; // days late; shown from 1
+    double saldo = 0;
+    bool marca = false;
+    bool marcado = false;
 };
-// Row `linha` of a list grid, each column's cell and colour given by its field.
-void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
-                         const std::function<QColor(const QString& campo)>& cor);
+// Row `linha` of a list grid, each column showing its part of the title:
+// numbers and money aligned right, dates as days. The row is blue when
+// marked, else red when open and past due, black when open, purple when
+// settled; the days late are dark red when `atrasoEmDestaque`.
+void PreencherLinhaTituloLista(QTableWidget* grade, int linha, const LinhaTituloLista& titulo, const QDate& hoje,
+                               bool atrasoEmDestaque);
 // The row under a titles' list that picks which titles it shows ("( F7 )"
 // the pending ones, checked, "( F8 )" the paid ones, "( F9 )" all), each
 // option with `estilo`, `aoEscolher` run when one is switched on, and at its
@@ -115,6 +161,30 @@ struct OpcoesSituacaoLista {
 };
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
                                                const std::function<void()>& aoEscolher);
+// What a titles' list grid does: the right button opens its menu (after
+// `antesDoMenu`, when given), whose first option "Selecionar o Registro
+// Corrente..." runs `selecionar`; a row chosen is shown, a double click runs
+// `acao`, a column title clicked orders the list by it.
+struct ReacoesGradeLista {
+    std::function<void()> antesDoMenu;
+    std::function<void()> selecionar;
+    std::function<void()> mostrar;
+    std::function<void()> acao;
+    std::function<void(int coluna)> ordenar;
+};
+struct MenuGradeLista {
+    QMenu* menu;
+    QAction* selecionar;
+};
+MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes);
+// The keys every titles' list answers: F2 the customer's history, F4 the
+// advance account, F7, F8 and F9 the options of `opcoes`.
+void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, const std::function<void()>& historico,
+                        const std::function<void()>& adiantamento);
+// Enter on the list grid runs `acao`, from the screen's event filter; true
+// when the key was taken.
+bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
+                         const std::function<void()>& acao);
 // The row of a list grid of `linhas` titles the actions work on: the current
 // one, else the first; -1 when the list is empty.
 int LinhaAtualLista(const QTableWidget* grade, int linhas);

@@ -298,7 +298,7 @@ bool TfrmListaContasPagar::escolherFornecedor()
     // A caller may hand the supplier over (the commission payment); F11 asks.
     int escolhido = fornecedor_ == 0 ? FornecedorAtual : 0;
     if (escolhido <= 0) {
-        const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
+        const std::optional<int> r = PesquisarCodigoReceber(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
                                                           QStringLiteral("IDXFANTASIA_FORNECEDOR"),
                                                           QStringLiteral("Tfrmcons_fornecedor"));
         if (!r || *r <= 0)

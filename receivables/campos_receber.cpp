@@ -67,6 +67,50 @@ QLineEdit* CabecalhoReceber::campo(const QString& rotulo, const QString& nome, i
     return e;
 }
 
+void CamposChaveTituloNoCabecalho(CabecalhoReceber& cabecalho, const CamposChaveTitulo& campos)
+{
+    *campos.documento = cabecalho.campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
+    *campos.numero = cabecalho.campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
+    *campos.parcela = cabecalho.campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
+    *campos.emissao = cabecalho.campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    *campos.vencimento = cabecalho.campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+}
+
+void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& t)
+{
+    const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    (*campos.documento)->setText(t.documento);
+    (*campos.numero)->setText(QString::number(t.numero));
+    (*campos.parcela)->setText(QString::number(t.seq));
+    (*campos.emissao)->setText(data(t.emissao));
+    (*campos.vencimento)->setText(data(t.vencimento));
+}
+
+void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente)
+{
+    tela->keys().addAction({Qt::Key_F6, Qt::NoModifier, f6});
+    tela->keys().addAction({Qt::Key_F10, Qt::NoModifier, [tela] { tela->close(); }});
+    tela->keys().addAction({Qt::Key_F2, Qt::NoModifier, [tela, cliente] {
+                                RestaurarTelaAtiva restaurar{tela->windowTitle()};
+                                AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                                ClienteAtual = cliente();
+                            }});
+}
+
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao)
+{
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        const ResultadoReceber r = operacao(tr);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        return false;
+    }
+    return true;
+}
+
 void MaiusculasAoDigitar(QLineEdit* campo)
 {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
@@ -86,12 +130,7 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
                                    "I.SERIE = :SERIE AND I.SEQ = :SEQ ")
                         + (recentesPrimeiro ? QStringLiteral("ORDER BY I.DATA DESC, I.ITEM DESC")
                                             : QStringLiteral("ORDER BY I.ITEM")));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", chave.documento);
-    q.setInt("CLIENTE", chave.cliente);
-    q.setInt("NUMERO", chave.numero);
-    q.setInt("SERIE", chave.serie);
-    q.setInt("SEQ", chave.seq);
+    VincularChaveTitulo(q, chave);
     q.open();
     PreencherGradeConsulta(q, grade, 6, 1, 2);
 }
@@ -339,7 +378,7 @@ void IrParaLinhaLista(QTableWidget* grade, int linha)
         grade->setCurrentCell(linha, 0);
 }
 
-std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+std::optional<int> PesquisarCodigoReceber(const QString& tituloTela, const QString& indiceNome,
                                         const QString& indiceFantasia, const QString& consulta)
 {
     PedidoPesquisa pedido;

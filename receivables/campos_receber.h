@@ -56,6 +56,25 @@ private:
     int coluna_ = 0;
 };
 
+// The title's key in a header, read only: "Doc", "Número", "Parcela",
+// "Emissão" and "Vencimento", each into the screen's member given.
+struct CamposChaveTitulo {
+    QLineEdit** documento;
+    QLineEdit** numero;
+    QLineEdit** parcela;
+    QLineEdit** emissao;
+    QLineEdit** vencimento;
+};
+void CamposChaveTituloNoCabecalho(CabecalhoReceber& cabecalho, const CamposChaveTitulo& campos);
+void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& titulo);
+// The keys of a title's screen: F6 runs `f6`, F10 closes, F2 opens the
+// customer's history and then makes `cliente` the current customer again.
+void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente);
+// `operacao` in a transaction of its own (read committed, no wait), its
+// history written after the commit; a refusal is told, a database error
+// goes up to the screen. True when stored.
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao);
+
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
 // The code typed ("0" followed by the text) read from its registry: its
@@ -190,10 +209,10 @@ bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const
 int LinhaAtualLista(const QTableWidget* grade, int linhas);
 // Makes `linha` the current row of a list grid when it exists.
 void IrParaLinhaLista(QTableWidget* grade, int linha);
-// The lookup of a list's customer or supplier by name or trade name (the
-// indexes given), the form `consulta` opened behind it; the code chosen,
-// none when the user gave up.
-std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+// A registry's lookup by its name or alternative index (a list's customer or
+// supplier by name or trade name), the form `consulta` opened behind it; the
+// code chosen, none when the user gave up.
+std::optional<int> PesquisarCodigoReceber(const QString& tituloTela, const QString& indiceNome,
                                         const QString& indiceFantasia, const QString& consulta);
 // The hint under a titles' list: every 1.7 s `funcoes` blinks, each of the
 // texts shown for two blinks in turn; the advance balance's caption, when

@@ -273,7 +273,7 @@ void TfrmListaContasReceber::screenClosing()
 
 bool TfrmListaContasReceber::escolherCliente()
 {
-    const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
+    const std::optional<int> r = PesquisarCodigoReceber(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
                                                       QStringLiteral("IDXFANTASIA_CLIENTE"),
                                                       QStringLiteral("Tfrmcons_cliente"));
     if (!r)

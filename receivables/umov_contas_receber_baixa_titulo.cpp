@@ -34,8 +34,6 @@
 
 namespace {
 
-QStringList ParametrosBaixaTitulo() { return {"read_committed", "rec_version", "nowait"}; }
-
 QString dataBaixa(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QDate lerDataBaixa(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
@@ -54,11 +52,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
         return cabecalho.campo(rotulo, nome, largura);
     };
     edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 4);
-    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
-    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
-    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
-    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
-    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    CamposChaveTituloNoCabecalho(cabecalho, camposChave());
     edtreferencia = campo(QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 4);
     edtnome_banco = campo(QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 3);
     edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
@@ -137,19 +131,18 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::imprimir);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          ClienteAtual = titulo_.cliente;
-                      }});
+    TeclasTelaTitulo(this, [this] { estornar(); }, [this] { return titulo_.cliente; });
     resize(1150, 680);
 }
 
 int Tfrmmov_contas_receber_baixa_titulo::graceDias() const
 {
     return ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+}
+
+CamposChaveTitulo Tfrmmov_contas_receber_baixa_titulo::camposChave()
+{
+    return {&edtdocumento, &edtnumero, &edtparcela, &edtemissao, &edtvencimento};
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::screenShown()
@@ -210,12 +203,7 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
                                     "C.BANCO WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = "
                                     ":CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ "
                                     "ORDER BY C.NUMERO_CHEQUE"));
-    ch.setInt("EMPRESA", EmpresaAtual);
-    ch.setString("DOCUMENTO", chave.documento);
-    ch.setInt("CLIENTE", chave.cliente);
-    ch.setInt("NUMERO", chave.numero);
-    ch.setInt("SERIE", chave.serie);
-    ch.setInt("SEQ", chave.seq);
+    VincularChaveTitulo(ch, chave);
     ch.open();
     PreencherGradeConsulta(ch, dbcheque_recebido, 8, 3, 5);
     tr.commit();
@@ -228,11 +216,7 @@ void Tfrmmov_contas_receber_baixa_titulo::mostrarTitulo()
     const Titulo& t = titulo_;
     juros_ = CalcularJurosAtual(t, HojeEstacao(), graceDias(), false);
     edtnome_cliente->setText(t.nomeCliente);
-    edtdocumento->setText(t.documento);
-    edtnumero->setText(QString::number(t.numero));
-    edtparcela->setText(QString::number(t.seq));
-    edtemissao->setText(dataBaixa(t.emissao));
-    edtvencimento->setText(dataBaixa(t.vencimento));
+    MostrarChaveTitulo(camposChave(), t);
     edtreferencia->setText(t.referencia);
     edtnome_banco->setText(t.nomeBanco);
     edtvalor_titulo->setText(FormatarValorReceber(t.valor));
@@ -343,16 +327,10 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
 
 void Tfrmmov_contas_receber_baixa_titulo::pesquisarConta()
 {
-    PedidoPesquisa p;
-    p.modo = QStringLiteral("n");
-    p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_CONTA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_conta_corrente"), nullptr, true); });
-    }
-    if (r.escolheu()) {
-        edtconta->setText(QString::number(r.codigo));
+    const QString indice = QStringLiteral("IDXDESCRICAO_CONTA");
+    if (const auto codigo =
+            PesquisarCodigoReceber(windowTitle(), indice, indice, QStringLiteral("Tfrmcons_conta_corrente"))) {
+        edtconta->setText(QString::number(*codigo));
         saiuConta();
         edtforma_pagamento->setFocus();
     }
@@ -474,18 +452,9 @@ bool Tfrmmov_contas_receber_baixa_titulo::postarLinha()
             p.tratamento = TratamentoJuros::Perdoar;
         }
     }
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
-        const ResultadoReceber r = GravarLinhaTitulo(tr, p);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-        carregar();
-        return false;
-    }
+    const bool gravou = OperarComLogReceber([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
     carregar();
-    return true;
+    return gravou;
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::estornar()
@@ -521,14 +490,7 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
         novaLinha();
         return;
     }
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
-        const ResultadoReceber r = ExcluirLinhaTitulo(tr, titulo_, s.item);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-    }
+    OperarComLogReceber([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo_, s.item); });
     carregar();
 }
 

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+struct CamposChaveTitulo;
 class QPushButton;
 class QTableWidget;
 
@@ -84,6 +85,7 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    CamposChaveTitulo camposChave();
     void mostrarTitulo();
     LinhaPagamento linhaDigitada() const;
     int identificarDeposito();

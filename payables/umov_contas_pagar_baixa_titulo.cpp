@@ -114,25 +114,15 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
                                   [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
 
     auto* grades = new QHBoxLayout();
-    auto* emitidos = new QGroupBox(QStringLiteral("Cheques Emitidos"), this);
-    auto* el = new QVBoxLayout(emitidos);
-    dbcheque_emitido = GradeLeituraReceber(
-        this, emitidos, QStringLiteral("dbcheque_emitido"),
+    dbcheque_emitido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques Emitidos"), QStringLiteral("dbcheque_emitido"),
         {QStringLiteral("Item"), QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"), QStringLiteral("Nº Cheque"),
          QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Observação")});
-    dbcheque_emitido->setMaximumHeight(110);
-    el->addWidget(dbcheque_emitido);
-    grades->addWidget(emitidos);
-    auto* terceiros = new QGroupBox(QStringLiteral("Cheques de Terceiros"), this);
-    auto* tl = new QVBoxLayout(terceiros);
-    dbcheque_recebido = GradeLeituraReceber(
-        this, terceiros, QStringLiteral("dbcheque_recebido"),
+    dbcheque_recebido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques de Terceiros"), QStringLiteral("dbcheque_recebido"),
         {QStringLiteral("Item"), QStringLiteral("N° Cheque Recebido"), QStringLiteral("Banco"),
          QStringLiteral("Nome do Banco"), QStringLiteral("Agência"), QStringLiteral("Nº Conta"), QStringLiteral("Nº Cheque"),
          QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular")});
-    dbcheque_recebido->setMaximumHeight(110);
-    tl->addWidget(dbcheque_recebido);
-    grades->addWidget(terceiros);
     layout->addLayout(grades);
 
     const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 240,
@@ -176,12 +166,7 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
                           },
                           false, dbpagar});
     }
-    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                      }});
+    TeclasTelaTitulo(this, [this] { estornar(); }, {});
     resize(1150, 660);
 }
 

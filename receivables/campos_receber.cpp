@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,7 +94,8 @@ void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const s
     tela->keys().addAction({Qt::Key_F2, Qt::NoModifier, [tela, cliente] {
                                 RestaurarTelaAtiva restaurar{tela->windowTitle()};
                                 AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                                ClienteAtual = cliente();
+                                if (cliente)
+                                    ClienteAtual = cliente();
                             }});
 }
 
@@ -424,6 +426,18 @@ RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int 
     const QList<QPushButton*> b = BotoesReceber(tela, rodape, botoes);
     layout->addLayout(rodape);
     return {observacao, b};
+}
+
+QTableWidget* GradeEmGrupoReceber(QWidget* tela, QBoxLayout* linha, const QString& grupo, const QString& nome,
+                                  const QStringList& titulos, const QList<int>& larguras)
+{
+    auto* caixa = new QGroupBox(grupo, tela);
+    auto* layout = new QVBoxLayout(caixa);
+    QTableWidget* grade = GradeLeituraReceber(tela, caixa, nome, titulos, larguras);
+    grade->setMaximumHeight(110);
+    layout->addWidget(grade);
+    linha->addWidget(caixa);
+    return grade;
 }
 
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

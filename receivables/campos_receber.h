@@ -68,7 +68,8 @@ struct CamposChaveTitulo {
 void CamposChaveTituloNoCabecalho(CabecalhoReceber& cabecalho, const CamposChaveTitulo& campos);
 void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& titulo);
 // The keys of a title's screen: F6 runs `f6`, F10 closes, F2 opens the
-// customer's history and then makes `cliente` the current customer again.
+// customer's history and then, when `cliente` is given, makes it the current
+// customer again.
 void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente);
 // `operacao` in a transaction of its own (read committed, no wait), its
 // history written after the commit; a refusal is told, a database error
@@ -227,6 +228,10 @@ struct RodapeObservacao {
 };
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
                                          const QList<QPair<QString, QString>>& botoes);
+// A read grid (as GradeLeituraReceber makes) 110 pixels high in a group box
+// titled `grupo`, added to the row `linha`.
+QTableWidget* GradeEmGrupoReceber(QWidget* tela, QBoxLayout* linha, const QString& grupo, const QString& nome,
+                                  const QStringList& titulos, const QList<int>& larguras = {});
 // A grid the user reads and picks rows of, with its column titles and
 // widths (0: the default width); the screen filters its keys.
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

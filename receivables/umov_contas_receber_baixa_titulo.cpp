@@ -92,26 +92,16 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
                                   [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
 
     auto* grades = new QHBoxLayout();
-    auto* cheques = new QGroupBox(QStringLiteral("Cheques Recebidos"), this);
-    auto* cl = new QVBoxLayout(cheques);
-    dbcheque_recebido = GradeLeituraReceber(
-        this, cheques, QStringLiteral("dbcheque_recebido"),
+    dbcheque_recebido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques Recebidos"), QStringLiteral("dbcheque_recebido"),
         {QStringLiteral("Número"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"), QStringLiteral("Vencto"),
          QStringLiteral("Nº Cheque"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular"),
          QStringLiteral("Status")});
-    dbcheque_recebido->setMaximumHeight(110);
-    cl->addWidget(dbcheque_recebido);
-    grades->addWidget(cheques);
-    auto* grupo = new QGroupBox(QStringLiteral("Ocorrência do Título"), this);
-    auto* gl = new QVBoxLayout(grupo);
-    dbocorrencia = GradeLeituraReceber(this, grupo, QStringLiteral("dbocorrencia"),
+    dbocorrencia = GradeEmGrupoReceber(this, grades, QStringLiteral("Ocorrência do Título"), QStringLiteral("dbocorrencia"),
                                        {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
                                         QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
                                         QStringLiteral("Observação")},
                                        {40, 0, 0, 0, 220});
-    dbocorrencia->setMaximumHeight(110);
-    gl->addWidget(dbocorrencia);
-    grades->addWidget(grupo);
     layout->addLayout(grades);
 
     const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 100,

@@ -107,11 +107,11 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     });
     layout->addWidget(dbpagar, 1);
 
-    EditorPagamentoTituloEmLinha(this, layout,
-                                 {&edtdata, &edtvalor, &edtjuros, &edtdesconto, nullptr, &edtconta, &edtdescricao_conta,
-                                  &edtforma_pagamento, &edtdescricao_forma_pagamento},
-                                 {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); },
-                                  [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
+    editor_ = {&edtdata, &edtvalor, &edtjuros, &edtdesconto, nullptr, &edtconta, &edtdescricao_conta,
+               &edtforma_pagamento, &edtdescricao_forma_pagamento};
+    saidas_ = {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); }, [this] { saiuConta(); },
+               [this] { saiuFormaPagamento(); }};
+    EditorPagamentoTituloEmLinha(this, layout, editor_, saidas_);
 
     auto* grades = new QHBoxLayout();
     dbcheque_emitido = GradeEmGrupoReceber(
@@ -292,13 +292,8 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
     motivo_.clear();
     adiantamento_.reset();
     dbpagar->clearSelection();
-    edtdata->setText(dataItemPagar(HojeEstacao()));
-    edtvalor->setText(os::formatNumber(std::max(0.0, titulo_.saldo), 2, false));
-    edtjuros->setText(os::formatNumber(0, 2, false));
-    edtdesconto->setText(os::formatNumber(0, 2, false));
     descontoAnterior_ = 0;
-    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
-        e->clear();
+    MostrarPagamentoNoEditor(editor_, {.data = HojeEstacao(), .valor = std::max(0.0, titulo_.saldo)}, saidas_);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
@@ -309,15 +304,10 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     anterior_ = i;
     motivo_ = i.motivoValorMaior;
     adiantamento_.reset();
-    edtdata->setText(dataItemPagar(i.data));
-    edtvalor->setText(os::formatNumber(i.valor, 2, false));
-    edtjuros->setText(os::formatNumber(i.juro, 2, false));
-    edtdesconto->setText(os::formatNumber(i.desconto, 2, false));
     descontoAnterior_ = i.desconto;
-    edtconta->setText(QString::number(i.conta));
-    saiuConta();
-    edtforma_pagamento->setText(QString::number(i.formaPagamento));
-    saiuFormaPagamento();
+    const PagamentoNoEditor p{.data = i.data, .valor = i.valor, .juros = i.juro, .desconto = i.desconto,
+                              .conta = i.conta, .formaPagamento = i.formaPagamento};
+    MostrarPagamentoNoEditor(editor_, p, saidas_);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()

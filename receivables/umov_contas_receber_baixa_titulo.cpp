@@ -85,11 +85,11 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(dbit_receber, &QTableWidget::cellClicked, this, [this](int r, int) { editarLinha(r); });
     layout->addWidget(dbit_receber, 1);
 
-    EditorPagamentoTituloEmLinha(this, layout,
-                                 {&edtdata, &edtvalor, &edtjuros, &edtdesconto, &edttarifa, &edtconta, &edtdescricao_conta,
-                                  &edtforma_pagamento, &edtdescricao_forma_pagamento},
-                                 {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); },
-                                  [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
+    editor_ = {&edtdata, &edtvalor, &edtjuros, &edtdesconto, &edttarifa, &edtconta, &edtdescricao_conta,
+               &edtforma_pagamento, &edtdescricao_forma_pagamento};
+    saidas_ = {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); }, [this] { saiuConta(); },
+               [this] { saiuFormaPagamento(); }};
+    EditorPagamentoTituloEmLinha(this, layout, editor_, saidas_);
 
     auto* grades = new QHBoxLayout();
     dbcheque_recebido = GradeEmGrupoReceber(
@@ -228,14 +228,8 @@ void Tfrmmov_contas_receber_baixa_titulo::novaLinha()
     anterior_.reset();
     dbit_receber->clearSelection();
     const LinhaPagamento l = ProporLinha(titulo_, HojeEstacao(), graceDias());
-    edtdata->setText(dataBaixa(l.data));
-    edtvalor->setText(os::formatNumber(l.valor, 2, false));
-    edtjuros->setText(os::formatNumber(l.juros, 2, false));
-    edtdesconto->setText(os::formatNumber(0, 2, false));
     descontoAnterior_ = 0;
-    edttarifa->setText(os::formatNumber(0, 2, false));
-    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
-        e->clear();
+    MostrarPagamentoNoEditor(editor_, {.data = l.data, .valor = l.valor, .juros = l.juros}, saidas_);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
@@ -244,16 +238,10 @@ void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
         return;
     const LinhaPagamento& l = linhas_[row];
     anterior_ = l;
-    edtdata->setText(dataBaixa(l.data));
-    edtvalor->setText(os::formatNumber(l.valor, 2, false));
-    edtjuros->setText(os::formatNumber(l.juros, 2, false));
-    edtdesconto->setText(os::formatNumber(l.desconto, 2, false));
     descontoAnterior_ = l.desconto;
-    edttarifa->setText(os::formatNumber(l.tarifa, 2, false));
-    edtconta->setText(QString::number(l.conta));
-    saiuConta();
-    edtforma_pagamento->setText(QString::number(l.formaPagamento));
-    saiuFormaPagamento();
+    const PagamentoNoEditor p{.data = l.data, .valor = l.valor, .juros = l.juros, .desconto = l.desconto,
+                              .tarifa = l.tarifa, .conta = l.conta, .formaPagamento = l.formaPagamento};
+    MostrarPagamentoNoEditor(editor_, p, saidas_);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuData()

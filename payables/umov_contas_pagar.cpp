@@ -124,16 +124,13 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     layout->addLayout(detalhe);
 
     const OpcoesSituacaoLista opcoes =
-        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"), [this] {
+        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"),
+                                   {&rbpendente, &rbpago, &rbtodos, &lblfuncoes}, [this] {
             if (accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
                 guardaChaveTitulo();
                 FiltraTitulos();
             }
         });
-    rbpendente = opcoes.pendente;
-    rbpago = opcoes.pago;
-    rbtodos = opcoes.todos;
-    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {

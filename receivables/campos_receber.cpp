@@ -298,6 +298,7 @@ void PreencherLinhaTituloLista(QTableWidget* grade, int linha, const LinhaTitulo
 }
 
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const MembrosSituacaoLista& membros,
                                                const std::function<void()>& aoEscolher)
 {
     auto* opcoes = new QHBoxLayout();
@@ -326,6 +327,10 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
     r.funcoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     opcoes->addWidget(r.funcoes);
     layout->addLayout(opcoes);
+    *membros.pendente = r.pendente;
+    *membros.pago = r.pago;
+    *membros.todos = r.todos;
+    *membros.funcoes = r.funcoes;
     return r;
 }
 

@@ -179,7 +179,15 @@ struct OpcoesSituacaoLista {
     QRadioButton* todos;
     QLabel* funcoes;
 };
+// The controls also go into the screen's members given.
+struct MembrosSituacaoLista {
+    QRadioButton** pendente;
+    QRadioButton** pago;
+    QRadioButton** todos;
+    QLabel** funcoes;
+};
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const MembrosSituacaoLista& membros,
                                                const std::function<void()>& aoEscolher);
 // What a titles' list grid does: the right button opens its menu (after
 // `antesDoMenu`, when given), whose first option "Selecionar o Registro

@@ -124,14 +124,11 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     }
     layout->addLayout(detalhe);
 
-    const OpcoesSituacaoLista opcoes = OpcoesSituacaoListaTitulos(this, layout, QString(), [this] {
+    const OpcoesSituacaoLista opcoes =
+        OpcoesSituacaoListaTitulos(this, layout, QString(), {&rbpendente, &rbpago, &rbtodos, &lblfuncoes}, [this] {
         if (accessChecked())
             FiltraTitulos();
     });
-    rbpendente = opcoes.pendente;
-    rbpago = opcoes.pago;
-    rbtodos = opcoes.todos;
-    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {

@@ -58,19 +58,6 @@ const ColunaGradeLista ColunasPagar[] = {
 
 QString valorListaPagar(double v) { return os::formatNumber(v, 2); }
 
-QLineEdit* campoLeituraListaPagar(QWidget* pai, const QString& nome, bool valor = true)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    if (valor) {
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-    }
-    return e;
-}
-
 QString referenciaFornecedorListaPagar(int fornecedor)
 {
     db::Transaction tr(dm->Interbase);
@@ -99,11 +86,11 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
 
     auto* detalhe = new QGridLayout();
     if (decl_.porFiltro) {
-        edtfornecedor = campoLeituraListaPagar(this, QStringLiteral("edtfornecedor"));
-        edtnome_fornecedor_titulo = campoLeituraListaPagar(this, QStringLiteral("edtnome_fornecedor_titulo"), false);
-        edtsituacao_titulo = campoLeituraListaPagar(this, QStringLiteral("edtsituacao_titulo"));
+        edtfornecedor = CampoLeituraLista(this, QStringLiteral("edtfornecedor"));
+        edtnome_fornecedor_titulo = CampoLeituraLista(this, QStringLiteral("edtnome_fornecedor_titulo"), false);
+        edtsituacao_titulo = CampoLeituraLista(this, QStringLiteral("edtsituacao_titulo"));
         edtdescricao_situacao_titulo =
-            campoLeituraListaPagar(this, QStringLiteral("edtdescricao_situacao_titulo"), false);
+            CampoLeituraLista(this, QStringLiteral("edtdescricao_situacao_titulo"), false);
         auto* linha = new QHBoxLayout();
         linha->addWidget(new QLabel(QStringLiteral("Fornecedor"), this));
         linha->addWidget(edtfornecedor);
@@ -115,12 +102,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
         linha->addWidget(edtdescricao_situacao_titulo, 1);
         layout->addLayout(linha);
     }
-    edtreferencia = campoLeituraListaPagar(this, QStringLiteral("edtreferencia"), false);
-    edtobservacao = campoLeituraListaPagar(this, QStringLiteral("edtobservacao"), false);
-    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
-    detalhe->addWidget(edtreferencia, 0, 1);
-    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
-    detalhe->addWidget(edtobservacao, 1, 1);
+    ReferenciaObservacaoLista(this, detalhe, &edtreferencia, &edtobservacao);
     layout->addLayout(detalhe);
 
     const OpcoesSituacaoLista opcoes =
@@ -134,7 +116,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
-        QLineEdit* e = campoLeituraListaPagar(this, nome);
+        QLineEdit* e = CampoLeituraLista(this, nome);
         totais->addWidget(new QLabel(rotulo, this), 0, coluna * 2, Qt::AlignRight);
         totais->addWidget(e, 0, coluna * 2 + 1);
         return e;
@@ -146,7 +128,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 4);
     lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
     lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
-    edtsaldo_adiantamento = campoLeituraListaPagar(this, QStringLiteral("edtsaldo_adiantamento"));
+    edtsaldo_adiantamento = CampoLeituraLista(this, QStringLiteral("edtsaldo_adiantamento"));
     edtsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
     totais->addWidget(lblsaldo_adiantamento, 1, 6, Qt::AlignRight);
     totais->addWidget(edtsaldo_adiantamento, 1, 7);

@@ -207,6 +207,29 @@ QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& co
     return grade;
 }
 
+QLineEdit* CampoLeituraLista(QWidget* pai, const QString& nome, bool valor)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    if (valor) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+    }
+    return e;
+}
+
+void ReferenciaObservacaoLista(QWidget* tela, QGridLayout* detalhe, QLineEdit** referencia, QLineEdit** observacao)
+{
+    *referencia = CampoLeituraLista(tela, QStringLiteral("edtreferencia"), false);
+    *observacao = CampoLeituraLista(tela, QStringLiteral("edtobservacao"), false);
+    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), tela), 0, 0);
+    detalhe->addWidget(*referencia, 0, 1);
+    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), tela), 1, 0);
+    detalhe->addWidget(*observacao, 1, 1);
+}
+
 QString CampoColunaLista(const QTableWidget* grade, int coluna)
 {
     return grade->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();

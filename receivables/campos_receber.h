@@ -137,6 +137,12 @@ struct ColunaGradeLista {
 // on black and each column's field kept in its title; the screen filters its
 // keys and opens its menu.
 QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas);
+// A read-only field of a titles' list, taking no focus; a value is aligned
+// right and at most 120 pixels wide.
+QLineEdit* CampoLeituraLista(QWidget* pai, const QString& nome, bool valor = true);
+// The current title's "Referência do Título" and "Observações do Título"
+// in the first two rows of `detalhe`, into the screen's members given.
+void ReferenciaObservacaoLista(QWidget* tela, QGridLayout* detalhe, QLineEdit** referencia, QLineEdit** observacao);
 // The field a column of a list grid shows (kept in its title's data).
 QString CampoColunaLista(const QTableWidget* grade, int coluna);
 // The list's order shown: the title of `coluna` in blue, the others white.

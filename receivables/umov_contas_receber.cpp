@@ -63,17 +63,6 @@ const ColunaGradeLista ColunasFiltro[] = {
 
 QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-QLineEdit* totalLista(QWidget* pai, const QString& nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(120);
-    return e;
-}
-
 QStringList ParametrosTransacaoReceber() { return {"read_committed", "rec_version", "nowait"}; }
 
 } // namespace
@@ -91,16 +80,9 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
-    edtreferencia = totalLista(this, QStringLiteral("edtreferencia"));
-    edtreferencia->setMaximumWidth(QWIDGETSIZE_MAX);
-    edtreferencia->setAlignment(Qt::AlignLeft);
-    edtobservacao = totalLista(this, QStringLiteral("edtobservacao"));
-    edtobservacao->setMaximumWidth(QWIDGETSIZE_MAX);
-    edtobservacao->setAlignment(Qt::AlignLeft);
-    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
-    detalhe->addWidget(edtreferencia, 0, 1);
-    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
-    detalhe->addWidget(edtobservacao, 1, 1);
+    ReferenciaObservacaoLista(this, detalhe, &edtreferencia, &edtobservacao);
+    for (QLineEdit* e : {edtreferencia, edtobservacao})
+        e->setAlignment(Qt::AlignLeft);
     lblbanco = new QLabel(this);
     lblbanco->setObjectName(QStringLiteral("lblbanco"));
     detalhe->addWidget(lblbanco, 2, 0, 1, 2);
@@ -112,9 +94,8 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
             {QStringLiteral("Situação"), &edtsituacao, &edtdescricao_situacao, QStringLiteral("situacao")}};
         int linha = 0;
         for (const auto& [rotulo, codigo, nome, campo] : pares) {
-            *codigo = totalLista(this, QStringLiteral("edt") + campo);
-            *nome = totalLista(this, QStringLiteral("edtnome_") + campo);
-            (*nome)->setMaximumWidth(QWIDGETSIZE_MAX);
+            *codigo = CampoLeituraLista(this, QStringLiteral("edt") + campo);
+            *nome = CampoLeituraLista(this, QStringLiteral("edtnome_") + campo, false);
             (*nome)->setAlignment(Qt::AlignLeft);
             detalhe->addWidget(new QLabel(rotulo, this), linha, 2);
             detalhe->addWidget(*codigo, linha, 3);
@@ -132,7 +113,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {
-        QLineEdit* e = totalLista(this, nome);
+        QLineEdit* e = CampoLeituraLista(this, nome);
         totais->addWidget(new QLabel(rotulo, this), linha, coluna * 2, Qt::AlignRight);
         totais->addWidget(e, linha, coluna * 2 + 1);
         return e;
@@ -144,7 +125,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
         edtvalor = total(QStringLiteral("Valor ==>"), QStringLiteral("edtvalor"), 0, 3);
         edtvalor_selecionado = total(QStringLiteral("Valor Selec. ==>"), QStringLiteral("edtvalor_selecionado"), 1, 1);
         edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 1, 2);
-        edtsaldo_adiantamento = totalLista(this, QStringLiteral("edtsaldo_adiantamento"));
+        edtsaldo_adiantamento = CampoLeituraLista(this, QStringLiteral("edtsaldo_adiantamento"));
         lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
         lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
         totais->addWidget(lblsaldo_adiantamento, 1, 0, Qt::AlignRight);

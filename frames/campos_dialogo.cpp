@@ -150,6 +150,26 @@ void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const Edito
     saida(formaPagamento, saidas.formaPagamento);
 }
 
+void MostrarPagamentoNoEditor(const EditorPagamentoTitulo& campos, const PagamentoNoEditor& p,
+                              const SaidasEditorPagamento& saidas)
+{
+    (*campos.data)->setText(p.data.isValid() ? p.data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    (*campos.valor)->setText(os::formatNumber(p.valor, 2, false));
+    (*campos.juros)->setText(os::formatNumber(p.juros, 2, false));
+    (*campos.desconto)->setText(os::formatNumber(p.desconto, 2, false));
+    if (campos.tarifa)
+        (*campos.tarifa)->setText(os::formatNumber(p.tarifa, 2, false));
+    if (!p.conta && !p.formaPagamento) {
+        for (QLineEdit** e : {campos.conta, campos.descricaoConta, campos.formaPagamento, campos.descricaoFormaPagamento})
+            (*e)->clear();
+        return;
+    }
+    (*campos.conta)->setText(QString::number(p.conta.value_or(0)));
+    saidas.conta();
+    (*campos.formaPagamento)->setText(QString::number(p.formaPagamento.value_or(0)));
+    saidas.formaPagamento();
+}
+
 QDate DataPagamentoDigitada(QLineEdit* data)
 {
     const QString texto = data->text();

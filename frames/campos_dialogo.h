@@ -58,6 +58,21 @@ struct SaidasEditorPagamento {
 };
 void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
                                   const SaidasEditorPagamento& saidas);
+// A payment put in the editor row: its date, amount, interest, discount and
+// fee (when the row has one); the account and the payment form typed and
+// read through the screen's steps for leaving them, or, when none, cleared
+// with their descriptions.
+struct PagamentoNoEditor {
+    QDate data;
+    double valor = 0;
+    double juros = 0;
+    double desconto = 0;
+    double tarifa = 0;
+    std::optional<int> conta;
+    std::optional<int> formaPagamento;
+};
+void MostrarPagamentoNoEditor(const EditorPagamentoTitulo& campos, const PagamentoNoEditor& pagamento,
+                              const SaidasEditorPagamento& saidas);
 // Leaving the payment's date: an invalid one is cleared, with a warning when
 // something was typed; the date read, invalid when cleared.
 QDate DataPagamentoDigitada(QLineEdit* data);

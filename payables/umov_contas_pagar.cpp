@@ -46,28 +46,17 @@
 
 namespace {
 
+using PapelLista = PapelColunaLista;
 const ColunaGradeLista ColunasPagar[] = {
-    {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},         {"SERIE", "Série", 40},
-    {"SEQ", "Parc.", 40},               {"EMISSAO", "Emissão", 82},       {"VENCIMENTO", "Vencimento", 90},
-    {"VALOR", "Valor", 95},             {"DATA_PAGAMENTO", "Data Pgto", 82}, {"VALOR_PAGO", "Valor Pago", 95},
-    {"JURO", "Juro", 80},               {"DESCONTO", "Desconto", 80},     {"ATRASO", "Atraso", 55},
-    {"SALDO", "Saldo", 95},             {"FATURA", "Fatura", 50}};
+    {"DOCUMENTO", "Doc.", 40, PapelLista::Documento}, {"NUMERO", "Número", 70, PapelLista::Numero},
+    {"SERIE", "Série", 40, PapelLista::Serie}, {"SEQ", "Parc.", 40, PapelLista::Parcela},
+    {"EMISSAO", "Emissão", 82, PapelLista::Emissao}, {"VENCIMENTO", "Vencimento", 90, PapelLista::Vencimento},
+    {"VALOR", "Valor", 95, PapelLista::Valor}, {"DATA_PAGAMENTO", "Data Pgto", 82, PapelLista::DataBaixa},
+    {"VALOR_PAGO", "Valor Pago", 95, PapelLista::ValorBaixa}, {"JURO", "Juro", 80, PapelLista::Juros},
+    {"DESCONTO", "Desconto", 80, PapelLista::Desconto}, {"ATRASO", "Atraso", 55, PapelLista::Atraso},
+    {"SALDO", "Saldo", 95, PapelLista::Saldo}, {"FATURA", "Fatura", 50, PapelLista::Marca}};
 
-QString dataListaPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString valorListaPagar(double v) { return os::formatNumber(v, 2); }
-
-QLineEdit* campoLeituraListaPagar(QWidget* pai, const QString& nome, bool valor = true)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    if (valor) {
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-    }
-    return e;
-}
 
 QString referenciaFornecedorListaPagar(int fornecedor)
 {
@@ -91,17 +80,17 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     // Every supplier's titles: whose each row is, after the instalment.
     QList<ColunaGradeLista> colunas(std::begin(ColunasPagar), std::end(ColunasPagar));
     if (decl_.porFiltro)
-        colunas.insert(4, {"NOME_FORNECEDOR", "Razão Social / Nome do Fornecedor", 260});
+        colunas.insert(4, {"NOME_FORNECEDOR", "Razão Social / Nome do Fornecedor", 260, PapelLista::Nome});
     DBGrid1 = GradeListaTitulos(this, colunas);
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
     if (decl_.porFiltro) {
-        edtfornecedor = campoLeituraListaPagar(this, QStringLiteral("edtfornecedor"));
-        edtnome_fornecedor_titulo = campoLeituraListaPagar(this, QStringLiteral("edtnome_fornecedor_titulo"), false);
-        edtsituacao_titulo = campoLeituraListaPagar(this, QStringLiteral("edtsituacao_titulo"));
+        edtfornecedor = CampoLeituraLista(this, QStringLiteral("edtfornecedor"));
+        edtnome_fornecedor_titulo = CampoLeituraLista(this, QStringLiteral("edtnome_fornecedor_titulo"), false);
+        edtsituacao_titulo = CampoLeituraLista(this, QStringLiteral("edtsituacao_titulo"));
         edtdescricao_situacao_titulo =
-            campoLeituraListaPagar(this, QStringLiteral("edtdescricao_situacao_titulo"), false);
+            CampoLeituraLista(this, QStringLiteral("edtdescricao_situacao_titulo"), false);
         auto* linha = new QHBoxLayout();
         linha->addWidget(new QLabel(QStringLiteral("Fornecedor"), this));
         linha->addWidget(edtfornecedor);
@@ -113,29 +102,21 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
         linha->addWidget(edtdescricao_situacao_titulo, 1);
         layout->addLayout(linha);
     }
-    edtreferencia = campoLeituraListaPagar(this, QStringLiteral("edtreferencia"), false);
-    edtobservacao = campoLeituraListaPagar(this, QStringLiteral("edtobservacao"), false);
-    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
-    detalhe->addWidget(edtreferencia, 0, 1);
-    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
-    detalhe->addWidget(edtobservacao, 1, 1);
+    ReferenciaObservacaoLista(this, detalhe, &edtreferencia, &edtobservacao);
     layout->addLayout(detalhe);
 
     const OpcoesSituacaoLista opcoes =
-        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"), [this] {
+        OpcoesSituacaoListaTitulos(this, layout, QStringLiteral("QRadioButton:hover { color: blue; }"),
+                                   {&rbpendente, &rbpago, &rbtodos, &lblfuncoes}, [this] {
             if (accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
                 guardaChaveTitulo();
                 FiltraTitulos();
             }
         });
-    rbpendente = opcoes.pendente;
-    rbpago = opcoes.pago;
-    rbtodos = opcoes.todos;
-    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
-        QLineEdit* e = campoLeituraListaPagar(this, nome);
+        QLineEdit* e = CampoLeituraLista(this, nome);
         totais->addWidget(new QLabel(rotulo, this), 0, coluna * 2, Qt::AlignRight);
         totais->addWidget(e, 0, coluna * 2 + 1);
         return e;
@@ -147,7 +128,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 4);
     lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
     lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
-    edtsaldo_adiantamento = campoLeituraListaPagar(this, QStringLiteral("edtsaldo_adiantamento"));
+    edtsaldo_adiantamento = CampoLeituraLista(this, QStringLiteral("edtsaldo_adiantamento"));
     edtsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
     totais->addWidget(lblsaldo_adiantamento, 1, 6, Qt::AlignRight);
     totais->addWidget(edtsaldo_adiantamento, 1, 7);
@@ -170,22 +151,22 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     botoes->addStretch();
     layout->addLayout(botoes);
 
-    pmOpcao = new QMenu(this);
-    actSelecionar = pmOpcao->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    const MenuGradeLista menu = LigarGradeLista(this, DBGrid1,
+                                                {{},
+                                                 [this] { selecionarRegistro(); },
+                                                 [this] { mostrarAtual(); },
+                                                 [this] { pagar(); },
+                                                 [this](int c) { ordenarPorColuna(c); }});
+    pmOpcao = menu.menu;
+    actSelecionar = menu.selecionar;
     actConfirmacao = pmOpcao->addAction(QStringLiteral("Confirmação do Recebimento da Fatura..."));
     actDinheiro = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Dinheiro )..."));
     actChequesEmpresa = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Cheques da Empresa )..."));
     actChequesTerceiros = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Cheques de Terceiros )..."));
-    connect(actSelecionar, &QAction::triggered, this, [this] { selecionarRegistro(); });
     connect(actConfirmacao, &QAction::triggered, this, [this] { confirmacaoFatura(); });
     connect(actDinheiro, &QAction::triggered, this, [this] { pagamentoDinheiro(); });
     connect(actChequesEmpresa, &QAction::triggered, this, [this] { pagamentoCheques(true); });
     connect(actChequesTerceiros, &QAction::triggered, this, [this] { pagamentoCheques(false); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmOpcao->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] { mostrarAtual(); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pagar(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPorColuna(c); });
 
     connect(btnpagar, &QPushButton::clicked, this, [this] { pagar(); });
     connect(btnalterar, &QPushButton::clicked, this, [this] { alterar(); });
@@ -194,27 +175,18 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     connect(btnCancelar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
-    const struct {
-        int tecla;
-        std::function<void()> f;
-    } teclas[] = {{Qt::Key_F2, [this] { historicoCliente(); }},
-                  {Qt::Key_F4, [this] { contaAdiantamento(); }},
-                  {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
-                  {Qt::Key_F8, [this] { rbpago->setChecked(true); }},
-                  {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
-                  {Qt::Key_F11, [this] {
-                       if (decl_.porFiltro) {
-                           opcoesFiltro();
-                           return;
-                       }
-                       desmarcarProprios();
-                       if (escolherFornecedor())
-                           FiltraTitulos();
-                       else
-                           close();
-                   }}};
-    for (const auto& t : teclas)
-        keys().addAction({t.tecla, Qt::NoModifier, t.f});
+    TeclasListaTitulos(this, opcoes, [this] { historicoCliente(); }, [this] { contaAdiantamento(); });
+    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] {
+                          if (decl_.porFiltro) {
+                              opcoesFiltro();
+                              return;
+                          }
+                          desmarcarProprios();
+                          if (escolherFornecedor())
+                              FiltraTitulos();
+                          else
+                              close();
+                      }});
     // Enter on the list settles the current title (the screen's keys see it first).
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
@@ -305,7 +277,7 @@ bool TfrmListaContasPagar::escolherFornecedor()
     // A caller may hand the supplier over (the commission payment); F11 asks.
     int escolhido = fornecedor_ == 0 ? FornecedorAtual : 0;
     if (escolhido <= 0) {
-        const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
+        const std::optional<int> r = PesquisarCodigoReceber(windowTitle(), QStringLiteral("IDXNOME_FORNECEDOR"),
                                                           QStringLiteral("IDXFANTASIA_FORNECEDOR"),
                                                           QStringLiteral("Tfrmcons_fornecedor"));
         if (!r || *r <= 0)
@@ -378,51 +350,24 @@ void TfrmListaContasPagar::preencherGrade()
     const QDate hoje = HojeEstacao();
     for (int i = 0; i < titulos_.size(); ++i) {
         const TituloPagar& t = titulos_[i];
-        QColor cor = Qt::black;
-        if (marcados_.contains(t.chave))
-            cor = Qt::blue;
-        else if (t.saldo != 0)
-            cor = t.vencimento < hoje ? Qt::red : Qt::black;
-        else
-            cor = QColor(128, 0, 128);
-        const int atraso = DiasAtrasoPagar(t, hoje);
-        const auto celula = [&](const QString& campo) -> CelulaLista {
-            if (campo == QLatin1String("DOCUMENTO"))
-                return {t.chave.documento, false};
-            if (campo == QLatin1String("NOME_FORNECEDOR"))
-                return {t.nomeFornecedor, false};
-            if (campo == QLatin1String("NUMERO"))
-                return {QString::number(t.chave.numero)};
-            if (campo == QLatin1String("SERIE"))
-                return {t.chave.serie, false};
-            if (campo == QLatin1String("SEQ"))
-                return {QString::number(t.chave.seq)};
-            if (campo == QLatin1String("EMISSAO"))
-                return {dataListaPagar(t.emissao), false};
-            if (campo == QLatin1String("VENCIMENTO"))
-                return {dataListaPagar(t.vencimento), false};
-            if (campo == QLatin1String("VALOR"))
-                return {valorListaPagar(t.valor)};
-            if (campo == QLatin1String("DATA_PAGAMENTO"))
-                return {dataListaPagar(t.dataPagamento), false};
-            if (campo == QLatin1String("VALOR_PAGO"))
-                return {valorListaPagar(t.valorPago)};
-            if (campo == QLatin1String("JURO"))
-                return {valorListaPagar(t.juro)};
-            if (campo == QLatin1String("DESCONTO"))
-                return {valorListaPagar(t.desconto)};
-            if (campo == QLatin1String("ATRASO"))
-                return {atraso >= 1 ? QString::number(atraso) : QString()};
-            if (campo == QLatin1String("SALDO"))
-                return {valorListaPagar(t.saldo)};
-            if (campo == QLatin1String("FATURA"))
-                return {t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim") : QStringLiteral("Não"),
-                        false};
-            return {};
-        };
-        PreencherLinhaLista(DBGrid1, i, celula, [&](const QString& campo) {
-            return campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor;
-        });
+        LinhaTituloLista l;
+        l.documento = t.chave.documento;
+        l.nome = t.nomeFornecedor;
+        l.numero = t.chave.numero;
+        l.serie = t.chave.serie;
+        l.seq = t.chave.seq;
+        l.emissao = t.emissao;
+        l.vencimento = t.vencimento;
+        l.valor = t.valor;
+        l.dataBaixa = t.dataPagamento;
+        l.valorBaixa = t.valorPago;
+        l.juros = t.juro;
+        l.desconto = t.desconto;
+        l.atraso = DiasAtrasoPagar(t, hoje);
+        l.saldo = t.saldo;
+        l.marca = t.confirmacaoRecebimentoFatura == QLatin1String("2");
+        l.marcado = marcados_.contains(t.chave);
+        PreencherLinhaTituloLista(DBGrid1, i, l, hoje, true);
     }
 }
 
@@ -749,12 +694,7 @@ void TfrmListaContasPagar::ordenarPorColuna(int coluna)
 
 bool TfrmListaContasPagar::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            pagar();
-            return true;
-        }
-    }
+    if (EnterNaListaTitulos(DBGrid1, objeto, evento, [this] { pagar(); }))
+        return true;
     return ui::Screen::eventFilter(objeto, evento);
 }

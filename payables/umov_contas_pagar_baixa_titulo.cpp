@@ -107,32 +107,22 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     });
     layout->addWidget(dbpagar, 1);
 
-    EditorPagamentoTituloEmLinha(this, layout,
-                                 {&edtdata, &edtvalor, &edtjuros, &edtdesconto, nullptr, &edtconta, &edtdescricao_conta,
-                                  &edtforma_pagamento, &edtdescricao_forma_pagamento},
-                                 {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); },
-                                  [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
+    editor_ = {&edtdata, &edtvalor, &edtjuros, &edtdesconto, nullptr, &edtconta, &edtdescricao_conta,
+               &edtforma_pagamento, &edtdescricao_forma_pagamento};
+    saidas_ = {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); }, [this] { saiuConta(); },
+               [this] { saiuFormaPagamento(); }};
+    EditorPagamentoTituloEmLinha(this, layout, editor_, saidas_);
 
     auto* grades = new QHBoxLayout();
-    auto* emitidos = new QGroupBox(QStringLiteral("Cheques Emitidos"), this);
-    auto* el = new QVBoxLayout(emitidos);
-    dbcheque_emitido = GradeLeituraReceber(
-        this, emitidos, QStringLiteral("dbcheque_emitido"),
+    dbcheque_emitido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques Emitidos"), QStringLiteral("dbcheque_emitido"),
         {QStringLiteral("Item"), QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"), QStringLiteral("Nº Cheque"),
          QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Observação")});
-    dbcheque_emitido->setMaximumHeight(110);
-    el->addWidget(dbcheque_emitido);
-    grades->addWidget(emitidos);
-    auto* terceiros = new QGroupBox(QStringLiteral("Cheques de Terceiros"), this);
-    auto* tl = new QVBoxLayout(terceiros);
-    dbcheque_recebido = GradeLeituraReceber(
-        this, terceiros, QStringLiteral("dbcheque_recebido"),
+    dbcheque_recebido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques de Terceiros"), QStringLiteral("dbcheque_recebido"),
         {QStringLiteral("Item"), QStringLiteral("N° Cheque Recebido"), QStringLiteral("Banco"),
          QStringLiteral("Nome do Banco"), QStringLiteral("Agência"), QStringLiteral("Nº Conta"), QStringLiteral("Nº Cheque"),
          QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular")});
-    dbcheque_recebido->setMaximumHeight(110);
-    tl->addWidget(dbcheque_recebido);
-    grades->addWidget(terceiros);
     layout->addLayout(grades);
 
     const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 240,
@@ -176,12 +166,7 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
                           },
                           false, dbpagar});
     }
-    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                      }});
+    TeclasTelaTitulo(this, [this] { estornar(); }, {});
     resize(1150, 660);
 }
 
@@ -307,13 +292,8 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
     motivo_.clear();
     adiantamento_.reset();
     dbpagar->clearSelection();
-    edtdata->setText(dataItemPagar(HojeEstacao()));
-    edtvalor->setText(os::formatNumber(std::max(0.0, titulo_.saldo), 2, false));
-    edtjuros->setText(os::formatNumber(0, 2, false));
-    edtdesconto->setText(os::formatNumber(0, 2, false));
     descontoAnterior_ = 0;
-    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
-        e->clear();
+    MostrarPagamentoNoEditor(editor_, {.data = HojeEstacao(), .valor = std::max(0.0, titulo_.saldo)}, saidas_);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
@@ -324,15 +304,10 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     anterior_ = i;
     motivo_ = i.motivoValorMaior;
     adiantamento_.reset();
-    edtdata->setText(dataItemPagar(i.data));
-    edtvalor->setText(os::formatNumber(i.valor, 2, false));
-    edtjuros->setText(os::formatNumber(i.juro, 2, false));
-    edtdesconto->setText(os::formatNumber(i.desconto, 2, false));
     descontoAnterior_ = i.desconto;
-    edtconta->setText(QString::number(i.conta));
-    saiuConta();
-    edtforma_pagamento->setText(QString::number(i.formaPagamento));
-    saiuFormaPagamento();
+    const PagamentoNoEditor p{.data = i.data, .valor = i.valor, .juros = i.juro, .desconto = i.desconto,
+                              .conta = i.conta, .formaPagamento = i.formaPagamento};
+    MostrarPagamentoNoEditor(editor_, p, saidas_);
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()

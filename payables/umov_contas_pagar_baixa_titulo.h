@@ -8,6 +8,7 @@
 // the chosen stored item. Items paid with cheques are shown, never changed.
 #include "payables/adiantamento_pagar.h"
 #include "treasury/regras_baixa_pagar.h"
+#include "frames/campos_dialogo.h"
 #include "platform/ui/screen.h"
 
 #include <optional>
@@ -79,6 +80,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The payment editor row's fields and the steps for leaving them.
+    EditorPagamentoTitulo editor_{};
+    SaidasEditorPagamento saidas_;
     ItemPagar itemDigitado() const;
     QString dadosChequeEmitido(int numero);
     QString descricaoConta(int conta);

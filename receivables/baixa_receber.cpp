@@ -10,6 +10,7 @@
 #include "receivables/adiantamento_recebimento.h"
 #include "receivables/regras_baixa_cheque.h"
 #include "treasury/cheques_recebidos.h"
+#include "treasury/estorno_pagamento_receber.h"
 #include "treasury/movimentos_conta.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -42,20 +43,15 @@ void GravarLogsReceber(const ResultadoReceber& r)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
 }
 
+void VincularChaveTitulo(db::Query& q, const ChaveTitulo& c)
+{
+    VincularChaveTituloReceber(q, {c.documento, c.cliente, c.numero, c.serie, c.seq});
+}
+
 namespace {
 
 const QString ChaveSql = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
                                         "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ");
-
-void vincularChave(db::Query& q, const ChaveTitulo& c)
-{
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", c.documento);
-    q.setInt("CLIENTE", c.cliente);
-    q.setInt("NUMERO", c.numero);
-    q.setInt("SERIE", c.serie);
-    q.setInt("SEQ", c.seq);
-}
 
 QString registroTitulo(const ChaveTitulo& c)
 {
@@ -129,7 +125,7 @@ Titulo tituloDaLinha(db::Query& q)
 Titulo travarTitulo(db::Transaction& tr, const ChaveTitulo& chave, const Titulo* lido)
 {
     auto q = repeticao::abrirComTrava(
-        tr, SelectTitulo, [&](db::Query& p) { vincularChave(p, chave); }, registroTitulo(chave));
+        tr, SelectTitulo, [&](db::Query& p) { VincularChaveTitulo(p, chave); }, registroTitulo(chave));
     if (q->isEmpty()) {
         Titulo t;
         t.numero = chave.numero;
@@ -157,7 +153,7 @@ void atualizarSaldosTitulo(db::Transaction& tr, const Titulo& travado, const Tit
                         + ChaveSql
                         + QStringLiteral(" AND COALESCE(SALDO, 0) = :LIDO_SALDO "
                                          "AND COALESCE(VALOR_RECEBIDO, 0) = :LIDO_RECEBIDO"));
-    vincularChave(u, ChaveDe(travado));
+    VincularChaveTitulo(u, ChaveDe(travado));
     u.setDate("DATA_RECEBIMENTO", novo.dataRecebimento);
     u.setDouble("VALOR_RECEBIDO", os::roundMoney(novo.valorRecebido));
     u.setDouble("NOVO_SALDO", os::roundMoney(novo.saldo));
@@ -291,7 +287,7 @@ ComissaoLinha comissaoNaLinha(LinhaPagamento& l, const Titulo& t, const QList<Li
 int proximoItem(db::Transaction& tr, const QString& tabela, const ChaveTitulo& chave)
 {
     db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM %1 WHERE ").arg(tabela) + ChaveSql);
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     q.open();
     return q.field(0).asInt();
 }
@@ -312,7 +308,7 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
                                           ":BCOM, :DEPOSITO, :CHEQUE)")
                          : QStringLiteral("UPDATE IT_RECEBER SET ") + campos + QStringLiteral(" WHERE ") + ChaveSql
                                + QStringLiteral(" AND ITEM = :ITEM"));
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     q.setInt("ITEM", l.item);
     q.setDate("DATA", l.data);
     q.setString("HORA", l.hora.isEmpty() ? AgoraEstacao().time().toString(QStringLiteral("hh:mm")) : l.hora);
@@ -418,7 +414,7 @@ void estornarChegadaChequesDoTitulo(db::Transaction& tr, const ChaveTitulo& chav
                                          "O.EMPRESA = CH.EMPRESA AND O.CHEQUE_RECEBIDO = CH.NUMERO AND NOT "
                                          "(O.DOCUMENTO = :DOCUMENTO AND O.CLIENTE = :CLIENTE AND O.NUMERO = :NUMERO "
                                          "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"));
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int conta = q.field("CONTA_CORRENTE").isNull() ? 0 : q.field("CONTA_CORRENTE").asInt();
@@ -503,7 +499,7 @@ QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosRec
 std::optional<Titulo> LerTitulo(db::Transaction& tr, const ChaveTitulo& chave)
 {
     db::Query q(tr, SelectTitulo);
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -513,7 +509,7 @@ std::optional<Titulo> LerTitulo(db::Transaction& tr, const ChaveTitulo& chave)
 QList<LinhaPagamento> LerLinhasTitulo(db::Transaction& tr, const ChaveTitulo& chave)
 {
     db::Query q(tr, QStringLiteral("SELECT * FROM IT_RECEBER WHERE ") + ChaveSql + QStringLiteral(" ORDER BY ITEM"));
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     q.open();
     QList<LinhaPagamento> r;
     for (q.first(); !q.eof(); q.next())
@@ -739,7 +735,7 @@ ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int
         const ContaInfo conta = LerContaReceber(tr, s.conta).value_or(ContaInfo{s.conta, {}, {}});
         devolverDepositoLinha(tr, s);
         db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER WHERE ") + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
-        vincularChave(del, chave);
+        VincularChaveTitulo(del, chave);
         del.setInt("ITEM", item);
         if (del.execute() != 1)
             throw ErroReceber(MensagemTituloAlterado(t));
@@ -863,7 +859,7 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
                                  + QStringLiteral(") OR CH.NUMERO IN (SELECT L.CHEQUE_RECEBIDO FROM IT_RECEBER L WHERE L.")
                                  + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND L."))
                                  + QStringLiteral("))"));
-            vincularChave(ch, chave);
+            VincularChaveTitulo(ch, chave);
             ch.open();
             if (!ch.isEmpty()) {
                 const QString status = ch.field("STATUS").asString();
@@ -896,16 +892,16 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
                                          "O.EMPRESA = CH.EMPRESA AND O.CHEQUE_RECEBIDO = CH.NUMERO AND NOT "
                                          "(O.DOCUMENTO = :DOCUMENTO AND O.CLIENTE = :CLIENTE AND O.NUMERO = :NUMERO "
                                          "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"));
-            vincularChave(delCheque, chave);
+            VincularChaveTitulo(delCheque, chave);
             delCheque.execute();
             for (const QString tabela : {QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"), QStringLiteral("IT_RECEBER"),
                                          QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")}) {
                 db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE ").arg(tabela) + ChaveSql);
-                vincularChave(del, chave);
+                VincularChaveTitulo(del, chave);
                 del.execute();
             }
             db::Query del(tr, QStringLiteral("DELETE FROM RECEBER WHERE ") + ChaveSql);
-            vincularChave(del, chave);
+            VincularChaveTitulo(del, chave);
             if (del.execute() != 1)
                 throw ErroReceber(MensagemTituloAlterado(t));
             r.titulos.append(t);
@@ -932,7 +928,7 @@ ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave,
         if (item > 0) {
             db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
                                 + QStringLiteral(" AND ITEM = :ITEM"));
-            vincularChave(q, chave);
+            VincularChaveTitulo(q, chave);
             q.setInt("ITEM", item);
             q.open();
             if (q.isEmpty())
@@ -949,7 +945,7 @@ ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave,
                                              "NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, OCORRENCIA_TITULO, OBSERVACAO) "
                                              "VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, "
                                              ":DATA, :VALOR, :OCORRENCIA, :OBSERVACAO)"));
-        vincularChave(w, chave);
+        VincularChaveTitulo(w, chave);
         w.setInt("ITEM", item);
         w.setDate("DATA", p.data);
         w.setDouble("VALOR", os::roundMoney(p.valor));
@@ -980,7 +976,7 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
                                        "I.OCORRENCIA_TITULO WHERE I.")
                             + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
                             + QStringLiteral(" AND I.ITEM = :ITEM"));
-        vincularChave(q, chave);
+        VincularChaveTitulo(q, chave);
         q.setInt("ITEM", item);
         q.open();
         if (q.isEmpty())
@@ -988,7 +984,7 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
         const double valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
         db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
                               + QStringLiteral(" AND ITEM = :ITEM"));
-        vincularChave(del, chave);
+        VincularChaveTitulo(del, chave);
         del.setInt("ITEM", item);
         if (del.execute() != 1)
             throw ErroReceber(MensagemTituloAlterado(t));
@@ -1046,7 +1042,7 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
                             + ChaveSql
                             + QStringLiteral(" AND COALESCE(SALDO, 0) = :LIDO_SALDO AND COALESCE(VALOR_RECEBIDO, 0) = "
                                              ":LIDO_RECEBIDO"));
-        vincularChave(u, chave);
+        VincularChaveTitulo(u, chave);
         auto inteiroOuNulo = [&](const char* nome, int v) {
             if (v > 0)
                 u.setInt(nome, v);
@@ -1089,7 +1085,7 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
                                             "VALOR_COMISSAO_LIQUIDACAO = :VALOR, STATUS_COMISSAO_LIQUIDACAO = :STATUS, "
                                             "DATA_COMISSAO_EMPENHADA = :DATA WHERE ")
                                  + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
-            vincularChave(ui, chave);
+            VincularChaveTitulo(ui, chave);
             ui.setInt("ITEM", i.item);
             ui.setDouble("BASE", os::roundHalfAway(i.base, 3));
             ui.setDouble("VALOR", os::roundHalfAway(i.valor, 3));
@@ -1108,14 +1104,14 @@ bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar)
     if (marcar) {
         db::Query q(tr, QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE ") + ChaveSql
                             + QStringLiteral(" AND SALDO > 0"));
-        vincularChave(q, chave);
+        VincularChaveTitulo(q, chave);
         if (q.execute() != 1)
             return false;
         db::Query marca(tr, QStringLiteral("UPDATE OR INSERT INTO RECEBER_MARCA (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, "
                                            "SEQ, CONEXAO) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, "
                                            "CURRENT_CONNECTION) MATCHING (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
                                            "CONEXAO)"));
-        vincularChave(marca, chave);
+        VincularChaveTitulo(marca, chave);
         marca.execute();
         return true;
     }
@@ -1125,14 +1121,14 @@ bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar)
     db::Query marca(tr, QStringLiteral("DELETE FROM RECEBER_MARCA WHERE ") + ChaveSql
                             + QStringLiteral(" AND (CONEXAO = CURRENT_CONNECTION OR CONEXAO NOT IN "
                                              "(SELECT A.MON$ATTACHMENT_ID FROM MON$ATTACHMENTS A))"));
-    vincularChave(marca, chave);
+    VincularChaveTitulo(marca, chave);
     marca.execute();
     db::Query q(tr, QStringLiteral("UPDATE RECEBER R SET R.SELECIONA_REGISTRO = CASE WHEN EXISTS (SELECT 1 FROM "
                                    "RECEBER_MARCA M WHERE M.EMPRESA = R.EMPRESA AND M.DOCUMENTO = R.DOCUMENTO AND "
                                    "M.CLIENTE = R.CLIENTE AND M.NUMERO = R.NUMERO AND M.SERIE = R.SERIE AND M.SEQ = R.SEQ) "
                                    "THEN CAST('2' AS VARCHAR(1)) ELSE CAST('' AS VARCHAR(1)) END WHERE ")
                         + ChaveSql);
-    vincularChave(q, chave);
+    VincularChaveTitulo(q, chave);
     return q.execute() == 1;
 }
 
@@ -1412,7 +1408,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                                               "NUMERO, SERIE, SEQ, ITEM, CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, "
                                               "DESCONTO_CONCEDIDO) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, "
                                               ":SERIE, :SEQ, :ITEM, :CHEQUE, :VALOR, :JUROS, :DESCONTO)"));
-            vincularChave(link, chave);
+            VincularChaveTitulo(link, chave);
             link.setInt("ITEM", item);
             link.setInt("CHEQUE", l.chequeRecebido);
             link.setDouble("VALOR", os::roundMoney(l.valor));
@@ -1491,7 +1487,7 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
     {
         db::Query q(tr, QStringLiteral("SELECT MIN(ITEM) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE ") + ChaveSql
                             + QStringLiteral(" AND CHEQUE_RECEBIDO = :CHEQUE"));
-        vincularChave(q, chave);
+        VincularChaveTitulo(q, chave);
         q.setInt("CHEQUE", cheque);
         q.open();
         item = q.field(0).isNull() ? 0 : q.field(0).asInt();

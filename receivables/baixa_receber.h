@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 namespace db {
+class Query;
 class Transaction;
 }
 struct AdiantamentoRecebimento;
@@ -42,6 +43,8 @@ struct ChaveTitulo {
     bool operator==(const ChaveTitulo& o) const = default;
 };
 ChaveTitulo ChaveDe(const Titulo& t);
+// Binds EMPRESA (the current company), DOCUMENTO, CLIENTE, NUMERO, SERIE and SEQ.
+void VincularChaveTitulo(db::Query& q, const ChaveTitulo& c);
 
 // "O Título N Parc. S foi alterado por outro usuário. Nada foi gravado. Verifique..."
 QString MensagemTituloAlterado(const Titulo& t);

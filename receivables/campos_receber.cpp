@@ -10,16 +10,20 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/screen.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QColor>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -65,6 +69,51 @@ QLineEdit* CabecalhoReceber::campo(const QString& rotulo, const QString& nome, i
     return e;
 }
 
+void CamposChaveTituloNoCabecalho(CabecalhoReceber& cabecalho, const CamposChaveTitulo& campos)
+{
+    *campos.documento = cabecalho.campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
+    *campos.numero = cabecalho.campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
+    *campos.parcela = cabecalho.campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
+    *campos.emissao = cabecalho.campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    *campos.vencimento = cabecalho.campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+}
+
+void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& t)
+{
+    const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    (*campos.documento)->setText(t.documento);
+    (*campos.numero)->setText(QString::number(t.numero));
+    (*campos.parcela)->setText(QString::number(t.seq));
+    (*campos.emissao)->setText(data(t.emissao));
+    (*campos.vencimento)->setText(data(t.vencimento));
+}
+
+void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente)
+{
+    tela->keys().addAction({Qt::Key_F6, Qt::NoModifier, f6});
+    tela->keys().addAction({Qt::Key_F10, Qt::NoModifier, [tela] { tela->close(); }});
+    tela->keys().addAction({Qt::Key_F2, Qt::NoModifier, [tela, cliente] {
+                                RestaurarTelaAtiva restaurar{tela->windowTitle()};
+                                AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                                if (cliente)
+                                    ClienteAtual = cliente();
+                            }});
+}
+
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao)
+{
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        const ResultadoReceber r = operacao(tr);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        return false;
+    }
+    return true;
+}
+
 void MaiusculasAoDigitar(QLineEdit* campo)
 {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
@@ -84,12 +133,7 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
                                    "I.SERIE = :SERIE AND I.SEQ = :SEQ ")
                         + (recentesPrimeiro ? QStringLiteral("ORDER BY I.DATA DESC, I.ITEM DESC")
                                             : QStringLiteral("ORDER BY I.ITEM")));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", chave.documento);
-    q.setInt("CLIENTE", chave.cliente);
-    q.setInt("NUMERO", chave.numero);
-    q.setInt("SERIE", chave.serie);
-    q.setInt("SEQ", chave.seq);
+    VincularChaveTitulo(q, chave);
     q.open();
     PreencherGradeConsulta(q, grade, 6, 1, 2);
 }
@@ -155,12 +199,36 @@ QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& co
     for (int i = 0; i < grade->columnCount(); ++i) {
         auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
         h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
+        h->setData(Qt::UserRole + 1, static_cast<int>(colunas[i].papel));
         grade->setHorizontalHeaderItem(i, h);
         grade->setColumnWidth(i, colunas[i].largura);
     }
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
     grade->installEventFilter(tela);
     return grade;
+}
+
+QLineEdit* CampoLeituraLista(QWidget* pai, const QString& nome, bool valor)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    if (valor) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+    }
+    return e;
+}
+
+void ReferenciaObservacaoLista(QWidget* tela, QGridLayout* detalhe, QLineEdit** referencia, QLineEdit** observacao)
+{
+    *referencia = CampoLeituraLista(tela, QStringLiteral("edtreferencia"), false);
+    *observacao = CampoLeituraLista(tela, QStringLiteral("edtobservacao"), false);
+    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), tela), 0, 0);
+    detalhe->addWidget(*referencia, 0, 1);
+    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), tela), 1, 0);
+    detalhe->addWidget(*observacao, 1, 1);
 }
 
 QString CampoColunaLista(const QTableWidget* grade, int coluna)
@@ -182,14 +250,71 @@ int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo)
     return -1;
 }
 
-void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
-                         const std::function<QColor(const QString& campo)>& cor)
+namespace {
+
+struct CelulaLista {
+    QString texto;
+    bool numero = true;
+};
+
+CelulaLista CelulaTituloLista(PapelColunaLista papel, const LinhaTituloLista& t)
 {
+    const auto data = [](const QDate& d) -> CelulaLista {
+        return {d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(), false};
+    };
+    const auto valor = [](double v) -> CelulaLista { return {FormatarValorReceber(v)}; };
+    switch (papel) {
+    case PapelColunaLista::Documento:
+        return {t.documento, false};
+    case PapelColunaLista::Nome:
+        return {t.nome, false};
+    case PapelColunaLista::Numero:
+        return {QString::number(t.numero)};
+    case PapelColunaLista::Serie:
+        return {t.serie, false};
+    case PapelColunaLista::Parcela:
+        return {QString::number(t.seq)};
+    case PapelColunaLista::Emissao:
+        return data(t.emissao);
+    case PapelColunaLista::Vencimento:
+        return data(t.vencimento);
+    case PapelColunaLista::Valor:
+        return valor(t.valor);
+    case PapelColunaLista::DataBaixa:
+        return data(t.dataBaixa);
+    case PapelColunaLista::ValorBaixa:
+        return valor(t.valorBaixa);
+    case PapelColunaLista::Juros:
+        return valor(t.juros);
+    case PapelColunaLista::Desconto:
+        return valor(t.desconto);
+    case PapelColunaLista::Atraso:
+        return {t.atraso >= 1 ? QString::number(t.atraso) : QString()};
+    case PapelColunaLista::Saldo:
+        return valor(t.saldo);
+    case PapelColunaLista::Marca:
+        return {t.marca ? QStringLiteral("Sim") : QStringLiteral("Não"), false};
+    }
+    return {};
+}
+
+} // namespace
+
+void PreencherLinhaTituloLista(QTableWidget* grade, int linha, const LinhaTituloLista& t, const QDate& hoje,
+                               bool atrasoEmDestaque)
+{
+    QColor cor = Qt::black;
+    if (t.marcado)
+        cor = Qt::blue;
+    else if (t.saldo != 0)
+        cor = t.vencimento < hoje ? Qt::red : Qt::black;
+    else
+        cor = QColor(128, 0, 128);
     for (int c = 0; c < grade->columnCount(); ++c) {
-        const QString campo = CampoColunaLista(grade, c);
-        const CelulaLista cel = celula(campo);
+        const auto papel = static_cast<PapelColunaLista>(grade->horizontalHeaderItem(c)->data(Qt::UserRole + 1).toInt());
+        const CelulaLista cel = CelulaTituloLista(papel, t);
         auto* item = new QTableWidgetItem(cel.texto);
-        item->setForeground(cor(campo));
+        item->setForeground(papel == PapelColunaLista::Atraso && atrasoEmDestaque ? QColor(128, 0, 0) : cor);
         if (cel.numero)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->setItem(linha, c, item);
@@ -197,6 +322,7 @@ void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<Cel
 }
 
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const MembrosSituacaoLista& membros,
                                                const std::function<void()>& aoEscolher)
 {
     auto* opcoes = new QHBoxLayout();
@@ -225,7 +351,50 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
     r.funcoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     opcoes->addWidget(r.funcoes);
     layout->addLayout(opcoes);
+    *membros.pendente = r.pendente;
+    *membros.pago = r.pago;
+    *membros.todos = r.todos;
+    *membros.funcoes = r.funcoes;
     return r;
+}
+
+MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes)
+{
+    auto* menu = new QMenu(tela);
+    QAction* selecionar = menu->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    QObject::connect(selecionar, &QAction::triggered, tela, [f = reacoes.selecionar] { f(); });
+    QObject::connect(grade, &QWidget::customContextMenuRequested, tela,
+                     [grade, menu, antes = reacoes.antesDoMenu](const QPoint& p) {
+                         if (antes)
+                             antes();
+                         menu->popup(grade->viewport()->mapToGlobal(p));
+                     });
+    QObject::connect(grade, &QTableWidget::itemSelectionChanged, tela, reacoes.mostrar);
+    QObject::connect(grade, &QTableWidget::cellDoubleClicked, tela, [f = reacoes.acao] { f(); });
+    QObject::connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, tela, reacoes.ordenar);
+    return {menu, selecionar};
+}
+
+void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, const std::function<void()>& historico,
+                        const std::function<void()>& adiantamento)
+{
+    tela->keys().addAction({Qt::Key_F2, Qt::NoModifier, historico});
+    tela->keys().addAction({Qt::Key_F4, Qt::NoModifier, adiantamento});
+    tela->keys().addAction({Qt::Key_F7, Qt::NoModifier, [r = opcoes.pendente] { r->setChecked(true); }});
+    tela->keys().addAction({Qt::Key_F8, Qt::NoModifier, [r = opcoes.pago] { r->setChecked(true); }});
+    tela->keys().addAction({Qt::Key_F9, Qt::NoModifier, [r = opcoes.todos] { r->setChecked(true); }});
+}
+
+bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
+                         const std::function<void()>& acao)
+{
+    if (objeto != grade || evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<const QKeyEvent*>(evento)->key();
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return false;
+    acao();
+    return true;
 }
 
 int LinhaAtualLista(const QTableWidget* grade, int linhas)
@@ -240,7 +409,7 @@ void IrParaLinhaLista(QTableWidget* grade, int linha)
         grade->setCurrentCell(linha, 0);
 }
 
-std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+std::optional<int> PesquisarCodigoReceber(const QString& tituloTela, const QString& indiceNome,
                                         const QString& indiceFantasia, const QString& consulta)
 {
     PedidoPesquisa pedido;
@@ -286,6 +455,18 @@ RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int 
     const QList<QPushButton*> b = BotoesReceber(tela, rodape, botoes);
     layout->addLayout(rodape);
     return {observacao, b};
+}
+
+QTableWidget* GradeEmGrupoReceber(QWidget* tela, QBoxLayout* linha, const QString& grupo, const QString& nome,
+                                  const QStringList& titulos, const QList<int>& larguras)
+{
+    auto* caixa = new QGroupBox(grupo, tela);
+    auto* layout = new QVBoxLayout(caixa);
+    QTableWidget* grade = GradeLeituraReceber(tela, caixa, nome, titulos, larguras);
+    grade->setMaximumHeight(110);
+    layout->addWidget(grade);
+    linha->addWidget(caixa);
+    return grade;
 }
 
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -15,12 +16,16 @@
 #include <optional>
 
 class QBoxLayout;
+class QAction;
 class QColor;
+class QEvent;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class QLineEdit;
+class QMenu;
+class QObject;
 class QPushButton;
 class QObject;
 class QTableView;
@@ -30,6 +35,9 @@ class QWidget;
 struct CadastroCodigo;
 namespace db {
 class Query;
+}
+namespace ui {
+class Screen;
 }
 
 // The title in the document-key globals (an empty series is 0).
@@ -50,6 +58,26 @@ private:
     int linha_ = 0;
     int coluna_ = 0;
 };
+
+// The title's key in a header, read only: "Doc", "Número", "Parcela",
+// "Emissão" and "Vencimento", each into the screen's member given.
+struct CamposChaveTitulo {
+    QLineEdit** documento;
+    QLineEdit** numero;
+    QLineEdit** parcela;
+    QLineEdit** emissao;
+    QLineEdit** vencimento;
+};
+void CamposChaveTituloNoCabecalho(CabecalhoReceber& cabecalho, const CamposChaveTitulo& campos);
+void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& titulo);
+// The keys of a title's screen: F6 runs `f6`, F10 closes, F2 opens the
+// customer's history and then, when `cliente` is given, makes it the current
+// customer again.
+void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente);
+// `operacao` in a transaction of its own (read committed, no wait), its
+// history written after the commit; a refusal is told, a database error
+// goes up to the screen. True when stored.
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao);
 
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
@@ -82,30 +110,74 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
 // The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
 // told by `texto`, read on a transaction of its own; empty when none.
 QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);
-// A column of a titles' list: the field it shows, its title and width.
+// What a column of a titles' list shows of its row.
+enum class PapelColunaLista {
+    Documento,
+    Nome, // the customer's or supplier's
+    Numero,
+    Serie,
+    Parcela,
+    Emissao,
+    Vencimento,
+    Valor,
+    DataBaixa,
+    ValorBaixa,
+    Juros,
+    Desconto,
+    Atraso,
+    Saldo,
+    Marca, // a yes/no mark of the title: "Sim" or "Não"
+};
+// A column of a titles' list: the field it shows (the order it picks), its
+// title, width and what it shows.
 struct ColunaGradeLista {
     const char* campo;
     const char* titulo;
     int largura;
+    PapelColunaLista papel;
 };
 // The titles' list grid, one row picked at a time, its column titles white
 // on black and each column's field kept in its title; the screen filters its
 // keys and opens its menu.
 QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& colunas);
+// A read-only field of a titles' list, taking no focus; a value is aligned
+// right and at most 120 pixels wide.
+QLineEdit* CampoLeituraLista(QWidget* pai, const QString& nome, bool valor = true);
+// The current title's "Referência do Título" and "Observações do Título"
+// in the first two rows of `detalhe`, into the screen's members given.
+void ReferenciaObservacaoLista(QWidget* tela, QGridLayout* detalhe, QLineEdit** referencia, QLineEdit** observacao);
 // The field a column of a list grid shows (kept in its title's data).
 QString CampoColunaLista(const QTableWidget* grade, int coluna);
 // The list's order shown: the title of `coluna` in blue, the others white.
 void DestacarColunaLista(QTableWidget* grade, int coluna);
 // The column of a list grid that shows `campo`; -1 when none does.
 int ColunaDoCampoLista(const QTableWidget* grade, const QString& campo);
-// One cell of a list grid: its text and whether it is a number (aligned right).
-struct CelulaLista {
-    QString texto;
-    bool numero = true;
+// One title of a list: what its columns show and whether this screen
+// marked it.
+struct LinhaTituloLista {
+    QString documento;
+    QString nome;
+    int numero = 0;
+    QString serie;
+    int seq = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    QDate dataBaixa;
+    double valorBaixa = 0;
+    double juros = 0;
+    double desconto = 0;
+    int atraso = 0; // days late; shown from 1
+    double saldo = 0;
+    bool marca = false;
+    bool marcado = false;
 };
-// Row `linha` of a list grid, each column's cell and colour given by its field.
-void PreencherLinhaLista(QTableWidget* grade, int linha, const std::function<CelulaLista(const QString& campo)>& celula,
-                         const std::function<QColor(const QString& campo)>& cor);
+// Row `linha` of a list grid, each column showing its part of the title:
+// numbers and money aligned right, dates as days. The row is blue when
+// marked, else red when open and past due, black when open, purple when
+// settled; the days late are dark red when `atrasoEmDestaque`.
+void PreencherLinhaTituloLista(QTableWidget* grade, int linha, const LinhaTituloLista& titulo, const QDate& hoje,
+                               bool atrasoEmDestaque);
 // The row under a titles' list that picks which titles it shows ("( F7 )"
 // the pending ones, checked, "( F8 )" the paid ones, "( F9 )" all), each
 // option with `estilo`, `aoEscolher` run when one is switched on, and at its
@@ -116,17 +188,49 @@ struct OpcoesSituacaoLista {
     QRadioButton* todos;
     QLabel* funcoes;
 };
+// The controls also go into the screen's members given.
+struct MembrosSituacaoLista {
+    QRadioButton** pendente;
+    QRadioButton** pago;
+    QRadioButton** todos;
+    QLabel** funcoes;
+};
 OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout, const QString& estilo,
+                                               const MembrosSituacaoLista& membros,
                                                const std::function<void()>& aoEscolher);
+// What a titles' list grid does: the right button opens its menu (after
+// `antesDoMenu`, when given), whose first option "Selecionar o Registro
+// Corrente..." runs `selecionar`; a row chosen is shown, a double click runs
+// `acao`, a column title clicked orders the list by it.
+struct ReacoesGradeLista {
+    std::function<void()> antesDoMenu;
+    std::function<void()> selecionar;
+    std::function<void()> mostrar;
+    std::function<void()> acao;
+    std::function<void(int coluna)> ordenar;
+};
+struct MenuGradeLista {
+    QMenu* menu;
+    QAction* selecionar;
+};
+MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes);
+// The keys every titles' list answers: F2 the customer's history, F4 the
+// advance account, F7, F8 and F9 the options of `opcoes`.
+void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, const std::function<void()>& historico,
+                        const std::function<void()>& adiantamento);
+// Enter on the list grid runs `acao`, from the screen's event filter; true
+// when the key was taken.
+bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
+                         const std::function<void()>& acao);
 // The row of a list grid of `linhas` titles the actions work on: the current
 // one, else the first; -1 when the list is empty.
 int LinhaAtualLista(const QTableWidget* grade, int linhas);
 // Makes `linha` the current row of a list grid when it exists.
 void IrParaLinhaLista(QTableWidget* grade, int linha);
-// The lookup of a list's customer or supplier by name or trade name (the
-// indexes given), the form `consulta` opened behind it; the code chosen,
-// none when the user gave up.
-std::optional<int> PesquisarPessoaLista(const QString& tituloTela, const QString& indiceNome,
+// A registry's lookup by its name or alternative index (a list's customer or
+// supplier by name or trade name), the form `consulta` opened behind it; the
+// code chosen, none when the user gave up.
+std::optional<int> PesquisarCodigoReceber(const QString& tituloTela, const QString& indiceNome,
                                         const QString& indiceFantasia, const QString& consulta);
 // The hint under a titles' list: every 1.7 s `funcoes` blinks, each of the
 // texts shown for two blinks in turn; the advance balance's caption, when
@@ -141,6 +245,10 @@ struct RodapeObservacao {
 };
 RodapeObservacao RodapeObservacaoReceber(QWidget* tela, QBoxLayout* layout, int tamanho,
                                          const QList<QPair<QString, QString>>& botoes);
+// A read grid (as GradeLeituraReceber makes) 110 pixels high in a group box
+// titled `grupo`, added to the row `linha`.
+QTableWidget* GradeEmGrupoReceber(QWidget* tela, QBoxLayout* linha, const QString& grupo, const QString& nome,
+                                  const QStringList& titulos, const QList<int>& larguras = {});
 // A grid the user reads and picks rows of, with its column titles and
 // widths (0: the default width); the screen filters its keys.
 QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,

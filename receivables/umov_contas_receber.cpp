@@ -41,32 +41,27 @@
 
 namespace {
 
+using PapelLista = PapelColunaLista;
 // Per customer.
 const ColunaGradeLista ColunasCliente[] = {
-    {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},        {"SEQ", "Parc.", 40},
-    {"EMISSAO", "Emissão", 82},         {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},
-    {"DATA_RECEBIMENTO", "Data Pgto", 80}, {"VALOR_RECEBIDO", "Valor Pago", 95},
-    {"JUROS_ATUAL", "Juros", 80},       {"DESCONTO_CONCEDIDO", "Desconto", 80},
-    {"DIAS_ATRAZO", "Atraso", 55},      {"SALDO_ATUAL", "Saldo", 95},    {"DESCONTO_BANCO", "Desc.Banco", 85}};
+    {"DOCUMENTO", "Doc.", 40, PapelLista::Documento}, {"NUMERO", "Número", 70, PapelLista::Numero},
+    {"SEQ", "Parc.", 40, PapelLista::Parcela}, {"EMISSAO", "Emissão", 82, PapelLista::Emissao},
+    {"VENCIMENTO", "Vencimento", 90, PapelLista::Vencimento}, {"VALOR", "Valor", 95, PapelLista::Valor},
+    {"DATA_RECEBIMENTO", "Data Pgto", 80, PapelLista::DataBaixa},
+    {"VALOR_RECEBIDO", "Valor Pago", 95, PapelLista::ValorBaixa}, {"JUROS_ATUAL", "Juros", 80, PapelLista::Juros},
+    {"DESCONTO_CONCEDIDO", "Desconto", 80, PapelLista::Desconto}, {"DIAS_ATRAZO", "Atraso", 55, PapelLista::Atraso},
+    {"SALDO_ATUAL", "Saldo", 95, PapelLista::Saldo}, {"DESCONTO_BANCO", "Desc.Banco", 85, PapelLista::Marca}};
 // Every customer.
 const ColunaGradeLista ColunasFiltro[] = {
-    {"DOCUMENTO", "Doc.", 40},         {"NUMERO", "Número", 70},           {"SEQ", "Parc.", 40},
-    {"NOME_CLIENTE", "Razão Social / Nome do Cliente", 260},                {"EMISSAO", "Emissão", 80},
-    {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},             {"DATA_RECEBIMENTO", "Data Pgto", 80},
-    {"DIAS_ATRAZO", "Atraso", 55},     {"SALDO_ATUAL", "Saldo", 95},       {"DESCONTO_BANCO", "Desc.Banco", 85}};
+    {"DOCUMENTO", "Doc.", 40, PapelLista::Documento}, {"NUMERO", "Número", 70, PapelLista::Numero},
+    {"SEQ", "Parc.", 40, PapelLista::Parcela},
+    {"NOME_CLIENTE", "Razão Social / Nome do Cliente", 260, PapelLista::Nome},
+    {"EMISSAO", "Emissão", 80, PapelLista::Emissao}, {"VENCIMENTO", "Vencimento", 90, PapelLista::Vencimento},
+    {"VALOR", "Valor", 95, PapelLista::Valor}, {"DATA_RECEBIMENTO", "Data Pgto", 80, PapelLista::DataBaixa},
+    {"DIAS_ATRAZO", "Atraso", 55, PapelLista::Atraso}, {"SALDO_ATUAL", "Saldo", 95, PapelLista::Saldo},
+    {"DESCONTO_BANCO", "Desc.Banco", 85, PapelLista::Marca}};
 
 QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-QLineEdit* totalLista(QWidget* pai, const QString& nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(120);
-    return e;
-}
 
 QStringList ParametrosTransacaoReceber() { return {"read_committed", "rec_version", "nowait"}; }
 
@@ -85,16 +80,9 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
-    edtreferencia = totalLista(this, QStringLiteral("edtreferencia"));
-    edtreferencia->setMaximumWidth(QWIDGETSIZE_MAX);
-    edtreferencia->setAlignment(Qt::AlignLeft);
-    edtobservacao = totalLista(this, QStringLiteral("edtobservacao"));
-    edtobservacao->setMaximumWidth(QWIDGETSIZE_MAX);
-    edtobservacao->setAlignment(Qt::AlignLeft);
-    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
-    detalhe->addWidget(edtreferencia, 0, 1);
-    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
-    detalhe->addWidget(edtobservacao, 1, 1);
+    ReferenciaObservacaoLista(this, detalhe, &edtreferencia, &edtobservacao);
+    for (QLineEdit* e : {edtreferencia, edtobservacao})
+        e->setAlignment(Qt::AlignLeft);
     lblbanco = new QLabel(this);
     lblbanco->setObjectName(QStringLiteral("lblbanco"));
     detalhe->addWidget(lblbanco, 2, 0, 1, 2);
@@ -106,9 +94,8 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
             {QStringLiteral("Situação"), &edtsituacao, &edtdescricao_situacao, QStringLiteral("situacao")}};
         int linha = 0;
         for (const auto& [rotulo, codigo, nome, campo] : pares) {
-            *codigo = totalLista(this, QStringLiteral("edt") + campo);
-            *nome = totalLista(this, QStringLiteral("edtnome_") + campo);
-            (*nome)->setMaximumWidth(QWIDGETSIZE_MAX);
+            *codigo = CampoLeituraLista(this, QStringLiteral("edt") + campo);
+            *nome = CampoLeituraLista(this, QStringLiteral("edtnome_") + campo, false);
             (*nome)->setAlignment(Qt::AlignLeft);
             detalhe->addWidget(new QLabel(rotulo, this), linha, 2);
             detalhe->addWidget(*codigo, linha, 3);
@@ -118,18 +105,15 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     }
     layout->addLayout(detalhe);
 
-    const OpcoesSituacaoLista opcoes = OpcoesSituacaoListaTitulos(this, layout, QString(), [this] {
+    const OpcoesSituacaoLista opcoes =
+        OpcoesSituacaoListaTitulos(this, layout, QString(), {&rbpendente, &rbpago, &rbtodos, &lblfuncoes}, [this] {
         if (accessChecked())
             FiltraTitulos();
     });
-    rbpendente = opcoes.pendente;
-    rbpago = opcoes.pago;
-    rbtodos = opcoes.todos;
-    lblfuncoes = opcoes.funcoes;
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {
-        QLineEdit* e = totalLista(this, nome);
+        QLineEdit* e = CampoLeituraLista(this, nome);
         totais->addWidget(new QLabel(rotulo, this), linha, coluna * 2, Qt::AlignRight);
         totais->addWidget(e, linha, coluna * 2 + 1);
         return e;
@@ -141,7 +125,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
         edtvalor = total(QStringLiteral("Valor ==>"), QStringLiteral("edtvalor"), 0, 3);
         edtvalor_selecionado = total(QStringLiteral("Valor Selec. ==>"), QStringLiteral("edtvalor_selecionado"), 1, 1);
         edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 1, 2);
-        edtsaldo_adiantamento = totalLista(this, QStringLiteral("edtsaldo_adiantamento"));
+        edtsaldo_adiantamento = CampoLeituraLista(this, QStringLiteral("edtsaldo_adiantamento"));
         lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
         lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
         totais->addWidget(lblsaldo_adiantamento, 1, 0, Qt::AlignRight);
@@ -171,21 +155,16 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     botoes->addStretch();
     layout->addLayout(botoes);
 
-    pmOpcao = new QMenu(this);
-    actSelecionar = pmOpcao->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    const MenuGradeLista menu = LigarGradeLista(
+        this, DBGrid1,
+        {[this] { actCheques->setEnabled(decl_.porCliente || tituloUnicoCliente_); }, [this] { selecionarRegistro(); },
+         [this] { mostrarAtual(); }, [this] { acaoTitulo(); }, [this](int c) { ordenarPorColuna(c); }});
+    pmOpcao = menu.menu;
+    actSelecionar = menu.selecionar;
     actDinheiro = pmOpcao->addAction(QStringLiteral("Baixa dos Títulos com ( Dinheiro )..."));
     actCheques = pmOpcao->addAction(QStringLiteral("Baixa dos Títulos com ( Cheques de Terceiros )..."));
-    connect(actSelecionar, &QAction::triggered, this, [this] { selecionarRegistro(); });
     connect(actDinheiro, &QAction::triggered, this, [this] { baixaDinheiro(); });
     connect(actCheques, &QAction::triggered, this, [this] { baixaCheques(); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        actCheques->setEnabled(decl_.porCliente || tituloUnicoCliente_);
-        pmOpcao->popup(DBGrid1->viewport()->mapToGlobal(p));
-    });
-    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] { mostrarAtual(); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { acaoTitulo(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int c) { ordenarPorColuna(c); });
 
     connect(btnbaixar, &QPushButton::clicked, this, [this] { acaoTitulo(); });
     connect(btnalterar, &QPushButton::clicked, this, [this] { alterar(); });
@@ -206,33 +185,24 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
 
-    const struct {
-        int tecla;
-        std::function<void()> f;
-    } teclas[] = {{Qt::Key_F2, [this] { historicoCliente(); }},
-                  {Qt::Key_F4, [this] { contaAdiantamento(); }},
-                  {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
-                  {Qt::Key_F8, [this] { rbpago->setChecked(true); }},
-                  {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
-                  {Qt::Key_F11, [this] {
-                       if (decl_.porCliente) {
-                           desmarcarProprios();
-                           if (escolherCliente())
-                               FiltraTitulos();
-                           else
-                               close();
-                       } else {
-                           filtrar();
-                       }
-                   }},
-                  {Qt::Key_F12, [this] {
-                       if (decl_.porCliente)
-                           sac();
-                       else
-                           btnopcoes->click();
-                   }}};
-    for (const auto& t : teclas)
-        keys().addAction({t.tecla, Qt::NoModifier, t.f});
+    TeclasListaTitulos(this, opcoes, [this] { historicoCliente(); }, [this] { contaAdiantamento(); });
+    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] {
+                          if (decl_.porCliente) {
+                              desmarcarProprios();
+                              if (escolherCliente())
+                                  FiltraTitulos();
+                              else
+                                  close();
+                          } else {
+                              filtrar();
+                          }
+                      }});
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] {
+                          if (decl_.porCliente)
+                              sac();
+                          else
+                              btnopcoes->click();
+                      }});
 
     dica_ = DicaListaTitulos(
         this, lblfuncoes,
@@ -281,7 +251,7 @@ void TfrmListaContasReceber::screenClosing()
 
 bool TfrmListaContasReceber::escolherCliente()
 {
-    const std::optional<int> r = PesquisarPessoaLista(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
+    const std::optional<int> r = PesquisarCodigoReceber(windowTitle(), QStringLiteral("IDXNOME_CLIENTE"),
                                                       QStringLiteral("IDXFANTASIA_CLIENTE"),
                                                       QStringLiteral("Tfrmcons_cliente"));
     if (!r)
@@ -379,47 +349,23 @@ void TfrmListaContasReceber::preencherGrade()
     for (int i = 0; i < titulos_.size(); ++i) {
         const Titulo& t = titulos_[i];
         const JurosTitulo& j = juros_[i];
-        QColor cor = Qt::black;
-        if (t.selecionado)
-            cor = Qt::blue;
-        else if (j.saldoAtual != 0)
-            cor = hoje > t.vencimento ? Qt::red : Qt::black;
-        else
-            cor = QColor(128, 0, 128);
-        const auto celula = [&](const QString& campo) -> CelulaLista {
-            if (campo == QLatin1String("DOCUMENTO"))
-                return {t.documento, false};
-            if (campo == QLatin1String("NUMERO"))
-                return {QString::number(t.numero)};
-            if (campo == QLatin1String("SEQ"))
-                return {QString::number(t.seq)};
-            if (campo == QLatin1String("NOME_CLIENTE"))
-                return {t.nomeCliente, false};
-            if (campo == QLatin1String("EMISSAO"))
-                return {dataLista(t.emissao), false};
-            if (campo == QLatin1String("VENCIMENTO"))
-                return {dataLista(t.vencimento), false};
-            if (campo == QLatin1String("VALOR"))
-                return {FormatarValorReceber(t.valor)};
-            if (campo == QLatin1String("DATA_RECEBIMENTO"))
-                return {dataLista(t.dataRecebimento), false};
-            if (campo == QLatin1String("VALOR_RECEBIDO"))
-                return {FormatarValorReceber(t.valorRecebido)};
-            if (campo == QLatin1String("JUROS_ATUAL"))
-                return {FormatarValorReceber(j.juros)};
-            if (campo == QLatin1String("DESCONTO_CONCEDIDO"))
-                return {FormatarValorReceber(t.descontoConcedido)};
-            if (campo == QLatin1String("DIAS_ATRAZO"))
-                return {j.diasAtraso >= 1 ? QString::number(j.diasAtraso) : QString()};
-            if (campo == QLatin1String("SALDO_ATUAL"))
-                return {FormatarValorReceber(j.saldoAtual)};
-            if (campo == QLatin1String("DESCONTO_BANCO"))
-                return {t.descontoBanco ? QStringLiteral("Sim") : QStringLiteral("Não"), false};
-            return {};
-        };
-        PreencherLinhaLista(DBGrid1, i, celula, [&](const QString& campo) {
-            return campo == QLatin1String("DIAS_ATRAZO") && !decl_.porCliente ? QColor(128, 0, 0) : cor;
-        });
+        LinhaTituloLista l;
+        l.documento = t.documento;
+        l.nome = t.nomeCliente;
+        l.numero = t.numero;
+        l.seq = t.seq;
+        l.emissao = t.emissao;
+        l.vencimento = t.vencimento;
+        l.valor = t.valor;
+        l.dataBaixa = t.dataRecebimento;
+        l.valorBaixa = t.valorRecebido;
+        l.juros = j.juros;
+        l.desconto = t.descontoConcedido;
+        l.atraso = j.diasAtraso;
+        l.saldo = j.saldoAtual;
+        l.marca = t.descontoBanco;
+        l.marcado = t.selecionado;
+        PreencherLinhaTituloLista(DBGrid1, i, l, hoje, !decl_.porCliente);
     }
 }
 
@@ -579,11 +525,8 @@ void TfrmListaContasReceber::ocorrencia()
     FiltraTitulos();
 }
 
-void TfrmListaContasReceber::baixaDinheiro()
+void TfrmListaContasReceber::saldosDaBaixa(double saldo)
 {
-    const double saldo = os::parseNumber(edtsaldo->text());
-    if (saldo <= 0 || titulos_.isEmpty())
-        return;
     SaldoCliente = saldo;
     double selecionados = 0;
     for (int i = 0; i < titulos_.size(); ++i)
@@ -606,6 +549,14 @@ void TfrmListaContasReceber::baixaDinheiro()
                 aberto = os::roundMoney(aberto + CalcularJurosAtual(t, hoje, grace).saldoAtual);
         SaldoCliente = aberto;
     }
+}
+
+void TfrmListaContasReceber::baixaDinheiro()
+{
+    const double saldo = os::parseNumber(edtsaldo->text());
+    if (saldo <= 0 || titulos_.isEmpty())
+        return;
+    saldosDaBaixa(saldo);
     // The run: the titles this screen marked, or every listed one when it
     // marked none.
     PedidoBaixaDinheiro p;
@@ -669,28 +620,7 @@ void TfrmListaContasReceber::baixaCheques()
     const double saldo = os::parseNumber(edtsaldo->text());
     if (saldo <= 0 || titulos_.isEmpty() || (!decl_.porCliente && !tituloUnicoCliente_))
         return;
-    SaldoCliente = saldo;
-    double selecionados = 0;
-    for (int i = 0; i < titulos_.size(); ++i)
-        if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
-            selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
-    SaldoTitulosSelecionados = selecionados;
-    // With nothing marked the cheques pay every open title of the customer,
-    // listed or not: the cheques are measured against all of them.
-    if (!decl_.porCliente && selecionados <= 0) {
-        ConsultaTitulosReceber c;
-        c.cliente = titulos_.first().cliente;
-        db::Transaction tr(dm->Interbase);
-        const QList<Titulo> abertos = ListarTitulosReceber(tr, c);
-        tr.commit();
-        const QDate hoje = HojeEstacao();
-        const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
-        double aberto = 0;
-        for (const Titulo& t : abertos)
-            if (t.saldo > 0)
-                aberto = os::roundMoney(aberto + CalcularJurosAtual(t, hoje, grace).saldoAtual);
-        SaldoCliente = aberto;
-    }
+    saldosDaBaixa(saldo);
     TitulosMarcadosBaixaCheques.clear();
     for (const Titulo& t : titulos_)
         if (marcados_.contains(ChaveDe(t)) && t.saldo > 0)
@@ -847,12 +777,7 @@ void TfrmListaContasReceber::filtrar()
 
 bool TfrmListaContasReceber::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            acaoTitulo();
-            return true;
-        }
-    }
+    if (EnterNaListaTitulos(DBGrid1, objeto, evento, [this] { acaoTitulo(); }))
+        return true;
     return ui::Screen::eventFilter(objeto, evento);
 }

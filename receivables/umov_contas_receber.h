@@ -109,6 +109,10 @@ private:
     void mostrarAtual();
     void preencherGrade();
     double saldoAdiantamento() const;
+    // The balances the settlement runs are measured against: the list's
+    // (or, in the list of every customer with nothing marked, the
+    // customer's open titles') and the marked titles'.
+    void saldosDaBaixa(double saldo);
     QString tituloTela() const;
 
     Declaracao decl_;

@@ -34,8 +34,6 @@
 
 namespace {
 
-QStringList ParametrosBaixaTitulo() { return {"read_committed", "rec_version", "nowait"}; }
-
 QString dataBaixa(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QDate lerDataBaixa(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
@@ -54,11 +52,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
         return cabecalho.campo(rotulo, nome, largura);
     };
     edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 4);
-    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
-    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
-    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
-    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
-    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    CamposChaveTituloNoCabecalho(cabecalho, camposChave());
     edtreferencia = campo(QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 4);
     edtnome_banco = campo(QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 3);
     edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
@@ -91,33 +85,23 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(dbit_receber, &QTableWidget::cellClicked, this, [this](int r, int) { editarLinha(r); });
     layout->addWidget(dbit_receber, 1);
 
-    EditorPagamentoTituloEmLinha(this, layout,
-                                 {&edtdata, &edtvalor, &edtjuros, &edtdesconto, &edttarifa, &edtconta, &edtdescricao_conta,
-                                  &edtforma_pagamento, &edtdescricao_forma_pagamento},
-                                 {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); },
-                                  [this] { saiuConta(); }, [this] { saiuFormaPagamento(); }});
+    editor_ = {&edtdata, &edtvalor, &edtjuros, &edtdesconto, &edttarifa, &edtconta, &edtdescricao_conta,
+               &edtforma_pagamento, &edtdescricao_forma_pagamento};
+    saidas_ = {[this] { saiuData(); }, [this] { saiuValor(); }, [this] { saiuDesconto(); }, [this] { saiuConta(); },
+               [this] { saiuFormaPagamento(); }};
+    EditorPagamentoTituloEmLinha(this, layout, editor_, saidas_);
 
     auto* grades = new QHBoxLayout();
-    auto* cheques = new QGroupBox(QStringLiteral("Cheques Recebidos"), this);
-    auto* cl = new QVBoxLayout(cheques);
-    dbcheque_recebido = GradeLeituraReceber(
-        this, cheques, QStringLiteral("dbcheque_recebido"),
+    dbcheque_recebido = GradeEmGrupoReceber(
+        this, grades, QStringLiteral("Cheques Recebidos"), QStringLiteral("dbcheque_recebido"),
         {QStringLiteral("Número"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"), QStringLiteral("Vencto"),
          QStringLiteral("Nº Cheque"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular"),
          QStringLiteral("Status")});
-    dbcheque_recebido->setMaximumHeight(110);
-    cl->addWidget(dbcheque_recebido);
-    grades->addWidget(cheques);
-    auto* grupo = new QGroupBox(QStringLiteral("Ocorrência do Título"), this);
-    auto* gl = new QVBoxLayout(grupo);
-    dbocorrencia = GradeLeituraReceber(this, grupo, QStringLiteral("dbocorrencia"),
+    dbocorrencia = GradeEmGrupoReceber(this, grades, QStringLiteral("Ocorrência do Título"), QStringLiteral("dbocorrencia"),
                                        {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
                                         QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
                                         QStringLiteral("Observação")},
                                        {40, 0, 0, 0, 220});
-    dbocorrencia->setMaximumHeight(110);
-    gl->addWidget(dbocorrencia);
-    grades->addWidget(grupo);
     layout->addLayout(grades);
 
     const RodapeObservacao rodape = RodapeObservacaoReceber(this, layout, 100,
@@ -137,19 +121,18 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::imprimir);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          ClienteAtual = titulo_.cliente;
-                      }});
+    TeclasTelaTitulo(this, [this] { estornar(); }, [this] { return titulo_.cliente; });
     resize(1150, 680);
 }
 
 int Tfrmmov_contas_receber_baixa_titulo::graceDias() const
 {
     return ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+}
+
+CamposChaveTitulo Tfrmmov_contas_receber_baixa_titulo::camposChave()
+{
+    return {&edtdocumento, &edtnumero, &edtparcela, &edtemissao, &edtvencimento};
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::screenShown()
@@ -210,12 +193,7 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
                                     "C.BANCO WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = "
                                     ":CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ "
                                     "ORDER BY C.NUMERO_CHEQUE"));
-    ch.setInt("EMPRESA", EmpresaAtual);
-    ch.setString("DOCUMENTO", chave.documento);
-    ch.setInt("CLIENTE", chave.cliente);
-    ch.setInt("NUMERO", chave.numero);
-    ch.setInt("SERIE", chave.serie);
-    ch.setInt("SEQ", chave.seq);
+    VincularChaveTitulo(ch, chave);
     ch.open();
     PreencherGradeConsulta(ch, dbcheque_recebido, 8, 3, 5);
     tr.commit();
@@ -228,11 +206,7 @@ void Tfrmmov_contas_receber_baixa_titulo::mostrarTitulo()
     const Titulo& t = titulo_;
     juros_ = CalcularJurosAtual(t, HojeEstacao(), graceDias(), false);
     edtnome_cliente->setText(t.nomeCliente);
-    edtdocumento->setText(t.documento);
-    edtnumero->setText(QString::number(t.numero));
-    edtparcela->setText(QString::number(t.seq));
-    edtemissao->setText(dataBaixa(t.emissao));
-    edtvencimento->setText(dataBaixa(t.vencimento));
+    MostrarChaveTitulo(camposChave(), t);
     edtreferencia->setText(t.referencia);
     edtnome_banco->setText(t.nomeBanco);
     edtvalor_titulo->setText(FormatarValorReceber(t.valor));
@@ -254,14 +228,8 @@ void Tfrmmov_contas_receber_baixa_titulo::novaLinha()
     anterior_.reset();
     dbit_receber->clearSelection();
     const LinhaPagamento l = ProporLinha(titulo_, HojeEstacao(), graceDias());
-    edtdata->setText(dataBaixa(l.data));
-    edtvalor->setText(os::formatNumber(l.valor, 2, false));
-    edtjuros->setText(os::formatNumber(l.juros, 2, false));
-    edtdesconto->setText(os::formatNumber(0, 2, false));
     descontoAnterior_ = 0;
-    edttarifa->setText(os::formatNumber(0, 2, false));
-    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
-        e->clear();
+    MostrarPagamentoNoEditor(editor_, {.data = l.data, .valor = l.valor, .juros = l.juros}, saidas_);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
@@ -270,16 +238,10 @@ void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
         return;
     const LinhaPagamento& l = linhas_[row];
     anterior_ = l;
-    edtdata->setText(dataBaixa(l.data));
-    edtvalor->setText(os::formatNumber(l.valor, 2, false));
-    edtjuros->setText(os::formatNumber(l.juros, 2, false));
-    edtdesconto->setText(os::formatNumber(l.desconto, 2, false));
     descontoAnterior_ = l.desconto;
-    edttarifa->setText(os::formatNumber(l.tarifa, 2, false));
-    edtconta->setText(QString::number(l.conta));
-    saiuConta();
-    edtforma_pagamento->setText(QString::number(l.formaPagamento));
-    saiuFormaPagamento();
+    const PagamentoNoEditor p{.data = l.data, .valor = l.valor, .juros = l.juros, .desconto = l.desconto,
+                              .tarifa = l.tarifa, .conta = l.conta, .formaPagamento = l.formaPagamento};
+    MostrarPagamentoNoEditor(editor_, p, saidas_);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::saiuData()
@@ -343,16 +305,10 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
 
 void Tfrmmov_contas_receber_baixa_titulo::pesquisarConta()
 {
-    PedidoPesquisa p;
-    p.modo = QStringLiteral("n");
-    p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_CONTA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_conta_corrente"), nullptr, true); });
-    }
-    if (r.escolheu()) {
-        edtconta->setText(QString::number(r.codigo));
+    const QString indice = QStringLiteral("IDXDESCRICAO_CONTA");
+    if (const auto codigo =
+            PesquisarCodigoReceber(windowTitle(), indice, indice, QStringLiteral("Tfrmcons_conta_corrente"))) {
+        edtconta->setText(QString::number(*codigo));
         saiuConta();
         edtforma_pagamento->setFocus();
     }
@@ -474,18 +430,9 @@ bool Tfrmmov_contas_receber_baixa_titulo::postarLinha()
             p.tratamento = TratamentoJuros::Perdoar;
         }
     }
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
-        const ResultadoReceber r = GravarLinhaTitulo(tr, p);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-        carregar();
-        return false;
-    }
+    const bool gravou = OperarComLogReceber([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
     carregar();
-    return true;
+    return gravou;
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::estornar()
@@ -521,14 +468,7 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
         novaLinha();
         return;
     }
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
-        const ResultadoReceber r = ExcluirLinhaTitulo(tr, titulo_, s.item);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-    }
+    OperarComLogReceber([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo_, s.item); });
     carregar();
 }
 

@@ -5,6 +5,7 @@
 // posted when Enter leaves its last field ("F.P."); every question (interest
 // debt, deposit, the reversal of a changed line) is asked before the one
 // transaction that stores it. "&Estornar" removes the chosen stored line.
+#include "frames/campos_dialogo.h"
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
 
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+struct CamposChaveTitulo;
 class QPushButton;
 class QTableWidget;
 
@@ -84,6 +86,10 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The payment editor row's fields and the steps for leaving them.
+    EditorPagamentoTitulo editor_{};
+    SaidasEditorPagamento saidas_;
+    CamposChaveTitulo camposChave();
     void mostrarTitulo();
     LinhaPagamento linhaDigitada() const;
     int identificarDeposito();

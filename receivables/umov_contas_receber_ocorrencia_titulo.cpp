@@ -54,8 +54,6 @@ std::optional<TipoOcorrencia> lerTipoOcorrencia(int codigo)
     return r;
 }
 
-QStringList ParametrosOcorrencia() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titulo(QWidget* parent)
@@ -69,11 +67,7 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
         return cabecalho.campo(rotulo, nome, largura);
     };
-    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
-    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
-    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
-    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
-    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    CamposChaveTituloNoCabecalho(cabecalho, camposChave());
     edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 3);
     edtendereco = campo(QStringLiteral("Endereço"), QStringLiteral("edtendereco"), 3);
     edtcidade = campo(QStringLiteral("Cidade"), QStringLiteral("edtcidade"), 2);
@@ -143,14 +137,13 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::excluir);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { excluir(); }});
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          ClienteAtual = titulo_.cliente;
-                      }});
+    TeclasTelaTitulo(this, [this] { excluir(); }, [this] { return titulo_.cliente; });
     resize(1000, 600);
+}
+
+CamposChaveTitulo Tfrmmov_contas_receber_ocorrencia_titulo::camposChave()
+{
+    return {&edtdocumento, &edtnumero, &edtparcela, &edtemissao, &edtvencimento};
 }
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::screenShown()
@@ -181,23 +174,14 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
                                        "V.EMPRESA = R.EMPRESA AND V.CADASTRO = R.VENDEDOR WHERE R.EMPRESA = :EMPRESA "
                                        "AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO "
                                        "AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
-    extra.setInt("EMPRESA", EmpresaAtual);
-    extra.setString("DOCUMENTO", chave.documento);
-    extra.setInt("CLIENTE", chave.cliente);
-    extra.setInt("NUMERO", chave.numero);
-    extra.setInt("SERIE", chave.serie);
-    extra.setInt("SEQ", chave.seq);
+    VincularChaveTitulo(extra, chave);
     extra.open();
     edtnome_banco->setText(extra.field(0).isNull() ? QString() : extra.field(0).asString());
     edtsituacao->setText(extra.field(1).isNull() ? QString() : extra.field(1).asString());
     edtendereco->setText(extra.field(2).isNull() ? QString() : extra.field(2).asString());
     edtcidade->setText(extra.field(3).isNull() ? QString() : extra.field(3).asString());
     edtnome_vendedor->setText(extra.field(4).isNull() ? QString() : extra.field(4).asString());
-    edtdocumento->setText(titulo_.documento);
-    edtnumero->setText(QString::number(titulo_.numero));
-    edtparcela->setText(QString::number(titulo_.seq));
-    edtemissao->setText(dataOcorrencia(titulo_.emissao));
-    edtvencimento->setText(dataOcorrencia(titulo_.vencimento));
+    MostrarChaveTitulo(camposChave(), titulo_);
     edtnome_cliente->setText(titulo_.nomeCliente);
     edtvalor_titulo->setText(FormatarValorReceber(titulo_.valor));
     edtdespesa->setText(FormatarValorReceber(titulo_.valorDespesa));
@@ -297,18 +281,10 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     if (tipo->retiraBanco && titulo_.banco > 0
         && Confirmar(QStringLiteral("Desejas retirar o Título do Banco %1 ?").arg(edtnome_banco->text())))
         p.retirarBanco = true;
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosOcorrencia());
-        const ResultadoReceber r = GravarOcorrencia(tr, ChaveDe(titulo_), p);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-        carregar();
-        return false;
-    }
+    const bool gravou =
+        OperarComLogReceber([&](db::Transaction& tr) { return GravarOcorrencia(tr, ChaveDe(titulo_), p); });
     carregar();
-    return true;
+    return gravou;
 }
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::excluir()
@@ -320,14 +296,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::excluir()
     }
     if (!Confirmar(QStringLiteral("Desejas realmente excluir a Ocorrência do Título do Cliente ?")))
         return;
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosOcorrencia());
-        const ResultadoReceber r = ExcluirOcorrencia(tr, ChaveDe(titulo_), item_);
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-    }
+    OperarComLogReceber([&](db::Transaction& tr) { return ExcluirOcorrencia(tr, ChaveDe(titulo_), item_); });
     carregar();
 }
 
@@ -353,16 +322,10 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
             return true;
         }
         if (objeto == edtcodigo && k->key() == Qt::Key_F4) {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_OCORRENCIA_TITULO");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_ocorrencia_titulo"), nullptr, true); });
-            }
-            if (r.escolheu()) {
-                edtcodigo->setText(QString::number(r.codigo));
+            const QString indice = QStringLiteral("IDXDESCRICAO_OCORRENCIA_TITULO");
+            if (const auto codigo =
+                    PesquisarCodigoReceber(windowTitle(), indice, indice, QStringLiteral("Tfrmcons_ocorrencia_titulo"))) {
+                edtcodigo->setText(QString::number(*codigo));
                 saiuCodigo();
                 edtobservacao->setFocus();
             }

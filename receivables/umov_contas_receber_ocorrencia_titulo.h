@@ -9,6 +9,7 @@
 #include "receivables/baixa_receber.h"
 
 class QLineEdit;
+struct CamposChaveTitulo;
 class QPushButton;
 class QTableWidget;
 
@@ -62,6 +63,7 @@ protected:
     bool screenMayClose() override;
 
 private:
+    CamposChaveTitulo camposChave();
     Titulo titulo_;
     int item_ = 0; // the stored occurrence being changed; 0 a new one
     QStringList editorLido_; // the editor as loaded: what was typed since differs from it

@@ -76,20 +76,28 @@ QString contarEmOutroProcesso(const QString& arquivo)
 }
 
 // A test process holds its embedded databases alone (tests/support/test_main.cpp,
-// unless its executable is declared SHARED_FILES): another process is refused
-// a file while this one has it open, and opens it once this one let it go.
+// unless its executable is declared SHARED_FILES or the build has its
+// accelerators off): another process is refused a file while this one has it
+// open, and opens it once this one let it go. In the shared mode the other
+// process opens it at once.
 TEST(AcessoEmbutido, TestProcessHoldsItsEmbeddedDatabaseAloneUntilItLetsGo)
 {
-    ASSERT_EQ(db::embeddedAccess(), db::EmbeddedAccess::Exclusive);
+    const QRegularExpression contou(QStringLiteral("QUANTOS\\s+=+\\s+1\\b"));
     const QString arquivo = testsupport::scratchFolder() + QStringLiteral("/acesso_exclusivo.fdb");
     db::Database banco;
     banco.create(arquivo, testsupport::embeddedCredentials());
-    const QString recusado = contarEmOutroProcesso(arquivo);
-    EXPECT_TRUE(recusado.contains(QStringLiteral("\"lock\" operation"))) << recusado.toStdString();
-    EXPECT_FALSE(recusado.contains(QStringLiteral("QUANTOS"))) << recusado.toStdString();
+    const QString enquantoAberto = contarEmOutroProcesso(arquivo);
+    if (!qEnvironmentVariableIsEmpty("KELMARIS_TEST_SHARED_FILES")) {
+        EXPECT_EQ(db::embeddedAccess(), db::EmbeddedAccess::Shared);
+        EXPECT_TRUE(enquantoAberto.contains(contou)) << enquantoAberto.toStdString();
+    } else {
+        EXPECT_EQ(db::embeddedAccess(), db::EmbeddedAccess::Exclusive);
+        EXPECT_TRUE(enquantoAberto.contains(QStringLiteral("\"lock\" operation"))) << enquantoAberto.toStdString();
+        EXPECT_FALSE(enquantoAberto.contains(QStringLiteral("QUANTOS"))) << enquantoAberto.toStdString();
+    }
     banco.detach();
     const QString aberto = contarEmOutroProcesso(arquivo);
-    EXPECT_TRUE(aberto.contains(QRegularExpression(QStringLiteral("QUANTOS\\s+=+\\s+1\\b")))) << aberto.toStdString();
+    EXPECT_TRUE(aberto.contains(contou)) << aberto.toStdString();
 }
 
 } // namespace

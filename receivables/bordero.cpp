@@ -1,5 +1,7 @@
 #include "receivables/bordero.h"
 
+#include "receivables/baixa_receber.h"
+
 #include "treasury/estorno_pagamento_receber.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
@@ -13,11 +15,6 @@ namespace {
 
 double DoubleBordero(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
 int InteiroBordero(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-
-void ChaveNaConsultaBordero(db::Query& q, const ChaveTitulo& c)
-{
-    VincularChaveTituloReceber(q, {c.documento, c.cliente, c.numero, c.serie, c.seq});
-}
 
 const char* const CondicaoChaveBordero = " EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
                                          "NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ";
@@ -115,7 +112,7 @@ std::optional<TituloBordero> TituloDescontavel(db::Transaction& tr, const ChaveT
                                          "R.INSTRUCAO_COBRANCA WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO "
                                          "AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE AND "
                                          "R.SEQ = :SEQ AND R.SALDO > 0 AND I.PERMITE_DESCONTAR_TITULO_BANCO = '2'"));
-    ChaveNaConsultaBordero(q, chave);
+    VincularChaveTitulo(q, chave);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -148,7 +145,7 @@ VinculoBordero VincularTituloBordero(db::Transaction& tr, const CabecalhoBordero
         auto titulo = repeticao::abrirComTrava(
             tr,
             QStringLiteral("SELECT NUMERO_BORDERO FROM RECEBER WHERE") + QLatin1String(CondicaoChaveBordero),
-            [&](db::Query& q) { ChaveNaConsultaBordero(q, chave); }, RegistroBordero(bordero.numero));
+            [&](db::Query& q) { VincularChaveTitulo(q, chave); }, RegistroBordero(bordero.numero));
         if (titulo->isEmpty()) {
             v.total = RecalcularTotalBordero(tr, bordero.numero);
             return;
@@ -160,7 +157,7 @@ VinculoBordero VincularTituloBordero(db::Transaction& tr, const CabecalhoBordero
                                   QStringLiteral("), (SELECT COALESCE(SUM(VALOR), 0) FROM IT_RECEBER_CHEQUE_RECEBIDO "
                                                  "WHERE") +
                                   QLatin1String(CondicaoChaveBordero) + QStringLiteral(") FROM RDB$DATABASE"));
-        ChaveNaConsultaBordero(cheques, chave);
+        VincularChaveTitulo(cheques, chave);
         cheques.open();
         // Both tables record the same cheques from either side: the larger sum.
         const double valorCheques = std::max(DoubleBordero(cheques.field(0)), DoubleBordero(cheques.field(1)));
@@ -188,7 +185,7 @@ VinculoBordero VincularTituloBordero(db::Transaction& tr, const CabecalhoBordero
         db::Query liga(tr, QStringLiteral("UPDATE RECEBER SET CONTA = :CONTA, BANCO = :BANCO, SITUACAO_TITULO = "
                                           ":SITUACAO, NUMERO_BORDERO = :BORDERO WHERE") +
                                QLatin1String(CondicaoChaveBordero));
-        ChaveNaConsultaBordero(liga, chave);
+        VincularChaveTitulo(liga, chave);
         liga.setInt("CONTA", bordero.conta);
         liga.setInt("BANCO", bordero.banco);
         liga.setInt("SITUACAO", bordero.situacaoTitulo);
@@ -210,7 +207,7 @@ double DesvincularTituloBordero(db::Transaction& tr, int numero, const ChaveTitu
         db::Query q(tr, QStringLiteral("UPDATE RECEBER SET CONTA = NULL, BANCO = NULL, SITUACAO_TITULO = NULL, "
                                        "NUMERO_BORDERO = NULL WHERE NUMERO_BORDERO = :BORDERO AND") +
                             QLatin1String(CondicaoChaveBordero));
-        ChaveNaConsultaBordero(q, chave);
+        VincularChaveTitulo(q, chave);
         q.setInt("BORDERO", numero);
         q.execute();
         total = RecalcularTotalBordero(tr, numero);

@@ -489,7 +489,7 @@ QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& no
 void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
 {
     db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    const auto c = LerContaReceber(tr, InteiroDigitadoReceber(codigo));
     tr.commit();
     if (!c)
         codigo->clear();
@@ -499,7 +499,7 @@ void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
 void LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome)
 {
     db::Transaction tr(dm->Interbase);
-    const auto b = BuscarCadastro(tr, cadastro, (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    const auto b = BuscarCadastro(tr, cadastro, InteiroDigitadoReceber(codigo));
     tr.commit();
     if (!b)
         codigo->clear();

@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -27,7 +26,6 @@ class QLineEdit;
 class QMenu;
 class QObject;
 class QPushButton;
-class QObject;
 class QTableView;
 class QTableWidget;
 class QTimer;

@@ -20,6 +20,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace {
+
+const QString ExclusaoNaoDefinida = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+
+} // namespace
+
 DeclaracaoCadastro DeclaracaoDocumentoNumerado(const QString& tabela, const QString& descricao)
 {
     DeclaracaoCadastro d;
@@ -85,7 +91,7 @@ bool LerDocumentoAExcluir(const QString& sql, int numero, QWidget* campoNumero,
     q.open();
     if (q.isEmpty()) {
         tr.commit();
-        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        MensagemAtencao(ExclusaoNaoDefinida);
         FocarNaPagina(campoNumero);
         return false;
     }
@@ -132,7 +138,7 @@ bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado)
     if (armazenado)
         return true;
     tela.limpar();
-    MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    MensagemAtencao(ExclusaoNaoDefinida);
     return false;
 }
 

@@ -28,8 +28,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,8 +79,6 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
 
     auto* detalhe = new QGridLayout();
     ReferenciaObservacaoLista(this, detalhe, &edtreferencia, &edtobservacao);
-    for (QLineEdit* e : {edtreferencia, edtobservacao})
-        e->setAlignment(Qt::AlignLeft);
     lblbanco = new QLabel(this);
     lblbanco->setObjectName(QStringLiteral("lblbanco"));
     detalhe->addWidget(lblbanco, 2, 0, 1, 2);
@@ -96,7 +92,6 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
         for (const auto& [rotulo, codigo, nome, campo] : pares) {
             *codigo = CampoLeituraLista(this, QStringLiteral("edt") + campo);
             *nome = CampoLeituraLista(this, QStringLiteral("edtnome_") + campo, false);
-            (*nome)->setAlignment(Qt::AlignLeft);
             detalhe->addWidget(new QLabel(rotulo, this), linha, 2);
             detalhe->addWidget(*codigo, linha, 3);
             detalhe->addWidget(*nome, linha, 4);

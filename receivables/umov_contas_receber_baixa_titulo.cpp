@@ -21,7 +21,6 @@
 #include "platform/ui/dialogs.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -274,7 +273,7 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuDesconto()
 void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
 {
     db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, (QStringLiteral("0") + edtconta->text().trimmed()).toInt());
+    const auto c = LerContaReceber(tr, InteiroDigitadoReceber(edtconta));
     tr.commit();
     if (!c) {
         edtconta->clear();
@@ -287,7 +286,7 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
 void Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
 {
     db::Transaction tr(dm->Interbase);
-    const auto f = LerFormaPagamentoReceber(tr, (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt());
+    const auto f = LerFormaPagamentoReceber(tr, InteiroDigitadoReceber(edtforma_pagamento));
     tr.commit();
     if (!f) {
         edtforma_pagamento->clear();
@@ -340,8 +339,8 @@ LinhaPagamento Tfrmmov_contas_receber_baixa_titulo::linhaDigitada() const
     l.juros = os::roundMoney(os::parseNumber(edtjuros->text()));
     l.desconto = os::roundMoney(os::parseNumber(edtdesconto->text()));
     l.tarifa = os::roundMoney(os::parseNumber(edttarifa->text()));
-    l.conta = (QStringLiteral("0") + edtconta->text().trimmed()).toInt();
-    l.formaPagamento = (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt();
+    l.conta = InteiroDigitadoReceber(edtconta);
+    l.formaPagamento = InteiroDigitadoReceber(edtforma_pagamento);
     return l;
 }
 

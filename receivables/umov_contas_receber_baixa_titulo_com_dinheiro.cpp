@@ -62,7 +62,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNos
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento()
 {
     db::Transaction tr(dm->Interbase);
-    const auto f = LerFormaPagamentoReceber(tr, (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt());
+    const auto f = LerFormaPagamentoReceber(tr, InteiroDigitadoReceber(edtforma_pagamento));
     tr.commit();
     if (!f)
         edtforma_pagamento->clear();
@@ -74,7 +74,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
     const double saldo = os::parseNumber(edtsaldo->text());
     const double pago = os::parseNumber(edtvalor_pago->text());
     const double desconto = os::parseNumber(edtdesconto->text());
-    const int conta = (QStringLiteral("0") + edtconta->text().trimmed()).toInt();
+    const int conta = InteiroDigitadoReceber(edtconta);
     bool contaExiste = false;
     {
         db::Transaction tr(dm->Interbase);
@@ -93,7 +93,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
     v.desconto = os::roundMoney(desconto);
     v.data = data;
     v.observacao = edtobservacao->text().trimmed();
-    v.formaPagamento = (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt();
+    v.formaPagamento = InteiroDigitadoReceber(edtforma_pagamento);
     v.excedente = std::max(0.0, c.troco);
     if (c.troco > 0) {
         Tfrmselecao_cheque_recebido_valor_maior_saldo excesso(this);

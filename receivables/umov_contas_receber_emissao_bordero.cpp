@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 
 namespace {
 

@@ -247,7 +247,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::saiuData()
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo()
 {
-    const auto tipo = lerTipoOcorrencia((QStringLiteral("0") + edtcodigo->text().trimmed()).toInt());
+    const auto tipo = lerTipoOcorrencia(InteiroDigitadoReceber(edtcodigo));
     if (!tipo)
         edtcodigo->clear();
     edtdescricao->setText(tipo ? tipo->descricao : QString());
@@ -263,7 +263,7 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     };
     if (!data.isValid())
         return recusar(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
-    const int codigo = (QStringLiteral("0") + edtcodigo->text().trimmed()).toInt();
+    const int codigo = InteiroDigitadoReceber(edtcodigo);
     const auto tipo = lerTipoOcorrencia(codigo);
     if (!tipo)
         return recusar(QStringLiteral("Ocorrência do Título não Informado ou Inexistente. Verifique..."));

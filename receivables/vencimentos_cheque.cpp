@@ -7,7 +7,6 @@
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_recebidos.h"
-#include "treasury/estorno_pagamento_receber.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -144,7 +143,6 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         } else if (titulo->valorRecebido > 0) {
             throw ErroReceber(MensagemTituloAlterado(*titulo));
         }
-        const ChaveTituloReceber chaveReceber{chave.documento, chave.cliente, chave.numero, chave.serie, chave.seq};
         ParametrosTituloCondicao p;
         p.seq = chave.seq;
         p.valor = c.valor;
@@ -177,7 +175,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
                                      ":DIAS, :VALOR, :REFERENCIA, 0, 0, 0, :VALOR, :ENTRADA, :AVISTA, :VENDEDOR, "
                                      ":SITUACAO, '1', :PLANO, :TIPO_COMISSAO, :COMISSAO, :VCF, :SCF, :VALOR, :TAXA, "
                                      ":OBSERVACAO, 0, 0, :CENTRO)"));
-        VincularChaveTituloReceber(w, chaveReceber);
+        VincularChaveTitulo(w, chave);
         w.setDate("EMISSAO", c.emissao);
         w.setString("HORA", AgoraEstacao().time().toString(QStringLiteral("hh:mm")));
         w.setDate("VENCIMENTO", c.vencimento);
@@ -213,7 +211,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         db::Query l(tr, QStringLiteral("SELECT MIN(ITEM) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                        "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
                                        "SERIE = :SERIE AND SEQ = :SEQ"));
-        VincularChaveTituloReceber(l, chaveReceber);
+        VincularChaveTitulo(l, chave);
         l.open();
         const int item = l.field(0).isNull() ? 1 : l.field(0).asInt();
         db::Query k(tr, l.field(0).isNull()
@@ -225,7 +223,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
                                              ":VALOR, JUROS_RECEBIDO = 0, DESCONTO_CONCEDIDO = 0 WHERE EMPRESA = "
                                              ":EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = "
                                              ":NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
-        VincularChaveTituloReceber(k, chaveReceber);
+        VincularChaveTitulo(k, chave);
         k.setInt("ITEM", item);
         k.setInt("CHEQUE", c.numero);
         k.setDouble("VALOR", c.valor);

@@ -14,20 +14,16 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/report/format.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -42,6 +42,11 @@ void PreparedStatement::free()
 PreparedStatement Connection::takeStatement(const QByteArray& text, unsigned* generation)
 {
     std::lock_guard lock(mutex_);
+    const unsigned commits = schemaCommits_.load();
+    if (commits != schemaCommitsSeen_) {
+        schemaCommitsSeen_ = commits;
+        dropStatementsLocked();
+    }
     *generation = generation_;
     auto it = idle_.find(text);
     if (it == idle_.end())
@@ -98,7 +103,17 @@ void Connection::transactionEnded()
         return;
     schemaChangePending_ = false;
     dropStatementsLocked();
+    schemaCommitsSeen_ = ++schemaCommits_;
 }
+
+void Connection::schemaCommitted()
+{
+    std::lock_guard lock(mutex_);
+    dropStatementsLocked();
+    schemaCommitsSeen_ = ++schemaCommits_;
+}
+
+std::atomic<unsigned> Connection::schemaCommits_{0};
 
 Connection::~Connection()
 {

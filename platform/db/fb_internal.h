@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMultiHash>
 #include <QString>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -78,6 +79,10 @@ struct Connection {
     void schemaChanged();
     // A transaction ended: a schema change in it is now visible to prepares.
     void transactionEnded();
+    // A schema change was committed outside any Query (a script): this
+    // connection's statements and every other connection's of this process
+    // are stale.
+    void schemaCommitted();
 
 private:
     struct Idle {
@@ -92,6 +97,12 @@ private:
     // Schema changed in a transaction not yet ended: what is prepared before
     // the end may still see the old layout.
     bool schemaChangePending_ = false;
+    // Schema changes committed by any connection of this process: another
+    // connection's statements prepared before one (a table's triggers, its
+    // columns) would go on running the old layout, so a connection that sees
+    // the count move frees what it keeps.
+    static std::atomic<unsigned> schemaCommits_;
+    unsigned schemaCommitsSeen_ = schemaCommits_.load();
     QMultiHash<QByteArray, Idle> idle_;
     quint64 uses_ = 0;
 };

@@ -93,7 +93,7 @@ void runScript(const Database& database, const QString& script, const QString& n
         (void)result;
         if (!st.failed()) {
             tr.commit();
-            database.connection()->dropStatements();
+            database.connection()->schemaCommitted();
             continue;
         }
         Error e = st.toError();

@@ -33,8 +33,7 @@ protected:
         dm = nullptr;
         modulo.reset();
         esquecerTelasRegistradas();
-        if (outra_.isAttached())
-            outra_.detach();
+        outra_ = db::Database();
         ParsisEmpresaAtual().limpar();
         ReiniciarGlobais();
         ReiniciarGlobaisImpressao();

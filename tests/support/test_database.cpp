@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <functional>
 #include <mutex>
+#include <vector>
 #include <stdexcept>
 
 namespace testsupport {
@@ -84,9 +86,9 @@ QString preparedDatabase()
 void createTestDatabase(const QString& connection, const db::Credentials& credentials)
 {
     db::Database banco = db::createDatabase(connection, credentials, fullSchema(), testOptions());
-    // Each test attaches afresh and detaches at its end: the test server
-    // keeps the database open for a few seconds after the last detach, so
-    // the next test does not open it again from the file.
+    // A test executable's attachments come and go (a test that needs one
+    // more attaches it): the test server keeps the database open for a few
+    // seconds after the last detach, so it is not opened again from the file.
     db::Transaction tr(banco);
     db::Query linger(tr, QStringLiteral("ALTER DATABASE SET LINGER TO 5"));
     linger.execute();
@@ -161,18 +163,65 @@ QString serverDatabase()
                       scratchDatabase(Engine::Server, file), serverCredentials());
 }
 
+namespace {
+
+// Attachments a test let go of, kept for the next test of this executable:
+// attaching is what costs (a server round trip and the engine's set-up of
+// the attachment), and the statements an attachment keeps prepared serve the
+// next test's queries of the same text. One no copy refers to any more (no
+// test, module or transaction holds it) is free.
+std::mutex poolMutex;
+std::vector<db::Database> embeddedPool, serverPool;
+
+db::Database fromPool(std::vector<db::Database>& pool, const std::function<db::Database()>& attach)
+{
+    {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        for (auto it = pool.begin(); it != pool.end();) {
+            if (!it->isAttached()) {
+                it = pool.erase(it);
+                continue;
+            }
+            if (it->connection().use_count() == 1)
+                return *it;
+            ++it;
+        }
+    }
+    db::Database d = attach();
+    std::lock_guard<std::mutex> lock(poolMutex);
+    pool.push_back(d);
+    return d;
+}
+
+} // namespace
+
+void detachKeptConnections()
+{
+    std::lock_guard<std::mutex> lock(poolMutex);
+    for (auto* pool : {&embeddedPool, &serverPool}) {
+        for (db::Database& d : *pool)
+            if (d.isAttached() && d.connection().use_count() == 1)
+                d.detach();
+        pool->clear();
+    }
+}
+
 db::Database openEmbedded()
 {
-    db::Database d;
-    d.attach(embeddedDatabase(), embeddedCredentials());
-    return d;
+    return fromPool(embeddedPool, [] {
+        db::Database d;
+        d.attach(embeddedDatabase(), embeddedCredentials());
+        return d;
+    });
 }
 
 db::Database openServer()
 {
-    db::Database d;
-    d.attach(serverDatabase(), serverCredentials());
-    return d;
+    return fromPool(serverPool, [] {
+        db::Database d;
+        d.attach(serverDatabase(), serverCredentials());
+        return d;
+    });
 }
 
 QString connectionString(Engine engine)

@@ -34,8 +34,10 @@ db::Database openEmbedded();
 // Throws (failing the test) when the environment does not name a server.
 QString serverDatabase();
 db::Credentials serverCredentials();
-// Each call opens a new connection, so a test can hold several.
+// Each call gives a connection no one else holds, so a test can hold several.
 db::Database openServer();
+// Detaches the connections the tests let go of (kept for the next test).
+void detachKeptConnections();
 
 QString connectionString(Engine engine);
 db::Credentials credentials(Engine engine);

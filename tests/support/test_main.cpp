@@ -3,6 +3,7 @@
 #include "platform/db/client_config.h"
 #include "platform/ui/application.h"
 #include "tests/support/guarda_modais.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,5 +67,7 @@ int main(int argc, char** argv)
         DefinirCustoHashSenha(1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TempoProcessador);
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    testsupport::detachKeptConnections();
+    return resultado;
 }

@@ -46,7 +46,10 @@ TEST_P(FixtureDatabase, LastCopyOfAConnectionDetachesIt)
     db::Database observer = open();
     qint64 id = 0;
     {
-        db::Database passing = open();
+        // Attached here, not taken from the test's connections (those are
+        // kept for the next test).
+        db::Database passing;
+        passing.attach(testsupport::connectionString(engine()), testsupport::credentials(engine()));
         db::Database copy = passing;
         db::Transaction t(copy);
         db::Query q(t, "select current_connection from rdb$database");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using testsupport::Engine;
 
 namespace {
@@ -435,6 +437,44 @@ TEST_P(QueryTest, PreparedStatementsFollowTheSchemaAndSameTextQueriesStayApart)
     }
     ddl(QStringLiteral("drop table %1").arg(tabela));
     EXPECT_THROW(colunas(), db::Error);
+}
+
+// A statement one connection keeps prepared runs what another connection of
+// the program changed since: a trigger it added fires, a column it added is read.
+TEST_P(QueryTest, KeptStatementsFollowASchemaChangeOfAnotherConnection)
+{
+    const QString tabela = QStringLiteral("T_OUTRA_CONEXAO_%1").arg(engine() == Engine::Server ? 1 : 0);
+    db::Database outra = dbtest::openScratch(engine());
+    auto ddl = [&](db::Database& banco, const QString& sql) {
+        db::Transaction tr(banco);
+        db::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    };
+    auto inserirELer = [&](int id) {
+        db::Transaction tr(db);
+        db::Query ins(tr, QStringLiteral("insert into %1 (ID) values (:ID)").arg(tabela));
+        ins.setInt("ID", id);
+        ins.execute();
+        db::Query q(tr, QStringLiteral("select * from %1 where ID = :ID").arg(tabela));
+        q.setInt("ID", id);
+        q.open();
+        // The trigger's value, then how many columns the row has.
+        const QString lido = QStringLiteral("%1|%2").arg(q.field("A").isNull() ? QStringLiteral("<null>")
+                                                                                 : q.field("A").asString())
+                                 .arg(q.fieldCount());
+        tr.commit();
+        return lido.toStdString();
+    };
+    ddl(outra, QStringLiteral("recreate table %1 (ID integer not null primary key, A integer)").arg(tabela));
+    EXPECT_EQ(inserirELer(1), "<null>|2");
+    EXPECT_EQ(inserirELer(2), "<null>|2"); // both statements kept now
+
+    ddl(outra, QStringLiteral("create trigger %1_BI for %1 before insert as begin new.A = 7; end").arg(tabela));
+    EXPECT_EQ(inserirELer(3), "7|2");
+    db::runScript(outra, QStringLiteral("alter table %1 add B integer;").arg(tabela));
+    EXPECT_EQ(inserirELer(4), "7|3");
+    ddl(db, QStringLiteral("drop table %1").arg(tabela)); // where its statements are kept
 }
 
 TEST_P(QueryTest, CommitRollbackAndRetaining)

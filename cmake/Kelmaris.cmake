@@ -202,7 +202,9 @@ endfunction()
 # kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [SHARDS <n>] [PCH])
 # One test executable per folder or area; ctest runs it, with the Firebird
 # test server available and Qt on the offscreen platform. COST, the seconds it
-# usually takes, lets ctest start the long ones first. SHARDS splits a long
+# usually takes on two processors, three tests at once (given to those of
+# some fifteen seconds or more), lets ctest start the long ones first, so the
+# end of the run is made of short ones. SHARDS splits a long
 # executable into that many ctest tests (<name>.1, <name>.2, ...), each
 # running its share of the test cases (GoogleTest's sharding) in a process of
 # its own, with its own copies of the test databases, so ctest runs them side
@@ -439,6 +441,21 @@ function(_kelmaris_moc_sem_pch t)
   get_target_property(bdir ${t} BINARY_DIR)
   set_source_files_properties(${bdir}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# kelmaris_texto_da_compilacao(<target> <name> <text>)
+# A text of this build (a folder of this clone, say) the target reads as
+# `extern const char* const <name>;`, defined in a small generated source of
+# its own: a macro holding it would make the target's objects differ from
+# clone to clone in the compiler cache.
+function(kelmaris_texto_da_compilacao target name texto)
+  get_target_property(bdir ${target} BINARY_DIR)
+  set(fonte ${bdir}/${target}_${name}.cpp)
+  file(CONFIGURE OUTPUT ${fonte} CONTENT
+       "extern const char* const ${name};\nconst char* const ${name} = \"@texto@\";\n" @ONLY)
+  target_sources(${target} PRIVATE ${fonte})
+  set_source_files_properties(${fonte} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                              SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # kelmaris_programa_de_teste(<test> <macro> <program>)

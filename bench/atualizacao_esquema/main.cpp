@@ -22,6 +22,9 @@
 #include <chrono>
 #include <cstdio>
 
+// The schema files of the earlier layout (generated with the build).
+extern const char* const PastaEsquemaAnterior;
+
 namespace {
 
 const int gTitulos[2] = {2000, 200000};
@@ -58,7 +61,7 @@ SET TERM ; ^
 
 std::vector<db::Script> esquemaAnterior(int titulos)
 {
-    const QDir pasta(QStringLiteral(ESQUEMA_ANTERIOR));
+    const QDir pasta(QString::fromUtf8(PastaEsquemaAnterior));
     std::vector<db::Script> s;
     for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
         QFile f(pasta.filePath(arquivo));

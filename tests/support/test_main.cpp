@@ -42,13 +42,16 @@ class TempoProcessador : public ::testing::EmptyTestEventListener {
 // login's check; the lowest cost runs the same code, so the tests run at it.
 unsigned long DefinirCustoHashSenha(unsigned long custo) __attribute__((weak));
 
+// The source tree this build was configured from (generated with the build).
+extern const char* const KelmarisPastaFontesPadrao;
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // ctest names the source tree; a test run by hand finds it here.
     if (qEnvironmentVariableIsEmpty("KELMARIS_SOURCE_DIR"))
-        qputenv("KELMARIS_SOURCE_DIR", KELMARIS_SOURCE_DIR_PADRAO);
+        qputenv("KELMARIS_SOURCE_DIR", KelmarisPastaFontesPadrao);
     // Each test process holds its embedded databases alone: its attachments
     // then share one cache and one copy of the metadata. An executable whose
     // tests let another program open its embedded files at the same time

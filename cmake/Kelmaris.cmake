@@ -263,9 +263,49 @@ function(kelmaris_subsystem target)
   set_property(GLOBAL APPEND PROPERTY KELMARIS_SUBSYSTEMS ${target})
 endfunction()
 
+# While the checks at the end of the configuration run, every target's links
+# are read once and kept (_kelmaris_direct_links, _kelmaris_links): they walk
+# the same graph thousands of times. _kelmaris_guardar_ligacoes(OFF) forgets them, before
+# anything may link more.
+function(_kelmaris_guardar_ligacoes ligado)
+  get_property(geracao GLOBAL PROPERTY KELMARIS_GERACAO_LIGACOES)
+  if(NOT geracao)
+    set(geracao 0)
+  endif()
+  math(EXPR geracao "${geracao} + 1")
+  set_property(GLOBAL PROPERTY KELMARIS_GERACAO_LIGACOES ${geracao})
+  set_property(GLOBAL PROPERTY KELMARIS_GUARDAR_LIGACOES ${ligado})
+endfunction()
+
 # The libraries a target names itself (LINK_LIBRARIES and
 # INTERFACE_LINK_LIBRARIES), generator expressions around a name taken off.
+# What _kelmaris_direct_links or _kelmaris_links (<kind>) kept for target <t>:
+# <outKey> names where to keep it (empty while nothing is kept), <outFound>
+# tells whether it is there, <outValue> holds it.
+function(_kelmaris_ligacoes_guardadas kind t outKey outFound outValue)
+  set(chave "")
+  set(achou FALSE)
+  set(valor "")
+  get_property(guardar GLOBAL PROPERTY KELMARIS_GUARDAR_LIGACOES)
+  if(guardar)
+    get_property(geracao GLOBAL PROPERTY KELMARIS_GERACAO_LIGACOES)
+    set(chave _kelmaris_${kind}_${geracao}_${t})
+    get_property(achou GLOBAL PROPERTY ${chave} SET)
+    if(achou)
+      get_property(valor GLOBAL PROPERTY ${chave})
+    endif()
+  endif()
+  set(${outKey} ${chave} PARENT_SCOPE)
+  set(${outFound} ${achou} PARENT_SCOPE)
+  set(${outValue} "${valor}" PARENT_SCOPE)
+endfunction()
+
 function(_kelmaris_direct_links t out)
+  _kelmaris_ligacoes_guardadas(diretas ${t} chave achou names)
+  if(achou)
+    set(${out} ${names} PARENT_SCOPE)
+    return()
+  endif()
   get_target_property(type ${t} TYPE)
   set(libs "")
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -286,11 +326,19 @@ function(_kelmaris_direct_links t out)
     list(APPEND names ${l})
   endforeach()
   list(REMOVE_DUPLICATES names)
+  if(chave)
+    set_property(GLOBAL PROPERTY ${chave} "${names}")
+  endif()
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # Every library a target links, directly or through others.
 function(_kelmaris_links target out)
+  _kelmaris_ligacoes_guardadas(todas ${target} chave achou seen)
+  if(achou)
+    set(${out} ${seen} PARENT_SCOPE)
+    return()
+  endif()
   set(seen "")
   set(todo ${target})
   while(todo)
@@ -302,6 +350,9 @@ function(_kelmaris_links target out)
     _kelmaris_direct_links(${t} libs)
     list(APPEND todo ${libs})
   endwhile()
+  if(chave)
+    set_property(GLOBAL PROPERTY ${chave} "${seen}")
+  endif()
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
@@ -720,24 +771,45 @@ function(_kelmaris_moc_cache)
   # starting the interpreter cost most of an answer's processor time, paid
   # for every class header of a build. Misses still go
   # to the script. Compiled here, as moc runs before any target is built.
+  # Its folders and programs are in a small source of their own, so the
+  # program itself compiles alike in every clone and the compiler cache
+  # answers it (the configuration waits for this compilation).
   set(fonte ${CMAKE_SOURCE_DIR}/scripts/moc-cache-rapido.cpp)
   set(rapido ${CMAKE_BINARY_DIR}/moc-cache-rapido)
-  set(comando ${CMAKE_CXX_COMPILER} -O2 -std=c++17 "-DMC_SOURCE=\"${CMAKE_SOURCE_DIR}\""
-              "-DMC_BUILD=\"${CMAKE_BINARY_DIR}\"" "-DMC_MOC=\"${moc}\"" "-DMC_PYTHON=\"${KELMARIS_PYTHON}\""
-              "-DMC_SCRIPT=\"${CMAKE_SOURCE_DIR}/scripts/moc-cache\"" ${fonte} -o ${rapido} -lcrypto)
+  set(pastas_rapido ${CMAKE_BINARY_DIR}/kelmaris-moc/moc-cache-rapido-pastas.cpp)
+  set(prelude_rapido "")
   if(EXISTS ${prelude})
-    list(APPEND comando "-DMC_PRELUDE=\"${prelude}\"")
+    set(prelude_rapido ${prelude})
   endif()
+  file(CONFIGURE OUTPUT ${pastas_rapido} CONTENT [=[
+extern const char* const mcSource = "@CMAKE_SOURCE_DIR@";
+extern const char* const mcBuild = "@CMAKE_BINARY_DIR@";
+extern const char* const mcMoc = "@moc@";
+extern const char* const mcPython = "@KELMARIS_PYTHON@";
+extern const char* const mcScript = "@CMAKE_SOURCE_DIR@/scripts/moc-cache";
+extern const char* const mcPrelude = "@prelude_rapido@";
+]=] @ONLY)
+  set(lancador "")
+  if(CCACHE_PROGRAM)
+    set(lancador ${CCACHE_PROGRAM})
+  endif()
+  set(comando_objeto ${lancador} ${CMAKE_CXX_COMPILER} -O2 -std=c++17 -DMC_PASTAS_GERADAS -c ${fonte}
+                     -o ${rapido}.o)
+  set(comando ${CMAKE_CXX_COMPILER} ${rapido}.o ${pastas_rapido} -o ${rapido} -lcrypto)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fonte})
   set(anterior "")
   if(EXISTS ${rapido}.comando)
     file(READ ${rapido}.comando anterior)
   endif()
-  if(NOT EXISTS ${rapido} OR ${fonte} IS_NEWER_THAN ${rapido} OR NOT anterior STREQUAL "${comando}")
+  if(NOT EXISTS ${rapido} OR ${fonte} IS_NEWER_THAN ${rapido} OR ${pastas_rapido} IS_NEWER_THAN ${rapido}
+     OR NOT anterior STREQUAL "${comando_objeto};${comando}")
     file(REMOVE ${rapido} ${rapido}.comando)
-    execute_process(COMMAND ${comando} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE erro)
+    execute_process(COMMAND ${comando_objeto} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE erro)
     if(rc EQUAL 0)
-      file(WRITE ${rapido}.comando "${comando}")
+      execute_process(COMMAND ${comando} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE erro)
+    endif()
+    if(rc EQUAL 0)
+      file(WRITE ${rapido}.comando "${comando_objeto};${comando}")
     else()
       message(STATUS "moc cache: the compiled reader did not build, the script answers alone: ${erro}")
     endif()

@@ -48,9 +48,16 @@ endfunction()
 
 function(kelmaris_check_folder_order)
   set(erros "")
+  # Each folder's place, looked up by name (a configuration reads some ten
+  # thousand include lines).
+  set(n 0)
+  foreach(pasta IN LISTS KELMARIS_ORDEM_PASTAS)
+    set(_nivel_${pasta} ${n})
+    math(EXPR n "${n} + 1")
+  endforeach()
   # Includes: every source and header of a folder, its tests/ apart.
   foreach(pasta IN LISTS KELMARIS_ORDEM_PASTAS)
-    list(FIND KELMARIS_ORDEM_PASTAS ${pasta} nivel)
+    set(nivel ${_nivel_${pasta}})
     file(GLOB_RECURSE arquivos RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${pasta}/*.h ${CMAKE_SOURCE_DIR}/${pasta}/*.cpp)
     foreach(arquivo IN LISTS arquivos)
@@ -58,10 +65,11 @@ function(kelmaris_check_folder_order)
         continue()
       endif()
       file(STRINGS ${CMAKE_SOURCE_DIR}/${arquivo} linhas REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
-      foreach(linha IN LISTS linhas)
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" incluido "${linha}")
-        _kelmaris_pasta_de("${incluido}" outra nivelOutra)
-        if(nivelOutra GREATER nivel)
+      list(TRANSFORM linhas REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1")
+      foreach(incluido IN LISTS linhas)
+        # reports/<x>/... belongs to reports/<x>, anything else to its first folder.
+        string(REGEX MATCH "^(reports/[^/]+|[^/]+)" outra "${incluido}")
+        if(DEFINED _nivel_${outra} AND _nivel_${outra} GREATER nivel)
           list(APPEND erros "${arquivo} includes \"${incluido}\": ${pasta} comes before ${outra}")
         endif()
       endforeach()

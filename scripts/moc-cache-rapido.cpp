@@ -9,8 +9,9 @@
 //                      <moc arguments>
 //
 // Without the options, the folders and programs the build compiled in are used
-// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT, MC_PRELUDE), so the build can name
-// this program as moc itself.
+// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT, MC_PRELUDE, or with
+// MC_PASTAS_GERADAS the same names given by a source linked in), so the build
+// can name this program as moc itself.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,21 @@
 #include <utility>
 #include <vector>
 
+#ifdef MC_PASTAS_GERADAS
+// Given by a small source the build writes beside this program.
+extern const char* const mcSource;
+extern const char* const mcBuild;
+extern const char* const mcMoc;
+extern const char* const mcPython;
+extern const char* const mcScript;
+extern const char* const mcPrelude;
+#define MC_SOURCE mcSource
+#define MC_BUILD mcBuild
+#define MC_MOC mcMoc
+#define MC_PYTHON mcPython
+#define MC_SCRIPT mcScript
+#define MC_PRELUDE mcPrelude
+#endif
 #ifndef MC_SOURCE
 #define MC_SOURCE ""
 #define MC_BUILD ""

@@ -795,7 +795,7 @@ extern const char* const mcPrelude = "@prelude_rapido@";
   endif()
   set(comando_objeto ${lancador} ${CMAKE_CXX_COMPILER} -O2 -std=c++17 -DMC_PASTAS_GERADAS -c ${fonte}
                      -o ${rapido}.o)
-  set(comando ${CMAKE_CXX_COMPILER} ${rapido}.o ${pastas_rapido} -o ${rapido} -lcrypto)
+  set(comando ${CMAKE_CXX_COMPILER} ${rapido}.o ${pastas_rapido} -o ${rapido})
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fonte})
   set(anterior "")
   if(EXISTS ${rapido}.comando)

@@ -18,12 +18,13 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -384,6 +385,9 @@ bool lerArquivo(const std::string& caminho, std::string& out)
     if (fd < 0)
         return false;
     out.clear();
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     ssize_t n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0)
@@ -415,18 +419,76 @@ bool escreverAtomico(const std::string& caminho, const std::string& dados)
     return true;
 }
 
+// SHA-256 (FIPS 180-4) in hexadecimal, as the script's hashlib gives it.
+// Written here rather than taken from a library: loading one cost this
+// program, started once per class header, more than all its reading.
 std::string sha256(const std::string& dados)
 {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (!EVP_Digest(dados.data(), dados.size(), md, &n, EVP_sha256(), nullptr))
-        return {};
+    static const uint32_t k[64] = {
+        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+    uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    auto rotr = [](uint32_t x, int n) { return (x >> n) | (x << (32 - n)); };
+    auto bloco = [&](const unsigned char* p) {
+        uint32_t w[64];
+        for (int i = 0; i < 16; ++i)
+            w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8
+                   | uint32_t(p[4 * i + 3]);
+        for (int i = 16; i < 64; ++i) {
+            const uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+            const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            hh = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+        h[5] += f;
+        h[6] += g;
+        h[7] += hh;
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(dados.data());
+    const size_t n = dados.size();
+    size_t feito = 0;
+    for (; n - feito >= 64; feito += 64)
+        bloco(p + feito);
+    // The last bytes, the 0x80 mark and the length in bits: one block or two.
+    unsigned char fim[128] = {};
+    const size_t resto = n - feito;
+    std::memcpy(fim, p + feito, resto);
+    fim[resto] = 0x80;
+    const size_t tamanho = resto < 56 ? 64 : 128;
+    const uint64_t bits = uint64_t(n) * 8;
+    for (int i = 0; i < 8; ++i)
+        fim[tamanho - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
+    for (size_t i = 0; i < tamanho; i += 64)
+        bloco(fim + i);
     static const char* hex = "0123456789abcdef";
     std::string r;
-    for (unsigned k = 0; k < n; ++k) {
-        r += hex[md[k] >> 4];
-        r += hex[md[k] & 0xF];
-    }
+    r.reserve(64);
+    for (uint32_t v : h)
+        for (int i = 28; i >= 0; i -= 4)
+            r += hex[(v >> i) & 0xF];
     return r;
 }
 
@@ -580,23 +642,39 @@ int main(int argc, char** argv)
         entregarAoScript(c, args);
 
     const std::string pasta = raiz + "/" + hash.substr(0, 2);
-    std::vector<std::string> candidatos;
+    // The answers of this key, the one used last first (a hit touches its
+    // file): an older one differs in some file moc read.
+    std::vector<std::pair<long long, std::string>> candidatos;
     if (DIR* d = ::opendir(pasta.c_str())) {
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (comeca(n, hash) && termina(n, ".json"))
-                candidatos.push_back(pasta + "/" + n);
+            if (comeca(n, hash) && termina(n, ".json")) {
+                struct stat st;
+                const std::string caminho = pasta + "/" + n;
+                const long long quando = ::stat(caminho.c_str(), &st) == 0
+                                             ? static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL
+                                                   + st.st_mtim.tv_nsec
+                                             : 0;
+                candidatos.emplace_back(quando, caminho);
+            }
         }
         ::closedir(d);
     }
-    for (const std::string& caminho : candidatos) {
+    std::sort(candidatos.begin(), candidatos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Each file's signature once, whatever number of answers name it.
+    std::map<std::string, std::optional<std::string>> assinaturas;
+    for (const auto& [quando, caminho] : candidatos) {
         std::string texto;
         Entrada e;
         if (!lerArquivo(caminho, texto) || !lerEntrada(texto, e))
             continue;
         bool igual = true;
         for (const auto& [p, s] : e.arquivos) {
-            const auto a = assinatura(mostrar(p));
+            const std::string arquivo = mostrar(p);
+            auto it = assinaturas.find(arquivo);
+            if (it == assinaturas.end())
+                it = assinaturas.emplace(arquivo, assinatura(arquivo)).first;
+            const auto& a = it->second;
             if (!a || *a != s) {
                 igual = false;
                 break;

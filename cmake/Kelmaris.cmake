@@ -793,7 +793,7 @@ extern const char* const mcPrelude = "@prelude_rapido@";
   if(CCACHE_PROGRAM)
     set(lancador ${CCACHE_PROGRAM})
   endif()
-  set(comando_objeto ${lancador} ${CMAKE_CXX_COMPILER} -O2 -std=c++17 -DMC_PASTAS_GERADAS -c ${fonte}
+  set(comando_objeto ${lancador} ${CMAKE_CXX_COMPILER} -O2 -std=c++17 -c ${fonte}
                      -o ${rapido}.o)
   set(comando ${CMAKE_CXX_COMPILER} ${rapido}.o ${pastas_rapido} -o ${rapido})
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fonte})

@@ -8,10 +8,10 @@
 //     moc-cache-rapido [--source DIR --build DIR --moc MOC --python PY --script SCRIPT [--prelude FILE] --]
 //                      <moc arguments>
 //
-// Without the options, the folders and programs the build compiled in are used
-// (MC_SOURCE, MC_BUILD, MC_MOC, MC_PYTHON, MC_SCRIPT, MC_PRELUDE, or with
-// MC_PASTAS_GERADAS the same names given by a source linked in), so the build
-// can name this program as moc itself.
+// Without the options, the folders and programs of the build are used, from a
+// small source the build writes and links in (the rest of this program then
+// compiles alike in every clone), so the build can name this program as moc
+// itself.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,37 +30,19 @@
 #include <utility>
 #include <vector>
 
-#ifdef MC_PASTAS_GERADAS
-// Given by a small source the build writes beside this program.
+// Written by the build beside this program (cmake/Kelmaris.cmake).
 extern const char* const mcSource;
 extern const char* const mcBuild;
 extern const char* const mcMoc;
 extern const char* const mcPython;
 extern const char* const mcScript;
 extern const char* const mcPrelude;
-#define MC_SOURCE mcSource
-#define MC_BUILD mcBuild
-#define MC_MOC mcMoc
-#define MC_PYTHON mcPython
-#define MC_SCRIPT mcScript
-#define MC_PRELUDE mcPrelude
-#endif
-#ifndef MC_SOURCE
-#define MC_SOURCE ""
-#define MC_BUILD ""
-#define MC_MOC ""
-#define MC_PYTHON ""
-#define MC_SCRIPT ""
-#endif
-#ifndef MC_PRELUDE
-#define MC_PRELUDE ""
-#endif
 
 namespace {
 
 struct Config {
-    std::string source = MC_SOURCE, build = MC_BUILD, moc = MC_MOC, python = MC_PYTHON, script = MC_SCRIPT;
-    std::string prelude = MC_PRELUDE;  // passed on to the script, which runs moc with it
+    std::string source = mcSource, build = mcBuild, moc = mcMoc, python = mcPython, script = mcScript;
+    std::string prelude = mcPrelude;  // passed on to the script, which runs moc with it
 };
 
 [[noreturn]] void entregarAoScript(const Config& c, const std::vector<std::string>& args)

@@ -102,13 +102,17 @@ void Connection::transactionEnded()
     if (!schemaChangePending_)
         return;
     schemaChangePending_ = false;
-    dropStatementsLocked();
-    schemaCommitsSeen_ = ++schemaCommits_;
+    schemaCommittedLocked();
 }
 
 void Connection::schemaCommitted()
 {
     std::lock_guard lock(mutex_);
+    schemaCommittedLocked();
+}
+
+void Connection::schemaCommittedLocked()
+{
     dropStatementsLocked();
     schemaCommitsSeen_ = ++schemaCommits_;
 }

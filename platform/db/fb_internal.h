@@ -91,6 +91,7 @@ private:
     };
     static constexpr int kMaxIdle = 256;
     void dropStatementsLocked();
+    void schemaCommittedLocked();
     // Stations normally hold a connection each; a shared one stays sound.
     std::mutex mutex_;
     unsigned generation_ = 0;

@@ -576,7 +576,7 @@ private:
             l.campo(it.cst).campo(it.cfop).campo(it.natureza);
             l.valor(it.base).valor(it.aliquota).valor(it.icms);
             l.valor(it.baseSt).valor(it.aliqSt).valor(it.st);
-            l.campo(it.cstIpi.isEmpty() ? QString() : it.ipiMensal ? QStringLiteral("0") : QStringLiteral("1"));
+            l.campo(it.ipiMensal ? QStringLiteral("0") : QStringLiteral("1"));
             l.campo(it.cstIpi).campo(QString());
             l.valor(it.baseIpi).valor(it.aliqIpi).valor(it.ipi);
             l.campo(it.cstPis).valor(it.basePis).valor(it.aliqPis).valor(0).valor(0).valor(it.pis);
@@ -845,7 +845,7 @@ private:
             const QString data = DataSped(o_.final_);
             for (; !q.eof(); q.fetchNext()) {
                 refs_.produtos.insert(q.field(QStringLiteral("PRODUTO")).asInt());
-                LinhaSped(QStringLiteral("K200")).campo(data).campo(texto(q, "PRODUTO")).valor(numero(q, "QUANTIDADE"), 3)
+                LinhaSped(QStringLiteral("K200")).campo(data).campo(texto(q, "PRODUTO")).valor(numero(q, "QUANTIDADE"))
                     .campo(QStringLiteral("0")).campo(QString()).gravar(a);
             }
         }
@@ -1040,18 +1040,18 @@ private:
             l.valor(temSt ? numero(i, "BASE_SUBSTITUICAO_TRIBUTARIA") : 0)
                 .valor(temSt ? numero(i, "PERCENTUAL_ICMS_SUBSTITUICAO") : 0)
                 .valor(temSt ? numero(i, "VALOR_SUBSTITUICAO_TRIBUTARIA") : 0);
-            l.campo(cstIpi.isEmpty() ? QString()
-                    : texto(i, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal") ? QStringLiteral("0")
-                                                                                             : QStringLiteral("1"));
+            l.campo(texto(i, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal") ? QStringLiteral("0")
+                                                                                       : QStringLiteral("1"));
             // COD_ENQ stays empty: the guide names no table for it.
             l.campo(cstIpi).campo(QString());
             l.valor(temIpi ? numero(i, "BASE_IPI") : 0).valor(temIpi ? numero(i, "ALIQUOTA_IPI") : 0)
                 .valor(temIpi ? numero(i, "VALOR_IPI") : 0);
+            // Where the tax applies its quantity base is the item's quantity; no per-unit rate.
             l.campo(texto(i, "TRIBUTO_PIS")).valor(temPis ? numero(i, "BASE_PIS") : 0).valor(numero(i, "ALIQUOTA_PIS"));
-            l.vazios(2).valor(temPis ? numero(i, "VALOR_PIS") : 0);
+            l.valor(temPis ? numero(i, "QUANTIDADE") : 0).valor(0).valor(temPis ? numero(i, "VALOR_PIS") : 0);
             l.campo(texto(i, "TRIBUTO_COFINS")).valor(temCofins ? numero(i, "BASE_COFINS") : 0)
                 .valor(numero(i, "ALIQUOTA_COFINS"));
-            l.vazios(2).valor(temCofins ? numero(i, "VALOR_COFINS") : 0);
+            l.valor(temCofins ? numero(i, "QUANTIDADE") : 0).valor(0).valor(temCofins ? numero(i, "VALOR_COFINS") : 0);
             l.campo(contas_.value(texto(i, "PLANO_CONTAS").trimmed())).campo(QString());
             c170.push_back(l);
         }

@@ -1479,6 +1479,20 @@ QString PastaSpedFiscal()
     return pasta.isEmpty() ? QDir(PastaServidor).filePath(QStringLiteral("SPED_FISCAL")) : pasta;
 }
 
+// Where a company parameter of the file is typed: the screen of menu item
+// "1.1 - Empresa...", its group and field; the SPED groups and rows of that
+// screen show only while the company generates the SPED.
+static QString OndeInformarSpedFiscal(const QString& quadro, const QString& campo, bool oculto)
+{
+    QString t = QStringLiteral(" Informe em 1 - Geral, \"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                               "\"%1\", campo \"%2\".")
+                    .arg(quadro, campo);
+    if (oculto)
+        t += QStringLiteral(" O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                            "\"Configurações do Sistema...\", aba \"SPED Fiscal\".");
+    return t;
+}
+
 VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o)
 {
     VerificacaoSpedFiscal v;
@@ -1589,24 +1603,42 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();
-    // The company's fields the layout requires in records 0000, 0005 and 0100.
+    // The company's fields the layout requires in records 0000, 0005 and 0100,
+    // each with the field of "1.1 - Empresa..." that holds it.
+    const QString empresa = QStringLiteral("Informações da Empresa");
+    const QString contabilista = QStringLiteral("Informações do Contabilista");
     const struct {
         const char* coluna;
         const char* rotulo;
-    } obrigatorios[] = {{"INSTITUICAO", "Razão social da empresa"}, {"CNPJ", "CNPJ da empresa"},
-                        {"ESTADO", "Estado da empresa"}, {"IE", "Inscrição estadual da empresa"},
-                        {"CODIGO_CIDADE", "Código da cidade da empresa"}, {"CEP", "CEP da empresa"},
-                        {"ENDERECO", "Endereço da empresa"}, {"BAIRRO", "Bairro da empresa"},
-                        {"PERFIL_EFD", "Perfil da EFD"}, {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD"},
-                        {"NOME_CONTABILISTA", "Nome do contabilista"}, {"CPF_CONTABILISTA", "CPF do contabilista"},
-                        {"CRC_CONTABILISTA", "CRC do contabilista"}, {"EMAIL_CONTABILIDADE", "E-mail da contabilidade"},
-                        {"CIDADE_CONTABILIDADE", "Cidade da contabilidade"}};
+        const QString& quadro;
+        const char* campo;
+        bool soComSped; // the field is shown while the company generates the SPED
+    } obrigatorios[] = {
+        {"INSTITUICAO", "Razão social da empresa", empresa, "Razão Social da Empresa", false},
+        {"CNPJ", "CNPJ da empresa", empresa, "CNPJ / CPF", false},
+        {"ESTADO", "Estado da empresa", empresa, "Código Cidade", false},
+        {"IE", "Inscrição estadual da empresa", empresa, "Inscrição Estadual", false},
+        {"CODIGO_CIDADE", "Código da cidade da empresa", empresa, "Código Cidade", false},
+        {"CEP", "CEP da empresa", empresa, "Cep", false},
+        {"ENDERECO", "Endereço da empresa", empresa, "Endereço", false},
+        {"BAIRRO", "Bairro da empresa", empresa, "Bairro", false},
+        {"PERFIL_EFD", "Perfil da EFD", empresa, "Perfil EFD", true},
+        {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD", empresa, "Indicador de Tipo de Atividade EFD", true},
+        {"NOME_CONTABILISTA", "Nome do contabilista", contabilista, "Nome do Contabilista", true},
+        {"CPF_CONTABILISTA", "CPF do contabilista", contabilista, "CPF Contabilista", true},
+        {"CRC_CONTABILISTA", "CRC do contabilista", contabilista, "CRC Contabilista", true},
+        {"EMAIL_CONTABILIDADE", "E-mail da contabilidade", contabilista, "E-Mail", true},
+        {"CIDADE_CONTABILIDADE", "Cidade da contabilidade", contabilista, "Cidade", true}};
+    const bool geraSped = !p.isEmpty() && texto(p, "GERA_SPED_FISCAL").trimmed() == QLatin1String("2");
     for (const auto& c : obrigatorios)
         if (p.isEmpty() || texto(p, c.coluna).trimmed().isEmpty() || texto(p, c.coluna).trimmed() == QLatin1String("0"))
-            v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.");
+            v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.") +
+                               OndeInformarSpedFiscal(c.quadro, QString::fromUtf8(c.campo), c.soComSped && !geraSped);
     if (texto(p, "INDICADOR_TIPO_ATIVIDADE_EFD").trimmed().startsWith(QLatin1Char('0')) &&
         texto(p, "TIPO_ESTABELECIMENTO_INDUSTRIA").trimmed().isEmpty())
-        v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002).");
+        v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). "
+                                      "Informe em Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba "
+                                      "\"Fiscal\", campo \"Classificação do Estabelecimento Industrial\".");
     return v;
 }
 

@@ -375,9 +375,18 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         QStringLiteral("Unidade de medida \"PC\" sem descrição."),
         QStringLiteral("Nota 1/2: situação 02 não confere com o status \"NFE Autorizada\"."),
         QStringLiteral("Nota 1/3: chave de acesso ausente ou com dígito verificador inválido."),
-        QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002)."),
-        QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa."),
-        QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa."),
+        // Each refusal of a setting says where it is typed.
+        QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). Informe em "
+                       "Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba \"Fiscal\", campo "
+                       "\"Classificação do Estabelecimento Industrial\"."),
+        QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
+                       "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações do Contabilista\", campo "
+                       "\"CRC Contabilista\". O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                       "\"Configurações do Sistema...\", aba \"SPED Fiscal\"."),
+        QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
+                       "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações do Contabilista\", campo "
+                       "\"Cidade\". O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                       "\"Configurações do Sistema...\", aba \"SPED Fiscal\"."),
         QStringLiteral("Cliente 1 - Comércio Ilha Ltda sem endereço."),
         // Without the kinds record C100 requires (a cancelled invoice needs none).
         QStringLiteral("Nota 1/3 sem o indicador da forma de pagamento."),
@@ -386,6 +395,18 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     for (const QString& e : esperados)
         EXPECT_TRUE(p.contains(e)) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(p.join(QLatin1Char('\n')).contains(QStringLiteral("Nota 1/2 sem"))) << p.join(QLatin1Char('\n')).toStdString();
+
+    // A field of the company's own group is always on that screen; with the
+    // SPED on, the accountant's group shows too and needs no hint.
+    executar(QStringLiteral("UPDATE PARSIS SET GERA_SPED_FISCAL = '2', BAIRRO = NULL WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
+    const QStringList comSped = VerificarDadosSpedFiscal(banco, marco()).problemas;
+    for (const QString& e : {QStringLiteral("Bairro da empresa não informado nos parâmetros da empresa. Informe em 1 - Geral, "
+                                            "\"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                                            "\"Informações da Empresa\", campo \"Bairro\"."),
+                             QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, "
+                                            "\"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                                            "\"Informações do Contabilista\", campo \"CRC Contabilista\".")})
+        EXPECT_TRUE(comSped.contains(e)) << e.toStdString() << "\n" << comSped.join(QLatin1Char('\n')).toStdString();
 }
 
 // Record 0150 needs a Brazilian participant's municipality, and the PVA

@@ -290,7 +290,7 @@ public:
         bloco(final_, "9");
         bloco9(final_);
         final_.concluir();
-        return {arquivo, final_.totalLinhas()};
+        return {arquivo, final_.totalLinhas(), final_.contador(QStringLiteral("E110")) > 0};
     }
 
 private:
@@ -1672,6 +1672,17 @@ int AtribuirParticipantesSpedFiscal(const OpcoesSpedFiscal& o)
         throw;
     }
     return alterados;
+}
+
+QString MensagemConclusaoSpedFiscal(const ResultadoSpedFiscal& r)
+{
+    QString m = QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ") +
+                QDir::toNativeSeparators(r.arquivo);
+    if (!r.apuracaoIcms)
+        m += QStringLiteral("\r\rATENÇÃO: o bloco E deste arquivo não traz a apuração do ICMS (registros E100 e E110), "
+                            "que o sistema não calcula. O validador do SPED Fiscal recusa o arquivo sem ela: complete a "
+                            "apuração do ICMS do período no programa validador antes de transmitir o arquivo.");
+    return m;
 }
 
 ResultadoSpedFiscal GerarArquivoSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o,

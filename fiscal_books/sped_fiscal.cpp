@@ -1638,7 +1638,9 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         texto(p, "TIPO_ESTABELECIMENTO_INDUSTRIA").trimmed().isEmpty())
         v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). "
                                       "Informe em Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba "
-                                      "\"Fiscal\", campo \"Classificação do Estabelecimento Industrial\".");
+                                      "\"Fiscal\", campo \"Classificação do Estabelecimento Industrial\".") +
+                           (geraSped ? QString()
+                                     : QStringLiteral(" A aba \"Fiscal\" aparece depois de marcar \"01 - Gera SPED Fiscal\"."));
     return v;
 }
 

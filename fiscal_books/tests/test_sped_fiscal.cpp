@@ -378,7 +378,8 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         // Each refusal of a setting says where it is typed.
         QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). Informe em "
                        "Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba \"Fiscal\", campo "
-                       "\"Classificação do Estabelecimento Industrial\"."),
+                       "\"Classificação do Estabelecimento Industrial\". A aba \"Fiscal\" aparece depois de marcar "
+                       "\"01 - Gera SPED Fiscal\"."),
         QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
                        "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações do Contabilista\", campo "
                        "\"CRC Contabilista\". O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
@@ -400,7 +401,11 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     // SPED on, the accountant's group shows too and needs no hint.
     executar(QStringLiteral("UPDATE PARSIS SET GERA_SPED_FISCAL = '2', BAIRRO = NULL WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
     const QStringList comSped = VerificarDadosSpedFiscal(banco, marco()).problemas;
-    for (const QString& e : {QStringLiteral("Bairro da empresa não informado nos parâmetros da empresa. Informe em 1 - Geral, "
+    for (const QString& e : {QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial "
+                                            "(registro 0002). Informe em Utilitários, \"Configurações do Sistema...\", "
+                                            "aba \"SPED Fiscal\", aba \"Fiscal\", campo \"Classificação do "
+                                            "Estabelecimento Industrial\"."),
+                             QStringLiteral("Bairro da empresa não informado nos parâmetros da empresa. Informe em 1 - Geral, "
                                             "\"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
                                             "\"Informações da Empresa\", campo \"Bairro\"."),
                              QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, "

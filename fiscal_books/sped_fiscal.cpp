@@ -290,7 +290,7 @@ public:
         bloco(final_, "9");
         bloco9(final_);
         final_.concluir();
-        return {arquivo, final_.totalLinhas()};
+        return {arquivo, final_.totalLinhas(), final_.contador(QStringLiteral("E110")) > 0};
     }
 
 private:
@@ -576,7 +576,7 @@ private:
             l.campo(it.cst).campo(it.cfop).campo(it.natureza);
             l.valor(it.base).valor(it.aliquota).valor(it.icms);
             l.valor(it.baseSt).valor(it.aliqSt).valor(it.st);
-            l.campo(it.cstIpi.isEmpty() ? QString() : it.ipiMensal ? QStringLiteral("0") : QStringLiteral("1"));
+            l.campo(it.ipiMensal ? QStringLiteral("0") : QStringLiteral("1"));
             l.campo(it.cstIpi).campo(QString());
             l.valor(it.baseIpi).valor(it.aliqIpi).valor(it.ipi);
             l.campo(it.cstPis).valor(it.basePis).valor(it.aliqPis).valor(0).valor(0).valor(it.pis);
@@ -845,7 +845,7 @@ private:
             const QString data = DataSped(o_.final_);
             for (; !q.eof(); q.fetchNext()) {
                 refs_.produtos.insert(q.field(QStringLiteral("PRODUTO")).asInt());
-                LinhaSped(QStringLiteral("K200")).campo(data).campo(texto(q, "PRODUTO")).valor(numero(q, "QUANTIDADE"), 3)
+                LinhaSped(QStringLiteral("K200")).campo(data).campo(texto(q, "PRODUTO")).valor(numero(q, "QUANTIDADE"))
                     .campo(QStringLiteral("0")).campo(QString()).gravar(a);
             }
         }
@@ -1040,18 +1040,18 @@ private:
             l.valor(temSt ? numero(i, "BASE_SUBSTITUICAO_TRIBUTARIA") : 0)
                 .valor(temSt ? numero(i, "PERCENTUAL_ICMS_SUBSTITUICAO") : 0)
                 .valor(temSt ? numero(i, "VALOR_SUBSTITUICAO_TRIBUTARIA") : 0);
-            l.campo(cstIpi.isEmpty() ? QString()
-                    : texto(i, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal") ? QStringLiteral("0")
-                                                                                             : QStringLiteral("1"));
+            l.campo(texto(i, "INDICADOR_PERIODO_APURACAO_IPI") == QLatin1String("Mensal") ? QStringLiteral("0")
+                                                                                       : QStringLiteral("1"));
             // COD_ENQ stays empty: the guide names no table for it.
             l.campo(cstIpi).campo(QString());
             l.valor(temIpi ? numero(i, "BASE_IPI") : 0).valor(temIpi ? numero(i, "ALIQUOTA_IPI") : 0)
                 .valor(temIpi ? numero(i, "VALOR_IPI") : 0);
+            // Where the tax applies its quantity base is the item's quantity; no per-unit rate.
             l.campo(texto(i, "TRIBUTO_PIS")).valor(temPis ? numero(i, "BASE_PIS") : 0).valor(numero(i, "ALIQUOTA_PIS"));
-            l.vazios(2).valor(temPis ? numero(i, "VALOR_PIS") : 0);
+            l.valor(temPis ? numero(i, "QUANTIDADE") : 0).valor(0).valor(temPis ? numero(i, "VALOR_PIS") : 0);
             l.campo(texto(i, "TRIBUTO_COFINS")).valor(temCofins ? numero(i, "BASE_COFINS") : 0)
                 .valor(numero(i, "ALIQUOTA_COFINS"));
-            l.vazios(2).valor(temCofins ? numero(i, "VALOR_COFINS") : 0);
+            l.valor(temCofins ? numero(i, "QUANTIDADE") : 0).valor(0).valor(temCofins ? numero(i, "VALOR_COFINS") : 0);
             l.campo(contas_.value(texto(i, "PLANO_CONTAS").trimmed())).campo(QString());
             c170.push_back(l);
         }
@@ -1479,6 +1479,20 @@ QString PastaSpedFiscal()
     return pasta.isEmpty() ? QDir(PastaServidor).filePath(QStringLiteral("SPED_FISCAL")) : pasta;
 }
 
+// Where a company parameter of the file is typed: the screen of menu item
+// "1.1 - Empresa...", its group and field; the SPED groups and rows of that
+// screen show only while the company generates the SPED.
+static QString OndeInformarSpedFiscal(const QString& quadro, const QString& campo, bool oculto)
+{
+    QString t = QStringLiteral(" Informe em 1 - Geral, \"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                               "\"%1\", campo \"%2\".")
+                    .arg(quadro, campo);
+    if (oculto)
+        t += QStringLiteral(" O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                            "\"Configurações do Sistema...\", aba \"SPED Fiscal\".");
+    return t;
+}
+
 VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o)
 {
     VerificacaoSpedFiscal v;
@@ -1589,24 +1603,44 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();
-    // The company's fields the layout requires in records 0000, 0005 and 0100.
+    // The company's fields the layout requires in records 0000, 0005 and 0100,
+    // each with the field of "1.1 - Empresa..." that holds it.
+    const QString empresa = QStringLiteral("Informações da Empresa");
+    const QString contabilista = QStringLiteral("Informações do Contabilista");
     const struct {
         const char* coluna;
         const char* rotulo;
-    } obrigatorios[] = {{"INSTITUICAO", "Razão social da empresa"}, {"CNPJ", "CNPJ da empresa"},
-                        {"ESTADO", "Estado da empresa"}, {"IE", "Inscrição estadual da empresa"},
-                        {"CODIGO_CIDADE", "Código da cidade da empresa"}, {"CEP", "CEP da empresa"},
-                        {"ENDERECO", "Endereço da empresa"}, {"BAIRRO", "Bairro da empresa"},
-                        {"PERFIL_EFD", "Perfil da EFD"}, {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD"},
-                        {"NOME_CONTABILISTA", "Nome do contabilista"}, {"CPF_CONTABILISTA", "CPF do contabilista"},
-                        {"CRC_CONTABILISTA", "CRC do contabilista"}, {"EMAIL_CONTABILIDADE", "E-mail da contabilidade"},
-                        {"CIDADE_CONTABILIDADE", "Cidade da contabilidade"}};
+        const QString& quadro;
+        const char* campo;
+        bool soComSped; // the field is shown while the company generates the SPED
+    } obrigatorios[] = {
+        {"INSTITUICAO", "Razão social da empresa", empresa, "Razão Social da Empresa", false},
+        {"CNPJ", "CNPJ da empresa", empresa, "CNPJ / CPF", false},
+        {"ESTADO", "Estado da empresa", empresa, "Código Cidade", false},
+        {"IE", "Inscrição estadual da empresa", empresa, "Inscrição Estadual", false},
+        {"CODIGO_CIDADE", "Código da cidade da empresa", empresa, "Código Cidade", false},
+        {"CEP", "CEP da empresa", empresa, "Cep", false},
+        {"ENDERECO", "Endereço da empresa", empresa, "Endereço", false},
+        {"BAIRRO", "Bairro da empresa", empresa, "Bairro", false},
+        {"PERFIL_EFD", "Perfil da EFD", empresa, "Perfil EFD", true},
+        {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD", empresa, "Indicador de Tipo de Atividade EFD", true},
+        {"NOME_CONTABILISTA", "Nome do contabilista", contabilista, "Nome do Contabilista", true},
+        {"CPF_CONTABILISTA", "CPF do contabilista", contabilista, "CPF Contabilista", true},
+        {"CRC_CONTABILISTA", "CRC do contabilista", contabilista, "CRC Contabilista", true},
+        {"EMAIL_CONTABILIDADE", "E-mail da contabilidade", contabilista, "E-Mail", true},
+        {"CIDADE_CONTABILIDADE", "Cidade da contabilidade", contabilista, "Cidade", true}};
+    const bool geraSped = !p.isEmpty() && texto(p, "GERA_SPED_FISCAL").trimmed() == QLatin1String("2");
     for (const auto& c : obrigatorios)
         if (p.isEmpty() || texto(p, c.coluna).trimmed().isEmpty() || texto(p, c.coluna).trimmed() == QLatin1String("0"))
-            v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.");
+            v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.") +
+                               OndeInformarSpedFiscal(c.quadro, QString::fromUtf8(c.campo), c.soComSped && !geraSped);
     if (texto(p, "INDICADOR_TIPO_ATIVIDADE_EFD").trimmed().startsWith(QLatin1Char('0')) &&
         texto(p, "TIPO_ESTABELECIMENTO_INDUSTRIA").trimmed().isEmpty())
-        v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002).");
+        v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). "
+                                      "Informe em Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba "
+                                      "\"Fiscal\", campo \"Classificação do Estabelecimento Industrial\".") +
+                           (geraSped ? QString()
+                                     : QStringLiteral(" A aba \"Fiscal\" aparece depois de marcar \"01 - Gera SPED Fiscal\"."));
     return v;
 }
 
@@ -1640,6 +1674,17 @@ int AtribuirParticipantesSpedFiscal(const OpcoesSpedFiscal& o)
         throw;
     }
     return alterados;
+}
+
+QString MensagemConclusaoSpedFiscal(const ResultadoSpedFiscal& r)
+{
+    QString m = QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ") +
+                QDir::toNativeSeparators(r.arquivo);
+    if (!r.apuracaoIcms)
+        m += QStringLiteral("\r\rATENÇÃO: o bloco E deste arquivo não traz a apuração do ICMS (registros E100 e E110), "
+                            "que o sistema não calcula. O validador do SPED Fiscal recusa o arquivo sem ela: complete a "
+                            "apuração do ICMS do período no programa validador antes de transmitir o arquivo.");
+    return m;
 }
 
 ResultadoSpedFiscal GerarArquivoSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o,

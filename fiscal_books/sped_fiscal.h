@@ -62,7 +62,15 @@ using ProgressoSpedFiscal = std::function<bool(const QString& etapa)>;
 struct ResultadoSpedFiscal {
     QString arquivo;
     int linhas = 0;
+    // Block E carries the month's ICMS assessment (E100/E110). Without it
+    // the authority's validator refuses the file until it is completed there.
+    bool apuracaoIcms = false;
 };
+// The message that closes a run: the file written and, while block E lacks
+// the ICMS assessment, that it must be completed in the validator before the
+// file is sent.
+QString MensagemConclusaoSpedFiscal(const ResultadoSpedFiscal& resultado);
+
 // Writes the file; raises (database errors, a full disk, CancelamentoSpedFiscal)
 // leaving nothing under the final name.
 ResultadoSpedFiscal GerarArquivoSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& opcoes,

@@ -270,8 +270,9 @@ bool Tfrmmov_sped_fiscal::gerar()
     lblprogresso->setText(QStringLiteral("SPED FISCAL de ") + edtdata_inicial->text() + QStringLiteral(" à ") +
                           edtdata_final->text());
     QString erro;
+    ResultadoSpedFiscal r;
     try {
-        const ResultadoSpedFiscal r = GerarArquivoSpedFiscal(dm->Interbase, o, [this](const QString& etapa) {
+        r = GerarArquivoSpedFiscal(dm->Interbase, o, [this](const QString& etapa) {
             if (etapa.startsWith(QLatin1String("Bloco ")) && !etapa.contains(QLatin1Char(':')))
                 pbprogresso->setValue(qMin(pbprogresso->maximum(), pbprogresso->value() + 1));
             lblprogresso->setText(etapa);
@@ -295,8 +296,7 @@ bool Tfrmmov_sped_fiscal::gerar()
         MensagemAtencao(erro);
         return false;
     }
-    MensagemAtencao(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ") +
-                    QDir::toNativeSeparators(arquivoGerado_));
+    MensagemAtencao(MensagemConclusaoSpedFiscal(r));
     return true;
 }
 

@@ -79,6 +79,14 @@ std::optional<ProdutoEtiqueta> LerProdutoPorReferencia(db::Transaction& tr, cons
     return LerProdutoEtiqueta(tr, codigo);
 }
 
+std::optional<ProdutoEtiqueta> ProdutoDaReferencia(db::Transaction& tr, const QString& texto,
+                                                   const std::optional<ProdutoEtiqueta>& carregado)
+{
+    if (carregado && texto.trimmed() == carregado->referencia.trimmed())
+        return carregado;
+    return LerProdutoPorReferencia(tr, texto);
+}
+
 bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p)
 {
     if (p.tipoProduto == QLatin1String("2") && p.inativo == QLatin1String("1"))
@@ -182,17 +190,19 @@ QLineEdit* CampoSomenteLeitura(QWidget* pai)
 
 QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
                                int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
-                               const std::function<void()>& aoSair)
+                               const std::function<void()>& aoSair, const std::function<void(int)>& aoEscolher)
 {
     auto* campo = new QLineEdit(&tela);
     campo->setObjectName(nome);
     campo->setMaxLength(tamanho);
     auto* linha = new QHBoxLayout;
     linha->addWidget(campo);
-    linha->addWidget(BotaoPesquisaEtiqueta(tela, campo, [&tela, campo, pesquisar, aoSair] {
+    linha->addWidget(BotaoPesquisaEtiqueta(tela, campo, [&tela, campo, pesquisar, aoSair, aoEscolher] {
         const int codigo = pesquisar();
         TituloTelaAtiva = tela.windowTitle();
-        if (codigo > 0) {
+        if (codigo > 0 && aoEscolher) {
+            aoEscolher(codigo);
+        } else if (codigo > 0) {
             campo->setText(QString::number(codigo));
             aoSair();
         }

@@ -40,6 +40,12 @@ ConfiguracaoEtiqueta LerConfiguracaoEtiqueta(db::Transaction& tr);
 std::optional<ProdutoEtiqueta> LerProdutoEtiqueta(db::Transaction& tr, int cadastro);
 // The text as a reference of the company's products, else as a product code.
 std::optional<ProdutoEtiqueta> LerProdutoPorReferencia(db::Transaction& tr, const QString& texto);
+// The product of a reference field as it is left: the product loaded while
+// the field still shows its stored reference (a product chosen in the lookup
+// stays chosen, even when another's reference is its code); otherwise the
+// text read as a reference, else as a code.
+std::optional<ProdutoEtiqueta> ProdutoDaReferencia(db::Transaction& tr, const QString& texto,
+                                                   const std::optional<ProdutoEtiqueta>& carregado);
 // A product that may get labels or codes: a product ("2") and active ("1").
 // Otherwise the reason is told (material only, or inactive) and false.
 bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p);
@@ -65,11 +71,13 @@ QList<QPushButton*> BotoesTelaEtiqueta(QWidget* tela, QBoxLayout* raiz,
 QLineEdit* CampoSomenteLeitura(QWidget* pai);
 
 // A code field with its lookup button in a row of the form: a code the
-// lookup answers is written into the field and aoSair runs, as when the
-// field is left; F3 opens classeCadastro.
+// lookup answers goes to aoEscolher when one is given, else it is written
+// into the field and aoSair runs, as when the field is left; F3 opens
+// classeCadastro.
 QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
                                int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
-                               const std::function<void()>& aoSair);
+                               const std::function<void()>& aoSair,
+                               const std::function<void(int codigo)>& aoEscolher = {});
 // The colour typed in the field: its description shown, or both emptied
 // when the company has no such colour.
 void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);

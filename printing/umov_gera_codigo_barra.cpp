@@ -31,7 +31,11 @@ Tfrmmov_gera_codigo_barra::Tfrmmov_gera_codigo_barra(QWidget* parent)
     edtreferencia = CampoCodigoEtiqueta(
         *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
         [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
-        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); });
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); },
+        [this](int codigo) {
+            trgeral_->ensureActive();
+            mostrarProduto(LerProdutoEtiqueta(*trgeral_, codigo));
+        });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
     edtunidade = CampoSomenteLeitura(this);
@@ -64,28 +68,33 @@ void Tfrmmov_gera_codigo_barra::btnlimparClick()
     for (QLineEdit* c : {edtreferencia, edtdescricao_produto, edtunidade, edtcor, edtdescricao_cor})
         c->clear();
     produto_ = 0;
+    carregado_.reset();
     edtreferencia->setFocus();
 }
 
 void Tfrmmov_gera_codigo_barra::saiuReferencia()
 {
     const QString texto = edtreferencia->text().trimmed();
-    produto_ = 0;
-    edtdescricao_produto->clear();
-    edtunidade->clear();
-    if (texto.isEmpty())
-        return;
-    trgeral_->ensureActive();
-    const std::optional<ProdutoEtiqueta> p = LerProdutoPorReferencia(*trgeral_, texto);
-    if (!p) {
-        edtreferencia->clear();
+    if (texto.isEmpty()) {
+        mostrarProduto(std::nullopt);
         return;
     }
-    if (!ProdutoAceitoEtiqueta(*p)) {
+    trgeral_->ensureActive();
+    mostrarProduto(ProdutoDaReferencia(*trgeral_, texto, carregado_));
+}
+
+void Tfrmmov_gera_codigo_barra::mostrarProduto(const std::optional<ProdutoEtiqueta>& p)
+{
+    produto_ = 0;
+    carregado_.reset();
+    edtdescricao_produto->clear();
+    edtunidade->clear();
+    if (!p || !ProdutoAceitoEtiqueta(*p)) {
         edtreferencia->clear();
         return;
     }
     produto_ = p->cadastro;
+    carregado_ = p;
     edtreferencia->setText(p->referencia);
     edtdescricao_produto->setText(p->descricao);
     edtunidade->setText(p->unidade);

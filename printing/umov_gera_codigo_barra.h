@@ -1,6 +1,8 @@
 #pragma once
 // EAN-13 codes for a product: one for every size of its grid in one colour,
 // or one more for the product alone.
+#include <optional>
+#include "printing/campos_etiqueta.h"
 #include "platform/ui/screen.h"
 
 #include <memory>
@@ -38,4 +40,6 @@ protected:
 private:
     std::unique_ptr<db::Transaction> trgeral_;
     int produto_ = 0;
+    std::optional<ProdutoEtiqueta> carregado_;
+    void mostrarProduto(const std::optional<ProdutoEtiqueta>& p);
 };

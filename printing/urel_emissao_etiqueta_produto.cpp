@@ -76,7 +76,11 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
     edtreferencia = CampoCodigoEtiqueta(
         *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
         [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
-        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); });
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); },
+        [this](int codigo) {
+            trgeral_->ensureActive();
+            mostrarProduto(LerProdutoEtiqueta(*trgeral_, codigo));
+        });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
     edtcor = CampoCodigoEtiqueta(
@@ -127,6 +131,7 @@ void Tfrmrel_emissao_etiqueta_produto::btnlimparClick()
     for (QLineEdit* c : {edtreferencia, edtdescricao_produto, edtcor, edtdescricao_cor})
         c->clear();
     produto_ = 0;
+    carregado_.reset();
     preco_ = 0;
     tamanhos_ = {};
     for (QLineEdit* q : edtquantidade_tamanho_grade)
@@ -147,18 +152,24 @@ void Tfrmrel_emissao_etiqueta_produto::mostrarGrade()
 
 void Tfrmrel_emissao_etiqueta_produto::saiuReferencia()
 {
-    produto_ = 0;
-    tamanhos_ = {};
-    edtdescricao_produto->clear();
     const QString texto = edtreferencia->text().trimmed();
     trgeral_->ensureActive();
-    const std::optional<ProdutoEtiqueta> p = texto.isEmpty() ? std::nullopt : LerProdutoPorReferencia(*trgeral_, texto);
+    mostrarProduto(texto.isEmpty() ? std::nullopt : ProdutoDaReferencia(*trgeral_, texto, carregado_));
+}
+
+void Tfrmrel_emissao_etiqueta_produto::mostrarProduto(const std::optional<ProdutoEtiqueta>& p)
+{
+    produto_ = 0;
+    carregado_.reset();
+    tamanhos_ = {};
+    edtdescricao_produto->clear();
     if (!p || !ProdutoAceitoEtiqueta(*p)) {
         edtreferencia->clear();
         mostrarGrade();
         return;
     }
     produto_ = p->cadastro;
+    carregado_ = p;
     preco_ = p->precoVenda;
     edtreferencia->setText(p->referencia);
     edtdescricao_produto->setText(p->descricao);

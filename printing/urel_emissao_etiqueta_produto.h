@@ -1,6 +1,8 @@
 #pragma once
 // Labels of one product in one colour, a number of labels per size of the
 // product's grid, each with the code of its size and colour.
+#include <optional>
+#include "printing/campos_etiqueta.h"
 #include "platform/ui/screen.h"
 #include "printing/layouts_etiqueta.h"
 
@@ -57,5 +59,7 @@ private:
     int produto_ = 0;
     double preco_ = 0;
     std::array<QString, 15> tamanhos_;
+    std::optional<ProdutoEtiqueta> carregado_;
     void mostrarGrade();
+    void mostrarProduto(const std::optional<ProdutoEtiqueta>& p);
 };

@@ -10,6 +10,7 @@
 #include "transport/regras_cte.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "printing/layouts_financeiros.h"
 
 #include <QLocale>
 
@@ -146,6 +147,18 @@ std::function<QString(const report::Context&, const QString&)> grupoDoConhecimen
     };
 }
 
+// The payer's kind as the DACTE prints it, in its caption and its box alike:
+// one of the four parties, any other stored value (none included) "Outro".
+QString tipoTomadorDacte(const report::Context& c)
+{
+    const QString tipo = c.text(QStringLiteral("TIPO_TOMADOR_SERVICO")).trimmed();
+    for (const QString& k : {QStringLiteral("Destinatário"), QStringLiteral("Expedidor"), QStringLiteral("Recebedor"),
+                             QStringLiteral("Remetente")})
+        if (tipo == k)
+            return tipo;
+    return QStringLiteral("Outro");
+}
+
 // The company as a party (the dispatcher box and a dispatcher payer).
 QString campoEmpresa(const report::Context& c, const QString& campo)
 {
@@ -272,22 +285,33 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     d.rotulo(152, 10.5, 15, QStringLiteral("Série.:"), 6.5);
     d.valor(165, 8, 33, coluna(QStringLiteral("SERIE")), 7);
 
-    // Issuer.
+    // Issuer: the company's logo on the left, when it has one, its texts beside it.
     const double y1 = 19;
     d.caixa(0, y1, 85, 34);
-    d.banda.addComputed({mm(1.5), mm(y1 + 1), mm(82), mm(5)},
+    double xe = 0;
+    const QImage logo = LogomarcaEmpresa(EmpresaAtual);
+    if (!logo.isNull() && logo.width() > 0 && logo.height() > 0) {
+        const double lado = 24; // millimetres
+        const double proporcao = double(logo.width()) / logo.height();
+        const double w = proporcao >= 1 ? lado : lado * proporcao;
+        const double h = proporcao >= 1 ? lado / proporcao : lado;
+        d.banda.addImage({mm(1.5 + (lado - w) / 2), mm(y1 + 5 + (lado - h) / 2), mm(w), mm(h)}, logo);
+        xe = lado + 2;
+    }
+    const double we = 85 - xe;
+    d.banda.addComputed({mm(xe + 1.5), mm(y1 + 1), mm(we - 3), mm(5)},
                         [](const report::Context& c) { return c.text(QStringLiteral("INSTITUICAO")); })
         .setPointSize(9)
         .setBold();
-    d.valor(0, y1 + 4, 85, coluna(QStringLiteral("INSTITUICAO_ENDERECO")));
-    d.valor(0, y1 + 8, 85, coluna(QStringLiteral("INSTITUICAO_BAIRRO")));
-    d.valor(0, y1 + 12, 85, [](const report::Context& c) {
+    d.valor(xe, y1 + 4, we, coluna(QStringLiteral("INSTITUICAO_ENDERECO")));
+    d.valor(xe, y1 + 8, we, coluna(QStringLiteral("INSTITUICAO_BAIRRO")));
+    d.valor(xe, y1 + 12, we, [](const report::Context& c) {
         return QStringLiteral("CEP: ") + c.text(QStringLiteral("INSTITUICAO_CEP_CIDADE")) + QStringLiteral(" - ")
                + c.text(QStringLiteral("INSTITUICAO_CIDADE")) + QStringLiteral(" - ") + c.text(QStringLiteral("INSTITUICAO_ESTADO"));
     });
-    d.valor(0, y1 + 16, 85, [](const report::Context& c) { return QStringLiteral("CNPJ: ") + c.text(QStringLiteral("INSTITUICAO_CNPJ")); });
-    d.valor(0, y1 + 20, 85, [](const report::Context& c) { return QStringLiteral("IE: ") + c.text(QStringLiteral("INSTITUICAO_IE")); });
-    d.valor(0, y1 + 24, 85, [](const report::Context& c) { return QStringLiteral("FONE: ") + c.text(QStringLiteral("INSTITUICAO_FONE")); });
+    d.valor(xe, y1 + 16, we, [](const report::Context& c) { return QStringLiteral("CNPJ: ") + c.text(QStringLiteral("INSTITUICAO_CNPJ")); });
+    d.valor(xe, y1 + 20, we, [](const report::Context& c) { return QStringLiteral("IE: ") + c.text(QStringLiteral("INSTITUICAO_IE")); });
+    d.valor(xe, y1 + 24, we, [](const report::Context& c) { return QStringLiteral("FONE: ") + c.text(QStringLiteral("INSTITUICAO_FONE")); });
 
     // Identification.
     d.caixa(85, y1, 115, 34);
@@ -332,10 +356,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
         return c.text(QStringLiteral("TIPO_CTE")).mid(5, 45);
     });
     d.campo(50, y2, 50, 8, QStringLiteral("TIPO DO SERVIÇO"), coluna(QStringLiteral("TIPO_SERVICO_CTE")));
-    d.campo(100, y2, 50, 8, QStringLiteral("TOMADOR DO SERVIÇO"), [](const report::Context& c) {
-        const QString tipo = c.text(QStringLiteral("TIPO_TOMADOR_SERVICO")).trimmed();
-        return tipo.isEmpty() ? QStringLiteral("Outro") : tipo;
-    });
+    d.campo(100, y2, 50, 8, QStringLiteral("TOMADOR DO SERVIÇO"), tipoTomadorDacte);
     d.campo(150, y2, 50, 8, QStringLiteral("FORMA DE PAGAMENTO"), coluna(QStringLiteral("FORMA_PAGAMENTO")));
     d.campo(0, y2 + 8, W, 8, QStringLiteral("CFOP - NATUREZA DA OPERAÇÃO"), [](const report::Context& c) {
         return c.text(QStringLiteral("NATUREZA_OPERACAO")).left(4) + QStringLiteral(" - ")
@@ -361,7 +382,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
     // The payer by its kind.
     caixaParte(d, 0, y3 + 44, W, QStringLiteral("TOMADOR DO SERVIÇO"),
                [](const report::Context& c, const QString& campo) -> QString {
-                   const QString tipo = c.text(QStringLiteral("TIPO_TOMADOR_SERVICO")).trimmed();
+                   const QString tipo = tipoTomadorDacte(c);
                    if (tipo == QStringLiteral("Destinatário")) {
                        if (campo == QLatin1String("ENDERECO_COMPLETO"))
                            return c.text(QStringLiteral("ENDERECO_DESTINATARIO")).trimmed() + QStringLiteral(", ")
@@ -369,7 +390,7 @@ void MontarDacte(report::Report& relatorio, const QString& chave, const QDateTim
                                   + QStringLiteral(" - ") + c.text(QStringLiteral("BAIRRO_DESTINATARIO")).trimmed();
                        return grupoDoConhecimento(QStringLiteral("DESTINATARIO"))(c, campo);
                    }
-                   if (tipo == QLatin1String("Expedidor") || tipo.isEmpty())
+                   if (tipo == QLatin1String("Expedidor"))
                        return campoEmpresa(c, campo);
                    if (tipo == QLatin1String("Recebedor"))
                        return {};

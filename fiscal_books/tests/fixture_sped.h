@@ -114,6 +114,7 @@ protected:
         double aliquota = 17, base = 100, icms = 17;
         double baseSt = 0, aliqSt = 0, st = 0;
         QString cstIpi = QStringLiteral("50");
+        QString periodoIpi = QStringLiteral("Mensal");
         double aliqIpi = 0, ipi = 0;
         double aliqPis = 1.65, pis = 1.65, aliqCofins = 7.6, cofins = 7.6;
         double frete = 0, seguro = 0, despesa = 0, desconto = 0, descontoIcms = 0, reducao = 0;
@@ -152,12 +153,12 @@ protected:
                          "VALOR_DESCONTO_RATEADO, VALOR_FRETE_RATEADO, VALOR_SEGURO_RATEADO, VALOR_DESPESA_RATEADO, "
                          "DESCONTO_ICMS, BASE_CALCULO_REDUCAO_ICMS) VALUES (:E, 1, :N, :SEQ, :PR, "
                          "(SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :PR), :U, :Q, :T, '2', :CST, "
-                         ":NAT, :AL, :B, :I, :ALST, :BST, :ST, 'Mensal', :CIPI, '999', :AIPI, :T, :IPI, '01', :APIS, :T, :PIS, "
+                         ":NAT, :AL, :B, :I, :ALST, :BST, :ST, :PIPI, :CIPI, '999', :AIPI, :T, :IPI, '01', :APIS, :T, :PIS, "
                          "'01', :ACOF, :T, :COF, :DESC, :F, :SEG, :DESP, :DI, :RED)"),
                      {{"E", EmpresaAtual}, {"N", numero}, {"SEQ", seq}, {"PR", i.produto}, {"U", i.unidade},
                       {"Q", i.quantidade}, {"T", i.total}, {"CST", i.cst}, {"NAT", i.natureza}, {"AL", i.aliquota},
                       {"B", i.base}, {"I", i.icms}, {"ALST", i.aliqSt}, {"BST", i.baseSt}, {"ST", i.st},
-                      {"CIPI", i.cstIpi}, {"AIPI", i.aliqIpi}, {"IPI", i.ipi}, {"APIS", i.aliqPis}, {"PIS", i.pis},
+                      {"CIPI", i.cstIpi}, {"PIPI", i.periodoIpi}, {"AIPI", i.aliqIpi}, {"IPI", i.ipi}, {"APIS", i.aliqPis}, {"PIS", i.pis},
                       {"ACOF", i.aliqCofins}, {"COF", i.cofins}, {"DESC", i.desconto}, {"F", i.frete},
                       {"SEG", i.seguro}, {"DESP", i.despesa}, {"DI", i.descontoIcms}, {"RED", i.reducao}});
         }

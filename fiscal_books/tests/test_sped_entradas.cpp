@@ -52,6 +52,8 @@ protected:
         double aliquota = 12, base = 100, icms = 12;
         double aliqSt = 0, baseSt = 0, st = 0;
         double aliqIpi = 0, baseIpi = 0, ipi = 0;
+        QString cstIpi = QStringLiteral("49");
+        QString periodoIpi = QStringLiteral("Mensal");
         double desconto = 0;
     };
     struct Entrada {
@@ -106,11 +108,11 @@ protected:
                          "VALOR_SUBSTITUICAO, INDICADOR_PERIODO_APURACAO_IPI, TRIBUTO_IPI, IPI, BASE_IPI, VALOR_IPI, TRIBUTO_PIS, "
                          "ALIQUOTA_PIS, BASE_PIS, VALOR_PIS, TRIBUTO_COFINS, ALIQUOTA_COFINS, BASE_COFINS, VALOR_COFINS) "
                          "VALUES (:E, :N, :SEQ, :MP, :D, :U, :Q, :T, :DESC, 0, 0, 0, '2', :CST, :NAT, :AL, :B, :I, :ALST, :BST, "
-                         ":STV, 'Mensal', '49', :AIPI, :BIPI, :IPI, '70', 0, 0, 0, '70', 0, 0, 0)"),
+                         ":STV, :PIPI, :CIPI, :AIPI, :BIPI, :IPI, '70', 0, 0, 0, '70', 0, 0, 0)"),
                      {{"E", EmpresaAtual}, {"N", e.numero}, {"SEQ", ++seq}, {"MP", i.materia}, {"D", i.descricao},
                       {"U", i.unidade}, {"Q", i.quantidade}, {"T", i.total}, {"DESC", i.desconto}, {"CST", i.cst},
                       {"NAT", i.natureza}, {"AL", i.aliquota}, {"B", i.base}, {"I", i.icms}, {"ALST", i.aliqSt},
-                      {"BST", i.baseSt}, {"STV", i.st}, {"AIPI", i.aliqIpi}, {"BIPI", i.baseIpi}, {"IPI", i.ipi}});
+                      {"BST", i.baseSt}, {"STV", i.st}, {"PIPI", i.periodoIpi}, {"CIPI", i.cstIpi}, {"AIPI", i.aliqIpi}, {"BIPI", i.baseIpi}, {"IPI", i.ipi}});
         seq = 0;
         for (const auto& [vencimento, valor] : e.vencimentos)
             executar(QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, VENCIMENTO, VALOR) "
@@ -287,6 +289,32 @@ TEST_P(SpedEntradas, NotasDeEntradaNoBlocoC)
     EXPECT_TRUE(b.contains("|C990|" + QByteArray::number(linhasC) + "|"));
 }
 
+// An entry's items state their IPI period whether or not they carry an IPI
+// situation; the quantity bases and per-unit rates stay zero.
+TEST_P(SpedEntradas, C170DeEntradaComOPeriodoDoIpi)
+{
+    Entrada compra;
+    ItemE semIpiMensal;
+    semIpiMensal.cstIpi.clear();
+    ItemE semIpiDecendial = semIpiMensal;
+    semIpiDecendial.periodoIpi = QStringLiteral("Decendial");
+    ItemE comIpi;
+    compra.itens = {semIpiMensal, semIpiDecendial, comIpi};
+    entrada(compra);
+    const auto c170 = linhasDe(gerar(marco()), "C170");
+    ASSERT_EQ(c170.size(), 3u);
+    const char* periodos[] = {"0", "1", "0"};
+    const char* situacoes[] = {"", "", "49"};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(c170[k].join(QLatin1Char('|')).toStdString());
+        // Field n of the record is at n - 1.
+        EXPECT_EQ(c170[k][18], QString::fromLatin1(periodos[k]));
+        EXPECT_EQ(c170[k][19], QString::fromLatin1(situacoes[k]));
+        for (int campo : {28, 29, 34, 35})
+            EXPECT_EQ(c170[k][campo - 1], QStringLiteral("0,00")) << campo;
+    }
+}
+
 TEST_P(SpedEntradas, BlocoDDeTransporteEComunicacao)
 {
     const struct {
@@ -400,16 +428,17 @@ TEST_P(SpedEntradas, BlocoKDoInventarioDoPeriodo)
     OpcoesSpedFiscal o = marco();
     o.blocoK = true;
     const QByteArray b = gerar(o);
-    // The higher number of the two that cover the month; types 7 and 8 left out; the inventory's order.
-    EXPECT_TRUE(b.contains("|K001|0|\r\n|K010|2|\r\n|K100|01032024|31032024|\r\n|K200|31032024|30|12,346|0||\r\n"
-                           "|K200|31032024|40|2,000|0||\r\n|K200|31032024|10|3,000|0||\r\n|K990|7|"));
+    // The higher number of the two that cover the month; types 7 and 8 left
+    // out; the inventory's order; quantities with two decimals (12,3456 is 12,35).
+    EXPECT_TRUE(b.contains("|K001|0|\r\n|K010|2|\r\n|K100|01032024|31032024|\r\n|K200|31032024|30|12,35|0||\r\n"
+                           "|K200|31032024|40|2,00|0||\r\n|K200|31032024|10|3,00|0||\r\n|K990|7|"));
     EXPECT_TRUE(b.contains("|0200|40|CHAPA DE ACO|"));
     EXPECT_FALSE(b.contains("|0200|50|"));
     o.ordenarPorTipoItem = true;
     executar(QStringLiteral("UPDATE PARSIS SET INDICADOR_LEIAUTE_BLOCO_K = '1' WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
     const QByteArray porTipo = gerar(o);
-    EXPECT_TRUE(porTipo.contains("|K010|1|\r\n|K100|01032024|31032024|\r\n|K200|31032024|10|3,000|0||\r\n"
-                                 "|K200|31032024|40|2,000|0||\r\n|K200|31032024|30|12,346|0||\r\n"));
+    EXPECT_TRUE(porTipo.contains("|K010|1|\r\n|K100|01032024|31032024|\r\n|K200|31032024|10|3,00|0||\r\n"
+                                 "|K200|31032024|40|2,00|0||\r\n|K200|31032024|30|12,35|0||\r\n"));
 }
 
 TEST_P(SpedEntradas, PagamentosEletronicosNoBloco1)

@@ -182,7 +182,7 @@ TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
     ASSERT_EQ(por["C170"].size(), 5u);
     EXPECT_EQ(por["C170"][2][1], QStringLiteral("3"));          // numbered 1, 2, 3 although SEQ has gaps
     EXPECT_EQ(por["C170"][2][5], QStringLiteral("CX"));
-    EXPECT_EQ(por["C170"][0][27], QString());                  // percentage PIS: no quantity base
+    EXPECT_EQ(por["C170"][0][27], QStringLiteral("1,00"));      // PIS applies: its quantity base is the quantity
     EXPECT_EQ(por["C170"][0][19], QStringLiteral("50"));        // the IPI situation written,
     EXPECT_EQ(por["C170"][0][20], QString());                  // its framing code (CENQ 999) not
     EXPECT_EQ(por["0150"].size(), 2u);
@@ -193,6 +193,68 @@ TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
     ASSERT_EQ(por["0220"].size(), 1u);
     EXPECT_EQ(por["0220"][0].join(QLatin1Char('|')), QStringLiteral("0220|CX|12,00|"));
     EXPECT_EQ(por["0200"][1][2], QStringLiteral("PORCA \"ACO\" INOX"));
+}
+
+// Every item states its IPI period, with or without an IPI situation; the
+// PIS and COFINS quantity bases carry the quantity where the tax applies,
+// with two decimals, and the per-unit rates are zero.
+TEST_P(SpedFiscal, C170PeriodoDoIpiEBasesEmQuantidade)
+{
+    struct Caso {
+        const char* natureza;
+        const char* cstIpi;
+        const char* periodo;
+        double aliqPis, aliqCofins;
+        const char* periodoEsperado;
+        const char* basePis;
+        const char* baseCofins;
+    };
+    const Caso casos[] = {
+        {"5101", "50", "Mensal", 1.65, 7.6, "0", "12,35", "12,35"},    // both taxes apply
+        {"5101", "", "Mensal", 1.65, 0, "0", "12,35", "0,00"},         // no IPI situation; COFINS at 0 %
+        {"5101", "", "Decendial", 0, 7.6, "1", "0,00", "12,35"},
+        {"5949", "", "Mensal", 1.65, 7.6, "0", "0,00", "0,00"},        // the nature credits nothing
+        {"5949", "50", "", 1.65, 7.6, "1", "0,00", "0,00"},            // no period stored
+    };
+    std::vector<Item> itens;
+    for (const Caso& c : casos) {
+        Item i;
+        i.natureza = QString::fromLatin1(c.natureza);
+        i.cstIpi = QString::fromLatin1(c.cstIpi);
+        i.periodoIpi = QString::fromLatin1(c.periodo);
+        i.quantidade = 12.3456;
+        i.aliqPis = c.aliqPis;
+        i.pis = c.aliqPis > 0 ? 1.65 : 0;
+        i.aliqCofins = c.aliqCofins;
+        i.cofins = c.aliqCofins > 0 ? 7.6 : 0;
+        if (i.natureza == QLatin1String("5949")) {
+            i.aliquota = 0;
+            i.base = 0;
+            i.icms = 0;
+        }
+        itens.push_back(i);
+    }
+    nota(1, QDate(2024, 3, 5), QStringLiteral("Faturada"), 0, QStringLiteral("01"), 1, itens);
+    ASSERT_TRUE(VerificarDadosSpedFiscal(banco, marco()).problemas.isEmpty());
+    const QByteArray arquivo = gerar(marco());
+    semAchados(arquivo);
+    std::vector<QStringList> c170;
+    for (const QStringList& r : registros(arquivo))
+        if (r[0] == QLatin1String("C170"))
+            c170.push_back(r);
+    ASSERT_EQ(c170.size(), std::size(casos));
+    for (size_t k = 0; k < c170.size(); ++k) {
+        const Caso& c = casos[k];
+        const QStringList& r = c170[k];
+        SCOPED_TRACE(r.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(r[4], QStringLiteral("12,346"));                   // 5 QTD
+        EXPECT_EQ(r[18], QString::fromLatin1(c.periodoEsperado));    // 19 IND_APUR
+        EXPECT_EQ(r[19], QString::fromLatin1(c.cstIpi));             // 20 CST_IPI
+        EXPECT_EQ(r[27], QString::fromLatin1(c.basePis));            // 28 QUANT_BC_PIS
+        EXPECT_EQ(r[28], QStringLiteral("0,00"));                    // 29 ALIQ_PIS (R$)
+        EXPECT_EQ(r[33], QString::fromLatin1(c.baseCofins));         // 34 QUANT_BC_COFINS
+        EXPECT_EQ(r[34], QStringLiteral("0,00"));                    // 35 ALIQ_COFINS (R$)
+    }
 }
 
 TEST_P(SpedFiscal, NfeSemItensListadosNaoEntraNoBloco0)
@@ -313,9 +375,19 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         QStringLiteral("Unidade de medida \"PC\" sem descrição."),
         QStringLiteral("Nota 1/2: situação 02 não confere com o status \"NFE Autorizada\"."),
         QStringLiteral("Nota 1/3: chave de acesso ausente ou com dígito verificador inválido."),
-        QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002)."),
-        QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa."),
-        QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa."),
+        // Each refusal of a setting says where it is typed.
+        QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002). Informe em "
+                       "Utilitários, \"Configurações do Sistema...\", aba \"SPED Fiscal\", aba \"Fiscal\", campo "
+                       "\"Classificação do Estabelecimento Industrial\". A aba \"Fiscal\" aparece depois de marcar "
+                       "\"01 - Gera SPED Fiscal\"."),
+        QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
+                       "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações do Contabilista\", campo "
+                       "\"CRC Contabilista\". O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                       "\"Configurações do Sistema...\", aba \"SPED Fiscal\"."),
+        QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
+                       "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações do Contabilista\", campo "
+                       "\"Cidade\". O campo aparece depois de marcar \"01 - Gera SPED Fiscal\" em Utilitários, "
+                       "\"Configurações do Sistema...\", aba \"SPED Fiscal\"."),
         QStringLiteral("Cliente 1 - Comércio Ilha Ltda sem endereço."),
         // Without the kinds record C100 requires (a cancelled invoice needs none).
         QStringLiteral("Nota 1/3 sem o indicador da forma de pagamento."),
@@ -324,6 +396,22 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     for (const QString& e : esperados)
         EXPECT_TRUE(p.contains(e)) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(p.join(QLatin1Char('\n')).contains(QStringLiteral("Nota 1/2 sem"))) << p.join(QLatin1Char('\n')).toStdString();
+
+    // A field of the company's own group is always on that screen; with the
+    // SPED on, the accountant's group shows too and needs no hint.
+    executar(QStringLiteral("UPDATE PARSIS SET GERA_SPED_FISCAL = '2', BAIRRO = NULL WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
+    const QStringList comSped = VerificarDadosSpedFiscal(banco, marco()).problemas;
+    for (const QString& e : {QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial "
+                                            "(registro 0002). Informe em Utilitários, \"Configurações do Sistema...\", "
+                                            "aba \"SPED Fiscal\", aba \"Fiscal\", campo \"Classificação do "
+                                            "Estabelecimento Industrial\"."),
+                             QStringLiteral("Bairro da empresa não informado nos parâmetros da empresa. Informe em 1 - Geral, "
+                                            "\"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                                            "\"Informações da Empresa\", campo \"Bairro\"."),
+                             QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa. Informe em 1 - Geral, "
+                                            "\"1.1 - Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro "
+                                            "\"Informações do Contabilista\", campo \"CRC Contabilista\".")})
+        EXPECT_TRUE(comSped.contains(e)) << e.toStdString() << "\n" << comSped.join(QLatin1Char('\n')).toStdString();
 }
 
 // Record 0150 needs a Brazilian participant's municipality, and the PVA

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -99,8 +101,8 @@ protected:
         QTest::keyClick(tela.btngerar, Qt::Key_Space);
 
         ASSERT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
-        EXPECT_TRUE(dialogos.shown()[0].text.startsWith(
-            QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ")));
+        conclusao_ = dialogos.shown()[0].text;
+        EXPECT_TRUE(conclusao_.startsWith(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ")));
         EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
         const QDir saida(pasta.filePath(QStringLiteral("SPED_FISCAL")));
         const QString txt = saida.filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
@@ -120,6 +122,7 @@ protected:
         EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
     }
     QString registro_;
+    QString conclusao_;
 };
 
 TEST_P(TelaSpedFiscal, GeraCompactaEEnviaPeloTeclado)
@@ -130,6 +133,33 @@ TEST_P(TelaSpedFiscal, GeraCompactaEEnviaPeloTeclado)
     QByteArray conteudo;
     gerarPeloTeclado(&conteudo);
     EXPECT_TRUE(conteudo.contains("|C170|1|10|"));
+
+    // A month with ICMS debits whose block E carries no assessment: the
+    // authority's validator refuses such a file as it is sent, so the
+    // completion message says so and where it must be completed.
+    EXPECT_TRUE(conteudo.contains("|E001|1|\r\n|E990|2|"));
+    EXPECT_FALSE(conteudo.contains("|E110|"));
+    const auto final_ = validador::ValidarEfdIcmsIpi(conteudo, validador::ModoValidacao::ArquivoFinal);
+    EXPECT_TRUE(std::any_of(final_.begin(), final_.end(), [](const validador::Achado& a) { return a.registro == "E001"; }))
+        << validador::DescreverAchados(final_).toStdString();
+    EXPECT_TRUE(conclusao_.contains(QStringLiteral(
+        "ATENÇÃO: o bloco E deste arquivo não traz a apuração do ICMS (registros E100 e E110), que o sistema não "
+        "calcula. O validador do SPED Fiscal recusa o arquivo sem ela: complete a apuração do ICMS do período no "
+        "programa validador antes de transmitir o arquivo.")))
+        << conclusao_.toStdString();
+}
+
+// The completion message names the missing assessment only while block E
+// lacks it.
+TEST(MensagemSpedFiscal, AvisoDoBlocoESoSemApuracao)
+{
+    ResultadoSpedFiscal r;
+    r.arquivo = QStringLiteral("/dados/SPED_FISCAL/SPED_FISCAL_01_03_2024_a_31_03_2024.txt");
+    const QString inicio = QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ") +
+                           QDir::toNativeSeparators(r.arquivo);
+    EXPECT_TRUE(MensagemConclusaoSpedFiscal(r).startsWith(inicio + QStringLiteral("\r\rATENÇÃO: o bloco E")));
+    r.apuracaoIcms = true;
+    EXPECT_EQ(MensagemConclusaoSpedFiscal(r), inicio);
 }
 
 // Saved as the invoice screen saves it, then handed by "Gerar XML" to the

@@ -11,6 +11,7 @@
 #include "invoice/chave_acesso_nfe.h"
 #include "receivables/regras_condicao_pagamento.h"
 #include "services/mensagem_programas.h"
+#include "services/parsis.h"
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "taxes/icms.h"
@@ -20,6 +21,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -533,6 +535,138 @@ TEST_P(ConhecimentoTransporte, SubstitutoAnuladoPorNotaFiscalDePapel)
                      {{"E", EmpresaAtual}}),
               QStringList{"4|11.222.333/0001-81|01|2|7|345|10/12/2026|1234.56"});
     tela.close();
+}
+
+namespace {
+
+// The DACTE of one stored bill, laid out on the page model.
+std::shared_ptr<const report::Document> dacteDoConhecimento(db::Database& banco, int numero)
+{
+    // The company's row as the screen reads it when it opens.
+    ParsisEmpresaAtual().limpar();
+    AbrirParametrosEmpresa();
+    std::unique_ptr<report::MemoryDataSource> dados;
+    {
+        db::Transaction tr(banco);
+        tr.ensureActive();
+        dados = LerDadosDacte(tr, 1, numero);
+        tr.commit();
+    }
+    if (!dados)
+        return nullptr;
+    report::Report r;
+    MontarDacte(r, QString(), QDateTime(HojeCte, QTime(10, 5)));
+    r.setDataSource(dados.get());
+    return r.generate();
+}
+
+// The texts of the page whose top left corner lies inside the area.
+QStringList textosNaArea(const report::Document& doc, const QRectF& area)
+{
+    QStringList t;
+    for (const report::Item& i : doc.pages.front().items)
+        if (i.type == report::Item::Text && !i.text.trimmed().isEmpty() && area.contains(QPointF(i.x, i.y)))
+            t << i.text.trimmed();
+    return t;
+}
+
+} // namespace
+
+// The payer's kind under its caption and the party printed in the payer box
+// agree for every stored kind: an empty or unknown kind is "Outro" in both.
+TEST_P(ConhecimentoTransporte, DacteTomadorDaLegendaEDoQuadroSaoOMesmo)
+{
+    struct Caso {
+        QVariant tipo;
+        QString legenda, nome, cnpj;
+    };
+    const QString terceiro = QStringLiteral("ARMAZEM TERCEIRO PAGADOR");
+    const QList<Caso> casos = {
+        {QStringLiteral("Destinatário"), QStringLiteral("Destinatário"), QStringLiteral("MOVEIS DESTINO"),
+         QStringLiteral("44.555.666/0001-81")},
+        {QStringLiteral("Expedidor"), QStringLiteral("Expedidor"), QStringLiteral("TRANSPORTES TESTE"),
+         QStringLiteral("12.345.678/0001-95")},
+        {QStringLiteral("Recebedor"), QStringLiteral("Recebedor"), QString(), QString()},
+        {QStringLiteral("Remetente"), QStringLiteral("Remetente"), QStringLiteral("SERRARIA REMETENTE"),
+         QStringLiteral("11.222.333/0001-81")},
+        {QStringLiteral("Outro"), QStringLiteral("Outro"), terceiro, QStringLiteral("99.888.777/0001-66")},
+        {QStringLiteral(""), QStringLiteral("Outro"), terceiro, QStringLiteral("99.888.777/0001-66")},
+        {QVariant(), QStringLiteral("Outro"), terceiro, QStringLiteral("99.888.777/0001-66")},
+    };
+    const QStringList partes = {QStringLiteral("MOVEIS DESTINO"), QStringLiteral("TRANSPORTES TESTE"),
+                                QStringLiteral("SERRARIA REMETENTE"), terceiro};
+    int numero = 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo.isNull() ? std::string("<nulo>") : c.tipo.toString().toStdString());
+        gravarCte(++numero, cte::Autorizada);
+        executar("UPDATE CONHECIMENTO_TRANSPORTE SET TIPO_TOMADOR_SERVICO = :T, CNPJ_CPF_REMETENTE = "
+                 "'11.222.333/0001-81', CNPJ_CPF_DESTINATARIO = '44.555.666/0001-81', ENDERECO_DESTINATARIO = 'AV B', "
+                 "NUMERO_ENDERECO_DESTINATARIO = '200', BAIRRO_DESTINATARIO = 'BOQUEIRAO', NOME_TOMADOR = :NT, "
+                 "CNPJ_CPF_TOMADOR = '99.888.777/0001-66', ENDERECO_TOMADOR = 'RUA DO PORTO', "
+                 "NUMERO_ENDERECO_TOMADOR = '5', NOME_CIDADE_TOMADOR = 'ITAJAI', ESTADO_TOMADOR = 'SC' "
+                 "WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", c.tipo}, {"NT", terceiro}});
+        const auto doc = dacteDoConhecimento(banco, numero);
+        ASSERT_TRUE(doc);
+        // The caption of the kind comes first on the page, the box's title last.
+        std::vector<const report::Item*> titulos;
+        for (const report::Item& i : doc->pages.front().items)
+            if (i.type == report::Item::Text && i.text == QStringLiteral("TOMADOR DO SERVIÇO"))
+                titulos.push_back(&i);
+        ASSERT_EQ(titulos.size(), 2u);
+        std::sort(titulos.begin(), titulos.end(), [](auto* a, auto* b) { return a->y < b->y; });
+        const report::Item& legenda = *titulos.front();
+        const report::Item& quadro = *titulos.back();
+        const QStringList tipo = textosNaArea(*doc, QRectF(legenda.x - 1, legenda.y + 1, report::mm(45), report::mm(6)));
+        EXPECT_EQ(tipo, QStringList{c.legenda});
+        const QStringList caixa = textosNaArea(*doc, QRectF(0, quadro.y + 1, 10000, report::mm(20)));
+        for (const QString& parte : partes)
+            EXPECT_EQ(caixa.contains(parte), parte == c.nome) << parte.toStdString() << " in " << caixa.join('|').toStdString();
+        if (!c.cnpj.isEmpty())
+            EXPECT_TRUE(caixa.contains(c.cnpj)) << caixa.join('|').toStdString();
+        if (c.legenda == QStringLiteral("Destinatário"))
+            EXPECT_TRUE(caixa.contains(QStringLiteral("AV B, 200 - BOQUEIRAO"))) << caixa.join('|').toStdString();
+        if (c.legenda == QStringLiteral("Outro"))
+            EXPECT_TRUE(caixa.contains(QStringLiteral("RUA DO PORTO, 5"))) << caixa.join('|').toStdString();
+    }
+}
+
+// The issuer box carries the company's logo beside its name when the company
+// has one, and the texts alone when it has none.
+TEST_P(ConhecimentoTransporte, DacteComALogomarcaDaEmpresa)
+{
+    gravarCte(40, cte::Autorizada);
+    const auto semLogo = dacteDoConhecimento(banco, 40);
+    ASSERT_TRUE(semLogo);
+    EXPECT_TRUE(semLogo->images.empty());
+
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    executar("UPDATE PARSIS SET LOGOMARCA = :L WHERE EMPRESA = :E", {{"E", EmpresaAtual}, {"L", png}});
+    const auto doc = dacteDoConhecimento(banco, 40);
+    ASSERT_TRUE(doc);
+    const report::Item* imagem = nullptr;
+    const report::Item* nome = nullptr;
+    for (const report::Item& i : doc->pages.front().items) {
+        if (i.type == report::Item::Image)
+            imagem = &i;
+        if (i.type == report::Item::Text && i.text == QStringLiteral("TRANSPORTES TESTE") && !nome)
+            nome = &i;
+    }
+    ASSERT_TRUE(imagem);
+    ASSERT_TRUE(nome);
+    ASSERT_EQ(doc->images.size(), 1);
+    EXPECT_EQ(doc->images.at(imagem->image).size(), QSize(40, 20));
+    EXPECT_EQ(doc->images.at(imagem->image).pixelColor(5, 5), QColor(Qt::red));
+    // Inside the issuer box, its proportions kept, the name to its right.
+    EXPECT_NEAR(imagem->w / imagem->h, 2.0, 0.01);
+    EXPECT_LE(imagem->x + imagem->w, nome->x);
+    EXPECT_LT(std::abs(imagem->y - nome->y), report::mm(34));
+    EXPECT_EQ(doc->pageCount(), 1);
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConhecimentoTransporte);

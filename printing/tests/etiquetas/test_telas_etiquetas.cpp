@@ -2,6 +2,8 @@
 // grid printed to a file port, and every printed bar code read back.
 #include "platform/db/transaction.h"
 #include "frames/dialogos.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
 #include "platform/os/desktop.h"
 #include "printing/saida_etiquetas.h"
@@ -25,6 +27,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QDir>
+#include <QTimer>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,6 +256,79 @@ TEST_P(TelasEtiquetas, GridCodeOfAnotherColourServesOnlyTheThreeAcrossStrip)
         EXPECT_EQ(codigos, c.codigos) << c.tresColunas;
         EXPECT_EQ(g.semCodigo, c.semCodigo) << c.tresColunas;
     }
+}
+
+// The product chosen in the lookup is the one shown, even when another
+// product's reference is that product's code; typing the code still finds
+// the reference first. Both screens that take a reference behave alike.
+TEST_P(TelasEtiquetas, TheProductChosenInTheLookupIsTheOneLoaded)
+{
+    produtoComGrade();
+    executar("INSERT INTO GRADE_PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TAMANHO_01) VALUES (:E, 2, 'UNICA', 'U')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, GRADE_PRODUTO, TIPO_PRODUTO, INATIVO, "
+             "UNIDADE) VALUES (:E, 45, 'SAIA ADULTA', '30', 2, '2', '1', 'UN')",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmmov_gera_codigo_barra"), QStringLiteral("frmrel_emissao_etiqueta_produto")});
+    int escolhido = 30;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_produto"), [&escolhido]() -> QWidget* {
+        CodigoSelecionado = escolhido;
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+
+    struct Tela {
+        const char* nome;
+        std::function<QWidget*()> criar;
+        std::function<QLineEdit*(QWidget*)> referencia, descricao;
+    };
+    const Tela telas[] = {
+        {"grade", [] { return new Tfrmrel_emissao_etiqueta_produto; },
+         [](QWidget* t) { return static_cast<Tfrmrel_emissao_etiqueta_produto*>(t)->edtreferencia; },
+         [](QWidget* t) { return static_cast<Tfrmrel_emissao_etiqueta_produto*>(t)->edtdescricao_produto; }},
+        {"codigos", [] { return new Tfrmmov_gera_codigo_barra; },
+         [](QWidget* t) { return static_cast<Tfrmmov_gera_codigo_barra*>(t)->edtreferencia; },
+         [](QWidget* t) { return static_cast<Tfrmmov_gera_codigo_barra*>(t)->edtdescricao_produto; }},
+    };
+    for (const Tela& t : telas) {
+        SCOPED_TRACE(t.nome);
+        std::unique_ptr<QWidget> tela(t.criar());
+        telasteste::mostrar(*tela);
+        QLineEdit* referencia = t.referencia(tela.get());
+        QLineEdit* descricao = t.descricao(tela.get());
+        // F4: the lookup answers product 30.
+        escolhido = 30;
+        referencia->setFocus();
+        QTest::keyClick(referencia, Qt::Key_F4);
+        EXPECT_EQ(referencia->text(), QStringLiteral("VEST-30"));
+        EXPECT_EQ(descricao->text(), QStringLiteral("VESTIDO INFANTIL"));
+        // Leaving the field keeps it.
+        telasteste::tecla(referencia, Qt::Key_Return);
+        EXPECT_EQ(referencia->text(), QStringLiteral("VEST-30"));
+        EXPECT_EQ(descricao->text(), QStringLiteral("VESTIDO INFANTIL"));
+        // Product 45 chosen: its own reference, "30".
+        escolhido = 45;
+        referencia->setFocus();
+        QTest::keyClick(referencia, Qt::Key_F4);
+        EXPECT_EQ(referencia->text(), QStringLiteral("30"));
+        EXPECT_EQ(descricao->text(), QStringLiteral("SAIA ADULTA"));
+        // Typed, "30" is a reference before it is a code.
+        telasteste::entrar(referencia, QStringLiteral("VEST-30"));
+        EXPECT_EQ(descricao->text(), QStringLiteral("VESTIDO INFANTIL"));
+        telasteste::entrar(referencia, QStringLiteral("30"));
+        EXPECT_EQ(descricao->text(), QStringLiteral("SAIA ADULTA"));
+        tela->close();
+    }
+    // The grid screen shows the chosen product's sizes.
+    Tfrmrel_emissao_etiqueta_produto grade;
+    telasteste::mostrar(grade);
+    escolhido = 30;
+    grade.edtreferencia->setFocus();
+    QTest::keyClick(grade.edtreferencia, Qt::Key_F4);
+    EXPECT_TRUE(grade.edtquantidade_tamanho_grade[2]->isEnabled());
+    EXPECT_FALSE(grade.edtquantidade_tamanho_grade[3]->isEnabled());
+    grade.close();
 }
 
 TEST_P(TelasEtiquetas, EnvelopesOfARangeOnTheStripWithCountryAndContact)

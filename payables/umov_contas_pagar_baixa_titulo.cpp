@@ -340,6 +340,11 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
             if (!adiantamento_)
                 r = AplicarValorMaiorPagar(v, base, OpcaoValorMaior::Troco, QString());
         }
+        if (!r.recusa.isEmpty()) {
+            MensagemAtencao(r.recusa);
+            novoItem();
+            return;
+        }
     }
     motivo_ = r.motivo;
     edtvalor->setText(os::formatNumber(r.valor, 2, false));
@@ -420,9 +425,14 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     };
     const QString contaDescricao = descricaoConta(n.conta);
     const QString formaDescricao = descricaoForma(n.formaPagamento);
+    // On a title already paid the whole amount is the supplier's advance:
+    // the advance is stored and the title keeps its items.
+    const bool somenteAdiantamento = adiantamento_ && !anterior_ && os::roundMoney(n.valor) <= 0
+                                     && os::roundMoney(n.desconto) <= 0;
     const ConferenciaItemPagar c = ConferirItemPagar(
         n, anterior_ ? anterior_->data : QDate(), titulo_.emissao, HojeEstacao(),
-        ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_PAGAR), !contaDescricao.isEmpty(), !formaDescricao.isEmpty());
+        ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_PAGAR), !contaDescricao.isEmpty(), !formaDescricao.isEmpty(),
+        somenteAdiantamento);
     if (!c.erro.isEmpty())
         return abandonar(c.erro);
     if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta))
@@ -451,11 +461,15 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     const std::optional<ItemPagar> itemLido = anterior_;
     std::optional<AdiantamentoPagar> adiantamento = adiantamento_;
     const bool ok = OperarPagarComHistorico([&](db::Transaction& tr) {
-        const ItemPagar gravado = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false),
-                                                  TextosItemPagar(tr, lido, true), &lido, itemLido ? &*itemLido : nullptr);
-        QList<RegistroLogPagar> logs{{QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravado.item, gravado.valor),
-                                      itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
-                                      lido.referencia}};
+        QList<RegistroLogPagar> logs;
+        if (!somenteAdiantamento) {
+            const ItemPagar gravado = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false),
+                                                      TextosItemPagar(tr, lido, true), &lido,
+                                                      itemLido ? &*itemLido : nullptr);
+            logs << RegistroLogPagar{QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravado.item, gravado.valor),
+                                     itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
+                                     lido.referencia};
+        }
         if (adiantamento) {
             // The excess leaves the item's own account once, as the advance.
             adiantamento->numero = 0;

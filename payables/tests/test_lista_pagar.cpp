@@ -889,6 +889,74 @@ TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTr
     tela.close();
 }
 
+// "Gravar" with a payment typed in the row but not entered with Enter: a
+// whole one is paid as Enter pays it; one that lacks its account or form is
+// named and the screen stays open with it; a refused one keeps the screen.
+TEST_P(TelaListaPagar, GravarLancaOPagamentoDigitadoOuDizPorQueNao)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 50, Hoje);
+    const auto quantos = [this] { return ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); };
+
+    // The account and the form typed, their fields left to "Gravar" itself.
+    const auto contaFormaEGravar = [](Tfrmmov_contas_pagar_baixa_titulo& tela) {
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.edtforma_pagamento->setText(QStringLiteral("1"));
+        tela.btnGravar->click();
+    };
+
+    // With the amount the balance proposed.
+    entregar({QStringLiteral("NF"), Fornecedor, 1, QStringLiteral("1"), 1});
+    {
+        Tfrmmov_contas_pagar_baixa_titulo tela;
+        tela.show();
+        tela.edtobservacao->setText(QStringLiteral("PAGO NO CAIXA"));
+        contaFormaEGravar(tela);
+        EXPECT_FALSE(tela.isVisible());
+    }
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || OBSERVACAO", 1), "0.00 PAGO NO CAIXA");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 900);
+    conferirTitulo(1);
+
+    entregar({QStringLiteral("NF"), Fornecedor, 2, QStringLiteral("1"), 1});
+    Tfrmmov_contas_pagar_baixa_titulo tela;
+    tela.show();
+    // Only an amount typed, then the account too: named with what it lacks,
+    // kept, nothing stored.
+    tela.edtvalor->setText(QStringLiteral("30"));
+    tela.saiuValor();
+    for (const char* falta : {"Conta não Informado ou Inexistente. Verifique...",
+                              "Forma de Pagamento não Informado ou Inexistente. Verifique..."}) {
+        d.answerOk();
+        tela.btnGravar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Pagamento de R$ 30,00 do dia 10/06/2024 não foi lançado.\r") +
+                                    QString::fromUtf8(falta));
+        EXPECT_TRUE(tela.isVisible());
+        EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(quantos(), "1");
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.saiuConta();
+    }
+    // A whole line the checks refuse: the refusal, and the screen stays.
+    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    tela.edtforma_pagamento->setText(QStringLiteral("1"));
+    d.answerOk();
+    tela.btnGravar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(quantos(), "1");
+    // Typed again whole: paid in part, and closed.
+    tela.edtvalor->setText(QStringLiteral("30"));
+    tela.saiuValor();
+    contaFormaEGravar(tela);
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(coluna("'' || CAST(SALDO AS NUMERIC(10,2))", 2), "20.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 870);
+    conferirTitulo(2);
+}
+
 TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
 {
     DadosReciboFornecedor r;

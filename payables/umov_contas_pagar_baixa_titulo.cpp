@@ -293,6 +293,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
     dbpagar->clearSelection();
     descontoAnterior_ = 0;
     MostrarPagamentoNoEditor(editor_, {.data = HojeEstacao(), .valor = std::max(0.0, titulo_.saldo)}, saidas_);
+    editorMostrado_ = textosEditor();
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
@@ -307,6 +308,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     const PagamentoNoEditor p{.data = i.data, .valor = i.valor, .juros = i.juro, .desconto = i.desconto,
                               .conta = i.conta, .formaPagamento = i.formaPagamento};
     MostrarPagamentoNoEditor(editor_, p, saidas_);
+    editorMostrado_ = textosEditor();
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()
@@ -339,6 +341,11 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
                 r.adiantamento);
             if (!adiantamento_)
                 r = AplicarValorMaiorPagar(v, base, OpcaoValorMaior::Troco, QString());
+        }
+        if (!r.recusa.isEmpty()) {
+            MensagemAtencao(r.recusa);
+            novoItem();
+            return;
         }
     }
     motivo_ = r.motivo;
@@ -420,9 +427,14 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     };
     const QString contaDescricao = descricaoConta(n.conta);
     const QString formaDescricao = descricaoForma(n.formaPagamento);
+    // On a title already paid the whole amount is the supplier's advance:
+    // the advance is stored and the title keeps its items.
+    const bool somenteAdiantamento = adiantamento_ && !anterior_ && os::roundMoney(n.valor) <= 0
+                                     && os::roundMoney(n.desconto) <= 0;
     const ConferenciaItemPagar c = ConferirItemPagar(
         n, anterior_ ? anterior_->data : QDate(), titulo_.emissao, HojeEstacao(),
-        ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_PAGAR), !contaDescricao.isEmpty(), !formaDescricao.isEmpty());
+        ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_PAGAR), !contaDescricao.isEmpty(), !formaDescricao.isEmpty(),
+        somenteAdiantamento);
     if (!c.erro.isEmpty())
         return abandonar(c.erro);
     if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta))
@@ -451,11 +463,15 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     const std::optional<ItemPagar> itemLido = anterior_;
     std::optional<AdiantamentoPagar> adiantamento = adiantamento_;
     const bool ok = OperarPagarComHistorico([&](db::Transaction& tr) {
-        const ItemPagar gravado = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false),
-                                                  TextosItemPagar(tr, lido, true), &lido, itemLido ? &*itemLido : nullptr);
-        QList<RegistroLogPagar> logs{{QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravado.item, gravado.valor),
-                                      itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
-                                      lido.referencia}};
+        QList<RegistroLogPagar> logs;
+        if (!somenteAdiantamento) {
+            const ItemPagar gravado = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false),
+                                                      TextosItemPagar(tr, lido, true), &lido,
+                                                      itemLido ? &*itemLido : nullptr);
+            logs << RegistroLogPagar{QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravado.item, gravado.valor),
+                                     itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
+                                     lido.referencia};
+        }
         if (adiantamento) {
             // The excess leaves the item's own account once, as the advance.
             adiantamento->numero = 0;
@@ -511,8 +527,32 @@ void Tfrmmov_contas_pagar_baixa_titulo::estornar()
     carregar();
 }
 
+QStringList Tfrmmov_contas_pagar_baixa_titulo::textosEditor() const
+{
+    return {edtdata->text(), edtvalor->text(), edtdesconto->text(), edtconta->text(), edtforma_pagamento->text()};
+}
+
 void Tfrmmov_contas_pagar_baixa_titulo::gravar()
 {
+    // A payment typed in the row but not entered goes in as Enter in "F.P."
+    // takes it; one without its account or form is named and kept, never
+    // closed away unpaid.
+    if (textosEditor() != editorMostrado_) {
+        saiuConta();
+        saiuFormaPagamento();
+        const bool semConta = edtdescricao_conta->text().isEmpty();
+        if (semConta || edtdescricao_forma_pagamento->text().isEmpty()) {
+            const QDate data = lerDataItemPagar(edtdata->text());
+            MensagemAtencao(QStringLiteral("O Pagamento de R$ %1%2 não foi lançado.\r")
+                                .arg(valorItemPagar(os::parseNumber(edtvalor->text())),
+                                     data.isValid() ? QStringLiteral(" do dia ") + dataItemPagar(data) : QString())
+                            + (semConta ? MensagemContaItemPagar : MensagemFormaItemPagar));
+            (semConta ? edtconta : edtforma_pagamento)->setFocus();
+            return;
+        }
+        if (!postarItem())
+            return;
+    }
     const QString texto = edtobservacao->text();
     if (OperarPagar([&](db::Transaction& tr) { GravarObservacaoPagar(tr, chave_, texto); }))
         close();

@@ -73,6 +73,7 @@ public:
     void pesquisarFormaPagamento();
     bool postarItem(); // true when the item was stored
     void estornar();
+    // Takes a payment typed in the row first; then stores the remark and closes.
     void gravar();
 
 protected:
@@ -84,6 +85,10 @@ private:
     EditorPagamentoTitulo editor_{};
     SaidasEditorPagamento saidas_;
     ItemPagar itemDigitado() const;
+    // What the payment row shows, to tell a payment typed in it from the one
+    // put there.
+    QStringList textosEditor() const;
+    QStringList editorMostrado_;
     QString dadosChequeEmitido(int numero);
     QString descricaoConta(int conta);
     QString descricaoForma(int forma);

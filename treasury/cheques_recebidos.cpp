@@ -821,14 +821,17 @@ bool depositoCreditaNaConfirmacao(const QString& tipo)
     return tipo == DepositoAntecipacao || tipo == DepositoTrocaCaixa;
 }
 
-// An advance deposit credits its total net of the discount at once.
-void lancarAntecipacao(db::Transaction& tr, const DepositoCheques& d, const QString& tipo, const QString& historico)
+// An advance deposit moves the bank by the cheques it took (or takes back)
+// net of the discount: a cheque passed on or returned meanwhile is counted
+// where it went, never on the bank as well.
+void lancarAntecipacao(db::Transaction& tr, const DepositoCheques& d, const QString& tipo, const QString& historico,
+                       double cheques)
 {
     if (d.tipo == DepositoAntecipacao)
         LancarCheque(tr, d.conta, tipo, historico,
                      QStringLiteral("Cheques: %1 / Desconto: %2")
-                         .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                     d.emissao, d.total);
+                         .arg(os::formatNumber(cheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                     d.emissao, os::roundMoney(cheques - d.valorDesconto));
 }
 } // namespace
 
@@ -839,6 +842,7 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
         depositoPendente(tr, numero);
         somarDepositoCheques(tr, numero);
         d = *LerDepositoCheques(tr, numero);
+        double depositados = 0;
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
             const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
@@ -859,9 +863,10 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
             LancarCheque(tr, c->contaCorrente, QStringLiteral("despesa"),
                          QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
                          d.emissao, c->valor);
+            depositados += c->valor;
         }
         lancarAntecipacao(tr, d, QStringLiteral("receita"),
-                          QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero));
+                          QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero), depositados);
         mudarStatusDeposito(tr, numero, DepositoChequePendente, DepositoChequeConfirmado);
         d.status = DepositoChequeConfirmado;
     });
@@ -880,6 +885,7 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
             throw ErroMovimentoConta(
                 QStringLiteral("O Depósito Nº %1 se encontra %2. Verifique...").arg(numero).arg(d.status));
         const QString esperado = depositoCreditaNaConfirmacao(d.tipo) ? ChequeBaixado : ChequeDeposito;
+        double retirados = 0;
         for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
             const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
@@ -907,9 +913,11 @@ DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
             LancarCheque(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
                          QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
                          d.emissao, c->valor);
+            retirados += c->valor;
         }
+        // A cheque returned since left the bank with its return.
         lancarAntecipacao(tr, d, QStringLiteral("estorno receita"),
-                          QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero));
+                          QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero), retirados);
         mudarStatusDeposito(tr, numero, DepositoChequeConfirmado, DepositoChequePendente);
         d.status = DepositoChequePendente;
     });

@@ -604,20 +604,24 @@ void CriarSequenciaBoleto(const db::Database& banco, int empresa, int conta)
         inicio = std::max(inicio, banco.generatorValue(antiga));
     try {
         db::Transaction tr(banco);
-        // The name and the start come from the program (codes and a number
-        // read from the database), never from typed text.
-        db::Query c(tr, QStringLiteral("CREATE SEQUENCE %1").arg(db::Database::quoteIdentifier(nome)));
+        // Created with its start in one statement: no station can draw from
+        // it before it stands after the numbers on file. The name and the
+        // start come from the program (codes and a number read from the
+        // database), never from typed text.
+        db::Query c(tr, QStringLiteral("CREATE SEQUENCE %1 START WITH %2")
+                            .arg(db::Database::quoteIdentifier(nome))
+                            .arg(inicio));
         c.setParamCheck(false);
         c.execute();
         tr.commit();
     } catch (const db::Error&) {
-        // Another station created it at the same moment: it seeded it.
+        // Another station created it at the same moment, with its start.
         if (banco.generators().contains(nome))
             return;
         throw;
     }
-    if (inicio > 0)
-        banco.setGenerator(nome, inicio);
+    if (AposCriarSequenciaBoleto)
+        AposCriarSequenciaBoleto();
 }
 
 qint64 ProximoNumeroBoleto(const db::Database& banco, int empresa, int conta)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -183,5 +184,8 @@ QString NomeSequenciaBoleto(int empresa, int conta);
 // number already issued on the account (or the account's former shared
 // sequence, when higher). Runs outside any open transaction (it commits).
 void CriarSequenciaBoleto(const db::Database& banco, int empresa, int conta);
+// Called once a sequence this station created is there for every station
+// (tests put another station's draw at that moment).
+inline std::function<void()> AposCriarSequenciaBoleto;
 // The next boleto number of the account, creating its sequence first.
 qint64 ProximoNumeroBoleto(const db::Database& banco, int empresa, int conta);

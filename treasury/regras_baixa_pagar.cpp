@@ -67,9 +67,12 @@ DecisaoItemPagar DecidirItemPagar(const std::optional<LadoItemPagar>& gravado, c
     return d;
 }
 
+const QString MensagemContaItemPagar = QStringLiteral("Conta não Informado ou Inexistente. Verifique...");
+const QString MensagemFormaItemPagar = QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique...");
+
 ConferenciaItemPagar ConferirItemPagar(const ItemPagar& item, const QDate& dataLida, const QDate& emissao,
                                        const QDate& hoje, bool verificaDataEmissao, bool contaExiste,
-                                       bool formaExiste)
+                                       bool formaExiste, bool adiantamento)
 {
     ConferenciaItemPagar c;
     if (!item.data.isValid())
@@ -81,12 +84,12 @@ ConferenciaItemPagar ConferirItemPagar(const ItemPagar& item, const QDate& dataL
     else if (dataLida.isValid() && item.data != dataLida)
         c.erro = QStringLiteral("O Sistema detectou que a Data do Pagamento do Título foi Alterada.\r"
                                 "Para Alterar a Data é Necessário Efetuar o Estorno da Baixa e Lançar Novamente.");
-    else if (os::roundMoney(item.valor) <= 0 && os::roundMoney(item.desconto) <= 0)
+    else if (os::roundMoney(item.valor) <= 0 && os::roundMoney(item.desconto) <= 0 && !adiantamento)
         c.erro = QStringLiteral("Valor do Título não Informado. Verifique...");
     else if (!contaExiste)
-        c.erro = QStringLiteral("Conta não Informado ou Inexistente. Verifique...");
+        c.erro = MensagemContaItemPagar;
     else if (!formaExiste)
-        c.erro = QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique...");
+        c.erro = MensagemFormaItemPagar;
     else if (item.data.daysTo(hoje) >= 30)
         c.pergunta = QStringLiteral("A data de Pagamento esta igual ou maior de 30 dias.\r"
                                     "Desejas realmente baixar o titulo com esta data?");
@@ -132,6 +135,9 @@ ValorMaiorPagar AplicarValorMaiorPagar(double digitado, double base, OpcaoValorM
         break;
     case OpcaoValorMaior::Troco:
         r.valor = base;
+        if (base <= 0)
+            r.recusa = QStringLiteral("O Título já se encontra pago: como troco, todo o valor informado seria "
+                                      "devolvido e nada seria pago. Verifique...");
         break;
     case OpcaoValorMaior::Adiantamento:
         r.valor = base;

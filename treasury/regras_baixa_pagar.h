@@ -33,14 +33,19 @@ struct DecisaoItemPagar {
 DecisaoItemPagar DecidirItemPagar(const std::optional<LadoItemPagar>& gravado, const LadoItemPagar& novo);
 
 // The checks of an item before it is stored, in order. `dataLida`: the date
-// the screen read for a stored item (null for a new one).
+// the screen read for a stored item (null for a new one). `adiantamento`:
+// the amount goes whole to the supplier's advance typed for it, so the item
+// itself may carry none.
 struct ConferenciaItemPagar {
     QString erro;     // refused with this message
     QString pergunta; // asked first (No refuses)
 };
 ConferenciaItemPagar ConferirItemPagar(const ItemPagar& item, const QDate& dataLida, const QDate& emissao,
                                        const QDate& hoje, bool verificaDataEmissao, bool contaExiste,
-                                       bool formaExiste);
+                                       bool formaExiste, bool adiantamento = false);
+// The refusals of an item without its account or its payment form.
+extern const QString MensagemContaItemPagar;
+extern const QString MensagemFormaItemPagar;
 // The refusal of an item paid with a cheque (empty when it may change).
 // `alterar`: a change, otherwise a reversal; `dadosCheque` the line
 // describing the issued cheque.
@@ -60,10 +65,12 @@ struct ValorMaiorPagar {
     double juro = 0;
     QString motivo;          // MOTIVO_VALOR_MAIOR, at most 50 characters
     double adiantamento = 0; // the supplier's advance to execute with the item
+    QString recusa;          // the answer leaves nothing to pay: said, nothing stored
 };
 // The item's amounts for `digitado` over `base` by the user's answer. The
 // advance keeps the item at the balance: the excess leaves the account once,
-// as the advance.
+// as the advance (on a title already paid, the whole amount). As change on a
+// title already paid, all of it would go back: refused.
 ValorMaiorPagar AplicarValorMaiorPagar(double digitado, double base, OpcaoValorMaior opcao, const QString& motivo);
 
 // ---- Cash over several titles ----

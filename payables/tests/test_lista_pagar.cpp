@@ -799,6 +799,164 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
     lista.close();
 }
 
+// A payment on a title already paid is all above the balance: as change
+// nothing is left to pay, and the user is told so; as the supplier's advance
+// the whole amount becomes the advance typed, and the title keeps its items.
+TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTroco)
+{
+    ScriptedDialogs d;
+    constexpr int ContaAdiantamento = 9;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo", "frmmov_adiantamento_pagamento"});
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, PESSOA) VALUES (:E, 9, "
+             "'ADIANTAMENTO', 'Adiantamento Fornecedor', 0, :P)",
+             {{"E", EmpresaAtual}, {"P", Fornecedor}});
+    entregar(titulo(QStringLiteral("NF"), 1, 100, Hoje));
+    Tfrmmov_contas_pagar_baixa_titulo tela;
+    tela.show();
+    const auto contaEForma = [&tela] {
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.saiuConta();
+        tela.edtforma_pagamento->setText(QStringLiteral("1"));
+        tela.saiuFormaPagamento();
+    };
+    contaEForma();
+    ASSERT_TRUE(tela.postarItem());
+    const QString pago = QStringLiteral("0.00 100.00 0.00");
+    const QString situacao = QStringLiteral("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(VALOR_PAGO AS NUMERIC(10,2)) "
+                                            "|| ' ' || CAST(JURO AS NUMERIC(10,2))");
+    ASSERT_EQ(coluna(situacao, 1), pago);
+    const auto excesso = [&d](QCheckBox* Tfrmselecao_contas_pagar_valor_maior_saldo::*caixa) {
+        d.onDialog([caixa](QDialog& dialogo) {
+            auto& e = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
+            (e.*caixa)->setChecked(true);
+            e.voltar();
+            return int(QDialog::Accepted);
+        });
+    };
+    const auto adiantamento = [](bool gravar) {
+        quandoAbrir<Tfrmmov_adiantamento_pagamento>([gravar](Tfrmmov_adiantamento_pagamento& a) {
+            EXPECT_EQ(a.edtvalor->text(), QStringLiteral("5,00"));
+            if (gravar) {
+                a.edtdata->setText(QStringLiteral("10/06/2024"));
+                a.contaAdiantamento.codigo->setText(QString::number(ContaAdiantamento));
+                a.saiuConta(a.contaAdiantamento);
+                a.gravar();
+            } else {
+                a.close();
+            }
+        });
+    };
+    const QString semTroco = QStringLiteral("O Título já se encontra pago: como troco, todo o valor informado seria "
+                                            "devolvido e nada seria pago. Verifique...");
+
+    // As change, or as an advance left untyped: refused at once, naming why;
+    // the row starts again and nothing is stored.
+    for (const bool comTelaAdiantamento : {false, true}) {
+        tela.novoItem();
+        excesso(comTelaAdiantamento ? &Tfrmselecao_contas_pagar_valor_maior_saldo::cbadiantamento
+                                    : &Tfrmselecao_contas_pagar_valor_maior_saldo::cbtroco);
+        if (comTelaAdiantamento)
+            adiantamento(false);
+        d.answerOk();
+        tela.edtvalor->setText(QStringLiteral("5"));
+        tela.saiuValor();
+        EXPECT_EQ(d.lastText(), semTroco) << comTelaAdiantamento;
+        EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("0,00")) << comTelaAdiantamento;
+        EXPECT_FALSE(tela.adiantamento().has_value());
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+
+    // As an advance typed: the 5,00 leaves the cash once, as the advance.
+    tela.novoItem();
+    excesso(&Tfrmselecao_contas_pagar_valor_maior_saldo::cbadiantamento);
+    adiantamento(true);
+    tela.edtvalor->setText(QStringLiteral("5"));
+    tela.saiuValor();
+    ASSERT_TRUE(tela.adiantamento().has_value());
+    contaEForma();
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || CONTA_DEPOSITO || ' ' || "
+                  "STATUS FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "5.00 9 1 Executado");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(coluna(situacao, 1), pago);
+    conferirTitulo(1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 895);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaAdiantamento), 5);
+    for (int c : {Caixa, ContaAdiantamento})
+        EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, c)) << c;
+    tela.close();
+}
+
+// "Gravar" with a payment typed in the row but not entered with Enter: a
+// whole one is paid as Enter pays it; one that lacks its account or form is
+// named and the screen stays open with it; a refused one keeps the screen.
+TEST_P(TelaListaPagar, GravarLancaOPagamentoDigitadoOuDizPorQueNao)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 50, Hoje);
+    const auto quantos = [this] { return ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); };
+
+    // The account and the form typed, their fields left to "Gravar" itself.
+    const auto contaFormaEGravar = [](Tfrmmov_contas_pagar_baixa_titulo& tela) {
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.edtforma_pagamento->setText(QStringLiteral("1"));
+        tela.btnGravar->click();
+    };
+
+    // With the amount the balance proposed.
+    entregar({QStringLiteral("NF"), Fornecedor, 1, QStringLiteral("1"), 1});
+    {
+        Tfrmmov_contas_pagar_baixa_titulo tela;
+        tela.show();
+        tela.edtobservacao->setText(QStringLiteral("PAGO NO CAIXA"));
+        contaFormaEGravar(tela);
+        EXPECT_FALSE(tela.isVisible());
+    }
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || OBSERVACAO", 1), "0.00 PAGO NO CAIXA");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 900);
+    conferirTitulo(1);
+
+    entregar({QStringLiteral("NF"), Fornecedor, 2, QStringLiteral("1"), 1});
+    Tfrmmov_contas_pagar_baixa_titulo tela;
+    tela.show();
+    // Only an amount typed, then the account too: named with what it lacks,
+    // kept, nothing stored.
+    tela.edtvalor->setText(QStringLiteral("30"));
+    tela.saiuValor();
+    for (const char* falta : {"Conta não Informado ou Inexistente. Verifique...",
+                              "Forma de Pagamento não Informado ou Inexistente. Verifique..."}) {
+        d.answerOk();
+        tela.btnGravar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Pagamento de R$ 30,00 do dia 10/06/2024 não foi lançado.\r") +
+                                    QString::fromUtf8(falta));
+        EXPECT_TRUE(tela.isVisible());
+        EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(quantos(), "1");
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.saiuConta();
+    }
+    // A whole line the checks refuse: the refusal, and the screen stays.
+    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    tela.edtforma_pagamento->setText(QStringLiteral("1"));
+    d.answerOk();
+    tela.btnGravar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(quantos(), "1");
+    // Typed again whole: paid in part, and closed.
+    tela.edtvalor->setText(QStringLiteral("30"));
+    tela.saiuValor();
+    contaFormaEGravar(tela);
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(coluna("'' || CAST(SALDO AS NUMERIC(10,2))", 2), "20.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 870);
+    conferirTitulo(2);
+}
+
 TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
 {
     DadosReciboFornecedor r;

@@ -206,6 +206,17 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
     // Deleted: titles, payment and posting undone; paid titles go only with
     // the supervisor's password.
     GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    // The password prompt closed without it: nothing goes.
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog& dialogo) {
+        EXPECT_NE(dynamic_cast<Tfrmsenha_prevencao*>(&dialogo), nullptr);
+        return int(QDialog::Rejected);
+    });
+    tela.carregar(1);
+    tecla(&tela, Qt::Key_F6);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 4);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -400);
     d.answer(ui::Button::Yes);
     d.onDialog([](QDialog& dialogo) {
         auto& senha = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);

@@ -471,7 +471,7 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
             {f::ReceberValor, "1.350,00"}, {f::ReceberRecebidoDosEmitidos, "1.350,00"}, {f::ReceberRecebido, "1.350,00"},
             {f::PagarValor, "503,00"}, {f::PagarSaldo, "0,00"}, {f::PagarPago, "503,00"}, // the sheet and the fees
             {f::FluxoReceitas, "1.350,00"}, {f::FluxoDespesas, "503,00"}, {f::FluxoSaldoInicial, "0,00"},
-            {f::FluxoSaldoFinal, "847,00"}, {f::FluxoDiferenca, "0,00"},
+            {f::FluxoSaldoFinal, "847,00"}, {f::FluxoDiferenca, "0,00"}, {f::PrevisaoSaldoDisponivel, "847,00"},
             {f::VendasQuantidade, autorizada ? "3,000" : "sem dados"},
             {f::VendasTotal, autorizada ? "1.350,00" : "sem dados"},
             {f::ComprasQuantidade, "100,00"}, {f::ComprasTotal, "500,00"}};

@@ -485,6 +485,80 @@ TEST_P(ChequesRecebidos, AChequePassedOnMeanwhileIsSkippedByTheConfirmationAndTh
     cadeias();
 }
 
+// A discounted deposit credits the bank with the cheques it actually took,
+// less the discount, and its reversal takes back only what is still there.
+TEST_P(ChequesRecebidos, ADiscountedDepositCreditsOnlyTheChequesItTook)
+{
+    // The 50.00 leaves the cash before the confirmation: passed on by hand to
+    // a supplier, or taken out with the cash withdrawal.
+    const struct {
+        const char* nome;
+        std::function<void(int)> desviar;
+    } casos[] = {
+        {"passed on to a supplier",
+         [this](int cheque) {
+             ChequeRecebido c = *operar([&](db::Transaction& tr) { return LerChequeRecebido(tr, cheque); });
+             c.dataBaixa = QDate(2024, 3, 10);
+             c.fornecedor = 9;
+             operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); });
+         }},
+        {"withdrawn from the cash",
+         [this](int cheque) { operar([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, cheque); }); }}};
+    int folha = 620;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto bancoAntes = lancamentos(1);
+        const double saldoBanco = saldoConta(banco, EmpresaAtual, 1);
+        const double caixaAntes = saldoConta(banco, EmpresaAtual, 3);
+        const int a = entrar(folha++, 100);
+        const int b = entrar(folha++, 50);
+        const int d = deposito(DepositoAntecipacao, {a, b}, 10);
+        caso.desviar(b);
+        EXPECT_EQ(status(b), ChequeRepassado);
+        const DepositoCheques confirmado =
+            operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, d); });
+        // The deposit keeps the totals of its lines.
+        EXPECT_DOUBLE_EQ(confirmado.totalCheques, 150.0);
+        EXPECT_DOUBLE_EQ(confirmado.total, 140.0);
+        EXPECT_EQ(status(a), ChequeBaixado);
+        EXPECT_EQ(status(b), ChequeRepassado);
+        // The bank gets the 100.00 deposited less the discount; the 50.00 is
+        // counted once, where it went: out of the cash, never into the bank.
+        EXPECT_EQ(lancamentos(1).mid(bancoAntes.size()), QStringList({"C 90.00 10/03"}));
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), saldoBanco + 90);
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes);
+        EXPECT_EQ(ler("SELECT REFERENCIA FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1 ORDER BY NUMERO DESC "
+                      "ROWS 1",
+                      {{"E", EmpresaAtual}}),
+                  "Cheques: 100,00 / Desconto: 10,00");
+
+        operar([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); });
+        EXPECT_EQ(status(a), ChequePendente);
+        EXPECT_EQ(status(b), ChequeRepassado);
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), saldoBanco);
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes + 100);
+    }
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, ReversingADiscountedDepositAfterAReturnTakesBackWhatIsLeft)
+{
+    const int a = entrar(640, 100);
+    const int b = entrar(641, 50);
+    const int d = deposito(DepositoAntecipacao, {a, b}, 10);
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    // The bank charges the 50.00 back at face value.
+    operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 13), false); });
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), 90.0);
+    const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
+    ASSERT_EQ(estornado.avisos.size(), 1);
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(status(b), ChequeDevolvido);
+    EXPECT_EQ(lancamentos(1), QStringList({"C 140.00 10/03", "D 90.00 10/03", "D 50.00 13/03"}));
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), 0.0);
+    cadeias();
+}
+
 TEST_P(ChequesRecebidos, AReversalNamesAReturnedChequeAndWaitsForAReleaseToBeUndone)
 {
     const int a = entrar(700, 100);

@@ -534,5 +534,30 @@ TEST_P(MovimentosServidor, TwoStationsOnOneDepositTakeItOnce)
     EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 2));
 }
 
+// Station B draws the account's first boleto number the moment the sequence
+// station A created is there: both numbers follow the ones on file.
+TEST_P(MovimentosServidor, TwoStationsStartingAnAccountsBoletoNumbersNeverReuseOneOnFile)
+{
+    const int empresa = EmpresaAtual;
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, BOLETO_CONTA, BOLETO_NUMERO) "
+             "VALUES (:E, 'NF', 1, 1, 1, 1, 7, 41)",
+             {{"E", empresa}});
+    qint64 numeroB = 0;
+    bool desenhou = false;
+    AposCriarSequenciaBoleto = [&] {
+        if (desenhou)
+            return;
+        desenhou = true;
+        const db::Database estacaoB = testsupport::openServer();
+        numeroB = ProximoNumeroBoleto(estacaoB, empresa, 7);
+    };
+    const qint64 numeroA = ProximoNumeroBoleto(banco, empresa, 7);
+    AposCriarSequenciaBoleto = nullptr;
+    ASSERT_TRUE(desenhou);
+    EXPECT_EQ(std::min(numeroA, numeroB), 42);
+    EXPECT_EQ(std::max(numeroA, numeroB), 43);
+    EXPECT_EQ(ProximoNumeroBoleto(banco, empresa, 7), 44);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidor, MovimentosServidor, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -198,10 +198,13 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
              {{"E", empresa}, {"R", Representante}});
-    // The bank account and the cheque as a way of paying.
+    // The bank account and the cheque as a way of paying. Both accounts hold
+    // the flags the account screen gives a new account: listed in the
+    // cash-flow forecast, active, no electronic payments.
     Executar(banco,
-             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'BANCO MOVIMENTO', "
-             "'Conta Corrente', 0)",
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, NAO_LISTA_PREVISAO_FLUXO_CAIXA, "
+             "INATIVO, FORMA_PAGAMENTO_ELETRONICA, GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO) VALUES (:E, :C, "
+             "'BANCO MOVIMENTO', 'Conta Corrente', 0, '1', '1', '1', '1', '1')",
              {{"E", empresa}, {"C", ContaBanco}});
     Executar(banco,
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
@@ -220,10 +223,11 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "CODIGO_PRODUTO_BOLETO, VARIACAO_BOLETO, CEDENTE_BOLETO, CNPJ_CPF_BOLETO, INSCRICAO_BOLETO, LOCAL_BOLETO, "
              "TIPO_DOCUMENTO_BOLETO, PROTESTAR_DIAS_BOLETO, MULTA_VALOR_BOLETO, JUROS_VALOR_BOLETO, JUROS_DIAS_BOLETO, "
              "JUROS_PERIODO_BOLETO, LAYOUT_ARQUIVO, DIRETORIO_BOLETO, EMAIL_BANCO_BOLETO, TITULO_ACEITO_BOLETO, "
-             "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
+             "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA, NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, "
+             "FORMA_PAGAMENTO_ELETRONICA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
              "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
              "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', '', "
-             "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001')",
+             "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001', '1', '1', '1')",
              {{"E", empresa}, {"C", ContaBoleto}, {"CNPJ", CnpjEmpresa}, {"F", FornecedorBanco}});
     Executar(banco,
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'BOLETO', "

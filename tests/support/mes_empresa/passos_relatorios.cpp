@@ -10,6 +10,7 @@
 #include "platform/report/format.h"
 #include "platform/ui/dialogs.h"
 #include "reports/management/urel_mapa_demonstrativo_fluxo_caixa.h"
+#include "reports/management/urel_mapa_previsao_fluxo_caixa.h"
 #include "reports/purchasing/urel_mapa_nota_fiscal_compra_por_fornecedor.h"
 #include "reports/sales_analysis/urel_mapa_nota_fiscal_venda_por_cliente.h"
 #include "reports/stock_production/urel_mapa_balancete_estoque_materia_prima_resumido.h"
@@ -154,6 +155,7 @@ public:
     void receber();
     void pagar();
     void fluxoCaixa();
+    void previsaoFluxoCaixa();
     void notasCliente();
     void comprasFornecedor();
 
@@ -394,6 +396,39 @@ void Conferencia::fluxoCaixa()
            (receitas - despesas) - (final - inicial), Dinheiro);
 }
 
+// The cash-flow forecast from the day after the period: the balance it
+// starts from against the end of the statements of the accounts the user did
+// not mark to be left out, less the issued cheques due before that day and
+// the received cheques still held, all still pending (the screen's cheque
+// boxes come ticked). The balances are today's, whatever the period.
+void Conferencia::previsaoFluxoCaixa()
+{
+    const QDate referencia = fim_.addDays(1);
+    const double extratos = valor(QStringLiteral(
+        "SELECT SUM(COALESCE(I.CREDITO, 0) - COALESCE(I.DEBITO, 0)) FROM IT_CONTA I JOIN CONTA C ON C.EMPRESA = "
+        "I.EMPRESA AND C.CADASTRO = I.CONTA WHERE I.EMPRESA = :E AND COALESCE(C.NAO_LISTA_PREVISAO_FLUXO_CAIXA, '') "
+        "<> '2'"));
+    const double emitidos = valor(QStringLiteral("SELECT SUM(VALOR) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND STATUS = "
+                                                 "'Pendente' AND VENCIMENTO < :REFERENCIA"),
+                                  {{"REFERENCIA", QDateTime(referencia, QTime(0, 0))}});
+    const double recebidos =
+        valor(QStringLiteral("SELECT SUM(VALOR) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND STATUS = 'Pendente'"));
+
+    Tfrmrel_mapa_previsao_fluxo_caixa tela;
+    abrir(tela);
+    tela.edtempresa->buscar(empresa_);
+    tela.edtdata_referencia->definir(referencia);
+    {
+        MensagensRelatorio m(tela.windowTitle());
+        m.executar([&] {
+            tela.Gerar();
+            return true;
+        });
+    }
+    figura(figura::PrevisaoSaldoDisponivel, {tela.edtsaldo_disponivel->text()}, 0, 1, extratos - emitidos - recebidos,
+           Dinheiro);
+}
+
 // The customer's billed invoices of the period, item by item: quantity and
 // net total (the item's total less the ICMS discount it grants).
 void Conferencia::notasCliente()
@@ -467,6 +502,7 @@ QStringList FormulariosRelatorios()
             QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"),
             QStringLiteral("frmrel_mapa_contas_pagar_detalhado"),
             QStringLiteral("frmrel_mapa_demonstrativo_fluxo_caixa"),
+            QStringLiteral("frmrel_mapa_previsao_fluxo_caixa"),
             QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_cliente"),
             QStringLiteral("frmrel_mapa_nota_fiscal_compra_por_fornecedor")};
 }
@@ -479,6 +515,7 @@ RelatoriosMes ConferirRelatorios(const db::Database& banco, int empresa, const Q
     c.receber();
     c.pagar();
     c.fluxoCaixa();
+    c.previsaoFluxoCaixa();
     c.notasCliente();
     c.comprasFornecedor();
     return c.resultado;

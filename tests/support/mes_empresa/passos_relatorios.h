@@ -1,7 +1,7 @@
 #pragma once
 // The month's reports, run as their screens run them (offscreen): the raw
 // material's stock balance, the finished product's stock on the last day, the receivable and payable titles and what was
-// settled of them, the cash-flow statement, the invoices to the customer and
+// settled of them, the cash-flow statement and forecast, the invoices to the customer and
 // the purchases from the supplier. Each figure the report prints is set beside the same figure
 // worked out from the rows the month wrote (stock ledger, titles and their
 // settlements, current-account lines, invoice and entry items), never from
@@ -65,6 +65,7 @@ inline const QString FluxoDespesas = QStringLiteral("fluxo de caixa: despesas");
 inline const QString FluxoSaldoInicial = QStringLiteral("fluxo de caixa: saldo das contas no início");
 inline const QString FluxoSaldoFinal = QStringLiteral("fluxo de caixa: saldo das contas no fim");
 inline const QString FluxoDiferenca = QStringLiteral("fluxo de caixa: diferença");
+inline const QString PrevisaoSaldoDisponivel = QStringLiteral("previsão do fluxo de caixa: saldo atual disponível");
 inline const QString VendasQuantidade = QStringLiteral("notas por cliente: quantidade");
 inline const QString VendasTotal = QStringLiteral("notas por cliente: total líquido");
 inline const QString ComprasQuantidade = QStringLiteral("compras por fornecedor: quantidade");

@@ -9,12 +9,11 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
-#include "platform/os/log_file.h"
+#include "platform/os/replace_file.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,15 +174,10 @@ bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario
     if (usuario.trimmed().isEmpty() || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Usuario"), usuario.trimmed())
         || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Senha"), QLatin1Char('"') + senha + QLatin1Char('"')))
         return falhar(QStringLiteral("Usuário ou senha do banco de dados inválidos (vazios ou com quebra de linha)."));
-    // Never through a link, and closed to others before the password is written into it.
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
-    const QByteArray conteudo = ini.toBytes();
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::fchmod(fd, 0600) == 0
-              && ::ftruncate(fd, 0) == 0 && os::writeAll(fd, conteudo);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
+    // Replaced whole, closed to others before the password is written into
+    // it: a crash or a full disk leaves the login the station had.
+    QString motivo;
+    if (!os::replaceFile(caminho, ini.toBytes(), 0600, &motivo))
+        return falhar(motivo);
     return true;
 }

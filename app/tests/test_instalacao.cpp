@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/arquivos_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 std::vector<db::Script> todosOsScripts()
@@ -303,6 +306,36 @@ TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChange
     AtualizarCadastrosSistema(inst.banco);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 2").toString(), QString("9.99.99"));
+}
+
+// The login file is replaced whole: a disk that fills up while it is
+// written, or a crash, leaves the old login, and a hard link to the old file
+// (a copy kept aside) is never written through.
+TEST(Instalacao, DatabaseLoginIsReplacedWholeNeverCutInPlace)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(ArquivoCredenciaisBanco);
+    QString erro;
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "OPERADOR", "antiga#1", &erro)) << erro.toStdString();
+    const QByteArray antes = testearquivos::ler(arquivo);
+    const QString copia = QDir(pasta.path()).filePath(QStringLiteral("copia-guardada.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(copia).constData()), 0);
+
+    {
+        testearquivos::LimiteTamanhoArquivo discoCheio(8);
+        EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "NOVO", "nova#2", &erro));
+    }
+    EXPECT_EQ(testearquivos::ler(arquivo), antes);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a part left behind";
+
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "NOVO", "nova#2", &erro)) << erro.toStdString();
+    ReiniciarGlobais();
+    EstacaoCliente = "Sim";
+    EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("NOVO"));
+    EXPECT_EQ(testearquivos::ler(copia), antes);
+    EXPECT_EQ(QFile(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ReiniciarGlobais();
 }
 
 TEST(Instalacao, DatabaseCredentialsAreKeptReadableOnlyByTheOwner)

@@ -4,15 +4,18 @@
 #include "maintenance/cadastros_sistema.h"
 #include "printing/modelos_impressao_padrao.h"
 #include "receivables/recibo.h"
+#include "services/atualizacao_programa.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/release_manifest.h"
 #include "platform/os/replace_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +113,9 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
             return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminhoIni));
     }
 
+    if (!GravarManifestoEstacao(pastaPrograma, erro))
+        return false;
+
     const QString banco = QDir(dados).filePath(QStringLiteral("DADOS.FDB"));
     if (!QFile::exists(banco)) {
         try {
@@ -123,6 +129,20 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
         }
     }
     return true;
+}
+
+bool GravarManifestoEstacao(const QString& pastaPrograma, QString* erro)
+{
+    // One the updater kept after taking a release is the station's.
+    if (QFileInfo::exists(QDir(pastaPrograma).filePath(os::ManifestFileName)))
+        return true;
+    QList<os::ManifestEntry> entradas;
+    for (const QString& nome : {ArquivoPrograma, ProgramaAtualizador}) {
+        QFile f(QDir(pastaPrograma).filePath(nome));
+        if (f.open(QIODevice::ReadOnly))
+            entradas.append({nome, VersaoPrograma, os::sha256Hex(f.readAll())});
+    }
+    return entradas.isEmpty() || os::writeStationManifest(pastaPrograma, os::manifestText(entradas), {}, erro);
 }
 
 bool InstalarModelosImpressao(const QString& pastaServidor, QString* erro)

@@ -8,6 +8,8 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/release_manifest.h"
+#include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/arquivos_teste.h"
 
@@ -132,8 +134,20 @@ TEST(Instalacao, TextPrinterTemplatesAreInstalledAndACompanysOwnKept)
 TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
 {
     QTemporaryDir pasta;
+    // The program and its updater as the installation script put them there.
+    testearquivos::escrever(pasta.filePath("kelmaris"), "programa", true);
+    testearquivos::escrever(pasta.filePath("atualizar"), "atualizador", true);
     QString erro;
     ASSERT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro)) << erro.toStdString();
+
+    // The station's list of what it has: no older release is taken for newer.
+    const QString manifesto = pasta.filePath(os::ManifestFileName);
+    EXPECT_EQ(testearquivos::ler(manifesto),
+              os::manifestText({{"kelmaris", VersaoPrograma, os::sha256Hex("programa")},
+                                {"atualizar", VersaoPrograma, os::sha256Hex("atualizador")}}));
+    EXPECT_FALSE(QFileInfo::exists(manifesto + os::SignatureSuffix));
+    // One an update kept is the station's from then on.
+    testearquivos::escrever(manifesto, "kelmaris;9.9.9;" + os::sha256Hex("outro") + "\n");
 
     const QDir dados(pasta.filePath("dados"));
     EXPECT_TRUE(QFile::exists(dados.filePath("Servidor do VEXU")));
@@ -170,6 +184,7 @@ TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
 
     // A second run keeps what exists.
     ASSERT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro));
+    EXPECT_EQ(testearquivos::ler(manifesto), "kelmaris;9.9.9;" + os::sha256Hex("outro") + "\n");
     db::Database banco;
     banco.attach(dados.filePath("DADOS.FDB"), CredenciaisBanco());
     db::Transaction tr(banco);

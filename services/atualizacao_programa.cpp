@@ -209,6 +209,17 @@ QStringList ArgumentosAtualizador(const QString& modo, const QString& caminhoExe
     return argumentos;
 }
 
+bool LerManifestoPublicado(const QString& pasta, os::ReleaseManifest* manifesto, QString* motivo)
+{
+    const QByteArray chave = chavePublica();
+    if (chave.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("a chave pública de atualização não está instalada nesta estação");
+        return false;
+    }
+    return os::readSignedManifest(pasta, chave, manifesto, motivo);
+}
+
 QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel)
 {
     return QFileInfo(executavelOuPrograma(caminhoExecutavel)).absolutePath() + QLatin1Char('/') + ProgramaAtualizador;

@@ -5,6 +5,8 @@
 // after this program ended. A release is offered only when its signed
 // manifest (os::ReleaseManifest) names every differing copy with its bytes
 // and a version the station may take, one of them newer than the station's.
+#include "platform/os/release_manifest.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,10 @@ bool ChavePublicaAtualizacaoInstalada();
 // Whether these bytes, read once by the caller, carry the release's
 // signature (the 64 bytes of "<file>.sig"): what is checked is what is used.
 bool AssinaturaAtualizacaoDadosValida(const QByteArray& dados, const QByteArray& assinatura);
+// The release's signed manifest of a folder it publishes (the Upgrade
+// folder, its SQL folder), checked against the release's key; false with the
+// reason in motivo.
+bool LerManifestoPublicado(const QString& pasta, os::ReleaseManifest* manifesto, QString* motivo);
 // The updater the station runs: "atualizar" beside the program.
 QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel = QString());
 

@@ -190,6 +190,17 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSegredosArmazenados(tr); }},
+        // The installation's row keeps the check value of the secrets key:
+        // a station with another key is told so, never seals with it.
+        {QStringLiteral("verificacao_chave_segredos"),
+         QStringLiteral("Valor de verificação da chave das senhas guardadas cifradas"),
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA")); },
+         [](db::Transaction& tr) {
+             db::Query linha(tr, QStringLiteral("INSERT INTO PARAMETRO_SISTEMA (CADASTRO) SELECT 1 FROM RDB$DATABASE "
+                                                "WHERE NOT EXISTS (SELECT 1 FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1)"));
+             linha.execute();
+             RegistrarVerificacaoChaveSegredos(tr);
+         }},
         {QStringLiteral("regras_devolucao_visoes_nfe"),
          QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
          prepararRegrasDevolucaoVisoes, {}},

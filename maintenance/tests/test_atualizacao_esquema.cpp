@@ -22,6 +22,7 @@
 #include "platform/os/cp1252.h"
 #include "platform/os/desktop.h"
 #include "platform/os/release_manifest.h"
+#include "platform/os/secret_box.h"
 #include "platform/os/signature.h"
 #include "services/atualizacao_programa.h"
 #include "schema/schema_scripts.h"
@@ -416,6 +417,9 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QString senha = valor(banco, QStringLiteral("SELECT EMAIL_SENHA FROM PARSIS WHERE EMPRESA = 1"));
     EXPECT_FALSE(senha.contains(QLatin1String("CLARA")));
     EXPECT_EQ(DecifrarSegredo(senha).toStdString(), "SMTP-CLARA-30-CARACTERES-12345");
+    // The installation's row with the check value of the key that sealed it.
+    EXPECT_TRUE(os::isSealedText(
+        valor(banco, QStringLiteral("SELECT VERIFICACAO_CHAVE_SEGREDOS FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1"))));
     EXPECT_GE(valor(banco, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 0) FROM RDB$DATABASE")).toInt(), 500);
     // The triggers installed keep the copy from now on.
     executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));

@@ -3,7 +3,6 @@
 #include "platform/os/cp1252.h"
 #include "platform/os/log_file.h"
 #include "platform/os/release_manifest.h"
-#include "platform/os/signature.h"
 
 #include <QDateTime>
 #include <QDir>

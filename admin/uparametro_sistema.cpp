@@ -47,7 +47,7 @@ Tfrmparametro_sistema::Tfrmparametro_sistema(QWidget* parent)
         if (senhaIlegivel_ && !edtsenha_ftp->isModified())
             return;
         try {
-            r.field(QStringLiteral("SENHA_FTP")).setString(CifrarSegredo(edtsenha_ftp->text()));
+            r.field(QStringLiteral("SENHA_FTP")).setString(CifrarSegredo(*trquery1, edtsenha_ftp->text()));
         } catch (const ErroSegredo& e) {
             MensagemAtencao(QString::fromUtf8(e.what()));
             throw ui::SilentAbort();

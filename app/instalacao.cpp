@@ -4,17 +4,19 @@
 #include "maintenance/cadastros_sistema.h"
 #include "printing/modelos_impressao_padrao.h"
 #include "receivables/recibo.h"
+#include "services/atualizacao_programa.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
-#include "platform/os/log_file.h"
+#include "platform/os/release_manifest.h"
+#include "platform/os/replace_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,9 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
             return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminhoIni));
     }
 
+    if (!GravarManifestoEstacao(pastaPrograma, erro))
+        return false;
+
     const QString banco = QDir(dados).filePath(QStringLiteral("DADOS.FDB"));
     if (!QFile::exists(banco)) {
         try {
@@ -124,6 +129,20 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
         }
     }
     return true;
+}
+
+bool GravarManifestoEstacao(const QString& pastaPrograma, QString* erro)
+{
+    // One the updater kept after taking a release is the station's.
+    if (QFileInfo::exists(QDir(pastaPrograma).filePath(os::ManifestFileName)))
+        return true;
+    QList<os::ManifestEntry> entradas;
+    for (const QString& nome : {ArquivoPrograma, ProgramaAtualizador}) {
+        QFile f(QDir(pastaPrograma).filePath(nome));
+        if (f.open(QIODevice::ReadOnly))
+            entradas.append({nome, VersaoPrograma, os::sha256Hex(f.readAll())});
+    }
+    return entradas.isEmpty() || os::writeStationManifest(pastaPrograma, os::manifestText(entradas), {}, erro);
 }
 
 bool InstalarModelosImpressao(const QString& pastaServidor, QString* erro)
@@ -175,15 +194,10 @@ bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario
     if (usuario.trimmed().isEmpty() || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Usuario"), usuario.trimmed())
         || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Senha"), QLatin1Char('"') + senha + QLatin1Char('"')))
         return falhar(QStringLiteral("Usuário ou senha do banco de dados inválidos (vazios ou com quebra de linha)."));
-    // Never through a link, and closed to others before the password is written into it.
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
-    const QByteArray conteudo = ini.toBytes();
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::fchmod(fd, 0600) == 0
-              && ::ftruncate(fd, 0) == 0 && os::writeAll(fd, conteudo);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
+    // Replaced whole, closed to others before the password is written into
+    // it: a crash or a full disk leaves the login the station had.
+    QString motivo;
+    if (!os::replaceFile(caminho, ini.toBytes(), 0600, &motivo))
+        return falhar(motivo);
     return true;
 }

@@ -21,10 +21,21 @@ ContatoSoftwareHouse ContatoSoftwareHouseIni(const QString& caminhoIni);
 
 inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
 
-// Creates what is missing in the folder and leaves what exists untouched.
+// The program's file in its folder.
+inline const QString ArquivoPrograma = QStringLiteral("kelmaris");
+
+// Creates what is missing in the folder and leaves what exists untouched
+// (the station's release manifest too, GravarManifestoEstacao).
 // Answers false with the reason in erro when something could not be made.
 bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts,
                                QString* erro = nullptr);
+
+// The station's release manifest when it has none: the program and the
+// updater found in the folder, at this program's version, so no older
+// release is taken for a newer one. Unsigned (no development machine holds
+// the release's key): the station's own list only ever raises the version a
+// release must reach. False with the reason in erro.
+bool GravarManifestoEstacao(const QString& pastaPrograma, QString* erro = nullptr);
 
 // The text-printer templates the program ships, written into the server
 // folder's "docs" where missing (a company's own files stay). False with the

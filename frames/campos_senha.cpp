@@ -81,7 +81,7 @@ bool SelarSenhaGuardada(db::EditableDataset& dados, const QString& coluna)
     if (!dados.isEditing() || f.isNull())
         return true;
     try {
-        const QString selada = CifrarSegredo(f.asString());
+        const QString selada = CifrarSegredo(dados.transaction(), f.asString());
         if (selada != f.asString())
             dados.field(coluna).setString(selada);
     } catch (const ErroSegredo& e) {

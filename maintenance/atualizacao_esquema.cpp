@@ -9,12 +9,14 @@
 #include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
 #include "platform/os/outside_file.h"
+#include "platform/os/release_manifest.h"
 #include "services/atualizacao_programa.h"
 #include "services/segredos.h"
 #include "services/senhas.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -188,6 +190,17 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSegredosArmazenados(tr); }},
+        // The installation's row keeps the check value of the secrets key:
+        // a station with another key is told so, never seals with it.
+        {QStringLiteral("verificacao_chave_segredos"),
+         QStringLiteral("Valor de verificação da chave das senhas guardadas cifradas"),
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA")); },
+         [](db::Transaction& tr) {
+             db::Query linha(tr, QStringLiteral("INSERT INTO PARAMETRO_SISTEMA (CADASTRO) SELECT 1 FROM RDB$DATABASE "
+                                                "WHERE NOT EXISTS (SELECT 1 FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1)"));
+             linha.execute();
+             RegistrarVerificacaoChaveSegredos(tr);
+         }},
         {QStringLiteral("regras_devolucao_visoes_nfe"),
          QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
          prepararRegrasDevolucaoVisoes, {}},
@@ -1932,35 +1945,80 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
 {
     ResultadoScripts r;
     const QDir pasta(QDir(pastaServidor).filePath(QStringLiteral("Upgrade/SQL")));
+    // Any station writes the share: only what the release's key signed runs
+    // on the database, each script bound to its release's version by the
+    // folder's signed manifest.
+    std::optional<os::ReleaseManifest> manifesto;
+    QString motivoManifesto;
     for (const ScriptReferencia& s : ScriptsReferencia()) {
         QFile f(pasta.filePath(s.arquivo));
         if (!f.exists())
             continue;
+        if (!manifesto && motivoManifesto.isEmpty()) {
+            os::ReleaseManifest m;
+            if (LerManifestoPublicado(pasta.path(), &m, &motivoManifesto))
+                manifesto = m;
+        }
+        const auto recusar = [&](const QString& motivo) { r.recusados << s.arquivo + QStringLiteral(": ") + motivo; };
+        if (!manifesto) {
+            recusar(motivoManifesto);
+            continue;
+        }
         const os::OutsideFile lido = os::readOutsideFile(f.fileName());
         if (!lido.ok) {
-            r.recusados << s.arquivo + QStringLiteral(": ") + lido.error;
+            recusar(lido.error);
             continue;
         }
         const QByteArray& bytes = lido.data;
-        // Any station writes the share: only what the release's key signed runs on the database.
-        QFile assinatura(f.fileName() + os::SignatureSuffix);
-        if (!assinatura.open(QIODevice::ReadOnly) || !AssinaturaAtualizacaoDadosValida(bytes, assinatura.read(65))) {
-            r.recusados << s.arquivo + QStringLiteral(": a assinatura ") + s.arquivo
-                               + QStringLiteral(".sig não existe ou não confere com a chave das atualizações");
+        const os::ManifestEntry* publicado = manifesto->find(s.arquivo);
+        if (!publicado) {
+            recusar(QStringLiteral("não consta do manifesto da versão"));
             continue;
         }
         const QString hash = hashHex(bytes);
+        if (hash.toLatin1() != publicado->sha256) {
+            recusar(QStringLiteral("o conteúdo não confere com o manifesto da versão (SHA-256)"));
+            continue;
+        }
         const QString passo = QStringLiteral("SQL:") + s.arquivo;
         db::Transaction tr(banco, parametrosTransacao());
+        // What ran last: "<version>;<hash>", or the hash alone (recorded
+        // before the scripts had a version: any release's manifest is newer).
+        QString versaoExecutada, hashExecutado;
         {
             db::Query q(tr, QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO AND SITUACAO = :SITUACAO"));
             q.setString("PASSO", passo);
             q.setString("SITUACAO", SituacaoConcluido);
             q.open();
-            if (!q.eof() && q.field("PENDENCIA").asString().trimmed() == hash) {
-                r.repetidos << s.arquivo;
-                continue;
+            if (!q.eof()) {
+                const QStringList partes = q.field("PENDENCIA").asString().trimmed().split(QLatin1Char(';'));
+                hashExecutado = partes.last();
+                if (partes.size() == 2)
+                    versaoExecutada = partes.first();
             }
+        }
+        const int ordem = versaoExecutada.isEmpty() ? 1 : os::compareVersions(publicado->version, versaoExecutada);
+        const QString executado = publicado->version + QLatin1Char(';') + hash;
+        if (hash == hashExecutado) {
+            // Already ran; a newer release that brings it again raises the
+            // version an older one is told from.
+            if (ordem > 0) {
+                gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, executado});
+                tr.commit();
+            }
+            r.repetidos << s.arquivo;
+            continue;
+        }
+        // An earlier release's tables never come back over the newer ones.
+        if (ordem < 0) {
+            recusar(QStringLiteral("a versão %1 do script é anterior à versão %2 já executada neste banco de dados")
+                        .arg(publicado->version, versaoExecutada));
+            continue;
+        }
+        if (ordem == 0) {
+            recusar(QStringLiteral("a versão %1 do script já foi executada neste banco de dados com outro conteúdo")
+                        .arg(publicado->version));
+            continue;
         }
         // The files come in the 8-bit character set of the older stations.
         const QString texto = QString::fromUtf8(bytes).toUtf8() == bytes ? QString::fromUtf8(bytes) : os::fromCp1252(bytes);
@@ -1972,7 +2030,7 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
                 break;
             }
         if (!recusa.isEmpty()) {
-            r.recusados << s.arquivo + QStringLiteral(": comando fora da tabela ") + s.tabela + QStringLiteral(": ") + recusa;
+            recusar(QStringLiteral("comando fora da tabela ") + s.tabela + QStringLiteral(": ") + recusa);
             continue;
         }
         try {
@@ -1982,11 +2040,11 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
                 q.setSql(c);
                 q.execute();
             }
-            gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, hash});
+            gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, executado});
             tr.commit();
             r.carregados << s.arquivo;
         } catch (const db::Error& e) {
-            r.recusados << s.arquivo + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            recusar(QString::fromUtf8(e.what()));
         }
     }
     return r;

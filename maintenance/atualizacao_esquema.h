@@ -237,10 +237,13 @@ struct ResultadoScripts {
     QStringList repetidos; // same content already loaded
     QStringList recusados; // "<file>: <reason>"
 };
-// Loads each file present, in one transaction each, when its content (SHA-256)
-// was not loaded before; a statement other than INSERT or UPDATE of the
-// file's own table refuses the whole file. Recorded in ATUALIZACAO_ESQUEMA
-// as "SQL:<file>" with the hash.
+// Loads each file present, in one transaction each, when the folder's signed
+// release manifest names it with its content (SHA-256) and a version newer
+// than the one that last ran on the database; a script of an earlier
+// release, or of the same release with other content, is refused and never
+// runs again. A statement other than INSERT or UPDATE of the file's own
+// table refuses the whole file. Recorded in ATUALIZACAO_ESQUEMA as
+// "SQL:<file>" with "<version>;<hash>".
 ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pastaServidor, const QString& estacao,
                                     int usuario);
 

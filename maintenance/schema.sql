@@ -1147,7 +1147,8 @@ END^
 SET TERM ; ^
 
 -- The recorded schema upgrade: one row per step with its state, the
--- reference-data scripts loaded ("SQL:" + file, their hash in PENDENCIA),
+-- reference-data scripts loaded ("SQL:" + file, their release's version and
+-- hash in PENDENCIA as "<version>;<SHA-256>"),
 -- and the row "EXECUCAO" that a run holds locked from start to end (its
 -- DESCRICAO keeps the fingerprint of the layout the last run completed).
 CREATE TABLE ATUALIZACAO_ESQUEMA (

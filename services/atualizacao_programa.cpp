@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -40,87 +41,53 @@ QByteArray chavePublica()
     return chaveDefinida().isEmpty() ? LerChavePublicaAtualizacao(os::programDirectory()) : chaveDefinida();
 }
 
-QString motivoAssinatura(os::SignatureCheck resultado, const QString& nome)
+void avisarNaoInstalado(const QString& arquivo, const QString& motivo)
 {
-    switch (resultado) {
-    case os::SignatureCheck::Missing:
-        return QStringLiteral("a assinatura %1.sig não foi encontrada").arg(nome);
-    case os::SignatureCheck::Invalid:
-        return QStringLiteral("a assinatura %1.sig não confere (arquivo alterado depois de assinado ou assinado "
-                              "por outra chave)").arg(nome);
-    default:
-        return QStringLiteral("não foi possível lê-lo");
-    }
-}
-
-QString motivoSemChave()
-{
-    return QStringLiteral("a chave pública de atualização não está instalada nesta estação");
-}
-
-void avisarNaoAssinado(const QString& arquivo, const QString& motivo)
-{
-    MensagemAtencao(QStringLiteral("O arquivo de atualização < %1 > não será instalado: %2.\n\n"
+    MensagemAtencao(QStringLiteral("O arquivo de atualização < %1 > não será instalado: %2\n\n"
                                    "Somente arquivos assinados pela chave do sistema são instalados. Avise o "
                                    "responsável pelo sistema.")
                         .arg(QDir::toNativeSeparators(arquivo), motivo));
 }
 
-// Puts a signed copy of the share's updater in the station's folder: the
-// bytes checked are the bytes written, so a copy changed meanwhile in the
-// share is never installed.
-bool instalarAtualizador(const QString& origem, const QString& destino)
+// The version of this program: what a station without a manifest of its
+// own has, and never less than what it has.
+QString versaoCompilada()
 {
-    QFile f(origem);
-    QFile assinatura(origem + os::SignatureSuffix);
-    if (!assinatura.exists()) {
-        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Missing, QFileInfo(origem).fileName()));
+    return QStringLiteral(KELMARIS_VERSAO);
+}
+
+os::ReleaseCheck verificarPublicados(const QString& pastaPublicada, const QString& pastaEstacao,
+                                     const QStringList& nomes)
+{
+    return os::checkRelease(pastaPublicada, pastaEstacao, nomes, chavePublica(), versaoCompilada());
+}
+
+bool perguntarAtualizacao()
+{
+    return Confirmar(QStringLiteral("O sistema detectou uma nova versão do Sistema Kelmaris\n"
+                                    "Desejas que o sistema faça a atualização automatica agora ?"));
+}
+
+// Puts the share's updater in the station's folder when the release names
+// it with its bytes and a version not older than the station's: the bytes
+// checked are the bytes written, so a copy changed meanwhile in the share is
+// never installed (an old signed updater would take old files).
+bool instalarAtualizador(const QString& destino)
+{
+    const os::ReleaseCheck versao =
+        verificarPublicados(pastaUpgrade(), QFileInfo(destino).absolutePath(), {ProgramaAtualizador});
+    const QString publicado = pastaUpgrade() + QLatin1Char('/') + ProgramaAtualizador;
+    if (!versao.refusals.isEmpty()) {
+        avisarNaoInstalado(publicado, versao.refusals.join(QLatin1Char('\n')));
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly) || !assinatura.open(QIODevice::ReadOnly)) {
-        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Unreadable, QFileInfo(origem).fileName()));
+    const os::ReleaseCopy* copia = versao.find(ProgramaAtualizador);
+    QString erro;
+    if (copia && !os::installCopy(*copia, &erro)) {
+        MensagemAtencao(erro);
         return false;
     }
-    const QByteArray conteudo = f.readAll();
-    const QByteArray chave = chavePublica();
-    if (chave.isEmpty()) {
-        avisarNaoAssinado(origem, motivoSemChave());
-        return false;
-    }
-    if (!os::verifySignature(conteudo, assinatura.read(65), chave)) {
-        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Invalid, QFileInfo(origem).fileName()));
-        return false;
-    }
-    // The release's manifest names it with these bytes, and never an older
-    // version than the station's (an old signed updater would take old files).
-    os::ReleaseManifest publicado, instalado;
-    QString motivo;
-    if (!os::readSignedManifest(QFileInfo(origem).absolutePath(), chave, &publicado, &motivo)) {
-        avisarNaoAssinado(origem, motivo);
-        return false;
-    }
-    os::readSignedManifest(QFileInfo(destino).absolutePath(), chave, &instalado, nullptr);
-    const os::ManifestEntry* atual = instalado.find(QFileInfo(origem).fileName());
-    motivo = os::manifestRefusal(publicado, QFileInfo(origem).fileName(), conteudo, atual ? atual->version : QString());
-    if (!motivo.isEmpty()) {
-        avisarNaoAssinado(origem, motivo);
-        return false;
-    }
-    const QString temporario = destino + QStringLiteral(".atualizando");
-    QFile::remove(temporario);
-    QFile copia(temporario);
-    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) || copia.write(conteudo) != conteudo.size()
-        || !copia.flush()) {
-        QFile::remove(temporario);
-        return false;
-    }
-    copia.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime);
-    copia.close();
-    copia.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                         | QFileDevice::ExeOther);
-    QFile::remove(destino);
-    return QFile::rename(temporario, destino);
+    return true;
 }
 
 QString executavelOuPrograma(const QString& caminhoExecutavel)
@@ -170,22 +137,6 @@ bool ChavePublicaAtualizacaoInstalada()
     return !chavePublica().isEmpty();
 }
 
-bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar)
-{
-    const QByteArray chave = chavePublica();
-    if (chave.isEmpty()) {
-        if (avisar)
-            avisarNaoAssinado(arquivo, motivoSemChave());
-        return false;
-    }
-    const os::SignatureCheck r = os::verifyFileSignature(arquivo, chave);
-    if (r == os::SignatureCheck::Valid)
-        return true;
-    if (avisar)
-        avisarNaoAssinado(arquivo, motivoAssinatura(r, QFileInfo(arquivo).fileName()));
-    return false;
-}
-
 bool AssinaturaAtualizacaoDadosValida(const QByteArray& dados, const QByteArray& assinatura)
 {
     const QByteArray chave = chavePublica();
@@ -195,41 +146,56 @@ bool AssinaturaAtualizacaoDadosValida(const QByteArray& dados, const QByteArray&
 bool VerificarAtualizacao(const QString& caminhoExecutavel)
 {
     const QString executavel = executavelOuPrograma(caminhoExecutavel);
-    for (const ParArquivoAtualizacao& par : ParesAtualizacao(executavel, PastaServidor)) {
-        const QString versaoServidor = ObterDataArquivo(par.servidor);
-        if (versaoServidor.isEmpty() || versaoServidor == ObterDataArquivo(par.local))
-            continue;
-        // A file every station could have put there is not offered unsigned.
-        if (!AssinaturaAtualizacaoValida(par.servidor, true))
-            continue;
-        const QString resposta = CompararVersaoArquivo(par.local, par.servidor);
-        if (resposta == QLatin1String("Atualizar")) {
-            ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel);
-            return false;
-        }
-        if (resposta == QLatin1String("Cancelar")) {
-            MensagemAtencao(QStringLiteral(
-                "Atualização automática do sistema abortado pelo usuário. O sistema só executará após a atualização "
-                "automática do Sistema Kelmaris ter sido executado. O sistema será encerrado..."));
-            ChamarFinalizacaoSistema(false);
-            return false;
-        }
+    QStringList nomes;
+    for (const ParArquivoAtualizacao& par : ParesAtualizacao(executavel, PastaServidor))
+        nomes << QFileInfo(par.servidor).fileName();
+    if (nomes.isEmpty())
+        return true;
+    // The updater that would install them is checked as they are.
+    nomes << ProgramaAtualizador;
+    const os::ReleaseCheck versao = verificarPublicados(pastaUpgrade(), QFileInfo(executavel).absolutePath(), nomes);
+    QStringList motivos = versao.refusals;
+    const bool nova = std::any_of(versao.copies.cbegin(), versao.copies.cend(), [](const os::ReleaseCopy& c) {
+        return c.newer && c.name != ProgramaAtualizador;
+    });
+    if (motivos.isEmpty() && nova && !versao.find(ProgramaAtualizador)
+        && !QFileInfo(CaminhoAtualizadorEstacao(executavel)).isFile())
+        motivos << QStringLiteral("O atualizador %1 não está nesta estação nem na versão publicada.")
+                       .arg(ProgramaAtualizador);
+    // A release the station may not take is told once, and the installed
+    // program goes on: asking would only end it, and the next start would
+    // ask again.
+    if (!motivos.isEmpty()) {
+        MensagemAtencao(QStringLiteral("A atualização do Sistema Kelmaris publicada em < %1 > não será instalada:\n\n"
+                                       "%2\n\nO sistema continua com a versão instalada. Avise o responsável pelo "
+                                       "sistema.")
+                            .arg(QDir::toNativeSeparators(pastaUpgrade()), motivos.join(QLatin1Char('\n'))));
+        return true;
     }
-    return true;
+    if (!nova)
+        return true;
+    if (perguntarAtualizacao()) {
+        ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel);
+        return false;
+    }
+    MensagemAtencao(QStringLiteral(
+        "Atualização automática do sistema abortado pelo usuário. O sistema só executará após a atualização "
+        "automática do Sistema Kelmaris ter sido executado. O sistema será encerrado..."));
+    ChamarFinalizacaoSistema(false);
+    return false;
 }
 
 QString CompararVersaoArquivo(const QString& arquivoLocal, const QString& arquivoServidor)
 {
     try {
-        const QString versaoLocal = ObterDataArquivo(arquivoLocal);
-        const QString versaoServidor = ObterDataArquivo(arquivoServidor);
-        // Any difference counts, also an older server copy (a withdrawn release).
-        if (versaoServidor.isEmpty() || versaoLocal == versaoServidor)
+        const QFileInfo servidor(arquivoServidor);
+        const os::ReleaseCheck versao = verificarPublicados(
+            servidor.absolutePath(), QFileInfo(arquivoLocal).absolutePath(), {servidor.fileName()});
+        const os::ReleaseCopy* copia = versao.find(servidor.fileName());
+        // Only a newer release the station may take is offered.
+        if (!versao.refusals.isEmpty() || !copia || !copia->newer)
             return QString();
-        return Confirmar(QStringLiteral("O sistema detectou uma nova versão do Sistema Kelmaris\n"
-                                        "Desejas que o sistema faça a atualização automatica agora ?"))
-            ? QStringLiteral("Atualizar")
-            : QStringLiteral("Cancelar");
+        return perguntarAtualizacao() ? QStringLiteral("Atualizar") : QStringLiteral("Cancelar");
     } catch (const std::exception&) {
         return QString();
     }
@@ -243,6 +209,17 @@ QStringList ArgumentosAtualizador(const QString& modo, const QString& caminhoExe
     return argumentos;
 }
 
+bool LerManifestoPublicado(const QString& pasta, os::ReleaseManifest* manifesto, QString* motivo)
+{
+    const QByteArray chave = chavePublica();
+    if (chave.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("a chave pública de atualização não está instalada nesta estação");
+        return false;
+    }
+    return os::readSignedManifest(pasta, chave, manifesto, motivo);
+}
+
 QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel)
 {
     return QFileInfo(executavelOuPrograma(caminhoExecutavel)).absolutePath() + QLatin1Char('/') + ProgramaAtualizador;
@@ -253,10 +230,7 @@ bool ExecutarAtualizacao(const QString& modo, const QString& pastaFtp, const QSt
     // The updater runs from the station's own folder, never from the share
     // every station writes; a newer copy there is installed first, signed.
     const QString atualizador = CaminhoAtualizadorEstacao(caminhoExecutavel);
-    const QString publicado = pastaUpgrade() + QLatin1Char('/') + ProgramaAtualizador;
-    const QString versaoPublicada = ObterDataArquivo(publicado);
-    if (!versaoPublicada.isEmpty() && versaoPublicada != ObterDataArquivo(atualizador)
-        && !instalarAtualizador(publicado, atualizador)) {
+    if (!instalarAtualizador(atualizador)) {
         ChamarFinalizacaoSistema(false);
         return false;
     }

@@ -82,5 +82,8 @@ CREATE TABLE PARAMETRO_SISTEMA (
     DATA_ULTIMO_ESPELHAMENTO DATE,
     -- Hash of the support password of this installation (never the password).
     SENHA_SUPORTE VARCHAR(200),
+    -- A known text sealed with the installation's secrets key (never the
+    -- key): tells that key from another station's.
+    VERIFICACAO_CHAVE_SEGREDOS VARCHAR(100),
     CONSTRAINT PK_PARAMETRO_SISTEMA PRIMARY KEY (CADASTRO)
 );

@@ -1,12 +1,16 @@
 #include "services/segredos.h"
 
 #include "services/funcoes_arquivo.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/secret_box.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+
+#include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,25 +47,82 @@ QByteArray lerChave(const QString& caminho)
     return chave;
 }
 
-QByteArray criarChave(const QString& caminho)
+// A new key file, never over one: when another process of this station made
+// it first, that one is the key (and *criada false).
+QByteArray criarChave(const QString& caminho, bool* criada)
 {
+    *criada = false;
     const QByteArray chave = os::randomBytes(os::SecretKeySize);
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           0600);
     if (fd < 0) {
-        // Another process made it first: that one is the key.
         if (errno == EEXIST)
             return lerChave(caminho);
         throw ErroSegredo(QStringLiteral("Não foi possível criar o arquivo %1.").arg(nativo(caminho)));
     }
     const QByteArray texto = chave.toBase64() + '\n';
-    const bool ok = chave.size() == os::SecretKeySize && ::write(fd, texto.constData(), texto.size()) == texto.size();
+    const bool ok = chave.size() == os::SecretKeySize && ::write(fd, texto.constData(), texto.size()) == texto.size()
+                    && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) {
         QFile::remove(caminho);
         throw ErroSegredo(QStringLiteral("Não foi possível criar o arquivo %1.").arg(nativo(caminho)));
     }
+    *criada = true;
     return chave;
+}
+
+ErroSegredo erroSemChave(const QString& caminho)
+{
+    return ErroSegredo(QStringLiteral("A chave das senhas guardadas no banco de dados não foi encontrada nesta "
+                                      "estação (%1). Copie-a, com o mesmo modo 600, de outra estação do sistema.")
+                           .arg(nativo(caminho)));
+}
+
+ErroSegredo erroOutraChave(const QString& caminho)
+{
+    return ErroSegredo(QStringLiteral("A chave desta estação (%1) não é a chave desta instalação: as senhas guardadas "
+                                      "no banco de dados não abrem com ela. Copie a chave, com o mesmo modo 600, de "
+                                      "uma estação que abre essas senhas.")
+                           .arg(nativo(caminho)));
+}
+
+// What the check value seals: opening it tells the installation's key.
+const QString TextoVerificacao = QStringLiteral("chave das senhas desta instalação");
+const QString TabelaVerificacao = QStringLiteral("PARAMETRO_SISTEMA");
+const QString ColunaVerificacao = QStringLiteral("VERIFICACAO_CHAVE_SEGREDOS");
+
+bool chaveConfere(const QString& verificacao, const QByteArray& chave)
+{
+    const std::optional<QString> texto = os::openText(verificacao, chave);
+    return texto && *texto == TextoVerificacao;
+}
+
+// The check value the database keeps; empty when none (or a database not
+// upgraded yet).
+QString lerVerificacao(db::Transaction& tr)
+{
+    if (!ColunaExisteBanco(tr, TabelaVerificacao, ColunaVerificacao))
+        return {};
+    db::Query q(tr, QStringLiteral("SELECT VERIFICACAO_CHAVE_SEGREDOS FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1"));
+    q.open();
+    return q.eof() || q.field(0).isNull() ? QString() : q.field(0).asString().trimmed();
+}
+
+// Records the key's check value where none is yet; false when another key's
+// was recorded meanwhile. A database without the installation's row keeps
+// none (its sealed values still tell the key).
+bool gravarVerificacao(db::Transaction& tr, const QByteArray& chave)
+{
+    if (!ColunaExisteBanco(tr, TabelaVerificacao, ColunaVerificacao))
+        return true;
+    db::Query q(tr, QStringLiteral("UPDATE PARAMETRO_SISTEMA SET VERIFICACAO_CHAVE_SEGREDOS = :V WHERE CADASTRO = 1 "
+                                   "AND (VERIFICACAO_CHAVE_SEGREDOS IS NULL OR VERIFICACAO_CHAVE_SEGREDOS = '')"));
+    q.setString("V", os::sealText(TextoVerificacao, chave));
+    if (q.execute() > 0)
+        return true;
+    const QString gravada = lerVerificacao(tr);
+    return gravada.isEmpty() || chaveConfere(gravada, chave);
 }
 
 struct ColunaSegredo {
@@ -77,6 +138,87 @@ const ColunaSegredo colunasSegredo[] = {
     {{"PARAMETRO_SISTEMA", "SENHA_FTP", "CADASTRO"}, true},
 };
 
+// The sealed values the database keeps in any of those columns.
+QStringList valoresSelados(db::Transaction& tr)
+{
+    QStringList valores;
+    for (const ColunaSegredo& c : colunasSegredo) {
+        const QString tabela = QString::fromLatin1(c.coluna.tabela);
+        const QString coluna = QString::fromLatin1(c.coluna.coluna);
+        if (!ColunaExisteBanco(tr, tabela, coluna))
+            continue;
+        // Names from the program's own tables only.
+        db::Query q(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %1 STARTING WITH :SELADO").arg(coluna, tabela));
+        q.setString("SELADO", QStringLiteral("ks1:"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            valores << q.field(0).asString();
+    }
+    return valores;
+}
+
+// Whether the key opens what the database sealed before it kept a check value.
+bool abreSelados(const QStringList& selados, const QByteArray& chave)
+{
+    return selados.isEmpty()
+           || std::any_of(selados.cbegin(), selados.cend(), [&](const QString& v) { return os::openText(v, chave).has_value(); });
+}
+
+// The installation's key to seal with in tr's database (see CifrarSegredo).
+QByteArray chaveParaSelar(db::Transaction& tr)
+{
+    const QString caminho = CaminhoChaveSegredos();
+    QByteArray chave = lerChave(caminho);
+    const QString verificacao = lerVerificacao(tr);
+    if (!chave.isEmpty()) {
+        if (!verificacao.isEmpty()) {
+            if (!chaveConfere(verificacao, chave))
+                throw erroOutraChave(caminho);
+            return chave;
+        }
+        // A database that kept sealed values before its check value: the
+        // key that opens them is the installation's.
+        if (!abreSelados(valoresSelados(tr), chave) || !gravarVerificacao(tr, chave))
+            throw erroOutraChave(caminho);
+        return chave;
+    }
+    // Only the first station of a new installation makes the key: a second
+    // one would seal what no other station opens.
+    if (!verificacao.isEmpty() || !valoresSelados(tr).isEmpty())
+        throw erroSemChave(caminho);
+    bool criada = false;
+    chave = criarChave(caminho, &criada);
+    try {
+        if (gravarVerificacao(tr, chave))
+            return chave;
+    } catch (...) {
+        if (criada)
+            QFile::remove(caminho);
+        throw;
+    }
+    if (criada)
+        QFile::remove(caminho);
+    throw erroSemChave(caminho);
+}
+
+// Whether the station's key is the one the program's database names: empty
+// when the database keeps no check value or cannot be read.
+std::optional<bool> chaveDoBanco(const QByteArray& chave)
+{
+    if (!dm || !dm->Interbase.isAttached())
+        return std::nullopt;
+    try {
+        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                           QStringLiteral("read")});
+        const QString verificacao = lerVerificacao(tr);
+        if (verificacao.isEmpty())
+            return std::nullopt;
+        return chaveConfere(verificacao, chave);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QString CaminhoChaveSegredos()
@@ -87,24 +229,11 @@ QString CaminhoChaveSegredos()
     return QDir(ObterDiretorioPrograma()).filePath(ArquivoChaveSegredos);
 }
 
-QByteArray ChaveSegredos(bool criar)
-{
-    const QString caminho = CaminhoChaveSegredos();
-    QByteArray chave = lerChave(caminho);
-    if (!chave.isEmpty())
-        return chave;
-    if (criar)
-        return criarChave(caminho);
-    throw ErroSegredo(QStringLiteral("A chave das senhas guardadas no banco de dados não foi encontrada nesta "
-                                     "estação (%1). Copie-a, com o mesmo modo 600, de outra estação do sistema.")
-                          .arg(nativo(caminho)));
-}
-
-QString CifrarSegredo(const QString& claro)
+QString CifrarSegredo(db::Transaction& tr, const QString& claro)
 {
     if (claro.isEmpty() || os::isSealedText(claro))
         return claro;
-    const QString selado = os::sealText(claro, ChaveSegredos(true));
+    const QString selado = os::sealText(claro, chaveParaSelar(tr));
     if (selado.isEmpty())
         throw ErroSegredo(QStringLiteral("Não foi possível cifrar a senha."));
     return selado;
@@ -114,13 +243,23 @@ QString DecifrarSegredo(const QString& armazenado)
 {
     if (!os::isSealedText(armazenado))
         return armazenado;
-    const std::optional<QString> claro = os::openText(armazenado, ChaveSegredos(false));
-    if (!claro)
-        throw ErroSegredo(QStringLiteral("Uma senha guardada no banco de dados não abre com a chave desta estação "
-                                         "(%1). Copie a chave de outra estação do sistema ou informe a senha "
-                                         "novamente.")
-                              .arg(nativo(CaminhoChaveSegredos())));
-    return *claro;
+    const QString caminho = CaminhoChaveSegredos();
+    const QByteArray chave = lerChave(caminho);
+    if (chave.isEmpty())
+        throw erroSemChave(caminho);
+    const std::optional<QString> claro = os::openText(armazenado, chave);
+    if (claro)
+        return *claro;
+    const std::optional<bool> instalacao = chaveDoBanco(chave);
+    if (instalacao == false)
+        throw erroOutraChave(caminho);
+    if (instalacao == true)
+        throw ErroSegredo(QStringLiteral("Uma senha guardada no banco de dados está danificada e não abre com a chave "
+                                         "desta instalação. Informe a senha novamente."));
+    throw ErroSegredo(QStringLiteral("Uma senha guardada no banco de dados não abre com a chave desta estação "
+                                     "(%1). Copie a chave de outra estação do sistema ou informe a senha "
+                                     "novamente.")
+                          .arg(nativo(caminho)));
 }
 
 QString DecifrarSegredoBase64(const QString& armazenado)
@@ -134,11 +273,26 @@ int CifrarSegredosArmazenados(db::Transaction& tr)
 {
     int selados = 0;
     for (const ColunaSegredo& c : colunasSegredo)
-        selados += ConverterColunaCredencial(tr, c.coluna, QStringLiteral("ks1:"), [&c](const QString& armazenado) {
+        selados += ConverterColunaCredencial(tr, c.coluna, QStringLiteral("ks1:"), [&c, &tr](const QString& armazenado) {
             const QString claro = c.base64 ? DecodificarBase64(armazenado) : armazenado;
-            return claro.isEmpty() ? QString() : CifrarSegredo(claro);
+            return claro.isEmpty() ? QString() : CifrarSegredo(tr, claro);
         });
     return selados;
+}
+
+void RegistrarVerificacaoChaveSegredos(db::Transaction& tr)
+{
+    if (!ColunaExisteBanco(tr, TabelaVerificacao, ColunaVerificacao) || !lerVerificacao(tr).isEmpty())
+        return;
+    QByteArray chave;
+    try {
+        chave = lerChave(CaminhoChaveSegredos());
+    } catch (const ErroSegredo&) {
+        return;
+    }
+    // Another installation's key records nothing: a station with this one's will.
+    if (!chave.isEmpty() && abreSelados(valoresSelados(tr), chave))
+        gravarVerificacao(tr, chave);
 }
 
 bool ColunaExisteBanco(db::Transaction& tr, const QString& tabela, const QString& coluna)

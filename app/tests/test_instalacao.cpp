@@ -8,7 +8,10 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/release_manifest.h"
+#include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/arquivos_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 std::vector<db::Script> todosOsScripts()
@@ -129,8 +134,20 @@ TEST(Instalacao, TextPrinterTemplatesAreInstalledAndACompanysOwnKept)
 TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
 {
     QTemporaryDir pasta;
+    // The program and its updater as the installation script put them there.
+    testearquivos::escrever(pasta.filePath("kelmaris"), "programa", true);
+    testearquivos::escrever(pasta.filePath("atualizar"), "atualizador", true);
     QString erro;
     ASSERT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro)) << erro.toStdString();
+
+    // The station's list of what it has: no older release is taken for newer.
+    const QString manifesto = pasta.filePath(os::ManifestFileName);
+    EXPECT_EQ(testearquivos::ler(manifesto),
+              os::manifestText({{"kelmaris", VersaoPrograma, os::sha256Hex("programa")},
+                                {"atualizar", VersaoPrograma, os::sha256Hex("atualizador")}}));
+    EXPECT_FALSE(QFileInfo::exists(manifesto + os::SignatureSuffix));
+    // One an update kept is the station's from then on.
+    testearquivos::escrever(manifesto, "kelmaris;9.9.9;" + os::sha256Hex("outro") + "\n");
 
     const QDir dados(pasta.filePath("dados"));
     EXPECT_TRUE(QFile::exists(dados.filePath("Servidor do VEXU")));
@@ -167,6 +184,7 @@ TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
 
     // A second run keeps what exists.
     ASSERT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro));
+    EXPECT_EQ(testearquivos::ler(manifesto), "kelmaris;9.9.9;" + os::sha256Hex("outro") + "\n");
     db::Database banco;
     banco.attach(dados.filePath("DADOS.FDB"), CredenciaisBanco());
     db::Transaction tr(banco);
@@ -303,6 +321,36 @@ TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChange
     AtualizarCadastrosSistema(inst.banco);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 2").toString(), QString("9.99.99"));
+}
+
+// The login file is replaced whole: a disk that fills up while it is
+// written, or a crash, leaves the old login, and a hard link to the old file
+// (a copy kept aside) is never written through.
+TEST(Instalacao, DatabaseLoginIsReplacedWholeNeverCutInPlace)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(ArquivoCredenciaisBanco);
+    QString erro;
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "OPERADOR", "antiga#1", &erro)) << erro.toStdString();
+    const QByteArray antes = testearquivos::ler(arquivo);
+    const QString copia = QDir(pasta.path()).filePath(QStringLiteral("copia-guardada.ini"));
+    ASSERT_EQ(::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(copia).constData()), 0);
+
+    {
+        testearquivos::LimiteTamanhoArquivo discoCheio(8);
+        EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "NOVO", "nova#2", &erro));
+    }
+    EXPECT_EQ(testearquivos::ler(arquivo), antes);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a part left behind";
+
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "NOVO", "nova#2", &erro)) << erro.toStdString();
+    ReiniciarGlobais();
+    EstacaoCliente = "Sim";
+    EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("NOVO"));
+    EXPECT_EQ(testearquivos::ler(copia), antes);
+    EXPECT_EQ(QFile(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ReiniciarGlobais();
 }
 
 TEST(Instalacao, DatabaseCredentialsAreKeptReadableOnlyByTheOwner)

@@ -3,7 +3,6 @@
 #include "platform/os/cp1252.h"
 #include "platform/os/log_file.h"
 #include "platform/os/release_manifest.h"
-#include "platform/os/signature.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,11 +40,6 @@ private:
     QString arquivo_;
 };
 
-bool mesmaData(const QFileInfo& a, const QFileInfo& b)
-{
-    return a.lastModified().toSecsSinceEpoch() == b.lastModified().toSecsSinceEpoch();
-}
-
 bool programaEmExecucao(const QString& programa)
 {
     const QString alvo = QFileInfo(programa).canonicalFilePath().isEmpty() ? QFileInfo(programa).absoluteFilePath()
@@ -63,81 +57,20 @@ bool programaEmExecucao(const QString& programa)
     return false;
 }
 
-// A published copy read once: the bytes whose hash the signed manifest
-// names are the bytes installed, whatever happens to the share meanwhile.
-struct CopiaConferida {
-    QString nome;
-    QString origem;
-    QString destino;
-    QByteArray conteudo;
-};
-
-// The version the station has of a file: the one its installed manifest
-// names, else the version this updater was built with.
-QString versaoInstalada(const os::ReleaseManifest& instalado, const QString& nome)
+// Installs every checked copy; false when one could not be put in place.
+bool instalar(const os::ReleaseCheck& versao, Registro& registro)
 {
-    const os::ManifestEntry* e = instalado.find(nome);
-    return e ? e->version : QStringLiteral(KELMARIS_VERSAO_PROGRAMA);
-}
-
-// Empty text when the release's signed manifest names the copy with these
-// bytes and a version not older than the station's; else why not.
-QString conferir(const QString& origem, const QString& nome, const os::ReleaseManifest& publicado,
-                 const os::ReleaseManifest& instalado, QByteArray* conteudo)
-{
-    QFile f(origem);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Arquivo %1 não atualizado: não foi possível lê-lo.").arg(nome);
-    *conteudo = f.readAll();
-    return os::manifestRefusal(publicado, nome, *conteudo, versaoInstalada(instalado, nome));
-}
-
-// The signed manifest kept beside the program after an installation: what
-// the station has, for the next release's version check.
-void guardarManifesto(const QString& pastaUpgrade, const QString& pastaPrograma, Registro& registro)
-{
-    for (const QString& nome : {os::ManifestFileName, os::ManifestFileName + os::SignatureSuffix}) {
-        const QString destino = pastaPrograma + QLatin1Char('/') + nome;
-        QFile::remove(destino + QStringLiteral(".atualizando"));
-        if (!QFile::copy(pastaUpgrade + QLatin1Char('/') + nome, destino + QStringLiteral(".atualizando"))
-            || std::rename(QFile::encodeName(destino + QStringLiteral(".atualizando")).constData(),
-                           QFile::encodeName(destino).constData())
-                   != 0) {
-            QFile::remove(destino + QStringLiteral(".atualizando"));
-            registro.escrever(QStringLiteral("Manifesto %1 não guardado em %2.").arg(nome, pastaPrograma));
+    bool ok = true;
+    for (const os::ReleaseCopy& c : versao.copies) {
+        QString erro;
+        if (!os::installCopy(c, &erro)) {
+            registro.escrever(QStringLiteral("Arquivo %1 não atualizado: %2").arg(c.name, erro));
+            ok = false;
+            continue;
         }
+        registro.escrever(QStringLiteral("Arquivo %1 atualizado.").arg(c.name));
     }
-}
-
-// Writes the checked bytes under a temporary name first and only then
-// renames them over the program's file.
-bool instalar(const CopiaConferida& c, Registro& registro)
-{
-    const QString temporario = c.destino + QStringLiteral(".atualizando");
-    QFile::remove(temporario);
-    QFile copia(temporario);
-    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) || copia.write(c.conteudo) != c.conteudo.size()
-        || !copia.flush()) {
-        QFile::remove(temporario);
-        registro.escrever(QStringLiteral("Arquivo %1 não atualizado: não foi possível copiá-lo para %2.")
-                              .arg(c.nome, QFileInfo(c.destino).absolutePath()));
-        return false;
-    }
-    // The same date as the published copy, so the program's check finds them equal.
-    copia.setFileTime(QFileInfo(c.origem).lastModified(), QFileDevice::FileModificationTime);
-    copia.close();
-    // A program runs for everyone and is changed by its owner only, whatever mode the share's copy has.
-    copia.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                         | QFileDevice::ExeOther);
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(c.destino).constData()) != 0) {
-        QFile::remove(temporario);
-        registro.escrever(
-            QStringLiteral("Arquivo %1 não atualizado: não foi possível substituir %2.").arg(c.nome, c.destino));
-        return false;
-    }
-    registro.escrever(QStringLiteral("Arquivo %1 atualizado.").arg(c.nome));
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -183,54 +116,29 @@ int Executar(const Pedido& pedido)
             copiar = false;
         }
     }
-    if (copiar && pedido.chavePublica.isEmpty()) {
-        // Without the release's key no copy can be told genuine.
-        registro.escrever(QStringLiteral("Chave pública de atualização não instalada nesta estação; nenhum arquivo "
-                                         "foi substituído."));
-        copiar = false;
-        ++falhas;
-    }
-    os::ReleaseManifest publicado, instalado;
-    if (copiar) {
-        QString motivo;
-        if (!os::readSignedManifest(pedido.pastaUpgrade, pedido.chavePublica, &publicado, &motivo)) {
-            registro.escrever(QStringLiteral("Versão publicada recusada: %1. Nenhum arquivo foi substituído.")
-                                  .arg(motivo));
-            copiar = false;
-            ++falhas;
-        }
-        // Without a manifest of its own the station has the version this updater came with.
-        os::readSignedManifest(programa.absolutePath(), pedido.chavePublica, &instalado, nullptr);
-    }
     if (copiar) {
         QStringList nomes{programa.fileName()};
         for (const char* c : kCompanheiros)
             nomes << QString::fromLatin1(c);
-        QList<CopiaConferida> copias;
-        for (const QString& nome : nomes) {
-            const QFileInfo origem(pedido.pastaUpgrade + QLatin1Char('/') + nome);
-            const QFileInfo destino(programa.absolutePath() + QLatin1Char('/') + nome);
-            if (!origem.isFile() || (destino.isFile() && mesmaData(origem, destino)))
-                continue;
-            CopiaConferida c{nome, origem.absoluteFilePath(), destino.absoluteFilePath(), {}};
-            const QString recusa = conferir(c.origem, nome, publicado, instalado, &c.conteudo);
-            if (!recusa.isEmpty()) {
-                registro.escrever(recusa);
-                ++falhas;
-                continue;
-            }
-            copias << c;
-        }
+        // Without a manifest of its own the station has the version this updater came with.
+        const os::ReleaseCheck versao = os::checkRelease(pedido.pastaUpgrade, programa.absolutePath(), nomes,
+                                                         pedido.chavePublica, QStringLiteral(KELMARIS_VERSAO_PROGRAMA));
         // One refused copy and the station keeps all its files: a release
         // is never installed in part.
-        if (falhas > 0) {
+        if (!versao.refusals.isEmpty()) {
+            for (const QString& motivo : versao.refusals)
+                registro.escrever(motivo);
             registro.escrever(QStringLiteral("Nenhum arquivo foi substituído."));
-        } else {
-            for (const CopiaConferida& c : copias)
-                if (!instalar(c, registro))
-                    ++falhas;
-            if (falhas == 0 && !copias.isEmpty())
-                guardarManifesto(pedido.pastaUpgrade, programa.absolutePath(), registro);
+            falhas += versao.refusals.size();
+        } else if (!instalar(versao, registro)) {
+            ++falhas;
+        } else if (!versao.copies.isEmpty()) {
+            // What the station now has: the manifest as it was checked, not
+            // what the share holds by now.
+            QString erro;
+            if (!os::writeStationManifest(programa.absolutePath(), versao.manifestText, versao.manifestSignature,
+                                          &erro))
+                registro.escrever(QStringLiteral("Manifesto %1 não guardado: %2").arg(os::ManifestFileName, erro));
         }
     }
 

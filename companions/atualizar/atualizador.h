@@ -2,8 +2,10 @@
 // Replaces the program's files with the copies published in the Upgrade
 // folder, once the program has ended. A copy is installed only when the
 // release's signed manifest names it with its SHA-256 and a version not older
-// than the station's (os::ReleaseManifest); when one copy is refused, none is
-// installed.
+// than the station's (os::checkRelease: the station's own manifest, never
+// below the version this updater was built with); when one copy is refused,
+// none is installed. After an installation the station keeps the manifest
+// as it was checked.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

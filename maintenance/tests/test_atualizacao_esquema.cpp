@@ -21,6 +21,8 @@
 #include "platform/db/script.h"
 #include "platform/os/cp1252.h"
 #include "platform/os/desktop.h"
+#include "platform/os/release_manifest.h"
+#include "platform/os/secret_box.h"
 #include "platform/os/signature.h"
 #include "services/atualizacao_programa.h"
 #include "schema/schema_scripts.h"
@@ -41,6 +43,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -412,6 +417,9 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QString senha = valor(banco, QStringLiteral("SELECT EMAIL_SENHA FROM PARSIS WHERE EMPRESA = 1"));
     EXPECT_FALSE(senha.contains(QLatin1String("CLARA")));
     EXPECT_EQ(DecifrarSegredo(senha).toStdString(), "SMTP-CLARA-30-CARACTERES-12345");
+    // The installation's row with the check value of the key that sealed it.
+    EXPECT_TRUE(os::isSealedText(
+        valor(banco, QStringLiteral("SELECT VERIFICACAO_CHAVE_SEGREDOS FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1"))));
     EXPECT_GE(valor(banco, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 0) FROM RDB$DATABASE")).toInt(), 500);
     // The triggers installed keep the copy from now on.
     executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
@@ -1031,41 +1039,105 @@ KELMARIS_ON_BOTH_ENGINES(AtualizacaoEsquemaBanco);
 
 // ---- reference-data scripts --------------------------------------------------------------
 
-TEST(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
+namespace {
+
+// The reference scripts of a release as the publisher puts them in
+// Upgrade/SQL: each with its signature, and the folder's manifest naming
+// them with the release's version, signed.
+class ScriptsPublicados {
+public:
+    explicit ScriptsPublicados(const QString& servidor)
+        : pasta_(QDir(servidor).filePath(QStringLiteral("Upgrade/SQL"))), chaves(os::generateKeyPair())
+    {
+        DefinirChavePublicaAtualizacao(chaves.publicPem);
+    }
+    ~ScriptsPublicados() { DefinirChavePublicaAtualizacao({}); }
+
+    void publicar(const QString& versao, const std::map<QString, QByteArray>& scripts, const QByteArray& chave = {})
+    {
+        const QByteArray privada = chave.isEmpty() ? chaves.privatePem : chave;
+        QDir(pasta_).removeRecursively();
+        QList<os::ManifestEntry> entradas;
+        for (const auto& [nome, texto] : scripts) {
+            testearquivos::escrever(QDir(pasta_).filePath(nome), texto);
+            testearquivos::escrever(QDir(pasta_).filePath(nome) + os::SignatureSuffix, os::signData(texto, privada));
+            entradas.append({nome, versao, os::sha256Hex(texto)});
+        }
+        const QByteArray manifesto = os::manifestText(entradas);
+        testearquivos::escrever(QDir(pasta_).filePath(os::ManifestFileName), manifesto);
+        testearquivos::escrever(QDir(pasta_).filePath(os::ManifestFileName) + os::SignatureSuffix,
+                                os::signData(manifesto, privada));
+    }
+    QString arquivo(const QString& nome) const { return QDir(pasta_).filePath(nome); }
+
+private:
+    QString pasta_;
+
+public:
+    const os::KeyPair chaves;
+};
+
+} // namespace
+
+class AtualizacaoEsquemaScripts : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
 {
-    db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
+    db::Database banco = criarBanco(engine(), esquemaAtual());
     QTemporaryDir pasta;
-    const QString cenq = pasta.filePath(QStringLiteral("Upgrade/SQL/CENQ_INSERT.sql"));
+    ScriptsPublicados sql(pasta.path());
+    const QString cenq = QStringLiteral("CENQ_INSERT.sql");
     auto contar = [&] { return valor(banco, QStringLiteral("SELECT COUNT(*) FROM CENQ")); };
-    // The scripts are published as the program is: signed by the release's key.
-    const os::KeyPair chaves = os::generateKeyPair();
-    DefinirChavePublicaAtualizacao(chaves.publicPem);
-    const auto semChave = qScopeGuard([] { DefinirChavePublicaAtualizacao({}); });
-    const auto publicar = [&](const QByteArray& texto, const QByteArray& chavePrivada) {
-        testearquivos::escrever(cenq, texto);
-        testearquivos::escrever(cenq + QStringLiteral(".sig"), os::signData(texto, chavePrivada));
-    };
 
-    // Unsigned, or signed by another key: nothing of it runs.
+    // Without the release's signed manifest naming it with its bytes, nothing of it runs.
     const QByteArray plantado = "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('999', 'Plantado');\n";
-    testearquivos::escrever(cenq, plantado);
-    QFile::remove(cenq + QStringLiteral(".sig"));
-    ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
-    publicar(plantado, os::generateKeyPair().privatePem);
-    r.recusados << ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1).recusados;
-    EXPECT_EQ(r.recusados, QStringList(2, QStringLiteral("CENQ_INSERT.sql: a assinatura CENQ_INSERT.sql.sig não existe ou "
-                                                         "não confere com a chave das atualizações")));
-    EXPECT_EQ(contar(), "0");
+    const struct {
+        const char* nome;
+        std::function<void()> preparar;
+        const char* motivo;
+    } recusas[] = {
+        {"unsigned", [&] {
+             sql.publicar(QStringLiteral("2.26.1"), {{cenq, plantado}});
+             QFile::remove(sql.arquivo(os::ManifestFileName));
+         }, "CENQ_INSERT.sql: manifesto atualizacao.manifesto não encontrado"},
+        {"another key", [&] { sql.publicar(QStringLiteral("2.26.1"), {{cenq, plantado}}, os::generateKeyPair().privatePem); },
+         "CENQ_INSERT.sql: a assinatura do manifesto atualizacao.manifesto não confere"},
+        {"changed after signing", [&] {
+             sql.publicar(QStringLiteral("2.26.1"), {{cenq, "INSERT INTO CENQ (CADASTRO) VALUES ('1');\n"}});
+             testearquivos::escrever(sql.arquivo(cenq), plantado);
+         }, "CENQ_INSERT.sql: o conteúdo não confere com o manifesto da versão (SHA-256)"},
+        {"not in the manifest", [&] {
+             sql.publicar(QStringLiteral("2.26.1"), {{QStringLiteral("CEST.sql"), "INSERT INTO CEST (CADASTRO) VALUES ('1');\n"}});
+             testearquivos::escrever(sql.arquivo(cenq), plantado);
+         }, "CENQ_INSERT.sql: não consta do manifesto da versão"},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.nome);
+        r.preparar();
+        const ResultadoScripts res = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+        EXPECT_TRUE(res.recusados.contains(QString::fromUtf8(r.motivo))) << res.recusados.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(res.carregados.contains(cenq));
+        EXPECT_EQ(contar(), "0");
+    }
 
-    publicar("INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('301', 'Imunidade');\n"
-                                  "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('302', 'Papel; livros');\n",
-             chaves.privatePem);
-    r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
-    EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")}) << r.recusados.join(QLatin1Char('\n')).toStdString();
+    sql.publicar(QStringLiteral("2.26.1"), {{cenq, "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('301', 'Imunidade');\n"
+                                                   "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('302', 'Papel; livros');\n"}});
+    ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    EXPECT_EQ(r.carregados, QStringList{cenq}) << r.recusados.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(contar(), "2");
     r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
-    EXPECT_EQ(r.repetidos, QStringList{QStringLiteral("CENQ_INSERT.sql")});
+    EXPECT_EQ(r.repetidos, QStringList{cenq});
     EXPECT_TRUE(r.carregados.isEmpty());
+    // As a database recorded it before the scripts had versions: the hash alone.
+    const QString pendencia = QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'SQL:CENQ_INSERT.sql'");
+    const QString registrado = valor(banco, pendencia);
+    ASSERT_TRUE(registrado.startsWith(QStringLiteral("2.26.1;"))) << registrado.toStdString();
+    executarSql(banco, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = '%1' WHERE PASSO = 'SQL:CENQ_INSERT.sql'")
+                           .arg(registrado.mid(7)));
+    r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    EXPECT_EQ(r.repetidos, QStringList{cenq});
+    EXPECT_EQ(valor(banco, pendencia), registrado);
+    EXPECT_EQ(contar(), "2");
 
     struct Caso {
         const char* nome;
@@ -1076,20 +1148,68 @@ TEST(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
                           Caso{"other table", "INSERT INTO CENQ (CADASTRO) VALUES ('401');\nUPDATE PARSIS SET VERSAO = '9';\n"},
                           Caso{"write hidden in a sub-select", "UPDATE CENQ SET INATIVO = (SELECT 1 FROM RDB$DATABASE); DELETE FROM PARSIS;\n"}}) {
         SCOPED_TRACE(c.nome);
-        publicar(c.texto, chaves.privatePem);
+        sql.publicar(QStringLiteral("2.26.2"), {{cenq, c.texto}});
         r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
         EXPECT_EQ(r.recusados.size(), 1);
         EXPECT_EQ(contar(), "2");
     }
-    // A changed content loads again.
-    publicar("UPDATE CENQ SET INATIVO = '1' WHERE CADASTRO = '301';\n", chaves.privatePem);
+    // The next release's content loads.
+    sql.publicar(QStringLiteral("2.26.2"), {{cenq, "UPDATE CENQ SET INATIVO = '1' WHERE CADASTRO = '301';\n"}});
     r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
-    EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")});
+    EXPECT_EQ(r.carregados, QStringList{cenq}) << r.recusados.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT INATIVO FROM CENQ WHERE CADASTRO = '301'")), "1");
     // Recorded apart from the steps: not a step of a newer program.
     EXPECT_NE(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::MaisNovo);
     banco.drop();
 }
+
+// Last year's interstate rates, still validly signed, put back after this
+// year's ran: refused naming both releases, and this year's rates stay.
+TEST_P(AtualizacaoEsquemaScripts, ScriptOfAnEarlierReleaseIsRefusedAndNeverRunsAgain)
+{
+    db::Database banco = criarBanco(engine(), esquemaAtual());
+    QTemporaryDir pasta;
+    ScriptsPublicados sql(pasta.path());
+    const QString nome = QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql");
+    const int empresa = 9101;
+    executarSql(banco, QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'SP', 0)")
+                        .arg(empresa));
+    const auto aliquota = [&](int valorIcms) {
+        return QByteArray("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO = ") + QByteArray::number(valorIcms)
+               + " WHERE EMPRESA = " + QByteArray::number(empresa) + " AND ESTADO = 'SP';\n";
+    };
+    const auto atual = [&] {
+        return valor(banco, QStringLiteral("SELECT CAST(ICMS_DESTINO_ESTADO AS INTEGER) FROM ALIQUOTA_ESTADO "
+                                           "WHERE EMPRESA = %1 AND ESTADO = 'SP'").arg(empresa));
+    };
+
+    sql.publicar(QStringLiteral("2.25.4"), {{nome, aliquota(17)}});
+    EXPECT_EQ(ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1).carregados, QStringList{nome});
+    sql.publicar(QStringLiteral("2.26.1"), {{nome, aliquota(18)}});
+    EXPECT_EQ(ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1).carregados, QStringList{nome});
+    ASSERT_EQ(atual(), "18");
+
+    for (const char* versao : {"2.25.4", "2.26.1"}) {
+        SCOPED_TRACE(versao);
+        // The earlier release's files as they were published; and the same
+        // version signed again with other content.
+        sql.publicar(QString::fromLatin1(versao), {{nome, aliquota(17)}});
+        for (int vez = 0; vez < 2; ++vez) {
+            const ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+            EXPECT_TRUE(r.carregados.isEmpty());
+            ASSERT_EQ(r.recusados.size(), 1);
+            EXPECT_EQ(r.recusados[0], QString::fromLatin1(versao) == QLatin1String("2.25.4")
+                                          ? QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql: a versão 2.25.4 do script é "
+                                                           "anterior à versão 2.26.1 já executada neste banco de dados")
+                                          : QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql: a versão 2.26.1 do script "
+                                                           "já foi executada neste banco de dados com outro conteúdo"));
+            EXPECT_EQ(atual(), "18");
+        }
+    }
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoEsquemaScripts);
 
 // ---- start-up and the screen -------------------------------------------------------------
 

@@ -1,11 +1,11 @@
 #include "platform/os/ini_file.h"
 
 #include "platform/os/cp1252.h"
+#include "platform/os/replace_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace os {
 
@@ -102,11 +102,7 @@ bool IniFile::save()
 {
     const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(toBytes());
-    if (!f.commit())
+    if (!replaceFile(path_, toBytes(), -1))
         return false;
     modified_ = false;
     return true;

@@ -16,7 +16,9 @@ public:
     const QString& path() const { return path_; }
     // Reads the file; false (and no content) when it is missing or unreadable.
     bool load();
-    // Writes the content to the file (only ever when asked); false on failure.
+    // Writes the content to the file (only ever when asked), replacing it
+    // whole (os::replaceFile: never through a link, never another user's
+    // file, its mode kept); false on failure, the file as it was.
     bool save();
     bool isModified() const { return modified_; }
 

@@ -1,12 +1,17 @@
 #include "platform/os/release_manifest.h"
 
+#include "platform/os/replace_file.h"
 #include "platform/os/signature.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace os {
 
@@ -57,7 +62,7 @@ QByteArray manifestText(const QList<ManifestEntry>& entries)
 }
 
 bool readSignedManifest(const QString& folder, const QByteArray& publicKeyPem, ReleaseManifest* manifest,
-                        QString* error)
+                        QString* error, QByteArray* text, QByteArray* signature)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -66,18 +71,23 @@ bool readSignedManifest(const QString& folder, const QByteArray& publicKeyPem, R
     };
     const QString path = QDir(folder).filePath(ManifestFileName);
     QFile file(path);
-    QFile signature(path + SignatureSuffix);
+    QFile signatureFile(path + SignatureSuffix);
     if (!file.exists())
         return fail(QStringLiteral("manifesto %1 não encontrado").arg(ManifestFileName));
-    if (!file.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !signatureFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("manifesto %1 ou sua assinatura não pôde ser lido").arg(ManifestFileName));
     // A manifest is a few lines: anything larger is not one.
-    const QByteArray text = file.read(1 << 20);
-    if (!file.atEnd() || !verifySignature(text, signature.read(65), publicKeyPem))
+    const QByteArray lido = file.read(1 << 20);
+    const QByteArray assinatura = signatureFile.read(65);
+    if (!file.atEnd() || !verifySignature(lido, assinatura, publicKeyPem))
         return fail(QStringLiteral("a assinatura do manifesto %1 não confere").arg(ManifestFileName));
     QString reason;
-    if (!parseManifest(text, manifest, &reason))
+    if (!parseManifest(lido, manifest, &reason))
         return fail(QStringLiteral("manifesto %1: %2").arg(ManifestFileName, reason));
+    if (text)
+        *text = lido;
+    if (signature)
+        *signature = assinatura;
     return true;
 }
 
@@ -111,6 +121,109 @@ QString manifestRefusal(const ReleaseManifest& manifest, const QString& name, co
         return QStringLiteral("Arquivo %1 não atualizado: a versão publicada %2 é anterior à versão instalada %3.")
             .arg(name, e->version, installedVersion);
     return {};
+}
+
+ReleaseManifest readStationManifest(const QString& programFolder)
+{
+    ReleaseManifest m;
+    QFile file(QDir(programFolder).filePath(ManifestFileName));
+    if (file.open(QIODevice::ReadOnly))
+        parseManifest(file.read(1 << 20), &m, nullptr);
+    return m;
+}
+
+bool writeStationManifest(const QString& programFolder, const QByteArray& text, const QByteArray& signature,
+                          QString* error)
+{
+    const QString path = QDir(programFolder).filePath(ManifestFileName);
+    // The signature first goes: a list never stands beside another's signature.
+    const QString signaturePath = path + SignatureSuffix;
+    if (QFileInfo::exists(signaturePath) && !QFile::remove(signaturePath)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível substituir o arquivo %1.").arg(QDir::toNativeSeparators(signaturePath));
+        return false;
+    }
+    if (!replaceFile(path, text, 0644, error))
+        return false;
+    return signature.isEmpty() || replaceFile(signaturePath, signature, 0644, error);
+}
+
+QString installedVersion(const ReleaseManifest& station, const QString& name, const QString& builtVersion)
+{
+    const ManifestEntry* e = station.find(name);
+    return e && compareVersions(e->version, builtVersion) > 0 ? e->version : builtVersion;
+}
+
+const ReleaseCopy* ReleaseCheck::find(const QString& name) const
+{
+    for (const ReleaseCopy& c : copies)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+ReleaseCheck checkRelease(const QString& shareFolder, const QString& stationFolder, const QStringList& names,
+                          const QByteArray& publicKeyPem, const QString& builtVersion)
+{
+    ReleaseCheck r;
+    for (const QString& name : names) {
+        const QFileInfo source(QDir(shareFolder).filePath(name));
+        const QFileInfo target(QDir(stationFolder).filePath(name));
+        // The date tells only whether to look: what is installed is decided
+        // by the manifest's versions.
+        if (!source.isFile()
+            || (target.isFile()
+                && source.lastModified().toSecsSinceEpoch() == target.lastModified().toSecsSinceEpoch()))
+            continue;
+        r.copies.append(
+            {name, source.absoluteFilePath(), target.absoluteFilePath(), {}, {}, source.lastModified(), !target.isFile()});
+    }
+    if (r.copies.isEmpty())
+        return r;
+    if (publicKeyPem.isEmpty()) {
+        r.refusals << QStringLiteral("Chave pública de atualização não instalada nesta estação.");
+        return r;
+    }
+    ReleaseManifest published;
+    QString reason;
+    if (!readSignedManifest(shareFolder, publicKeyPem, &published, &reason, &r.manifestText, &r.manifestSignature)) {
+        r.refusals << QStringLiteral("Versão publicada recusada: %1.").arg(reason);
+        return r;
+    }
+    const ReleaseManifest station = readStationManifest(stationFolder);
+    for (ReleaseCopy& c : r.copies) {
+        QFile f(c.source);
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.refusals << QStringLiteral("Arquivo %1 não atualizado: não foi possível lê-lo.").arg(c.name);
+            continue;
+        }
+        c.content = f.readAll();
+        const QString installed = installedVersion(station, c.name, builtVersion);
+        reason = manifestRefusal(published, c.name, c.content, installed);
+        if (!reason.isEmpty()) {
+            r.refusals << reason;
+            continue;
+        }
+        c.version = published.find(c.name)->version;
+        c.newer = c.newer || compareVersions(c.version, installed) > 0;
+    }
+    return r;
+}
+
+bool installCopy(const ReleaseCopy& copy, QString* error)
+{
+    if (!replaceFile(copy.target, copy.content, 0755, error))
+        return false;
+    const qint64 ms = copy.modified.toMSecsSinceEpoch();
+    const timespec data{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    const timespec datas[2] = {data, data};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(copy.target).constData(), datas, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (error)
+            *error = QStringLiteral("Não foi possível dar ao arquivo %1 a data da versão publicada.")
+                         .arg(QDir::toNativeSeparators(copy.target));
+        return false;
+    }
+    return true;
 }
 
 } // namespace os

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -72,11 +75,24 @@ protected:
         if (assinatura == Assinatura::AlteradaDepois)
             escrever(arquivo, conteudo + "\necho plantado\n", true);
     }
-    void publicar(const QString& nome, const QDateTime& versao, Assinatura assinatura = Assinatura::Valida)
+    // A file of the release in the Upgrade folder as the publisher puts it
+    // there: its own signature beside it and the release's signed manifest
+    // naming it with its version (data: its modification date).
+    void publicar(const QString& nome, const QDateTime& data, const QString& versao = QStringLiteral("9.0.0"),
+                  const QByteArray& conteudo = "servidor")
     {
-        escrever(upgrade + QLatin1Char('/') + nome, "servidor");
-        assinar(upgrade + QLatin1Char('/') + nome, assinatura);
-        ASSERT_TRUE(DefinirDataArquivo(upgrade + QLatin1Char('/') + nome, versao));
+        escrever(upgrade + QLatin1Char('/') + nome, conteudo, true);
+        assinar(upgrade + QLatin1Char('/') + nome, Assinatura::Valida);
+        publicados[nome] = {versao, os::sha256Hex(conteudo)};
+        assinarManifestoPublicado();
+        ASSERT_TRUE(DefinirDataArquivo(upgrade + QLatin1Char('/') + nome, data));
+    }
+    void assinarManifestoPublicado(const QByteArray& chavePrivada = {})
+    {
+        QList<os::ManifestEntry> entradas;
+        for (const auto& [nome, p] : publicados)
+            entradas.append({nome, p.first, p.second});
+        manifesto(upgrade, entradas, chavePrivada);
     }
     // An updater that writes down the folder it runs in, the Upgrade folder
     // it was handed and its arguments, one a line, beside itself.
@@ -87,19 +103,17 @@ protected:
                " > \"$d/args.tmp\"\n"
                "mv \"$d/args.tmp\" \"$d/argumentos.txt\"\n";
     }
-    void publicarAtualizador(Assinatura assinatura = Assinatura::Valida, const QString& versao = QStringLiteral("9.0.0"))
+    void publicarAtualizador(const QString& versao = QStringLiteral("9.0.0"))
     {
-        escrever(upgrade + QStringLiteral("/atualizar"), atualizadorQueAnota(), true);
-        manifesto(upgrade, {{QStringLiteral("atualizar"), versao, os::sha256Hex(atualizadorQueAnota())}});
-        assinar(upgrade + QStringLiteral("/atualizar"), assinatura);
+        publicar(ProgramaAtualizador, kVersao.addDays(1), versao, atualizadorQueAnota());
     }
     // The release's signed manifest in a folder.
-    void manifesto(const QString& pasta, const QList<os::ManifestEntry>& entradas)
+    void manifesto(const QString& pasta, const QList<os::ManifestEntry>& entradas, const QByteArray& chavePrivada = {})
     {
         const QByteArray texto = os::manifestText(entradas);
         escrever(pasta + QLatin1Char('/') + os::ManifestFileName, texto);
         escrever(pasta + QLatin1Char('/') + os::ManifestFileName + os::SignatureSuffix,
-                 os::signData(texto, chaves.privatePem));
+                 os::signData(texto, chavePrivada.isEmpty() ? chaves.privatePem : chavePrivada));
     }
     QStringList argumentosRecebidos()
     {
@@ -119,6 +133,8 @@ protected:
     QString executavel;
     std::vector<bool> finalizacoes;
     os::KeyPair chaves;
+    // Name: version and SHA-256 the published manifest gives it.
+    std::map<QString, std::pair<QString, QByteArray>> publicados;
 };
 
 TEST_F(AtualizacaoPrograma, ParesComparadosEmOrdem)
@@ -144,6 +160,11 @@ TEST_F(AtualizacaoPrograma, UpgradeSemArquivosOuComAsMesmasVersoesNaoPergunta)
         publicar(QString::fromLatin1(nome), QString::fromLatin1(nome) == QLatin1String("kelmaris") ? kVersao
                                                                                                  : kVersao.addDays(-3));
     EXPECT_TRUE(VerificarAtualizacao(executavel));
+    // The station already has that release: a copy touched in the share
+    // (another date, the same version) is not a new one.
+    manifesto(estacao, {{QStringLiteral("kelmaris"), QStringLiteral("9.0.0"), os::sha256Hex("local")}});
+    ASSERT_TRUE(DefinirDataArquivo(upgrade + QStringLiteral("/kelmaris"), kVersao.addDays(2)));
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_TRUE(finalizacoes.empty());
 }
@@ -166,31 +187,90 @@ TEST_F(AtualizacaoPrograma, ProgramaNovoAceitoIniciaOAtualizadorEEncerra)
     EXPECT_EQ(finalizacoes, std::vector<bool>{true});
 }
 
-TEST_F(AtualizacaoPrograma, CopiaSemAssinaturaDaChaveNaoEOferecida)
+// A share the station may not take from is said once and the installed
+// program starts: no question whose answer would end it, no updater that
+// would refuse and start it again to be asked again.
+TEST_F(AtualizacaoPrograma, VersaoQueAEstacaoNaoPodeInstalarEAvisadaUmaVezEOProgramaSegue)
 {
-    for (const Assinatura a : {Assinatura::Nenhuma, Assinatura::OutraChave, Assinatura::AlteradaDepois}) {
-        SCOPED_TRACE(static_cast<int>(a));
-        publicar(QStringLiteral("kelmaris"), kVersao.addDays(1), a);
-        publicarAtualizador();
-        ScriptedDialogs dialogos;
-        dialogos.answerOk();
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        const char* motivo;
+    };
+    const QDateTime nova = kVersao.addDays(1);
+    const Caso casos[] = {
+        {"no manifest", [&] { QFile::remove(upgrade + QLatin1Char('/') + os::ManifestFileName); },
+         "Versão publicada recusada: manifesto atualizacao.manifesto não encontrado."},
+        {"manifest signed by another key", [&] { assinarManifestoPublicado(os::generateKeyPair().privatePem); },
+         "Versão publicada recusada: a assinatura do manifesto atualizacao.manifesto não confere."},
+        {"copy changed after signing",
+         [&] {
+             escrever(upgrade + QStringLiteral("/kelmaris"), "plantado", true);
+             ASSERT_TRUE(DefinirDataArquivo(upgrade + QStringLiteral("/kelmaris"), nova));
+         },
+         "Arquivo kelmaris não atualizado: o conteúdo não confere com o manifesto da versão (SHA-256)."},
+        {"copy the manifest does not name",
+         [&] {
+             publicados.erase(QStringLiteral("NFe"));
+             assinarManifestoPublicado();
+         },
+         "Arquivo NFe não atualizado: não consta do manifesto da versão."},
+        // A station that never took a release has the version it was built with.
+        {"older than the program's own version",
+         [&] { publicar(QStringLiteral("kelmaris"), nova, QStringLiteral("0.0.1")); },
+         "Arquivo kelmaris não atualizado: a versão publicada 0.0.1 é anterior à versão instalada "},
+        // The previous release put back after the station took 9.1.0.
+        {"withdrawn release",
+         [&] {
+             manifesto(estacao, {{QStringLiteral("kelmaris"), QStringLiteral("9.1.0"), os::sha256Hex("local")},
+                                 {QStringLiteral("NFe"), QStringLiteral("9.1.0"), os::sha256Hex("local")}});
+         },
+         "Arquivo kelmaris não atualizado: a versão publicada 9.0.5 é anterior à versão instalada 9.1.0."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(upgrade).removeRecursively();
+        QFile::remove(estacao + QLatin1Char('/') + os::ManifestFileName);
+        publicados.clear();
+        for (const char* nome : {"kelmaris", "NFe"})
+            publicar(QString::fromLatin1(nome), nova, QStringLiteral("9.0.5"));
+        publicarAtualizador(QStringLiteral("9.0.5"));
+        c.preparar();
 
-        // The station goes on with its own files; the user is told which file.
-        EXPECT_TRUE(VerificarAtualizacao(executavel));
-
-        ASSERT_EQ(dialogos.shown().size(), 1u);
-        const QString texto = dialogos.shown()[0].text;
-        EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo de atualização < ") + upgrade
-                                     + QStringLiteral("/kelmaris > não será instalado: ")))
-            << texto.toStdString();
-        EXPECT_TRUE(texto.contains(a == Assinatura::Nenhuma ? QStringLiteral("kelmaris.sig não foi encontrada")
-                                                            : QStringLiteral("kelmaris.sig não confere")))
-            << texto.toStdString();
+        // Every start says it once and goes on.
+        for (int inicio = 1; inicio <= 2; ++inicio) {
+            ScriptedDialogs dialogos;
+            dialogos.answerOk();
+            EXPECT_TRUE(VerificarAtualizacao(executavel));
+            ASSERT_EQ(dialogos.shown().size(), 1u);
+            const QString texto = dialogos.shown()[0].text;
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("A atualização do Sistema Kelmaris publicada em < ") + upgrade
+                                         + QStringLiteral(" > não será instalada:\n\n")))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.motivo))) << texto.toStdString();
+            EXPECT_TRUE(texto.endsWith(QStringLiteral("\n\nO sistema continua com a versão instalada. Avise o "
+                                                      "responsável pelo sistema.")))
+                << texto.toStdString();
+        }
         EXPECT_TRUE(finalizacoes.empty());
         EXPECT_EQ(ler(executavel), QByteArray("local"));
         EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/atualizar")));
-        QFile::remove(upgrade + QStringLiteral("/kelmaris.sig"));
     }
+}
+
+TEST_F(AtualizacaoPrograma, SemAtualizadorNaEstacaoNemNaVersaoPublicadaNadaEOferecido)
+{
+    publicar(QStringLiteral("kelmaris"), kVersao.addDays(1));
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
+
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.shown()[0].text.contains(
+        QStringLiteral("O atualizador atualizar não está nesta estação nem na versão publicada.")))
+        << dialogos.shown()[0].text.toStdString();
+    EXPECT_TRUE(finalizacoes.empty());
 }
 
 TEST_F(AtualizacaoPrograma, AtualizadorDoServidorNuncaRodaDeLa)
@@ -259,6 +339,7 @@ TEST_F(AtualizacaoPrograma, RecusarOSegundoParEncerraOPrograma)
     instalarNaEstacao(QStringLiteral("NFe"), kVersao);
     publicar(QStringLiteral("NFe"), kVersao.addSecs(60));
     publicar(QStringLiteral("CTe"), kVersao.addSecs(60));
+    publicarAtualizador();
     ScriptedDialogs dialogos;
     dialogos.answer(ui::Button::No).answerOk();
 
@@ -282,12 +363,25 @@ TEST_F(AtualizacaoPrograma, CompanheiroAusenteNaEstacaoPergunta)
     EXPECT_EQ(s(dialogos.lastText()), kPerguntaNovaVersao);
 }
 
-TEST_F(AtualizacaoPrograma, CopiaMaisAntigaNoServidorTambemPergunta)
+// The versions of the manifests decide, not the files' dates.
+TEST_F(AtualizacaoPrograma, CopiaMaisAntigaNoServidorNaoEOferecida)
 {
-    publicar(QStringLiteral("kelmaris"), kVersao.addDays(-10));
-    ScriptedDialogs dialogos;
-    dialogos.answer(ui::Button::Yes);
-    EXPECT_EQ(s(CompararVersaoArquivo(executavel, upgrade + QStringLiteral("/kelmaris"))), "Atualizar");
+    manifesto(estacao, {{QStringLiteral("kelmaris"), QStringLiteral("9.1.0"), os::sha256Hex("local")}});
+    const QString servidor = upgrade + QStringLiteral("/kelmaris");
+    struct Caso {
+        QDateTime data;
+        const char* versao;
+        const char* resposta;
+    };
+    for (const Caso& c : {Caso{kVersao.addDays(-10), "9.0.5", ""}, Caso{kVersao.addDays(10), "9.0.5", ""},
+                          Caso{kVersao.addDays(-10), "9.2.0", "Atualizar"}}) {
+        SCOPED_TRACE(c.versao);
+        publicar(QStringLiteral("kelmaris"), c.data, QString::fromLatin1(c.versao));
+        ScriptedDialogs dialogos;
+        if (*c.resposta)
+            dialogos.answer(ui::Button::Yes);
+        EXPECT_EQ(s(CompararVersaoArquivo(executavel, servidor)), c.resposta);
+    }
     // Without a server copy there is nothing to do.
     EXPECT_EQ(s(CompararVersaoArquivo(executavel, upgrade + QStringLiteral("/CTe"))), "");
 }

@@ -174,8 +174,11 @@ TEST_F(Email, SealedPasswordsStillLogIn)
         SmtpTestServer servidor(login, QStringLiteral("Senha#Selada"));
         ASSERT_TRUE(servidor.ready());
         EmpresaAtual = novaEmpresa();
-        const QString selada = CifrarSegredo(QStringLiteral("Senha#Selada"));
-        cadastrar({"127.0.0.1", servidor.port(), "empresa@exemplo.com.br", doUsuario ? CifrarSegredo(QStringLiteral("outra")) : selada},
+        db::Transaction tr(banco);
+        const QString selada = CifrarSegredo(tr, QStringLiteral("Senha#Selada"));
+        const QString outra = CifrarSegredo(tr, QStringLiteral("outra"));
+        tr.commit();
+        cadastrar({"127.0.0.1", servidor.port(), "empresa@exemplo.com.br", doUsuario ? outra : selada},
                   "login-empresa",
                   {doUsuario ? QStringLiteral("127.0.0.1") : QString(), doUsuario ? servidor.port() : 0,
                    "jose@exemplo.com.br", doUsuario ? selada : QStringLiteral("x")});

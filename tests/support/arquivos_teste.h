@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testearquivos {
 
 // Writes the bytes (creating the folders); optionally marks it executable.
@@ -40,5 +43,31 @@ inline bool aguardarArquivo(const QString& caminho, int ms = 5000)
     }
     return true;
 }
+
+// While it lives, a write that would make a file of this process larger
+// than the limit fails (EFBIG), as on a full disk, instead of ending the
+// process.
+class LimiteTamanhoArquivo {
+public:
+    explicit LimiteTamanhoArquivo(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &anterior_);
+        sinal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = anterior_;
+        limite.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteTamanhoArquivo()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &anterior_);
+        std::signal(SIGXFSZ, sinal_);
+    }
+    LimiteTamanhoArquivo(const LimiteTamanhoArquivo&) = delete;
+    LimiteTamanhoArquivo& operator=(const LimiteTamanhoArquivo&) = delete;
+
+private:
+    rlimit anterior_ {};
+    void (*sinal_)(int) = SIG_DFL;
+};
 
 } // namespace testearquivos

@@ -215,6 +215,52 @@ TEST_F(Atualizador, VersaoAnteriorAInstaladaERecusadaNomeandoAsDuas)
     EXPECT_FALSE(QFileInfo::exists(programa + QStringLiteral("/velho_iniciado")));
 }
 
+// The station keeps the manifest it checked, and its versions never go
+// below the updater's own: a list left lower (or forged) does not let an
+// older release in.
+TEST_F(Atualizador, EstacaoGuardaOManifestoConferidoEOPisoDaPropriaVersao)
+{
+    const QByteArray novo = programaQueMarca("novo_iniciado");
+    publicar(QStringLiteral("kelmaris"), novo, Assinatura::Valida, QStringLiteral("9.1.0"));
+    Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+    ASSERT_EQ(e.codigo, 0) << e.erro.toStdString();
+    const QString manifesto = QLatin1Char('/') + os::ManifestFileName;
+    EXPECT_EQ(ler(programa + manifesto), ler(upgrade + manifesto));
+    EXPECT_EQ(ler(programa + manifesto + os::SignatureSuffix), ler(upgrade + manifesto + os::SignatureSuffix));
+
+    // A list naming a version below the updater's own.
+    const QByteArray baixo = os::manifestText({{QStringLiteral("kelmaris"), QStringLiteral("0.0.1"), os::sha256Hex(novo)}});
+    escrever(programa + manifesto, baixo);
+    escrever(programa + manifesto + os::SignatureSuffix, os::signData(baixo, chaves.privatePem));
+    envelhecer(executavel);
+    publicar(QStringLiteral("kelmaris"), programaQueMarca("velho_iniciado"), Assinatura::Valida, QStringLiteral("0.0.2"));
+    e = executar({QStringLiteral("Atualizar"), executavel});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_TRUE(e.erro.contains(QStringLiteral("a versão publicada 0.0.2 é anterior à versão instalada ")))
+        << e.erro.toStdString();
+    EXPECT_EQ(ler(executavel), novo);
+}
+
+// Nothing published differs from the station's: nothing to refuse, whatever
+// the share lacks, and the program starts again.
+TEST_F(Atualizador, NadaDiferenteNadaRecusado)
+{
+    publicar(QStringLiteral("kelmaris"), ler(executavel));
+    {
+        // The station's copy as it was published: the same date.
+        QFile publicado(upgrade + QStringLiteral("/kelmaris"));
+        ASSERT_TRUE(publicado.open(QIODevice::Append));
+        ASSERT_TRUE(publicado.setFileTime(QFileInfo(executavel).lastModified(), QFileDevice::FileModificationTime));
+    }
+    QFile::remove(upgrade + QLatin1Char('/') + os::ManifestFileName);
+
+    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("recusada"))) << log().toStdString();
+    EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
+}
+
 TEST_F(Atualizador, LogDaPastaCompartilhadaNaoSegueLinkNemQuebraLinha)
 {
     // Another station put a link in the log's place, pointing at a file of this user.

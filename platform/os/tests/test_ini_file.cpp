@@ -1,6 +1,9 @@
 #include "platform/os/ini_file.h"
 
+#include "tests/support/arquivos_teste.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,39 @@ TEST_F(IniFileTest, MissingFileIsCreatedWithCrLf)
     QFile f(dir.filePath("sub/novo.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[Kelmaris]\r\nCliente=Sim\r\nServidor=/srv/dados\r\n"));
+}
+
+// A settings file is replaced whole by a file of this user: a link put in
+// its place is neither written through nor followed, its mode stays, and a
+// disk that fills up while it is written leaves it as it was.
+TEST_F(IniFileTest, SavedBesideAndRenamedOverNeverThroughALink)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        os::IniFile ini(path);
+        ASSERT_TRUE(ini.load());
+        ini.setValue("Kelmaris", "Empresa", "2");
+        {
+            testearquivos::LimiteTamanhoArquivo discoCheio(16);
+            EXPECT_FALSE(ini.save());
+        }
+        EXPECT_EQ(testearquivos::ler(path), kOriginal);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kelmaris.ini"});
+        ASSERT_TRUE(ini.save());
+    }
+    EXPECT_TRUE(testearquivos::ler(path).contains("Empresa=2\r\n"));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString alvo = dir.filePath("alheio.txt");
+    testearquivos::escrever(alvo, "intacto");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(alvo, path));
+    os::IniFile ini(path);
+    ini.setValue("Kelmaris", "Empresa", "3");
+    EXPECT_FALSE(ini.save());
+    EXPECT_EQ(testearquivos::ler(alvo), QByteArray("intacto"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 } // namespace

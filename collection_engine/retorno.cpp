@@ -289,7 +289,9 @@ bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leito
         throw EvqCobranca(QStringLiteral("Tamanho de registro inválido: %1").arg(linhas.first().size()));
     }
     if (!*leitor)
-        return true;
+        throw EvqCobranca(QStringLiteral("A leitura de arquivo de retorno não está disponível para o layout de %1 "
+                                         "posições")
+                              .arg(tamanho));
 
     TvqTituloList titulos;
     (*leitor)(cobranca, linhas, titulos);

@@ -115,7 +115,9 @@ using Leitor = std::function<void(TvqCobranca& cobranca, const QStringList& linh
 // The published LerRetorno of a bank: clears the titles, refuses an empty
 // file, chooses the reader by the first line's length (240 or 400; any other
 // sets laOutro and is refused) and hands the titles over only when the whole
-// file was read. A layout without a reader (null) reads nothing.
+// file was read. A bank without a reader for one of the layouts passes
+// RecusaCnab240 (or its own refusal): a file is never taken as one without
+// titles because nothing reads it.
 bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& cnab240, const Leitor& cnab400);
 
 // The layout's line length a return's first line stands for: its own length,

@@ -183,6 +183,25 @@ TEST(Retorno400Bancos, ArquivosRecusadosNaoDeixamTitulos)
                   "número. O arquivo não foi lido");
         EXPECT_EQ(c.Titulos.Count(), 0);
 
+        // A detail cut short: before the amount the reader takes (never read
+        // as zero), and before its sequence number (a CNAB 400 record always
+        // ends with it, so a shorter one lost its end).
+        const struct {
+            int fim;
+            const char* campo;
+        } cortes[] = {{152, "valor do título (posições 153 a 165)"}, {394, "número sequencial (posições 395 a 400)"}};
+        for (const auto& corte : cortes) {
+            QStringList cortado = arquivo(b);
+            cortado[2].truncate(corte.fim);
+            c = comTituloAntigo();
+            EXPECT_EQ(ler(b.banco, c, cortado),
+                      QStringLiteral("Linha 3 do arquivo retorno, campo %1: a linha termina na posição %2 e o campo "
+                                     "precisa de dados; o arquivo parece cortado. O arquivo não foi lido")
+                          .arg(QString::fromUtf8(corte.campo))
+                          .arg(corte.fim));
+            EXPECT_EQ(c.Titulos.Count(), 0);
+        }
+
         // Another bank's file.
         QStringList outro = arquivo(b);
         outro[0].replace(76, 3, "999");

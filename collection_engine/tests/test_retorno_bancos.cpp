@@ -312,6 +312,9 @@ TEST(RetornoSicoob400, CobrancaComCedilhaEmQualquerCodificacao)
         EXPECT_DOUBLE_EQ(t.ValorPago, 501.2) << nome;
         EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 1.2) << nome;
         EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 2.5) << nome;
+        // Each date from its own field of the layout: the settlement at
+        // 111-116, the credit to the account at 176-181.
+        EXPECT_EQ(t.DataOcorrencia, QDate(2025, 3, 5)) << nome;
         EXPECT_EQ(t.DataCredito, QDate(2025, 3, 6)) << nome;
     }
 }

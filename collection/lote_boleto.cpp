@@ -331,6 +331,17 @@ void copiarParaEnvio(const QString& arquivo, const QString& destino, QStringList
 
 } // namespace
 
+QString RecusaPastaEnvioBoletos(const QVariantMap& conta)
+{
+    if (!texto(conta, "DIRETORIO_BOLETO").trimmed().isEmpty())
+        return {};
+    // The folder is set on the account registration, as that screen names it.
+    return QStringLiteral("Diretório de Envio dos Boletos não configurado... Verifique.\r\rInforme o campo \"Diretório "
+                          "para Envio dos Boletos\" na aba \"Informações do Boleto (Geral)\" da tela \"Cadastro da "
+                          "Conta Corrente...\" e gere o lote outra vez. Nenhum título foi marcado como enviado e nenhum "
+                          "arquivo foi gerado.");
+}
+
 ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList<ChaveTituloBoleto>& chaves)
 {
     const int empresa = EmpresaAtual;
@@ -369,6 +380,10 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
                 const int banco = dados.value(QStringLiteral("BANCO_BOLETO")).toInt();
                 if (!BancoBoletoAtendido(banco))
                     throw ErroLoteBoleto(QStringLiteral("Banco não configurado. Verifique!"));
+                // Without the bank's folder the batch cannot reach the bank:
+                // refused before a title is marked or a file written.
+                if (const QString recusa = RecusaPastaEnvioBoletos(dados); !recusa.isEmpty())
+                    throw ErroLoteBoleto(recusa);
 
                 const QList<int> irmas = travarContasIrmas(tr, empresa, dados);
                 r = {};
@@ -420,18 +435,14 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
                     AoPassoLoteBoleto(QStringLiteral("arquivo"));
 
                 const QString diretorio = texto(dados, "DIRETORIO_BOLETO").trimmed();
-                if (diretorio.isEmpty()) {
-                    r.aviso = QStringLiteral("Diretório de Envio dos Boletos não configurado... Verifique.");
-                } else {
-                    const QString nomeCopia = NomeCopiaRemessa(dados, r.lote, hoje, lotesDoDia(tr, empresa, hoje, dados));
-                    const QString destino = QDir(diretorio).filePath(nomeCopia);
-                    QDir().mkdir(diretorio);
-                    copiarParaEnvio(cobranca.NomeArquivo, destino, escritos);
-                    if (AoPassoLoteBoleto)
-                        AoPassoLoteBoleto(QStringLiteral("copia"));
-                    r.copia = destino;
-                    r.aviso = QStringLiteral("Arquivo gerado com sucesso.");
-                }
+                const QString nomeCopia = NomeCopiaRemessa(dados, r.lote, hoje, lotesDoDia(tr, empresa, hoje, dados));
+                const QString destino = QDir(diretorio).filePath(nomeCopia);
+                QDir().mkdir(diretorio);
+                copiarParaEnvio(cobranca.NomeArquivo, destino, escritos);
+                if (AoPassoLoteBoleto)
+                    AoPassoLoteBoleto(QStringLiteral("copia"));
+                r.copia = destino;
+                r.aviso = QStringLiteral("Arquivo gerado com sucesso.");
                 tr.commit();
             },
             desfazer);

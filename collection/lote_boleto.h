@@ -71,6 +71,10 @@ public:
     QString mensagem() const { return QString::fromUtf8(what()); }
 };
 
+// The refusal of a batch whose account has no folder to send the file to the
+// bank (DIRETORIO_BOLETO), naming where it is set; empty when it has one.
+QString RecusaPastaEnvioBoletos(const QVariantMap& conta);
+
 struct ResultadoLoteBoleto {
     int lote = 0;
     int titulos = 0;
@@ -83,7 +87,8 @@ struct ResultadoLoteBoleto {
 // "copia": the copy is made); throwing there fails the batch.
 inline std::function<void(const QString& passo)> AoPassoLoteBoleto;
 
-// "Gerar": the batch of the given titles of the account, in their order. The
+// "Gerar": the batch of the given titles of the account, in their order. An
+// account without its send folder is refused before anything is done. The
 // account records of the same bank account are locked in code order and the
 // batch number drawn under that lock; the titles are marked "Enviado" only
 // while pending, open and of this account (all of them, or nothing); the

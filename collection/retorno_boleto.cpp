@@ -1,5 +1,6 @@
 #include "collection/retorno_boleto.h"
 
+#include "collection_engine/retorno.h"
 #include "collection_engine/vqCob001.h"
 
 #include "services/funcoes_texto.h"
@@ -100,27 +101,39 @@ LeituraCabecalhoRetorno LerCabecalhoRetorno(const QStringList& linhas)
         r.erro = QStringLiteral("Arquivo de Retorno da Remessa dos Boletos Bancários Inválido. Verifique...");
         return r;
     }
+    struct Campo {
+        int de, ate;
+        const char* nome;
+        QString* destino;
+    };
+    // The 237 agency and account stand in each detail (21-37: zero,
+    // carteira, agency, account of seven digits and its digit); the first is
+    // read. 341: 27-30 agency, 31-32 zeros, 33-37 account, 38 its digit.
+    int linha = 1;
+    std::vector<Campo> campos;
     if (c.banco == QLatin1String("237")) {
-        // The agency and account stand in each detail (21-37: zero, carteira,
-        // agency, account of seven digits and its digit); the first is read.
-        const QString detalhe = linhas.size() > 1 ? linhas.at(1) : QString();
-        c.agencia = campoRetorno(detalhe, 25, 29);
-        c.conta = campoRetorno(detalhe, 30, 36);
-        c.digitoConta = campoRetorno(detalhe, 37, 37);
+        linha = 2;
+        campos = {{25, 29, "agência", &c.agencia}, {30, 36, "conta", &c.conta}, {37, 37, "dígito da conta", &c.digitoConta}};
     } else if (c.banco == QLatin1String("341")) {
-        // 27-30 agency, 31-32 zeros, 33-37 account, 38 its digit.
-        c.agencia = campoRetorno(primeira, 27, 30);
-        c.conta = campoRetorno(primeira, 33, 37);
-        c.digitoConta = campoRetorno(primeira, 38, 38);
+        campos = {{27, 30, "agência", &c.agencia}, {33, 37, "conta", &c.conta}, {38, 38, "dígito da conta", &c.digitoConta}};
+    } else if (c.banco == QLatin1String("104")) {
+        campos = {{40, 47, "convênio", &c.convenio}, {53, 57, "agência", &c.agencia},
+                  {58, 58, "dígito da agência", &c.digitoAgencia}};
     } else {
-        c.agencia = campoRetorno(primeira, 53, 57);
-        c.digitoAgencia = campoRetorno(primeira, 58, 58);
-        if (c.banco == QLatin1String("104")) {
-            c.convenio = campoRetorno(primeira, 40, 47);
-        } else {
-            c.conta = campoRetorno(primeira, c.banco == QLatin1String("001") ? 59 : 64, 70);
-            c.digitoConta = campoRetorno(primeira, 71, 71);
+        campos = {{53, 57, "agência", &c.agencia}, {58, 58, "dígito da agência", &c.digitoAgencia},
+                  {c.banco == QLatin1String("001") ? 59 : 64, 70, "conta", &c.conta},
+                  {71, 71, "dígito da conta", &c.digitoConta}};
+    }
+    const QString texto = linhas.size() >= linha ? linhas.at(linha - 1) : QString();
+    for (const Campo& campo : campos) {
+        // A line that ends inside the header's fields was cut: its numbers
+        // would read as shorter ones.
+        if (!texto.isEmpty() && texto.size() < campo.ate) {
+            const retorno::Linha l(texto, linha);
+            r.erro = l.Mensagem(campo.de, campo.ate, QString::fromUtf8(campo.nome), l.cortada());
+            return r;
         }
+        *campo.destino = campoRetorno(texto, campo.de, campo.ate);
     }
     c.digitoAgencia = c.digitoAgencia.trimmed();
     c.digitoConta = c.digitoConta.trimmed();

@@ -1,5 +1,6 @@
 #include "collection/umov_boleto_gerar_lote.h"
 
+#include "collection/emissao_boleto.h"
 #include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -338,6 +339,17 @@ void Tfrmmov_boleto_gerar_lote::btngerarClick()
     if (tbboletos->recordCount() == 0) {
         MensagemAtencao(QStringLiteral("Nenhum Registro Selecionado. Verifique."));
         return;
+    }
+    {
+        // Nothing to confirm when the batch could not reach the bank.
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        const QVariantMap dados = ContaBoleto(tr, EmpresaAtual, conta_);
+        tr.commit();
+        const QString recusa = dados.isEmpty() ? QString() : RecusaPastaEnvioBoletos(dados);
+        if (!recusa.isEmpty()) {
+            MensagemAtencao(recusa);
+            return;
+        }
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Gerar o Lote dos Boletos Bancários ?")))
         return;

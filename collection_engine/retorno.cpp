@@ -34,14 +34,19 @@ QString Linha::Texto(int de, int ate) const
     return Trecho(de, ate).trimmed().toString();
 }
 
+QString Linha::Mensagem(int de, int ate, const QString& campo, const QString& problema) const
+{
+    return QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): %5. O arquivo não foi lido")
+        .arg(numero_)
+        .arg(campo)
+        .arg(de)
+        .arg(ate)
+        .arg(problema);
+}
+
 void Linha::recusar(int de, int ate, const QString& campo, const QString& problema) const
 {
-    throw EvqCobranca(QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): %5. O arquivo não foi lido")
-                          .arg(numero_)
-                          .arg(campo)
-                          .arg(de)
-                          .arg(ate)
-                          .arg(problema));
+    throw EvqCobranca(Mensagem(de, ate, campo, problema));
 }
 
 void Linha::Recusar(int de, int ate, const char* campo, const QString& problema) const
@@ -52,6 +57,12 @@ void Linha::Recusar(int de, int ate, const char* campo, const QString& problema)
 void Linha::Recusar(const Campo& campo, const QString& problema) const
 {
     recusar(campo.inicio, campo.Fim(), campo.nome, problema);
+}
+
+QString Linha::cortada() const
+{
+    return QStringLiteral("a linha termina na posição %1 e o campo precisa de dados; o arquivo parece cortado")
+        .arg(texto_.size());
 }
 
 qint64 Linha::digitos(int de, int ate, const QString& campo) const
@@ -73,6 +84,8 @@ qint64 Linha::digitos(int de, int ate, const QString& campo) const
         else
             n = n * 10 + (c - u'0');
     }
+    if (tamanho == 0 && largura > 0)
+        recusar(de, ate, campo, cortada());
     if (brancos)
         return -1;
     if (!numero) {
@@ -217,16 +230,12 @@ void Linha::VerificarFim(const Registro& registro, int tamanhoLayout) const
     for (const Campo& c : registro.campos) {
         if (c.Fim() <= texto_.size())
             continue;
-        // A number cut after some of its digits lost data, blank or not.
-        bool inicioEmBranco = true;
-        for (QChar ch : Trecho(c.inicio, c.Fim()))
-            inicioEmBranco = inicioEmBranco && ch == u' ';
-        const bool podeFicarEmBranco = c.tipo == layout_cnab::Tipo::Alfanumerico
-                                           ? !c.obrigatorio
-                                           : c.aceitaBrancos && !c.obrigatorio && inicioEmBranco;
+        // Trimming takes only blanks off the end, and banks write a number
+        // they do not inform as zeros; a number the line does not reach, in
+        // part or whole, was cut off. Only a free text may end early.
+        const bool podeFicarEmBranco = c.tipo == layout_cnab::Tipo::Alfanumerico && !c.obrigatorio;
         if (!podeFicarEmBranco)
-            Recusar(c, QStringLiteral("a linha termina na posição %1 e o campo precisa de dados; o arquivo parece cortado")
-                           .arg(texto_.size()));
+            Recusar(c, cortada());
     }
 }
 
@@ -289,7 +298,9 @@ bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leito
         throw EvqCobranca(QStringLiteral("Tamanho de registro inválido: %1").arg(linhas.first().size()));
     }
     if (!*leitor)
-        return true;
+        throw EvqCobranca(QStringLiteral("A leitura de arquivo de retorno não está disponível para o layout de %1 "
+                                         "posições")
+                              .arg(tamanho));
 
     TvqTituloList titulos;
     (*leitor)(cobranca, linhas, titulos);
@@ -419,6 +430,10 @@ void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloL
         t.Cedente.NumeroCPFCGC = l.Texto(4, 17);
         t.LinhaRetorno = l.NumeroLinha();
         ler(l, t);
+        // Every CNAB 400 record ends with its sequence number: a detail
+        // shorter than that lost its end, even past the fields read above.
+        if (l.Trecho(395, 400).size() < 6)
+            l.Recusar(395, 400, "número sequencial", l.cortada());
         if (t.NaturezaOcorrencia == ncDesconhecida && t.TipoOcorrencia != toRetornoOutrasOcorrencias)
             t.NaturezaOcorrencia = NaturezaDoTipo(t.TipoOcorrencia);
         titulos.Adicionar(std::move(t));

@@ -45,7 +45,7 @@ public:
     QString Texto(int de, int ate) const;
     // A field of digits over its whole width; an all-blank field reads as
     // zero. Anything else (a letter, a blank among the digits, a field the
-    // line's end cuts short) is refused.
+    // line's end cuts short or leaves out) is refused.
     qint64 Inteiro(int de, int ate, const char* campo) const;
     // A code of the bank's tables: its digits over the whole width (empty
     // when blank); anything else is refused.
@@ -59,6 +59,10 @@ public:
 
     // Refuses the file at this field.
     [[noreturn]] void Recusar(int de, int ate, const char* campo, const QString& problema) const;
+    // The problem of a field past the line's end.
+    QString cortada() const;
+    // The refusal's text, naming the line and the field.
+    QString Mensagem(int de, int ate, const QString& campo, const QString& problema) const;
 
     // Whether the field holds this text, accents and case aside (banks write
     // "COBRANÇA" and "COBRANCA" alike); the line's missing end counts as blanks.
@@ -77,9 +81,10 @@ public:
     QString DigitosAEsquerda(const Campo& campo) const;
     QDate Data(const Campo& campo) const;
     [[noreturn]] void Recusar(const Campo& campo, const QString& problema) const;
-    // A line shorter than its record is taken only when what it lacks lies in
-    // fields the layout lets be blank; one cut inside a field that must hold
-    // data is refused.
+    // A line shorter than its record (transfer tools trim the blanks at the
+    // end) is taken only when what it lacks is free text the layout lets be
+    // blank; one that does not reach the whole of a number, a date, a code or
+    // a required text is refused at the first such field.
     void VerificarFim(const Registro& registro, int tamanhoLayout) const;
 
 private:
@@ -115,7 +120,9 @@ using Leitor = std::function<void(TvqCobranca& cobranca, const QStringList& linh
 // The published LerRetorno of a bank: clears the titles, refuses an empty
 // file, chooses the reader by the first line's length (240 or 400; any other
 // sets laOutro and is refused) and hands the titles over only when the whole
-// file was read. A layout without a reader (null) reads nothing.
+// file was read. A bank without a reader for one of the layouts passes
+// RecusaCnab240 (or its own refusal): a file is never taken as one without
+// titles because nothing reads it.
 bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& cnab240, const Leitor& cnab400);
 
 // The layout's line length a return's first line stands for: its own length,

@@ -112,12 +112,7 @@ QString TvqBanco748::DescricaoMotivoRejeicao(int motivo)
 bool TvqBanco748::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     return retorno::LerPorTamanho(
-        cobranca, retorno,
-        [this](TvqCobranca&, const QStringList&, TvqTituloList&) {
-            throw EvqCobranca(QStringLiteral("A leitura de arquivo de retorno para o %1 não está está disponível para "
-                                             "o layout laCNAB240")
-                                  .arg(GetNomeBanco()));
-        },
+        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

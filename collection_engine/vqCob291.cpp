@@ -263,9 +263,7 @@ cnab::Campos TvqBanco291::DetalheRemessa(const TvqCobranca&, const TvqTitulo& t,
 bool TvqBanco291::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     return retorno::LerPorTamanho(
-        // The bank's CNAB 240 returns carry no titles this reader knows: the
-        // file is taken as such, with nothing in it.
-        cobranca, retorno, [](TvqCobranca&, const QStringList&, TvqTituloList&) {},
+        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

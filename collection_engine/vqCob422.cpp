@@ -266,7 +266,7 @@ bool TvqBanco422::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     // A CNAB 240 file is taken as such and gives no titles.
     return retorno::LerPorTamanho(
-        cobranca, retorno, {},
+        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

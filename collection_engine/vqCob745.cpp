@@ -110,9 +110,8 @@ cnab::Campos TvqBanco745::DetalheRemessa(const TvqCobranca& cobranca, const TvqT
 
 bool TvqBanco745::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
-    // A CNAB 240 file is taken as such and gives no titles.
     return retorno::LerPorTamanho(
-        cobranca, retorno, {},
+        cobranca, retorno, retorno::RecusaCnab240(GetNomeBanco()),
         [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
 }
 

@@ -179,7 +179,12 @@ bool ImprimirBoletosTexto(QWidget*)
     else if (banco == QLatin1String("Besc"))
         modelo = QStringLiteral("docs/boleto_besc.kvp");
     else {
-        MensagemAtencao(QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique..."));
+        // Only these two models print as text: named with the configuration
+        // fields that choose one, or the graphic boletos instead.
+        MensagemAtencao(QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique...\r\r"
+                                       "Marque \"Boleto Bancário\" e escolha o \"Modelo do Boleto Bancário:\" Banco do "
+                                       "Brasil ou Besc, ou a \"Opção da Impressão do Boleto Bancário:\" WINDOWS, na aba "
+                                       "\"Impressão\" da tela \"Configurações do Sistema...\"."));
         return false;
     }
     const QList<QVariantMap> titulos = LerLinhasDocumento(

@@ -6,6 +6,7 @@
 // their ratio, and exits with 1 when it is above 1.5.
 #include "collection/lote_boleto.h"
 #include "platform/db/memory_table.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "services/globais.h"
 #include "services/udm.h"
@@ -14,6 +15,7 @@
 #include "bench/support/telas.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -68,6 +70,15 @@ int main(int argc, char** argv)
         QStringLiteral("bench_lote_boletos.fdb"), QStringLiteral("200,000 and 2,000 receivable titles"),
         {{QStringLiteral("grande"), empresa(1, 195000)}, {QStringLiteral("pequena"), empresa(2, 0)}});
     PastaServidor = base.pasta.path();
+    {
+        // The bank's folder each company's batch is copied to (both are the
+        // day's first batch of the same bank account, so the same name).
+        db::Transaction tr(base.banco);
+        db::Query q(tr, QStringLiteral("UPDATE CONTA SET DIRETORIO_BOLETO = :D || EMPRESA WHERE CADASTRO = 1"));
+        q.setString(QStringLiteral("D"), QDir(PastaServidor).filePath(QStringLiteral("Envio")));
+        q.execute();
+        tr.commit();
+    }
 
     double ms[2] = {0, 0};
     const char* nomes[2] = {"2,000 titles", "200,000 titles"};

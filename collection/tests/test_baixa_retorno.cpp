@@ -360,6 +360,15 @@ TEST_P(BaixaRetorno, Cnab240OfBank001FromTheBatchToTheReturnSettledOnce)
     const ImportacaoRetorno ruim = importar(cortado, banco);
     EXPECT_TRUE(ruim.erro.contains("sem o trailer")) << ruim.erro.toStdString();
     EXPECT_TRUE(ruim.detalhes.isEmpty());
+
+    // A segment T cut at 120 lost its fee: refused at its line and field,
+    // never read as a title without a fee.
+    QList<QByteArray> linhas = arquivo.split('\n');
+    linhas[4] = linhas[4].left(120) + "\r";
+    const ImportacaoRetorno curta = importar(linhas.join('\n'), banco);
+    EXPECT_EQ(curta.erro, "Linha 5 do arquivo retorno, campo tarifa (posições 199 a 213): a linha termina na posição 120 "
+                          "e o campo precisa de dados; o arquivo parece cortado. O arquivo não foi lido");
+    EXPECT_TRUE(curta.detalhes.isEmpty());
 }
 
 TEST_P(BaixaRetorno, OnlyTheLiquidationsOfEachBanksOccurrenceTableAreMatched)

@@ -343,15 +343,30 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
     EXPECT_EQ(status(701, 1), "Pendente|0|1");
     EXPECT_TRUE(remessas().isEmpty());
 
-    // No bank folder: the file under the server folder, the titles sent.
+    // No bank folder: refused before a title is marked or a file written,
+    // saying where the folder is set.
+    const QString semPastaEnvio =
+        "Diretório de Envio dos Boletos não configurado... Verifique.\r\rInforme o campo \"Diretório para Envio dos "
+        "Boletos\" na aba \"Informações do Boleto (Geral)\" da tela \"Cadastro da Conta Corrente...\" e gere o lote "
+        "outra vez. Nenhum título foi marcado como enviado e nenhum arquivo foi gerado.";
     executar("UPDATE RECEBER SET BOLETO_NUMERO = 2 WHERE EMPRESA = :E AND NUMERO = 701 AND SEQ = 2",
              {{"E", EmpresaAtual}});
-    executar("UPDATE CONTA SET DIRETORIO_BOLETO = '  ' WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 9, pendentes(9));
-    EXPECT_EQ(r.aviso, "Diretório de Envio dos Boletos não configurado... Verifique.");
-    EXPECT_EQ(remessas().size(), 1);
-    EXPECT_EQ(status(701, 1), "Enviado|1|1");
+    for (const char* semPasta : {"UPDATE CONTA SET DIRETORIO_BOLETO = '  ' WHERE EMPRESA = :E AND CADASTRO = 9",
+                                 "UPDATE CONTA SET DIRETORIO_BOLETO = NULL WHERE EMPRESA = :E AND CADASTRO = 9"}) {
+        executar(semPasta, {{"E", EmpresaAtual}});
+        AoPassoLoteBoleto = [](const QString& p) { ADD_FAILURE() << "passo sem a pasta de envio: " << p.toStdString(); };
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        try {
+            GerarLoteBoletos(tr, 9, pendentes(9));
+            ADD_FAILURE() << "sem a pasta de envio";
+        } catch (const ErroLoteBoleto& e) {
+            EXPECT_EQ(e.mensagem(), semPastaEnvio);
+        }
+        AoPassoLoteBoleto = {};
+        EXPECT_TRUE(remessas().isEmpty());
+        EXPECT_EQ(status(701, 1), "Pendente|0|1");
+        EXPECT_EQ(status(701, 2), "Pendente|0|2");
+    }
 
     // An unserved bank: told once, nothing written.
     executar("UPDATE CONTA SET BANCO_BOLETO = 756 WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});

@@ -79,6 +79,35 @@ TEST(RetornoBoleto, BankHeaderAccountAndTheirChecks)
         EXPECT_EQ(r.cabecalho.digitoConta, c.digitoConta);
         EXPECT_EQ(r.cabecalho.convenio.trimmed(), c.convenio);
     }
+
+    // A line that ends inside a field the header is read from: refused at that
+    // line and field, never taken as a shorter number.
+    const auto cortado = [](int linha, const char* campo, int de, int ate, int fim) {
+        return QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): a linha termina na posição %5 e "
+                              "o campo precisa de dados; o arquivo parece cortado. O arquivo não foi lido")
+            .arg(linha)
+            .arg(QString::fromUtf8(campo))
+            .arg(de)
+            .arg(ate)
+            .arg(fim);
+    };
+    const struct {
+        const char* nome;
+        QStringList linhas;
+        QString erro;
+    } cortados[] = {
+        {"001 inside the account", {header240("001", "00123", "000000067890").left(64)}, cortado(1, "conta", 59, 70, 64)},
+        {"001 before the account's digit", {header240("001", "00123", "000000067890").left(70)},
+         cortado(1, "dígito da conta", 71, 71, 70)},
+        {"104 inside the agreement", {header240("104", "01234", "", "000000012345678").left(45)},
+         cortado(1, "convênio", 40, 47, 45)},
+        {"237 detail inside the agency", {header400("237"), detalhe237("00123").left(27)},
+         cortado(2, "agência", 25, 29, 27)},
+    };
+    for (const auto& c : cortados) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(LerCabecalhoRetorno(c.linhas).erro, c.erro);
+    }
 }
 
 TEST(RetornoBoleto, AccountWarningsNameTheBankAndDropLeadingZeros)

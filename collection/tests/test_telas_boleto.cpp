@@ -10,16 +10,20 @@
 #include "platform/ui/table_model.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/telas_teste.h"
+#include "treasury/ucad_conta_corrente.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -342,6 +346,53 @@ TEST_P(TelasBoleto, BatchScreenByKeyboard)
     EXPECT_EQ(tela.tbboletos->recordCount(), 1);
     QTest::keyClick(tela.dbcontas_receber, Qt::Key_Escape);
     EXPECT_FALSE(tela.isVisible());
+}
+
+TEST_P(TelasBoleto, BatchWithoutTheSendFolderIsRefusedBeforeAnythingIsMarkedNamingWhereItIsSet)
+{
+    concederAcesso({"frmmov_boleto_gerar_lote"});
+    conta(7, 237, QString());
+    nota(913);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destinoEmail());
+        emitir(913, 7);
+    }
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_boleto_gerar_lote tela;
+    tela.escolherConta = [] { return 7; };
+    tela.show();
+    QTest::qWait(10);
+    ASSERT_EQ(tela.tbboletos->recordCount(), 2);
+    // One message and no question: nothing to confirm when it cannot be done.
+    dialogos.answerOk();
+    tela.btngerar->setFocus();
+    QTest::keyClick(tela.btngerar, Qt::Key_Space);
+    const QString mensagem = dialogos.lastText();
+    EXPECT_TRUE(mensagem.startsWith("Diretório de Envio dos Boletos não configurado... Verifique.")) << mensagem.toStdString();
+    EXPECT_EQ(tela.tbboletos->recordCount(), 2);
+    EXPECT_EQ(ler("SELECT LIST(BOLETO_STATUS || '|' || COALESCE(BOLETO_LOTE, 0), ',') FROM RECEBER WHERE EMPRESA = :E "
+                  "AND NUMERO = 913",
+                  {{"E", EmpresaAtual}}),
+              "Pendente|0,Pendente|0");
+    EXPECT_TRUE(QDir(QDir(PastaServidor).filePath("Boleto")).entryList({"Banco*"}, QDir::Files).isEmpty());
+
+    // The screen, tab and field the message names are the account registration's own.
+    Tfrmcad_conta_corrente cadastro;
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("da tela \"%1\"").arg(cadastro.windowTitle())));
+    QWidget* campo = cadastro.edtdiretorio_boleto->parentWidget();
+    QWidget* pagina = nullptr;
+    for (int i = 0; i < cadastro.pc->count(); ++i)
+        if (cadastro.pc->widget(i)->isAncestorOf(campo))
+            pagina = cadastro.pc->widget(i);
+    ASSERT_NE(pagina, nullptr);
+    EXPECT_TRUE(mensagem.contains(
+        QStringLiteral("na aba \"%1\"").arg(cadastro.pc->tabText(cadastro.pc->indexOf(pagina)))));
+    auto* formulario = qobject_cast<QFormLayout*>(pagina->layout());
+    ASSERT_NE(formulario, nullptr);
+    auto* rotulo = qobject_cast<QLabel*>(formulario->labelForField(campo));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Informe o campo \"%1\"").arg(rotulo->text())));
 }
 
 TEST_P(TelasBoleto, BatchScreenWithoutAnAccountClosesAsItOpens)

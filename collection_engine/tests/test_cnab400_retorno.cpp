@@ -53,11 +53,13 @@ struct Leitor {
 };
 
 const char* const kDiferenteDe400 = "Tamanho de registro diferente de 400 bytes. Tamanho = 240 bytes";
+// Banks without a CNAB 240 reader say so, never read such a file as empty.
+#define SEM_LEITOR_240(nome) "A leitura de arquivo de retorno para o " nome " não está está disponível para o layout laCNAB240"
 const char* const kNaoERetorno = "%1 não é um arquivo de retorno de cobrança";
 
 const Leitor kLeitores[] = {
     {"291", 389, 139, "00000123", "03", toRetornoRegistroRecusado, 299, "06  14    ", Onde::Motivo, "14-CEP inválido",
-     "02", toRetornoRegistroConfirmado, ""},
+     "02", toRetornoRegistroConfirmado, SEM_LEITOR_240("BCN")},
     {"320", 109, 63, "00000123", "99", toRetornoRegistroRecusado, 135, "13", Onde::Descricao,
      "13-Cep não cadastrado - não atendido", "21", toRetornoLiquidado, kDiferenteDe400},
     {"394", 109, 63, "00000000000123", "99", toRetornoRegistroRecusado, 302, "NOME DO SACADO INVALIDO", Onde::Descricao,
@@ -65,9 +67,10 @@ const Leitor kLeitores[] = {
     {"409", 392, 63, "0000000123", "99", toRetornoRegistroRecusado, 380, "08", Onde::Descricao,
      "08-Nosso número inválido", "21", toRetornoLiquidado, kDiferenteDe400},
     {"745", 0, 65, "000000000123", "99", toRetornoRegistroRecusado, 302, "2227", Onde::Motivo,
-     "22-Número bancário inválido (pos 63) 27-Data de vencimento inválida (pos 121) ", "21", toRetornoLiquidado, ""},
+     "22-Número bancário inválido (pos 63) 27-Data de vencimento inválida (pos 121) ", "21", toRetornoLiquidado,
+     SEM_LEITOR_240("CITIBANK")},
     {"422", 392, 63, "000000123", "99", toRetornoRegistroRecusado, 105, "011", Onde::Motivo,
-     "011-NOSSO NÚMERO FORA DA FAIXA", "21", toRetornoLiquidado, ""},
+     "011-NOSSO NÚMERO FORA DA FAIXA", "21", toRetornoLiquidado, SEM_LEITOR_240("Banco Safra")},
     {"353", 392, 63, "00000123", "99", toRetornoRegistroRecusado, 0, "", Onde::Nenhum, "", "21", toRetornoLiquidado,
      kDiferenteDe400},
     {"479", 391, 63, "000000123", "03", toRetornoRegistroRecusado, 0, "", Onde::Nenhum, "", "02",
@@ -180,6 +183,25 @@ TEST(Retorno400Bancos, ArquivosRecusadosNaoDeixamTitulos)
                   "número. O arquivo não foi lido");
         EXPECT_EQ(c.Titulos.Count(), 0);
 
+        // A detail cut short: before the amount the reader takes (never read
+        // as zero), and before its sequence number (a CNAB 400 record always
+        // ends with it, so a shorter one lost its end).
+        const struct {
+            int fim;
+            const char* campo;
+        } cortes[] = {{152, "valor do título (posições 153 a 165)"}, {394, "número sequencial (posições 395 a 400)"}};
+        for (const auto& corte : cortes) {
+            QStringList cortado = arquivo(b);
+            cortado[2].truncate(corte.fim);
+            c = comTituloAntigo();
+            EXPECT_EQ(ler(b.banco, c, cortado),
+                      QStringLiteral("Linha 3 do arquivo retorno, campo %1: a linha termina na posição %2 e o campo "
+                                     "precisa de dados; o arquivo parece cortado. O arquivo não foi lido")
+                          .arg(QString::fromUtf8(corte.campo))
+                          .arg(corte.fim));
+            EXPECT_EQ(c.Titulos.Count(), 0);
+        }
+
         // Another bank's file.
         QStringList outro = arquivo(b);
         outro[0].replace(76, 3, "999");
@@ -192,20 +214,22 @@ TEST(Retorno400Bancos, ArquivosRecusadosNaoDeixamTitulos)
         EXPECT_EQ(ler(b.banco, c, {}), "O retorno está vazio. Não há dados para processar");
         EXPECT_EQ(c.Titulos.Count(), 0);
 
-        // A CNAB 240 file.
-        if (!b.mensagem240)
-            continue;
-        c = comTituloAntigo();
-        const QStringList cnab240 = {Montar(240, {{1, QString(b.banco) + "00000"}, {143, "2"}}),
-                                     Montar(240, {{1, QString(b.banco) + "00011T01"}})};
+        // A CNAB 240 file, of this bank or of another: refused, never read
+        // as a file without titles.
         QString mensagem = QString::fromUtf8(b.mensagem240);
         if (mensagem.contains("%1"))
             mensagem = mensagem.arg(c.NomeArquivo);
-        EXPECT_EQ(ler(b.banco, c, cnab240), mensagem);
-        EXPECT_EQ(c.Titulos.Count(), 0);
-        // Accepted (no message): taken as a CNAB 240 file with no titles.
-        if (mensagem.isEmpty())
-            EXPECT_EQ(c.LayoutArquivo, laCNAB240);
+        for (const QString& deQuem : {QString::fromLatin1(b.banco), QStringLiteral("001")}) {
+            c = comTituloAntigo();
+            const QStringList cnab240 = {Montar(240, {{1, deQuem + "00000"}, {143, "2"}}),
+                                         Montar(240, {{1, deQuem + "00011T01"}}),
+                                         Montar(240, {{1, deQuem + "00013"}, {14, "T"}, {16, "06"}}),
+                                         Montar(240, {{1, deQuem + "00013"}, {14, "U"}}),
+                                         Montar(240, {{1, deQuem + "00015"}, {18, "000004"}}),
+                                         Montar(240, {{1, deQuem + "99999"}, {18, "000001000006"}})};
+            EXPECT_EQ(ler(b.banco, c, cnab240), mensagem) << deQuem.toStdString();
+            EXPECT_EQ(c.Titulos.Count(), 0);
+        }
     }
 }
 

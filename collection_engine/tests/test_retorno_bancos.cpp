@@ -312,6 +312,9 @@ TEST(RetornoSicoob400, CobrancaComCedilhaEmQualquerCodificacao)
         EXPECT_DOUBLE_EQ(t.ValorPago, 501.2) << nome;
         EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 1.2) << nome;
         EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 2.5) << nome;
+        // Each date from its own field of the layout: the settlement at
+        // 111-116, the credit to the account at 176-181.
+        EXPECT_EQ(t.DataOcorrencia, QDate(2025, 3, 5)) << nome;
         EXPECT_EQ(t.DataCredito, QDate(2025, 3, 6)) << nome;
     }
 }
@@ -794,6 +797,53 @@ TEST(RetornoDanificado, CadaLeitorRecusaOQueNaoPodeLer)
             EXPECT_EQ(zerado, "<nada levantado>");
         else
             EXPECT_TRUE(zerado.contains("o trailer informa 0 e o arquivo tem 1")) << zerado.toStdString();
+    }
+}
+
+// A detail that ends before a number the reader takes from it lost that
+// number: the file is refused at that line and field, never read with the
+// amount as zero or the date as none, whatever the layout lets the bank
+// leave blank.
+TEST(RetornoDanificado, LinhaCurtaDemaisParaUmCampoLidoERecusada)
+{
+    const auto recusa = [](int linha, const QString& campo, int de, int ate, int fim) {
+        return QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): a linha termina na posição %5 e "
+                              "o campo precisa de dados; o arquivo parece cortado. O arquivo não foi lido")
+            .arg(linha)
+            .arg(campo)
+            .arg(de)
+            .arg(ate)
+            .arg(fim);
+    };
+    for (const Leitor& leitor : leitores()) {
+        SCOPED_TRACE(leitor.nome);
+        const QStringList bom = leitor.arquivo();
+        const int larguraValor = leitor.cnab240 ? 15 : 13;
+        const int larguraData = leitor.cnab240 ? 8 : 6;
+        struct Caso {
+            int linha; // 0-based
+            int fim;   // the line's last position
+            QString campo;
+            int de, ate;
+        };
+        std::vector<Caso> casos = {
+            // Right before the detail's amount, and before its date.
+            {leitor.detalhe, leitor.valor - 1, QString::fromUtf8(leitor.campoValor), leitor.valor,
+             leitor.valor + larguraValor - 1},
+            {leitor.detalhe, leitor.data - 1, QString::fromUtf8(leitor.campoData), leitor.data,
+             leitor.data + larguraData - 1},
+        };
+        if (leitor.cnab240) {
+            // Segment T cut at 120 has no fee; segment U cut before its
+            // credit date has none either.
+            casos.push_back({leitor.detalhe, 120, QStringLiteral("tarifa"), 199, 213});
+            casos.push_back({leitor.detalhe + 1, 145, QStringLiteral("data do crédito"), 146, 153});
+        }
+        for (const Caso& caso : casos) {
+            QStringList linhas = bom;
+            linhas[caso.linha].truncate(caso.fim);
+            EXPECT_EQ(ler(leitor, linhas), recusa(caso.linha + 1, caso.campo, caso.de, caso.ate, caso.fim));
+        }
     }
 }
 

@@ -250,11 +250,23 @@ TEST_P(DocumentosFinanceiros, TextBoletosOfOneDocumentInOneOutput)
     EXPECT_EQ(testsupport::TextoImpresso(), QByteArray("10/04/2024 10/01/2024 501 - 1       \r\n\r\n"
                                                        "10/05/2024 10/01/2024 501 - 2       \r\n\r\n"));
 
-    // Any option but "WINDOWS", an empty one too, prints the text boletos.
-    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = NULL, TIPO_IMPRESSAO_BOLETO_BANCARIO = 'Outro' WHERE EMPRESA = " + e);
-    d.answerOk();
-    EXPECT_FALSE(Tfrmimprimir_dos().btnboletoClick());
-    EXPECT_EQ(d.lastText(), QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique..."));
+    // Any option but "WINDOWS", an empty one too, prints the text boletos;
+    // a model without a text form (none chosen, or one the configuration
+    // offers for the graphic boletos only) is refused saying where to choose.
+    for (const char* modelo : {"NULL", "'Bradesco'", "'Outro'"}) {
+        SCOPED_TRACE(modelo);
+        sql(QStringLiteral("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = NULL, TIPO_IMPRESSAO_BOLETO_BANCARIO = %1 WHERE "
+                           "EMPRESA = ")
+                .arg(QString::fromLatin1(modelo)) +
+            e);
+        d.answerOk();
+        EXPECT_FALSE(Tfrmimprimir_dos().btnboletoClick());
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique...\r\rMarque "
+                                 "\"Boleto Bancário\" e escolha o \"Modelo do Boleto Bancário:\" Banco do Brasil ou Besc, "
+                                 "ou a \"Opção da Impressão do Boleto Bancário:\" WINDOWS, na aba \"Impressão\" da tela "
+                                 "\"Configurações do Sistema...\"."));
+    }
 }
 
 TEST_P(DocumentosFinanceiros, ThreeBillsInOneOutputShownOnce)

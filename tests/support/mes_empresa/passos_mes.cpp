@@ -43,6 +43,7 @@
 #include "tests/support/mes_empresa/cadastros_parceiros.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
@@ -226,9 +227,14 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA, NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, "
              "FORMA_PAGAMENTO_ELETRONICA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
              "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
-             "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', '', "
+             "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', :DIR, "
              "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001', '1', '1', '1')",
-             {{"E", empresa}, {"C", ContaBoleto}, {"CNPJ", CnpjEmpresa}, {"F", FornecedorBanco}});
+             // The folder the batches are copied to for the bank.
+             {{"E", empresa},
+              {"C", ContaBoleto},
+              {"CNPJ", CnpjEmpresa},
+              {"F", FornecedorBanco},
+              {"DIR", QDir(PastaServidor).absoluteFilePath(QStringLiteral("Envio Bradesco"))}});
     Executar(banco,
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'BOLETO', "
              "'Financeiro')",

@@ -345,8 +345,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     if (itens.empty())
         return;
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
-                                   "P.VENDA_A_CONSUMIDOR_FINAL, C.ESTADO, E.ESTADO FROM PEDIDO_VENDA P "
-                                   "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
+                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
                                    "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -359,8 +358,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const std::vector<Rateio> partes = RatearAcessoriosPedido(hd(0), hd(1), hd(2), hd(3), rateios);
     const int cliente = h.field(4).isNull() ? 0 : h.field(4).asInt();
     const QString consumidorFinal = h.field(5).asString().trimmed();
-    const QString estadoCliente = h.field(6).asString().trimmed();
-    const QString estadoEmpresa = h.field(7).asString().trimmed();
+    const QString estadoEmpresa = h.field(6).asString().trimmed();
     std::vector<ItemPedidoVenda> recalcular;
     for (std::size_t k = 0; k < itens.size(); ++k) {
         const Item& i = itens[k];
@@ -383,23 +381,16 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         n.setString(QStringLiteral("N"), i.natureza);
         n.open();
         if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
-            db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO, "
-                                           "IMPORTADO_SEM_SIMILAR_NACIONAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
-            p.setInt(QStringLiteral("E"), EmpresaAtual);
-            p.setInt(QStringLiteral("P"), i.produto);
-            p.open();
-            const QString origem = i.tributo.left(1);
-            const bool importado = origem == QLatin1String("1") || origem == QLatin1String("2") ||
-                                   origem == QLatin1String("6") || origem == QLatin1String("7");
-            if (estadoCliente != estadoEmpresa && consumidorFinal != QLatin1String("2") &&
-                !(!p.isEmpty() && pedidovenda::sim(p.field(2).asString())) && importado) {
-                db::Query a(tr, QStringLiteral("SELECT ALIQ_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO "
-                                               "WHERE EMPRESA = :E AND ESTADO = :U"));
-                a.setInt(QStringLiteral("E"), EmpresaAtual);
-                a.setString(QStringLiteral("U"), estadoCliente);
-                a.open();
-                item->aliquotaIcms = a.isEmpty() || a.field(0).isNull() ? 0.0 : a.field(0).asDouble();
+            // Imported goods to another state keep the rate their choice gave them.
+            if (const auto importado = AliquotaImportadoItemPedido(tr, *item, cliente, consumidorFinal == QLatin1String("2"),
+                                                                   estadoEmpresa)) {
+                item->aliquotaIcms = *importado;
             } else {
+                db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO "
+                                               "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+                p.setInt(QStringLiteral("E"), EmpresaAtual);
+                p.setInt(QStringLiteral("P"), i.produto);
+                p.open();
                 item->aliquotaIcms = BuscarAliquotaIcms(cliente, consumidorFinal, i.natureza,
                                                         p.isEmpty() ? QStringLiteral("0") : p.field(0).asString(),
                                                         p.isEmpty() || p.field(1).isNull() ? 0 : p.field(1).asInt());

@@ -6,6 +6,7 @@
 #include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/acoes_pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
@@ -591,6 +592,95 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItSt
     EXPECT_NEAR(cabecalho("VALOR_ICMS"), soma("VALOR_ICMS"), 0.005);
     EXPECT_NEAR(cabecalho("VALOR_IPI"), soma("VALOR_IPI"), 0.005);
     EXPECT_NEAR(cabecalho("TOTAL"), 350.5 + soma("VALOR_IPI") + 20 + 6 + 2.5, 0.005);
+}
+
+// Imported goods sold to another state take the interstate rate for imported
+// goods by the origin of their situation (1, 2, 3 and 8; never 6 or 7, which
+// have no national similar, and never abroad). The header save gives every
+// item the rate its product's choice gave it, however often it runs.
+TEST_P(TelaPedidoVenda, TheHeaderSaveKeepsTheRateTheProductsChoiceGaveEachItem)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const char* estado : {"PR", "EX"})
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+                 "ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) VALUES (:E, :U, 17, :D, 4, '000') "
+                 "MATCHING (EMPRESA, ESTADO)",
+                 {{"E", EmpresaAtual}, {"U", estado}, {"D", QByteArray(estado) == "PR" ? 12.0 : 0.0}});
+    for (const char* natureza : {"6102", "7102"})
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, "
+                 "INCIDE_ICMS, CREDITO_DEBITO_ICMS, INCIDE_IPI, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+                 "VALUES (:E, :N, 'VENDA', '1', '1', '2', '2', '1', '1', '000')",
+                 {{"E", EmpresaAtual}, {"N", natureza}});
+    for (const auto& [cliente, estado] : {std::pair{21, "PR"}, std::pair{22, "EX"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, ESTADO, CONSUMIDOR_FINAL, TIPO_IE) "
+                 "VALUES (:E, :C, 'CLIENTE', '1', :U, '1', 'Contribuinte')",
+                 {{"E", EmpresaAtual}, {"C", cliente}, {"U", estado}});
+    struct Caso {
+        int pedido, cliente;
+        const char* natureza;
+        const char* tributo; // the product's situation, its origin first
+        double aliquota;
+    };
+    const Caso casos[] = {
+        {40, 21, "6102", "000", 12}, {40, 21, "6102", "100", 4}, {40, 21, "6102", "300", 4},
+        {40, 21, "6102", "600", 12}, {40, 21, "6102", "700", 12}, {40, 21, "6102", "800", 4},
+        // Abroad there is no interstate rate: the nature's rate for the customer.
+        {41, 22, "7102", "100", 0},
+    };
+    for (const int numero : {40, 41})
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, REPRESENTANTE, NATUREZA_OPERACAO, "
+                 "COMISSAO, MODALIDADE_FRETE, VENDA_A_CONSUMIDOR_FINAL) VALUES (:E, :N, :C, 'Pendente', '2024-01-05', 7, "
+                 ":NAT, 0, 1, '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", numero == 40 ? 21 : 22},
+                  {"NAT", numero == 40 ? "6102" : "7102"}});
+    int produto = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tributo);
+        ++produto;
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO, PRECO_VENDA) "
+                 "VALUES (:E, :P, 'MESA', '2', '1', :T, 100)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"T", c.tributo}});
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = c.pedido;
+        i.produto = produto;
+        i.naturezaOperacao = c.natureza;
+        i.quantidade = 2;
+        {
+            db::Transaction tr(banco);
+            tr.start();
+            PedidoCamposItem pedido;
+            pedido.cliente = c.cliente;
+            PreencherProdutoItem(tr, i, pedido, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+            tr.commit();
+        }
+        ASSERT_DOUBLE_EQ(i.aliquotaIcms, c.aliquota);
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    }
+    auto t = abrir();
+    for (const int numero : {40, 41}) {
+        t->carregar(numero);
+        for (int vez = 0; vez < 2; ++vez) {
+            if (!t->query1->isEditing())
+                t->query1->edit();
+            ScriptedDialogs dialogos;
+            ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+        }
+    }
+    produto = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tributo);
+        const QVariantMap chave{{"E", EmpresaAtual}, {"N", c.pedido}, {"P", ++produto}};
+        const auto item = [&](const char* coluna) {
+            return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P")
+                           .arg(coluna),
+                       chave)
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(item("ALIQUOTA_ICMS"), c.aliquota);
+        EXPECT_DOUBLE_EQ(item("VALOR_ICMS"), os::roundMoney(item("BASE_ICMS") * c.aliquota / 100));
+    }
 }
 
 // The first save fixes the entry date and names the production order after

@@ -230,6 +230,7 @@ private:
     bool verificarCamposBotao();
     void recalcularItens(int numero);
     void oferecerOrdemProducao(int numero);
+    void copiarPedidoEmpresa2(int numero);
     void imprimirPedido(int numero);
     bool relerPedido(int numero);
     DialogosAcaoPedido dialogosAcao();

@@ -23,6 +23,7 @@
 #include "taxes/leitura_icms.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "services/erros.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -296,7 +297,7 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
     NumeroDocumento = numero;
     oferecerOrdemProducao(numero);
     if (ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
-        DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
+        copiarPedidoEmpresa2(numero);
     trgeralPedido_->ensureActive();
     db::Query n(*trgeralPedido_, QStringLiteral("SELECT P.NATUREZA_OPERACAO, N.NOTA_FISCAL_EXPORTACAO FROM PEDIDO_VENDA P "
                                                "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND "
@@ -409,6 +410,30 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros);
         if (!r.gravado && !r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
+    }
+}
+
+void Tfrmmov_pedido_venda_madereira::copiarPedidoEmpresa2(int numero)
+{
+    // The order is stored whatever becomes of its copy: a copy that cannot be
+    // made (a lot of company 2 without room, a row another station holds) is
+    // told with its reason, and the save goes on with its remaining steps.
+    const auto naoCopiado = [numero](const QString& motivo) {
+        MensagemAtencao(QStringLiteral("O Pedido de Venda Nº %1 foi gravado, mas a cópia para a Empresa 2 não foi "
+                                       "feita:\r\r")
+                            .arg(numero) +
+                        motivo);
+    };
+    try {
+        DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
+    } catch (const ErroLoteSemSaldo& e) {
+        naoCopiado(QString::fromUtf8(e.what()));
+    } catch (const db::Error& e) {
+        const TraducaoErro motivo = TraduzirExcecao(e);
+        // A lost connection or a missing engine is the station's, not the copy's.
+        if (motivo.acao != AcaoErro::Nenhuma)
+            throw;
+        naoCopiado(motivo.mensagem);
     }
 }
 

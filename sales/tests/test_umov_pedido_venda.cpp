@@ -683,6 +683,86 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveKeepsTheRateTheProductsChoiceGaveEachItem)
     }
 }
 
+// With the copy into company 2 on, a copy that cannot be made (a lot of
+// company 2 without room, company 2's order held by another station) leaves
+// the order stored: the user is told so and why, and the save goes on with
+// the export question, the print question and a new order.
+TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
+{
+    parametro(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS"), QStringLiteral("2"));
+    dm->AbrirParametrosEmpresa();
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
+    // Numbers of this test's own in company 2, which every test shares.
+    const int numero = 900000 + EmpresaAtual;
+    executar("UPDATE OR INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_LOTE) VALUES (2, :P, 'PORTA', '2') "
+             "MATCHING (EMPRESA, CADASTRO)",
+             {{"P", numero}});
+    executar("UPDATE OR INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (2, :L, 5, 5) "
+             "MATCHING (EMPRESA, NUMERO)",
+             {{"L", numero}});
+    pedido(numero, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-1', DIAS_01 = 30, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, LOTE, QUANTIDADE) VALUES (:E, :N, 1, :P, :P, 3)",
+             {{"E", EmpresaAtual}, {"N", numero}, {"P", numero}});
+    const QString copiaNaoFeita = QStringLiteral("O Pedido de Venda Nº %1 foi gravado, mas a cópia para a Empresa 2 não "
+                                                 "foi feita:\r\r")
+                                      .arg(numero);
+    struct Caso {
+        const char* caso;
+        std::function<std::unique_ptr<db::Transaction>()> impedir;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"lot without room", [] { return std::unique_ptr<db::Transaction>(); },
+         QStringLiteral("Não é possível lançar um item de pedido com quantidade superior ao Lote Empenhado. Verifique... "
+                        "\rLote Nrº %1\rQuantidade..: 5\rEmpenhada..: 5\rDiferença..: -3")
+             .arg(numero)},
+        {"company 2's order held by another station",
+         [&] {
+             // Company 2 already has the order, and another station holds it.
+             executar("UPDATE LOTE SET EMPENHADA = 0 WHERE EMPRESA = 2 AND NUMERO = :L", {{"L", numero}});
+             executar("UPDATE OR INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (2, :N, 'Pendente') "
+                      "MATCHING (EMPRESA, NUMERO)",
+                      {{"N", numero}});
+             auto outra = std::make_unique<db::Transaction>(outraEstacao(), QStringList{QStringLiteral("nowait")});
+             outra->start();
+             db::Query u(*outra, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = 'Pendente' WHERE EMPRESA = 2 AND NUMERO = :N"));
+             u.setInt(QStringLiteral("N"), numero);
+             u.execute();
+             return outra;
+         },
+         QStringLiteral("O registro está sendo utilizado por outro usuário na rede. Aguarde liberação do registro...")},
+    };
+    auto t = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const auto trava = c.impedir();
+        t->carregar(numero);
+        if (!t->query1->isEditing())
+            t->query1->edit();
+        t->query1->field(QStringLiteral("CONTATO")).setValue(QString::fromLatin1(c.caso).left(20).toUpper());
+        ScriptedDialogs dialogos;
+        dialogos.answerOk().answer(ui::Button::No).answer(ui::Button::No);
+        EXPECT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+        ASSERT_EQ(dialogos.shown().size(), 3u);
+        EXPECT_EQ(dialogos.shown()[0].text.toStdString(), (copiaNaoFeita + c.motivo).toStdString());
+        EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Deseja informar os dados de exportação?"));
+        EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+        // The order is stored, company 2 keeps what it had, and a new order is started.
+        EXPECT_EQ(coluna("CONTATO", numero), QString::fromLatin1(c.caso).left(20).toUpper());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}}),
+                  QStringLiteral("0"));
+        EXPECT_EQ(t->ModoCadastro, 1);
+        EXPECT_NE(t->codigoDigitado(), numero);
+        if (trava)
+            trava->rollback();
+    }
+    executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
+}
+
 // The first save fixes the entry date and names the production order after
 // the order; the quote the order names must be the customer's, is sold by
 // the button save and goes back to pending when the order is cancelled.

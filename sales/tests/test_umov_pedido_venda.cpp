@@ -4,6 +4,7 @@
 // path from the number to the save.
 #include "frames/consulta_base.h"
 #include "platform/os/numbers.h"
+#include "parties/telas_parties.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/acoes_pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
@@ -11,6 +12,7 @@
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
 #include "services/relogio.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -761,6 +763,63 @@ TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
             trava->rollback();
     }
     executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
+}
+
+// The driver: the lookup lists the drivers of every carrier and hands back
+// the one chosen, after a typed search too, bringing his carrier along; a
+// typed number is a driver of the order's carrier, whatever an earlier lookup
+// left behind.
+TEST_P(TelaPedidoVenda, TheDriverChosenOrTypedIsTheDriverTheOrderKeeps)
+{
+    RegistrarTelasParties();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'TRANSPORTES LENTO')", e);
+    for (const auto& [transportadora, seq, nome] :
+         {std::tuple{3, 1, "ANA"}, std::tuple{3, 4, "DIEGO"}, std::tuple{4, 1, "CARLOS"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, :C, :S, :N)",
+                 {{"E", EmpresaAtual}, {"C", transportadora}, {"S", seq}, {"N", nome}});
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 3 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    auto t = abrir();
+    t->carregar(30);
+    ScriptedDialogs dialogos;
+    const auto escolherNaPesquisa = [&](QChar inicio) {
+        telasteste::aoAbrirModal([&dialogos, inicio](QWidget* janela) {
+            auto& l = dynamic_cast<TfrmConsultaBase&>(*janela);
+            dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
+            l.pesquisaDigitada(inicio);
+            l.btnVoltar->click();
+        });
+        focar(*t, t->edtmotorista->codeEdit());
+        QTest::keyClick(t->edtmotorista->codeEdit(), Qt::Key_F4);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(t.get());
+    };
+    escolherNaPesquisa(QLatin1Char('D'));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("DIEGO"));
+    // Another carrier's driver brings his carrier.
+    escolherNaPesquisa(QLatin1Char('C'));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("1"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("4"));
+    EXPECT_EQ(t->edttransportadora->descriptionText(), QStringLiteral("TRANSPORTES LENTO"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("CARLOS"));
+
+    // Typed, after a carrier lookup left carrier 4 and its vehicle 1 behind.
+    t->query1->field(QStringLiteral("TRANSPORTADORA")).setValue(3);
+    t->dsquery->reload();
+    CodigoSelecionado = 4;
+    TextoPesquisa = QStringLiteral("1");
+    digitarESair(*t, t->edtmotorista->codeEdit(), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("DIEGO"));
+    // A number the order's carrier has no driver for is emptied.
+    digitarESair(*t, t->edtmotorista->codeEdit(), QStringLiteral("7"));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("<null>"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QString());
+    EXPECT_TRUE(dialogos.shown().empty());
 }
 
 // The first save fixes the entry date and names the production order after

@@ -233,6 +233,7 @@ private:
     void recalcularItens(int numero);
     void oferecerOrdemProducao(int numero);
     void copiarPedidoEmpresa2(int numero);
+    void irParaItensComissao();
     void imprimirPedido(int numero);
     bool relerPedido(int numero);
     DialogosAcaoPedido dialogosAcao();

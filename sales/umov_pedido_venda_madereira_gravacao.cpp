@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- Save ------------------------------------------------------------------------------
@@ -194,8 +195,9 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
             Confirmar(QStringLiteral("O sistema detectou que os seguintes produtos geram comissão mas a mesma está "
                                      "zerada: \r\r") +
                       lista + QStringLiteral("\r") + QStringLiteral("Deseja informar o percentual da comissão?"))) {
-            pc->setCurrentIndex(0);
-            dbpedido_venda->setFocus(Qt::OtherFocusReason);
+            // Once this save has ended: the items are reached as entering
+            // their grid reaches them, with the header stored as typed.
+            QTimer::singleShot(0, this, [this] { irParaItensComissao(); });
             return false;
         }
     }
@@ -217,6 +219,19 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
         }
     }
     return true;
+}
+
+void Tfrmmov_pedido_venda_madereira::irParaItensComissao()
+{
+    // The focus that comes back to the window as the question closes never
+    // stores the header, and the next item's save reads the header again:
+    // what was typed in the header and its tabs is stored first.
+    if (!query1->isActive() || !gravarPedido(OrigemGravacaoPedido::Grade))
+        return;
+    pc->setCurrentIndex(0);
+    dbpedido_venda->setFocus(Qt::PopupFocusReason);
+    if (const QAbstractItemModel* m = dbpedido_venda->model(); m && m->rowCount() > 0)
+        dbpedido_venda->setCurrentIndex(m->index(0, 0));
 }
 
 void Tfrmmov_pedido_venda_madereira::antesGravar()

@@ -822,6 +822,75 @@ TEST_P(TelaPedidoVenda, TheDriverChosenOrTypedIsTheDriverTheOrderKeeps)
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
+// Items of a commission-bearing nature without commission: "Sim" to the
+// question leads to the items, and what was typed in the header and its tabs
+// is stored first, as entering the items stores it: the focus comes back to
+// the window with the question's closing, which stores nothing, and the next
+// item's save reads the header again.
+TEST_P(TelaPedidoVenda, AnsweringTheItemsCommissionQuestionKeepsWhatWasTyped)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+             "VALUES (:E, 9, 'MARIA VENDAS', 3, '1')",
+             e);
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'PROTESTAR')", e);
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (41, 'BANCO DO SUL') MATCHING (CADASTRO)");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO) "
+             "VALUES (:E, 77, 'CADEIRA', '2', '1', '000')",
+             e);
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-30', DIAS_01 = 28, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = 30",
+             e);
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+             "QUANTIDADE, VALOR, TOTAL, COMISSAO) VALUES (:E, 30, 1, 77, 'CADEIRA', '5101', 1, 10, 10, 0)",
+             e);
+    auto t = abrir();
+    t->carregar(30);
+    ScriptedDialogs dialogos;
+    const std::initializer_list<std::pair<QLineEdit*, std::pair<const char*, double>>> digitados{
+        {t->edtrepresentante->codeEdit(), {"REPRESENTANTE", 9}},
+        {t->edtdias.first(), {"DIAS_01", 45}},
+        {t->edtbanco->codeEdit(), {"BANCO", 41}},
+        {t->edtinstrucao_cobranca->codeEdit(), {"INSTRUCAO_COBRANCA", 5}},
+        {t->edtfrete, {"VALOR_FRETE", 35}},
+    };
+    for (const auto& [edit, valor] : digitados)
+        digitarESair(*t, edit, QString::number(valor.second));
+    ASSERT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+
+    // The question's window takes the focus away from the screen.
+    QApplication::setActiveWindow(nullptr);
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_FALSE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O sistema detectou que os seguintes produtos geram comissão mas a "
+                                                  "mesma está zerada: \r\r77 - CADEIRA\r\rDeseja informar o percentual "
+                                                  "da comissão?"));
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    EXPECT_EQ(t->pc->currentIndex(), 0);
+    EXPECT_TRUE(t->dbpedido_venda->hasFocus() || t->dbpedido_venda->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(t->edtrepresentante->descriptionText(), QStringLiteral("MARIA VENDAS"));
+
+    // The commission typed on the item, which is stored with it.
+    auto& item = t->dbpedido_venda->dados;
+    item.first();
+    item.edit();
+    item.field(QStringLiteral("COMISSAO")).setText(QStringLiteral("3"));
+    ASSERT_TRUE(t->dbpedido_venda->gravarPendente());
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT COMISSAO FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30", e).toDouble(), 3.0);
+    EXPECT_EQ(t->codigoDigitado(), 30);
+    for (const auto& [edit, valor] : digitados) {
+        SCOPED_TRACE(valor.first);
+        EXPECT_EQ(campo(*t, valor.first).toDouble(), valor.second);
+        EXPECT_EQ(coluna(valor.first, 30).toDouble(), valor.second);
+    }
+    EXPECT_EQ(t->edtrepresentante->descriptionText(), QStringLiteral("MARIA VENDAS"));
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+}
+
 // The first save fixes the entry date and names the production order after
 // the order; the quote the order names must be the customer's, is sold by
 // the button save and goes back to pending when the order is cancelled.

@@ -469,6 +469,18 @@ protected:
         EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
         return r.numero;
     }
+    // A prospect's quote, stored, shown on its screen.
+    std::unique_ptr<Tfrmmov_orcamento> abrirProspecto(const QStringList& telas)
+    {
+        RegistrarTelasSales();
+        concederAcesso(telas);
+        CabecalhoOrcamento p = prospect();
+        const int numero = gravarNovo(p);
+        auto t = std::make_unique<Tfrmmov_orcamento>();
+        t->show();
+        t->carregar(numero);
+        return t;
+    }
     ItemOrcamento item(int numero, int produto, double quantidade, double valor)
     {
         ItemOrcamento i;
@@ -891,13 +903,9 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
 // refused with a message, and the item keeps the quantity it had.
 TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
 {
-    RegistrarTelasSales();
-    concederAcesso({QStringLiteral("frmmov_orcamento")});
-    CabecalhoOrcamento p = prospect();
-    const int numero = gravarNovo(p);
-    Tfrmmov_orcamento t;
-    t.show();
-    t.carregar(numero);
+    const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento& t = *tela;
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     testsupport::ScriptedDialogs d;
     t.itemDigitado(0, 0, "10");
     t.itemDigitado(0, 9, "2");
@@ -1393,13 +1401,10 @@ TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
              "VALUES (:E, 20, 2, 51, 1)",
              {{"E", EmpresaAtual}});
 
-    RegistrarTelasSales();
-    concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
-    CabecalhoOrcamento p = prospect();
-    const int numero = gravarNovo(p);
-    Tfrmmov_orcamento t;
-    t.show();
-    t.carregar(numero);
+    const auto tela =
+        abrirProspecto({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
+    Tfrmmov_orcamento& t = *tela;
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     testsupport::ScriptedDialogs d;
 
     // The picker: nothing marked keeps it open with the message; the default material comes marked.

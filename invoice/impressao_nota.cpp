@@ -180,10 +180,33 @@ void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
     TituloTelaAtiva = kTituloTelaNota;
 }
 
+QString MensagemNotaNaoEletronica(int numero, int serie, bool utilizaNfe, int serieNfe)
+{
+    const QString onde = QStringLiteral("na tela \"Configurações do Sistema...\" (menu Utilitários), aba Vendas, "
+                                        "Nota Fiscal, NF-e 1.");
+    const QString nota = QStringLiteral("A Nota Fiscal Nº %1 da Série %2 não é uma NF-e: não há arquivo XML a gerar.\r\r")
+                             .arg(numero)
+                             .arg(serie);
+    if (!utilizaNfe)
+        return nota +
+               QStringLiteral("Para emitir NF-e, marque \"01 - Utiliza Nota Fiscal Eletrônica ( NF-e )\" e informe a "
+                              "\"Série\" da NF-e ") +
+               onde;
+    return nota + QStringLiteral("Somente as notas da Série %1 são NF-e, conforme a \"Série\" informada ").arg(serieNfe) +
+           onde;
+}
+
 bool GerarNFe(NotaFiscalVenda& n, bool peloBotao)
 {
     if (!n.query1.isActive())
         return true;
+    // The button stays enabled on every invoice so that it can say why an
+    // invoice outside the NF-e series has nothing to hand over.
+    if (!n.CaminhoEletronico()) {
+        MensagemAtencao(MensagemNotaNaoEletronica(n.query1.field(QStringLiteral("NUMERO")).asInt(), n.serie(),
+                                                  n.configuracao().utilizaNfe, n.configuracao().serieNota));
+        return false;
+    }
     // The status the invoice has in the database: the companion writes it
     // while the screen shows the invoice as it was read.
     QString status = n.query1.field(QStringLiteral("STATUS")).asString();

@@ -18,9 +18,14 @@ namespace impressao_nota {
 void Imprimir(NotaFiscalVenda& nota, ImpressaoDocumentos& impressao);
 // "&Gerar NF-e" on the invoice's status as stored. peloBotao: the user
 // pressed the button itself, so the checks and a header save run first.
-// False when the hand-over stopped (a check, the save or the companion
-// refused it); true when it was made, declined or not due.
+// False when the hand-over stopped (an invoice that is not electronic, a
+// check, the save or the companion refused it); true when it was made,
+// declined or not due.
 bool GerarNFe(NotaFiscalVenda& nota, bool peloBotao);
+// Why an invoice of `serie` has no XML to generate, and where the company
+// makes its invoices electronic: NF-e off (utilizaNfe false), or a series
+// other than the NF-e's (serieNfe).
+QString MensagemNotaNaoEletronica(int numero, int serie, bool utilizaNfe, int serieNfe);
 // "&Visualizar".
 void Visualizar(NotaFiscalVenda& nota);
 

@@ -771,8 +771,6 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     const bool placas = !nota_->ClienteInterestadual();
     edtplaca->setEnabled(placas);
     edtplaca_reboque->setEnabled(placas);
-    // Only the electronic series is handed to the companion.
-    btnxml->setEnabled(nota_->CaminhoEletronico());
     if (a.ativaProdutos && pc->currentIndex() == 0)
         pc->setCurrentIndex(1);
 }

@@ -1263,6 +1263,20 @@ std::optional<double> aliquotaNaturezaItem(const NaturezaTributoItem& n, const P
 
 } // namespace
 
+std::optional<double> AliquotaImportadoItemPedido(db::Transaction& tr, const ItemPedidoVenda& item, int cliente,
+                                                  bool consumidorFinal, const QString& estadoEmpresa)
+{
+    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
+    const ClienteTributoItem c = lerClienteItem(tr, item.empresa, cliente);
+    if (!ImportadoEmVendaInterestadual(item.tributo, c.estado, estadoEmpresa, consumidorFinal,
+                                       produto && produto->tributo.importadoSemSimilarNacional))
+        return std::nullopt;
+    const auto estado = lerEstadoItem(tr, item.empresa, c.estado);
+    if (!estado)
+        return std::nullopt;
+    return estado->aliqIcmsInterProdImportado;
+}
+
 QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
                                  const ParametrosCamposItem& p, const std::function<bool(const QString&)>& confirmar)
 {

@@ -959,9 +959,16 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
     case kItNatureza:
         aplicarNaturezaItem(linha, texto);
         return;
-    case kItQuantidade:
-        item.quantidade = numero(3);
+    case kItQuantidade: {
+        const std::optional<double> quantidade = LerQuantidadeItemOrcamento(texto);
+        if (!quantidade) {
+            MensagemAtencao(MensagemQuantidadeItemOrcamento);
+            mostrarLinha(linha);
+            return;
+        }
+        item.quantidade = *quantidade;
         break;
+    }
     case kItValor:
         decidirPreco(linha, texto);
         return;

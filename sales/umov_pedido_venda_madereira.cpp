@@ -545,11 +545,13 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
         RespostaPesquisa r;
         {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            r = PesquisarMotoristaTransportadora(inteiro("TRANSPORTADORA"));
+            r = PesquisarCondutorTransportadora(0);
         }
         IndicePesquisaNome.clear();
+        // The drivers of every carrier: the carrier comes back in the code and
+        // the driver's number in the text.
         if (r.escolheu())
-            aplicarMotorista(QString::number(r.codigo));
+            aplicarMotorista(r.codigo, (QStringLiteral("0") + r.texto.trimmed()).toInt());
         edttransportadora->codeEdit()->selectAll();
     });
     edtmotorista->setOpenRegistration([this] {
@@ -558,7 +560,10 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
         TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
     });
     connect(edtmotorista, &ui::DataCodeEdit::left, this,
-            [this] { aplicarMotorista(edtmotorista->codeEdit()->text()); });
+            [this] {
+                aplicarMotorista(inteiro("TRANSPORTADORA"),
+                                 (QStringLiteral("0") + edtmotorista->codeEdit()->text().trimmed()).toInt());
+            });
     form->addRow(QStringLiteral("Motorista"), edtmotorista);
 
     CampoReferencia redespacho;

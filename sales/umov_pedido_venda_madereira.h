@@ -221,7 +221,9 @@ private:
     void aplicarNatureza(const QString& digitado);
     void aplicarRepresentante();
     void aplicarTransportadoraDigitada();
-    void aplicarMotorista(const QString& digitado);
+    // The driver `seq` of `transportadora`: the order's carrier when typed, the
+    // driver's own when chosen in the lookup.
+    void aplicarMotorista(int transportadora, int seq);
     void aplicarClienteFinal();
     void aplicarCepEntrega(const QString& cep, bool escolhido);
     void verificarOrdemCompra();
@@ -230,6 +232,8 @@ private:
     bool verificarCamposBotao();
     void recalcularItens(int numero);
     void oferecerOrdemProducao(int numero);
+    void copiarPedidoEmpresa2(int numero);
+    void irParaItensComissao();
     void imprimirPedido(int numero);
     bool relerPedido(int numero);
     DialogosAcaoPedido dialogosAcao();

@@ -384,15 +384,8 @@ void Tfrmmov_pedido_venda_madereira::aplicarTransportadoraDigitada()
     }
 }
 
-void Tfrmmov_pedido_venda_madereira::aplicarMotorista(const QString& digitado)
+void Tfrmmov_pedido_venda_madereira::aplicarMotorista(int transportadora, int seq)
 {
-    // A driver chosen in the lookup may bring his carrier along.
-    int transportadora = inteiro("TRANSPORTADORA");
-    int seq = (QStringLiteral("0") + digitado.trimmed()).toInt();
-    if (CodigoSelecionado > 0 && !TextoPesquisa.trimmed().isEmpty() && digitado == QString::number(CodigoSelecionado)) {
-        transportadora = CodigoSelecionado;
-        seq = (QStringLiteral("0") + TextoPesquisa.trimmed()).toInt();
-    }
     trgeralPedido_->ensureActive();
     db::Query q(*trgeralPedido_, QStringLiteral("SELECT NOME FROM IT_TRANSPORTADORA_MOTORISTA "
                                                "WHERE EMPRESA = :E AND CADASTRO = :C AND SEQ = :S"));

@@ -23,6 +23,7 @@
 #include "taxes/leitura_icms.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "services/erros.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- Save ------------------------------------------------------------------------------
@@ -193,8 +195,9 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
             Confirmar(QStringLiteral("O sistema detectou que os seguintes produtos geram comissão mas a mesma está "
                                      "zerada: \r\r") +
                       lista + QStringLiteral("\r") + QStringLiteral("Deseja informar o percentual da comissão?"))) {
-            pc->setCurrentIndex(0);
-            dbpedido_venda->setFocus(Qt::OtherFocusReason);
+            // Once this save has ended: the items are reached as entering
+            // their grid reaches them, with the header stored as typed.
+            QTimer::singleShot(0, this, [this] { irParaItensComissao(); });
             return false;
         }
     }
@@ -216,6 +219,19 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
         }
     }
     return true;
+}
+
+void Tfrmmov_pedido_venda_madereira::irParaItensComissao()
+{
+    // The focus that comes back to the window as the question closes never
+    // stores the header, and the next item's save reads the header again:
+    // what was typed in the header and its tabs is stored first.
+    if (!query1->isActive() || !gravarPedido(OrigemGravacaoPedido::Grade))
+        return;
+    pc->setCurrentIndex(0);
+    dbpedido_venda->setFocus(Qt::PopupFocusReason);
+    if (const QAbstractItemModel* m = dbpedido_venda->model(); m && m->rowCount() > 0)
+        dbpedido_venda->setCurrentIndex(m->index(0, 0));
 }
 
 void Tfrmmov_pedido_venda_madereira::antesGravar()
@@ -296,7 +312,7 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
     NumeroDocumento = numero;
     oferecerOrdemProducao(numero);
     if (ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
-        DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
+        copiarPedidoEmpresa2(numero);
     trgeralPedido_->ensureActive();
     db::Query n(*trgeralPedido_, QStringLiteral("SELECT P.NATUREZA_OPERACAO, N.NOTA_FISCAL_EXPORTACAO FROM PEDIDO_VENDA P "
                                                "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND "
@@ -345,8 +361,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     if (itens.empty())
         return;
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
-                                   "P.VENDA_A_CONSUMIDOR_FINAL, C.ESTADO, E.ESTADO FROM PEDIDO_VENDA P "
-                                   "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
+                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
                                    "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -359,8 +374,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const std::vector<Rateio> partes = RatearAcessoriosPedido(hd(0), hd(1), hd(2), hd(3), rateios);
     const int cliente = h.field(4).isNull() ? 0 : h.field(4).asInt();
     const QString consumidorFinal = h.field(5).asString().trimmed();
-    const QString estadoCliente = h.field(6).asString().trimmed();
-    const QString estadoEmpresa = h.field(7).asString().trimmed();
+    const QString estadoEmpresa = h.field(6).asString().trimmed();
     std::vector<ItemPedidoVenda> recalcular;
     for (std::size_t k = 0; k < itens.size(); ++k) {
         const Item& i = itens[k];
@@ -383,23 +397,16 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         n.setString(QStringLiteral("N"), i.natureza);
         n.open();
         if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
-            db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO, "
-                                           "IMPORTADO_SEM_SIMILAR_NACIONAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
-            p.setInt(QStringLiteral("E"), EmpresaAtual);
-            p.setInt(QStringLiteral("P"), i.produto);
-            p.open();
-            const QString origem = i.tributo.left(1);
-            const bool importado = origem == QLatin1String("1") || origem == QLatin1String("2") ||
-                                   origem == QLatin1String("6") || origem == QLatin1String("7");
-            if (estadoCliente != estadoEmpresa && consumidorFinal != QLatin1String("2") &&
-                !(!p.isEmpty() && pedidovenda::sim(p.field(2).asString())) && importado) {
-                db::Query a(tr, QStringLiteral("SELECT ALIQ_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO "
-                                               "WHERE EMPRESA = :E AND ESTADO = :U"));
-                a.setInt(QStringLiteral("E"), EmpresaAtual);
-                a.setString(QStringLiteral("U"), estadoCliente);
-                a.open();
-                item->aliquotaIcms = a.isEmpty() || a.field(0).isNull() ? 0.0 : a.field(0).asDouble();
+            // Imported goods to another state keep the rate their choice gave them.
+            if (const auto importado = AliquotaImportadoItemPedido(tr, *item, cliente, consumidorFinal == QLatin1String("2"),
+                                                                   estadoEmpresa)) {
+                item->aliquotaIcms = *importado;
             } else {
+                db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO "
+                                               "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+                p.setInt(QStringLiteral("E"), EmpresaAtual);
+                p.setInt(QStringLiteral("P"), i.produto);
+                p.open();
                 item->aliquotaIcms = BuscarAliquotaIcms(cliente, consumidorFinal, i.natureza,
                                                         p.isEmpty() ? QStringLiteral("0") : p.field(0).asString(),
                                                         p.isEmpty() || p.field(1).isNull() ? 0 : p.field(1).asInt());
@@ -418,6 +425,30 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros);
         if (!r.gravado && !r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
+    }
+}
+
+void Tfrmmov_pedido_venda_madereira::copiarPedidoEmpresa2(int numero)
+{
+    // The order is stored whatever becomes of its copy: a copy that cannot be
+    // made (a lot of company 2 without room, a row another station holds) is
+    // told with its reason, and the save goes on with its remaining steps.
+    const auto naoCopiado = [numero](const QString& motivo) {
+        MensagemAtencao(QStringLiteral("O Pedido de Venda Nº %1 foi gravado, mas a cópia para a Empresa 2 não foi "
+                                       "feita:\r\r")
+                            .arg(numero) +
+                        motivo);
+    };
+    try {
+        DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
+    } catch (const ErroLoteSemSaldo& e) {
+        naoCopiado(QString::fromUtf8(e.what()));
+    } catch (const db::Error& e) {
+        const TraducaoErro motivo = TraduzirExcecao(e);
+        // A lost connection or a missing engine is the station's, not the copy's.
+        if (motivo.acao != AcaoErro::Nenhuma)
+            throw;
+        naoCopiado(motivo.mensagem);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/telas_sales.h"
+#include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
 #include "services/importacao_documentos.h"
 #include "services/relogio.h"
@@ -365,6 +367,79 @@ TEST_P(FaturamentoAleatorio, HalfCentTotalsBillAsTheOrderRoundedThem)
         EXPECT_EQ(ip.value("TOTAL").toDouble(), casos[k].total) << casos[k].valor;
         EXPECT_EQ(in.value("TOTAL").toDouble(), casos[k].total) << casos[k].valor;
     }
+}
+
+// Imported goods of origin 3 take the 4 % interstate rate; those of origin 6
+// (no national similar) and national goods the ordinary one. The order's header save on
+// the screen, twice, keeps what the products' choice gave; the invoice that
+// bills the order then carries the same rate and ICMS, item by item.
+TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
+{
+    testsupport::ScriptedDialogs dialogos;
+    UsuarioAtual = 1;
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    executar("UPDATE ALIQUOTA_ESTADO SET ALIQ_ICMS_INTER_PROD_IMPORTADO = 4, CST_ICMS_INTER_PROD_IMPORTADO = '000' "
+             "WHERE EMPRESA = :E AND ESTADO = 'PR'",
+             {{"E", EmpresaAtual}});
+    for (auto [produto, tributo] : {std::pair{20, "300"}, std::pair{21, "600"}, std::pair{22, "000"}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
+                 "TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 1, 250, :T)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"T", tributo}});
+    const int numeroOrcamento = orcamento();
+    OrcamentoParaPedido = numeroOrcamento;
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, EmpresaAtual, numeroOrcamento, PedidoImportacaoOrcamento{1, 0}, hoje);
+    OrcamentoParaPedido = 0;
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const int pedido = r.numeroPedido;
+    for (const int produto : {20, 21, 22}) {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = pedido;
+        i.produto = produto;
+        i.naturezaOperacao = "6101";
+        i.quantidade = 3;
+        {
+            db::Transaction tr(banco);
+            tr.start();
+            PedidoCamposItem campos;
+            campos.cliente = 7;
+            PreencherProdutoItem(tr, i, campos, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+            tr.commit();
+        }
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, produto == 20 ? 4 : 12) << produto;
+        const ResultadoItemPedido g = GravarItemPedidoVenda(banco, i, itemPedido);
+        ASSERT_TRUE(g.gravado) << g.mensagem.toStdString();
+    }
+    {
+        Tfrmmov_pedido_venda_madereira tela;
+        tela.show();
+        tela.carregar(pedido);
+        for (int vez = 0; vez < 2; ++vez) {
+            if (!tela.query1->isEditing())
+                tela.query1->edit();
+            ASSERT_TRUE(tela.gravarPedido(OrigemGravacaoPedido::Grade));
+        }
+    }
+    const int numeroNota = faturarPedido(pedido);
+    for (const int produto : {20, 21, 22}) {
+        SCOPED_TRACE(produto);
+        const QVariantMap ip = linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P",
+                                     {{"E", EmpresaAtual}, {"N", pedido}, {"P", produto}});
+        const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                     "PEDIDO_NUMERO = :P AND PRODUTO = :PR",
+                                     {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", pedido}, {"PR", produto}});
+        ASSERT_FALSE(in.isEmpty());
+        EXPECT_DOUBLE_EQ(ip.value("ALIQUOTA_ICMS").toDouble(), produto == 20 ? 4 : 12);
+        EXPECT_DOUBLE_EQ(in.value("ALIQUOTA_ICMS").toDouble(), ip.value("ALIQUOTA_ICMS").toDouble());
+        compararCentavos(ip, in, {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(pedido));
+    }
+    compararCentavos(linha("SELECT VALOR_ICMS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                           {{"E", EmpresaAtual}, {"N", pedido}}),
+                     linha("SELECT VALOR_ICMS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                           {{"E", EmpresaAtual}, {"N", numeroNota}}),
+                     {"VALOR_ICMS"}, QStringLiteral("order %1").arg(pedido));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoAleatorio);

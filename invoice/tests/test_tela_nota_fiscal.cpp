@@ -1006,6 +1006,57 @@ TEST_P(TelaNotaFiscal, FullSaveKeepsTheInvoiceOpenWhenTheHandOverIsRefused)
     PastaProgramasCompanheiros.clear();
 }
 
+// "Gerar NF-e" on an invoice that is not electronic (NF-e off, or a series
+// other than the NF-e's) says so and where an invoice is made electronic;
+// nothing is stored or handed over.
+TEST_P(TelaNotaFiscal, GeneratingAnInvoiceThatIsNotElectronicSaysWhereThatIsSet)
+{
+    const QString onde = QStringLiteral("na tela \"Configurações do Sistema...\" (menu Utilitários), aba Vendas, "
+                                        "Nota Fiscal, NF-e 1.");
+    const struct {
+        const char* caso;
+        const char* utilizaNfe;
+        int serieNfe;
+        QString mensagem;
+    } casos[] = {
+        {"NF-e off", "1", 1,
+         QStringLiteral("A Nota Fiscal Nº 4 da Série 1 não é uma NF-e: não há arquivo XML a gerar.\r\rPara emitir NF-e, "
+                        "marque \"01 - Utiliza Nota Fiscal Eletrônica ( NF-e )\" e informe a \"Série\" da NF-e ") +
+             onde},
+        {"another series", "2", 3,
+         QStringLiteral("A Nota Fiscal Nº 4 da Série 1 não é uma NF-e: não há arquivo XML a gerar.\r\rSomente as notas "
+                        "da Série 3 são NF-e, conforme a \"Série\" informada ") +
+             onde},
+    };
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 1, 4, 'Faturada', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        executar("UPDATE PARSIS SET UTILIZA_NFE = :U, NOTA_SERIE = :S WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"U", c.utilizaNfe}, {"S", c.serieNfe}});
+        AbrirParametrosEmpresa();
+        // Opened on that invoice, as the invoice lookup hands it over.
+        SerieDocumento = QStringLiteral("1");
+        SerieDocumentoInformada = true;
+        NumeroDocumento = 4;
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        SerieDocumentoInformada = false;
+        QApplication::setActiveWindow(&t);
+        ASSERT_EQ(t.edtnumero->text(), QStringLiteral("4"));
+        ASSERT_TRUE(t.btnxml->isEnabled());
+        dialogos.answerOk();
+        QTest::mouseClick(t.btnxml, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText().toStdString(), c.mensagem.toStdString());
+        EXPECT_EQ(ler("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 4", {{"E", EmpresaAtual}}),
+                  QStringLiteral("Faturada"));
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sales/umov_orcamento.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
 #include "sales/umov_orcamento_montagem.h"
+#include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "products/telas_products.h"
 #include "products/ucad_produto_montagem.h"
@@ -468,6 +469,18 @@ protected:
         EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
         return r.numero;
     }
+    // A prospect's quote, stored, shown on its screen.
+    std::unique_ptr<Tfrmmov_orcamento> abrirProspecto(const QStringList& telas)
+    {
+        RegistrarTelasSales();
+        concederAcesso(telas);
+        CabecalhoOrcamento p = prospect();
+        const int numero = gravarNovo(p);
+        auto t = std::make_unique<Tfrmmov_orcamento>();
+        t->show();
+        t->carregar(numero);
+        return t;
+    }
     ItemOrcamento item(int numero, int produto, double quantidade, double valor)
     {
         ItemOrcamento i;
@@ -884,6 +897,45 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     d.answerOk();
     t.gerarPedido();
     EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
+}
+
+// A quantity typed on a quote item that is not a number of zero or more is
+// refused with a message, and the item keeps the quantity it had.
+TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
+{
+    const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento& t = *tela;
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    testsupport::ScriptedDialogs d;
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 9, "2");
+    t.itemDigitado(0, 10, "100,00");
+    const QString recusa = QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. "
+                                          "Verifique...");
+    const struct {
+        const char* digitado;
+        bool recusada;
+        double quantidade;
+    } casos[] = {{"-3", true, 2}, {"-0,5", true, 2}, {"2x", true, 2}, {"1,5", false, 1.5}, {"0", false, 0},
+                 {"", false, 0}, {"4", false, 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const qsizetype antes = d.shown().size();
+        if (c.recusada)
+            d.answerOk();
+        t.itemDigitado(0, 9, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(d.shown().size(), antes + (c.recusada ? 1 : 0));
+        if (c.recusada)
+            EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, c.quantidade);
+        EXPECT_DOUBLE_EQ(t.itens()[0].total, c.quantidade * 100);
+        EXPECT_EQ(t.dborcamento->item(0, 9)->text(), os::formatNumber(c.quantidade, 3));
+    }
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_DOUBLE_EQ(ler("SELECT QUANTIDADE FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}})
+                         .toDouble(),
+                     4);
 }
 
 // The buyer's postal code brings its city and state, an unknown customer code
@@ -1349,13 +1401,10 @@ TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
              "VALUES (:E, 20, 2, 51, 1)",
              {{"E", EmpresaAtual}});
 
-    RegistrarTelasSales();
-    concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
-    CabecalhoOrcamento p = prospect();
-    const int numero = gravarNovo(p);
-    Tfrmmov_orcamento t;
-    t.show();
-    t.carregar(numero);
+    const auto tela =
+        abrirProspecto({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
+    Tfrmmov_orcamento& t = *tela;
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     testsupport::ScriptedDialogs d;
 
     // The picker: nothing marked keeps it open with the message; the default material comes marked.

@@ -4,12 +4,15 @@
 // path from the number to the save.
 #include "frames/consulta_base.h"
 #include "platform/os/numbers.h"
+#include "parties/telas_parties.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/acoes_pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
 #include "services/relogio.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -591,6 +594,301 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItSt
     EXPECT_NEAR(cabecalho("VALOR_ICMS"), soma("VALOR_ICMS"), 0.005);
     EXPECT_NEAR(cabecalho("VALOR_IPI"), soma("VALOR_IPI"), 0.005);
     EXPECT_NEAR(cabecalho("TOTAL"), 350.5 + soma("VALOR_IPI") + 20 + 6 + 2.5, 0.005);
+}
+
+// Imported goods sold to another state take the interstate rate for imported
+// goods by the origin of their situation (1, 2, 3 and 8; never 6 or 7, which
+// have no national similar, and never abroad). The header save gives every
+// item the rate its product's choice gave it, however often it runs.
+TEST_P(TelaPedidoVenda, TheHeaderSaveKeepsTheRateTheProductsChoiceGaveEachItem)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const char* estado : {"PR", "EX"})
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+                 "ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) VALUES (:E, :U, 17, :D, 4, '000') "
+                 "MATCHING (EMPRESA, ESTADO)",
+                 {{"E", EmpresaAtual}, {"U", estado}, {"D", QByteArray(estado) == "PR" ? 12.0 : 0.0}});
+    for (const char* natureza : {"6102", "7102"})
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, "
+                 "INCIDE_ICMS, CREDITO_DEBITO_ICMS, INCIDE_IPI, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+                 "VALUES (:E, :N, 'VENDA', '1', '1', '2', '2', '1', '1', '000')",
+                 {{"E", EmpresaAtual}, {"N", natureza}});
+    for (const auto& [cliente, estado] : {std::pair{21, "PR"}, std::pair{22, "EX"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, ESTADO, CONSUMIDOR_FINAL, TIPO_IE) "
+                 "VALUES (:E, :C, 'CLIENTE', '1', :U, '1', 'Contribuinte')",
+                 {{"E", EmpresaAtual}, {"C", cliente}, {"U", estado}});
+    struct Caso {
+        int pedido, cliente;
+        const char* natureza;
+        const char* tributo; // the product's situation, its origin first
+        double aliquota;
+    };
+    const Caso casos[] = {
+        {40, 21, "6102", "000", 12}, {40, 21, "6102", "100", 4}, {40, 21, "6102", "300", 4},
+        {40, 21, "6102", "600", 12}, {40, 21, "6102", "700", 12}, {40, 21, "6102", "800", 4},
+        // Abroad there is no interstate rate: the nature's rate for the customer.
+        {41, 22, "7102", "100", 0},
+    };
+    for (const int numero : {40, 41})
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, REPRESENTANTE, NATUREZA_OPERACAO, "
+                 "COMISSAO, MODALIDADE_FRETE, VENDA_A_CONSUMIDOR_FINAL) VALUES (:E, :N, :C, 'Pendente', '2024-01-05', 7, "
+                 ":NAT, 0, 1, '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", numero == 40 ? 21 : 22},
+                  {"NAT", numero == 40 ? "6102" : "7102"}});
+    int produto = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tributo);
+        ++produto;
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO, PRECO_VENDA) "
+                 "VALUES (:E, :P, 'MESA', '2', '1', :T, 100)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"T", c.tributo}});
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = c.pedido;
+        i.produto = produto;
+        i.naturezaOperacao = c.natureza;
+        i.quantidade = 2;
+        {
+            db::Transaction tr(banco);
+            tr.start();
+            PedidoCamposItem pedido;
+            pedido.cliente = c.cliente;
+            PreencherProdutoItem(tr, i, pedido, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+            tr.commit();
+        }
+        ASSERT_DOUBLE_EQ(i.aliquotaIcms, c.aliquota);
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    }
+    auto t = abrir();
+    for (const int numero : {40, 41}) {
+        t->carregar(numero);
+        for (int vez = 0; vez < 2; ++vez) {
+            if (!t->query1->isEditing())
+                t->query1->edit();
+            ScriptedDialogs dialogos;
+            ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+        }
+    }
+    produto = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tributo);
+        const QVariantMap chave{{"E", EmpresaAtual}, {"N", c.pedido}, {"P", ++produto}};
+        const auto item = [&](const char* coluna) {
+            return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P")
+                           .arg(coluna),
+                       chave)
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(item("ALIQUOTA_ICMS"), c.aliquota);
+        EXPECT_DOUBLE_EQ(item("VALOR_ICMS"), os::roundMoney(item("BASE_ICMS") * c.aliquota / 100));
+    }
+}
+
+// With the copy into company 2 on, a copy that cannot be made (a lot of
+// company 2 without room, company 2's order held by another station) leaves
+// the order stored: the user is told so and why, and the save goes on with
+// the export question, the print question and a new order.
+TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
+{
+    parametro(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS"), QStringLiteral("2"));
+    dm->AbrirParametrosEmpresa();
+    executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'",
+             {{"E", EmpresaAtual}});
+    // Numbers of this test's own in company 2, which every test shares.
+    const int numero = 900000 + EmpresaAtual;
+    executar("UPDATE OR INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_LOTE) VALUES (2, :P, 'PORTA', '2') "
+             "MATCHING (EMPRESA, CADASTRO)",
+             {{"P", numero}});
+    executar("UPDATE OR INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (2, :L, 5, 5) "
+             "MATCHING (EMPRESA, NUMERO)",
+             {{"L", numero}});
+    pedido(numero, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-1', DIAS_01 = 30, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, LOTE, QUANTIDADE) VALUES (:E, :N, 1, :P, :P, 3)",
+             {{"E", EmpresaAtual}, {"N", numero}, {"P", numero}});
+    const QString copiaNaoFeita = QStringLiteral("O Pedido de Venda Nº %1 foi gravado, mas a cópia para a Empresa 2 não "
+                                                 "foi feita:\r\r")
+                                      .arg(numero);
+    struct Caso {
+        const char* caso;
+        std::function<std::unique_ptr<db::Transaction>()> impedir;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"lot without room", [] { return std::unique_ptr<db::Transaction>(); },
+         QStringLiteral("Não é possível lançar um item de pedido com quantidade superior ao Lote Empenhado. Verifique... "
+                        "\rLote Nrº %1\rQuantidade..: 5\rEmpenhada..: 5\rDiferença..: -3")
+             .arg(numero)},
+        {"company 2's order held by another station",
+         [&] {
+             // Company 2 already has the order, and another station holds it.
+             executar("UPDATE LOTE SET EMPENHADA = 0 WHERE EMPRESA = 2 AND NUMERO = :L", {{"L", numero}});
+             executar("UPDATE OR INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (2, :N, 'Pendente') "
+                      "MATCHING (EMPRESA, NUMERO)",
+                      {{"N", numero}});
+             auto outra = std::make_unique<db::Transaction>(outraEstacao(), QStringList{QStringLiteral("nowait")});
+             outra->start();
+             db::Query u(*outra, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = 'Pendente' WHERE EMPRESA = 2 AND NUMERO = :N"));
+             u.setInt(QStringLiteral("N"), numero);
+             u.execute();
+             return outra;
+         },
+         QStringLiteral("O registro está sendo utilizado por outro usuário na rede. Aguarde liberação do registro...")},
+    };
+    auto t = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const auto trava = c.impedir();
+        t->carregar(numero);
+        if (!t->query1->isEditing())
+            t->query1->edit();
+        t->query1->field(QStringLiteral("CONTATO")).setValue(QString::fromLatin1(c.caso).left(20).toUpper());
+        ScriptedDialogs dialogos;
+        dialogos.answerOk().answer(ui::Button::No).answer(ui::Button::No);
+        EXPECT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+        ASSERT_EQ(dialogos.shown().size(), 3u);
+        EXPECT_EQ(dialogos.shown()[0].text.toStdString(), (copiaNaoFeita + c.motivo).toStdString());
+        EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Deseja informar os dados de exportação?"));
+        EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+        // The order is stored, company 2 keeps what it had, and a new order is started.
+        EXPECT_EQ(coluna("CONTATO", numero), QString::fromLatin1(c.caso).left(20).toUpper());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}}),
+                  QStringLiteral("0"));
+        EXPECT_EQ(t->ModoCadastro, 1);
+        EXPECT_NE(t->codigoDigitado(), numero);
+        if (trava)
+            trava->rollback();
+    }
+    executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
+}
+
+// The driver: the lookup lists the drivers of every carrier and hands back
+// the one chosen, after a typed search too, bringing his carrier along; a
+// typed number is a driver of the order's carrier, whatever an earlier lookup
+// left behind.
+TEST_P(TelaPedidoVenda, TheDriverChosenOrTypedIsTheDriverTheOrderKeeps)
+{
+    RegistrarTelasParties();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'TRANSPORTES LENTO')", e);
+    for (const auto& [transportadora, seq, nome] :
+         {std::tuple{3, 1, "ANA"}, std::tuple{3, 4, "DIEGO"}, std::tuple{4, 1, "CARLOS"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, :C, :S, :N)",
+                 {{"E", EmpresaAtual}, {"C", transportadora}, {"S", seq}, {"N", nome}});
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 3 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    auto t = abrir();
+    t->carregar(30);
+    ScriptedDialogs dialogos;
+    const auto escolherNaPesquisa = [&](QChar inicio) {
+        telasteste::aoAbrirModal([&dialogos, inicio](QWidget* janela) {
+            auto& l = dynamic_cast<TfrmConsultaBase&>(*janela);
+            dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
+            l.pesquisaDigitada(inicio);
+            l.btnVoltar->click();
+        });
+        focar(*t, t->edtmotorista->codeEdit());
+        QTest::keyClick(t->edtmotorista->codeEdit(), Qt::Key_F4);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(t.get());
+    };
+    escolherNaPesquisa(QLatin1Char('D'));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("DIEGO"));
+    // Another carrier's driver brings his carrier.
+    escolherNaPesquisa(QLatin1Char('C'));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("1"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("4"));
+    EXPECT_EQ(t->edttransportadora->descriptionText(), QStringLiteral("TRANSPORTES LENTO"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("CARLOS"));
+
+    // Typed, after a carrier lookup left carrier 4 and its vehicle 1 behind.
+    t->query1->field(QStringLiteral("TRANSPORTADORA")).setValue(3);
+    t->dsquery->reload();
+    CodigoSelecionado = 4;
+    TextoPesquisa = QStringLiteral("1");
+    digitarESair(*t, t->edtmotorista->codeEdit(), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("4"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QStringLiteral("DIEGO"));
+    // A number the order's carrier has no driver for is emptied.
+    digitarESair(*t, t->edtmotorista->codeEdit(), QStringLiteral("7"));
+    EXPECT_EQ(campo(*t, "MOTORISTA"), QStringLiteral("<null>"));
+    EXPECT_EQ(t->edtmotorista->descriptionText(), QString());
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+// Items of a commission-bearing nature without commission: "Sim" to the
+// question leads to the items, and what was typed in the header and its tabs
+// is stored first, as entering the items stores it: the focus comes back to
+// the window with the question's closing, which stores nothing, and the next
+// item's save reads the header again.
+TEST_P(TelaPedidoVenda, AnsweringTheItemsCommissionQuestionKeepsWhatWasTyped)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+             "VALUES (:E, 9, 'MARIA VENDAS', 3, '1')",
+             e);
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'PROTESTAR')", e);
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (41, 'BANCO DO SUL') MATCHING (CADASTRO)");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO) "
+             "VALUES (:E, 77, 'CADEIRA', '2', '1', '000')",
+             e);
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-30', DIAS_01 = 28, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = 30",
+             e);
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+             "QUANTIDADE, VALOR, TOTAL, COMISSAO) VALUES (:E, 30, 1, 77, 'CADEIRA', '5101', 1, 10, 10, 0)",
+             e);
+    auto t = abrir();
+    t->carregar(30);
+    ScriptedDialogs dialogos;
+    const std::initializer_list<std::pair<QLineEdit*, std::pair<const char*, double>>> digitados{
+        {t->edtrepresentante->codeEdit(), {"REPRESENTANTE", 9}},
+        {t->edtdias.first(), {"DIAS_01", 45}},
+        {t->edtbanco->codeEdit(), {"BANCO", 41}},
+        {t->edtinstrucao_cobranca->codeEdit(), {"INSTRUCAO_COBRANCA", 5}},
+        {t->edtfrete, {"VALOR_FRETE", 35}},
+    };
+    for (const auto& [edit, valor] : digitados)
+        digitarESair(*t, edit, QString::number(valor.second));
+    ASSERT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+
+    // The question's window takes the focus away from the screen.
+    QApplication::setActiveWindow(nullptr);
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_FALSE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O sistema detectou que os seguintes produtos geram comissão mas a "
+                                                  "mesma está zerada: \r\r77 - CADEIRA\r\rDeseja informar o percentual "
+                                                  "da comissão?"));
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    EXPECT_EQ(t->pc->currentIndex(), 0);
+    EXPECT_TRUE(t->dbpedido_venda->hasFocus() || t->dbpedido_venda->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(t->edtrepresentante->descriptionText(), QStringLiteral("MARIA VENDAS"));
+
+    // The commission typed on the item, which is stored with it.
+    auto& item = t->dbpedido_venda->dados;
+    item.first();
+    item.edit();
+    item.field(QStringLiteral("COMISSAO")).setText(QStringLiteral("3"));
+    ASSERT_TRUE(t->dbpedido_venda->gravarPendente());
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT COMISSAO FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30", e).toDouble(), 3.0);
+    EXPECT_EQ(t->codigoDigitado(), 30);
+    for (const auto& [edit, valor] : digitados) {
+        SCOPED_TRACE(valor.first);
+        EXPECT_EQ(campo(*t, valor.first).toDouble(), valor.second);
+        EXPECT_EQ(coluna(valor.first, 30).toDouble(), valor.second);
+    }
+    EXPECT_EQ(t->edtrepresentante->descriptionText(), QStringLiteral("MARIA VENDAS"));
+    EXPECT_EQ(dialogos.shown().size(), 1u);
 }
 
 // The first save fixes the entry date and names the production order after

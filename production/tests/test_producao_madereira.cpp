@@ -157,6 +157,16 @@ TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
     item(7, 1, 5);
     executar("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO, SEQ) VALUES (:E, 7, 50, 1)",
              {{"E", EmpresaAtual}});
+    // Its sector and cut records, and another order's, which stay.
+    ordem(8);
+    for (int numeroOrdem : {7, 8}) {
+        executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
+                 "VALUES (:E, :N, 1, 1, '2', '08:00', '09:30', 2)",
+                 {{"E", EmpresaAtual}, {"N", numeroOrdem}});
+        executar("INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE_CORTE) "
+                 "VALUES (:E, :N, 1, 1, 3)",
+                 {{"E", EmpresaAtual}, {"N", numeroOrdem}});
+    }
     fechar(7);
     {
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
@@ -165,8 +175,10 @@ TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
     }
     EXPECT_EQ(saldo(1), 100);
     EXPECT_TRUE(razaoFecha(1));
-    for (const char* t : {"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS"})
+    for (const char* t : {"IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS"})
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(t)), 0) << t;
+    for (const char* t : {"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
+        EXPECT_EQ(texto(QStringLiteral("SELECT LIST(NUMERO) FROM %1 WHERE EMPRESA = :E").arg(t)), "8") << t;
 }
 
 TEST_P(ProducaoMadeira, ItemRefusalsStoreNothing)

@@ -770,12 +770,14 @@ TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
     auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
     RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
     g->show();
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     ASSERT_EQ(g->pedidos.size(), 2u);
     d.answerOk().answerOk();
     g->btnGravarClick();
     EXPECT_EQ(d.shown().size(), 2u);
     EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum Pedido Selecionado. Verifique!"));
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     g->dbpedido->setCurrentCell(0, 5);
     g->pm_seleciona_registroClick();
@@ -863,6 +865,69 @@ TEST_P(ProducaoMadeira, GenerationOrderViewTakesTypedOrdersAndDropsRows)
     g->close();
 }
 
+// The company filter, ticked and empty after "Limpar": a company must be
+// named, and only the current one, whose sales orders the order and its
+// links belong to, is listed; another company's orders are not produced here.
+TEST_P(ProducaoMadeira, GenerationCompanyFilterTakesTheCurrentCompany)
+{
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100);
+    const int outra = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'OUTRA MADEIREIRA')", {{"E", outra}});
+    cliente(1, 3, "PR", outra);
+    pedido(11, 1, "Liberado", 0, outra);
+    itemPedido(11, 1, 1, 5, 0, 0, outra);
+    RegistrarTelasProduction();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_empresa"));
+    testsupport::ScriptedDialogs d;
+    auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+    RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    g->show();
+    QApplication::setActiveWindow(g.get());
+    EXPECT_TRUE(g->cbfiltrar_empresa->isChecked());
+    EXPECT_TRUE(g->edtempresa->isVisible());
+    EXPECT_TRUE(g->edtempresa->text().isEmpty());
+    EXPECT_EQ(g->focusWidget(), g->edtempresa);
+
+    const struct {
+        QString digitado;
+        QString mensagem;
+    } recusas[] = {{QString(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+                   {QString::number(testsupport::novaEmpresa()),
+                    QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+                   {QString::number(outra), MensagemGeracaoOutraEmpresa}};
+    for (const auto& r : recusas) {
+        g->edtempresa->setText(r.digitado);
+        d.answerOk();
+        g->btnfiltrarClick();
+        EXPECT_EQ(d.lastText(), r.mensagem) << r.digitado.toStdString();
+        EXPECT_TRUE(g->pedidos.empty()) << r.digitado.toStdString();
+    }
+    EXPECT_EQ(g->lbnome_empresa->text(), QStringLiteral("OUTRA MADEIREIRA")) << "the name of a company found";
+
+    // The lookup names the company; its orders are listed.
+    ConsultaRoteirizada::escolher = EmpresaAtual;
+    g->pesquisar(g->edtempresa, g->lbnome_empresa);
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QStringLiteral("OUTRA MADEIREIRA"));
+    EXPECT_EQ(g->edtempresa->text(), QString::number(EmpresaAtual));
+    EXPECT_EQ(g->lbnome_empresa->text(), QStringLiteral("MADEIREIRA TESTE"));
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->pedidos.size(), 1u);
+    EXPECT_EQ(g->pedidos[0].pedido, 10);
+    // Cleared, the filter lists the current company's all the same.
+    g->cbfiltrar_empresa->setChecked(false);
+    EXPECT_FALSE(g->edtempresa->isVisible());
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->pedidos.size(), 1u);
+    EXPECT_EQ(g->pedidos[0].pedido, 10);
+    g->btnlimparClick();
+    EXPECT_TRUE(g->cbfiltrar_empresa->isChecked());
+    EXPECT_TRUE(g->edtempresa->text().isEmpty());
+    g->close();
+}
+
 // Moving along the order view stops at "Pedido" and "Total" only, the mark
 // going on to the next row; the product view stops at "Quantidade". Without
 // a group the subgroup lookup offers every group's and brings the group.
@@ -890,6 +955,7 @@ TEST_P(ProducaoMadeira, GenerationGridsStopWhereTypedAndSubgroupBringsItsGroup)
     RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
     g->show();
     QApplication::setActiveWindow(g.get());
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     ASSERT_EQ(g->dbpedido->rowCount(), 2);
     const auto celula = [](QTableWidget* t) { return std::pair{t->currentRow(), t->currentColumn()}; };

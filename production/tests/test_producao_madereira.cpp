@@ -8,6 +8,8 @@
 #include "production/umov_ordem_producao_madereira.h"
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
+#include "products/telas_products.h"
+#include "products/ucons_produto.h"
 #include "services/globais_vendas.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/consulta_roteirizada.h"
@@ -723,6 +725,47 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
 
 // "Excluir" on the screen frees the order's sales orders: their links go
 // with it, and a new production order can be generated for them.
+// The products lookup of the order's grid starts where the last choice of
+// an item lookup was; a material chosen last, whose description sorts after
+// every product, still leaves the products listed, from the first.
+TEST_P(ProducaoMadeira, OrderProductLookupListsTheProductsAfterAMaterialWasChosen)
+{
+    produto(1, 0);
+    produto(2, 0);
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_PRODUTO = 'Acabado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    RegistrarTelasProducts();
+    RegistrarTelasProduction();
+    DescricaoSelecionada = QStringLiteral("ZINCO EM PO");
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    auto* g = t->dbproduto;
+    g->setFocus();
+    g->novaLinha();
+    g->setCurrentIndex(g->modelo->index(g->modelo->rowCount() - 1, 0));
+    QStringList listados;
+    telasteste::aoAbrirModal([&listados](QWidget* janela) {
+        auto* consulta = qobject_cast<Tfrmcons_produto*>(janela);
+        if (!consulta) {
+            ADD_FAILURE() << "not the products lookup";
+            janela->close();
+            return;
+        }
+        JanelaConsulta& j = consulta->janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            listados << j.value(i, j.columnIndex(QStringLiteral("DESCRICAO"))).toString().trimmed();
+        if (j.rowCount() > 1)
+            j.setCurrentRow(1);
+        consulta->escolher();
+    });
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(listados, (QStringList{"TABUA 1", "TABUA 2"}));
+    EXPECT_EQ(g->dados.field(QStringLiteral("PRODUTO")).asInt(), 2);
+    t->close();
+    ReiniciarProtocoloPesquisa();
+}
+
 TEST_P(ProducaoMadeira, ScreenDeleteFreesTheSalesOrders)
 {
     DefinirRelogioEstacao([] { return Agora; });

@@ -252,45 +252,45 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
     double soma = 0;
     for (double x : taxas)
         soma += x;
-    p.totalCdvAliquota = os::roundHalfAway(soma, 4);
+    p.totalCdvAliquota = os::roundHalfEven(soma, 4);
     const double c = t.custo;
     // Percentage sums are rounded first, so a sum of exactly 100 % is no
     // tiny positive divisor.
-    const double divSem = 1 - os::roundHalfAway(t.custoFixo + p.totalCdvAliquota + t.margemLucro, 4) / 100;
-    const double divCom = 1 - os::roundHalfAway(margem + juros, 4) / 100;
-    const double divEquilibrio = 1 - os::roundHalfAway(t.custoFixo + p.totalCdvAliquota, 4) / 100;
+    const double divSem = 1 - os::roundHalfEven(t.custoFixo + p.totalCdvAliquota + t.margemLucro, 4) / 100;
+    const double divCom = 1 - os::roundHalfEven(margem + juros, 4) / 100;
+    const double divEquilibrio = 1 - os::roundHalfEven(t.custoFixo + p.totalCdvAliquota, 4) / 100;
     if (divSem <= 0 || divCom <= 0)
         p.problemas << MensagemPercentuais100();
     if (divSem > 0) {
-        p.precoSemMargem = os::roundHalfAway(c / divSem, 4);
+        p.precoSemMargem = os::roundHalfEven(c / divSem, 4);
         if (divCom > 0)
-            p.precoComMargem = os::roundHalfAway(*p.precoSemMargem / divCom, 4);
+            p.precoComMargem = os::roundHalfEven(*p.precoSemMargem / divCom, 4);
     }
     if (divEquilibrio > 0)
-        p.precoEquilibrado = os::roundHalfAway(c / divEquilibrio, 4);
+        p.precoEquilibrado = os::roundHalfEven(c / divEquilibrio, 4);
     else if (p.problemas.isEmpty())
         p.problemas << MensagemPercentuais100();
     const double base = p.precoSemMargem.value_or(0);
     double somaValores = 0;
     for (int i = 0; i < 8; ++i) {
-        p.valores[i] = os::roundHalfAway(taxas[i] / 100 * base, 4);
+        p.valores[i] = os::roundHalfEven(taxas[i] / 100 * base, 4);
         somaValores += p.valores[i];
     }
-    p.totalCdvValor = os::roundHalfAway(somaValores, 4);
-    p.custoFixoValor = os::roundHalfAway(t.custoFixo / 100 * base, 4);
+    p.totalCdvValor = os::roundHalfEven(somaValores, 4);
+    p.custoFixoValor = os::roundHalfEven(t.custoFixo / 100 * base, 4);
 
     // Term prices: the monthly interest grossed up for the sales expenses
     // charged on the financed price, compounded by days on a 30-day month.
     const bool fatorValido = 100 - p.totalCdvAliquota > 0;
     const double fator = fatorValido ? std::pow(1 + juros / (100 - p.totalCdvAliquota), 1.0 / 30) : 0;
     if (p.precoComMargem) {
-        p.comMargemAVista = os::roundHalfAway(*p.precoComMargem * (1 - juros / 100), 4);
-        p.semMargemAVista = os::roundHalfAway(*p.precoComMargem * (1 - (margem + juros) / 100), 4);
+        p.comMargemAVista = os::roundHalfEven(*p.precoComMargem * (1 - juros / 100), 4);
+        p.semMargemAVista = os::roundHalfEven(*p.precoComMargem * (1 - (margem + juros) / 100), 4);
         if (fatorValido) {
             for (int i = 0; i < PrazosPlanilha; ++i) {
                 const double dias = 7.0 * (i + 1);
-                p.comMargemPrazo[i] = os::roundHalfAway(*p.comMargemAVista * std::pow(fator, dias), 4);
-                p.semMargemPrazo[i] = os::roundHalfAway(*p.semMargemAVista * std::pow(fator, dias), 4);
+                p.comMargemPrazo[i] = os::roundHalfEven(*p.comMargemAVista * std::pow(fator, dias), 4);
+                p.semMargemPrazo[i] = os::roundHalfEven(*p.semMargemAVista * std::pow(fator, dias), 4);
             }
         }
     }
@@ -301,8 +301,8 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
             p.problemas << QStringLiteral("O prazo consome todo o Preço fechado. Lucro não calculado.");
         } else {
             p.lucroPrecoFechado =
-                os::roundHalfAway(liquido - t.precoFechado * (t.custoFixo + p.totalCdvAliquota) / 100 - c, 4);
-            p.percentualPrecoFechado = os::roundHalfAway(*p.lucroPrecoFechado / liquido * 100, 4);
+                os::roundHalfEven(liquido - t.precoFechado * (t.custoFixo + p.totalCdvAliquota) / 100 - c, 4);
+            p.percentualPrecoFechado = os::roundHalfEven(*p.lucroPrecoFechado / liquido * 100, 4);
         }
     } else {
         p.lucroPrecoFechado = 0;
@@ -314,10 +314,10 @@ PrecosRegime CalcularPrecosRegime(const TaxasRegime& t, double juros, double mar
 CreditoCliente CalcularCreditoCliente(double precoFechado, double icms, double pis, double cofins)
 {
     CreditoCliente c;
-    c.icms = os::roundHalfAway(icms / 100 * precoFechado, 4);
-    c.pis = os::roundHalfAway(pis / 100 * precoFechado, 4);
-    c.cofins = os::roundHalfAway(cofins / 100 * precoFechado, 4);
-    c.precoLiquido = os::roundHalfAway(precoFechado - c.icms - c.pis - c.cofins, 4);
+    c.icms = os::roundHalfEven(icms / 100 * precoFechado, 4);
+    c.pis = os::roundHalfEven(pis / 100 * precoFechado, 4);
+    c.cofins = os::roundHalfEven(cofins / 100 * precoFechado, 4);
+    c.precoLiquido = os::roundHalfEven(precoFechado - c.icms - c.pis - c.cofins, 4);
     return c;
 }
 

@@ -224,7 +224,9 @@ struct PrecosRegime {
     QStringList problemas;
 };
 
-// juros: TAXA_JUROS_MENSAL; margem: PERCENTUAL_MARGEM_NEGOCIACAO.
+// juros: TAXA_JUROS_MENSAL; margem: PERCENTUAL_MARGEM_NEGOCIACAO. Every figure
+// (here and in the customer credits) is kept at four decimals, an exact half
+// going to the even neighbour, as the customer sheet stores them.
 PrecosRegime CalcularPrecosRegime(const TaxasRegime& taxas, double juros, double margem);
 
 struct CreditoCliente {

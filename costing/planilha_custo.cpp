@@ -23,51 +23,44 @@ PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto
 {
     PrecosEmpresasGravados r;
     tr.ensureActive();
-    try {
-        db::Query empresas(tr, QStringLiteral("SELECT P.EMPRESA, P.REGIME_TRIBUTARIO, PR.DESCRICAO FROM PARSIS P "
-                                               "LEFT JOIN PRODUTO PR ON PR.EMPRESA = P.EMPRESA AND PR.CADASTRO = :CADASTRO "
-                                               "ORDER BY P.EMPRESA"));
-        empresas.setInt(QStringLiteral("CADASTRO"), produto);
-        empresas.open();
-        db::Query atualiza(tr, QStringLiteral("UPDATE PRODUTO SET PRECO_VENDA = :PRECO_VENDA "
-                                              "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-        for (; !empresas.eof(); empresas.next()) {
-            const int empresa = empresas.field(0).asInt();
-            const QString nome = QStringLiteral("Empresa %1: ").arg(empresa);
-            if (empresas.field(1).isNull()) {
-                r.ignoradas << nome + QStringLiteral("sem regime tributário");
-                continue;
-            }
-            if (empresas.field(2).isNull())
-                continue; // the product is not sold there
-            if (empresas.field(2).asString() != descricao) {
-                r.ignoradas << nome + QStringLiteral("o código %1 é outro item (%2)").arg(produto).arg(empresas.field(2).asString());
-                continue;
-            }
-            if (!PrivilegioTelaEmpresa(tr, empresa, usuario, QStringLiteral("frmmov_planilha_custo_produto_gasmour"))) {
-                r.ignoradas << nome + QStringLiteral("sem permissão de acesso à planilha");
-                continue;
-            }
-            const double preco =
-                os::roundHalfAway(empresas.field(1).asInt() == 1 ? precos.simplesNacional : precos.lucroReal, 2);
-            // A sheet without a closed price for the regime has no price to give.
-            if (preco <= 0)
-                continue;
-            atualiza.setDouble(QStringLiteral("PRECO_VENDA"), preco);
-            atualiza.setInt(QStringLiteral("EMPRESA"), empresa);
-            atualiza.setInt(QStringLiteral("CADASTRO"), produto);
-            atualiza.execute();
-            if (aposEmpresa)
-                aposEmpresa(empresa);
-            r.empresas << empresa;
-            if (empresa == empresaAtual)
-                r.precoAtual = preco;
+    db::Query empresas(tr, QStringLiteral("SELECT P.EMPRESA, P.REGIME_TRIBUTARIO, PR.DESCRICAO FROM PARSIS P "
+                                           "LEFT JOIN PRODUTO PR ON PR.EMPRESA = P.EMPRESA AND PR.CADASTRO = :CADASTRO "
+                                           "ORDER BY P.EMPRESA"));
+    empresas.setInt(QStringLiteral("CADASTRO"), produto);
+    empresas.open();
+    db::Query atualiza(tr, QStringLiteral("UPDATE PRODUTO SET PRECO_VENDA = :PRECO_VENDA "
+                                          "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    for (; !empresas.eof(); empresas.next()) {
+        const int empresa = empresas.field(0).asInt();
+        const QString nome = QStringLiteral("Empresa %1: ").arg(empresa);
+        if (empresas.field(1).isNull()) {
+            r.ignoradas << nome + QStringLiteral("sem regime tributário");
+            continue;
         }
-        tr.commit();
-    } catch (...) {
-        if (tr.isActive())
-            tr.rollback();
-        throw;
+        if (empresas.field(2).isNull())
+            continue; // the product is not sold there
+        if (empresas.field(2).asString() != descricao) {
+            r.ignoradas << nome + QStringLiteral("o código %1 é outro item (%2)").arg(produto).arg(empresas.field(2).asString());
+            continue;
+        }
+        if (!PrivilegioTelaEmpresa(tr, empresa, usuario, QStringLiteral("frmmov_planilha_custo_produto_gasmour"))) {
+            r.ignoradas << nome + QStringLiteral("sem permissão de acesso à planilha");
+            continue;
+        }
+        const double preco =
+            os::roundHalfAway(empresas.field(1).asInt() == 1 ? precos.simplesNacional : precos.lucroReal, 2);
+        // A sheet without a closed price for the regime has no price to give.
+        if (preco <= 0)
+            continue;
+        atualiza.setDouble(QStringLiteral("PRECO_VENDA"), preco);
+        atualiza.setInt(QStringLiteral("EMPRESA"), empresa);
+        atualiza.setInt(QStringLiteral("CADASTRO"), produto);
+        atualiza.execute();
+        if (aposEmpresa)
+            aposEmpresa(empresa);
+        r.empresas << empresa;
+        if (empresa == empresaAtual)
+            r.precoAtual = preco;
     }
     return r;
 }

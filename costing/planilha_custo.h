@@ -33,8 +33,9 @@ struct PrecosEmpresasGravados {
 // every company: the Simples Nacional price where PARSIS.REGIME_TRIBUTARIO
 // is 1, the Lucro Real price where it is another regime. Only where the code
 // names the same item (descricao, as the sheet loaded it) and the user may
-// open the sheet in that company; a price not above 0 writes nothing. One
-// transaction, committed here; on any failure nothing is written.
+// open the sheet in that company; a price not above 0 writes nothing. In the
+// caller's transaction, not committed: the caller stores the sheet in the
+// same one, so a price that cannot be written keeps the sheet unstored too.
 // aposEmpresa runs after each company's write (tests make it fail).
 PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,
                                                 const PrecosPlanilhaCliente& precos, int empresaAtual, int usuario,

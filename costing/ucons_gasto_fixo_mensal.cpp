@@ -2,7 +2,10 @@
 
 DeclaracaoConsulta Tfrmcons_gasto_fixo_mensal::declaracao()
 {
-    return TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("GASTO_FIXO_MENSAL"));
+    DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("GASTO_FIXO_MENSAL"));
+    d.titulo = QStringLiteral("Consulta dos Gastos Fixos Mensais...");
+    d.colunas[1].titulo = QStringLiteral("Descrição do Gasto Fixo Mensal");
+    return d;
 }
 
 Tfrmcons_gasto_fixo_mensal::Tfrmcons_gasto_fixo_mensal(QWidget* parent)

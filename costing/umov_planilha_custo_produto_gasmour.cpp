@@ -7,6 +7,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/repeticao.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -328,15 +329,15 @@ void Tfrmmov_planilha_custo_produto_gasmour::lerEntradas()
 {
     for (auto it = campos_.cbegin(); it != campos_.cend(); ++it)
         if (entradas_.contains(it.key()))
-            valores_.insert(it.key(), os::roundHalfAway(os::parseNumber(it.value()->text()), 4));
+            valores_.insert(it.key(), os::roundHalfEven(os::parseNumber(it.value()->text()), 4));
 }
 
 void Tfrmmov_planilha_custo_produto_gasmour::btnlimparClick()
 {
     if (produto_ <= 0 || !Confirmar(QStringLiteral("Definir as aliquotas padrão e recalcular?")))
         return;
-    valores_.insert(QStringLiteral("CUSTO_SIMPLES_NACIONAL"), os::roundHalfAway(TotalComposicaoPlanilha, 4));
-    valores_.insert(QStringLiteral("CUSTO_LUCRO_REAL"), os::roundHalfAway(ValorBasePlanilha, 4));
+    valores_.insert(QStringLiteral("CUSTO_SIMPLES_NACIONAL"), os::roundHalfEven(TotalComposicaoPlanilha, 4));
+    valores_.insert(QStringLiteral("CUSTO_LUCRO_REAL"), os::roundHalfEven(ValorBasePlanilha, 4));
     for (const auto& [coluna, valor] : aliquotasPadraoPlanilhaCliente())
         valores_.insert(QString::fromLatin1(coluna), valor);
     mostrar();
@@ -408,7 +409,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::CalcularPlanilha()
 
 void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
 {
-    if (!trplanilha || !trplanilha->isActive())
+    if (!trplanilha)
         return;
     CalcularPlanilha();
     QStringList colunas = campos_.keys();
@@ -422,27 +423,44 @@ void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("PRODUTO"), produto_);
     };
-    // Column names come from the screen's own table of fields.
-    db::Query grava(*trplanilha, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET ") +
-                                     atribuicoes.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
-    ligar(grava);
-    if (grava.execute() == 0) {
-        db::Query novo(*trplanilha, QStringLiteral("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO, ") +
-                                        colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:EMPRESA, :PRODUTO, :") +
-                                        colunas.join(QStringLiteral(", :")) + QLatin1Char(')'));
-        ligar(novo);
-        novo.execute();
-    }
-    trplanilha->commit();
-
     PrecosPlanilhaCliente precos;
     precos.simplesNacional = valores_.value(QStringLiteral("SN_COM_MARGEM_PRECO_FECHADO")).toDouble();
     precos.lucroReal = valores_.value(QStringLiteral("LR_COM_MARGEM_PRECO_FECHADO")).toDouble();
     PrecoVendaPlanilha = 0;
-    db::Transaction trprecos(dm->Interbase, ParametrosTransacaoCustos());
-    const PrecosEmpresasGravados r = GravarPrecoVendaEmpresas(trprecos, produto_, edtdescricao_produto->text(), precos,
-                                                              EmpresaAtual, UsuarioAtual);
+    // The sheet and the companies' prices in one transaction: a product
+    // another station holds leaves both as they were, and "Gravar" stays.
+    PrecosEmpresasGravados r;
+    try {
+        repeticao::repetir(
+            edtdescricao_produto->text() + QStringLiteral(" ( ") + QString::number(produto_) + QStringLiteral(" )"),
+            [&] {
+                trplanilha->ensureActive();
+                // Column names come from the screen's own table of fields.
+                db::Query grava(*trplanilha, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET ") +
+                                                 atribuicoes.join(QStringLiteral(", ")) +
+                                                 QStringLiteral(" WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
+                ligar(grava);
+                if (grava.execute() == 0) {
+                    db::Query novo(*trplanilha,
+                                   QStringLiteral("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO, ") +
+                                       colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:EMPRESA, :PRODUTO, :") +
+                                       colunas.join(QStringLiteral(", :")) + QLatin1Char(')'));
+                    ligar(novo);
+                    novo.execute();
+                }
+                r = GravarPrecoVendaEmpresas(*trplanilha, produto_, edtdescricao_produto->text(), precos, EmpresaAtual,
+                                             UsuarioAtual);
+                trplanilha->commit();
+            },
+            [this] {
+                if (trplanilha->isActive())
+                    trplanilha->rollback();
+            });
+    } catch (const ErroRegistroEmUso& e) {
+        trplanilha->ensureActive();
+        MensagemAtencao(e.mensagem());
+        return;
+    }
     PrecoVendaPlanilha = r.precoAtual;
     // The history rows follow the commit, one per company changed.
     for (int empresa : r.empresas)

@@ -593,7 +593,8 @@ void EditorItensControleEntrada::saiuUnidade()
             edtunidade_item->clear();
         tr.commit();
     }
-    if (edtunidade_item->text().trimmed().isEmpty() && !indoParaBotao() && isEnabled()) {
+    if (edtunidade_item->text().trimmed().isEmpty() && !indoParaBotao() && isEnabled() &&
+        (!lig_.documentoAberto || lig_.documentoAberto())) {
         MensagemAtencao(QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique..."));
         ficar(edtunidade_item);
     }

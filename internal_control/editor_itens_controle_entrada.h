@@ -34,6 +34,9 @@ public:
         // The supervisor password was given for the document already; asks it.
         std::function<bool()> senhaInformada;
         std::function<bool(const QString& motivo)> pedirSenha;
+        // The document may still change (its "Fechar" is enabled): only
+        // then does an empty unit keep the focus.
+        std::function<bool()> documentoAberto;
     };
     EditorItensControleEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
 

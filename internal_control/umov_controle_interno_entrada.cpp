@@ -271,7 +271,6 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
     edtperc_aprov_credito_icms->setObjectName(QStringLiteral("edtperc_aprov_credito_icms"));
     edtperc_aprov_credito_icms->setDisplayFormat(QStringLiteral(",0.00"));
     edtperc_aprov_credito_icms->setMaximumWidth(80);
-    juntarNaLinha(edtcnpj_cpf_fornecedor, edtperc_aprov_credito_icms);
     query1->setValidator(QStringLiteral("PERC_APROV_CREDITO_ICMS"), [](db::Field f) {
         if (!f.isNull() && (f.asDouble() < 0 || f.asDouble() > 100))
             ui::refuseInput(QStringLiteral("Percentual Informado Inválido. Verifique..."));
@@ -303,6 +302,16 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         l2->addWidget(lbcidade_fornecedor, 2);
         l2->addWidget(new QLabel(QStringLiteral("Insc. Est. / RG"), grupoFornecedor));
         l2->addWidget(lbie_rg_fornecedor, 1);
+        // The credit percentage closes the city's line, which narrows for it.
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        formFornecedor->getWidgetPosition(edtperc_aprov_credito_icms, &linha, &papel);
+        const QFormLayout::TakeRowResult percentual = formFornecedor->takeRow(linha);
+        l2->addWidget(percentual.labelItem->widget());
+        l2->addWidget(edtperc_aprov_credito_icms);
+        delete percentual.labelItem;
+        delete percentual.fieldItem;
+        lbcidade_fornecedor->setFixedWidth(313);
         formFornecedor->addRow(QStringLiteral("Endereço, Número, Bairro"), l2);
     }
     // F4: the supplier lookup; F3: the supplier register.
@@ -415,6 +424,7 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         c.coluna = QStringLiteral("CENTRO_CUSTO");
         c.rotulo = QStringLiteral("Centro Custo");
         c.textoPesquisaDescricao = false;
+        c.antesPesquisar = [this] { return documentoAberto(); };
         // The centre's expense account goes in front of an account typed later.
         c.aposLer = [this](const QVariant& codigo) {
             PrefixoPlanoContasCentroCusto.clear();
@@ -464,6 +474,7 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         s.coluna = QStringLiteral("SITUACAO_TITULO");
         s.rotulo = QStringLiteral("Situação Título");
         s.zeroValido = true;
+        s.antesPesquisar = [this] { return documentoAberto(); };
         edtsituacao_titulo = adicionarReferencia(s);
         edtsituacao_titulo->setObjectName(QStringLiteral("edtsituacao_titulo"));
     }
@@ -676,7 +687,7 @@ void Tfrmmov_controle_interno_entrada::montarItens(QWidget* pagina)
              return 0;
          },
          [this] { btnfechar->setFocus(); }, [this] { return SenhaPrevencaoInformada; },
-         [this](const QString& motivo) { return PedirSenha(motivo); }},
+         [this](const QString& motivo) { return PedirSenha(motivo); }, [this] { return documentoAberto(); }},
         pagina);
     layout->addWidget(editorItens);
     connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -799,6 +810,13 @@ void Tfrmmov_controle_interno_entrada::ExibirPercentualCreditoIcms(const QString
     edtperc_aprov_credito_icms->setVisible(mostra);
     if (QLabel* r = RotuloDoCampo(edtperc_aprov_credito_icms))
         r->setVisible(mostra);
+    // The city gives the percentage its room.
+    lbcidade_fornecedor->setFixedWidth(mostra ? 221 : 313);
+}
+
+bool Tfrmmov_controle_interno_entrada::documentoAberto() const
+{
+    return btnfechar && btnfechar->isEnabled();
 }
 
 bool Tfrmmov_controle_interno_entrada::VerificarDocumentoLancado(int fornecedor, int nota, const QString& serie)
@@ -852,6 +870,9 @@ void Tfrmmov_controle_interno_entrada::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_controle_interno_entrada::registroCarregado()
 {
     edtstatus->setText(texto("STATUS"));
+    // A closed document is only shown: "Fechar" and the lookups that change
+    // its header wait for "Reabrir".
+    btnfechar->setEnabled(ModoCadastro != 0 || texto("STATUS") != LancadaTelaEntrada);
     // The user who saved the document, not the one looking at it.
     QString usuario = NomeUsuario;
     if (ModoCadastro == 0 && inteiro("USUARIO_SISTEMA") > 0) {

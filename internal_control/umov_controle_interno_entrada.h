@@ -74,11 +74,15 @@ public:
     std::function<std::optional<QList<pedidos_entrada::EscolhaPedido>>(int fornecedor)> escolherPedidos;
 
     void btnfecharClick();
+    // "Fechar" is enabled: the document shown may still change (a closed one
+    // is only shown).
+    bool documentoAberto() const;
     void btnreabrirClick();
     void btnimprimirClick();
     // "Importar Pedidos ( F12 )".
     void ImportarPedidosCompraPendentes();
-    // "Exibe" shows the ICMS credit percentage; anything else hides it.
+    // "Exibe" shows the ICMS credit percentage (the supplier's city narrowed to
+    // 221); anything else hides it (the city at 313).
     void ExibirPercentualCreditoIcms(const QString& exibe);
     // The supplier, number and series of another stored document: it is
     // shown instead and told (true); false when none.

@@ -2,6 +2,20 @@
 
 #include "platform/db/query.h"
 
+namespace {
+
+// The rows of a production order's table (its order number in `coluna`)
+// whose order is no longer stored. Names are the program's own.
+void removerSemOrdem(db::Transaction& tr, const char* tabela, const char* coluna)
+{
+    db::Query q(tr, QStringLiteral("DELETE FROM %1 L WHERE NOT EXISTS (SELECT 1 FROM ORDEM_PRODUCAO O WHERE "
+                                   "O.EMPRESA = L.EMPRESA AND O.NUMERO = L.%2)")
+                        .arg(QLatin1String(tabela), QLatin1String(coluna)));
+    q.execute();
+}
+
+} // namespace
+
 PassoAtualizacao PassoDesenhoCodigoTexto()
 {
     return {QStringLiteral("desenho_codigo_texto"), QStringLiteral("Códigos dos desenhos de produção em texto"),
@@ -26,11 +40,17 @@ PassoAtualizacao PassoVinculosOrdemProducaoExcluida()
     return {QStringLiteral("vinculos_ordem_producao_excluida"),
             QStringLiteral("Pedidos de venda liberados das ordens de produção excluídas"),
             {},
+            [](db::Transaction& tr) { removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_PEDIDOS", "ORDEM_PRODUCAO"); }};
+}
+
+PassoAtualizacao PassoSetoresCortesOrdemProducaoExcluida()
+{
+    return {QStringLiteral("setores_cortes_ordem_producao_excluida"),
+            QStringLiteral("Setores e cortes das ordens de produção excluídas removidos"),
+            {},
             [](db::Transaction& tr) {
-                db::Query q(tr, QStringLiteral("DELETE FROM IT_ORDEM_PRODUCAO_PEDIDOS L WHERE NOT EXISTS (SELECT 1 "
-                                               "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = L.EMPRESA AND "
-                                               "O.NUMERO = L.ORDEM_PRODUCAO)"));
-                q.execute();
+                removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_SETOR", "NUMERO");
+                removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_CORTE", "NUMERO");
             }};
 }
 
@@ -47,4 +67,5 @@ void RegistrarAtualizacaoProduction()
     RegistrarPassoAtualizacao(PassoDesenhoCodigoTexto());
     RegistrarPassoAtualizacao(PassoVinculosOrdemProducaoExcluida());
     RegistrarPassoAtualizacao(PassoReferenciaLote());
+    RegistrarPassoAtualizacao(PassoSetoresCortesOrdemProducaoExcluida());
 }

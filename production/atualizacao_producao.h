@@ -11,6 +11,10 @@ PassoAtualizacao PassoDesenhoCodigoTexto();
 // them along are removed, freeing those sales orders.
 PassoAtualizacao PassoVinculosOrdemProducaoExcluida();
 
+// Sector and cut rows of production orders deleted before the header took
+// them along are removed: the next order given the number would show them.
+PassoAtualizacao PassoSetoresCortesOrdemProducaoExcluida();
+
 // A production lot holds any product's reference (LOTE.REFERENCIA from 18
 // to 20 characters).
 PassoAtualizacao PassoReferenciaLote();

@@ -10,7 +10,6 @@
 
 #include <QStringList>
 
-#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -392,11 +391,9 @@ bool ExisteOrdemProducaoLote(db::Transaction& tr, int empresa, int lote)
 
 double ArredondarTamanhoLote(double v)
 {
-    // Halves go to the even neighbour (1.5 and 2.5 both give 2).
-    const int modo = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(os::roundHalfAway(v, 3));
-    std::fesetround(modo);
+    // Halves go to the even neighbour (1.5 and 2.5 both give 2), read on the
+    // three decimals a quantity keeps.
+    const double r = os::roundHalfEven(os::roundHalfAway(v, 3), 0);
     return r == 0 ? 0.0 : r;
 }
 

@@ -115,6 +115,13 @@ std::vector<LinhaSetorOrdem> CalcularTemposSetor(db::Transaction& tr, int empres
 
 // ---- generation from pending sales orders ----
 
+// The generation lists and produces the current company's sales orders
+// alone: the order, its links to the sales orders and their "Programado"
+// status are stored under the current company, which another company's
+// order numbers would name wrongly. Its company filter says so for another.
+inline const QString MensagemGeracaoOutraEmpresa =
+    QStringLiteral("Somente os Pedidos de Venda da Empresa Atual Geram Ordem de Produção nesta Tela. Verifique...");
+
 // The filters of the generation, each off when empty; values are bound.
 struct FiltroGeracao {
     std::optional<int> regiao, grupo, subgrupo;

@@ -111,13 +111,16 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
         keys().addAction({Qt::Key_F4, Qt::NoModifier, [this, c, d] { pesquisar(c, d); }, false, campo});
         return cb;
     };
-    cbfiltrar_regiao = linhaFiltro(0, QStringLiteral("Região"), QStringLiteral("cbfiltrar_regiao"), edtregiao,
+    cbfiltrar_empresa = linhaFiltro(0, QStringLiteral("Empresa"), QStringLiteral("cbfiltrar_empresa"), edtempresa,
+                                    lbnome_empresa);
+    edtempresa->setObjectName(QStringLiteral("edtempresa"));
+    cbfiltrar_regiao = linhaFiltro(1, QStringLiteral("Região"), QStringLiteral("cbfiltrar_regiao"), edtregiao,
                                    lbnome_regiao);
     edtregiao->setObjectName(QStringLiteral("edtregiao"));
-    cbfiltrar_grupo = linhaFiltro(1, QStringLiteral("Grupo do Produto"), QStringLiteral("cbfiltrar_grupo"), edtgrupo,
+    cbfiltrar_grupo = linhaFiltro(2, QStringLiteral("Grupo do Produto"), QStringLiteral("cbfiltrar_grupo"), edtgrupo,
                                   lbnome_grupo);
     edtgrupo->setObjectName(QStringLiteral("edtgrupo"));
-    cbfiltrar_subgrupo = linhaFiltro(2, QStringLiteral("Subgrupo do Produto"), QStringLiteral("cbfiltrar_subgrupo"),
+    cbfiltrar_subgrupo = linhaFiltro(3, QStringLiteral("Subgrupo do Produto"), QStringLiteral("cbfiltrar_subgrupo"),
                                      edtsubgrupo, lbnome_subgrupo);
     edtsubgrupo->setObjectName(QStringLiteral("edtsubgrupo"));
     cbfiltrar_estado = new QCheckBox(QStringLiteral("Estado"), grupo);
@@ -127,12 +130,12 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
     cbestado->addItems({QString(), "AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "EX", "GO", "MA", "MG", "MS", "MT",
                         "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"});
     cbestado->setMaximumWidth(70);
-    g->addWidget(cbfiltrar_estado, 3, 0);
-    g->addWidget(cbestado, 3, 1);
+    g->addWidget(cbfiltrar_estado, 4, 0);
+    g->addWidget(cbestado, 4, 1);
     connect(cbfiltrar_estado, &QCheckBox::toggled, cbestado, &QWidget::setVisible);
     btnfiltrar = new QPushButton(QStringLiteral("&Filtrar"), grupo);
     btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
-    g->addWidget(btnfiltrar, 3, 3);
+    g->addWidget(btnfiltrar, 4, 3);
     g->setColumnStretch(2, 1);
     raiz->addWidget(grupo);
     // The group switches the view; the subgroup needs the group.
@@ -308,6 +311,8 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnlimparClick()
     pedidos.clear();
     itens.clear();
     selecionados.clear();
+    cbfiltrar_empresa->setChecked(false);
+    cbfiltrar_empresa->setChecked(true);
     cbfiltrar_regiao->setChecked(true);
     cbfiltrar_regiao->setChecked(false);
     cbfiltrar_grupo->setChecked(true);
@@ -317,14 +322,14 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnlimparClick()
     cbfiltrar_grupo->setChecked(false);
     cbfiltrar_estado->setChecked(true);
     cbfiltrar_estado->setChecked(false);
-    for (QLineEdit* e : {edtregiao, edtgrupo, edtsubgrupo})
+    for (QLineEdit* e : {edtempresa, edtregiao, edtgrupo, edtsubgrupo})
         e->clear();
-    for (QLabel* l : {lbnome_regiao, lbnome_grupo, lbnome_subgrupo})
+    for (QLabel* l : {lbnome_empresa, lbnome_regiao, lbnome_grupo, lbnome_subgrupo})
         l->clear();
     cbestado->setCurrentIndex(0);
     carregando_ = false;
     mostrarLista();
-    cbfiltrar_regiao->setFocus();
+    edtempresa->setFocus();
 }
 
 void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel* nome)
@@ -342,7 +347,9 @@ void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel*
         if (!q.isEmpty())
             achado = q.field(0).asString();
     } else {
-        const CadastroCodigo c = campo == edtregiao ? cadastros::regiao() : cadastros::grupoProduto();
+        const CadastroCodigo c = campo == edtempresa  ? cadastros::empresa()
+                                 : campo == edtregiao ? cadastros::regiao()
+                                                      : cadastros::grupoProduto();
         if (const auto l = BuscarCadastro(trgeral, c, codigo))
             achado = l->nome;
     }
@@ -357,12 +364,15 @@ void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel*
 
 void Tfrmmov_ordem_producao_madereira_geracao::pesquisar(QLineEdit* campo, QLabel* nome)
 {
-    const CadastroCodigo c = campo == edtregiao    ? cadastros::regiao()
-                             : campo == edtgrupo ? cadastros::grupoProduto()
-                                                 : cadastros::subgrupoProduto();
+    const CadastroCodigo c = campo == edtempresa  ? cadastros::empresa()
+                             : campo == edtregiao ? cadastros::regiao()
+                             : campo == edtgrupo  ? cadastros::grupoProduto()
+                                                  : cadastros::subgrupoProduto();
     PedidoPesquisa pedido;
     pedido.indiceNome = c.indiceNome;
     pedido.modo = campo == edtregiao ? QStringLiteral("s") : QStringLiteral("n");
+    if (campo == edtempresa)
+        pedido.texto = lbnome_empresa->text();
     QString consulta = c.classeConsulta;
     // Without a registered group the subgroups of every group are offered,
     // and the one chosen brings its group.
@@ -414,6 +424,16 @@ bool Tfrmmov_ordem_producao_madereira_geracao::ValidarFiltros(FiltroGeracao& f)
         campo->setFocus();
         return false;
     };
+    if (!exigir(cbfiltrar_empresa, edtempresa, lbnome_empresa,
+                QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")))
+        return false;
+    // The order, its links and the "Programado" status are the current
+    // company's: another company's sales orders are not produced here.
+    if (cbfiltrar_empresa->isChecked() && edtempresa->text().trimmed().toInt() != EmpresaAtual) {
+        MensagemAtencao(MensagemGeracaoOutraEmpresa);
+        edtempresa->setFocus();
+        return false;
+    }
     if (!exigir(cbfiltrar_regiao, edtregiao, lbnome_regiao,
                 QStringLiteral("Região não Informado. Preencha o Campo para Continuar...")) ||
         !exigir(cbfiltrar_grupo, edtgrupo, lbnome_grupo,

@@ -19,14 +19,17 @@ class Tfrmmov_ordem_producao_madereira_geracao : public ui::Screen {
 public:
     explicit Tfrmmov_ordem_producao_madereira_geracao(QWidget* parent = nullptr);
 
+    QCheckBox* cbfiltrar_empresa = nullptr;
     QCheckBox* cbfiltrar_regiao = nullptr;
     QCheckBox* cbfiltrar_grupo = nullptr;
     QCheckBox* cbfiltrar_subgrupo = nullptr;
     QCheckBox* cbfiltrar_estado = nullptr;
+    QLineEdit* edtempresa = nullptr;
     QLineEdit* edtregiao = nullptr;
     QLineEdit* edtgrupo = nullptr;
     QLineEdit* edtsubgrupo = nullptr;
     QComboBox* cbestado = nullptr;
+    QLabel* lbnome_empresa = nullptr;
     QLabel* lbnome_regiao = nullptr;
     QLabel* lbnome_grupo = nullptr;
     QLabel* lbnome_subgrupo = nullptr;

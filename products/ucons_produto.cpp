@@ -253,6 +253,11 @@ void Tfrmcons_produto::screenShown()
     janela().definirOrdem(ordem);
     resize(qMax(1010, minimumSizeHint().width()), height());
     TfrmConsultaBase::screenShown();
+    // The last choice may lie past every row listed here (a material chosen
+    // in its own lookup, say): the list then opens at its beginning, never
+    // empty while it has rows to show.
+    if (janela().rowCount() == 0 && !TextoPesquisa.isEmpty() && ordem != OrdemCodigoBarra)
+        relistarDoInicio();
 }
 
 QString Tfrmcons_produto::textoDigitado(const QString& texto)

@@ -256,6 +256,26 @@ TEST(CalcularPrecosRegime, CustomerSheetFiguresByHand)
     EXPECT_DOUBLE_EQ(cli.precoLiquido, 300 - 21 - 4.95 - 22.8);
 }
 
+// The sheet's figures keep four decimals, an exact half going to the even
+// neighbour (a half away from zero would store 0.1001 and 1.0001 below).
+TEST(CalcularPrecosRegime, FiguresKeepFourDecimalsHalvesToEven)
+{
+    const CreditoCliente par = CalcularCreditoCliente(1.0005, 10, 0, 0); // 0.10005
+    EXPECT_DOUBLE_EQ(par.icms, 0.1);
+    EXPECT_DOUBLE_EQ(par.precoLiquido, 0.9005);
+    const CreditoCliente impar = CalcularCreditoCliente(1.0015, 10, 0, 0); // 0.10015
+    EXPECT_DOUBLE_EQ(impar.icms, 0.1002);
+    EXPECT_DOUBLE_EQ(impar.precoLiquido, 0.9013);
+
+    TaxasRegime t;
+    t.custo = 0.500025;
+    t.custoFixo = 50;
+    const PrecosRegime p = CalcularPrecosRegime(t, 0, 0); // 0.500025 / 0.5 = 1.00005
+    EXPECT_DOUBLE_EQ(p.precoSemMargem.value(), 1.0);
+    EXPECT_DOUBLE_EQ(p.precoEquilibrado.value(), 1.0);
+    EXPECT_DOUBLE_EQ(p.custoFixoValor, 0.5); // 50 % of the stored 1.0000
+}
+
 TEST(AtualizacaoCustos, MaterialPercentageAndProductCosts)
 {
     EXPECT_DOUBLE_EQ(NovoCustoPorPercentual(2.5, 10), 2.75);

@@ -8,6 +8,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
@@ -155,6 +156,71 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
             EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "300,00");
             tela.btnSair->click();
         });
+}
+
+// "Gravar" stores the sheet and the companies' prices together: while
+// another station holds the product's row nothing is stored, the user is
+// told, and a later "Gravar" stores both.
+TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
+{
+    testsupport::ScriptedDialogs dialogos;
+    PrimeiraEsperaRegistroMs = 10;
+    PrazoEsperaRegistroMs = 300;
+    const int codigo = 42, atual = EmpresaAtual, lucroReal = testsupport::novaEmpresa(),
+              semRegime = testsupport::novaEmpresa();
+    for (int empresa : {lucroReal, atual}) {
+        EmpresaAtual = empresa;
+        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    }
+    regime(atual, 1);
+    regime(lucroReal, 3);
+    regime(semRegime, QVariant()); // named after the save, as other tests' companies may be
+    produto(atual, codigo, 10);
+    produto(lucroReal, codigo, 10);
+    CodigoItemSelecionado = QString::number(codigo);
+    TotalComposicaoPlanilha = 100;
+    ValorBasePlanilha = 90;
+    const QVariantMap chave{{"E", atual}, {"P", codigo}};
+    const QString planilha = "SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P";
+
+    // The other station changes the Lucro Real company's product and keeps it.
+    db::Transaction outra(outraEstacao());
+    db::Query segura(outra, "UPDATE PRODUTO SET PRECO_VENDA = 11 WHERE EMPRESA = :E AND CADASTRO = :C");
+    segura.setInt("E", lucroReal);
+    segura.setInt("C", codigo);
+    segura.execute();
+
+    PrecoVendaPlanilha = -1;
+    dialogos.answer(ui::Button::Yes).answerOk();
+    bool fechou = false;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [&](Tfrmmov_planilha_custo_produto_gasmour& tela) {
+            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "300");
+            telasteste::digitar(tela.edtlr_com_margem_preco_fechado, "320");
+            tela.btnGravar->click();
+            EXPECT_TRUE(dialogos.lastText().startsWith(MensagemRegistroEmUso)) << dialogos.lastText().toStdString();
+            EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("MESA DE ACO ( 42 )")));
+            EXPECT_TRUE(tela.isVisible());
+            EXPECT_EQ(ler(planilha, chave), "0");
+            EXPECT_EQ(preco(atual, codigo), "10");
+            EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 0);
+
+            // Released: the same "Gravar" stores the sheet and both prices.
+            outra.rollback();
+            dialogos.answerOk();
+            tela.btnGravar->click();
+            fechou = !tela.isVisible();
+        });
+    EXPECT_TRUE(fechou);
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Empresa %1: sem regime tributário").arg(semRegime)));
+    EXPECT_EQ(ler(planilha, chave), "1");
+    EXPECT_EQ(ler("SELECT SN_COM_MARGEM_PRECO_FECHADO FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND "
+                  "PRODUTO = :P", chave),
+              "300");
+    EXPECT_EQ(preco(atual, codigo), "300");
+    EXPECT_EQ(preco(lucroReal, codigo), "320");
+    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 300);
+    ReiniciarEsperaRegistro();
 }
 
 TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)

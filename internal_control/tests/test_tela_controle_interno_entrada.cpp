@@ -12,6 +12,7 @@
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -331,6 +332,55 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
     digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
     EXPECT_EQ(d.shown().size(), antesCodigo);
     EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
+}
+
+// A closed document is only shown: "Fechar" is disabled, and the header's
+// cost-centre and title-situation lookups and the item's empty-unit refusal
+// wait for a document that may still change.
+TEST_P(TelaControleEntrada, DocumentoLancadoDesabilitaFecharEAsPesquisasDoCabecalho)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'FABRICA')", e);
+    executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, STATUS, FORNECEDOR, NOTA, SERIE) VALUES "
+             "(:E, 1, 'Lançada', 62, 500, '1')",
+             e);
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_centro_custo"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_situacao_titulo"));
+    ConsultaRoteirizada::aberturas = 0;
+    ConsultaRoteirizada::escolher = 5;
+    auto t = abrir();
+    ScriptedDialogs d;
+    EXPECT_TRUE(t->btnfechar->isEnabled()); // a new document
+
+    t->carregar(1);
+    ASSERT_EQ(t->edtstatus->text(), QStringLiteral("Lançada"));
+    EXPECT_FALSE(t->btnfechar->isEnabled());
+    EXPECT_TRUE(t->btnreabrir->isEnabled());
+    t->edtcentro_custo->runLookup(ui::Trigger::Button);
+    t->edtsituacao_titulo->runLookup(ui::Trigger::Button);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+    EXPECT_TRUE(t->query1->field("CENTRO_CUSTO").isNull());
+    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    FocarNaPagina(t->editorItens->edtunidade_item);
+    t->editorItens->edtunidade_item->clear();
+    t->editorItens->saiuUnidade(); // no message
+    FocarNaPagina(t->edtnumero);   // nor on leaving the field
+    QApplication::processEvents();
+
+    // A new document again: both lookups open and the unit is required.
+    t->limpar();
+    EXPECT_TRUE(t->btnfechar->isEnabled());
+    t->edtcentro_custo->runLookup(ui::Trigger::Button);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
+    EXPECT_EQ(t->query1->field("CENTRO_CUSTO").asInt(), 5);
+    t->edtsituacao_titulo->runLookup(ui::Trigger::Button);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 2);
+    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    FocarNaPagina(t->editorItens->edtunidade_item);
+    d.answerOk();
+    t->editorItens->saiuUnidade();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique..."));
 }
 
 // The supplier brings its own account, by CNPJ typed or chosen in the lookup;

@@ -14,9 +14,10 @@ double fromChars(const std::string& s)
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
-} // namespace
 
-double roundHalfAway(double value, int decimals)
+// Both roundings decide on the value's decimal form to fifteen significant
+// digits; they differ only on an exact half.
+double roundDecimal(double value, int decimals, bool halfToEven)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
@@ -43,10 +44,24 @@ double roundHalfAway(double value, int decimals)
         return negative ? -0.0 : 0.0;
 
     std::int64_t kept = keep == 0 ? 0 : std::stoll(digits.substr(0, keep));
-    if (digits[keep] >= '5')
+    bool up = digits[keep] >= '5';
+    if (halfToEven && digits[keep] == '5' && digits.find_first_not_of('0', keep + 1) == std::string::npos)
+        up = kept % 2 != 0;
+    if (up)
         ++kept;
     const double result = fromChars(std::to_string(kept) + "e-" + std::to_string(decimals));
     return negative ? -result : result;
+}
+} // namespace
+
+double roundHalfAway(double value, int decimals)
+{
+    return roundDecimal(value, decimals, false);
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    return roundDecimal(value, decimals, true);
 }
 
 double roundStored(double value, int decimals)

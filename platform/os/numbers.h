@@ -10,6 +10,10 @@ namespace os {
 // half) and 27.225 computed as 10 * 0.9075 * 3 round up as they read. Not-
 // finite values come back unchanged. The program's one rounding of amounts.
 double roundHalfAway(double value, int decimals);
+// The same reading of the value, an exact half going to the even neighbour
+// (0.12345 and 0.12355 at four decimals give 0.1234 and 0.1236). For the
+// figures whose stored form rounds so.
+double roundHalfEven(double value, int decimals);
 
 // The stored forms: money "0.00", quantities and other three-decimal figures
 // "0.000", prices, weights and volumes "0.00000". A figure that cannot be

@@ -183,6 +183,51 @@ TEST_P(AtualizacaoProducao, LinksOfDeletedOrdersGoAndDeletesTakeThemFromThenOn)
     banco.drop();
 }
 
+// A database of the previous version, whose order delete left the sector
+// and cut rows behind: the upgrade removes those of deleted orders, keeps
+// those of stored ones, and from then on a deleted order takes its own along.
+TEST_P(AtualizacaoProducao, SectorAndCutRowsOfDeletedOrdersGoAndDeletesTakeThemFromThenOn)
+{
+    RegistrarAtualizacaoProduction();
+    const QString gatilhoAnterior = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE OR ALTER TRIGGER ORDEM_PRODUCAO_EXCLUSAO FOR ORDEM_PRODUCAO ACTIVE AFTER DELETE POSITION 0\n"
+        "AS\n"
+        "BEGIN\n"
+        "    DELETE FROM IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = OLD.EMPRESA AND ORDEM_PRODUCAO = OLD.NUMERO;\n"
+        "END^\n"
+        "SET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(engine(), {}, {gatilhoAnterior});
+    marcarPassosFeitos(banco, {PassoSetoresCortesOrdemProducaoExcluida().id});
+    for (const char* o : {"1, 5", "1, 6", "2, 7"})
+        executarSql(banco, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (%1)").arg(QLatin1String(o)));
+    // Company 2 has no order 5, company 1 no order 7.
+    for (const char* l : {"1, 5, 1", "1, 5, 2", "2, 5, 1", "1, 7, 1", "2, 7, 1"}) {
+        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, QUANTIDADE) "
+                                          "VALUES (%1, 2)").arg(QLatin1String(l)));
+        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ, QUANTIDADE_CORTE) "
+                                          "VALUES (%1, 3)").arg(QLatin1String(l)));
+    }
+    const auto restantes = [&banco](const char* tabela) {
+        return valor(banco, QStringLiteral("SELECT LIST(EMPRESA || ':' || NUMERO || ':' || SEQ, ' ') FROM (SELECT * FROM "
+                                           "%1 ORDER BY EMPRESA, NUMERO, SEQ)").arg(QLatin1String(tabela)));
+    };
+    // That version's delete leaves them.
+    executarSql(banco, "INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ) VALUES (1, 6, 1)");
+    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 6");
+    EXPECT_EQ(restantes("IT_ORDEM_PRODUCAO_CORTE"), "1:5:1 1:5:2 1:6:1 1:7:1 2:5:1 2:7:1");
+
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    for (const char* tabela : {"IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
+        EXPECT_EQ(restantes(tabela), "1:5:1 1:5:2 2:7:1") << tabela;
+    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
+    for (const char* tabela : {"IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
+        EXPECT_EQ(restantes(tabela), "2:7:1") << tabela;
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
 // Reference columns made when they held 18 characters: the upgrade widens
 // them to the product's 20, keeping what they hold.
 TEST_P(AtualizacaoProducao, ReferenceColumnsWidenToTheProductsReference)

@@ -8,6 +8,8 @@
 #include "production/umov_ordem_producao_madereira.h"
 #include "production/umov_ordem_producao_madereira_baixa.h"
 #include "production/umov_ordem_producao_madereira_geracao.h"
+#include "products/telas_products.h"
+#include "products/ucons_produto.h"
 #include "services/globais_vendas.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/consulta_roteirizada.h"
@@ -157,6 +159,16 @@ TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
     item(7, 1, 5);
     executar("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO, SEQ) VALUES (:E, 7, 50, 1)",
              {{"E", EmpresaAtual}});
+    // Its sector and cut records, and another order's, which stay.
+    ordem(8);
+    for (int numeroOrdem : {7, 8}) {
+        executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
+                 "VALUES (:E, :N, 1, 1, '2', '08:00', '09:30', 2)",
+                 {{"E", EmpresaAtual}, {"N", numeroOrdem}});
+        executar("INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE_CORTE) "
+                 "VALUES (:E, :N, 1, 1, 3)",
+                 {{"E", EmpresaAtual}, {"N", numeroOrdem}});
+    }
     fechar(7);
     {
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
@@ -165,8 +177,10 @@ TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
     }
     EXPECT_EQ(saldo(1), 100);
     EXPECT_TRUE(razaoFecha(1));
-    for (const char* t : {"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS"})
+    for (const char* t : {"IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS"})
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(t)), 0) << t;
+    for (const char* t : {"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
+        EXPECT_EQ(texto(QStringLiteral("SELECT LIST(NUMERO) FROM %1 WHERE EMPRESA = :E").arg(t)), "8") << t;
 }
 
 TEST_P(ProducaoMadeira, ItemRefusalsStoreNothing)
@@ -711,6 +725,47 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
 
 // "Excluir" on the screen frees the order's sales orders: their links go
 // with it, and a new production order can be generated for them.
+// The products lookup of the order's grid starts where the last choice of
+// an item lookup was; a material chosen last, whose description sorts after
+// every product, still leaves the products listed, from the first.
+TEST_P(ProducaoMadeira, OrderProductLookupListsTheProductsAfterAMaterialWasChosen)
+{
+    produto(1, 0);
+    produto(2, 0);
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_PRODUTO = 'Acabado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    RegistrarTelasProducts();
+    RegistrarTelasProduction();
+    DescricaoSelecionada = QStringLiteral("ZINCO EM PO");
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    auto* g = t->dbproduto;
+    g->setFocus();
+    g->novaLinha();
+    g->setCurrentIndex(g->modelo->index(g->modelo->rowCount() - 1, 0));
+    QStringList listados;
+    telasteste::aoAbrirModal([&listados](QWidget* janela) {
+        auto* consulta = qobject_cast<Tfrmcons_produto*>(janela);
+        if (!consulta) {
+            ADD_FAILURE() << "not the products lookup";
+            janela->close();
+            return;
+        }
+        JanelaConsulta& j = consulta->janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            listados << j.value(i, j.columnIndex(QStringLiteral("DESCRICAO"))).toString().trimmed();
+        if (j.rowCount() > 1)
+            j.setCurrentRow(1);
+        consulta->escolher();
+    });
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(listados, (QStringList{"TABUA 1", "TABUA 2"}));
+    EXPECT_EQ(g->dados.field(QStringLiteral("PRODUTO")).asInt(), 2);
+    t->close();
+    ReiniciarProtocoloPesquisa();
+}
+
 TEST_P(ProducaoMadeira, ScreenDeleteFreesTheSalesOrders)
 {
     DefinirRelogioEstacao([] { return Agora; });
@@ -758,12 +813,14 @@ TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
     auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
     RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
     g->show();
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     ASSERT_EQ(g->pedidos.size(), 2u);
     d.answerOk().answerOk();
     g->btnGravarClick();
     EXPECT_EQ(d.shown().size(), 2u);
     EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum Pedido Selecionado. Verifique!"));
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     g->dbpedido->setCurrentCell(0, 5);
     g->pm_seleciona_registroClick();
@@ -851,6 +908,69 @@ TEST_P(ProducaoMadeira, GenerationOrderViewTakesTypedOrdersAndDropsRows)
     g->close();
 }
 
+// The company filter, ticked and empty after "Limpar": a company must be
+// named, and only the current one, whose sales orders the order and its
+// links belong to, is listed; another company's orders are not produced here.
+TEST_P(ProducaoMadeira, GenerationCompanyFilterTakesTheCurrentCompany)
+{
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100);
+    const int outra = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'OUTRA MADEIREIRA')", {{"E", outra}});
+    cliente(1, 3, "PR", outra);
+    pedido(11, 1, "Liberado", 0, outra);
+    itemPedido(11, 1, 1, 5, 0, 0, outra);
+    RegistrarTelasProduction();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_empresa"));
+    testsupport::ScriptedDialogs d;
+    auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+    RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    g->show();
+    QApplication::setActiveWindow(g.get());
+    EXPECT_TRUE(g->cbfiltrar_empresa->isChecked());
+    EXPECT_TRUE(g->edtempresa->isVisible());
+    EXPECT_TRUE(g->edtempresa->text().isEmpty());
+    EXPECT_EQ(g->focusWidget(), g->edtempresa);
+
+    const struct {
+        QString digitado;
+        QString mensagem;
+    } recusas[] = {{QString(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+                   {QString::number(testsupport::novaEmpresa()),
+                    QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+                   {QString::number(outra), MensagemGeracaoOutraEmpresa}};
+    for (const auto& r : recusas) {
+        g->edtempresa->setText(r.digitado);
+        d.answerOk();
+        g->btnfiltrarClick();
+        EXPECT_EQ(d.lastText(), r.mensagem) << r.digitado.toStdString();
+        EXPECT_TRUE(g->pedidos.empty()) << r.digitado.toStdString();
+    }
+    EXPECT_EQ(g->lbnome_empresa->text(), QStringLiteral("OUTRA MADEIREIRA")) << "the name of a company found";
+
+    // The lookup names the company; its orders are listed.
+    ConsultaRoteirizada::escolher = EmpresaAtual;
+    g->pesquisar(g->edtempresa, g->lbnome_empresa);
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QStringLiteral("OUTRA MADEIREIRA"));
+    EXPECT_EQ(g->edtempresa->text(), QString::number(EmpresaAtual));
+    EXPECT_EQ(g->lbnome_empresa->text(), QStringLiteral("MADEIREIRA TESTE"));
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->pedidos.size(), 1u);
+    EXPECT_EQ(g->pedidos[0].pedido, 10);
+    // Cleared, the filter lists the current company's all the same.
+    g->cbfiltrar_empresa->setChecked(false);
+    EXPECT_FALSE(g->edtempresa->isVisible());
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->pedidos.size(), 1u);
+    EXPECT_EQ(g->pedidos[0].pedido, 10);
+    g->btnlimparClick();
+    EXPECT_TRUE(g->cbfiltrar_empresa->isChecked());
+    EXPECT_TRUE(g->edtempresa->text().isEmpty());
+    g->close();
+}
+
 // Moving along the order view stops at "Pedido" and "Total" only, the mark
 // going on to the next row; the product view stops at "Quantidade". Without
 // a group the subgroup lookup offers every group's and brings the group.
@@ -878,6 +998,7 @@ TEST_P(ProducaoMadeira, GenerationGridsStopWhereTypedAndSubgroupBringsItsGroup)
     RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
     g->show();
     QApplication::setActiveWindow(g.get());
+    g->edtempresa->setText(QString::number(EmpresaAtual));
     g->btnfiltrarClick();
     ASSERT_EQ(g->dbpedido->rowCount(), 2);
     const auto celula = [](QTableWidget* t) { return std::pair{t->currentRow(), t->currentColumn()}; };

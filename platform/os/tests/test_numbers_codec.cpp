@@ -45,6 +45,32 @@ TEST(Numbers, RoundHalfAwayFromZero)
         EXPECT_EQ(os::roundHalfAway(c.value, c.decimals), c.expected) << c.value << " / " << c.decimals;
 }
 
+// An exact half goes to the even neighbour, read on the value's decimal
+// digits: a double held just above the half (1.00005, 0.1 + 0.2 + 0.00005)
+// or just below it (1.015, 12.34575 computed) still counts as the half.
+TEST(Numbers, RoundHalfToEven)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {0.12345, 4, 0.1234},          {0.12355, 4, 0.1236},     {1.00005, 4, 1.0},
+        {2.00015, 4, 2.0002},          {0.1 + 0.2 + 0.00005, 4, 0.3}, {1.015, 2, 1.02},
+        {1.005, 2, 1.0},               {2.5, 0, 2.0},            {3.5, 0, 4.0},
+        {0.5, 0, 0.0},                 {-2.5, 0, -2.0},          {-0.12345, 4, -0.1234},
+        {-2.00015, 4, -2.0002},        {0.123451, 4, 0.1235},    {0.1234499, 4, 0.1234},
+        {230.46785, 4, 230.4678},      {12.34575, 4, 12.3458},   {1234.5675, 3, 1234.568},
+        {123.456, 5, 123.456},         {1e-20, 4, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::roundHalfEven(c.value, c.decimals), c.expected) << c.value << " / " << c.decimals;
+    // Computed figures: 10 * (1 - 0.0925) * 3 is held as 27.224999999999998.
+    EXPECT_EQ(os::roundHalfEven(10 * (1 - 0.0925) * 3, 2), 27.22);
+    EXPECT_EQ(os::roundHalfEven(10 * (1 - 0.0875) * 3, 2), 27.38);
+}
+
 // The stored forms round on the digits a display shows: what the scaled
 // value std::round(v * 100) / 100 gets wrong must come out as displayed.
 TEST(Numbers, StoredFormsRoundAsDisplayed)

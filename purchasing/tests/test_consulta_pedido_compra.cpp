@@ -67,6 +67,15 @@ TEST_P(ConsultaPedidoCompra, CaixaDoNumeroEBuscasDigitadas)
     c.show();
     QApplication::processEvents();
     ASSERT_TRUE(c.caixasOrdem.value(0)->isChecked());
+    // The first list shows the newest quotations first, the number box
+    // ticked for what is typed next.
+    const auto listados = [&c] {
+        QStringList r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r << c.janela().value(i, c.janela().columnIndex("NUMERO")).toString();
+        return r;
+    };
+    EXPECT_EQ(listados(), (QStringList{"5", "3"}));
     const struct {
         QChar tecla;
         const char* resto;

@@ -2,6 +2,7 @@
 // "2.3.5": an entry closed by keyboard into its titles and reopened, the due
 // dates recalculated, and closed entries confirmed and reversed with their
 // titles (pending ones never listed).
+#include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
@@ -105,6 +106,9 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
                     "EMPRESA = :E AND NUMERO = 6 ORDER BY SEQ)"),
               "30.00 23.33 23.33 23.34");
 
+    // The item looked at in the editor.
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ASSERT_EQ(tela.editorItens->edtmateria_prima_item->text(), "71");
     d.clear();
     d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
     tela.btnfechar->click();
@@ -115,8 +119,12 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
     EXPECT_EQ(linha("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND "
                     "NUMERO = 123"),
               "4:100.00");
-    // The screen starts a new entry.
+    // The screen starts a new entry, its item editor empty: nothing of the
+    // closed entry's item is left to be stored into the new one.
     EXPECT_NE(tela.edtnumero->text().trimmed(), "6");
+    EXPECT_TRUE(tela.editorItens->edtmateria_prima_item->text().isEmpty())
+        << qPrintable(tela.editorItens->edtmateria_prima_item->text());
+    EXPECT_TRUE(tela.editorItens->edtquantidade_item->text().isEmpty());
 
     // Closing it again is refused at once.
     tela.carregar(6);

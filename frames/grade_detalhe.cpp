@@ -4,6 +4,7 @@
 #include "services/mensagens.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -542,3 +543,16 @@ bool GravarAntesDaGrade(TfrmCadastroBase& tela)
     return gravou;
 }
 
+double NumeroDaCelula(const QString& texto, bool* ok)
+{
+    bool lido = true;
+    const QString t = texto.trimmed();
+    double v = 0;
+    if (t.contains(QLatin1Char(',')))
+        v = os::parseNumber(t, &lido);
+    else if (!t.isEmpty())
+        v = t.toDouble(&lido);
+    if (ok)
+        *ok = lido;
+    return lido ? v : 0.0;
+}

@@ -200,3 +200,8 @@ private:
 // the row stays on the screen. False when it was not saved (told why).
 bool GravarAntesDaGrade(TfrmCadastroBase& tela);
 
+// A number a cell hands its column's text rule: the field's own text, as the
+// grid passes what was typed ("2.5" for "2,5"), or a text as typed ("2,5",
+// "1.234,5"). An empty text is 0; ok false when it is no number.
+double NumeroDaCelula(const QString& texto, bool* ok = nullptr);
+

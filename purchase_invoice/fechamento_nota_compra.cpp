@@ -323,6 +323,7 @@ Parametros Parametros::daEmpresaAtual()
     r.ordemPagamento = p.UTILIZA_ORDEM_PAGAMENTO();
     r.confirmacaoOperacaoAutomatica = p.NOTA_COMPRA_MANIF_CONF_OP_AUTO();
     r.formaPagamentoDevolucao = p.FORMA_PAGTO_DEVOLUCAO_COMPRA();
+    r.faturamentoOperacional = p.FATURAMENTO_OPERACIONAL_ENTRADA().trimmed();
     return r;
 }
 
@@ -382,6 +383,37 @@ QString ReferenciaTitulo(bool documentoVencimento, const QString& documento, int
 {
     const QString d = documentoVencimento ? documento.trimmed() : QStringLiteral("NF");
     return d + QStringLiteral(" ") + QString::number(nota);
+}
+
+QString AvisoEstoqueNaoMovimentado(const QVector<ItemSemEstoque>& itens, bool entradaOperacional,
+                                   const QString& faturamentoOperacional)
+{
+    const bool operacional = entradaOperacional || faturamentoOperacional == QLatin1String("Nota Fiscal");
+    if (!operacional && faturamentoOperacional == QLatin1String("Controle Interno"))
+        return {};
+    QStringList linhas, naturezas;
+    for (const ItemSemEstoque& i : itens) {
+        if (operacional && i.naturezaControlaEstoque)
+            continue;
+        linhas << QStringLiteral("Item %1 - %2 - %3").arg(i.seq).arg(i.materiaPrima).arg(i.descricao.trimmed());
+        if (!i.naturezaControlaEstoque && !naturezas.contains(i.natureza.trimmed()))
+            naturezas << i.natureza.trimmed();
+    }
+    if (linhas.isEmpty())
+        return {};
+    QString aviso = QStringLiteral("A Nota Fiscal foi fechada, mas estes itens não movimentaram o estoque:\r") +
+                    linhas.join(QLatin1Char('\r')) + QStringLiteral("\r\rMotivo:");
+    if (!operacional)
+        aviso += QStringLiteral("\r- A Nota Fiscal não está marcada como \"Entrada Operacional\" (aba \"Nota Fiscal\" "
+                                "desta tela). Para que toda Nota Fiscal de Compra movimente o estoque, escolha \"Nota "
+                                "Fiscal\" em \"Faturamento Operacional\" (Configurações do Sistema, aba \"Compras\", "
+                                "\"Material\").");
+    for (const QString& n : std::as_const(naturezas))
+        aviso += QStringLiteral("\r- A Natureza de Operação %1 não controla o estoque (\"Controla Estoque\", aba "
+                                "\"Outras Opções\" do Cadastro da Natureza de Operação).")
+                     .arg(n);
+    return aviso + QStringLiteral("\r\rPara movimentar o estoque, reabra a Nota Fiscal, corrija o que falta e feche-a "
+                                  "novamente.");
 }
 
 // ---- reading ---------------------------------------------------------------------
@@ -721,6 +753,29 @@ Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTim
                                                std::isfinite(despesa) ? despesa : 0.0}},
                                              par);
         }
+    }
+
+    // What the apportionment's stores left out of stock, told after the commit.
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT I.SEQ, I.MATERIA_PRIMA, COALESCE(NULLIF(TRIM(I.DESCRICAO), ''), P.DESCRICAO) DESCRICAO, "
+                            "I.NATUREZA_OPERACAO, T.CONTROLA_ESTOQUE, "
+                            "E.ENTRADA_OPERACIONAL FROM IT_ENTRADA I JOIN ENTRADA E ON E.EMPRESA = I.EMPRESA AND "
+                            "E.NUMERO = I.NUMERO JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = "
+                            "I.MATERIA_PRIMA LEFT JOIN NATUREZA_OPERACAO T ON T.EMPRESA = I.EMPRESA AND T.CADASTRO = "
+                            "I.NATUREZA_OPERACAO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO AND "
+                            "P.CONTROLA_ESTOQUE = '2' AND I.ESTOQUE_LANCADO IS DISTINCT FROM '2' AND I.QUANTIDADE > 0 "
+                            "AND I.VALOR > 0 AND I.TOTAL > 0 ORDER BY I.SEQ"));
+        q.setInt("EMPRESA", c.empresa);
+        q.setInt("NUMERO", n.numero);
+        QVector<ItemSemEstoque> semEstoque;
+        bool entradaOperacional = false;
+        for (q.open(); !q.eof(); q.next()) {
+            semEstoque << ItemSemEstoque{inteiro(q, "SEQ"), inteiro(q, "MATERIA_PRIMA"), txt(q, "DESCRICAO"),
+                                         txt(q, "NATUREZA_OPERACAO"), txt(q, "CONTROLA_ESTOQUE") == QLatin1String("2")};
+            entradaOperacional = txt(q, "ENTRADA_OPERACIONAL") == QLatin1String("2");
+        }
+        e.avisoEstoque = AvisoEstoqueNaoMovimentado(semEstoque, entradaOperacional, c.par.faturamentoOperacional);
     }
 
     if (n.status == nota_compra::Pendente) {

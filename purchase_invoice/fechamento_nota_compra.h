@@ -90,6 +90,7 @@ struct Parametros {
     bool ordemPagamento = false;              // UTILIZA_ORDEM_PAGAMENTO
     bool confirmacaoOperacaoAutomatica = false; // NOTA_COMPRA_MANIF_CONF_OP_AUTO
     int formaPagamentoDevolucao = 0;          // FORMA_PAGTO_DEVOLUCAO_COMPRA
+    QString faturamentoOperacional;           // FATURAMENTO_OPERACIONAL_ENTRADA
     static Parametros daEmpresaAtual();
 };
 
@@ -174,6 +175,21 @@ QVector<double> RecalcularVencimentos(double total, const QVector<double>& valor
 // or "NF", a blank and the invoice number.
 QString ReferenciaTitulo(bool documentoVencimento, const QString& documento, int nota);
 
+// An item whose product keeps stock but whose stock the entry did not post.
+struct ItemSemEstoque {
+    int seq = 0;
+    int materiaPrima = 0;
+    QString descricao;
+    QString natureza;
+    bool naturezaControlaEstoque = false;
+};
+// What a closed entry tells when such items are the header's or a nature's
+// doing, naming where each is set; empty when none is (a company whose
+// stock enters through internal control expects nothing of an entry that is
+// not operational).
+QString AvisoEstoqueNaoMovimentado(const QVector<ItemSemEstoque>& itens, bool entradaOperacional,
+                                   const QString& faturamentoOperacional);
+
 // ---- writes ---------------------------------------------------------------------
 
 // The entry changed under the closing (another station): nothing was kept.
@@ -189,6 +205,7 @@ struct Escrita {
     int linhasControle = 0;          // goods-operation rows registered
     int baixas = 0;                  // write-offs recorded through the screen
     bool cancelado = false;          // the write-off screen cannot stand (nothing to commit)
+    QString avisoEstoque;            // told once committed: items that moved no stock, and why
 };
 
 // The writing steps in the caller's transaction (nothing committed here):

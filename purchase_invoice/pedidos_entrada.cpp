@@ -1,12 +1,198 @@
 #include "purchase_invoice/pedidos_entrada.h"
 
+#include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/regras_item_entrada.h"
+#include "purchase_invoice/regras_nota_compra.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "services/parsis.h"
 
 namespace pedidos_entrada {
+
+namespace {
+
+bool mesmoValor(double a, double b) { return os::roundMoney(a) == os::roundMoney(b); }
+
+FigurasEntrada somarItens(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT SUM(BASE_ICMS), SUM(VALOR_ICMS), SUM(BASE_IPI), SUM(VALOR_IPI), "
+                                   "SUM(BASE_SUBSTITUICAO), SUM(VALOR_SUBSTITUICAO), SUM(TOTAL) FROM IT_ENTRADA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.open();
+    const auto soma = [&q](int i) { return q.field(i).isNull() ? 0.0 : os::roundMoney(q.field(i).asDouble()); };
+    return {soma(0), soma(1), soma(2), soma(3), soma(4), soma(5), soma(6)};
+}
+
+struct CabecalhoLido {
+    CabecalhoImportado valores;
+    bool despesa = false, ipiNaBaseIcms = false;
+    QDate emissao, recebimento;
+};
+
+CabecalhoLido lerCabecalho(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, BASE_SUBSTITUICAO, "
+                                   "VALOR_SUBSTITUICAO, TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESPESA, VALOR_DESCONTO, "
+                                   "TOTAL, TIPO_NOTA_FISCAL, USA_IPI_BASE_ICMS, EMISSAO, RECEBIMENTO FROM ENTRADA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.open();
+    CabecalhoLido c;
+    if (q.isEmpty())
+        return c;
+    const auto v = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+    c.valores.figuras = {v(0), v(1), v(2), v(3), v(4), v(5), v(6)};
+    c.valores.frete = v(7);
+    c.valores.despesa = v(8);
+    c.valores.desconto = v(9);
+    c.valores.total = v(10);
+    c.despesa = q.field(11).asString() == nota_compra::Despesa;
+    c.ipiNaBaseIcms = q.field(12).asString() == QLatin1String("2");
+    c.emissao = q.field(13).isNull() ? QDate() : q.field(13).asDateTime().date();
+    c.recebimento = q.field(14).isNull() ? QDate() : q.field(14).asDateTime().date();
+    return c;
+}
+
+// The header takes what the import derived; its due dates, when it has none
+// and its items make titles, the order's instalments.
+void derivarCabecalho(db::Transaction& tr, int empresa, int numero, const CabecalhoLido& antes,
+                      const FigurasEntrada& itensAntes, int pedido)
+{
+    double fretePedido = 0;
+    QList<std::optional<int>> dias;
+    {
+        db::Query p(tr, QStringLiteral("SELECT VALOR_FRETE, DIAS_01, DIAS_02, DIAS_03, DIAS_04, DIAS_05, DIAS_06, "
+                                       "DIAS_07, DIAS_08, DIAS_09, DIAS_10 FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND "
+                                       "NUMERO = :P"));
+        p.setInt("E", empresa);
+        p.setInt("P", pedido);
+        p.open();
+        if (!p.isEmpty()) {
+            fretePedido = p.field(0).isNull() ? 0.0 : p.field(0).asDouble();
+            for (int i = 1; i <= 10; ++i)
+                dias << (p.field(i).isNull() ? std::nullopt : std::optional<int>(p.field(i).asInt()));
+        }
+    }
+    const CabecalhoImportado c =
+        CabecalhoAposImportacao(antes.valores, itensAntes, somarItens(tr, empresa, numero), fretePedido, antes.despesa);
+    db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET BASE_ICMS = :BI, VALOR_ICMS = :VI, BASE_IPI = :BP, VALOR_IPI = "
+                                   ":VP, BASE_SUBSTITUICAO = :BS, VALOR_SUBSTITUICAO = :VS, TOTAL_PRODUTO = :TP, "
+                                   "VALOR_FRETE = :F, TOTAL = :T WHERE EMPRESA = :E AND NUMERO = :N"));
+    u.setDouble("BI", c.figuras.baseIcms);
+    u.setDouble("VI", c.figuras.valorIcms);
+    u.setDouble("BP", c.figuras.baseIpi);
+    u.setDouble("VP", c.figuras.valorIpi);
+    u.setDouble("BS", c.figuras.baseSt);
+    u.setDouble("VS", c.figuras.valorSt);
+    u.setDouble("TP", c.figuras.totalProduto);
+    u.setDouble("F", c.frete);
+    u.setDouble("T", c.total);
+    u.setInt("E", empresa);
+    u.setInt("N", numero);
+    u.execute();
+
+    // Due dates typed or imported before are the user's; an entry whose
+    // items make no title takes none (the closing would refuse them).
+    db::Query v(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = "
+                                   ":N), (SELECT COUNT(*) FROM IT_ENTRADA I JOIN NATUREZA_OPERACAO T ON T.EMPRESA = "
+                                   "I.EMPRESA AND T.CADASTRO = I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E AND I.NUMERO = "
+                                   ":N AND T.GERA_DUPLICATA = '2') FROM RDB$DATABASE"));
+    v.setInt("E", empresa);
+    v.setInt("N", numero);
+    v.open();
+    if (v.field(0).asInt() > 0 || v.field(1).asInt() == 0)
+        return;
+    const QDate emissao = detalhes_entrada::EmissaoNovoVencimento(antes.emissao, antes.recebimento,
+                                                                  ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR());
+    if (!emissao.isValid())
+        return;
+    for (const ParcelaPedido& p : ParcelasDoPedido(emissao, dias, c.total))
+        detalhes_entrada::GravarVencimentoEntrada(tr, empresa, numero, 0, emissao, p.vencimento, p.dias, p.valor,
+                                                  QStringLiteral("NF"));
+}
+
+} // namespace
+
+ImpostosItem ImpostosDoPedido(const ImpostosPedido& pedido, double totalLiquido, bool ipiNaBaseIcms)
+{
+    ImpostosItem r;
+    if (pedido.valorIpi > 0) {
+        const regras_item_entrada::BaseValor ipi = regras_item_entrada::Ipi(pedido.aliquotaIpi, totalLiquido, 0);
+        r.ipi = pedido.aliquotaIpi;
+        r.baseIpi = ipi.base;
+        r.valorIpi = ipi.valor;
+    }
+    if (pedido.valorIcms > 0) {
+        const regras_item_entrada::BaseValor icms =
+            regras_item_entrada::Icms(pedido.aliquotaIcms, totalLiquido, r.valorIpi, 0, ipiNaBaseIcms);
+        r.icms = pedido.aliquotaIcms;
+        r.baseIcms = icms.base;
+        r.valorIcms = icms.valor;
+    }
+    if (pedido.valorSt > 0 && pedido.aliquotaSt > 0) {
+        r.substituicao = pedido.aliquotaSt;
+        r.baseSubstituicao = os::roundMoney(totalLiquido);
+        r.valorSubstituicao = os::roundMoney(totalLiquido * pedido.aliquotaSt / 100);
+    }
+    return r;
+}
+
+double TotalEsperadoEntrada(const CabecalhoImportado& c, bool despesa)
+{
+    if (despesa)
+        return os::roundMoney(c.figuras.totalProduto);
+    return os::roundMoney(c.figuras.totalProduto + c.figuras.valorIpi + c.figuras.valorSt + c.frete + c.despesa -
+                          c.desconto);
+}
+
+CabecalhoImportado CabecalhoAposImportacao(const CabecalhoImportado& cabecalho, const FigurasEntrada& itensAntes,
+                                           const FigurasEntrada& itensDepois, double fretePedido, bool despesa)
+{
+    CabecalhoImportado r = cabecalho;
+    const auto derivar = [](double& figura, double antes, double depois) {
+        if (mesmoValor(figura, 0) || mesmoValor(figura, antes))
+            figura = os::roundMoney(depois);
+    };
+    derivar(r.figuras.baseIcms, itensAntes.baseIcms, itensDepois.baseIcms);
+    derivar(r.figuras.valorIcms, itensAntes.valorIcms, itensDepois.valorIcms);
+    derivar(r.figuras.baseIpi, itensAntes.baseIpi, itensDepois.baseIpi);
+    derivar(r.figuras.valorIpi, itensAntes.valorIpi, itensDepois.valorIpi);
+    derivar(r.figuras.baseSt, itensAntes.baseSt, itensDepois.baseSt);
+    derivar(r.figuras.valorSt, itensAntes.valorSt, itensDepois.valorSt);
+    derivar(r.figuras.totalProduto, itensAntes.totalProduto, itensDepois.totalProduto);
+    if (mesmoValor(r.frete, 0) && fretePedido > 0)
+        r.frete = os::roundMoney(fretePedido);
+    if (mesmoValor(cabecalho.total, 0) || mesmoValor(cabecalho.total, TotalEsperadoEntrada(cabecalho, despesa)))
+        r.total = TotalEsperadoEntrada(r, despesa);
+    return r;
+}
+
+QList<ParcelaPedido> ParcelasDoPedido(const QDate& emissao, const QList<std::optional<int>>& dias, double total)
+{
+    QList<int> usados;
+    for (const std::optional<int>& d : dias) {
+        if (!d || *d <= 0)
+            break;
+        usados << *d;
+    }
+    QList<ParcelaPedido> r;
+    if (usados.isEmpty() || !(os::roundMoney(total) > 0) || !emissao.isValid())
+        return r;
+    const double parcela = os::roundMoney(total / usados.size());
+    double acumulado = 0;
+    for (qsizetype i = 0; i < usados.size(); ++i) {
+        const bool ultima = i + 1 == usados.size();
+        const double valor = ultima ? os::roundMoney(total - acumulado) : parcela;
+        acumulado = os::roundMoney(acumulado + valor);
+        r << ParcelaPedido{usados[i], emissao.addDays(usados[i]), valor};
+    }
+    return r;
+}
 
 bool QuantidadeAFaturarAceita(double pedido, double faturado, double aFaturar, double tolerancia)
 {
@@ -48,6 +234,9 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         h.open();
         naturezaNota = h.isEmpty() ? QString() : h.field(0).asString();
     }
+    const CabecalhoLido cabecalho = lerCabecalho(tr, empresa, numero);
+    const FigurasEntrada itensAntes = somarItens(tr, empresa, numero);
+    int ultimoPedido = 0;
     QList<int> seqs;
     for (const EscolhaPedido& e : escolhas) {
         // The choice is consumed first, guarded: a row another station
@@ -61,8 +250,9 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         if (e.quantidade <= 0 || c.execute() != 1)
             continue;
         db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, VALOR, DESCONTO, "
-                                       "NATUREZA_OPERACAO FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND "
-                                       "SEQ = :S"));
+                                       "NATUREZA_OPERACAO, ALIQUOTA_ICMS, VALOR_ICMS, ALIQUOTA_IPI, VALOR_IPI, "
+                                       "ALIQUOTA_ST, VALOR_ST FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N "
+                                       "AND SEQ = :S"));
         q.setInt("E", empresa);
         q.setInt("N", e.numero);
         q.setInt("S", e.seq);
@@ -70,26 +260,31 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         const double quantidade = os::roundHalfAway(e.quantidade, 4);
         const double valor = os::roundHalfAway(q.field(3).asDouble(), 4);
         const QString natureza = q.field(5).asString().trimmed();
+        const auto num = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+        const double total = os::roundHalfAway(quantidade * valor - num(4), 2);
+        // The taxes the order charged, over what this entry bills of the line.
+        const ImpostosItem impostos =
+            ImpostosDoPedido({num(6), num(7), num(8), num(9), num(10), num(11)}, total, cabecalho.ipiNaBaseIcms);
         QVariantMap item{{"MATERIA_PRIMA", q.field(0).asInt()},
                          {"DESCRICAO", q.field(1).asString()},
                          {"UNIDADE", q.field(2).asString()},
                          {"NATUREZA_OPERACAO", natureza.isEmpty() ? naturezaNota : natureza},
                          {"QUANTIDADE_COMPRA", quantidade},
                          {"VALOR", valor},
-                         {"TOTAL", os::roundHalfAway(quantidade * valor - q.field(4).asDouble(), 2)},
+                         {"TOTAL", total},
                          {"NUMERO_PEDIDO", QString::number(e.numero)},
                          {"SEQ_PEDIDO", e.seq},
                          {"ITEM_CONFERIDO", QStringLiteral("1")},
                          {"INDICADOR_PERIODO_APURACAO_IPI", ParsisEmpresaAtual().INDICADOR_PERIODO_APURACAO_IPI()},
-                         {"ICMS", 0.0},
-                         {"BASE_ICMS", 0.0},
-                         {"VALOR_ICMS", 0.0},
-                         {"IPI", 0.0},
-                         {"BASE_IPI", 0.0},
-                         {"VALOR_IPI", 0.0},
-                         {"SUBSTITUICAO", 0.0},
-                         {"BASE_SUBSTITUICAO", 0.0},
-                         {"VALOR_SUBSTITUICAO", 0.0}};
+                         {"ICMS", impostos.icms},
+                         {"BASE_ICMS", impostos.baseIcms},
+                         {"VALOR_ICMS", impostos.valorIcms},
+                         {"IPI", impostos.ipi},
+                         {"BASE_IPI", impostos.baseIpi},
+                         {"VALOR_IPI", impostos.valorIpi},
+                         {"SUBSTITUICAO", impostos.substituicao},
+                         {"BASE_SUBSTITUICAO", impostos.baseSubstituicao},
+                         {"VALOR_SUBSTITUICAO", impostos.valorSubstituicao}};
         db::Query n(tr, QStringLiteral("SELECT TRIBUTO, TRIBUTO_IPI, TRIBUTO_PIS, TRIBUTO_COFINS FROM NATUREZA_OPERACAO "
                                        "WHERE EMPRESA = :E AND CADASTRO = :C"));
         n.setInt("E", empresa);
@@ -110,7 +305,10 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         f.setInt("P", e.numero);
         f.setInt("N", numero);
         f.execute();
+        ultimoPedido = e.numero;
     }
+    if (!seqs.isEmpty())
+        derivarCabecalho(tr, empresa, numero, cabecalho, itensAntes, ultimoPedido);
     return seqs;
 }
 

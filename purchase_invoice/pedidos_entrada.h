@@ -3,6 +3,7 @@
 // choose of an order item, the order items chosen imported as entry items,
 // one entry item linked to an order item, and the order references of a
 // supplier's XML compared with the orders.
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -35,11 +36,60 @@ struct EscolhaPedido {
 bool EscolherItemPedido(db::Transaction& tr, int empresa, const EscolhaPedido& e, const QString& tipoBaixa,
                         double tolerancia);
 
-// Imports exactly the rows chosen as new entry items (order unit, price and
-// nature, the header's nature when the order item has none) and gives their
-// A_FATURAR back to 0, in the caller's transaction. A row whose chosen
-// quantity changed meanwhile (another station) is left alone. Returns the
-// entry items' SEQs.
+// The taxes an order line charged (a rate the line did not charge, its
+// value 0, is not one of them).
+struct ImpostosPedido {
+    double aliquotaIcms = 0, valorIcms = 0, aliquotaIpi = 0, valorIpi = 0, aliquotaSt = 0, valorSt = 0;
+};
+// An entry item's rates, bases and values.
+struct ImpostosItem {
+    double icms = 0, baseIcms = 0, valorIcms = 0;
+    double ipi = 0, baseIpi = 0, valorIpi = 0;
+    double substituicao = 0, baseSubstituicao = 0, valorSubstituicao = 0;
+};
+// The order line's taxes over what the entry item bills of it: its rates,
+// with the bases and values the item editor derives from them (ICMS with
+// the IPI in its base when the entry says so; ST over the net total, as the
+// order computes it).
+ImpostosItem ImpostosDoPedido(const ImpostosPedido& pedido, double totalLiquido, bool ipiNaBaseIcms);
+
+// The figures a header compares with the sums of its items.
+struct FigurasEntrada {
+    double baseIcms = 0, valorIcms = 0, baseIpi = 0, valorIpi = 0, baseSt = 0, valorSt = 0, totalProduto = 0;
+};
+struct CabecalhoImportado {
+    FigurasEntrada figuras;
+    double frete = 0, despesa = 0, desconto = 0, total = 0;
+};
+// The total the closing expects of a header: the items' for an expense
+// entry; otherwise the products with IPI, ST, freight and expenses, less the
+// discount.
+double TotalEsperadoEntrada(const CabecalhoImportado& c, bool despesa);
+// The header after an import: each figure that held what the items gave
+// before (nothing, or an earlier import's sums) takes what they give now,
+// and the total likewise; a figure the user typed otherwise stays. A freight
+// not typed takes the order's.
+CabecalhoImportado CabecalhoAposImportacao(const CabecalhoImportado& cabecalho, const FigurasEntrada& itensAntes,
+                                           const FigurasEntrada& itensDepois, double fretePedido, bool despesa);
+
+// The instalments an entry takes of its order: one per day column in use
+// (from the first, until one holds 0), due that many days after the date new
+// due dates count from, the total split evenly and the last taking what the
+// rounding leaves. None without a day or a total.
+struct ParcelaPedido {
+    int dias = 0;
+    QDate vencimento;
+    double valor = 0;
+};
+QList<ParcelaPedido> ParcelasDoPedido(const QDate& emissao, const QList<std::optional<int>>& dias, double total);
+
+// Imports exactly the rows chosen as new entry items (order unit, price,
+// nature and taxes, the header's nature when the order item has none) and
+// gives their A_FATURAR back to 0, in the caller's transaction. A row whose
+// chosen quantity changed meanwhile (another station) is left alone. The
+// header then takes what CabecalhoAposImportacao derives and, when it has no
+// due date yet and its items make titles, the instalments of the order of
+// the last item billed. Returns the entry items' SEQs.
 QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, const QList<EscolhaPedido>& escolhas,
                                   const itens_entrada::ParametrosItemEntrada& par);
 

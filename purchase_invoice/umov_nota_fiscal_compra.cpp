@@ -1026,6 +1026,11 @@ void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
         if (g && g->model())
             if (auto* m = qobject_cast<ui::DataTableModel*>(g->model()))
                 m->setColumns(m->columns());
+    // An item of another entry is never left in the editor to be stored here.
+    if (editorItens && inteiro("NUMERO") != entradaDoEditor_) {
+        editorItens->carregar(0);
+        entradaDoEditor_ = inteiro("NUMERO");
+    }
     AplicarTipoNotaReferenciada();
     for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo, dbnota_fiscal_referenciada})
         g->reabrir([this](db::Query& q) {

@@ -233,6 +233,8 @@ protected:
     void aoLimpar() override;
 
 private:
+    // The entry whose item the editor holds: another entry shown empties it.
+    int entradaDoEditor_ = 0;
     fechamento_compra::Interacao interacaoFechamento();
     void irParaParada(const QString& aba, const QString& campo);
     void montarBotoesFechamento();

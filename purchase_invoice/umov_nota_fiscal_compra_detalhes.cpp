@@ -35,12 +35,6 @@ namespace {
 
 const QString SenhaDoSupervisor = QStringLiteral("\r\rPor favor, Informe a Senha de Administrador do Sistema.");
 
-double numeroDigitadoEntrada(QString texto)
-{
-    texto.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return texto.trimmed().toDouble();
-}
-
 } // namespace
 
 // ---- supervisor password ----------------------------------------------------
@@ -289,12 +283,12 @@ void Tfrmmov_nota_fiscal_compra::montarRateio(QWidget* pagina)
     });
     // "Perc." and "Valor": each typed one gives the other, from the entry's total.
     d.setTextSetter(QStringLiteral("PERCENTUAL"), [this](db::Field, const QString& texto) -> QVariant {
-        const auto r = detalhes_entrada::RateioPorPercentual(numeroDigitadoEntrada(texto), numero("TOTAL"));
+        const auto r = detalhes_entrada::RateioPorPercentual(NumeroDaCelula(texto), numero("TOTAL"));
         dbcentro_custo->dados.field(QStringLiteral("VALOR")).setDouble(r.valor);
         return r.percentual;
     });
     d.setTextSetter(QStringLiteral("VALOR"), [this](db::Field, const QString& texto) -> QVariant {
-        const auto r = detalhes_entrada::RateioPorValor(numeroDigitadoEntrada(texto), numero("TOTAL"));
+        const auto r = detalhes_entrada::RateioPorValor(NumeroDaCelula(texto), numero("TOTAL"));
         if (!r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
         dbcentro_custo->dados.field(QStringLiteral("PERCENTUAL")).setDouble(r.percentual);

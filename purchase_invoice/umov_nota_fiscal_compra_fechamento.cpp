@@ -149,9 +149,12 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
             tr.rollback();
         throw;
     }
-    // After the commit: the history rows, the companion, the payment order.
+    // After the commit: the history rows, what moved no stock, the companion,
+    // the payment order.
     for (const RegistroLogPagar& l : escrita.logs)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    if (!escrita.avisoEstoque.isEmpty())
+        MensagemAtencao(escrita.avisoEstoque);
     copiarArquivoXml(numero);
     if (c->nota.tipoNota == nota_compra::Compra)
         ConfirmarOperacaoAutomatica(c->nota.modelo, c->nota.chaveAcesso, numero);

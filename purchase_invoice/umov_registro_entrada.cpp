@@ -82,19 +82,6 @@ int colunaGrade(const ui::DataTableModel& m, const QString& campo)
     return -1;
 }
 
-// A number as the grid hands it to the column (the dataset's own text) or as typed ("1,5").
-double numeroTexto(const QString& texto, bool* ok)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) {
-        *ok = true;
-        return 0;
-    }
-    if (t.contains(QLatin1Char(',')))
-        return os::parseNumber(t, ok);
-    return t.toDouble(ok);
-}
-
 QStringList parametrosTransacao()
 {
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
@@ -385,7 +372,7 @@ void Tfrmmov_registro_entrada::montarItens()
         const QString nome = QString::fromLatin1(campo);
         d.setTextSetter(nome, [this, nome, numero](db::Field, const QString& t) -> QVariant {
             bool ok = false;
-            const double v = numeroTexto(t, &ok);
+            const double v = NumeroDaCelula(t, &ok);
             auto& linha = dbproduto->dados;
             const double bruto = nome == QLatin1String("PESO_BRUTO") ? v : numero(linha, "PESO_BRUTO");
             const double tara = nome == QLatin1String("PESO_TARA") ? v : numero(linha, "PESO_TARA");
@@ -398,7 +385,7 @@ void Tfrmmov_registro_entrada::montarItens()
         const QString nome = QString::fromLatin1(campo);
         d.setTextSetter(nome, [this, nome, numero](db::Field f, const QString& t) -> QVariant {
             bool ok = false;
-            const double v = numeroTexto(t, &ok);
+            const double v = NumeroDaCelula(t, &ok);
             if (!ok || !(v > 0))
                 return f.value();
             auto& linha = dbproduto->dados;

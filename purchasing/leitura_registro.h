@@ -1,6 +1,6 @@
 #pragma once
 // Reading a row's columns as the purchasing rules use them (NULL as empty
-// or 0), and a number typed in a grid cell.
+// or 0).
 #include "platform/db/query.h"
 #include "platform/db/record_set.h"
 
@@ -31,19 +31,6 @@ inline void Chave(db::Query& q, int empresa, int numero)
 {
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("NUMERO"), numero);
-}
-
-// "1.234,5" or "1234.5"; an empty cell is 0; ok false when it is no number.
-inline double NumeroDigitado(const QString& t, bool* ok)
-{
-    QString limpo = t.trimmed();
-    if (limpo.contains(QLatin1Char(',')))
-        limpo = limpo.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    if (limpo.isEmpty()) {
-        *ok = true;
-        return 0;
-    }
-    return limpo.toDouble(ok);
 }
 
 } // namespace compras

@@ -1,5 +1,6 @@
 #include "purchasing/solicitacao_ordem_compra.h"
 
+#include "frames/grade_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -38,7 +39,7 @@ QString StatusDigitado(const QString& texto)
 std::optional<double> QuantidadeDigitada(const QString& texto)
 {
     bool ok = false;
-    const double v = compras::NumeroDigitado(texto, &ok);
+    const double v = NumeroDaCelula(texto, &ok);
     if (!ok || !(v > 0))
         return std::nullopt;
     const double r = os::roundHalfAway(v, 3);

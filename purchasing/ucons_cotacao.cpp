@@ -48,6 +48,9 @@ DeclaracaoConsulta Tfrmcons_cotacao::declaracao(Modo modo)
     emissao.naoEncontrado = QStringLiteral("Emissão da Cotação não Encontrada. Verifique...");
     d.ordens = {numero, nome, emissao};
     d.ordemInicial = 0; // the number box, ticked when the lookup opens
+    // The first list shows the newest quotations first; what is typed then
+    // searches the number.
+    d.ordemPrimeiraLista = 2;
     // A letter searches the supplier's name; anything else the order in force.
     d.ordemAoDigitar = [](int ordem, QChar tecla) { return tecla.isLetter() ? 1 : ordem; };
     d.ordenaPeloTitulo = true;

@@ -40,8 +40,9 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
     d.apelido = QStringLiteral("P");
     d.expressoes = {{QStringLiteral("PENDENTE"), pendenteSql},
                     {QStringLiteral("STATUS_PEDIDO"),
-                     QStringLiteral("CASE WHEN P.STATUS = 'Liberado' THEN 'Liberado' WHEN COALESCE(%1, 0) > 0 "
-                                    "THEN 'Pendente' ELSE 'Faturado' END")
+                     // Trimmed: the engine pads the shorter labels to the longest.
+                     QStringLiteral("TRIM(CASE WHEN P.STATUS = 'Liberado' THEN 'Liberado' WHEN P.STATUS = 'Cancelado' "
+                                    "THEN 'Cancelado' WHEN COALESCE(%1, 0) > 0 THEN 'Pendente' ELSE 'Faturado' END)")
                          .arg(pendenteSql)}};
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
@@ -79,7 +80,10 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
         else if (*grupo == QLatin1String("Liberado"))
             c.sql = QStringLiteral(" AND P.STATUS = 'Liberado' AND %1 > 0").arg(pendente);
         else if (*grupo == QLatin1String("Faturado"))
-            c.sql = QStringLiteral(" AND P.STATUS IS DISTINCT FROM 'Liberado' AND %1 <= 0").arg(pendente);
+            c.sql = QStringLiteral(" AND P.STATUS IS DISTINCT FROM 'Liberado' AND P.STATUS IS DISTINCT FROM 'Cancelado' "
+                                   "AND %1 <= 0").arg(pendente);
+        else if (*grupo == QLatin1String("Cancelado"))
+            c.sql = QStringLiteral(" AND P.STATUS = 'Cancelado'");
         return c;
     };
     return d;
@@ -111,6 +115,7 @@ Tfrmcons_pedido_compra::Tfrmcons_pedido_compra(std::shared_ptr<QString> grupo, Q
     rbpendente = botao(QStringLiteral("Pendente"), "rbpendente");
     rbliberado = botao(QStringLiteral("Liberado"), "rbliberado");
     rbfaturado = botao(QStringLiteral("Faturado"), "rbfaturado");
+    rbcancelado = botao(QStringLiteral("Cancelado"), "rbcancelado");
     rbtodos = botao(QStringLiteral("Todos"), "rbtodos");
     linha->addStretch(1);
     if (auto* l = qobject_cast<QVBoxLayout*>(layout()))
@@ -121,7 +126,7 @@ Tfrmcons_pedido_compra::Tfrmcons_pedido_compra(std::shared_ptr<QString> grupo, Q
 void Tfrmcons_pedido_compra::definirGrupo(const QString& grupo)
 {
     *grupo_ = grupo;
-    for (QRadioButton* b : {rbpendente, rbliberado, rbfaturado, rbtodos})
+    for (QRadioButton* b : {rbpendente, rbliberado, rbfaturado, rbcancelado, rbtodos})
         b->setChecked(b->text() == grupo);
 }
 

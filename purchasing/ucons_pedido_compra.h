@@ -16,7 +16,8 @@ int OrdemDigitadaNomeOuNumero(int ordem, QChar tecla);
 class Tfrmcons_pedido_compra : public TfrmConsultaBase {
     Q_OBJECT
 public:
-    // The group listed: "Pendente", "Liberado", "Faturado" or "Todos".
+    // The group listed: "Pendente", "Liberado", "Faturado", "Cancelado" or
+    // "Todos". A cancelled order is neither pending nor billed.
     static DeclaracaoConsulta declaracao(std::shared_ptr<QString> grupo);
 
     explicit Tfrmcons_pedido_compra(QWidget* parent = nullptr);
@@ -24,6 +25,7 @@ public:
     QRadioButton* rbpendente = nullptr;
     QRadioButton* rbliberado = nullptr;
     QRadioButton* rbfaturado = nullptr;
+    QRadioButton* rbcancelado = nullptr;
     QRadioButton* rbtodos = nullptr;
 
     void definirGrupo(const QString& grupo);

@@ -483,7 +483,7 @@ void Tfrmmov_cotacao::montarMateriais()
         const int casas = nome == QLatin1String("VALOR") ? 4 : nome == QLatin1String("IPI") ? 2 : 3;
         d.setTextSetter(nome, [this, nome, casas](db::Field f, const QString& t) -> QVariant {
             bool ok = false;
-            const double v = compras::NumeroDigitado(t, &ok);
+            const double v = NumeroDaCelula(t, &ok);
             if (!ok)
                 return f.value();
             const double arredondado = os::roundHalfAway(v, casas);

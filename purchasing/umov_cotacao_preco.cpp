@@ -1,5 +1,6 @@
 #include "purchasing/umov_cotacao_preco.h"
 
+#include "frames/grade_detalhe.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -153,7 +154,7 @@ bool ModeloPrecosCotacao::setData(const QModelIndex& i, const QVariant& valor, i
     if (!i.isValid() || papel != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable))
         return false;
     bool ok = false;
-    const double v = compras::NumeroDigitado(valor.toString(), &ok);
+    const double v = NumeroDaCelula(valor.toString(), &ok);
     if (!ok)
         return false;
     if (v < 0) {

@@ -1,5 +1,6 @@
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
 
+#include "frames/grade_detalhe.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -148,7 +149,7 @@ bool ModeloOrcamentoEstrutura::setData(const QModelIndex& indice, const QVariant
         emit dataChanged(index(indice.row(), 0), index(indice.row(), columnCount() - 1));
     } else {
         bool ok = false;
-        const double v = compras::NumeroDigitado(valor.toString(), &ok);
+        const double v = NumeroDaCelula(valor.toString(), &ok);
         if (!ok)
             return false;
         l.previsto[(indice.column() - 2) / 2] = os::roundHalfAway(v, 2);

@@ -149,12 +149,12 @@ void Tfrmmov_ordem_compra::montarItens()
     });
     d.setTextSetter(QStringLiteral("QUANTIDADE"), [](db::Field f, const QString& t) -> QVariant {
         bool ok = false;
-        const double v = compras::NumeroDigitado(t, &ok);
+        const double v = NumeroDaCelula(t, &ok);
         return ok ? QVariant(os::roundHalfAway(v, 3)) : f.value();
     });
     d.setTextSetter(QStringLiteral("ULTIMO_CUSTO"), [](db::Field f, const QString& t) -> QVariant {
         bool ok = false;
-        const double v = compras::NumeroDigitado(t, &ok);
+        const double v = NumeroDaCelula(t, &ok);
         return ok ? QVariant(os::roundHalfAway(v, 2)) : f.value();
     });
     g->definirColunas({

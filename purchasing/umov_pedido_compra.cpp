@@ -168,16 +168,6 @@ const QStringList colunasCalculadas{QStringLiteral("TOTAL"), QStringLiteral("BAS
 const QStringList colunasDoMaterial{QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_COMPRA"),
                                     QStringLiteral("UNIDADE_CONSUMO"), QStringLiteral("QUANTIDADE_CONSUMO")};
 
-double numeroDigitado(const QString& t, bool* ok)
-{
-    const QString limpo = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
-    if (limpo.isEmpty()) {
-        *ok = true;
-        return 0;
-    }
-    return limpo.toDouble(ok);
-}
-
 } // namespace
 
 Tfrmmov_pedido_compra::Tfrmmov_pedido_compra(QWidget* parent)
@@ -463,7 +453,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         const int casas = nome == QLatin1String("VALOR") ? 4 : nome == QLatin1String("QUANTIDADE_COMPRA") ? 3 : 2;
         d.setTextSetter(nome, [this, nome, casas](db::Field f, const QString& t) -> QVariant {
             bool ok = false;
-            const double v = numeroDigitado(t, &ok);
+            const double v = NumeroDaCelula(t, &ok);
             if (!ok)
                 return f.value(); // not a number: the value is not taken
             Item item = itemAtual();

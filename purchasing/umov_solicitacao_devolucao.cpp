@@ -242,7 +242,7 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         const int casas = nome == QLatin1String("QUANTIDADE") || nome == QLatin1String("VALOR") ? 4 : 2;
         d.setTextSetter(nome, [this, nome, casas](db::Field f, const QString& t) -> QVariant {
             bool ok = false;
-            const double v = compras::NumeroDigitado(t, &ok);
+            const double v = NumeroDaCelula(t, &ok);
             if (!ok)
                 return f.value();
             const double arredondado = os::roundHalfAway(v, casas);

@@ -118,16 +118,12 @@ DeclaracaoMovimento DeclaracaoEntradaProduto()
 RegrasItemMovimento RegrasEntradaProduto(const ParametrosEntradaProduto& p)
 {
     RegrasItemMovimento r;
-    r.remover = [p](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
+    // The kind and activity of a typed code are checked where it is typed;
+    // a line posts whatever registered product it names.
+    r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
         const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
-        const ItemIdentificado achado = LerItemMovimento(tr, item.empresa, produto, TipoItemExigido::Produto);
-        if (!achado.encontrado)
+        if (!LerItemMovimento(tr, item.empresa, produto, TipoItemExigido::Produto).encontrado)
             return QString();
-        // A product typed by its code passes the checks; a stored line
-        // keeping its product is not dropped for a register changed since.
-        const bool escolhido = item.novo || item.inteiroAnterior(QStringLiteral("PRODUTO")) != produto;
-        if (p.conferePorCodigo && escolhido && !achado.aceito)
-            return achado.mensagem;
         if (os::roundHalfAway(item.numeroDe(QStringLiteral("QUANTIDADE")), 3) <= 0)
             return QStringLiteral("Quantidade do Produto não informado. Verifique...");
         return std::nullopt;
@@ -188,6 +184,5 @@ ParametrosEntradaProduto ParametrosEntradaProdutoAtual()
 {
     ParametrosEntradaProduto p;
     p.baixaComposicao = ParametroAtivo(QStringLiteral("BAIXA_ESTOQUE_COMPOSICAO"));
-    p.conferePorCodigo = ModoIdentificacaoProduto() == ModoIdentificacao::Codigo;
     return p;
 }

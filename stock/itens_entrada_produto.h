@@ -17,9 +17,6 @@ inline const QString HistoricoEntradaProduto = QStringLiteral("Entrada do Estoqu
 
 struct ParametrosEntradaProduto {
     bool baixaComposicao = false; // BAIXA_ESTOQUE_COMPOSICAO
-    // Products named by their code: the kind and activity are checked (a bar
-    // code or a reference names its product whatever its register says).
-    bool conferePorCodigo = true;
     std::function<QDateTime()> agora;
 };
 

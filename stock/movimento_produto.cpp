@@ -80,8 +80,9 @@ void TfrmMovimentoProduto::montarGradeProduto(const QString& titulo, const QStri
             auto& d = dbproduto->dados;
             ItemIdentificado item = IdentificarItemMovimento(*trquery1, EmpresaAtual, modo, t, TipoItemExigido::Produto);
             // Only a typed product code is checked for its kind and activity;
-            // a registered bar code or reference names its product as it is.
-            if (modo != ModoIdentificacao::Codigo && item.encontrado) {
+            // a registered bar code or reference, or the product chosen in
+            // the lookup, names its product as it is.
+            if ((modo != ModoIdentificacao::Codigo || item.pelaPesquisa) && item.encontrado) {
                 item.aceito = true;
                 item.mensagem.clear();
             }

@@ -169,6 +169,7 @@ ItemIdentificado IdentificarItemMovimento(db::Transaction& tr, int empresa, Modo
         ItemIdentificado r = lerItem(tr, empresa, escolhido, tipo);
         if (r.encontrado)
             r.codigo = r.referencia.isEmpty() ? t : r.referencia;
+        r.pelaPesquisa = true;
         return r;
     }
     int produto = 0;
@@ -205,6 +206,8 @@ ItemIdentificado IdentificarItemMovimento(db::Transaction& tr, int empresa, Modo
     ItemIdentificado r = lerItem(tr, empresa, produto, tipo);
     if (r.encontrado)
         r.codigo = codigo;
+    r.pelaPesquisa = escolhido > 0 && modo == ModoIdentificacao::Codigo && produto == escolhido &&
+                     t == QString::number(escolhido);
     return r;
 }
 

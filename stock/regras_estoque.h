@@ -24,6 +24,7 @@ enum class TipoItemExigido { Produto, Material, Qualquer };
 struct ItemIdentificado {
     bool encontrado = false; // a row of PRODUTO was named
     bool aceito = false;     // and it passes the type and inactive checks
+    bool pelaPesquisa = false; // the text was the code the lookup just chose
     QString mensagem;        // why a found item was refused
     int produto = 0;
     QString codigo;          // what the code column keeps (bar code, reference or code)
@@ -39,7 +40,8 @@ struct ItemIdentificado {
 // The item a typed text names: by code, by bar code (exactly as typed), or
 // by reference (upper case; a reference several items share names the
 // lowest code; an unknown reference is tried as a code, and a text that is no
-// number names nothing). Every path makes the same type and inactive checks.
+// number names nothing). Every path makes the same type and inactive checks;
+// a screen that takes the lookup's choice as it is reads pelaPesquisa.
 ItemIdentificado IdentificarItemMovimento(db::Transaction& tr, int empresa, ModoIdentificacao modo,
                                           const QString& texto, TipoItemExigido tipo);
 // A customer requisition item's total: price × quantity, two decimals.

@@ -92,7 +92,7 @@ protected:
 
     // Closes the entry as the screen does: checks, writes, commit.
     bool fechar(int numero, Usuario& u, const fc::Parametros& par = {},
-                const std::function<void(const QString&)>& passo = {})
+                const std::function<void(const QString&)>& passo = {}, fc::Escrita* escrita = nullptr)
     {
         db::Transaction tr(banco, ParametrosFechamento());
         auto c = fc::LerContexto(tr, EmpresaAtual, numero, par);
@@ -102,8 +102,10 @@ protected:
         }
         c->hoje = HojeFechamento;
         try {
-            fc::Gravar(tr, *c, u.interacao(), QTime(10, 15), passo);
+            const fc::Escrita e = fc::Gravar(tr, *c, u.interacao(), QTime(10, 15), passo);
             tr.commit();
+            if (escrita)
+                *escrita = e;
         } catch (...) {
             tr.rollback();
             throw;
@@ -211,6 +213,63 @@ TEST_P(FechamentoCompraBanco, NoTitlesWhenTheyExistAndAFailedClosingLeavesNothin
     ASSERT_TRUE(fechar(2, v));
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 200"), "1");
     EXPECT_EQ(status(2), "Lançada");
+}
+
+// A closed entry whose header or nature keeps a stock-controlled product
+// out of stock says so, naming where each is set; one that moves its stock,
+// or whose company enters stock through internal control, says nothing.
+TEST_P(FechamentoCompraBanco, AnEntryThatMovesNoStockSaysWhyWhenItCloses)
+{
+    executar("UPDATE PRODUTO SET CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E AND CADASTRO = 71",
+             {{"E", EmpresaAtual}});
+    const QString cabecalho = QStringLiteral(
+        "\r- A Nota Fiscal não está marcada como \"Entrada Operacional\" (aba \"Nota Fiscal\" desta tela). Para que "
+        "toda Nota Fiscal de Compra movimente o estoque, escolha \"Nota Fiscal\" em \"Faturamento Operacional\" "
+        "(Configurações do Sistema, aba \"Compras\", \"Material\").");
+    const QString natureza = QStringLiteral(
+        "\r- A Natureza de Operação 1.102 não controla o estoque (\"Controla Estoque\", aba \"Outras Opções\" do "
+        "Cadastro da Natureza de Operação).");
+    const QString inicio =
+        QStringLiteral("A Nota Fiscal foi fechada, mas estes itens não movimentaram o estoque:\rItem 1 - 71 - ITEM\r\rMotivo:");
+    const QString fim =
+        QStringLiteral("\r\rPara movimentar o estoque, reabra a Nota Fiscal, corrija o que falta e feche-a novamente.");
+    const struct {
+        const char* entradaOperacional;
+        const char* faturamentoOperacional;
+        const char* controlaEstoque;
+        QString aviso;
+        double saldo; // product 71's stock after the closing
+    } casos[] = {
+        {"1", "", "1", inicio + cabecalho + natureza + fim, 0},
+        {"1", "", "2", inicio + cabecalho + fim, 0},
+        {"2", "", "1", inicio + natureza + fim, 0},
+        {"1", "Nota Fiscal", "1", inicio + natureza + fim, 0},
+        {"2", "", "2", QString(), 4},
+        {"1", "Controle Interno", "1", QString(), 0},
+    };
+    int numero = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.entradaOperacional) + "/" + k.faturamentoOperacional + "/" + k.controlaEstoque);
+        ++numero;
+        executar("UPDATE PRODUTO SET SALDO = 0 WHERE EMPRESA = :E AND CADASTRO = 71", {{"E", EmpresaAtual}});
+        executar("UPDATE NATUREZA_OPERACAO SET CONTROLA_ESTOQUE = :C WHERE EMPRESA = :E AND CADASTRO = '1.102'",
+                 {{"E", EmpresaAtual}, {"C", QString::fromLatin1(k.controlaEstoque)}});
+        ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA,
+                                     QString::fromLatin1(k.faturamentoOperacional));
+        entrada(numero, QStringLiteral("1.102"), 300 + numero);
+        executar("UPDATE ENTRADA SET ENTRADA_OPERACIONAL = :O WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"O", QString::fromLatin1(k.entradaOperacional)}});
+        Usuario u;
+        u.numero = QString::number(300 + numero);
+        fc::Parametros par;
+        par.faturamentoOperacional = QString::fromLatin1(k.faturamentoOperacional);
+        fc::Escrita escrita;
+        ASSERT_TRUE(fechar(numero, u, par, {}, &escrita)) << qPrintable(u.avisos.join('|'));
+        EXPECT_EQ(escrita.avisoEstoque.toStdString(), k.aviso.toStdString());
+        EXPECT_EQ(linha("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 71")
+                      .toDouble(),
+                  k.saldo);
+    }
 }
 
 TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs)

@@ -229,11 +229,16 @@ TEST_P(ImportacaoXmlPonta, UnknownSupplierImportedRelatedClosedAndItsNextFileMat
     // The file names an order this company does not have: closed all the same.
     d.answer(ui::Button::Yes);
     d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    d.answerOk();              // an entry not operational moves no stock, and says so
     tela.btnfechar->click();
     QApplication::processEvents();
-    ASSERT_EQ(d.shown().size(), 2u) << qPrintable(d.lastText());
+    ASSERT_EQ(d.shown().size(), 3u) << qPrintable(d.lastText());
     EXPECT_EQ(d.shown()[0].text.toStdString(),
               "Há inconsistências nos pedidos de compra, deseja finalizar o lançamento da nota fiscal mesmo assim?");
+    EXPECT_TRUE(d.shown()[2].text.startsWith(
+        QStringLiteral("A Nota Fiscal foi fechada, mas estes itens não movimentaram o estoque:\rItem 1 - %1 - ")
+            .arg(Parafuso)))
+        << qPrintable(d.shown()[2].text);
     EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", numero), "Lançada")
         << qPrintable(d.lastText());
     EXPECT_EQ(linha("SELECT COUNT(*) || '|' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND "

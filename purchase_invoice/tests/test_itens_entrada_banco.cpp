@@ -503,3 +503,99 @@ TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
     EXPECT_EQ(xml[0].mensagem, "Quantidade inconsistente"); // 70 billed of an order of 100
     EXPECT_EQ(xml[1].mensagem, "Pedido de Compra \"PC-0999\" não encontrado");
 }
+
+#include "purchase_invoice/fechamento_nota_compra.h"
+#include "purchase_invoice/tests/usuario_fechamento.h"
+
+// Billed from an order, an entry's items carry the order's taxes for the
+// quantity billed; the header takes the sums its items give and the order's
+// freight, and the instalments follow the order's days; so the entry closes
+// with no figure typed again. A header figure the user typed is kept.
+TEST_P(ItensEntradaBanco, AnOrderBilledBringsItsTaxesTotalsAndInstalments)
+{
+    using namespace pedidos_entrada;
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", e);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, VALOR_FRETE, DIAS_01, DIAS_02, DIAS_03) "
+             "VALUES (:E, 124, :F, 'Liberado', 15.01, 30, 60, 0)",
+             {{"E", EmpresaAtual}, {"F", FornecedorItens}});
+    // Line 1: ICMS 12 % and IPI 5 %; line 2: a rate the order did not charge
+    // (its nature had no ICMS) and ST at 10 %.
+    const struct {
+        int seq, produto;
+        double consumo, valor, aliquotaIcms, valorIcms, aliquotaIpi, valorIpi, aliquotaSt, valorSt;
+    } linhas[] = {{1, ProdutoA, 10, 10, 12, 12, 5, 5, 0, 0}, {2, ProdutoB, 4, 25, 12, 0, 0, 0, 10, 10}};
+    for (const auto& l : linhas)
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, ALIQUOTA_ICMS, "
+                 "BASE_ICMS, VALOR_ICMS, ALIQUOTA_IPI, BASE_IPI, VALOR_IPI, ALIQUOTA_ST, BASE_ST, VALOR_ST, STATUS) "
+                 "VALUES (:E, 124, :S, :P, 'ITEM', 'UN', :Q, :Q, 0, :V, 0, :Q * :V, :AI, :BI, :VI, :AP, :BP, :VP, :AS, "
+                 ":BS, :VS, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", l.seq}, {"P", l.produto}, {"Q", l.consumo}, {"V", l.valor},
+                  {"AI", l.aliquotaIcms}, {"BI", l.valorIcms > 0 ? 100.0 : 0.0}, {"VI", l.valorIcms},
+                  {"AP", l.aliquotaIpi}, {"BP", l.valorIpi > 0 ? 100.0 : 0.0}, {"VP", l.valorIpi},
+                  {"AS", l.aliquotaSt}, {"BS", l.valorSt > 0 ? 100.0 : 0.0}, {"VS", l.valorSt}});
+    const auto par = ParametrosItemEntrada::daEmpresaAtual();
+    const auto importar = [&](int numero) {
+        db::Transaction tr(banco, ParametrosItens());
+        for (const EscolhaPedido& c : {EscolhaPedido{124, 1, 5}, EscolhaPedido{124, 2, 4}})
+            ASSERT_TRUE(EscolherItemPedido(tr, EmpresaAtual, c, "Parcial", 0));
+        ASSERT_EQ(ImportarPedidosEntrada(tr, EmpresaAtual, numero, {{124, 1, 5}, {124, 2, 4}}, par).size(), 2);
+        tr.commit();
+    };
+
+    // A new entry, nothing typed in its totals.
+    entrada(2, 0);
+    importar(2);
+    const QVariantMap e2{{"E", EmpresaAtual}, {"N", 2}};
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CAST(TOTAL AS NUMERIC(15,2)) || ' ICMS ' || CAST(ICMS AS NUMERIC(15,2)) || "
+                  "'/' || CAST(BASE_ICMS AS NUMERIC(15,2)) || '/' || CAST(VALOR_ICMS AS NUMERIC(15,2)) || ' IPI ' || "
+                  "CAST(IPI AS NUMERIC(15,2)) || '/' || CAST(BASE_IPI AS NUMERIC(15,2)) || '/' || CAST(VALOR_IPI AS "
+                  "NUMERIC(15,2)) || ' ST ' || CAST(SUBSTITUICAO AS NUMERIC(15,2)) || '/' || CAST(BASE_SUBSTITUICAO AS "
+                  "NUMERIC(15,2)) || '/' || CAST(VALOR_SUBSTITUICAO AS NUMERIC(15,2)), ', ') FROM (SELECT * FROM "
+                  "IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",
+                  e2),
+              "1:50.00 ICMS 12.00/50.00/6.00 IPI 5.00/50.00/2.50 ST 0.00/0.00/0.00, "
+              "2:100.00 ICMS 0.00/0.00/0.00 IPI 0.00/0.00/0.00 ST 10.00/100.00/10.00");
+    const QString cabecalho =
+        "SELECT CAST(BASE_ICMS AS NUMERIC(15,2)) || ' ' || CAST(VALOR_ICMS AS NUMERIC(15,2)) || ' ' || CAST(BASE_IPI AS "
+        "NUMERIC(15,2)) || ' ' || CAST(VALOR_IPI AS NUMERIC(15,2)) || ' ' || CAST(BASE_SUBSTITUICAO AS NUMERIC(15,2)) "
+        "|| ' ' || CAST(VALOR_SUBSTITUICAO AS NUMERIC(15,2)) || ' ' || CAST(TOTAL_PRODUTO AS NUMERIC(15,2)) || ' ' || "
+        "CAST(VALOR_FRETE AS NUMERIC(15,2)) || ' ' || CAST(TOTAL AS NUMERIC(15,2)) FROM ENTRADA WHERE EMPRESA = :E AND "
+        "NUMERO = :N";
+    // Products 150.00 + IPI 2.50 + ST 10.00 + the order's freight 15.01.
+    EXPECT_EQ(ler(cabecalho, e2), "50.00 6.00 50.00 2.50 100.00 10.00 150.00 15.01 177.51");
+    const QString parcelas = "SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR "
+                             "AS NUMERIC(15,2)) || ':' || DOCUMENTO, ', ') FROM (SELECT * FROM IT_ENTRADA_VENCIMENTO "
+                             "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)";
+    EXPECT_EQ(ler(parcelas, e2), "1:30:2024-07-05:88.76:NF, 2:60:2024-08-04:88.75:NF");
+
+    // The entry closes without a figure typed again: checked items, then the
+    // one question of closing and no difference told.
+    executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e2);
+    {
+        db::Transaction tr(banco, ParametrosItens());
+        auto c = fechamento_compra::LerContexto(tr, EmpresaAtual, 2, {});
+        ASSERT_TRUE(c.has_value());
+        fechamento_teste::Usuario u;
+        u.numero = QStringLiteral("1234");
+        const auto parada = fechamento_compra::Conferir(*c, u.interacao());
+        tr.rollback();
+        EXPECT_FALSE(parada.has_value()) << qPrintable(parada->passo) << " " << qPrintable(u.avisos.join('|'))
+                                         << qPrintable(u.perguntas.join('|'));
+        EXPECT_EQ(u.perguntas, QStringList{"Deseja fechar o lançamento da Nota Fiscal?"});
+        EXPECT_TRUE(u.avisos.isEmpty()) << qPrintable(u.avisos.join('|'));
+    }
+
+    // Another entry whose ICMS value and freight the user typed from the
+    // supplier's document and whose due date was typed: those stay.
+    entrada(3, 0, 20);
+    const QVariantMap e3{{"E", EmpresaAtual}, {"N", 3}};
+    executar("UPDATE ENTRADA SET VALOR_ICMS = 6.01 WHERE EMPRESA = :E AND NUMERO = :N", e3);
+    executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "
+             "VALUES (:E, :N, 1, '2024-06-05', '2024-06-25', 20, 100, 'NF')",
+             e3);
+    importar(3);
+    EXPECT_EQ(ler(cabecalho, e3), "50.00 6.01 50.00 2.50 100.00 10.00 150.00 20.00 182.50");
+    EXPECT_EQ(ler(parcelas, e3), "1:20:2024-06-25:100.00:NF");
+}

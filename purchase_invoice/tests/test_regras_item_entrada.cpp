@@ -305,3 +305,59 @@ TEST(PedidosEntrada, ToleranceOfTheQuantityChosenAndOrderReferenceDigits)
     EXPECT_EQ(SomenteNumeros("PC-0123"), 123);
     EXPECT_EQ(SomenteNumeros("ABC"), 0);
 }
+
+// What an entry billed from an order derives: the instalments of the order's
+// days, and the header figures that were the items' (or nothing) following
+// the items while figures the user typed stay.
+TEST(PedidosEntrada, InstalmentsOfTheOrderAndTheHeaderFiguresDerived)
+{
+    using namespace pedidos_entrada;
+    const QDate emissao(2024, 6, 5);
+    const struct {
+        QList<std::optional<int>> dias;
+        double total;
+        const char* esperado; // dias:vencimento:valor
+    } parcelas[] = {
+        {{30, 60, 0, 90}, 177.51, "30:2024-07-05:88.76 60:2024-08-04:88.75"},
+        {{28, 35, 42}, 100, "28:2024-07-03:33.33 35:2024-07-10:33.33 42:2024-07-17:33.34"},
+        {{std::nullopt, 30}, 100, ""},
+        {{0, 30}, 100, ""},
+        {{30}, 0, ""},
+    };
+    for (const auto& p : parcelas) {
+        QStringList r;
+        for (const ParcelaPedido& x : ParcelasDoPedido(emissao, p.dias, p.total))
+            r << QStringLiteral("%1:%2:%3").arg(x.dias).arg(x.vencimento.toString(Qt::ISODate)).arg(x.valor, 0, 'f', 2);
+        EXPECT_EQ(r.join(' '), QString::fromLatin1(p.esperado)) << p.esperado;
+    }
+
+    // The IPI enters the ICMS base only when the entry says so.
+    const ImpostosPedido pedido{12, 12, 5, 5, 0, 0};
+    EXPECT_DOUBLE_EQ(ImpostosDoPedido(pedido, 50, false).baseIcms, 50);
+    EXPECT_DOUBLE_EQ(ImpostosDoPedido(pedido, 50, true).baseIcms, 52.50);
+    EXPECT_DOUBLE_EQ(ImpostosDoPedido(pedido, 50, true).valorIcms, 6.30);
+    EXPECT_DOUBLE_EQ(ImpostosDoPedido({12, 0, 0, 0, 0, 0}, 50, false).icms, 0);
+
+    // A second import: the figures the first one derived follow the items;
+    // the ICMS value typed from the supplier's document stays; the freight
+    // typed stays; the total, which agreed with the header, is computed again.
+    CabecalhoImportado c;
+    c.figuras = {50, 6.01, 50, 2.5, 0, 0, 50};
+    c.frete = 20;
+    c.total = 72.50;
+    const FigurasEntrada antes{50, 6, 50, 2.5, 0, 0, 50};
+    const FigurasEntrada depois{150, 18, 150, 7.5, 0, 0, 150};
+    const CabecalhoImportado r = CabecalhoAposImportacao(c, antes, depois, 15, false);
+    EXPECT_DOUBLE_EQ(r.figuras.baseIcms, 150);
+    EXPECT_DOUBLE_EQ(r.figuras.valorIcms, 6.01);
+    EXPECT_DOUBLE_EQ(r.figuras.valorIpi, 7.5);
+    EXPECT_DOUBLE_EQ(r.figuras.totalProduto, 150);
+    EXPECT_DOUBLE_EQ(r.frete, 20);
+    EXPECT_DOUBLE_EQ(r.total, 177.50);
+    // A total typed apart from its parts stays; an expense entry's total is
+    // its items'.
+    c.total = 70;
+    EXPECT_DOUBLE_EQ(CabecalhoAposImportacao(c, antes, depois, 15, false).total, 70);
+    c.total = 0;
+    EXPECT_DOUBLE_EQ(CabecalhoAposImportacao(c, antes, depois, 15, true).total, 150);
+}

@@ -2,6 +2,7 @@
 // "2.3.5": an entry closed by keyboard into its titles and reopened, the due
 // dates recalculated, and closed entries confirmed and reversed with their
 // titles (pending ones never listed).
+#include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra_conferencia.h"
@@ -79,6 +80,14 @@ protected:
         QApplication::setActiveWindow(&tela);
     }
     QString linha(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}); }
+    // The entry screen shown on a stored entry, its number typed again as asked.
+    void abrirEntrada(Tfrmmov_nota_fiscal_compra& tela, int numero, const QString& nota)
+    {
+        tela.redigitarNumero = [nota] { return std::optional<QString>(nota); };
+        mostrar(tela);
+        tela.carregar(numero);
+        QApplication::processEvents();
+    }
 };
 
 TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
@@ -87,10 +96,7 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
     ScriptedDialogs d;
     d.answerOk(); // the pending list
     Tfrmmov_nota_fiscal_compra tela;
-    tela.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("123")); };
-    mostrar(tela);
-    tela.carregar(6);
-    QApplication::processEvents();
+    abrirEntrada(tela, 6, QStringLiteral("123"));
     ASSERT_TRUE(tela.btnfechar->isEnabled());
 
     // The due dates spread: 30.00 and three of 23.33, 23.33, 23.34.
@@ -100,6 +106,9 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
                     "EMPRESA = :E AND NUMERO = 6 ORDER BY SEQ)"),
               "30.00 23.33 23.33 23.34");
 
+    // The item looked at in the editor.
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ASSERT_EQ(tela.editorItens->edtmateria_prima_item->text(), "71");
     d.clear();
     d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
     tela.btnfechar->click();
@@ -110,8 +119,12 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
     EXPECT_EQ(linha("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND "
                     "NUMERO = 123"),
               "4:100.00");
-    // The screen starts a new entry.
+    // The screen starts a new entry, its item editor empty: nothing of the
+    // closed entry's item is left to be stored into the new one.
     EXPECT_NE(tela.edtnumero->text().trimmed(), "6");
+    EXPECT_TRUE(tela.editorItens->edtmateria_prima_item->text().isEmpty())
+        << qPrintable(tela.editorItens->edtmateria_prima_item->text());
+    EXPECT_TRUE(tela.editorItens->edtquantidade_item->text().isEmpty());
 
     // Closing it again is refused at once.
     tela.carregar(6);
@@ -133,6 +146,31 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
     EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Pendente");
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
     EXPECT_EQ(tela.edtstatus->text(), "Pendente");
+}
+
+// An entry whose stock-controlled product moved no stock closes and then
+// tells the user why, once its work is committed.
+TEST_P(TelaFechamentoCompra, AClosedEntryThatMovedNoStockSaysSo)
+{
+    executar("UPDATE PRODUTO SET CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E AND CADASTRO = 71", {{"E", EmpresaAtual}});
+    entrada(6, 123, QStringLiteral("Pendente"));
+    executar("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 25 WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirEntrada(tela, 6, QStringLiteral("123"));
+    d.clear();
+    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    d.answerOk();
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u) << qPrintable(d.lastText());
+    EXPECT_TRUE(d.shown()[1].text.startsWith(
+        "A Nota Fiscal foi fechada, mas estes itens não movimentaram o estoque:\rItem 1 - 71 - PRODUTO\r"))
+        << qPrintable(d.shown()[1].text);
+    EXPECT_TRUE(d.shown()[1].text.contains("A Natureza de Operação 1.102 não controla o estoque"));
+    EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Lançada");
+    EXPECT_EQ(linha("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 71"), "0");
 }
 
 TEST_P(TelaFechamentoCompra, CheckingConfirmsAndReversesClosedEntriesWithTheirTitles)

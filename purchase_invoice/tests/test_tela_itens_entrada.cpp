@@ -525,10 +525,12 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, DIAS_01, LIBERACAO_DATA, TIPO_FRETE) "
              "VALUES (:E, 77, 40, 'Liberado', 30, '2024-06-01', 3)",
              e0);
+    // Each line bought at 12 % of ICMS.
     for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
         executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
-                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 77, "
-                 ":S, :P, 'ITEM', 'UN', 10, 10, 0, 4, 0, 'Pendente')",
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, ALIQUOTA_ICMS, "
+                 "BASE_ICMS, VALOR_ICMS, STATUS) VALUES (:E, 77, :S, :P, 'ITEM', 'UN', 10, 10, 0, 4, 0, 40, 12, 40, "
+                 "4.8, 'Pendente')",
                  {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
     executar("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, STATUS_ORDEM_COMPRA, "
              "NUMERO_PEDIDO_COMPRA) VALUES (:E, 1, 1, 8, 'Autorizado', 77)",
@@ -553,16 +555,19 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     d.answer(ui::Button::No); // the XML import offered on the model
+    // The totals are left for the order to give.
     for (const auto& [campo, texto] : {std::pair{tela.edtcnpj_cpf_fornecedor, "11222333000181"}, {tela.edtnota, "321"},
                                       {tela.edtserie, "1"}, {tela.edtemissao, "05062024"},
                                       {tela.edtnatureza->codeEdit(), "1.102"},
-                                      {tela.edtmodelo_documento_fiscal->codeEdit(), "55"}, {tela.edttotal_produto, "80"},
-                                      {tela.edttotal, "80"}}) {
+                                      {tela.edtmodelo_documento_fiscal->codeEdit(), "55"}}) {
         campo->setFocus();
         telasteste::digitar(campo, QString::fromLatin1(texto));
         QTest::keyClick(campo, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The entry is stored before the import: its totals are still 0.
+    d.answer(ui::Button::Yes); // "O total dos produtos está zerado..."
+    d.answer(ui::Button::Yes); // "O total da nota fiscal está zerado..."
     d.onDialog([](QDialog& dlg) {
         auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
         for (int r = 0; r < p.dbgrid->rowCount(); ++r)
@@ -577,11 +582,22 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     // The entry takes the freight type its order was bought under.
     EXPECT_EQ(ler("SELECT TIPO_FRETE FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "3");
     EXPECT_EQ(tela.edttipo_frete->descriptionText(), "CIF");
-    // The items checked, one due date of the whole total.
+    // The items carry the order's ICMS; the header shows the sums they give,
+    // and the due date the order's 30 days for the whole total.
+    EXPECT_EQ(ler("SELECT LIST(CAST(ICMS AS INTEGER) || '/' || CAST(BASE_ICMS AS NUMERIC(15,2)) || '/' || "
+                  "CAST(VALOR_ICMS AS NUMERIC(15,2)), ' ') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                  e),
+              "12/40.00/4.80 12/40.00/4.80");
+    EXPECT_EQ(tela.edttotal_produto->text(), "80,00");
+    EXPECT_EQ(tela.edtbase_icms->text(), "80,00");
+    EXPECT_EQ(tela.edtvalor_icms->text(), "9,60");
+    EXPECT_EQ(tela.edttotal->text(), "80,00");
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS "
+                  "NUMERIC(15,2)), ' ') FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                  e),
+              "1:30:2024-07-05:80.00");
+    // The items checked.
     executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e);
-    executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "
-             "VALUES (:E, :N, 1, '2024-06-05', '2024-07-05', 30, 80, 'NF')",
-             e);
 
     tela.carregar(numero);
     QApplication::processEvents();

@@ -729,11 +729,25 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
     r.field("VALOR").setText("333,33");
     EXPECT_DOUBLE_EQ(r.field("PERCENTUAL").asDouble(), 33.33);
     r.post();
+    // Typed in the cells, which hand the column "2.5" for "2,5".
+    tela.dbcentro_custo->novaLinha();
+    r.field("CENTRO_CUSTO").setText("9");
+    ui::DataTableModel* m = tela.dbcentro_custo->modelo;
+    const auto digitarCelula = [m](const char* campo, const char* texto) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).field == QLatin1String(campo))
+                m->setData(m->index(m->currentRow(), c), QString::fromLatin1(texto), Qt::EditRole);
+    };
+    digitarCelula("PERCENTUAL", "2,5");
+    EXPECT_DOUBLE_EQ(r.field("VALOR").asDouble(), 25.0);
+    digitarCelula("VALOR", "12,5");
+    EXPECT_DOUBLE_EQ(r.field("PERCENTUAL").asDouble(), 1.25);
+    r.post();
     EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CENTRO_CUSTO || ':' || COALESCE(PLANO_CONTAS, '-') || ':' || "
                   "CAST(PERCENTUAL * 100 AS INTEGER) || ':' || CAST(VALOR * 100 AS INTEGER), ' ') FROM (SELECT * FROM "
                   "IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
                   e),
-              "1:9:30.10.20.00.001:2500:25000 2:9:-:3333:33333");
+              "1:9:30.10.20.00.001:2500:25000 2:9:-:3333:33333 3:9:-:125:1250");
 
     // Legal texts: a sales text refused, a purchase text stored with the
     // fiscal observation of the same page, then deleted.

@@ -67,6 +67,15 @@ TEST_P(ConsultaPedidoCompra, CaixaDoNumeroEBuscasDigitadas)
     c.show();
     QApplication::processEvents();
     ASSERT_TRUE(c.caixasOrdem.value(0)->isChecked());
+    // The first list shows the newest quotations first, the number box
+    // ticked for what is typed next.
+    const auto listados = [&c] {
+        QStringList r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r << c.janela().value(i, c.janela().columnIndex("NUMERO")).toString();
+        return r;
+    };
+    EXPECT_EQ(listados(), (QStringList{"5", "3"}));
     const struct {
         QChar tecla;
         const char* resto;
@@ -128,10 +137,20 @@ TEST_P(ConsultaPedidoCompra, GruposPendenteEStatusCalculado)
     EXPECT_EQ(numeros(c), (QStringList{"1", "5"}));
     EXPECT_EQ(numeros(c, "PENDENTE"), (QStringList{"60.19", "40.12"}));
     EXPECT_EQ(grupo(c, QStringLiteral("Liberado")), QStringList{"2"});
-    EXPECT_EQ(grupo(c, QStringLiteral("Faturado")), (QStringList{"3", "4"}));
-    EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), (QStringList{"Faturado", "Faturado"}));
+    // A cancelled order has nothing pending and was never billed: it is
+    // listed and labelled apart from the billed ones.
+    EXPECT_EQ(grupo(c, QStringLiteral("Faturado")), QStringList{"3"});
+    EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), QStringList{"Faturado"});
+    auto* cancelado = c.findChild<QRadioButton*>(QStringLiteral("rbcancelado"));
+    ASSERT_NE(cancelado, nullptr);
+    EXPECT_EQ(cancelado->text(), QStringLiteral("Cancelado"));
+    TextoPesquisa.clear();
+    cancelado->click();
+    EXPECT_TRUE(cancelado->isChecked());
+    EXPECT_EQ(numeros(c), QStringList{"4"});
+    EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), QStringList{"Cancelado"});
     EXPECT_EQ(grupo(c, QStringLiteral("Todos")), (QStringList{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), (QStringList{"Pendente", "Liberado", "Faturado", "Faturado", "Pendente"}));
+    EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), (QStringList{"Pendente", "Liberado", "Faturado", "Cancelado", "Pendente"}));
     // A name value starting with "*" is a contains search, quotes and accents as typed.
     c.selecionarOrdem(0);
     TextoPesquisa = QStringLiteral("*D'ÁGUA");

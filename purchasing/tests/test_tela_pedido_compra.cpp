@@ -77,8 +77,11 @@ protected:
     }
     static void digitarCelula(const QString& texto)
     {
-        telasteste::teclar(QApplication::focusWidget(), texto);
-        QApplication::processEvents();
+        // Each key to what has the focus: the first one opens the cell's editor.
+        for (const QChar c : texto) {
+            telasteste::teclar(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -163,6 +166,21 @@ TEST_P(TelaPedidoCompra, NovoPedidoComLinhasEOsTotaisDoCabecalho)
     EXPECT_EQ(linhas("SELECT REFERENCIA, STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO",
                      {{"E", EmpresaAtual}}),
               (QStringList{QStringLiteral("Nr. Pedido 1|Inclusão"), QStringLiteral("Nr. Pedido 1|Alteração")}));
+}
+
+// A decimal typed in a line's cell, with the comma or with the point the
+// cell turns into a comma, is stored as typed.
+TEST_P(TelaPedidoCompra, DecimalDigitadoNaGradeGuardadoComoDigitado)
+{
+    auto t = abrir();
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    digitarLinha(*t, "5", "2,5");
+    digitarLinha(*t, "6", "1.5");
+    EXPECT_EQ(linhas("SELECT SEQ, QUANTIDADE_COMPRA FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 1 ORDER BY SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|2.5", "2|1.5"}));
 }
 
 // The attachments page: entering it stores the order and opens a row whose

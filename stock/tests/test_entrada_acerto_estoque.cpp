@@ -116,16 +116,12 @@ TEST_P(EntradaProduto, AProductChangeReversesTheOldLineAndItsComposition)
 
 TEST_P(EntradaProduto, RefusedLinesStoreAndPostNothing)
 {
-    item(3, QStringLiteral("BOTAO"), "P", 0, {{"INATIVO", "2"}});
     struct Caso {
         int produto;
         double quantidade;
         QString mensagem;
     };
     const Caso casos[] = {
-        {5, 1, QStringLiteral("O Item  TECIDO\restá configurado somente como Material. Para utilizá-lo, configure-o para "
-                              "Produto.")},
-        {3, 1, QStringLiteral("O Item  BOTAO  está inativo.")},
         {1, 0, QStringLiteral("Quantidade do Produto não informado. Verifique...")},
         {99, 1, QString()},
     };
@@ -140,20 +136,17 @@ TEST_P(EntradaProduto, RefusedLinesStoreAndPostNothing)
     EXPECT_EQ(saldo(1), 0);
 }
 
-// Named by a bar code or a reference, a registered product enters whatever
-// its register says; only a typed code is checked.
+// Named by a bar code, a reference or the lookup's choice, a registered
+// product enters whatever its register says; a typed code is checked where
+// it is typed, so the line's store posts any product it names.
 TEST_P(EntradaProduto, AProductNamedByItsBarCodeEntersEvenWhenInactive)
 {
     item(3, QStringLiteral("BOTAO"), "P", 0, {{"INATIVO", "2"}});
-    ParametrosEntradaProduto p;
-    p.agora = [] { return AgoraTeste; };
-    p.conferePorCodigo = false;
     ItemMovimento i = linha(3, 4);
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-    const ResultadoItemMovimento r = GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, RegrasEntradaProduto(p));
-    tr.commit();
+    const ResultadoItemMovimento r = gravar(i);
     EXPECT_EQ(r.situacao, SituacaoItemMovimento::Gravado) << r.mensagem.toStdString();
     EXPECT_EQ(saldo(3), 4);
+    EXPECT_TRUE(razaoFecha(3));
 }
 
 TEST_P(EntradaProduto, ALockedProductStoresNothing)

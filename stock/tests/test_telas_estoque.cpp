@@ -2,6 +2,7 @@
 // reach stock, refusals are told and the row stays, Del reverses.
 #include "stock/tests/estoque_teste.h"
 #include "stock/umov_baixa_estoque_produto.h"
+#include "stock/umov_entrada_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
 #include "stock/umov_inventario.h"
 #include "stock/ucons_estoque_produto_grade.h"
@@ -104,6 +105,57 @@ TEST_P(TelasEstoque, ProductIssueTakesAnInactiveProductByItsBarCode)
     celula(g, "QUANTIDADE", "2");
     ASSERT_TRUE(t->gravarItem()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(3), 3);
+}
+
+// A product typed by its code is checked for its kind and activity; one
+// chosen in the product lookup enters as chosen, on the product entry and
+// the product issue alike, and the choice does not free the next typed code.
+TEST_P(TelasEstoque, AProductChosenInTheLookupIsTakenEvenWhenInactive)
+{
+    concederAcesso({"frmmov_entrada_estoque_produto"});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_produto"));
+    funcionario(1, QStringLiteral("ANA"));
+    item(3, QStringLiteral("BOTAO"), "P", 5, {{"INATIVO", "2"}});
+    const QString inativo = QStringLiteral("O Item  BOTAO  está inativo.");
+    const auto lancar = [&](auto tela, double saldoDepois) {
+        ScriptedDialogs d;
+        telasteste::digitar(tela->edtfuncionario->codeEdit(), "1");
+        ASSERT_TRUE(GravarAntesDaGrade(*tela));
+        GradeDetalhe* g = tela->dbproduto;
+        g->dados.append();
+        d.answerOk();
+        celula(g, "PRODUTO", "3");
+        EXPECT_EQ(d.lastText(), inativo);
+        EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
+        d.clear();
+        ConsultaRoteirizada::escolher = 3;
+        g->setFocus();
+        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+        QTest::keyClick(g, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+        EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 3);
+        EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("BOTAO"));
+        celula(g, "QUANTIDADE", "2");
+        ASSERT_TRUE(tela->gravarItem()) << qPrintable(d.lastText());
+        EXPECT_EQ(saldo(3), saldoDepois);
+        // The lookup's choice was spent: the same code typed next is checked.
+        g->dados.append();
+        d.answerOk();
+        celula(g, "PRODUTO", "3");
+        EXPECT_EQ(d.lastText(), inativo);
+        EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
+        g->dados.cancel();
+    };
+    {
+        SCOPED_TRACE("entrada");
+        lancar(abrir<Tfrmmov_entrada_estoque_produto>(), 7);
+    }
+    {
+        SCOPED_TRACE("baixa");
+        lancar(abrir<Tfrmmov_baixa_estoque_produto>(), 5);
+    }
+    EXPECT_TRUE(razaoFecha(3));
 }
 
 TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsReloaded)

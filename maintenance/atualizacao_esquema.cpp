@@ -789,6 +789,11 @@ QString VersaoProgramaEsquema()
     return QStringLiteral(KELMARIS_VERSAO);
 }
 
+QString VersaoEsquemaExecucao(const QDateTime& momento)
+{
+    return QStringLiteral("2.") + momento.date().toString(QStringLiteral("yy.MM"));
+}
+
 namespace {
 
 QString impressaoDigital(const std::vector<std::pair<QString, QString>>& scripts)
@@ -938,7 +943,7 @@ QString LogAtualizacao::Caminho(const QString& pastaServidor, const QDateTime& m
 }
 
 LogAtualizacao::LogAtualizacao(const QString& pastaServidor, const QDateTime& momento)
-    : linhaBanco_(QDir(pastaServidor).filePath(QStringLiteral("DADOS.FDB")))
+    : linhaBanco_(QDir(pastaServidor).filePath(QStringLiteral("DADOS.FDB"))), momento_(momento)
 {
     const QString caminho = Caminho(pastaServidor, momento);
     QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -1835,7 +1840,9 @@ void AtualizacaoEsquema::finalizar()
 {
     db::Transaction tr(banco_, parametrosTransacao());
     CorrecoesCadaExecucao(tr);
-    GravarVersaoSistema(tr, VersaoProgramaEsquema());
+    db::Query versao(tr, QStringLiteral("UPDATE PARSIS SET VERSAO = :VERSAO"));
+    versao.setString("VERSAO", VersaoEsquemaExecucao(log_->momento()));
+    versao.execute();
     tr.commit();
     // The lock's own transaction records the layout reached and lets go.
     db::Query q(*trava_, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET DESCRICAO = :IMPRESSAO, FIM = :FIM, "

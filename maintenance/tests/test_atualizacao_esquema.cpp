@@ -337,6 +337,8 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QString indicadoresFrete = QStringLiteral(
         "SELECT LIST(CADASTRO || '=' || INDICADOR_TIPO_FRETE, ',') FROM (SELECT * FROM MODALIDADE_FRETE ORDER BY CADASTRO)");
     ASSERT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=1,1=2,2=9,3=3,4=4,9=9");
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, VERSAO) "
+                                      "VALUES (2, 'EMPRESA 2', '1', '1', '2.27.11')"));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
         Execucao e(banco);
@@ -405,7 +407,10 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     // CIF and FOB get the SPED freight indicators of the layouts the program
     // writes (their NF-e codes); the user's own indicator stays.
     EXPECT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=0,1=1,2=9,3=3,4=4,9=9");
-    EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
+    // Every company is stamped with the month the upgrade screen was opened
+    // (March 2026 here), also one that held a later stamp.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(EMPRESA || '=' || VERSAO, ' ') FROM (SELECT * FROM PARSIS ORDER BY EMPRESA)")),
+              "1=2.26.03 2=2.26.03");
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the
     // history's sequence past the rows numbered before it.
@@ -1207,7 +1212,10 @@ TEST(AtualizacaoEsquemaTela, EarlierLayoutUpgradedFromTheScreenThenTheHistorySho
     EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Atualização do Sistema - Upgrade Concluído"));
     EXPECT_EQ(modulo.abertos, QStringList{log});
     EXPECT_TRUE(QFileInfo(log).size() > 0);
-    EXPECT_EQ(VersaoSistema, VersaoProgramaEsquema());
+    // The status bar's version: the month this screen was opened.
+    const QDateTime aberta = QDateTime::fromString(QFileInfo(log).completeBaseName().mid(8), QStringLiteral("dd-MM-yyyy_hh-mm"));
+    ASSERT_TRUE(aberta.isValid()) << log.toStdString();
+    EXPECT_EQ(VersaoSistema, QStringLiteral("2.") + aberta.toString(QStringLiteral("yy.MM")));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
 
     EmpresaAtual = 1;

@@ -106,23 +106,25 @@ void avancarSequenciaHistorico(db::Transaction& tr)
     q.open();
 }
 
+// Whether the database's catalogue answers a row for the name.
+bool existeNoCatalogo(OperacoesEsquema& a, const QString& consulta, const QString& nome)
+{
+    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, consulta);
+    q.setString("NOME", nome);
+    q.open();
+    return !q.eof();
+}
+
+const QString ConsultaExcecao = QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :NOME");
+const QString ConsultaFuncao = QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :NOME");
+
 // Before the layout completion installs the database rules of returns and
-// of the electronic-invoice program's views: the exception their triggers
-// raise (the layout knows no exceptions), and the objects whose shape the
+// of the electronic-invoice program's views, the objects whose shape the
 // completion cannot alter in place (a trigger that fires at another moment,
 // views with other columns) are dropped to be made again.
 void prepararRegrasDevolucaoVisoes(OperacoesEsquema& a)
 {
-    bool existe = false;
-    {
-        db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'"));
-        q.open();
-        existe = !q.eof();
-    }
-    if (!existe)
-        a.ExecutarDDL(QStringLiteral("CREATE EXCEPTION SALDO_PRODUTO_ESTOQUE "
-                                     "'O saldo do produto é alterado somente pelas movimentações de estoque.'"));
     a.ExcluirTrigger(QStringLiteral("REGISTRO_NF_DESTINADA_01"));
     a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_VENCIMENTO"));
     a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_REFERENCIADA"));
@@ -233,15 +235,7 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.CompletarTabela(QString::fromLatin1(tabela));
              // A database that lacks the rule's rounding function (an earlier
              // system's) gets both from the layout completion that follows.
-             bool funcao = false;
-             {
-                 db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                                QStringLiteral("read")});
-                 db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'UDF_FORMAT_FLOAT'"));
-                 q.open();
-                 funcao = !q.eof();
-             }
-             if (funcao)
+             if (existeNoCatalogo(a, ConsultaFuncao, QStringLiteral("UDF_FORMAT_FLOAT")))
                  a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_01")));
          },
          {}},
@@ -394,6 +388,27 @@ std::vector<PassoAtualizacao> passosProprios()
                                               "NOME_ARQUIVO VARCHAR(200)"),
                                QStringLiteral("PK_IT_PEDIDO_COMPRA_ARQUIVO"), QStringLiteral("EMPRESA, NUMERO, SEQ"),
                                doPedido);
+         },
+         {}},
+        // A companion writing an item's balance through its view moved it
+        // with no ledger row, then was refused; now the balance is stored and
+        // the ledger gets the difference. The refusal's exception goes once
+        // no trigger raises it (one without the rounding it needs waits for
+        // the layout completion, and the exception stays unused).
+        {QStringLiteral("saldo_produto_visao_nfe"),
+         QStringLiteral("Saldo do produto gravado pelos programas da NF-e com a movimentação do estoque"),
+         [](OperacoesEsquema& a) {
+             const QString gatilho = QStringLiteral("VIEW_IT_NOTA_PRODUTO_01");
+             bool substituido = !a.TriggerExiste(gatilho);
+             if (!substituido && existeNoCatalogo(a, ConsultaFuncao, QStringLiteral("UDF_FORMAT_FLOAT"))) {
+                 a.CompletarTabela(QStringLiteral("PRODUTO"));
+                 a.CompletarTabela(QStringLiteral("MOVIMENTACAO_ESTOQUE"));
+                 a.CompletarSequencia(QStringLiteral("MOVIMENTACAO_ESTOQUE_001"));
+                 a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER ") + gatilho));
+                 substituido = true;
+             }
+             if (substituido && existeNoCatalogo(a, ConsultaExcecao, QStringLiteral("SALDO_PRODUTO_ESTOQUE")))
+                 a.ExecutarDDL(QStringLiteral("DROP EXCEPTION SALDO_PRODUTO_ESTOQUE\r\n"));
          },
          {}},
     };

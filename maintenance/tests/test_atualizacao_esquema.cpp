@@ -441,7 +441,7 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
 
 // A database of the program before the rules of return invoices and the
 // electronic-invoice views: its trigger that fired before a write now fires
-// after it, two views gain columns, an exception and new rules come; its
+// after it, two views gain columns and new rules come; its
 // rows stay and the new rules work on them.
 TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKeepingItsRows)
 {
@@ -493,7 +493,8 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     const QStringList obtido = DescricaoCatalogoEsquema(banco);
     EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")), "1");
+    // The stock written through the product view needs no exception any more.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")), "0");
 
     // The rows of before, still derived and now duplicated by a complete
     // document; the pending return authorised lowers the earlier title.
@@ -695,6 +696,42 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
                                           "'sem_procedimento_filtro_registro_entrada'")),
               SituacaoConcluido);
+    banco.drop();
+}
+
+// The database of the version before: a balance written through the
+// companion's product view was refused by an exception of its own.
+TEST_P(AtualizacaoEsquemaBanco, BalanceWrittenThroughTheProductViewIsStoredAfterTheUpgrade)
+{
+    const QString anterior = QStringLiteral(
+        "CREATE EXCEPTION SALDO_PRODUTO_ESTOQUE 'O saldo do produto é alterado somente pelas movimentações de estoque.';\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER VIEW_IT_NOTA_PRODUTO_01 FOR VIEW_IT_NOTA_PRODUTO ACTIVE AFTER UPDATE POSITION 0\nAS\nBEGIN\n"
+        "  IF (COALESCE(NEW.SALDO, 0) <> COALESCE(OLD.SALDO, 0)) THEN\n    EXCEPTION SALDO_PRODUTO_ESTOQUE;\nEND^\n"
+        "SET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(engine(), {QStringLiteral("DROP TRIGGER VIEW_IT_NOTA_PRODUTO_01")}, {anterior});
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
+                                      "VALUES (1, 1, 'PRODUTO', 10, '2', 3)"));
+    const QString gravar = QStringLiteral("UPDATE VIEW_IT_NOTA_PRODUTO SET SALDO = 8 WHERE EMPRESA = 1 AND CADASTRO = 1");
+    EXPECT_THROW(executarSql(banco, gravar), db::Error);
+    somenteEstesPendentes(banco, {QStringLiteral("saldo_produto_visao_nfe")});
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")),
+              "0");
+    executarSql(banco, gravar);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = 1 AND CADASTRO = 1")), "8");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT HISTORICO || '|' || CAST(SAIDA AS INTEGER) || '|' || CAST(SAIDA_TOTAL AS INTEGER) "
+                                          "FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = 1 AND PRODUTO = 1")),
+              "Saida - Saldo Alterado pelo Programa da NF-e|2|6");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
     banco.drop();
 }
 

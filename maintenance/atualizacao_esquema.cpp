@@ -411,6 +411,17 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.ExecutarDDL(QStringLiteral("DROP EXCEPTION SALDO_PRODUTO_ESTOQUE\r\n"));
          },
          {}},
+        // A bar code names the supplier it is of; the search by a product's
+        // code and a supplier lists that supplier's codes of it.
+        {QStringLiteral("busca_produto_codigo_barra_fornecedor"),
+         QStringLiteral("Fornecedor dos códigos de barra e busca do produto pelo código e fornecedor"),
+         [](OperacoesEsquema& a) {
+             // The tables the search reads, as the schema files make them.
+             for (const char* tabela : {"PRODUTO", "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR"})
+                 a.CompletarTabela(QString::fromLatin1(tabela));
+             a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_BUSCA_PRODUTO")));
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

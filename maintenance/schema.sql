@@ -1297,8 +1297,8 @@ END^
 SET TERM ; ^
 
 -- Products of a company found by one criterion, the first one given of:
--- the product code (with a supplier, only a product that supplier's codes
--- name), the reference, a bar code (or either of two), the supplier's own
+-- the product code (with a supplier, the bar codes that supplier's are,
+-- and none without one), the reference, a bar code (or either of two), the supplier's own
 -- product code (and its description, when given). Empty texts and zeros
 -- count as not given; texts are compared trimmed and exactly. One row per
 -- product, or per bar code of it when bar codes take part (a bar code
@@ -1336,8 +1336,8 @@ BEGIN
   SELECT COUNT(*) FROM PRODUTO P
    WHERE P.EMPRESA = :VEMPRESA
      AND ((:CRITERIO = 1 AND P.CADASTRO = :VPRODUTO
-           AND (:VFORNECEDOR = 0 OR EXISTS (SELECT 1 FROM PRODUTO_GRADE_FORNECEDOR G
-                 WHERE G.EMPRESA = P.EMPRESA AND G.PRODUTO = P.CADASTRO AND G.FORNECEDOR = :VFORNECEDOR)))
+           AND (:VFORNECEDOR = 0 OR EXISTS (SELECT 1 FROM PRODUTO_CODIGO_BARRA B
+                 WHERE B.EMPRESA = P.EMPRESA AND B.PRODUTO = P.CADASTRO AND B.FORNECEDOR = :VFORNECEDOR)))
        OR (:CRITERIO = 2 AND TRIM(P.REFERENCIA) = :VREFERENCIA)
        OR (:CRITERIO = 3 AND EXISTS (SELECT 1 FROM PRODUTO_CODIGO_BARRA B
                  WHERE B.EMPRESA = P.EMPRESA AND B.PRODUTO = P.CADASTRO AND TRIM(B.CODIGO_BARRA) <> ''
@@ -1355,8 +1355,8 @@ BEGIN
         FROM PRODUTO P
        WHERE P.EMPRESA = :VEMPRESA
          AND ((:CRITERIO = 1 AND P.CADASTRO = :VPRODUTO
-               AND (:VFORNECEDOR = 0 OR EXISTS (SELECT 1 FROM PRODUTO_GRADE_FORNECEDOR G
-                     WHERE G.EMPRESA = P.EMPRESA AND G.PRODUTO = P.CADASTRO AND G.FORNECEDOR = :VFORNECEDOR)))
+               AND (:VFORNECEDOR = 0 OR EXISTS (SELECT 1 FROM PRODUTO_CODIGO_BARRA B
+                     WHERE B.EMPRESA = P.EMPRESA AND B.PRODUTO = P.CADASTRO AND B.FORNECEDOR = :VFORNECEDOR)))
            OR (:CRITERIO = 2 AND TRIM(P.REFERENCIA) = :VREFERENCIA)
            OR (:CRITERIO = 3 AND EXISTS (SELECT 1 FROM PRODUTO_CODIGO_BARRA B
                      WHERE B.EMPRESA = P.EMPRESA AND B.PRODUTO = P.CADASTRO AND TRIM(B.CODIGO_BARRA) <> ''
@@ -1376,10 +1376,13 @@ BEGIN
       SUSPEND;
     END
     ELSE
+      -- By code and supplier, the bar codes of that supplier; by bar code, the ones typed.
       FOR SELECT TRIM(B.CODIGO_BARRA) FROM PRODUTO_CODIGO_BARRA B
-           WHERE B.EMPRESA = :VEMPRESA AND B.PRODUTO = :CADASTRO AND TRIM(B.CODIGO_BARRA) <> ''
-             AND (:CRITERIO <> 3 OR TRIM(B.CODIGO_BARRA) = :VCODIGO_BARRA
-                  OR (:VCODIGO_BARRA_2 <> '' AND TRIM(B.CODIGO_BARRA) = :VCODIGO_BARRA_2))
+           WHERE B.EMPRESA = :VEMPRESA AND B.PRODUTO = :CADASTRO
+             AND (:CRITERIO <> 1 OR B.FORNECEDOR = :VFORNECEDOR)
+             AND (:CRITERIO <> 3 OR (TRIM(B.CODIGO_BARRA) <> ''
+                  AND (TRIM(B.CODIGO_BARRA) = :VCODIGO_BARRA
+                       OR (:VCODIGO_BARRA_2 <> '' AND TRIM(B.CODIGO_BARRA) = :VCODIGO_BARRA_2))))
            ORDER BY B.SEQ
             INTO :BARRA
       DO BEGIN

@@ -735,6 +735,43 @@ TEST_P(AtualizacaoEsquemaBanco, BalanceWrittenThroughTheProductViewIsStoredAfter
     banco.drop();
 }
 
+// The database of the version before: bar codes without their supplier,
+// and a product search that took the supplier from another table.
+TEST_P(AtualizacaoEsquemaBanco, BarCodesTakeTheirSupplierAndTheSearchReadsIt)
+{
+    const QString anterior = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE PROCEDURE PRO_BUSCA_PRODUTO (VEMPRESA INTEGER, VPRODUTO INTEGER, VREFERENCIA VARCHAR(50),\n"
+        "    VCODIGO_BARRA VARCHAR(50), VCODIGO_BARRA_2 VARCHAR(50), VFORNECEDOR INTEGER,\n"
+        "    VCODIGO_PRODUTO_FORNECEDOR VARCHAR(60), VDESCRICAO_PRODUTO_FORNECEDOR VARCHAR(120))\n"
+        "RETURNS (CADASTRO INTEGER, DESCRICAO VARCHAR(120), CFOP_ENTRADA VARCHAR(8), UNIDADE VARCHAR(3),\n"
+        "    REFERENCIA VARCHAR(50), CODIGO_BARRA VARCHAR(50), CLASSIFICACAO_FISCAL VARCHAR(25),\n"
+        "    FATOR_CONVERSAO DOUBLE PRECISION, ESTOQUE DOUBLE PRECISION, INATIVO VARCHAR(1),\n"
+        "    QUANTIDADE_PRODUTOS_DIFERENTES INTEGER)\nAS\nBEGIN\n  EXIT;\nEND^\nSET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("DROP PROCEDURE PRO_BUSCA_PRODUTO"), QStringLiteral("ALTER TABLE PRODUTO_CODIGO_BARRA DROP FORNECEDOR")},
+        {anterior});
+    somenteEstesPendentes(banco, {QStringLiteral("busca_produto_codigo_barra_fornecedor")});
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 1, 'PARAFUSO')"));
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                      "VALUES (1, 1, 1, '7890000000017', 5)"));
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                      "VALUES (1, 1, 2, '7890000000024', 6)"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(CODIGO_BARRA) FROM PRO_BUSCA_PRODUTO(1, 1, '', '', '', 6, '', '')")),
+              "7890000000024");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
 // The database of the version before: the cutting processes' index under
 // another name, the files of purchase orders tied to no order, one of them
 // left from an order deleted since.

@@ -4,6 +4,7 @@
 // check.
 #include "maintenance/atualizacao_esquema.h"
 #include "maintenance/uatualizacao.h"
+#include "services/mensagens.h"
 #include "frames/formularios.h"
 #include "maintenance/telas_manutencao.h"
 #include "maintenance/tests/banco_legado.h"
@@ -39,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -1260,6 +1263,85 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
         EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
         EXPECT_EQ(dialogos.lastText(), QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do sistema. "
                                                       "Atualize o programa desta estação."));
+    }
+}
+
+// A database without the columns that mark two older layouts: each is told
+// with its own caption, after its warning and the support password, with
+// the steps to take; then the upgrade screen.
+TEST(AtualizacaoEsquemaInicio, OlderLayoutsAreToldTheirStepsAfterThePassword)
+{
+    RegistrarTelasManutencao();
+    struct Caso {
+        const char* nome;
+        QStringList semColunas;      // ALTER TABLE ... DROP ...
+        std::vector<bool> senhas;    // the support password's answers, in order
+        QStringList captions;        // of the boxes shown, in order
+        QStringList inicios;         // how each box's text begins
+    };
+    const QString aviso1 = QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da SUPORTE LTDA.\n"
+                                          "Favor Entrar em Contato pelo Suporte Técnico ou pelo Telefone (47)3333-0000.");
+    const QString passos1 = QStringLiteral("A Atualização do Sistema a seguir é Referente ao Cadastro Único de Produtos e Materiais.\n\n"
+                                           "Antes de Executar a Atualização do Banco de Dados, Execute os Seguintes Passos:\n\n"
+                                           "1º Execute o Backup do Sistema;\n");
+    const QString aviso2 = QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da SUPORTE LTDA.\n"
+                                          "Favor entrar em contato pelo suporte técnico ou pelo telefone (47)3333-0000.");
+    const QString passos2 = QStringLiteral("A atualização do sistema a seguir é referente às unidades de medida de exportação no "
+                                           "cadastro da classificação fiscal.\n\nAntes de executar a atualização do banco de "
+                                           "dados, execute os seguintes passos:\n\n1º Verifique se os arquivos .sql foram "
+                                           "baixados corretamente na pasta \\Dados\\Upgrade\\SQL;\n");
+    const QString semSped = QStringLiteral("ALTER TABLE PARSIS DROP USA_SPED_FISCAL");
+    const QString semUnidade = QStringLiteral("ALTER TABLE CLASSIFICACAO_FISCAL DROP UNIDADE_MEDIDA_EXPORTACAO");
+    const std::vector<Caso> casos = {
+        {"os dois", {semSped, semUnidade}, {true, true},
+         {CaptionAtencao, CaptionAtencao, QStringLiteral("ATENÇÃO!"), QStringLiteral("ATENÇÃO!")},
+         {aviso1, passos1, aviso2, passos2}},
+        {"só as unidades de exportação", {semUnidade}, {true}, {QStringLiteral("ATENÇÃO!"), QStringLiteral("ATENÇÃO!")},
+         {aviso2, passos2}},
+        {"senha recusada no primeiro", {semSped, semUnidade}, {false}, {CaptionAtencao}, {aviso1}},
+        {"senha recusada no segundo", {semSped, semUnidade}, {true, false},
+         {CaptionAtencao, CaptionAtencao, QStringLiteral("ATENÇÃO!")}, {aviso1, passos1, aviso2}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
+        executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+        executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) "
+                                          "VALUES (1, 'SUPORTE LTDA', '(47)3333-0000') MATCHING (CADASTRO)"));
+        executarSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                          "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
+        for (const QString& sql : caso.semColunas)
+            executarSql(banco, sql);
+        ModuloAtualizacao modulo(banco);
+        dm->AbrirParametrosEmpresa();
+        std::deque<bool> senhas(caso.senhas.begin(), caso.senhas.end());
+        int pedidas = 0;
+        SolicitarSenhaSuporte = [&](const QString&) {
+            ++pedidas;
+            const bool aceita = !senhas.empty() && senhas.front();
+            if (!senhas.empty())
+                senhas.pop_front();
+            return aceita;
+        };
+        testsupport::ScriptedDialogs dialogos;
+        for (int i = 0; i < caso.captions.size(); ++i)
+            dialogos.answerOk();
+        // Every password given: the upgrade screen comes, and is left with "Não".
+        if (std::all_of(caso.senhas.begin(), caso.senhas.end(), [](bool b) { return b; }))
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* t = qobject_cast<Tfrmatualizacao*>(w); t && t->isVisible())
+                        t->btnsair->click();
+            });
+        EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
+        EXPECT_EQ(pedidas, static_cast<int>(caso.senhas.size()));
+        ASSERT_EQ(dialogos.shown().size(), static_cast<size_t>(caso.captions.size()));
+        for (int i = 0; i < caso.captions.size(); ++i) {
+            EXPECT_EQ(dialogos.shown()[i].caption, caso.captions[i]) << i;
+            EXPECT_TRUE(dialogos.shown()[i].text.startsWith(caso.inicios[i])) << dialogos.shown()[i].text.toStdString();
+        }
+        SolicitarSenhaSuporte = nullptr;
     }
 }
 

@@ -422,6 +422,16 @@ std::vector<PassoAtualizacao> passosProprios()
              a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_BUSCA_PRODUTO")));
          },
          {}},
+        // The purchase invoice's XML opens in the program's viewer, which
+        // checks its right as every screen does: it is registered, and who
+        // may open the purchase invoices may open it.
+        {QStringLiteral("navegador_xml_nota_compra"),
+         QStringLiteral("Visualização do XML das notas fiscais de compra para quem lança as notas"), {},
+         [](db::Transaction& tr) {
+             const TelaCatalogo navegador = TelaCatalogoSistema(QStringLiteral("frmnavegador"));
+             CadastrarTelaSistema(tr, navegador.nomeFormulario, navegador.descricao, navegador.modulo);
+             EstenderDireitoTela(tr, QStringLiteral("frmmov_nota_fiscal_compra"), navegador.nomeFormulario);
+         }},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -128,6 +129,9 @@ Tfrmconfig_comercio::Tfrmconfig_comercio(QWidget* pai) : ui::Screen(QStringLiter
     dsquery1 = new ui::DataSource(query1.get(), this);
 
     montar();
+    // The form opener keeps the size the screen asks for: wide enough for
+    // its widest tab.
+    resize(qMax(width(), minimumSizeHint().width()), height());
 
     trparsis->ensureActive();
     dm->trgeral->ensureActive();
@@ -193,7 +197,9 @@ void Tfrmconfig_comercio::montar()
                        "- Permite ao Usuário Informar Material não Cadastrado;\n"
                        "- Permite ao Usuário Informar o Valor do Material; "));
     static_cast<QBoxLayout*>(linha(QStringLiteral("TIPO_BASE_COMPOSICAO_PRODUTO"))->layout())->addWidget(lbComposicaoSobMedida);
-    // Shown and hidden with the choice: its lines are kept either way.
+    // Shown and hidden with the choice: its lines are kept either way, and
+    // wrap within the row rather than widen the page.
+    lbComposicaoSobMedida->setWordWrap(true);
     manterEspacoOculto(lbComposicaoSobMedida);
 
     lbSslLib = new QLabel;
@@ -213,6 +219,12 @@ void Tfrmconfig_comercio::montar()
 
     for (QVBoxLayout* corpo : corpos)
         corpo->addStretch();
+    // A tab whose longest caption is wider than the form widens the form
+    // instead of scrolling sideways (the widest fits a 1366-point display).
+    for (QWidget* p : std::as_const(paginas_))
+        if (auto* rolagem = qobject_cast<QScrollArea*>(p->property("rolagem").value<QWidget*>()))
+            rolagem->setMinimumWidth(rolagem->widget()->minimumSizeHint().width()
+                                     + rolagem->verticalScrollBar()->sizeHint().width() + 2 * rolagem->frameWidth());
 
     // Showing a tab with sub-tabs starts on its first one.
     for (auto it = abas_.begin(); it != abas_.end(); ++it) {

@@ -8,6 +8,7 @@
 #include "services/segredos.h"
 #include "platform/os/secret_box.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/window_fit.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QBuffer>
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMap>
 #include <QRadioButton>
 #include <QSet>
@@ -522,6 +525,29 @@ TEST_P(ConfigComercio, OptionsShowTheirFieldsWithoutMovingTheOtherRows)
             EXPECT_EQ(t.linha(dependente)->isHidden(), !marcado);
             EXPECT_EQ(posicoes(), antes) << marcado;
         }
+    }
+}
+
+// The form fits the smallest display the program runs on, and every tab
+// shows its rows whole: a long caption widens the form, never scrolls sideways.
+TEST_P(ConfigComercio, EveryTabFitsTheSmallestDisplayWithoutScrollingSideways)
+{
+    {
+        // The size the form opener keeps is the one the screen asks for.
+        Tfrmconfig_comercio pedida;
+        EXPECT_GE(pedida.width(), pedida.minimumSizeHint().width());
+    }
+    Tfrmconfig_comercio& t = abrir();
+    const QSize minimo = t.minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1366 - ui::kFrameWidth);
+    EXPECT_LE(minimo.height(), 768 - ui::kFrameHeight);
+    EXPECT_LE(t.height(), 768 - ui::kFrameHeight);
+    for (const QStringList& aba : AbasConfiguracao()) {
+        t.mostrarAba(aba);
+        QCoreApplication::processEvents();
+        for (const QScrollArea* rolagem : t.findChildren<QScrollArea*>())
+            if (rolagem->isVisible())
+                EXPECT_EQ(rolagem->horizontalScrollBar()->maximum(), 0) << aba.join(QLatin1Char('/')).toStdString();
     }
 }
 

@@ -32,7 +32,8 @@ struct Marcador {
     const char* texto;
 };
 
-// The "Opções" page, in its order.
+// The "Opções" page, in its order. Forcing the mail program closed before a
+// send is not offered: the program ends only processes it started itself.
 const Marcador marcadoresOpcoes[] = {
     {"INATIVO", "Inativo"},
     {"CONS_ESTOQUE_MINIMO_MATERIAL", "Consulta o Estoque Mínimo dos Materiais ao Logar no Sistema"},
@@ -41,7 +42,6 @@ const Marcador marcadoresOpcoes[] = {
     {"ADMINISTRADOR_SISTEMA", "Administrador do Sistema"},
     {"UTILIZA_ASSINATURA_EMAIL", "Utiliza Assinatura do Usuário no E-mail"},
     {"RESPONSAVEL_FCI", "Responsável por Gerar o FCI"},
-    {"MATA_PROCESSO_OUTLOOK", "Forçar o fechamento do gerenciador de e-mails antes do envio"},
     {"USA_EMAIL_OUTLOOK", "Utiliza Email do Outlook"},
     {"RESP_LIBERACAO_PEDIDO_COMPRA", "Responsável pela Liberação dos Pedidos de Compra"},
     {"RESP_FINANCEIRO", "Responsável pelo Financeiro"},
@@ -287,7 +287,11 @@ void Tfrmcad_usuario_sistema::registroCarregado()
 
 bool Tfrmcad_usuario_sistema::verificarCampos()
 {
-    if (!TfrmCadastroBase::verificarCampos())
+    // Login, name and department are the administrator's to fill: a user who
+    // may change only his own password is not stopped by one left empty.
+    if (!UsuarioAdministrador)
+        dsquery->storeAll();
+    else if (!TfrmCadastroBase::verificarCampos())
         return false;
     const QString senha = edtsenha->text();
     const QString confirmacao = edtconfirmar_senha->text();

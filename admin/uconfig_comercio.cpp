@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -51,6 +52,14 @@ const QString CRLF = QStringLiteral("\r\n");
 QString chave(const QStringList& caminho)
 {
     return caminho.join(QLatin1Char('|'));
+}
+
+// A control that options show and hide keeps its room while hidden.
+void manterEspacoOculto(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
 }
 
 // Columns the screen reads and writes besides those of its controls.
@@ -120,6 +129,9 @@ Tfrmconfig_comercio::Tfrmconfig_comercio(QWidget* pai) : ui::Screen(QStringLiter
     dsquery1 = new ui::DataSource(query1.get(), this);
 
     montar();
+    // The form opener keeps the size the screen asks for: wide enough for
+    // its widest tab.
+    resize(qMax(width(), minimumSizeHint().width()), height());
 
     trparsis->ensureActive();
     dm->trgeral->ensureActive();
@@ -185,6 +197,10 @@ void Tfrmconfig_comercio::montar()
                        "- Permite ao Usuário Informar Material não Cadastrado;\n"
                        "- Permite ao Usuário Informar o Valor do Material; "));
     static_cast<QBoxLayout*>(linha(QStringLiteral("TIPO_BASE_COMPOSICAO_PRODUTO"))->layout())->addWidget(lbComposicaoSobMedida);
+    // Shown and hidden with the choice: its lines are kept either way, and
+    // wrap within the row rather than widen the page.
+    lbComposicaoSobMedida->setWordWrap(true);
+    manterEspacoOculto(lbComposicaoSobMedida);
 
     lbSslLib = new QLabel;
     lbSslLib->setStyleSheet(QStringLiteral("color: red"));
@@ -203,6 +219,12 @@ void Tfrmconfig_comercio::montar()
 
     for (QVBoxLayout* corpo : corpos)
         corpo->addStretch();
+    // A tab whose longest caption is wider than the form widens the form
+    // instead of scrolling sideways (the widest fits a 1366-point display).
+    for (QWidget* p : std::as_const(paginas_))
+        if (auto* rolagem = qobject_cast<QScrollArea*>(p->property("rolagem").value<QWidget*>()))
+            rolagem->setMinimumWidth(rolagem->widget()->minimumSizeHint().width()
+                                     + rolagem->verticalScrollBar()->sizeHint().width() + 2 * rolagem->frameWidth());
 
     // Showing a tab with sub-tabs starts on its first one.
     for (auto it = abas_.begin(); it != abas_.end(); ++it) {
@@ -560,6 +582,14 @@ void Tfrmconfig_comercio::mostrar(const QString& coluna, bool visivel)
         l->setVisible(visivel);
 }
 
+void Tfrmconfig_comercio::mostrarDependente(const QString& coluna, bool visivel)
+{
+    // Its room stays while it is hidden: the rows below never move.
+    if (QWidget* l = linha(coluna))
+        manterEspacoOculto(l);
+    mostrar(coluna, visivel);
+}
+
 void Tfrmconfig_comercio::habilitar(const QString& coluna, bool habilitado)
 {
     if (QWidget* l = linha(coluna))
@@ -573,7 +603,7 @@ void Tfrmconfig_comercio::regra(const QString& coluna)
 {
     const bool m = marcado(coluna);
     if (coluna == QLatin1String("GERA_CODIGO_BARRA")) {
-        mostrar(QStringLiteral("PREFIXO_CODIGO_BARRA_EAN_13"), m);
+        mostrarDependente(QStringLiteral("PREFIXO_CODIGO_BARRA_EAN_13"), m);
     } else if (coluna == QLatin1String("GERA_SPED_FISCAL") || coluna == QLatin1String("GERA_SPED_PIS_COFINS")) {
         const QStringList sub{QStringLiteral("SPED Fiscal"),
                               coluna == QLatin1String("GERA_SPED_FISCAL") ? QStringLiteral("Fiscal") : QStringLiteral("PIS/COFINS")};
@@ -581,17 +611,17 @@ void Tfrmconfig_comercio::regra(const QString& coluna)
         abas->setTabVisible(abas->indexOf(pagina(sub)), m);
     } else if (coluna == QLatin1String("UTILIZA_NFE") || coluna == QLatin1String("NFE_FTP_ENVIAR")) {
         const bool nfe = marcado(QStringLiteral("UTILIZA_NFE"));
-        mostrar(QStringLiteral("UTILIZA_NFE_VERSAO_2_0"), nfe);
+        mostrarDependente(QStringLiteral("UTILIZA_NFE_VERSAO_2_0"), nfe);
         for (const char* c : {"QTD_COPIAS_NFE", "IMPRIMIR_FONE_NFE", "ENVIAR_EMAIL_NFE_REPRESENTANTE",
                               "ENVIAR_COPIA_NFE_POR_EMAIL", "ENDERECO_COPIA_NFE_POR_EMAIL", "LISTAR_FATURA_AVISTA_XML_NFE"})
             habilitar(QString::fromLatin1(c), nfe);
     } else if (coluna == QLatin1String("UTILIZA_VALOR_FRETE_UNITARIO")) {
-        mostrar(QStringLiteral("DESCONTA_VALOR_FRETE_PRODUTO"), m);
+        mostrarDependente(QStringLiteral("DESCONTA_VALOR_FRETE_PRODUTO"), m);
     } else if (coluna == QLatin1String("USA_COMPOSICAO_TECNICA_PRODUTO")
                || coluna == QLatin1String("TIPO_BASE_COMPOSICAO_PRODUTO")) {
         const bool composicao = marcado(QStringLiteral("USA_COMPOSICAO_TECNICA_PRODUTO"));
         habilitar(QStringLiteral("USA_COR_PRODUTO_COMPOSICAO"), composicao);
-        mostrar(QStringLiteral("TIPO_BASE_COMPOSICAO_PRODUTO"), composicao);
+        mostrarDependente(QStringLiteral("TIPO_BASE_COMPOSICAO_PRODUTO"), composicao);
         lbComposicaoSobMedida->setVisible(
             composicao && qobject_cast<QComboBox*>(controle(QStringLiteral("TIPO_BASE_COMPOSICAO_PRODUTO")))->currentText() == SobMedida);
     } else if (coluna == QLatin1String("SOMAR_IMPOSTOS_PRIMEIRA_PARCELA")) {
@@ -609,18 +639,18 @@ void Tfrmconfig_comercio::regra(const QString& coluna)
                || coluna == QLatin1String("EMAIL_TIPO_CRIPTOGRAFIA")) {
         const bool boleto = marcado(QStringLiteral("USA_BOLETO"));
         const bool windows = valor(QStringLiteral("OPCAO_BOLETO_BANCARIO")) == QLatin1String("WINDOWS");
-        mostrar(QStringLiteral("OPCAO_BOLETO_BANCARIO"), boleto);
+        mostrarDependente(QStringLiteral("OPCAO_BOLETO_BANCARIO"), boleto);
         habilitar(QStringLiteral("OPCAO_BOLETO_BANCARIO"), boleto);
-        mostrar(QStringLiteral("TIPO_IMPRESSAO_BOLETO_BANCARIO"), boleto && !windows);
+        mostrarDependente(QStringLiteral("TIPO_IMPRESSAO_BOLETO_BANCARIO"), boleto && !windows);
         habilitar(QStringLiteral("TIPO_IMPRESSAO_BOLETO_BANCARIO"), boleto && !windows);
     } else if (coluna == QLatin1String("BAIXAR_PAGAR_DEVOLUCAO_COMPRA")) {
-        mostrar(QStringLiteral("FORMA_PAGTO_DEVOLUCAO_COMPRA"), m);
+        mostrarDependente(QStringLiteral("FORMA_PAGTO_DEVOLUCAO_COMPRA"), m);
     } else if (coluna == QLatin1String("UTILIZA_IMPRESSORA_CHEQUE")) {
-        mostrar(QStringLiteral("IMPRIME_CHEQUE_NO_LANCAMENTO"), m);
+        mostrarDependente(QStringLiteral("IMPRIME_CHEQUE_NO_LANCAMENTO"), m);
         habilitar(QStringLiteral("PORTA_COMUNICACAO_CHEQUE"), m);
         habilitar(QStringLiteral("MODELO_IMPRESSORA_CHEQUE"), m);
     } else if (coluna == QLatin1String("EXECUTA_ESPELHO_BANCO_DADOS")) {
-        mostrar(QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS"), m);
+        mostrarDependente(QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS"), m);
     } else {
         // Pairs of options that exclude each other.
         static const QList<QPair<QString, QString>> pares{
@@ -634,7 +664,7 @@ void Tfrmconfig_comercio::regra(const QString& coluna)
             if (m)
                 definir(coluna == a ? b : a, QStringLiteral("1"));
             if (a == QLatin1String("UTILIZA_EMPRESA_ESPELHO_DADOS"))
-                mostrar(QStringLiteral("EMPRESA_ESPELHO_BANCO_DADOS"), marcado(a) || marcado(b));
+                mostrarDependente(QStringLiteral("EMPRESA_ESPELHO_BANCO_DADOS"), marcado(a) || marcado(b));
         }
     }
 }
@@ -647,7 +677,7 @@ void Tfrmconfig_comercio::aplicarRegrasIniciais()
         regra(QString::fromLatin1(c));
     // NF-e: on showing, options 03 and 14 and the address start enabled.
     const bool nfe = marcado(QStringLiteral("UTILIZA_NFE"));
-    mostrar(QStringLiteral("UTILIZA_NFE_VERSAO_2_0"), nfe);
+    mostrarDependente(QStringLiteral("UTILIZA_NFE_VERSAO_2_0"), nfe);
     for (const char* c : {"QTD_COPIAS_NFE", "IMPRIMIR_FONE_NFE", "ENVIAR_EMAIL_NFE_REPRESENTANTE"})
         habilitar(QString::fromLatin1(c), nfe);
     for (const char* c : {"ENVIAR_COPIA_NFE_POR_EMAIL", "ENDERECO_COPIA_NFE_POR_EMAIL", "LISTAR_FATURA_AVISTA_XML_NFE"})
@@ -659,10 +689,10 @@ void Tfrmconfig_comercio::aplicarRegrasIniciais()
     habilitar(QStringLiteral("PRAZO_PARCELA_UNICA_IMPOSTOS_NF"), !(somar && !unica));
     habilitar(QStringLiteral("SOMAR_IMPOSTOS_PRIMEIRA_PARCELA"), !(somar && !unica) ? !unica : true);
     // The cheque printer's fields start visible and enabled.
-    mostrar(QStringLiteral("IMPRIME_CHEQUE_NO_LANCAMENTO"), true);
+    mostrarDependente(QStringLiteral("IMPRIME_CHEQUE_NO_LANCAMENTO"), true);
     habilitar(QStringLiteral("PORTA_COMUNICACAO_CHEQUE"), true);
     habilitar(QStringLiteral("MODELO_IMPRESSORA_CHEQUE"), true);
-    mostrar(QStringLiteral("EMPRESA_ESPELHO_BANCO_DADOS"),
+    mostrarDependente(QStringLiteral("EMPRESA_ESPELHO_BANCO_DADOS"),
             marcado(QStringLiteral("UTILIZA_EMPRESA_ESPELHO_DADOS")) || marcado(QStringLiteral("SEPARA_ESPELHAMENTO_EMPRESA")));
 }
 

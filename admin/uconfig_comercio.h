@@ -107,6 +107,8 @@ private:
     void aplicarRegrasIniciais();
     void regra(const QString& coluna);
     void mostrar(const QString& coluna, bool visivel);
+    // A field an option shows or hides: hidden, it keeps its room.
+    void mostrarDependente(const QString& coluna, bool visivel);
     void habilitar(const QString& coluna, bool habilitado);
     bool marcado(const QString& coluna) const;
     QString valor(const QString& coluna) const;

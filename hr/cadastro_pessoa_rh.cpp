@@ -101,7 +101,9 @@ void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* es
     estado->setText(lido ? lido->estado.trimmed() : QString());
     if (!digitado)
         return;
-    const QVariant valor = lido ? QVariant(lido->cep) : QVariant();
+    // A whole postal code the table does not hold is kept as typed (the
+    // field's mask), without city and state; an incomplete one goes.
+    const QVariant valor = lido ? QVariant(lido->cep) : ExtrairDigitos(t).size() == 8 ? QVariant(t) : QVariant();
     if (tela.query1->field(QStringLiteral("CEP")).value() == valor)
         return;
     cadastropessoarh::editar(tela);

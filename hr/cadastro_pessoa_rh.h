@@ -21,8 +21,10 @@ std::optional<QString> ConferirCpfAoSair(TfrmCadastroBase& tela, ui::DataLineEdi
 // the save; a valid one is stored formatted, an empty one as NULL.
 bool ConferirCpfAoGravar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& mensagemInvalida);
 
-// Shows the city and state of the row's postal code; a code typed that is
-// not on file (or only the mask) is emptied with them.
+// Shows the city and state of the row's postal code. A whole code typed that
+// is not on file is kept, with no city and state (the postal code table
+// holds only what was registered); an incomplete one (or only the mask) is
+// emptied with them.
 void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* estado, const QString& cep,
                         bool digitado);
 

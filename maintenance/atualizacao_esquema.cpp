@@ -108,23 +108,25 @@ void avancarSequenciaHistorico(db::Transaction& tr)
     q.open();
 }
 
+// Whether the database's catalogue answers a row for the name.
+bool existeNoCatalogo(OperacoesEsquema& a, const QString& consulta, const QString& nome)
+{
+    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, consulta);
+    q.setString("NOME", nome);
+    q.open();
+    return !q.eof();
+}
+
+const QString ConsultaExcecao = QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :NOME");
+const QString ConsultaFuncao = QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :NOME");
+
 // Before the layout completion installs the database rules of returns and
-// of the electronic-invoice program's views: the exception their triggers
-// raise (the layout knows no exceptions), and the objects whose shape the
+// of the electronic-invoice program's views, the objects whose shape the
 // completion cannot alter in place (a trigger that fires at another moment,
 // views with other columns) are dropped to be made again.
 void prepararRegrasDevolucaoVisoes(OperacoesEsquema& a)
 {
-    bool existe = false;
-    {
-        db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'"));
-        q.open();
-        existe = !q.eof();
-    }
-    if (!existe)
-        a.ExecutarDDL(QStringLiteral("CREATE EXCEPTION SALDO_PRODUTO_ESTOQUE "
-                                     "'O saldo do produto é alterado somente pelas movimentações de estoque.'"));
     a.ExcluirTrigger(QStringLiteral("REGISTRO_NF_DESTINADA_01"));
     a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_VENCIMENTO"));
     a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_REFERENCIADA"));
@@ -246,15 +248,7 @@ std::vector<PassoAtualizacao> passosProprios()
                  a.CompletarTabela(QString::fromLatin1(tabela));
              // A database that lacks the rule's rounding function (an earlier
              // system's) gets both from the layout completion that follows.
-             bool funcao = false;
-             {
-                 db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                                QStringLiteral("read")});
-                 db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'UDF_FORMAT_FLOAT'"));
-                 q.open();
-                 funcao = !q.eof();
-             }
-             if (funcao)
+             if (existeNoCatalogo(a, ConsultaFuncao, QStringLiteral("UDF_FORMAT_FLOAT")))
                  a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_01")));
          },
          {}},
@@ -409,6 +403,48 @@ std::vector<PassoAtualizacao> passosProprios()
                                doPedido);
          },
          {}},
+        // A companion writing an item's balance through its view moved it
+        // with no ledger row, then was refused; now the balance is stored and
+        // the ledger gets the difference. The refusal's exception goes once
+        // no trigger raises it (one without the rounding it needs waits for
+        // the layout completion, and the exception stays unused).
+        {QStringLiteral("saldo_produto_visao_nfe"),
+         QStringLiteral("Saldo do produto gravado pelos programas da NF-e com a movimentação do estoque"),
+         [](OperacoesEsquema& a) {
+             const QString gatilho = QStringLiteral("VIEW_IT_NOTA_PRODUTO_01");
+             bool substituido = !a.TriggerExiste(gatilho);
+             if (!substituido && existeNoCatalogo(a, ConsultaFuncao, QStringLiteral("UDF_FORMAT_FLOAT"))) {
+                 a.CompletarTabela(QStringLiteral("PRODUTO"));
+                 a.CompletarTabela(QStringLiteral("MOVIMENTACAO_ESTOQUE"));
+                 a.CompletarSequencia(QStringLiteral("MOVIMENTACAO_ESTOQUE_001"));
+                 a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER ") + gatilho));
+                 substituido = true;
+             }
+             if (substituido && existeNoCatalogo(a, ConsultaExcecao, QStringLiteral("SALDO_PRODUTO_ESTOQUE")))
+                 a.ExecutarDDL(QStringLiteral("DROP EXCEPTION SALDO_PRODUTO_ESTOQUE\r\n"));
+         },
+         {}},
+        // A bar code names the supplier it is of; the search by a product's
+        // code and a supplier lists that supplier's codes of it.
+        {QStringLiteral("busca_produto_codigo_barra_fornecedor"),
+         QStringLiteral("Fornecedor dos códigos de barra e busca do produto pelo código e fornecedor"),
+         [](OperacoesEsquema& a) {
+             // The tables the search reads, as the schema files make them.
+             for (const char* tabela : {"PRODUTO", "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR"})
+                 a.CompletarTabela(QString::fromLatin1(tabela));
+             a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("PROCEDURE PRO_BUSCA_PRODUTO")));
+         },
+         {}},
+        // The purchase invoice's XML opens in the program's viewer, which
+        // checks its right as every screen does: it is registered, and who
+        // may open the purchase invoices may open it.
+        {QStringLiteral("navegador_xml_nota_compra"),
+         QStringLiteral("Visualização do XML das notas fiscais de compra para quem lança as notas"), {},
+         [](db::Transaction& tr) {
+             const TelaCatalogo navegador = TelaCatalogoSistema(QStringLiteral("frmnavegador"));
+             CadastrarTelaSistema(tr, navegador.nomeFormulario, navegador.descricao, navegador.modulo);
+             EstenderDireitoTela(tr, QStringLiteral("frmmov_nota_fiscal_compra"), navegador.nomeFormulario);
+         }},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -802,6 +838,11 @@ QString VersaoProgramaEsquema()
     return QStringLiteral(KELMARIS_VERSAO);
 }
 
+QString VersaoEsquemaExecucao(const QDateTime& momento)
+{
+    return QStringLiteral("2.") + momento.date().toString(QStringLiteral("yy.MM"));
+}
+
 namespace {
 
 QString impressaoDigital(const std::vector<std::pair<QString, QString>>& scripts)
@@ -951,7 +992,7 @@ QString LogAtualizacao::Caminho(const QString& pastaServidor, const QDateTime& m
 }
 
 LogAtualizacao::LogAtualizacao(const QString& pastaServidor, const QDateTime& momento)
-    : linhaBanco_(QDir(pastaServidor).filePath(QStringLiteral("DADOS.FDB")))
+    : linhaBanco_(QDir(pastaServidor).filePath(QStringLiteral("DADOS.FDB"))), momento_(momento)
 {
     const QString caminho = Caminho(pastaServidor, momento);
     QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -1848,7 +1889,9 @@ void AtualizacaoEsquema::finalizar()
 {
     db::Transaction tr(banco_, parametrosTransacao());
     CorrecoesCadaExecucao(tr);
-    GravarVersaoSistema(tr, VersaoProgramaEsquema());
+    db::Query versao(tr, QStringLiteral("UPDATE PARSIS SET VERSAO = :VERSAO"));
+    versao.setString("VERSAO", VersaoEsquemaExecucao(log_->momento()));
+    versao.execute();
     tr.commit();
     // The lock's own transaction records the layout reached and lets go.
     db::Query q(*trava_, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET DESCRICAO = :IMPRESSAO, FIM = :FIM, "

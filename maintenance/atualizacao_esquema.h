@@ -5,7 +5,7 @@
 // database has not recorded as done (each step once: its structure
 // statements commit one by one, its data work commits with its "Concluído"
 // row), then completes the layout from the schema files a new database is
-// made from, stamps the program's version and the layout's fingerprint.
+// made from, stamps the version of the run and the layout's fingerprint.
 // Every statement sent goes to the upgrade log; a failed statement stops the
 // run, and the next run resumes at the step that failed.
 #include "platform/db/database.h"
@@ -29,8 +29,11 @@ inline const QString SituacaoPendente = QStringLiteral("Pendente");
 // layout the last complete run left.
 inline const QString PassoExecucao = QStringLiteral("EXECUCAO");
 
-// The program's version, as PARSIS.VERSAO and the step rows record it.
+// The program's version, as the step rows record it.
 QString VersaoProgramaEsquema();
+// The version a run stamps on every company: "2." and the year's last two
+// digits and the month of the moment the upgrade screen was opened.
+QString VersaoEsquemaExecucao(const QDateTime& momento);
 
 // ---- the upgrade log --------------------------------------------------------
 
@@ -44,6 +47,8 @@ public:
 
     bool aberto() const { return arquivo_.isOpen(); }
     QString caminho() const { return arquivo_.fileName(); }
+    // When the screen that runs the upgrade was opened.
+    QDateTime momento() const { return momento_; }
     // The statement as sent, then the database line and the rule, or the
     // error line first after a failure.
     void registrarSucesso(const QString& comando);
@@ -56,6 +61,7 @@ private:
     void escrever(const QString& texto);
     QFile arquivo_;
     QString linhaBanco_;
+    QDateTime momento_;
 };
 
 // ---- errors -----------------------------------------------------------------

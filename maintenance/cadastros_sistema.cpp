@@ -106,6 +106,8 @@ const TelaFixa telasForaMenu[] = {
     {"frmexportar_dados_csv", "EXPORTAÇÃO DE DADOS PARA ARQUIVO CSV", 12},
     // Opened from the support tools and from the correction letters.
     {"frmcad_campos_carta_correcao_cte", "CADASTRO DOS CAMPOS DA CARTA DE CORREÇÃO DO CTE", 12},
+    // Shows a purchase invoice's XML.
+    {"frmnavegador", "NAVEGADOR - VISUALIZAÇÃO DE ARQUIVOS", 2},
 };
 
 // Invoice screens that no longer exist.
@@ -262,6 +264,14 @@ QList<TelaCatalogo> CatalogoTelasSistema()
     return telas;
 }
 
+TelaCatalogo TelaCatalogoSistema(const QString& nomeFormulario)
+{
+    for (const TelaCatalogo& t : CatalogoTelasSistema())
+        if (t.nomeFormulario == nomeFormulario)
+            return t;
+    return {};
+}
+
 QList<ModuloCatalogo> CatalogoModulosSistema()
 {
     return ModulosMenuPrincipal();
@@ -295,6 +305,21 @@ QList<int> RegistrarTelasSistema(const db::Database& banco, const QList<TelaCata
                 throw;
         }
     }
+}
+
+void EstenderDireitoTela(db::Transaction& tr, const QString& origem, const QString& destino)
+{
+    db::Query q(tr, QStringLiteral(
+                        "INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                        "SELECT DISTINCT P.EMPRESA, P.USUARIO, D.MODULO, D.CADASTRO, '2' FROM PRIVILEGIO P "
+                        "JOIN TELA_SISTEMA O ON O.CADASTRO = P.TELA AND O.NAME_FORM = :ORIGEM "
+                        "JOIN TELA_SISTEMA D ON D.NAME_FORM = :DESTINO "
+                        "WHERE P.CONSULTAR = '2' AND D.MODULO IS NOT NULL AND NOT EXISTS (SELECT 1 FROM PRIVILEGIO X "
+                        "WHERE X.EMPRESA = P.EMPRESA AND X.USUARIO = P.USUARIO AND X.MODULO = D.MODULO "
+                        "AND X.TELA = D.CADASTRO)"));
+    q.setString("ORIGEM", origem.toLower());
+    q.setString("DESTINO", destino.toLower());
+    q.execute();
 }
 
 void ConcederTodasTelas(db::Transaction& tr, int empresa, int usuario)

@@ -15,6 +15,8 @@
 // upgrade registers (with its descriptions and modules), those of the main
 // menu, and those opened from elsewhere that check the user's rights.
 QList<TelaCatalogo> CatalogoTelasSistema();
+// The catalogue's row of that form name (empty when it has none).
+TelaCatalogo TelaCatalogoSistema(const QString& nomeFormulario);
 // The modules of those screens.
 QList<ModuloCatalogo> CatalogoModulosSistema();
 
@@ -29,6 +31,10 @@ bool CadastrarTelaSistema(db::Transaction& tr, const QString& nomeFormulario, co
 // commit. Answers the codes of the screens added.
 QList<int> RegistrarTelasSistema(const db::Database& banco, const QList<TelaCatalogo>& telas = CatalogoTelasSistema(),
                                  const QList<ModuloCatalogo>& modulos = CatalogoModulosSistema());
+
+// Every user who may open the screen origem may open destino too (a window
+// that screen opens), in each company; rights already stored stay.
+void EstenderDireitoTela(db::Transaction& tr, const QString& origem, const QString& destino);
 
 // Opens every registered screen to the user in the company (the first
 // administrator of a new installation: the administrator flag gives no rights).

@@ -31,6 +31,9 @@ struct ColunaLegado {
     Gatilho gatilho;
     const char* grupo;    // TABELA.CAMPO of the group's first column, or the created table
     const char* nota;     // the rule of a computed first value
+    // The rows that take the first value (a condition on the table's own
+    // columns); empty: every row.
+    const char* condicao = "";
 };
 
 // A column widened by a step (never narrowed).

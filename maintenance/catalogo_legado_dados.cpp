@@ -610,7 +610,10 @@ const std::vector<ColunaLegado>& ColunasLegado()
         {"RECEBER", "SALDO_RENEGOCIACAO_TITULO", "DOUBLE PRECISION", 0, "", 2, Gatilho::QuandoAdicionada, "", ""},
         {"RECEBER", "NUMERO_RENEGOCIACAO_TITULO", "INTEGER", 0, "", 2, Gatilho::QuandoAdicionada, "", ""},
         {"RECEBER", "SITUACAO_ANTERIOR", "INTEGER", 0, "", 2, Gatilho::QuandoAdicionada, "", ""},
-        {"RECEBER", "BASE_COMISSAO_LIQUIDACAO", "DOUBLE PRECISION", 0, "=VALOR", 2, Gatilho::QuandoAdicionada, "", ""},
+        // The base is read only for commission paid on settlement, of either
+        // kind; the other titles keep none, as their creators leave them.
+        {"RECEBER", "BASE_COMISSAO_LIQUIDACAO", "DOUBLE PRECISION", 0, "=VALOR", 2, Gatilho::QuandoAdicionada, "", "",
+         "TIPO_COMISSAO IN ('Liquidação', 'Liquidação Integral') AND COMISSAO_REAL > 0"},
         {"RECEBER", "PROTESTAR", "VARCHAR", 1, "", 5, Gatilho::QuandoAdicionada, "", ""},
         {"PAGAR", "ORIGEM_DOCUMENTO", "VARCHAR", 2, "=DOCUMENTO", 5, Gatilho::QuandoAdicionada, "", "when added: copied from `DOCUMENTO`"},
         {"PAGAR", "ORIGEM_NUMERO", "INTEGER", 0, "", 21, Gatilho::QuandoAdicionada, "", ""},

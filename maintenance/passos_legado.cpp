@@ -348,6 +348,8 @@ void primeirosValores(db::Transaction& tr, int passo, const QSet<QString>& marca
         bool copia = valor.startsWith(QLatin1Char('='));
         if (copia)
             valor = valor.mid(1);
+        if (*c.condicao)
+            condicao = QStringLiteral(" WHERE ") + QString::fromUtf8(c.condicao);
         if (tabela == QLatin1String("PARSIS"))
             valor = definicaoParsisInicial(tr, campo, &condicao, &copia);
         if (valor.isEmpty() || valor == QLatin1String("?"))
@@ -720,6 +722,12 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
         if (existeTabela(tr, QStringLiteral("PARAMETRO_SISTEMA")))
             executar(tr, QStringLiteral("INSERT INTO PARAMETRO_SISTEMA (CADASTRO) SELECT 1 FROM RDB$DATABASE "
                                         "WHERE NOT EXISTS (SELECT 1 FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1)"));
+        // The update folder comes with the update server's columns; a folder
+        // the installation set already stays.
+        if (marcado("PARAMETRO_SISTEMA", "ENDERECO_FTP") && tem(tr, {"PARAMETRO_SISTEMA.DIRETORIO_FTP"}))
+            executar(tr, QStringLiteral("UPDATE PARAMETRO_SISTEMA SET DIRETORIO_FTP = :DIRETORIO "
+                                        "WHERE DIRETORIO_FTP IS NULL OR TRIM(DIRETORIO_FTP) = ''"),
+                     {{QStringLiteral("DIRETORIO"), QStringLiteral("/ftp/Duzadora/Upgrade/Firebird/Industria/Projeto")}});
         break;
     }
     case 13:

@@ -49,7 +49,7 @@ FerramentaSuporte mascaraClassificacao()
         int alterados = 0;
         for (le.first(); !le.eof(); le.next()) {
             const QString antiga = le.field(0).asString();
-            // Empty, already dotted or not a code of digits: left as it is.
+            // Already dotted or not a code of digits: left as it is.
             if (const auto nova = MascararClassificacaoFiscal(antiga)) {
                 antesDeAlterar();
                 existe.setString("CLASSIFICACAO", *nova);

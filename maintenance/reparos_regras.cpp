@@ -159,7 +159,9 @@ std::optional<QString> MascararChaveAcesso(const QString& chave)
 std::optional<QString> MascararClassificacaoFiscal(const QString& classificacao)
 {
     const QString v = classificacao.trimmed();
-    if (v.isEmpty() || v.size() > 8 || ExtrairDigitos(v) != v)
+    if (v.isEmpty())
+        return QStringLiteral("9999.99.99");
+    if (v.size() > 8 || ExtrairDigitos(v) != v)
         return std::nullopt;
     const auto grupo = [&v](int inicio, int tamanho) { return v.mid(inicio, tamanho).leftJustified(tamanho, QLatin1Char('0')); };
     return grupo(0, 4) + QLatin1Char('.') + grupo(4, 2) + QLatin1Char('.') + grupo(6, 2);

@@ -18,7 +18,9 @@
 QString FormatarTelefone(const QString& texto);
 
 // "99.999-999". Digits missing at the end are zeros; an empty text (no
-// digits) stays empty.
+// digits) stays empty: "00.000-000" would name no place, every register
+// would refuse it on the next save ("CEP Inexistente") and the documents
+// would carry it.
 QString MascararCep(const QString& texto);
 
 // 11 digits as a CPF, 14 as a CNPJ; any other count of digits gives the bare
@@ -77,8 +79,9 @@ std::optional<QString> MascararChaveAcesso(const QString& chave);
 
 // A products' classification of digits only in the dotted form "9999.99.99":
 // groups of four, two and two digits, each filled with zeros on the right.
-// Nothing for an empty value, one already dotted or one that is not 1 to 8
-// digits (cutting it at fixed places would spoil it).
+// An empty one takes the register's reserved code "9999.99.99". Nothing for
+// one already dotted or one that is not 1 to 8 digits (cutting it at fixed
+// places would spoil it).
 std::optional<QString> MascararClassificacaoFiscal(const QString& classificacao);
 // The older, dotted form of a classification code: a "." as fifth character.
 bool ClassificacaoFormatoAntigo(const QString& cadastro);

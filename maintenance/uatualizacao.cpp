@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
+#include "services/contato_suporte.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -214,6 +215,52 @@ void Tfrmatualizacao::done(int resultado)
     QDialog::done(resultado);
 }
 
+const std::vector<GuardaEsquema>& GuardasEsquema()
+{
+    static const std::vector<GuardaEsquema> guardas = {
+        {QStringLiteral("PARSIS"), QStringLiteral("USA_SPED_FISCAL"), CaptionAtencao,
+         QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da %1.\n"
+                        "Favor Entrar em Contato pelo Suporte Técnico ou pelo Telefone %2."),
+         QStringLiteral("A Atualização do Sistema a seguir é Referente ao Cadastro Único de Produtos e Materiais.\n\n"
+                        "Antes de Executar a Atualização do Banco de Dados, Execute os Seguintes Passos:\n\n"
+                        "1º Execute o Backup do Sistema;\n"
+                        "2º Atualize o Banco de Dados \"Atualização do Sistema (Upgrade)\";\n"
+                        "3º Acesse o Menu Suporte e Execute a Rotina \"Juntar Matéria-Prima no Cadastro de Produtos\";\n"
+                        "4º Verifique as Informações do Cadastro dos Materiais na Tabela \"PRODUTO\";\n"
+                        "5º Exclua a Tabela \"MATERIA_PRIMA\" do Banco de Dados")},
+        {QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_MEDIDA_EXPORTACAO"), QStringLiteral("ATENÇÃO!"),
+         QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da %1.\n"
+                        "Favor entrar em contato pelo suporte técnico ou pelo telefone %2."),
+         QStringLiteral("A atualização do sistema a seguir é referente às unidades de medida de exportação no cadastro "
+                        "da classificação fiscal.\n\n"
+                        "Antes de executar a atualização do banco de dados, execute os seguintes passos:\n\n"
+                        "1º Verifique se os arquivos .sql foram baixados corretamente na pasta \\Dados\\Upgrade\\SQL;\n"
+                        "2º Feche o sistema em todas as máquinas;\n"
+                        "3º Derrube e reative o Firebird no servidor;\n"
+                        "4º Abra o sistema e execute o upgrade do banco de dados;\n"
+                        "5º Verifique se as informações de unidade exportação na tabela CLASSIFICACAO_FISCAL foram criadas, "
+                        "caso não tenham sido, rode o SCRIPT \"CLASSIFICACAO_FISCAL_UPDATE_UNIDADE_EXPORTACAO.sql\" "
+                        "direto pelo IBExpert;")},
+    };
+    return guardas;
+}
+
+bool AvisarGuardaEsquema(const GuardaEsquema& guarda, bool comPassos)
+{
+    const auto avisar = [&guarda](const QString& texto) {
+        ui::MessageRequest r;
+        r.caption = guarda.titulo;
+        r.text = texto;
+        ui::dialogService().message(r);
+    };
+    avisar(guarda.aviso.arg(CampoContatoSuporte("NOME").trimmed(), CampoContatoSuporte("FONE_01").trimmed()));
+    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte({}))
+        return false;
+    if (comPassos)
+        avisar(guarda.passos);
+    return true;
+}
+
 bool VerificarAtualizacaoEsquemaInicio()
 {
     if (!dm || !dm->Interbase.isAttached())
@@ -232,15 +279,19 @@ bool VerificarAtualizacaoEsquemaInicio()
                                        "Atualize o programa desta estação."));
         return false;
     }
-    auto contato = [](const char* campo) {
-        return dm->qrsoftware_house && !dm->qrsoftware_house->eof() ? dm->qrsoftware_house->field(campo).asString().trimmed()
-                                                                   : QString();
-    };
-    MensagemAtencao(QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da ")
-                    + contato("NOME") + QStringLiteral(".\nFavor Entrar em Contato pelo Suporte Técnico ou pelo Telefone ")
-                    + contato("FONE_01") + QStringLiteral("."));
-    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte({}))
+    bool guardou = false;
+    for (const GuardaEsquema& guarda : GuardasEsquema()) {
+        if (CampoExiste(guarda.tabela, guarda.campo))
+            continue;
+        guardou = true;
+        if (!AvisarGuardaEsquema(guarda))
+            return false;
+    }
+    // Any other step pending: the first warning and the password alone.
+    if (!guardou && !AvisarGuardaEsquema(GuardasEsquema().front(), false))
         return false;
+    // The upgrade runs now: a program left on an older layout would fail at
+    // the first screen that reads what the steps bring.
     AbrirFormulario(QStringLiteral("Tfrmatualizacao"), nullptr, true);
     try {
         return VerificarEstadoEsquema(dm->Interbase).situacao == SituacaoEsquema::Atual;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -53,7 +54,26 @@ private:
     bool verificado_ = false;
 };
 
+// A column whose absence marks a database of an older layout, and what the
+// user is told before its upgrade: a warning naming the support contact
+// (%1 its name, %2 its phone), then the steps to take.
+struct GuardaEsquema {
+    QString tabela;
+    QString campo;
+    QString titulo;
+    QString aviso;
+    QString passos;
+};
+// Products and materials in one register, then the export units of the
+// fiscal classifications.
+const std::vector<GuardaEsquema>& GuardasEsquema();
+// The warning, the support password and (unless not asked) the steps; false
+// when the password was refused.
+bool AvisarGuardaEsquema(const GuardaEsquema& guarda, bool comPassos = true);
+
 // Start-up, after the login: a database with steps pending or another layout
-// sends the user, through the support password, to the upgrade screen; one
-// upgraded by a newer program is refused. False when the program must end.
+// sends the user, through the support password (asked again for each older
+// layout it is found to have, with that layout's steps), to the upgrade
+// screen; one upgraded by a newer program is refused. False when the program
+// must end.
 bool VerificarAtualizacaoEsquemaInicio();

@@ -193,6 +193,8 @@ CREATE TABLE PRODUTO_CODIGO_BARRA (
     COR INTEGER,
     TAMANHO VARCHAR(10),
     COR_PRODUTO VARCHAR(15),
+    -- The supplier whose code this is; the product search by code and supplier reads it.
+    FORNECEDOR INTEGER,
     CONSTRAINT PK_PRODUTO_CODIGO_BARRA PRIMARY KEY (EMPRESA, PRODUTO, SEQ)
 );
 -- A bar code names one item of the company, also when two stations type it at once.

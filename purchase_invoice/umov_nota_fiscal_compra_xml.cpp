@@ -8,18 +8,16 @@
 #include "purchase_invoice/dialogos_importacao_xml.h"
 #include "purchase_invoice/importacao_xml_compra.h"
 #include "purchase_invoice/regras_nota_compra.h"
+#include "services/email.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace nota_compra_xml_detalhe {
 
@@ -231,21 +229,8 @@ QString Tfrmmov_nota_fiscal_compra::GerarArquivoXmlTemporario()
 void Tfrmmov_nota_fiscal_compra::btnxmlClick()
 {
     const QString caminho = GerarArquivoXmlTemporario();
-    if (caminho.isEmpty())
-        return;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("frmvisualizar_xml"));
-    d.setWindowTitle(caminho);
-    auto* v = new QVBoxLayout(&d);
-    auto* texto = new QPlainTextEdit(QString::fromUtf8(f.readAll()), &d);
-    texto->setReadOnly(true);
-    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    v->addWidget(texto);
-    d.resize(900, 600);
-    ui::dialogService().execDialog(d);
+    if (!caminho.isEmpty())
+        AbrirNavegador(caminho);
 }
 
 void Tfrmmov_nota_fiscal_compra::btndanfeClick()

@@ -37,7 +37,9 @@ Ganchos& ganchos()
 
 void encerrarPadrao(bool /*encerrarProcessos*/)
 {
-    // Only this process is ever ended; the flag asks nothing more here.
+    // Only this process is ever ended, whatever the flag asks: another copy
+    // of the program on this station may hold typed work not yet saved, and
+    // in update mode it leaves by its own watch, after its countdown.
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         std::exit(0);

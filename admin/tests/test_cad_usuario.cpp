@@ -16,6 +16,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -309,6 +310,58 @@ TEST_P(CadastroUsuario, UserSentByTheLoginChoosesHisPasswordAndTheScreenCloses)
     QTest::qWait(20);
     EXPECT_FALSE(t->isVisible());
     EXPECT_EQ(ConferirSenha("PRIMEIRA", senhaGravada(4)), ConferenciaSenha::Aceita);
+}
+
+// The department is the administrator's to fill: a user without one, who
+// cannot fill it, still saves his own password; the administrator cannot
+// store a user without it.
+TEST_P(CadastroUsuario, DepartmentIsRequiredOnlyFromWhoCanFillIt)
+{
+    usuario(5, "SEMDEPTO", "1", GerarHashSenha("VELHA"));
+    executar("UPDATE USUARIO_SISTEMA SET DEPARTAMENTO = NULL WHERE EMPRESA = :E AND CADASTRO = 5", {{"E", EmpresaAtual}});
+    {
+        ScriptedDialogs d;
+        auto t = abrir();
+        irPara(*t, 5);
+        digitar(t->edtsenha, "nova");
+        digitar(t->edtconfirmar_senha, "nova");
+        d.answerOk();
+        t->gravar();
+        EXPECT_EQ(d.lastText(), "Departamento do Usuário não informado. Preencha o campo para poder salvar o registro...");
+        EXPECT_EQ(ConferirSenha("VELHA", senhaGravada(5)), ConferenciaSenha::Aceita);
+    }
+    for (const int enviado : {0, 5}) {
+        SCOPED_TRACE(enviado);
+        entrarComo(5);
+        UsuarioParaCadastro = enviado;
+        ASSERT_FALSE(UsuarioAdministrador);
+        ScriptedDialogs d;
+        auto t = abrir();
+        if (!enviado)
+            irPara(*t, 5);
+        EXPECT_FALSE(t->edtdepartamento->isEnabled());
+        const QString senha = enviado ? QStringLiteral("enviado") : QStringLiteral("propria");
+        digitar(t->edtsenha, senha);
+        digitar(t->edtconfirmar_senha, senha);
+        t->gravar();
+        EXPECT_EQ(ConferirSenha(senha.toUpper(), senhaGravada(5)), ConferenciaSenha::Aceita);
+        EXPECT_EQ(valor("SELECT COALESCE(DEPARTAMENTO, 0) FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = 5",
+                        {{"E", EmpresaAtual}}),
+                  "0");
+        UsuarioParaCadastro = 0;
+    }
+}
+
+// Every option on the screen does what it says: forcing the mail program
+// closed is not offered, since the program ends only processes it started.
+TEST_P(CadastroUsuario, NoOptionThatDoesNothingIsOffered)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    EXPECT_EQ(t->marcador("MATA_PROCESSO_OUTLOOK"), nullptr);
+    for (const QCheckBox* c : t->findChildren<QCheckBox*>())
+        EXPECT_FALSE(c->text().contains(QStringLiteral("gerenciador de e-mails"))) << c->text().toStdString();
+    EXPECT_NE(t->marcador("USA_EMAIL_OUTLOOK"), nullptr);
 }
 
 TEST_P(CadastroUsuario, MailTestsUseTheAccountOnTheScreen)

@@ -8,6 +8,7 @@
 #include "services/segredos.h"
 #include "platform/os/secret_box.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/window_fit.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QBuffer>
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMap>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -478,6 +482,72 @@ TEST_P(ConfigComercio, RulesBetweenOptions)
             }
         }
         tela.reset();
+    }
+}
+
+// An option shows or enables its dependent fields in the room kept for them:
+// no other row of its tab moves when it is ticked or cleared.
+TEST_P(ConfigComercio, OptionsShowTheirFieldsWithoutMovingTheOtherRows)
+{
+    const struct {
+        const char* opcao;
+        const char* dependente;
+    } pares[] = {
+        {"GERA_CODIGO_BARRA", "PREFIXO_CODIGO_BARRA_EAN_13"},
+        {"UTILIZA_NFE", "UTILIZA_NFE_VERSAO_2_0"},
+        {"UTILIZA_VALOR_FRETE_UNITARIO", "DESCONTA_VALOR_FRETE_PRODUTO"},
+        {"USA_COMPOSICAO_TECNICA_PRODUTO", "TIPO_BASE_COMPOSICAO_PRODUTO"},
+        {"USA_BOLETO", "OPCAO_BOLETO_BANCARIO"},
+        {"BAIXAR_PAGAR_DEVOLUCAO_COMPRA", "FORMA_PAGTO_DEVOLUCAO_COMPRA"},
+        {"UTILIZA_IMPRESSORA_CHEQUE", "IMPRIME_CHEQUE_NO_LANCAMENTO"},
+        {"EXECUTA_ESPELHO_BANCO_DADOS", "DIRETORIO_ESPELHO_BANCO_DADOS"},
+        {"UTILIZA_EMPRESA_ESPELHO_DADOS", "EMPRESA_ESPELHO_BANCO_DADOS"},
+    };
+    Tfrmconfig_comercio& t = abrir();
+    for (const auto& par : pares) {
+        SCOPED_TRACE(par.opcao);
+        const QString opcao = QString::fromLatin1(par.opcao);
+        const QString dependente = QString::fromLatin1(par.dependente);
+        const QStringList aba = CampoConfiguracao(dependente)->aba;
+        t.mostrarAba(aba);
+        QCoreApplication::processEvents();
+        const auto posicoes = [&] {
+            QMap<QString, int> y;
+            for (const CampoConfig& c : CamposConfiguracao())
+                if (c.aba == aba && c.coluna != dependente)
+                    y.insert(c.coluna, t.linha(c.coluna)->mapTo(&t, QPoint()).y());
+            return y;
+        };
+        const QMap<QString, int> antes = posicoes();
+        for (const bool marcado : {true, false, true}) {
+            marcar(t.controle(opcao), marcado);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(t.linha(dependente)->isHidden(), !marcado);
+            EXPECT_EQ(posicoes(), antes) << marcado;
+        }
+    }
+}
+
+// The form fits the smallest display the program runs on, and every tab
+// shows its rows whole: a long caption widens the form, never scrolls sideways.
+TEST_P(ConfigComercio, EveryTabFitsTheSmallestDisplayWithoutScrollingSideways)
+{
+    {
+        // The size the form opener keeps is the one the screen asks for.
+        Tfrmconfig_comercio pedida;
+        EXPECT_GE(pedida.width(), pedida.minimumSizeHint().width());
+    }
+    Tfrmconfig_comercio& t = abrir();
+    const QSize minimo = t.minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1366 - ui::kFrameWidth);
+    EXPECT_LE(minimo.height(), 768 - ui::kFrameHeight);
+    EXPECT_LE(t.height(), 768 - ui::kFrameHeight);
+    for (const QStringList& aba : AbasConfiguracao()) {
+        t.mostrarAba(aba);
+        QCoreApplication::processEvents();
+        for (const QScrollArea* rolagem : t.findChildren<QScrollArea*>())
+            if (rolagem->isVisible())
+                EXPECT_EQ(rolagem->horizontalScrollBar()->maximum(), 0) << aba.join(QLatin1Char('/')).toStdString();
     }
 }
 

@@ -531,3 +531,37 @@ TEST_P(CadastroFuncionario, PositionScheduleAndEmployeeTypedByKeyboard)
                      {{"E", EmpresaAtual}}),
               QStringList{"MARIA SOUZA|89.010-000|123.456.789-09|1|1|1"});
 }
+
+// A whole postal code that the postal code table does not hold (it holds
+// only what was registered) is kept, without city and state, and saved; an
+// incomplete one is emptied.
+TEST_P(CadastroFuncionario, AWholePostalCodeNotOnFileIsKept)
+{
+    referencias();
+    executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('89.010-000', 'BLUMENAU', 'SC') "
+             "MATCHING (CADASTRO)");
+    ScriptedDialogs d;
+    auto t = abrir();
+    const struct {
+        const char* digitado;
+        const char* cep;
+        const char* cidade;
+    } casos[] = {{"89010000", "89.010-000", "BLUMENAU"}, {"88015600", "88.015-600", ""}, {"8801", "", ""},
+                 {"88015600", "88.015-600", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        teclarCampo(*t, t->edtcep->codeEdit(), QString::fromLatin1(c.digitado));
+        const db::Field cep = t->query1->field("CEP");
+        EXPECT_EQ(cep.isNull() ? QString() : cep.asString().trimmed(), QString::fromLatin1(c.cep));
+        EXPECT_EQ(t->edtcidade->text(), QString::fromLatin1(c.cidade));
+    }
+    definir(*t, "NOME", QStringLiteral("JOANA"));
+    definir(*t, "DEPARTAMENTO", 1);
+    definir(*t, "CARGO", 1);
+    definir(*t, "HORARIO", 1);
+    t->dsquery->reload();
+    d.answer(ui::Button::No);
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(linhas("SELECT NOME, CEP FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"JOANA|88.015-600"});
+}

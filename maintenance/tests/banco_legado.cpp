@@ -306,6 +306,17 @@ void fazerBancoLegado(db::Database& banco)
              "INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SETOR, TEMPO) VALUES (1, 5, '02', 2.0)",
              "INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SETOR, TEMPO) VALUES (1, 5, '01', 1.5)",
              "UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (4314548, 'PINTO BANDEIRA (EDITADA)', 'RS')",
+             // An installation's own update folder, set before the update server's columns.
+             "INSERT INTO PARAMETRO_SISTEMA (CADASTRO, DIRETORIO_FTP) VALUES (2, '/atualizacoes/minha')",
+             // Titles of each commission kind, before they had a settlement base.
+             "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, TIPO_COMISSAO, COMISSAO_REAL) "
+             "VALUES (1, 'NF', 1, 100, 1, 1, 250, 'Liquidação', 5)",
+             "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, TIPO_COMISSAO, COMISSAO_REAL) "
+             "VALUES (1, 'NF', 1, 101, 1, 1, 300, 'Liquidação Integral', 3)",
+             "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, TIPO_COMISSAO, COMISSAO_REAL) "
+             "VALUES (1, 'NF', 1, 102, 1, 1, 400, 'Fatura', 5)",
+             "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, TIPO_COMISSAO, COMISSAO_REAL) "
+             "VALUES (1, 'NF', 1, 103, 1, 1, 500, 'Liquidação', 0)",
          })
         ExecutarLegado(banco, QString::fromUtf8(sql));
     for (const QString& t : tabelas)

@@ -4,6 +4,7 @@
 // check.
 #include "maintenance/atualizacao_esquema.h"
 #include "maintenance/uatualizacao.h"
+#include "services/mensagens.h"
 #include "frames/formularios.h"
 #include "maintenance/telas_manutencao.h"
 #include "maintenance/tests/banco_legado.h"
@@ -41,6 +42,8 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +345,8 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     const QString indicadoresFrete = QStringLiteral(
         "SELECT LIST(CADASTRO || '=' || INDICADOR_TIPO_FRETE, ',') FROM (SELECT * FROM MODALIDADE_FRETE ORDER BY CADASTRO)");
     ASSERT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=1,1=2,2=9,3=3,4=4,9=9");
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, VERSAO) "
+                                      "VALUES (2, 'EMPRESA 2', '1', '1', '2.27.11')"));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
         Execucao e(banco);
@@ -410,7 +415,10 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     // CIF and FOB get the SPED freight indicators of the layouts the program
     // writes (their NF-e codes); the user's own indicator stays.
     EXPECT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=0,1=1,2=9,3=3,4=4,9=9");
-    EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
+    // Every company is stamped with the month the upgrade screen was opened
+    // (March 2026 here), also one that held a later stamp.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(EMPRESA || '=' || VERSAO, ' ') FROM (SELECT * FROM PARSIS ORDER BY EMPRESA)")),
+              "1=2.26.03 2=2.26.03");
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the
     // history's sequence past the rows numbered before it.
@@ -444,7 +452,7 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
 
 // A database of the program before the rules of return invoices and the
 // electronic-invoice views: its trigger that fired before a write now fires
-// after it, two views gain columns, an exception and new rules come; its
+// after it, two views gain columns and new rules come; its
 // rows stay and the new rules work on them.
 TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKeepingItsRows)
 {
@@ -496,7 +504,8 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     const QStringList obtido = DescricaoCatalogoEsquema(banco);
     EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")), "1");
+    // The stock written through the product view needs no exception any more.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")), "0");
 
     // The rows of before, still derived and now duplicated by a complete
     // document; the pending return authorised lowers the earlier title.
@@ -698,6 +707,79 @@ TEST_P(AtualizacaoEsquemaBanco, ProcedureRunningACallersFilterIsDropped)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = "
                                           "'sem_procedimento_filtro_registro_entrada'")),
               SituacaoConcluido);
+    banco.drop();
+}
+
+// The database of the version before: a balance written through the
+// companion's product view was refused by an exception of its own.
+TEST_P(AtualizacaoEsquemaBanco, BalanceWrittenThroughTheProductViewIsStoredAfterTheUpgrade)
+{
+    const QString anterior = QStringLiteral(
+        "CREATE EXCEPTION SALDO_PRODUTO_ESTOQUE 'O saldo do produto é alterado somente pelas movimentações de estoque.';\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER VIEW_IT_NOTA_PRODUTO_01 FOR VIEW_IT_NOTA_PRODUTO ACTIVE AFTER UPDATE POSITION 0\nAS\nBEGIN\n"
+        "  IF (COALESCE(NEW.SALDO, 0) <> COALESCE(OLD.SALDO, 0)) THEN\n    EXCEPTION SALDO_PRODUTO_ESTOQUE;\nEND^\n"
+        "SET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(engine(), {QStringLiteral("DROP TRIGGER VIEW_IT_NOTA_PRODUTO_01")}, {anterior});
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
+                                      "VALUES (1, 1, 'PRODUTO', 10, '2', 3)"));
+    const QString gravar = QStringLiteral("UPDATE VIEW_IT_NOTA_PRODUTO SET SALDO = 8 WHERE EMPRESA = 1 AND CADASTRO = 1");
+    EXPECT_THROW(executarSql(banco, gravar), db::Error);
+    somenteEstesPendentes(banco, {QStringLiteral("saldo_produto_visao_nfe")});
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")),
+              "0");
+    executarSql(banco, gravar);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = 1 AND CADASTRO = 1")), "8");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT HISTORICO || '|' || CAST(SAIDA AS INTEGER) || '|' || CAST(SAIDA_TOTAL AS INTEGER) "
+                                          "FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = 1 AND PRODUTO = 1")),
+              "Saida - Saldo Alterado pelo Programa da NF-e|2|6");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
+// The database of the version before: bar codes without their supplier,
+// and a product search that took the supplier from another table.
+TEST_P(AtualizacaoEsquemaBanco, BarCodesTakeTheirSupplierAndTheSearchReadsIt)
+{
+    const QString anterior = QStringLiteral(
+        "SET TERM ^ ;\n"
+        "CREATE PROCEDURE PRO_BUSCA_PRODUTO (VEMPRESA INTEGER, VPRODUTO INTEGER, VREFERENCIA VARCHAR(50),\n"
+        "    VCODIGO_BARRA VARCHAR(50), VCODIGO_BARRA_2 VARCHAR(50), VFORNECEDOR INTEGER,\n"
+        "    VCODIGO_PRODUTO_FORNECEDOR VARCHAR(60), VDESCRICAO_PRODUTO_FORNECEDOR VARCHAR(120))\n"
+        "RETURNS (CADASTRO INTEGER, DESCRICAO VARCHAR(120), CFOP_ENTRADA VARCHAR(8), UNIDADE VARCHAR(3),\n"
+        "    REFERENCIA VARCHAR(50), CODIGO_BARRA VARCHAR(50), CLASSIFICACAO_FISCAL VARCHAR(25),\n"
+        "    FATOR_CONVERSAO DOUBLE PRECISION, ESTOQUE DOUBLE PRECISION, INATIVO VARCHAR(1),\n"
+        "    QUANTIDADE_PRODUTOS_DIFERENTES INTEGER)\nAS\nBEGIN\n  EXIT;\nEND^\nSET TERM ; ^\n");
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("DROP PROCEDURE PRO_BUSCA_PRODUTO"), QStringLiteral("ALTER TABLE PRODUTO_CODIGO_BARRA DROP FORNECEDOR")},
+        {anterior});
+    somenteEstesPendentes(banco, {QStringLiteral("busca_produto_codigo_barra_fornecedor")});
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 1, 'PARAFUSO')"));
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                      "VALUES (1, 1, 1, '7890000000017', 5)"));
+    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                      "VALUES (1, 1, 2, '7890000000024', 6)"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(CODIGO_BARRA) FROM PRO_BUSCA_PRODUTO(1, 1, '', '', '', 6, '', '')")),
+              "7890000000024");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
     banco.drop();
 }
 
@@ -1304,6 +1386,85 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
     }
 }
 
+// A database without the columns that mark two older layouts: each is told
+// with its own caption, after its warning and the support password, with
+// the steps to take; then the upgrade screen.
+TEST(AtualizacaoEsquemaInicio, OlderLayoutsAreToldTheirStepsAfterThePassword)
+{
+    RegistrarTelasManutencao();
+    struct Caso {
+        const char* nome;
+        QStringList semColunas;      // ALTER TABLE ... DROP ...
+        std::vector<bool> senhas;    // the support password's answers, in order
+        QStringList captions;        // of the boxes shown, in order
+        QStringList inicios;         // how each box's text begins
+    };
+    const QString aviso1 = QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da SUPORTE LTDA.\n"
+                                          "Favor Entrar em Contato pelo Suporte Técnico ou pelo Telefone (47)3333-0000.");
+    const QString passos1 = QStringLiteral("A Atualização do Sistema a seguir é Referente ao Cadastro Único de Produtos e Materiais.\n\n"
+                                           "Antes de Executar a Atualização do Banco de Dados, Execute os Seguintes Passos:\n\n"
+                                           "1º Execute o Backup do Sistema;\n");
+    const QString aviso2 = QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da SUPORTE LTDA.\n"
+                                          "Favor entrar em contato pelo suporte técnico ou pelo telefone (47)3333-0000.");
+    const QString passos2 = QStringLiteral("A atualização do sistema a seguir é referente às unidades de medida de exportação no "
+                                           "cadastro da classificação fiscal.\n\nAntes de executar a atualização do banco de "
+                                           "dados, execute os seguintes passos:\n\n1º Verifique se os arquivos .sql foram "
+                                           "baixados corretamente na pasta \\Dados\\Upgrade\\SQL;\n");
+    const QString semSped = QStringLiteral("ALTER TABLE PARSIS DROP USA_SPED_FISCAL");
+    const QString semUnidade = QStringLiteral("ALTER TABLE CLASSIFICACAO_FISCAL DROP UNIDADE_MEDIDA_EXPORTACAO");
+    const std::vector<Caso> casos = {
+        {"os dois", {semSped, semUnidade}, {true, true},
+         {CaptionAtencao, CaptionAtencao, QStringLiteral("ATENÇÃO!"), QStringLiteral("ATENÇÃO!")},
+         {aviso1, passos1, aviso2, passos2}},
+        {"só as unidades de exportação", {semUnidade}, {true}, {QStringLiteral("ATENÇÃO!"), QStringLiteral("ATENÇÃO!")},
+         {aviso2, passos2}},
+        {"senha recusada no primeiro", {semSped, semUnidade}, {false}, {CaptionAtencao}, {aviso1}},
+        {"senha recusada no segundo", {semSped, semUnidade}, {true, false},
+         {CaptionAtencao, CaptionAtencao, QStringLiteral("ATENÇÃO!")}, {aviso1, passos1, aviso2}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
+        executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+        executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) "
+                                          "VALUES (1, 'SUPORTE LTDA', '(47)3333-0000') MATCHING (CADASTRO)"));
+        executarSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                          "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
+        executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
+        for (const QString& sql : caso.semColunas)
+            executarSql(banco, sql);
+        ModuloAtualizacao modulo(banco);
+        dm->AbrirParametrosEmpresa();
+        std::deque<bool> senhas(caso.senhas.begin(), caso.senhas.end());
+        int pedidas = 0;
+        SolicitarSenhaSuporte = [&](const QString&) {
+            ++pedidas;
+            const bool aceita = !senhas.empty() && senhas.front();
+            if (!senhas.empty())
+                senhas.pop_front();
+            return aceita;
+        };
+        testsupport::ScriptedDialogs dialogos;
+        for (int i = 0; i < caso.captions.size(); ++i)
+            dialogos.answerOk();
+        // Every password given: the upgrade screen comes, and is left with "Não".
+        if (std::all_of(caso.senhas.begin(), caso.senhas.end(), [](bool b) { return b; }))
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* t = qobject_cast<Tfrmatualizacao*>(w); t && t->isVisible())
+                        t->btnsair->click();
+            });
+        EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
+        EXPECT_EQ(pedidas, static_cast<int>(caso.senhas.size()));
+        ASSERT_EQ(dialogos.shown().size(), static_cast<size_t>(caso.captions.size()));
+        for (int i = 0; i < caso.captions.size(); ++i) {
+            EXPECT_EQ(dialogos.shown()[i].caption, caso.captions[i]) << i;
+            EXPECT_TRUE(dialogos.shown()[i].text.startsWith(caso.inicios[i])) << dialogos.shown()[i].text.toStdString();
+        }
+        SolicitarSenhaSuporte = nullptr;
+    }
+}
+
 TEST(AtualizacaoEsquemaTela, EarlierLayoutUpgradedFromTheScreenThenTheHistoryShowsNames)
 {
     RegistrarTelasManutencao();
@@ -1327,7 +1488,10 @@ TEST(AtualizacaoEsquemaTela, EarlierLayoutUpgradedFromTheScreenThenTheHistorySho
     EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Atualização do Sistema - Upgrade Concluído"));
     EXPECT_EQ(modulo.abertos, QStringList{log});
     EXPECT_TRUE(QFileInfo(log).size() > 0);
-    EXPECT_EQ(VersaoSistema, VersaoProgramaEsquema());
+    // The status bar's version: the month this screen was opened.
+    const QDateTime aberta = QDateTime::fromString(QFileInfo(log).completeBaseName().mid(8), QStringLiteral("dd-MM-yyyy_hh-mm"));
+    ASSERT_TRUE(aberta.isValid()) << log.toStdString();
+    EXPECT_EQ(VersaoSistema, QStringLiteral("2.") + aberta.toString(QStringLiteral("yy.MM")));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
 
     EmpresaAtual = 1;

@@ -184,6 +184,15 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
         EXPECT_EQ(v(QString::fromUtf8(p.sql)), p.valor);
     }
 
+    // The update folder where the installation had none.
+    EXPECT_EQ(v("SELECT LIST(CADASTRO || '=' || COALESCE(DIRETORIO_FTP, '-'), ' ') FROM "
+                "(SELECT * FROM PARAMETRO_SISTEMA ORDER BY CADASTRO)"),
+              "1=/ftp/Duzadora/Upgrade/Firebird/Industria/Projeto 2=/atualizacoes/minha");
+    // The settlement commission base: the title's value where commission is
+    // paid on settlement, none on the others.
+    EXPECT_EQ(v("SELECT LIST(NUMERO || '=' || COALESCE(CAST(CAST(BASE_COMISSAO_LIQUIDACAO AS NUMERIC(9,2)) AS VARCHAR(20)), '-'), ' ') "
+                "FROM (SELECT * FROM RECEBER ORDER BY NUMERO)"),
+              "100=250.00 101=300.00 102=- 103=-");
     // A group whose first column was there: the rest came with the layout, empty.
     EXPECT_EQ(v("SELECT COUNT(*) || '/' || COUNT(ALIQUOTA_DIFERENCIADA_PIS) || '/' || COUNT(REDUCAO_BASE_PIS_COFINS) "
                 "FROM CLASSIFICACAO_FISCAL"),

@@ -387,6 +387,33 @@ TEST_P(RegrasBanco, MonthsOfAPeriodAndNumberRanges)
         EXPECT_EQ(linhas("SELECT RESULTADO FROM SOMENTE_NUMEROS(:T)", {{"T", texto}}), QStringList{digitos}) << texto.toString().toStdString();
 }
 
+// A product's code with a supplier lists the bar codes of that supplier;
+// without a supplier, the product alone.
+TEST_P(RegrasBanco, ProductSearchByCodeAndSupplierListsThatSuppliersBarCodes)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 1, 'PARAFUSO', 4)");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 2, 'PORCA', 0)");
+    const struct {
+        int produto, seq;
+        const char* codigo;
+        QVariant fornecedor;
+    } barras[] = {{1, 1, "7890000000017", 5}, {1, 2, "7890000000024", 6}, {1, 3, "7890000000031", 5},
+                  {1, 4, "7890000000048", {}}, {2, 1, "7890000000055", 5}};
+    for (const auto& b : barras)
+        executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) VALUES (:E, :P, :S, :C, :F)",
+                 {{"P", b.produto}, {"S", b.seq}, {"C", b.codigo}, {"F", b.fornecedor}});
+    // A supplier that names some of the product's codes (its other products stay out).
+    const QString busca = "SELECT CADASTRO, CODIGO_BARRA, QUANTIDADE_PRODUTOS_DIFERENTES FROM "
+                          "PRO_BUSCA_PRODUTO(:E, :P, '', '', '', :F, '', '')";
+    EXPECT_EQ(linhas(busca, {{"P", 1}, {"F", 5}}), (QStringList{"1|7890000000017|1", "1|7890000000031|1"}));
+    EXPECT_EQ(linhas(busca, {{"P", 1}, {"F", 6}}), QStringList{"1|7890000000024|1"});
+    // A supplier none of whose codes the product has: nothing.
+    EXPECT_EQ(linhas(busca, {{"P", 1}, {"F", 7}}), QStringList());
+    EXPECT_EQ(linhas(busca, {{"P", 2}, {"F", 6}}), QStringList());
+    // No supplier: the product, without a bar code.
+    EXPECT_EQ(linhas(busca, {{"P", 1}, {"F", 0}}), QStringList{"1||1"});
+}
+
 TEST_P(RegrasBanco, VoidedRangeGetsPlaceholdersForTheNumbersItLacks)
 {
     // NF-e 10 to 12 of series 1, where 11 exists and the company's highest NSU is 40 (in another series).

@@ -152,8 +152,8 @@ TEST(RegrasReparos, ClassificationMask)
 {
     const std::pair<const char*, std::optional<QString>> casos[] = {
         {"84713012", QString("8471.30.12")}, {"847130", QString("8471.30.00")}, {"8471", QString("8471.00.00")},
-        {"84", QString("8400.00.00")},       {"", std::nullopt},                {"8471.30.12", std::nullopt},
-        {"847130120", std::nullopt},         {"8471 30", std::nullopt},
+        {"84", QString("8400.00.00")},       {"", QString("9999.99.99")},       {"  ", QString("9999.99.99")},
+        {"8471.30.12", std::nullopt},        {"847130120", std::nullopt},       {"8471 30", std::nullopt},
     };
     for (const auto& [entrada, esperado] : casos)
         EXPECT_EQ(MascararClassificacaoFiscal(QString::fromUtf8(entrada)), esperado) << entrada;
@@ -938,16 +938,18 @@ TEST_P(Reparos, ClassificationCodesMovedBetweenTheirForms)
     const QString o = QString::number(outra - EmpresaAtual);
     const QStringList antes = proprio.linhas(sqlProdutos, a);
 
-    // The dotted mask: six digits end in "00"; dotted, empty and NULL stay.
+    // The dotted mask: six digits end in "00"; an empty one takes the
+    // reserved "9999.99.99"; dotted and NULL stay.
     EXPECT_EQ(rodarFalhando("Tfrmsuporte_mascara_classificacao", 1), -1);
     EXPECT_EQ(proprio.linhas(sqlProdutos, a), antes);
-    EXPECT_EQ(rodar("Tfrmsuporte_mascara_classificacao"), 4);
-    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("1 classificação(ões) fiscal(is) cadastrada(s)."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(rodar("Tfrmsuporte_mascara_classificacao"), 5);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("2 classificação(ões) fiscal(is) cadastrada(s)."))) << ultimaMensagem.toStdString();
     EXPECT_EQ(proprio.linhas(sqlProdutos, a),
-              QStringList({"0|1|8471.30.00|<null>", "0|2|8471.30.12|<null>", "0|3|8471.30.12|<null>", "0|4||<null>",
+              QStringList({"0|1|8471.30.00|<null>", "0|2|8471.30.12|<null>", "0|3|8471.30.12|<null>", "0|4|9999.99.99|<null>",
                            "0|5|<null>|<null>", "0|6|8471.30.12|0100100", o + "|1|8471.30.00|<null>"}));
-    EXPECT_EQ(proprio.linhas("SELECT DESCRICAO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = '8471.30.00'"),
-              QStringList({"8471.30.00"}));
+    EXPECT_EQ(proprio.linhas("SELECT DESCRICAO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO IN ('8471.30.00', '9999.99.99') "
+                             "ORDER BY CADASTRO"),
+              QStringList({"8471.30.00", "9999.99.99"}));
 
     // Digits only in products, tax rules and invoice items; a tax rule whose
     // digits form is already there keeps its dotted row and is reported.
@@ -957,19 +959,19 @@ TEST_P(Reparos, ClassificationCodesMovedBetweenTheirForms)
                          {{"E", EmpresaAtual}, {"C", classificacao}, {"S", seq}, {"U", seq == 1 ? "SP" : "RJ"}});
     proprio.executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, CLASSIFICACAO_FISCAL) VALUES (:E, 1, 1, 1, '8471.30.00')",
                      {{"E", outra}});
-    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_atualizar"), 7);
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_atualizar"), 8);
     EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Atualização Concluída com falhas."))) << ultimaMensagem.toStdString();
     EXPECT_TRUE(ultimaMensagem.contains("IMPOSTOS_CLASSIFICACAO_FISCAL \"8471.30.12\"")) << ultimaMensagem.toStdString();
     EXPECT_EQ(proprio.linhas("SELECT LIST(CLASSIFICACAO_FISCAL, ' ') FROM (SELECT CLASSIFICACAO_FISCAL FROM PRODUTO "
                              "WHERE CLASSIFICACAO_FISCAL <> '' ORDER BY EMPRESA, CADASTRO)"),
-              QStringList({"84713000 84713012 84713012 84713012 84713000"}));
+              QStringList({"84713000 84713012 84713012 99999999 84713012 84713000"}));
     EXPECT_EQ(proprio.linhas("SELECT CLASSIFICACAO_FISCAL FROM IMPOSTOS_CLASSIFICACAO_FISCAL ORDER BY SEQ, CLASSIFICACAO_FISCAL"),
               QStringList({"8471.30.12", "84713012", "84713000"}));
     EXPECT_EQ(proprio.linhas("SELECT CLASSIFICACAO_FISCAL FROM IT_NOTA"), QStringList({"84713000"}));
 
     // Dotted codes no one names go; the one a tax rule still names, digits
     // codes and short ones stay.
-    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_excluir"), 2);
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_excluir"), 3);
     EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("1 cadastro(s) no formato antigo mantido(s)"))) << ultimaMensagem.toStdString();
     EXPECT_EQ(proprio.linhas("SELECT CADASTRO FROM CLASSIFICACAO_FISCAL ORDER BY CADASTRO"),
               QStringList({"847", "8471.30.12", "84713012"}));

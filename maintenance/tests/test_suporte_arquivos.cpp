@@ -1,3 +1,5 @@
+#include "frames/formularios.h"
+#include "maintenance/atualizacao_esquema.h"
 #include "maintenance/atualizacao_ftp.h"
 #include "maintenance/listagem_ftp.h"
 #include "maintenance/uftp.h"
@@ -5,10 +7,12 @@
 #include "maintenance/unavegador.h"
 #include "platform/ui/window_fit.h"
 #include "services/atualizacao_programa.h"
+#include "services/email.h"
 #include "services/globais.h"
 #include "platform/os/signature.h"
 #include "platform/transfer/tests/ftp_test_server.h"
 #include "services/funcoes_arquivo.h"
+#include "services/udm.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -569,5 +573,59 @@ TEST(Navegador, TextOfFilesThatAreNotXml)
     EXPECT_EQ(TextoExibicaoArquivo("a\xe7\xe3o"), QString::fromUtf8("ação")); // Windows-1252
     EXPECT_EQ(TextoExibicaoArquivo("<a><b>x</a>"), "<a><b>x</a>");           // broken XML stays as it is
 }
+
+// A purchase invoice's XML opens in the viewer, which checks the user's
+// right as every screen does: after the upgrade, whoever may open the
+// purchase invoices may open it, and nobody else.
+class NavegadorNotaCompra : public TesteComModulo {};
+
+TEST_P(NavegadorNotaCompra, WhoEntersPurchaseInvoicesSeesTheirXml)
+{
+    for (const auto& [codigo, login] : {std::pair{2, "COMPRAS"}, std::pair{3, "VENDAS"}})
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO, ADMINISTRADOR_SISTEMA) "
+                 "VALUES (:E, :C, :L, '1', '1')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"L", QString::fromLatin1(login)}});
+    UsuarioAtual = 2;
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
+    bool passou = false;
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        if (p.id == QLatin1String("navegador_xml_nota_compra")) {
+            db::Transaction tr(banco);
+            p.dados(tr);
+            tr.commit();
+            passou = true;
+        }
+    ASSERT_TRUE(passou);
+    dm->trprivilegio->ensureActive();
+    dm->trprivilegio->commit();
+
+    QTemporaryDir pasta;
+    escrever(pasta.filePath("nota.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfe><emit><xNome>A</xNome></emit></nfe>");
+    InstalarJanelaNavegador();
+    for (const int usuario : {2, 3}) {
+        SCOPED_TRACE(usuario);
+        UsuarioAtual = usuario;
+        testsupport::ScriptedDialogs d;
+        if (usuario == 3)
+            d.answerOk();
+        bool recusada = true;
+        QString mostrado;
+        d.onDialog([&](QDialog& janela) {
+            janela.show();
+            QApplication::processEvents();
+            recusada = AcessoRecusado(&janela);
+            if (auto* n = qobject_cast<Tfrmnavegador*>(&janela))
+                mostrado = n->navegador->toPlainText();
+            return 0;
+        });
+        AbrirNavegador(pasta.filePath("nota.xml"));
+        EXPECT_EQ(recusada, usuario == 3);
+        EXPECT_EQ(mostrado.contains(QStringLiteral("<xNome>A</xNome>")), usuario == 2) << mostrado.toStdString();
+        if (usuario == 3)
+            EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Privilégio de Acesso não Cadastrado"))) << d.lastText().toStdString();
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(NavegadorNotaCompra);
 
 } // namespace

@@ -19,7 +19,8 @@ struct Consulta {
 
 // What a company reaches for on its first invoice, looked up by code.
 const Consulta CodigosConhecidos[] = {
-    {"SELECT COUNT(*) FROM CIDADE", "5570"},
+    // The official municipalities (other tests of the run add cities of their own, without the IBGE state).
+    {"SELECT COUNT(*) FROM CIDADE WHERE CODIGO_ESTADO_IBGE IS NOT NULL", "5570"},
     {"SELECT COUNT(DISTINCT ESTADO) FROM CIDADE", "27"},
     {"SELECT NOME || '/' || ESTADO || '/' || CODIGO_ESTADO_IBGE || '/' || PAIS FROM CIDADE WHERE CADASTRO = 3550308",
      "SAO PAULO/SP/35/1058"},

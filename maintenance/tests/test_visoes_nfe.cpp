@@ -166,7 +166,7 @@ TEST_P(VisoesNfe, StatusWrittenThroughTheInvoiceViewFiresTheInvoiceRulesAndOnlyI
     EXPECT_EQ(valor("SELECT ENVIO_EMAIL_NFE_DESC FROM VIEW_NOTA WHERE EMPRESA = :E AND NUMERO = 10"), "Não");
 }
 
-TEST_P(VisoesNfe, CorrectionLettersWrittenThroughTheirViewAndStockNever)
+TEST_P(VisoesNfe, CorrectionLettersWrittenThroughTheirView)
 {
     executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, EMAIL) VALUES (:E, 7, 'CLIENTE', 'c@exemplo.com.br')");
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, NOME_CLIENTE, STATUS, TOTAL, ENDERECO_CLIENTE, "
@@ -184,20 +184,56 @@ TEST_P(VisoesNfe, CorrectionLettersWrittenThroughTheirViewAndStockNever)
               "CCE Autorizada|1422600001|4|300|c@exemplo.com.br|RUA A, 10. CENTRO. BLUMENAU-SC. 89010-000.");
     executar("DELETE FROM VIEW_IT_NOTA_CARTA_CORRECAO WHERE EMPRESA = :E AND NUMERO = 10 AND SEQ = 1");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_NOTA_CARTA_CORRECAO WHERE EMPRESA = :E"), "0");
+}
 
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 1, 'PRODUTO', 12)");
-    try {
-        executar("UPDATE VIEW_IT_NOTA_PRODUTO SET SALDO = 5 WHERE EMPRESA = :E AND CADASTRO = 1");
-        ADD_FAILURE() << "the stock was written through the view";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
-            QStringLiteral("O saldo do produto é alterado somente pelas movimentações de estoque.")))
-            << e.what();
-    }
-    // Anything else written to it is not stored, and a stock left as it was is no error.
-    executar("UPDATE VIEW_IT_NOTA_PRODUTO SET DESCRICAO = 'OUTRO', SALDO = 12 WHERE EMPRESA = :E AND CADASTRO = 1");
-    EXPECT_EQ(valor("SELECT DESCRICAO, SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1"), "PRODUTO|12");
-    EXPECT_EQ(valor("SELECT ESTOQUE_IMPORTADO, ESTOQUE_NACIONAL FROM VIEW_IT_NOTA_PRODUTO WHERE EMPRESA = :E"), "0|0");
+// What the companion writes through the product view: the balance, which
+// for an item whose stock is controlled reaches its ledger as the stock
+// postings write it; nothing else.
+TEST_P(VisoesNfe, BalanceWrittenThroughTheProductViewIsPostedToTheStockLedger)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
+             "VALUES (:E, 1, 'CONTROLADO', 10, '2', 2.5)");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
+             "VALUES (:E, 2, 'SEM CONTROLE', 12, '1', 4)");
+    // The item's ledger so far: 10 entered at 2.50.
+    executar("INSERT INTO MOVIMENTACAO_ESTOQUE (EMPRESA, NUMERO, PRODUTO, HISTORICO, ENTRADA, ENTRADA_CUSTO, ENTRADA_TOTAL, "
+             "SAIDA, SAIDA_CUSTO, SAIDA_TOTAL, SALDO, SALDO_CUSTO, SALDO_TOTAL) "
+             "VALUES (:E, GEN_ID(MOVIMENTACAO_ESTOQUE_001, 1), 1, 'Entrada - Nota 1', 10, 2.5, 25, 0, 0, 0, 10, 2.5, 25)");
+    const auto gravar = [&](int produto, const QString& atribuicao) {
+        executar("UPDATE VIEW_IT_NOTA_PRODUTO SET " + atribuicao + " WHERE EMPRESA = :E AND CADASTRO = :P", {{"P", produto}});
+    };
+    const auto saldo = [&](int produto) {
+        return valor("SELECT CAST(SALDO AS NUMERIC(15,3)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P", {{"P", produto}});
+    };
+    const QString razao = "SELECT HISTORICO, CAST(ENTRADA AS NUMERIC(15,3)), CAST(ENTRADA_CUSTO AS NUMERIC(15,2)), "
+                          "CAST(ENTRADA_TOTAL AS NUMERIC(15,2)), CAST(SAIDA AS NUMERIC(15,3)), CAST(SAIDA_CUSTO AS NUMERIC(15,2)), "
+                          "CAST(SAIDA_TOTAL AS NUMERIC(15,2)), CAST(SALDO AS NUMERIC(15,3)), CAST(SALDO_CUSTO AS NUMERIC(15,2)), "
+                          "CAST(SALDO_TOTAL AS NUMERIC(15,2)) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P "
+                          "ORDER BY NUMERO";
+
+    gravar(1, "SALDO = 7");
+    gravar(1, "SALDO = 9.5");
+    // Rounded to the thousandth as every balance is.
+    gravar(1, "SALDO = 6.0005");
+    EXPECT_EQ(saldo(1), "6.001");
+    EXPECT_EQ(linhas(razao, {{"P", 1}}),
+              (QStringList{"Entrada - Nota 1|10|2.5|25|0|0|0|10|2.5|25",
+                           "Saida - Saldo Alterado pelo Programa da NF-e|0|0|0|3|2.5|7.5|7|2.5|17.5",
+                           "Entrada - Saldo Alterado pelo Programa da NF-e|2.5|2.5|6.25|0|0|0|9.5|2.5|23.75",
+                           "Saida - Saldo Alterado pelo Programa da NF-e|0|0|0|3.499|2.5|8.75|6.001|2.5|15"}));
+
+    // An item without stock control takes the balance and no ledger row.
+    gravar(2, "SALDO = 5");
+    EXPECT_EQ(saldo(2), "5");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 2"), "0");
+
+    // Anything else written to the view is not stored, and a balance left as
+    // it was moves nothing.
+    gravar(1, "DESCRICAO = 'OUTRO', SALDO = 6.001");
+    EXPECT_EQ(valor("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1"), "CONTROLADO");
+    EXPECT_EQ(linhas(razao, {{"P", 1}}).size(), 4);
+    EXPECT_EQ(valor("SELECT ESTOQUE_IMPORTADO, ESTOQUE_NACIONAL FROM VIEW_IT_NOTA_PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1"),
+              "0|0");
 }
 
 TEST_P(VisoesNfe, DueDatesFromTheInstalmentsOrTheTitlesByTheCompanysSetting)

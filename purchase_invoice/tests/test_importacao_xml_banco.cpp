@@ -101,6 +101,9 @@ TEST_P(ImportacaoXmlBanco, SearchProcedurePicksTheFirstCriterionGiven)
 {
     relacao(ProdutoPorcaXml, 1, 40, QStringLiteral("D'ÁGUA-1"), QStringLiteral("PORCA \"SEXTAVADA\" Ç"));
     relacao(ProdutoArruelaXml, 1, 41, QStringLiteral("D'ÁGUA-1"), QStringLiteral("OUTRA"));
+    // The nut's bar code is supplier 40's.
+    executar("UPDATE PRODUTO_CODIGO_BARRA SET FORNECEDOR = 40 WHERE EMPRESA = :E AND PRODUTO = :P",
+             {{"E", EmpresaAtual}, {"P", ProdutoPorcaXml}});
     struct Caso {
         const char* nome;
         ParametrosBuscaProduto p;

@@ -488,22 +488,29 @@ ContribuicaoItem ContribuicaoAtual(const ItemPedidoVenda& i)
 }
 
 
-RegraCampoItem LerQuantidadeItem(const QString& texto)
+std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas)
 {
     bool ok = false;
     const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || !(os::roundQuantity(v) > 0))
+    if (!ok || v < 0)
+        return std::nullopt;
+    return os::roundHalfAway(v, casas);
+}
+
+RegraCampoItem LerQuantidadeItem(const QString& texto)
+{
+    const std::optional<double> v = LerNumeroDigitadoItem(texto, 3);
+    if (!v || !(*v > 0))
         return {false, 0, QStringLiteral("Quantidade do Produto Inválido. Verifique...")};
-    return {true, os::roundQuantity(v), {}};
+    return {true, *v, {}};
 }
 
 RegraCampoItem LerPercentualDescontoItem(const QString& texto)
 {
-    bool ok = false;
-    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || v < 0 || v > 100)
-        return {false, 0, QStringLiteral("Percentual de Desconto Inválido. Verifique...")};
-    return {true, os::roundMoney(v), {}};
+    const std::optional<double> v = LerNumeroDigitadoItem(texto, 2);
+    if (!v || *v > 100)
+        return {false, 0, MensagemPercentualDescontoItem};
+    return {true, *v, {}};
 }
 
 double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem)

@@ -24,6 +24,18 @@ struct RegraCampoItem {
     QString mensagem;
 };
 
+// A number typed into an item's column of a quote or an order: the text
+// with a "0" in front (an empty text is 0) read as a number, rounded to
+// `casas` decimals. Nothing when it is not a number or is below 0: the
+// column refuses it with its message and keeps what it had, never a 0 taken
+// without a word.
+std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas);
+inline const QString MensagemQuantidadeDigitadaItem =
+    QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");
+inline const QString MensagemValorDigitadoItem =
+    QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+inline const QString MensagemPercentualDescontoItem = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+
 // QUANTIDADE typed: a number above 0, three decimals.
 RegraCampoItem LerQuantidadeItem(const QString& texto);
 // PERCENTUAL_DESCONTO_01/02 typed: 0 to 100, two decimals.

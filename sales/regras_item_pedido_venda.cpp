@@ -1270,18 +1270,25 @@ std::optional<double> aliquotaNaturezaItem(const NaturezaTributoItem& n, const P
 
 } // namespace
 
-std::optional<double> AliquotaImportadoItemPedido(db::Transaction& tr, const ItemPedidoVenda& item, int cliente,
-                                                  bool consumidorFinal, const QString& estadoEmpresa)
+std::optional<ImportadoItemPedido> AliquotaImportadoItemPedido(db::Transaction& tr, int empresa, int produto,
+                                                               const QString& tributo, int cliente,
+                                                               bool consumidorFinal, const QString& estadoEmpresa)
 {
-    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
-    const ClienteTributoItem c = lerClienteItem(tr, item.empresa, cliente);
-    if (!ImportadoEmVendaInterestadual(item.tributo, c.estado, estadoEmpresa, consumidorFinal,
-                                       produto && produto->tributo.importadoSemSimilarNacional))
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    const ProdutoTributoItem tributoProduto = p ? p->tributo : ProdutoTributoItem{};
+    const ClienteTributoItem c = lerClienteItem(tr, empresa, cliente);
+    if (!ImportadoEmVendaInterestadual(tributo, c.estado, estadoEmpresa, consumidorFinal,
+                                       tributoProduto.importadoSemSimilarNacional))
         return std::nullopt;
-    const auto estado = lerEstadoItem(tr, item.empresa, c.estado);
+    const auto estado = lerEstadoItem(tr, empresa, c.estado);
     if (!estado)
         return std::nullopt;
-    return estado->aliqIcmsInterProdImportado;
+    ItemTributo item;
+    item.tributo = tributo;
+    EmpresaTributoItem e;
+    e.estado = estadoEmpresa;
+    AplicarAliquotaImportado(item, e, c, *estado, tributoProduto, consumidorFinal);
+    return ImportadoItemPedido{item.aliquotaIcms, item.tributo};
 }
 
 QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,

@@ -297,13 +297,19 @@ ParametrosCamposItem ParametrosCamposItemAtual();
 // Empties the product fields of an item whose product was refused.
 void LimparProdutoItem(ItemPedidoVenda& item);
 
-// The interstate rate for imported goods an item takes by the rule of its
-// product's choice (ImportadoEmVendaInterestadual: its situation's origin,
-// the order's customer and final-consumer flag, the product's "imported
-// without national similar"), read for the item as stored. Nothing when the
-// rule does not apply or the customer's state has no rates.
-std::optional<double> AliquotaImportadoItemPedido(db::Transaction& tr, const ItemPedidoVenda& item, int cliente,
-                                                  bool consumidorFinal, const QString& estadoEmpresa);
+// The interstate rate for imported goods an order item takes by the rule of
+// its product's choice and of the invoice (ImportadoEmVendaInterestadual: the
+// origin of its situation, the order's customer and final-consumer flag, the
+// product's "imported without national similar"), with the situation that
+// rate gives (the origin kept, the state's CST for imported goods). Nothing
+// when the rule does not apply or the customer's state has no rates.
+struct ImportadoItemPedido {
+    double aliquotaIcms = 0;
+    QString tributo;
+};
+std::optional<ImportadoItemPedido> AliquotaImportadoItemPedido(db::Transaction& tr, int empresa, int produto,
+                                                               const QString& tributo, int cliente,
+                                                               bool consumidorFinal, const QString& estadoEmpresa);
 
 // The product typed or chosen for an item, read on the screen's transaction:
 // why it cannot be sold (RecusaProdutoItem), after the cubage and bar-code

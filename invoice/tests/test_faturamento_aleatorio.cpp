@@ -8,6 +8,7 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/pedido_venda_faccao.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
@@ -38,10 +39,7 @@ protected:
         executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'PR', 18, 12)",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, "
-                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, TRIBUTO_IPI, GERA_COMISSAO, GERA_DUPLICATA) "
-                 "VALUES (:E, '6101', 'VENDA', '2', '2', '1', '000', '50', '2', '2')",
-                 {{"E", EmpresaAtual}});
+        natureza("6101", "000", false);
         executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) "
                  "VALUES (:E, 1, 'REP', 0, 'Fatura', '1')",
                  {{"E", EmpresaAtual}});
@@ -209,6 +207,28 @@ protected:
         v.chave = {EmpresaAtual, QStringLiteral("NF"), 7, numero, 1};
         v.emissao = hoje;
         EXPECT_TRUE(titulos_nota_venda::GerarTitulos(*nota, v, TabelaParcelas::Receber));
+    }
+
+    // A sales nature with ICMS and IPI and its situation (also for a final
+    // consumer), with or without tax substitution.
+    void natureza(const char* codigo, const char* tributo, bool substituicao)
+    {
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, "
+                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, TRIBUTO_CONSUMIDOR, TRIBUTO_IPI, GERA_COMISSAO, "
+                 "GERA_DUPLICATA) VALUES (:E, :N, 'VENDA', '2', '2', :ST, :T, :T, '50', '2', '2')",
+                 {{"E", EmpresaAtual}, {"N", codigo}, {"ST", substituicao ? "2" : "1"}, {"T", tributo}});
+    }
+    // Imported goods take 4 % to PR; products 20, 21 and 22 are of origins
+    // 3, 6 (no national similar) and 0, at 250.
+    void produtosImportados()
+    {
+        executar("UPDATE ALIQUOTA_ESTADO SET ALIQ_ICMS_INTER_PROD_IMPORTADO = 4, CST_ICMS_INTER_PROD_IMPORTADO = '000' "
+                 "WHERE EMPRESA = :E AND ESTADO = 'PR'",
+                 {{"E", EmpresaAtual}});
+        for (auto [produto, tributo] : {std::pair{20, "300"}, std::pair{21, "600"}, std::pair{22, "000"}})
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
+                     "TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 1, 250, :T)",
+                     {{"E", EmpresaAtual}, {"P", produto}, {"T", tributo}});
     }
 
     // The columns of one row, as stored.
@@ -379,13 +399,7 @@ TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
     UsuarioAtual = 1;
     RegistrarTelasSales();
     concederAcesso({QStringLiteral("frmmov_pedido_venda")});
-    executar("UPDATE ALIQUOTA_ESTADO SET ALIQ_ICMS_INTER_PROD_IMPORTADO = 4, CST_ICMS_INTER_PROD_IMPORTADO = '000' "
-             "WHERE EMPRESA = :E AND ESTADO = 'PR'",
-             {{"E", EmpresaAtual}});
-    for (auto [produto, tributo] : {std::pair{20, "300"}, std::pair{21, "600"}, std::pair{22, "000"}})
-        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
-                 "TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 1, 250, :T)",
-                 {{"E", EmpresaAtual}, {"P", produto}, {"T", tributo}});
+    produtosImportados();
     const int numeroOrcamento = orcamento();
     OrcamentoParaPedido = numeroOrcamento;
     const ResultadoImportacaoOrcamento r =
@@ -440,6 +454,86 @@ TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
                      linha("SELECT VALOR_ICMS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
                            {{"E", EmpresaAtual}, {"N", numeroNota}}),
                      {"VALOR_ICMS"}, QStringLiteral("order %1").arg(pedido));
+}
+
+// A garment order applies its header's rate to its items, but imported goods
+// of origin 3 take the 4 % interstate rate as the invoice does; origin 6 (no
+// national similar) and national goods keep the order's rate, also when the
+// situation comes from the nature (the origin is always the product's). Saved
+// again (header, then every item, as its screen does), the order keeps them;
+// the invoice that bills it, once imported and again once saved, carries the
+// same rate, situation and ICMS item by item and in its header.
+TEST_P(FaturamentoAleatorio, AGarmentOrderBillsAtTheRatesItsItemsStored)
+{
+    testsupport::ScriptedDialogs dialogos;
+    produtosImportados();
+    executar("UPDATE CLIENTE SET TIPO_PESSOA = 'Jurídica', IE_RG = '123' WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}});
+    natureza("6102", "020", false);
+    const ParametrosItemFaccao parametros;
+    for (const char* natureza : {"6101", "6102"}) {
+        SCOPED_TRACE(natureza);
+        CabecalhoPedidoFaccao c;
+        c.empresa = EmpresaAtual;
+        c.cliente = 7;
+        c.representante = 1;
+        c.naturezaOperacao = QString::fromLatin1(natureza);
+        c.emissao = hoje;
+        c.aliquotaIcms = 12;
+        c.dias[0] = 30;
+        const ResultadoCabecalhoFaccao cab = GravarPedidoFaccao(banco, c, true, true, false, false);
+        ASSERT_TRUE(cab.gravado) << cab.mensagem.toStdString();
+        c.numero = cab.numero;
+        std::vector<ItemPedidoFaccao> itens;
+        for (const int produto : {20, 21, 22}) {
+            ItemPedidoFaccao i;
+            i.empresa = EmpresaAtual;
+            i.numero = c.numero;
+            i.produto = produto;
+            i.descricaoProduto = QStringLiteral("MESA");
+            i.quantidade = 3;
+            i.valor = 250;
+            itens.push_back(i);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez > 0)
+                ASSERT_TRUE(GravarPedidoFaccao(banco, c, false, false, false, false).gravado);
+            for (ItemPedidoFaccao& i : itens) {
+                const ResultadoItemFaccao r = GravarItemPedidoFaccao(banco, i, parametros);
+                ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+            }
+        }
+
+        const QVariantMap pedido =
+            linha("SELECT * FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", c.numero}});
+        EXPECT_DOUBLE_EQ(pedido.value("VALOR_ICMS").toDouble(), 30 + 90 + 90);
+        const int numeroNota = faturarPedido(c.numero);
+        for (const bool gravada : {false, true}) {
+            SCOPED_TRACE(gravada ? "saved" : "imported");
+            if (gravada)
+                ASSERT_TRUE(nota->Gravar(false));
+            for (const int produto : {20, 21, 22}) {
+                SCOPED_TRACE(produto);
+                const QVariantMap ip =
+                    linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P",
+                          {{"E", EmpresaAtual}, {"N", c.numero}, {"P", produto}});
+                const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                             "PEDIDO_NUMERO = :P AND PRODUTO = :PR",
+                                             {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", c.numero}, {"PR", produto}});
+                ASSERT_FALSE(in.isEmpty());
+                EXPECT_DOUBLE_EQ(ip.value("ALIQUOTA_ICMS").toDouble(), produto == 20 ? 4 : 12);
+                EXPECT_EQ(ip.value("TRIBUTO").toString().trimmed(),
+                          produto == 20 ? QStringLiteral("300") : produto == 21 ? QStringLiteral("600") : QStringLiteral("000"));
+                EXPECT_DOUBLE_EQ(in.value("ALIQUOTA_ICMS").toDouble(), ip.value("ALIQUOTA_ICMS").toDouble());
+                EXPECT_EQ(in.value("TRIBUTO").toString().trimmed(), ip.value("TRIBUTO").toString().trimmed());
+                compararCentavos(ip, in, {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(c.numero));
+            }
+            compararCentavos(pedido,
+                             linha("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                                   {{"E", EmpresaAtual}, {"N", numeroNota}}),
+                             {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(c.numero));
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoAleatorio);

@@ -99,7 +99,8 @@ protected:
         c.valores["NATUREZA_OPERACAO"] = "6101";
         c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
         c.valores["ENQUADRAMENTO_TRIBUTARIO"] = "Lucro Real";
-        c.valores["VALOR_DESCONTO"] = std::uniform_int_distribution<int>(0, 2000)(gerador) / 100.0;
+        c.valores["VALOR_DESCONTO"] =
+            descontoNoCabecalho ? std::uniform_int_distribution<int>(0, 2000)(gerador) / 100.0 : 0.0;
         const ResultadoOrcamento r = GravarOrcamento(banco, c, true, false, hoje);
         EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
         const int itens = std::uniform_int_distribution<int>(1, 3)(gerador);
@@ -256,6 +257,9 @@ protected:
     // USA_DESCONTO_ITEM_PEDIDO_VENDA: with it the invoice takes the order
     // item's discounted unit value, without it the order's price itself.
     bool descontoNosItens = true;
+    // The quote's (and so the order's) header discount, which the invoice's
+    // save spreads over the items' ICMS bases.
+    bool descontoNoCabecalho = true;
 };
 
 // Whole cents of a stored amount (a null column is 0).
@@ -532,6 +536,89 @@ TEST_P(FaturamentoAleatorio, AGarmentOrderBillsAtTheRatesItsItemsStored)
                              linha("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
                                    {{"E", EmpresaAtual}, {"N", numeroNota}}),
                              {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(c.numero));
+        }
+    }
+}
+
+// An item under tax substitution on a final-consumer order: its product's
+// choice takes the state's rate, the order's header save the final-consumer
+// one. The invoice that bills the saved order, once imported and again once
+// saved, carries the rate, ICMS and substitution the order stored, item by item.
+TEST_P(FaturamentoAleatorio, AFinalConsumerItemUnderSubstitutionBillsAtTheRateTheOrderStored)
+{
+    testsupport::ScriptedDialogs dialogos;
+    UsuarioAtual = 1;
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    executar("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO_CONS_FINAL = 17 WHERE EMPRESA = :E AND ESTADO = 'PR'",
+             {{"E", EmpresaAtual}});
+    natureza("6403", "010", true);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
+             "TRIBUTO, CLASSIFICACAO_FISCAL) VALUES (:E, 30, 'PNEU', '2', '1', 1, 400, '000', '40111000')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+             "VALUES (:E, '40111000', 1, 'PR', 40, 18)",
+             {{"E", EmpresaAtual}});
+    descontoNoCabecalho = false;
+    const int numeroOrcamento = orcamento();
+    OrcamentoParaPedido = numeroOrcamento;
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, EmpresaAtual, numeroOrcamento, PedidoImportacaoOrcamento{1, 0}, hoje);
+    OrcamentoParaPedido = 0;
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const int pedido = r.numeroPedido;
+    executar("UPDATE PEDIDO_VENDA SET VENDA_A_CONSUMIDOR_FINAL = '2' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", pedido}});
+    {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = pedido;
+        i.produto = 30;
+        i.naturezaOperacao = "6403";
+        i.quantidade = 2;
+        db::Transaction tr(banco);
+        tr.start();
+        PedidoCamposItem campos;
+        campos.cliente = 7;
+        campos.consumidorFinal = true;
+        PreencherProdutoItem(tr, i, campos, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+        tr.commit();
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12);
+        EXPECT_DOUBLE_EQ(i.percentualIcmsSubstituicao, 18);
+        const ResultadoItemPedido g = GravarItemPedidoVenda(banco, i, itemPedido);
+        ASSERT_TRUE(g.gravado) << g.mensagem.toStdString();
+    }
+    {
+        Tfrmmov_pedido_venda_madereira tela;
+        tela.show();
+        tela.carregar(pedido);
+        if (!tela.query1->isEditing())
+            tela.query1->edit();
+        ASSERT_TRUE(tela.gravarPedido(OrigemGravacaoPedido::Grade));
+    }
+    EXPECT_DOUBLE_EQ(linha("SELECT ALIQUOTA_ICMS FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = 30",
+                           {{"E", EmpresaAtual}, {"N", pedido}})
+                         .value("ALIQUOTA_ICMS")
+                         .toDouble(),
+                     17);
+    const int numeroNota = faturarPedido(pedido);
+    for (const bool gravada : {false, true}) {
+        SCOPED_TRACE(gravada ? "saved" : "imported");
+        if (gravada)
+            ASSERT_TRUE(nota->Gravar(false));
+        for (int seq = 1;; ++seq) {
+            const QVariantMap ip = linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", pedido}, {"S", seq}});
+            if (ip.isEmpty())
+                break;
+            SCOPED_TRACE(ip.value("PRODUTO").toInt());
+            const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                         "PEDIDO_NUMERO = :P AND PEDIDO_SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", pedido}, {"S", seq}});
+            ASSERT_FALSE(in.isEmpty());
+            EXPECT_DOUBLE_EQ(in.value("ALIQUOTA_ICMS").toDouble(), ip.value("ALIQUOTA_ICMS").toDouble());
+            compararCentavos(ip, in, {"BASE_ICMS", "VALOR_ICMS", "BASE_SUBSTITUICAO_TRIBUTARIA", "VALOR_SUBSTITUICAO_TRIBUTARIA"},
+                             QStringLiteral("order %1").arg(pedido));
         }
     }
 }

@@ -724,6 +724,14 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     if (!nota_->query1.isActive())
         return;
     const AjusteTela a = nota_->AjustaTelaTipoNota();
+    // The NF-e's purpose and form of issue belong to the series the company
+    // issues NF-e in, not to every series.
+    const bool nfe = nota_->CaminhoEletronico();
+    for (QWidget* c : {static_cast<QWidget*>(cbfinalidade_emissao_nfe), static_cast<QWidget*>(cbforma_emissao_nfe)}) {
+        c->setVisible(nfe);
+        if (QLabel* l = rotulos_.value(c))
+            l->setVisible(nfe);
+    }
     itens_nota::ReabrirGradeItens(*dbnota_fiscal_produto, *nota_);
     servicos_nota::ReabrirGradeServicos(*dbnota_fiscal_servico, *nota_);
     pc->setTabVisible(pc->indexOf(tsimportacao_), a.abaImportacao);
@@ -819,8 +827,6 @@ void Tfrmmov_nota_fiscal_venda::aplicarChavesEmpresa()
         {edttabela_preco_venda, "UTILIZA_TABELA_PRECO_VENDA"},
         {edtcentro_custo, "USA_CENTRO_CUSTO_FINANCEIRO"},
         {edtnsu, "UTILIZA_NSU_UNICA_NOTA_FISCAL"},
-        {cbfinalidade_emissao_nfe, "UTILIZA_NFE"},
-        {cbforma_emissao_nfe, "UTILIZA_NFE"},
     };
     for (const auto& [campo, chave] : chaves) {
         const bool ativo = ParametroAtivo(QString::fromLatin1(chave));

@@ -75,15 +75,6 @@ void CalcularTotalItemOrcamento(ItemOrcamento& item)
     item.total = total;
 }
 
-std::optional<double> LerQuantidadeItemOrcamento(const QString& texto)
-{
-    bool ok = false;
-    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || v < 0)
-        return std::nullopt;
-    return os::roundHalfAway(v, 3);
-}
-
 QString CalcularImpostosItemOrcamento(ItemOrcamento& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
                                       const ProdutoImpostoOrcamento& produto, const CompradorImpostoOrcamento& comprador)
 {

@@ -56,13 +56,6 @@ ContribuicaoItemOrcamento ContribuicaoItemOrcamentoAtual(const ItemOrcamento& it
 // VALOR × QUANTIDADE less the two cascading discounts, two decimals each step.
 void CalcularTotalItemOrcamento(ItemOrcamento& item);
 
-// "Quantidade" typed on an item: the text read as a number (empty = 0),
-// three decimals. Nothing when it is not a number or is negative; 0 stays
-// allowed, the item's save then removing the item with its own message.
-inline const QString MensagemQuantidadeItemOrcamento =
-    QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");
-std::optional<double> LerQuantidadeItemOrcamento(const QString& texto);
-
 // What the item tax computation reads.
 struct ProdutoImpostoOrcamento {
     QString tributo;

@@ -41,6 +41,7 @@ const DuploFaccao kDuplosFaccao[] = {
     {"A_FATURAR", &ItemPedidoFaccao::aFaturar},
     {"QUANTIDADE_FATURADA", &ItemPedidoFaccao::quantidadeFaturada},
     {"QUANTIDADE_PRODUZIDA", &ItemPedidoFaccao::quantidadeProduzida},
+    {"ALIQUOTA_ICMS", &ItemPedidoFaccao::aliquotaIcms},
     {"BASE_ICMS", &ItemPedidoFaccao::baseIcms},
     {"VALOR_ICMS", &ItemPedidoFaccao::valorIcms},
     {"DESCONTO_ICMS", &ItemPedidoFaccao::descontoIcms},
@@ -453,13 +454,28 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     item.cubagem = os::roundPrice(q * produto->cubagem);
     // 5 and 6. Taxes.
     item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
+    item.aliquotaIcms = cab->aliquotaIcms;
     if (const auto nat = lerNaturezaFaccao(tr, item.empresa, cab->natureza)) {
         item.legislacao = nat->legislacao >= 1 ? nat->legislacao : produto->legislacao;
-        const QString t = nat->tributo.trimmed();
-        item.tributo = !t.isEmpty() && t != QLatin1String("000") ? nat->tributo : produto->tributo;
+        // The nature's situation, else the product's; the origin digit is the
+        // product's, where the goods come from, as on the general order and
+        // the invoice.
+        NaturezaTributoItem situacaoNatureza;
+        situacaoNatureza.tributo = nat->tributo;
+        ProdutoTributoItem situacaoProduto;
+        situacaoProduto.tributo = produto->tributo;
+        item.tributo = DefinirTributoItem(situacaoNatureza, situacaoProduto, false);
+        // Imported goods sold to another state take the interstate rate for
+        // imported goods, by the rule of the invoice that bills the order.
+        if (const auto importado =
+                AliquotaImportadoItemPedido(tr, item.empresa, item.produto, item.tributo, cab->cliente,
+                                            cab->consumidorFinal, ParsisEmpresaAtual().ESTADO())) {
+            item.aliquotaIcms = os::roundMoney(importado->aliquotaIcms);
+            item.tributo = importado->tributo;
+        }
         EntradaImpostoFaccao e;
         e.total = item.total;
-        e.aliquotaIcms = cab->aliquotaIcms;
+        e.aliquotaIcms = item.aliquotaIcms;
         e.consumidorFinal = cab->consumidorFinal;
         e.incideIcms = nat->incideIcms;
         e.incideIpi = nat->incideIpi;
@@ -619,9 +635,21 @@ void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const A
     const bool naturezaSuframa = simFaccao(q.field(8).asString());
     if (!naturezaSuframa && simFaccao(q.field(7).asString()) && ParsisEmpresaAtual().REGIME_TRIBUTARIO() != 1)
         base = os::roundMoney(base + mudanca);
+    // Items at a rate of their own (imported goods) bring their own ICMS; the
+    // order's rate takes the rest of the base.
+    const double aliquota = q.field(2).asDouble();
+    db::Query proprias(tr, QStringLiteral("SELECT SUM(BASE_ICMS), SUM(VALOR_ICMS), SUM(DESCONTO_ICMS) FROM IT_PEDIDO_VENDA "
+                                          "WHERE EMPRESA = :E AND NUMERO = :N AND ALIQUOTA_ICMS <> :A"));
+    proprias.setInt(QStringLiteral("E"), empresa);
+    proprias.setInt(QStringLiteral("N"), numero);
+    proprias.setDouble(QStringLiteral("A"), aliquota);
+    proprias.open();
+    const auto soma = [&proprias](int i) { return proprias.field(i).isNull() ? 0.0 : proprias.field(i).asDouble(); };
     double valorIcms = 0, descontoIcms = 0;
-    IcmsSuframaFaccao(base, q.field(2).asDouble(), naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(),
-                      valorIcms, descontoIcms);
+    IcmsSuframaFaccao(os::roundMoney(base - soma(0)), aliquota,
+                      naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(), valorIcms, descontoIcms);
+    valorIcms = os::roundMoney(valorIcms + soma(1));
+    descontoIcms = os::roundMoney(descontoIcms + soma(2));
     db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET TOTAL = :T, BASE_ICMS = :B, VALOR_ICMS = :V, "
                                    "DESCONTO_ICMS = :D WHERE EMPRESA = :E AND NUMERO = :N"));
     u.setDouble(QStringLiteral("T"), total);

@@ -42,6 +42,9 @@ struct ItemPedidoFaccao {
     double quantidade = 0, valor = 0, total = 0, comissao = 0, aFaturar = 0;
     double quantidadeFaturada = 0, quantidadeProduzida = 0;
     int legislacao = 0;
+    // The order's rate, or the interstate rate of imported goods (the
+    // general order's and the invoice's rule), which the invoice bills.
+    double aliquotaIcms = 0;
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
     double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, ultimoCusto = 0, margemContribuicao = 0;
     // The sizes were confirmed for the product now on the item (the dialog's

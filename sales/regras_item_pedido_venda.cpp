@@ -488,22 +488,29 @@ ContribuicaoItem ContribuicaoAtual(const ItemPedidoVenda& i)
 }
 
 
-RegraCampoItem LerQuantidadeItem(const QString& texto)
+std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas)
 {
     bool ok = false;
     const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || !(os::roundQuantity(v) > 0))
+    if (!ok || v < 0)
+        return std::nullopt;
+    return os::roundHalfAway(v, casas);
+}
+
+RegraCampoItem LerQuantidadeItem(const QString& texto)
+{
+    const std::optional<double> v = LerNumeroDigitadoItem(texto, 3);
+    if (!v || !(*v > 0))
         return {false, 0, QStringLiteral("Quantidade do Produto Inválido. Verifique...")};
-    return {true, os::roundQuantity(v), {}};
+    return {true, *v, {}};
 }
 
 RegraCampoItem LerPercentualDescontoItem(const QString& texto)
 {
-    bool ok = false;
-    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok || v < 0 || v > 100)
-        return {false, 0, QStringLiteral("Percentual de Desconto Inválido. Verifique...")};
-    return {true, os::roundMoney(v), {}};
+    const std::optional<double> v = LerNumeroDigitadoItem(texto, 2);
+    if (!v || *v > 100)
+        return {false, 0, MensagemPercentualDescontoItem};
+    return {true, *v, {}};
 }
 
 double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem)
@@ -1263,18 +1270,25 @@ std::optional<double> aliquotaNaturezaItem(const NaturezaTributoItem& n, const P
 
 } // namespace
 
-std::optional<double> AliquotaImportadoItemPedido(db::Transaction& tr, const ItemPedidoVenda& item, int cliente,
-                                                  bool consumidorFinal, const QString& estadoEmpresa)
+std::optional<ImportadoItemPedido> AliquotaImportadoItemPedido(db::Transaction& tr, int empresa, int produto,
+                                                               const QString& tributo, int cliente,
+                                                               bool consumidorFinal, const QString& estadoEmpresa)
 {
-    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
-    const ClienteTributoItem c = lerClienteItem(tr, item.empresa, cliente);
-    if (!ImportadoEmVendaInterestadual(item.tributo, c.estado, estadoEmpresa, consumidorFinal,
-                                       produto && produto->tributo.importadoSemSimilarNacional))
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    const ProdutoTributoItem tributoProduto = p ? p->tributo : ProdutoTributoItem{};
+    const ClienteTributoItem c = lerClienteItem(tr, empresa, cliente);
+    if (!ImportadoEmVendaInterestadual(tributo, c.estado, estadoEmpresa, consumidorFinal,
+                                       tributoProduto.importadoSemSimilarNacional))
         return std::nullopt;
-    const auto estado = lerEstadoItem(tr, item.empresa, c.estado);
+    const auto estado = lerEstadoItem(tr, empresa, c.estado);
     if (!estado)
         return std::nullopt;
-    return estado->aliqIcmsInterProdImportado;
+    ItemTributo item;
+    item.tributo = tributo;
+    EmpresaTributoItem e;
+    e.estado = estadoEmpresa;
+    AplicarAliquotaImportado(item, e, c, *estado, tributoProduto, consumidorFinal);
+    return ImportadoItemPedido{item.aliquotaIcms, item.tributo};
 }
 
 QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,

@@ -24,6 +24,18 @@ struct RegraCampoItem {
     QString mensagem;
 };
 
+// A number typed into an item's column of a quote or an order: the text
+// with a "0" in front (an empty text is 0) read as a number, rounded to
+// `casas` decimals. Nothing when it is not a number or is below 0: the
+// column refuses it with its message and keeps what it had, never a 0 taken
+// without a word.
+std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas);
+inline const QString MensagemQuantidadeDigitadaItem =
+    QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");
+inline const QString MensagemValorDigitadoItem =
+    QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+inline const QString MensagemPercentualDescontoItem = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+
 // QUANTIDADE typed: a number above 0, three decimals.
 RegraCampoItem LerQuantidadeItem(const QString& texto);
 // PERCENTUAL_DESCONTO_01/02 typed: 0 to 100, two decimals.
@@ -285,13 +297,19 @@ ParametrosCamposItem ParametrosCamposItemAtual();
 // Empties the product fields of an item whose product was refused.
 void LimparProdutoItem(ItemPedidoVenda& item);
 
-// The interstate rate for imported goods an item takes by the rule of its
-// product's choice (ImportadoEmVendaInterestadual: its situation's origin,
-// the order's customer and final-consumer flag, the product's "imported
-// without national similar"), read for the item as stored. Nothing when the
-// rule does not apply or the customer's state has no rates.
-std::optional<double> AliquotaImportadoItemPedido(db::Transaction& tr, const ItemPedidoVenda& item, int cliente,
-                                                  bool consumidorFinal, const QString& estadoEmpresa);
+// The interstate rate for imported goods an order item takes by the rule of
+// its product's choice and of the invoice (ImportadoEmVendaInterestadual: the
+// origin of its situation, the order's customer and final-consumer flag, the
+// product's "imported without national similar"), with the situation that
+// rate gives (the origin kept, the state's CST for imported goods). Nothing
+// when the rule does not apply or the customer's state has no rates.
+struct ImportadoItemPedido {
+    double aliquotaIcms = 0;
+    QString tributo;
+};
+std::optional<ImportadoItemPedido> AliquotaImportadoItemPedido(db::Transaction& tr, int empresa, int produto,
+                                                               const QString& tributo, int cliente,
+                                                               bool consumidorFinal, const QString& estadoEmpresa);
 
 // The product typed or chosen for an item, read on the screen's transaction:
 // why it cannot be sold (RecusaProdutoItem), after the cubage and bar-code

@@ -887,9 +887,15 @@ void Tfrmmov_orcamento::decidirPreco(int linha, const QString& texto)
         mostrarLinha(linha); // no product: the typed value is not taken
         return;
     }
+    const std::optional<double> digitado = LerNumeroDigitadoItem(texto, 5);
+    if (!digitado) {
+        tr.commit();
+        MensagemAtencao(MensagemValorDigitadoItem);
+        mostrarLinha(linha);
+        return;
+    }
     PrecoItemEntrada e;
-    bool ok = false;
-    e.digitado = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
+    e.digitado = *digitado;
     e.descricaoProduto = q.field(0).asString();
     e.precoMinimo = q.field(1).asDouble();
     e.precoMaximo = q.field(2).asDouble();
@@ -959,25 +965,26 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
     case kItNatureza:
         aplicarNaturezaItem(linha, texto);
         return;
-    case kItQuantidade: {
-        const std::optional<double> quantidade = LerQuantidadeItemOrcamento(texto);
-        if (!quantidade) {
-            MensagemAtencao(MensagemQuantidadeItemOrcamento);
+    // A quantity of 0 stays allowed: the item's save then removes the item
+    // with its own message.
+    case kItQuantidade:
+    case kItDesconto1:
+    case kItDesconto2: {
+        const bool quantidade = coluna == kItQuantidade;
+        const std::optional<double> v = LerNumeroDigitadoItem(texto, quantidade ? 3 : 2);
+        if (!v) {
+            MensagemAtencao(quantidade ? MensagemQuantidadeDigitadaItem : MensagemPercentualDescontoItem);
             mostrarLinha(linha);
             return;
         }
-        item.quantidade = *quantidade;
+        (quantidade                ? item.quantidade
+         : coluna == kItDesconto1 ? item.percentualDesconto01
+                                  : item.percentualDesconto02) = *v;
         break;
     }
     case kItValor:
         decidirPreco(linha, texto);
         return;
-    case kItDesconto1:
-        item.percentualDesconto01 = numero(2);
-        break;
-    case kItDesconto2:
-        item.percentualDesconto02 = numero(2);
-        break;
     case kItAliquota:
         item.aliquotaIcms = numero(2);
         break;

@@ -1425,14 +1425,23 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         break;
     }
     case ColQuantidade:
-        item.quantidade = os::roundHalfAway(os::parseNumber(texto), 3);
-        break;
     case ColValor: {
+        const bool quantidade = coluna == ColQuantidade;
+        const std::optional<double> v = LerNumeroDigitadoItem(texto, quantidade ? 3 : 5);
+        if (!v) {
+            tr.commit();
+            MensagemAtencao(quantidade ? MensagemQuantidadeDigitadaItem : MensagemValorDigitadoItem);
+            mostrarLinha(linha);
+            return;
+        }
+        if (quantidade) {
+            item.quantidade = *v;
+            break;
+        }
         if (!lerProduto(item.produto))
             break;
-        const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed());
         PrecoItemEntrada e;
-        e.digitado = v;
+        e.digitado = *v;
         e.precoMinimo = prod.field(9).asDouble();
         e.precoMaximo = prod.field(10).asDouble();
         e.precoVenda = prod.field(8).asDouble();

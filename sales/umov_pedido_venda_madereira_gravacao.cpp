@@ -398,9 +398,10 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         n.open();
         if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
             // Imported goods to another state keep the rate their choice gave them.
-            if (const auto importado = AliquotaImportadoItemPedido(tr, *item, cliente, consumidorFinal == QLatin1String("2"),
-                                                                   estadoEmpresa)) {
-                item->aliquotaIcms = *importado;
+            if (const auto importado =
+                    AliquotaImportadoItemPedido(tr, item->empresa, item->produto, item->tributo, cliente,
+                                                consumidorFinal == QLatin1String("2"), estadoEmpresa)) {
+                item->aliquotaIcms = importado->aliquotaIcms;
             } else {
                 db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO "
                                                "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));

@@ -257,10 +257,12 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         return r.valor;
     });
     campoItem("VALOR", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
-        bool ok = false;
-        const double digitado = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-        if (!ok)
+        const std::optional<double> lido = LerNumeroDigitadoItem(textoDigitadoItem(t), 5);
+        if (!lido) {
+            MensagemAtencao(MensagemValorDigitadoItem);
             return {};
+        }
+        const double digitado = *lido;
         const ParametrosCamposItem p = ParametrosCamposItemAtual();
         DialogosPreco dialogos;
         dialogos.confirmar = [](const QString& q) { return Confirmar(q); };
@@ -303,7 +305,12 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         return item.naturezaOperacao.isEmpty() ? QVariant(QString()) : QVariant(item.naturezaOperacao);
     });
     campoItem("VALOR_PEDIDO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
-        const double digitado = (QStringLiteral("0") + QString(t).replace(QLatin1Char(','), QLatin1Char('.')).trimmed()).toDouble();
+        const std::optional<double> lido = LerNumeroDigitadoItem(textoDigitadoItem(t), 5);
+        if (!lido) {
+            MensagemAtencao(MensagemValorDigitadoItem);
+            return {};
+        }
+        const double digitado = *lido;
         const ParametrosCamposItem p = ParametrosCamposItemAtual();
         const std::optional<DivisaoValorPedido> d =
             DividirValorPedidoItem(item.produto, (QStringLiteral("0") + edttabela_preco_venda->codeEdit()->text().trimmed()).toInt(),

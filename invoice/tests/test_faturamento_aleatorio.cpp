@@ -8,6 +8,7 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/pedido_venda_faccao.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
@@ -38,10 +39,7 @@ protected:
         executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, 'PR', 18, 12)",
                  {{"E", EmpresaAtual}});
-        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, "
-                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, TRIBUTO_IPI, GERA_COMISSAO, GERA_DUPLICATA) "
-                 "VALUES (:E, '6101', 'VENDA', '2', '2', '1', '000', '50', '2', '2')",
-                 {{"E", EmpresaAtual}});
+        natureza("6101", "000", false);
         executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) "
                  "VALUES (:E, 1, 'REP', 0, 'Fatura', '1')",
                  {{"E", EmpresaAtual}});
@@ -101,7 +99,8 @@ protected:
         c.valores["NATUREZA_OPERACAO"] = "6101";
         c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
         c.valores["ENQUADRAMENTO_TRIBUTARIO"] = "Lucro Real";
-        c.valores["VALOR_DESCONTO"] = std::uniform_int_distribution<int>(0, 2000)(gerador) / 100.0;
+        c.valores["VALOR_DESCONTO"] =
+            descontoNoCabecalho ? std::uniform_int_distribution<int>(0, 2000)(gerador) / 100.0 : 0.0;
         const ResultadoOrcamento r = GravarOrcamento(banco, c, true, false, hoje);
         EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
         const int itens = std::uniform_int_distribution<int>(1, 3)(gerador);
@@ -211,6 +210,28 @@ protected:
         EXPECT_TRUE(titulos_nota_venda::GerarTitulos(*nota, v, TabelaParcelas::Receber));
     }
 
+    // A sales nature with ICMS and IPI and its situation (also for a final
+    // consumer), with or without tax substitution.
+    void natureza(const char* codigo, const char* tributo, bool substituicao)
+    {
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, "
+                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, TRIBUTO_CONSUMIDOR, TRIBUTO_IPI, GERA_COMISSAO, "
+                 "GERA_DUPLICATA) VALUES (:E, :N, 'VENDA', '2', '2', :ST, :T, :T, '50', '2', '2')",
+                 {{"E", EmpresaAtual}, {"N", codigo}, {"ST", substituicao ? "2" : "1"}, {"T", tributo}});
+    }
+    // Imported goods take 4 % to PR; products 20, 21 and 22 are of origins
+    // 3, 6 (no national similar) and 0, at 250.
+    void produtosImportados()
+    {
+        executar("UPDATE ALIQUOTA_ESTADO SET ALIQ_ICMS_INTER_PROD_IMPORTADO = 4, CST_ICMS_INTER_PROD_IMPORTADO = '000' "
+                 "WHERE EMPRESA = :E AND ESTADO = 'PR'",
+                 {{"E", EmpresaAtual}});
+        for (auto [produto, tributo] : {std::pair{20, "300"}, std::pair{21, "600"}, std::pair{22, "000"}})
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
+                     "TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 1, 250, :T)",
+                     {{"E", EmpresaAtual}, {"P", produto}, {"T", tributo}});
+    }
+
     // The columns of one row, as stored.
     QVariantMap linha(const QString& sql, const QVariantMap& parametros)
     {
@@ -236,6 +257,9 @@ protected:
     // USA_DESCONTO_ITEM_PEDIDO_VENDA: with it the invoice takes the order
     // item's discounted unit value, without it the order's price itself.
     bool descontoNosItens = true;
+    // The quote's (and so the order's) header discount, which the invoice's
+    // save spreads over the items' ICMS bases.
+    bool descontoNoCabecalho = true;
 };
 
 // Whole cents of a stored amount (a null column is 0).
@@ -379,13 +403,7 @@ TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
     UsuarioAtual = 1;
     RegistrarTelasSales();
     concederAcesso({QStringLiteral("frmmov_pedido_venda")});
-    executar("UPDATE ALIQUOTA_ESTADO SET ALIQ_ICMS_INTER_PROD_IMPORTADO = 4, CST_ICMS_INTER_PROD_IMPORTADO = '000' "
-             "WHERE EMPRESA = :E AND ESTADO = 'PR'",
-             {{"E", EmpresaAtual}});
-    for (auto [produto, tributo] : {std::pair{20, "300"}, std::pair{21, "600"}, std::pair{22, "000"}})
-        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
-                 "TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 1, 250, :T)",
-                 {{"E", EmpresaAtual}, {"P", produto}, {"T", tributo}});
+    produtosImportados();
     const int numeroOrcamento = orcamento();
     OrcamentoParaPedido = numeroOrcamento;
     const ResultadoImportacaoOrcamento r =
@@ -440,6 +458,169 @@ TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
                      linha("SELECT VALOR_ICMS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
                            {{"E", EmpresaAtual}, {"N", numeroNota}}),
                      {"VALOR_ICMS"}, QStringLiteral("order %1").arg(pedido));
+}
+
+// A garment order applies its header's rate to its items, but imported goods
+// of origin 3 take the 4 % interstate rate as the invoice does; origin 6 (no
+// national similar) and national goods keep the order's rate, also when the
+// situation comes from the nature (the origin is always the product's). Saved
+// again (header, then every item, as its screen does), the order keeps them;
+// the invoice that bills it, once imported and again once saved, carries the
+// same rate, situation and ICMS item by item and in its header.
+TEST_P(FaturamentoAleatorio, AGarmentOrderBillsAtTheRatesItsItemsStored)
+{
+    testsupport::ScriptedDialogs dialogos;
+    produtosImportados();
+    executar("UPDATE CLIENTE SET TIPO_PESSOA = 'Jurídica', IE_RG = '123' WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}});
+    natureza("6102", "020", false);
+    const ParametrosItemFaccao parametros;
+    for (const char* natureza : {"6101", "6102"}) {
+        SCOPED_TRACE(natureza);
+        CabecalhoPedidoFaccao c;
+        c.empresa = EmpresaAtual;
+        c.cliente = 7;
+        c.representante = 1;
+        c.naturezaOperacao = QString::fromLatin1(natureza);
+        c.emissao = hoje;
+        c.aliquotaIcms = 12;
+        c.dias[0] = 30;
+        const ResultadoCabecalhoFaccao cab = GravarPedidoFaccao(banco, c, true, true, false, false);
+        ASSERT_TRUE(cab.gravado) << cab.mensagem.toStdString();
+        c.numero = cab.numero;
+        std::vector<ItemPedidoFaccao> itens;
+        for (const int produto : {20, 21, 22}) {
+            ItemPedidoFaccao i;
+            i.empresa = EmpresaAtual;
+            i.numero = c.numero;
+            i.produto = produto;
+            i.descricaoProduto = QStringLiteral("MESA");
+            i.quantidade = 3;
+            i.valor = 250;
+            itens.push_back(i);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez > 0)
+                ASSERT_TRUE(GravarPedidoFaccao(banco, c, false, false, false, false).gravado);
+            for (ItemPedidoFaccao& i : itens) {
+                const ResultadoItemFaccao r = GravarItemPedidoFaccao(banco, i, parametros);
+                ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+            }
+        }
+
+        const QVariantMap pedido =
+            linha("SELECT * FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", c.numero}});
+        EXPECT_DOUBLE_EQ(pedido.value("VALOR_ICMS").toDouble(), 30 + 90 + 90);
+        const int numeroNota = faturarPedido(c.numero);
+        for (const bool gravada : {false, true}) {
+            SCOPED_TRACE(gravada ? "saved" : "imported");
+            if (gravada)
+                ASSERT_TRUE(nota->Gravar(false));
+            for (const int produto : {20, 21, 22}) {
+                SCOPED_TRACE(produto);
+                const QVariantMap ip =
+                    linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P",
+                          {{"E", EmpresaAtual}, {"N", c.numero}, {"P", produto}});
+                const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                             "PEDIDO_NUMERO = :P AND PRODUTO = :PR",
+                                             {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", c.numero}, {"PR", produto}});
+                ASSERT_FALSE(in.isEmpty());
+                EXPECT_DOUBLE_EQ(ip.value("ALIQUOTA_ICMS").toDouble(), produto == 20 ? 4 : 12);
+                EXPECT_EQ(ip.value("TRIBUTO").toString().trimmed(),
+                          produto == 20 ? QStringLiteral("300") : produto == 21 ? QStringLiteral("600") : QStringLiteral("000"));
+                EXPECT_DOUBLE_EQ(in.value("ALIQUOTA_ICMS").toDouble(), ip.value("ALIQUOTA_ICMS").toDouble());
+                EXPECT_EQ(in.value("TRIBUTO").toString().trimmed(), ip.value("TRIBUTO").toString().trimmed());
+                compararCentavos(ip, in, {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(c.numero));
+            }
+            compararCentavos(pedido,
+                             linha("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N",
+                                   {{"E", EmpresaAtual}, {"N", numeroNota}}),
+                             {"BASE_ICMS", "VALOR_ICMS"}, QStringLiteral("order %1").arg(c.numero));
+        }
+    }
+}
+
+// An item under tax substitution on a final-consumer order: its product's
+// choice takes the state's rate, the order's header save the final-consumer
+// one. The invoice that bills the saved order, once imported and again once
+// saved, carries the rate, ICMS and substitution the order stored, item by item.
+TEST_P(FaturamentoAleatorio, AFinalConsumerItemUnderSubstitutionBillsAtTheRateTheOrderStored)
+{
+    testsupport::ScriptedDialogs dialogos;
+    UsuarioAtual = 1;
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    executar("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO_CONS_FINAL = 17 WHERE EMPRESA = :E AND ESTADO = 'PR'",
+             {{"E", EmpresaAtual}});
+    natureza("6403", "010", true);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, PRECO_VENDA, "
+             "TRIBUTO, CLASSIFICACAO_FISCAL) VALUES (:E, 30, 'PNEU', '2', '1', 1, 400, '000', '40111000')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+             "VALUES (:E, '40111000', 1, 'PR', 40, 18)",
+             {{"E", EmpresaAtual}});
+    descontoNoCabecalho = false;
+    const int numeroOrcamento = orcamento();
+    OrcamentoParaPedido = numeroOrcamento;
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(banco, EmpresaAtual, numeroOrcamento, PedidoImportacaoOrcamento{1, 0}, hoje);
+    OrcamentoParaPedido = 0;
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const int pedido = r.numeroPedido;
+    executar("UPDATE PEDIDO_VENDA SET VENDA_A_CONSUMIDOR_FINAL = '2' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", pedido}});
+    {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = pedido;
+        i.produto = 30;
+        i.naturezaOperacao = "6403";
+        i.quantidade = 2;
+        db::Transaction tr(banco);
+        tr.start();
+        PedidoCamposItem campos;
+        campos.cliente = 7;
+        campos.consumidorFinal = true;
+        PreencherProdutoItem(tr, i, campos, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+        tr.commit();
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12);
+        EXPECT_DOUBLE_EQ(i.percentualIcmsSubstituicao, 18);
+        const ResultadoItemPedido g = GravarItemPedidoVenda(banco, i, itemPedido);
+        ASSERT_TRUE(g.gravado) << g.mensagem.toStdString();
+    }
+    {
+        Tfrmmov_pedido_venda_madereira tela;
+        tela.show();
+        tela.carregar(pedido);
+        if (!tela.query1->isEditing())
+            tela.query1->edit();
+        ASSERT_TRUE(tela.gravarPedido(OrigemGravacaoPedido::Grade));
+    }
+    EXPECT_DOUBLE_EQ(linha("SELECT ALIQUOTA_ICMS FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = 30",
+                           {{"E", EmpresaAtual}, {"N", pedido}})
+                         .value("ALIQUOTA_ICMS")
+                         .toDouble(),
+                     17);
+    const int numeroNota = faturarPedido(pedido);
+    for (const bool gravada : {false, true}) {
+        SCOPED_TRACE(gravada ? "saved" : "imported");
+        if (gravada)
+            ASSERT_TRUE(nota->Gravar(false));
+        for (int seq = 1;; ++seq) {
+            const QVariantMap ip = linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", pedido}, {"S", seq}});
+            if (ip.isEmpty())
+                break;
+            SCOPED_TRACE(ip.value("PRODUTO").toInt());
+            const QVariantMap in = linha("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND "
+                                         "PEDIDO_NUMERO = :P AND PEDIDO_SEQ = :S",
+                                         {{"E", EmpresaAtual}, {"N", numeroNota}, {"P", pedido}, {"S", seq}});
+            ASSERT_FALSE(in.isEmpty());
+            EXPECT_DOUBLE_EQ(in.value("ALIQUOTA_ICMS").toDouble(), ip.value("ALIQUOTA_ICMS").toDouble());
+            compararCentavos(ip, in, {"BASE_ICMS", "VALOR_ICMS", "BASE_SUBSTITUICAO_TRIBUTARIA", "VALOR_SUBSTITUICAO_TRIBUTARIA"},
+                             QStringLiteral("order %1").arg(pedido));
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(FaturamentoAleatorio);

@@ -1057,6 +1057,60 @@ TEST_P(TelaNotaFiscal, GeneratingAnInvoiceThatIsNotElectronicSaysWhereThatIsSet)
     }
 }
 
+// The NF-e's purpose and form of issue are offered, with their labels, only
+// on the series the company issues NF-e in: typing another series hides them,
+// typing the NF-e's shows them again, and an invoice of another series opens
+// without them.
+TEST_P(TelaNotaFiscal, TheNfeBoxesShowOnlyOnTheNfeSeries)
+{
+    executar("UPDATE PARSIS SET UTILIZA_NFE = '2', UTILIZA_NFE_VERSAO_2_0 = '2', NOTA_SERIE = 1 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 2, 4, 'Pendente', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    const auto caixas = [](Tfrmmov_nota_fiscal_venda& t) {
+        QList<QWidget*> w{t.cbfinalidade_emissao_nfe, t.cbforma_emissao_nfe};
+        for (QLabel* l : t.findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Finalidade") || l->text() == QStringLiteral("Forma Emissão"))
+                w << l;
+        return w;
+    };
+    testsupport::ScriptedDialogs dialogos;
+    {
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        QApplication::setActiveWindow(&t);
+        QApplication::processEvents();
+        ASSERT_EQ(caixas(t).size(), 4);
+        const std::pair<const char*, bool> series[] = {{nullptr, true}, {"2", false}, {"1", true}, {"3", false}};
+        for (const auto& [serie, mostradas] : series) {
+            SCOPED_TRACE(serie ? serie : "shown");
+            if (serie) {
+                t.edtserie->setFocus();
+                t.edtserie->selectAll();
+                telasteste::digitar(t.edtserie, QString::fromLatin1(serie));
+                t.edtcliente->codeEdit()->setFocus();
+                QApplication::processEvents();
+                ASSERT_EQ(t.nota().serie(), QString::fromLatin1(serie).toInt());
+            }
+            for (QWidget* w : caixas(t))
+                EXPECT_EQ(!w->isHidden(), mostradas) << w->objectName().toStdString();
+        }
+    }
+    // Opened on an invoice of series 2, as the invoice lookup hands it over.
+    SerieDocumento = QStringLiteral("2");
+    SerieDocumentoInformada = true;
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    SerieDocumentoInformada = false;
+    QApplication::processEvents();
+    ASSERT_EQ(t.edtnumero->text(), QStringLiteral("4"));
+    for (QWidget* w : caixas(t))
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);
 
 } // namespace

@@ -525,6 +525,68 @@ TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)
     EXPECT_EQ(campoLinha(*t, "VALOR_PEDIDO"), antes);
 }
 
+// A quantity, price, discount or order value typed negative or not as a
+// number is refused with the field's message: the item keeps what it had,
+// never a 0 taken without a word. Each case starts where the one before left.
+TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2', UTILIZA_VALOR_PEDIDO_IT_PV = '2', "
+             "USA_DESCONTO_ITEM_PEDIDO_VENDA = '2' WHERE EMPRESA = :E",
+             e);
+    executar("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, DESCRICAO_LISTA, VALOR_EMBALAGEM) VALUES (:E, 3, 'LISTA 3', 0)",
+             e);
+    executar("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO, PRECO_VENDA, VALOR_FRETE) "
+             "VALUES (:E, 3, 1, 20, 10, 1.5)",
+             e);
+    pedido(49, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TABELA_PRECO_VENDA = 3 WHERE EMPRESA = :E AND NUMERO = 49", e);
+    auto t = abrir(49);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
+    digitarCampo(*t, "QUANTIDADE", QStringLiteral("2"));
+    digitarCampo(*t, "EMBALADO", QStringLiteral("N"));
+    const QString quantidade = QStringLiteral("Quantidade do Produto Inválido. Verifique...");
+    const QString valor =
+        QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+    const QString desconto = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+    const struct {
+        const char* campo;
+        const char* digitado;
+        QString recusa;
+        double quantidade, valor, desconto01, valorPedido, total;
+    } casos[] = {
+        {"QUANTIDADE", "-2", quantidade, 2, 10, 0, 0, 20},
+        {"QUANTIDADE", "2x", quantidade, 2, 10, 0, 0, 20},
+        {"VALOR", "-5", valor, 2, 10, 0, 0, 20},
+        {"VALOR", "5x", valor, 2, 10, 0, 0, 20},
+        {"VALOR", "10,05", {}, 2, 10.05, 0, 0, 20.1},
+        {"PERCENTUAL_DESCONTO_01", "-1", desconto, 2, 10.05, 0, 0, 20.1},
+        {"PERCENTUAL_DESCONTO_01", "10", {}, 2, 10.05, 10, 0, 18.09},
+        {"VALOR_PEDIDO", "-11,50", valor, 2, 10.05, 10, 0, 18.09},
+        {"VALOR_PEDIDO", "l1,50", valor, 2, 10.05, 10, 0, 18.09},
+        {"VALOR_PEDIDO", "11,50", {}, 2, 10, 10, 11.5, 18},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.digitado);
+        const size_t antes = dialogos.shown().size();
+        if (!c.recusa.isEmpty())
+            dialogos.answerOk();
+        digitarCampo(*t, c.campo, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(dialogos.shown().size(), antes + (c.recusa.isEmpty() ? 0 : 1));
+        if (!c.recusa.isEmpty())
+            EXPECT_EQ(dialogos.lastText(), c.recusa);
+        const auto& d = t->dbpedido_venda->dados;
+        EXPECT_DOUBLE_EQ(d.field(QStringLiteral("QUANTIDADE")).asDouble(), c.quantidade);
+        EXPECT_DOUBLE_EQ(d.field(QStringLiteral("VALOR")).asDouble(), c.valor);
+        EXPECT_DOUBLE_EQ(d.field(QStringLiteral("PERCENTUAL_DESCONTO_01")).asDouble(), c.desconto01);
+        EXPECT_DOUBLE_EQ(d.field(QStringLiteral("VALOR_PEDIDO")).asDouble(), c.valorPedido);
+        EXPECT_DOUBLE_EQ(d.field(QStringLiteral("TOTAL")).asDouble(), c.total);
+    }
+}
+
 TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantity)
 {
     pedido(48, "Pendente");

@@ -938,6 +938,60 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
                      4);
 }
 
+// A discount or a price typed on a quote item that is not a number of zero
+// or more is refused with the field's message; the item keeps what it had and
+// its total with it. Each case starts from the state the one before left.
+TEST_P(OrcamentoBanco, ANegativeOrUnreadableDiscountOrPriceIsRefused)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    CabecalhoOrcamento p = prospect();
+    const int numero = gravarNovo(p);
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 9, "2");
+    t.itemDigitado(0, 10, "100,00");
+    const QString desconto = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+    const QString valor =
+        QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+    const struct {
+        int coluna;
+        const char* digitado;
+        QString recusa;
+        double valor, desconto1, desconto2, total;
+    } casos[] = {
+        {11, "10", {}, 100, 10, 0, 180},        {11, "-5", desconto, 100, 10, 0, 180},
+        {11, "5%", desconto, 100, 10, 0, 180},  {12, "-0,01", desconto, 100, 10, 0, 180},
+        {12, "50", {}, 100, 10, 50, 90},        {12, "", {}, 100, 10, 0, 180},
+        {10, "-100", valor, 100, 10, 0, 180},   {10, "1O0", valor, 100, 10, 0, 180},
+        {10, "80", {}, 80, 10, 0, 144},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.coluna << " " << c.digitado);
+        const qsizetype antes = d.shown().size();
+        if (!c.recusa.isEmpty())
+            d.answerOk();
+        t.itemDigitado(0, c.coluna, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(d.shown().size(), antes + (c.recusa.isEmpty() ? 0 : 1));
+        if (!c.recusa.isEmpty())
+            EXPECT_EQ(d.lastText(), c.recusa);
+        const ItemOrcamento& i = t.itens()[0];
+        EXPECT_DOUBLE_EQ(i.valor, c.valor);
+        EXPECT_DOUBLE_EQ(i.percentualDesconto01, c.desconto1);
+        EXPECT_DOUBLE_EQ(i.percentualDesconto02, c.desconto2);
+        EXPECT_DOUBLE_EQ(i.total, c.total);
+    }
+    EXPECT_EQ(t.dborcamento->item(0, 11)->text(), os::formatNumber(10, 2));
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}})
+                         .toDouble(),
+                     144);
+}
+
 // The buyer's postal code brings its city and state, an unknown customer code
 // leaves no e-mail behind, the equipment field follows its switch and the
 // item's detail is kept in capitals.

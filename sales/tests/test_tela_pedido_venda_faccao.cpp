@@ -194,6 +194,60 @@ TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
     EXPECT_DOUBLE_EQ(os::parseNumber(t.edtvalor_desconto->text()), os::roundHalfAway((antes + 20) * 0.1, 2));
 }
 
+// A quantity or price typed on a garment item negative or not as a number is
+// refused with the field's message; the item keeps what it had.
+TEST_P(TelaPedidoFaccao, ANegativeOrUnreadableQuantityOrPriceIsRefused)
+{
+    executar("UPDATE PARSIS SET UTILIZA_GRADE_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtdata_emissao->setFocus();
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(t.itens.size(), 1u);
+    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColQuantidade, "4");
+    ASSERT_DOUBLE_EQ(t.itens[0].valor, 15);
+    const QString quantidade =
+        QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");
+    const QString valor =
+        QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+    const struct {
+        int coluna;
+        const char* digitado;
+        QString recusa;
+        double quantidade, valor;
+    } casos[] = {
+        {Tfrmmov_pedido_venda_faccao::ColQuantidade, "-3", quantidade, 4, 15},
+        {Tfrmmov_pedido_venda_faccao::ColQuantidade, "3x", quantidade, 4, 15},
+        {Tfrmmov_pedido_venda_faccao::ColQuantidade, "2.5", {}, 2.5, 15},
+        {Tfrmmov_pedido_venda_faccao::ColValor, "-15", valor, 2.5, 15},
+        {Tfrmmov_pedido_venda_faccao::ColValor, "1S", valor, 2.5, 15},
+        {Tfrmmov_pedido_venda_faccao::ColValor, "16", {}, 2.5, 16},
+    };
+    ScriptedDialogs d;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.coluna << " " << c.digitado);
+        const size_t antes = d.shown().size();
+        // A price taken is above the product's maximum of 0, which asks first.
+        const bool pergunta = c.recusa.isEmpty() && c.coluna == Tfrmmov_pedido_venda_faccao::ColValor;
+        if (!c.recusa.isEmpty())
+            d.answerOk();
+        if (pergunta)
+            d.answer(ui::Button::Yes);
+        t.itemDigitado(0, c.coluna, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(d.shown().size(), antes + (c.recusa.isEmpty() && !pergunta ? 0 : 1));
+        if (!c.recusa.isEmpty())
+            EXPECT_EQ(d.lastText(), c.recusa);
+        EXPECT_DOUBLE_EQ(t.itens[0].quantidade, c.quantidade);
+        EXPECT_DOUBLE_EQ(t.itens[0].valor, c.valor);
+        EXPECT_DOUBLE_EQ(t.itens[0].total, os::roundHalfAway(c.quantidade * c.valor, 2));
+    }
+}
+
 TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesReadOnlyColumns)
 {
     Tfrmmov_pedido_venda_faccao t;

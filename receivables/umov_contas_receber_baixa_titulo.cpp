@@ -473,6 +473,12 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
 
 void Tfrmmov_contas_receber_baixa_titulo::gravar()
 {
+    // A receipt typed in the row and not entered goes in first, as Enter in
+    // "F.P." takes it, or keeps the screen open saying what it lacks.
+    if (!LancarPagamentoDigitado(editor_, saidas_,
+                                 {QStringLiteral("Recebimento"), MensagemContaLinha, MensagemFormaLinha},
+                                 [this] { return postarLinha(); }))
+        return;
     if (!GravarObservacaoReceber(titulo_, edtobservacao->text(), titulo_.taxaJurosMensal)) {
         carregar();
         return;

@@ -104,7 +104,7 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
                          {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"), &btnlimpar},
                          {QStringLiteral("&Sair"), QStringLiteral("btnSair"), &btnSair}});
     // Both close the grid; closing does the closing work.
-    connect(btnGravar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravar);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { novaLinha(); });
     connect(edtbanco, &QLineEdit::editingFinished, this,
@@ -128,6 +128,8 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
         }
     });
     edtagencia->installEventFilter(this);
+    linha_ = LinhaDigitavel({edtbanco, edtagencia, edtnumero_conta, edtnumero_cheque, edttitular, edtemissao,
+                             edtvencimento, edtvalor});
     resize(1060, 480);
 }
 
@@ -162,6 +164,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::novaLinha()
         e->clear();
     edttitular->setText(QStringLiteral("O MESMO"));
     edtemissao->setText(doc_.emissao.toString(QStringLiteral("dd/MM/yyyy")));
+    linha_.mostrada();
     edtbanco->setFocus();
 }
 
@@ -181,6 +184,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::editarLinha(i
     edtemissao->setText(v("EMISSAO").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     edtvencimento->setText(v("VENCIMENTO").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     edtvalor->setText(os::formatNumber(v("VALOR").toDouble(), 2, false));
+    linha_.mostrada();
     edtagencia->setFocus();
 }
 
@@ -197,8 +201,13 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
     const double soma = SomaTitulosDocumento(tr, doc_);
     tr.commit();
-    if (os::roundMoney(doc_.valorDocumento) > soma)
-        edtvalor->setText(os::formatNumber(os::roundMoney(doc_.valorDocumento - soma), 2, false));
+    if (os::roundMoney(doc_.valorDocumento) <= soma)
+        return;
+    // The value proposed on a row nothing was typed in is no cheque yet.
+    const bool digitada = linha_.digitada();
+    edtvalor->setText(os::formatNumber(os::roundMoney(doc_.valorDocumento - soma), 2, false));
+    if (!digitada)
+        linha_.mostrada();
 }
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroCheque()
@@ -258,6 +267,13 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()
     return true;
 }
 
+void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravar()
+{
+    if (linha_.digitada() && !gravarLinha())
+        return;
+    close();
+}
+
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
 {
     if (modo_ == ModoVencimentosCheque::Titulos) {
@@ -300,12 +316,6 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::closeEvent(QC
         return;
     }
     ui::Screen::closeEvent(evento);
-}
-
-void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::reject()
-{
-    // Esc closes through the closing work too.
-    close();
 }
 
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(QObject* objeto, QEvent* evento)

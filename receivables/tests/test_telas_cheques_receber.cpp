@@ -6,6 +6,7 @@
 #include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/umov_cheque_recebido_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 #include "receivables/umov_contas_receber_filtro.h"
 #include "receivables/regras_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
@@ -435,6 +436,109 @@ TEST_P(TelasChequesReceber, AdiantamentoEmDinheiroGravaImprimeEExclui)
         EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, conta), 0);
         EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, conta));
     }
+}
+
+// "&Gravar" of the cheque due-dates grid with a cheque typed in the row but
+// not entered with Enter: it is stored before the closing work, which then
+// counts it; a refused one keeps the grid open with it; a value the grid
+// proposed alone is no cheque.
+TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    const auto documento = [](const char* tipo, int numero, double valor) {
+        DocumentoTitulos doc;
+        doc.tipoDocumento = QString::fromLatin1(tipo);
+        doc.cliente = ClienteTelaCheque;
+        doc.numero = numero;
+        doc.valorDocumento = valor;
+        doc.emissao = HojeTelasCheques;
+        doc.referencia = QStringLiteral("DOCUMENTO %1").arg(numero);
+        doc.contaDeposito = 1;
+        return doc;
+    };
+    // Everything of the cheque but its value, which `valor` types when given.
+    const auto digitar = [](Grade& g, int numeroCheque, const QString& vencimento, const QString& valor = {}) {
+        g.edtbanco->setText(QStringLiteral("1"));
+        g.saiuBanco();
+        g.edtagencia->setText(QStringLiteral("0001"));
+        g.edtnumero_conta->setText(QStringLiteral("55"));
+        g.edtnumero_cheque->setText(QString::number(numeroCheque));
+        g.edtvencimento->setText(vencimento);
+        if (!valor.isEmpty())
+            g.edtvalor->setText(valor);
+    };
+    const auto cheques = [this](const char* tipo, int numero) {
+        return ler("SELECT COUNT(*) || ' ' || COALESCE(CAST(SUM(VALOR) AS NUMERIC(10,2)), 0) FROM CHEQUE_RECEBIDO "
+                   "WHERE EMPRESA = :E AND DOCUMENTO = :D AND NUMBER = :N AND CONTA_CORRENTE = 1",
+                   {{"E", EmpresaAtual}, {"D", QString::fromLatin1(tipo)}, {"N", numero}});
+    };
+
+    // An advance's cheque: stored and tied to the advance by the closing.
+    {
+        Grade g(documento("AR", 7, 0), ModoVencimentosCheque::Adiantamento);
+        g.show();
+        digitar(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(cheques("AR", 7), "1 120.00");
+    // Without its due date: the refusal, the grid and the row stay; "&Limpar"
+    // drops it and the grid closes.
+    {
+        Grade g(documento("AR", 8, 0), ModoVencimentosCheque::Adiantamento);
+        g.show();
+        digitar(g, 301, QString(), QStringLiteral("80,00"));
+        d.answerOk();
+        g.btnGravar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("Data do Vencimento do Cheque não Informado. Verifique..."));
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("80,00"));
+        g.btnlimpar->click();
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(cheques("AR", 8), "0 0.00");
+
+    // Title mode: a 100,00 document, one cheque of 60,00 entered first.
+    const auto comUmCheque = [&](Grade& g, int numero) {
+        g.show();
+        g.edtconta->setText(QStringLiteral("1"));
+        g.saiuConta();
+        digitar(g, numero, QStringLiteral("15/07/2024"), QStringLiteral("60,00"));
+        ASSERT_TRUE(g.gravarLinha());
+        // Entering "Agência" of the new row proposes what the titles miss.
+        g.entrouAgencia();
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("40,00"));
+    };
+    const auto titulosQuitados = [this](int numero) {
+        return ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'RT' AND NUMERO = :N AND SALDO = 0",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    // The rest typed on the value proposed: the titles add up, no question,
+    // and both are settled.
+    {
+        Grade g(documento("RT", 500, 100), ModoVencimentosCheque::Titulos);
+        comUmCheque(g, 500);
+        digitar(g, 302, QStringLiteral("30/07/2024"));
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(titulosQuitados(500), "2");
+    EXPECT_EQ(cheques("RT", 500), "2 100.00");
+    // Only the proposal, no bank: the user ends the list; the titles do not
+    // add up and the grid asks, as it always did.
+    {
+        Grade g(documento("RT", 501, 100), ModoVencimentosCheque::Titulos);
+        comUmCheque(g, 501);
+        d.answer(ui::Button::No);
+        g.btnGravar->click();
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.")))
+            << d.lastText().toStdString();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(titulosQuitados(501), "1");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 160);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasChequesReceber);

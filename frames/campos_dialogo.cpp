@@ -86,6 +86,12 @@ bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
     }
 }
 
+void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()>& acao)
+{
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        tela->keys().addAction({tecla, Qt::NoModifier, acao, false, campo});
+}
+
 BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,
                                       const std::function<void()>& limpar)
 {

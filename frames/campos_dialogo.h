@@ -34,6 +34,10 @@ QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<
 // Enter and Down move to the next field, Up to the previous one; true when
 // the key was one of them.
 bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
+// Enter (either key) in `campo` runs `acao` in place of moving on. The
+// window's keys see Enter before any filter of the field's, so an Enter of
+// the screen's own is declared through them.
+void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()>& acao);
 
 // The fields of a row in which a screen types its lines one at a time,
 // each stored when Enter leaves its last field. What the row showed when

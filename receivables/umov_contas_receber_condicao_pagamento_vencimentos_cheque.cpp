@@ -130,6 +130,17 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
     edtagencia->installEventFilter(this);
     linha_ = LinhaDigitavel({edtbanco, edtagencia, edtnumero_conta, edtnumero_cheque, edttitular, edtemissao,
                              edtvencimento, edtvalor});
+    // Enter in "Agência" of a row without a bank ends the list; in "Valor",
+    // the row's last field, it stores the cheque.
+    EnterNaAgenciaFolhaCheque(this, edtbanco, edtagencia, [this] {
+        if (modo_ == ModoVencimentosCheque::Titulos)
+            edtconta->setFocus();
+        else
+            btnGravar->setFocus();
+    });
+    AoEnterNoCampo(this, edtvalor, [this] { gravarLinha(); });
+    // In the list it takes the chosen cheque to the row, to correct it.
+    AoEnterNoCampo(this, RxDBGrid1, [this] { editarLinha(RxDBGrid1->currentIndex().row()); });
     resize(1060, 480);
 }
 
@@ -328,10 +339,6 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
         if (objeto == RxDBGrid1) {
             if (k->key() == Qt::Key_Delete)
                 return true; // a cheque is never removed here
-            if (enter) {
-                editarLinha(RxDBGrid1->currentIndex().row());
-                return true;
-            }
             return false;
         }
         if (k->key() == Qt::Key_Escape) {
@@ -353,17 +360,8 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
             }
             return true;
         }
-        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia, [this] {
-                if (modo_ == ModoVencimentosCheque::Titulos)
-                    edtconta->setFocus();
-                else
-                    btnGravar->setFocus();
-            }))
+        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia))
             return true;
-        if (enter && objeto == edtvalor) {
-            gravarLinha();
-            return true;
-        }
         if (objeto == edtvalor && k->text() == QLatin1String(".")) {
             edtvalor->insert(QStringLiteral(","));
             return true;

@@ -19,6 +19,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,6 +84,14 @@ protected:
     {
         return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
             .toDouble();
+    }
+    // Enter as the program gets it: the window active, the focus in the field
+    // (the window's keys see it first).
+    static void enter(QWidget* campo)
+    {
+        QApplication::setActiveWindow(campo->window());
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
     }
     static void digitar(Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t, int numeroCheque,
                         const QString& valor)
@@ -162,6 +171,24 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND CONTA_CORRENTE = 1 AND TOTAL > 0",
                   {{"E", EmpresaAtual}}),
               "2");
+}
+
+// Enter in the cheque row's last field puts the cheque in the list; in
+// "Agência" of a row without a bank the list is done: on to "Conta".
+TEST_P(TelasChequesReceber, EnterNaFolhaDaBaixaPoeOChequeNaListaOuEncerra)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    enter(t.edtagencia);
+    EXPECT_TRUE(t.edtconta->hasFocus());
+    digitar(t, 77, QStringLiteral("100,00"));
+    enter(t.edttitular);
+    EXPECT_EQ(t.cheques.recordCount(), 1);
+    EXPECT_EQ(t.edttotal->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(t.edtbanco->hasFocus());
+    t.hide(); // as a closed window goes: no field keeps the focus
 }
 
 TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoCliente)
@@ -539,6 +566,54 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
     }
     EXPECT_EQ(titulosQuitados(501), "1");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 160);
+}
+
+// The due-dates grid: Enter in "Valor" stores the cheque typed, in the list
+// it brings the chosen cheque back; in "Agência" of a row without a bank the
+// list is done: on to "Gravar" for an advance, to "Conta" for titles.
+TEST_P(TelasChequesReceber, EnterNaGradeDeVencimentosGuardaOuEncerra)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    DocumentoTitulos doc;
+    doc.tipoDocumento = QStringLiteral("AR");
+    doc.cliente = ClienteTelaCheque;
+    doc.numero = 9;
+    doc.emissao = HojeTelasCheques;
+    doc.contaDeposito = 1;
+    {
+        Grade g(doc, ModoVencimentosCheque::Adiantamento);
+        g.show();
+        enter(g.edtagencia);
+        EXPECT_TRUE(g.btnGravar->hasFocus());
+        g.edtbanco->setText(QStringLiteral("1"));
+        g.saiuBanco();
+        g.edtagencia->setText(QStringLiteral("0001"));
+        g.edtnumero_conta->setText(QStringLiteral("55"));
+        g.edtnumero_cheque->setText(QStringLiteral("310"));
+        g.edtvencimento->setText(QStringLiteral("15/07/2024"));
+        g.edtvalor->setText(QStringLiteral("70,00"));
+        enter(g.edtvalor);
+        EXPECT_EQ(g.cheques.recordCount(), 1);
+        EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                      "NUMERO_CHEQUE = 310",
+                      {{"E", EmpresaAtual}}),
+                  "70");
+        EXPECT_TRUE(g.edtbanco->hasFocus());
+        // Enter in the list takes the chosen cheque back to the row.
+        g.RxDBGrid1->setCurrentIndex(g.RxDBGrid1->model()->index(0, 0));
+        enter(g.RxDBGrid1);
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("70,00"));
+        EXPECT_EQ(g.edtnumero_cheque->text(), QStringLiteral("310"));
+        g.hide(); // as a closed window goes: no field keeps the focus
+    }
+    doc.tipoDocumento = QStringLiteral("RT");
+    doc.valorDocumento = 100;
+    Grade g(doc, ModoVencimentosCheque::Titulos);
+    g.show();
+    enter(g.edtagencia);
+    EXPECT_TRUE(g.edtconta->hasFocus());
+    g.hide();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasChequesReceber);

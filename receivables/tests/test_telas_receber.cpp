@@ -25,6 +25,7 @@
 #include "tests/support/tela_modal_teste.h"
 #include "treasury/ucons_deposito.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +120,14 @@ protected:
         NumeroDocumento = numero;
         SerieDocumento = QStringLiteral("1");
         SequenciaDocumento = 1;
+    }
+    // Enter as the program gets it: the window active, the focus in the field
+    // (the window's keys see it first).
+    static void enter(QWidget* campo)
+    {
+        QApplication::setActiveWindow(campo->window());
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
     }
     void digitarLinha(Tfrmmov_contas_receber_baixa_titulo& t, const QString& valor, int forma = 1)
     {
@@ -470,6 +479,31 @@ TEST_P(TelasReceber, GravarLancaORecebimentoDigitadoOuDizPorQueNao)
     EXPECT_EQ(linhasGravadas(), "2");
 }
 
+// Enter in "F.P." posts the line typed and goes back to "Data"; in
+// "Desconto" with neither amount nor discount it goes to "Gravar", otherwise
+// to the next field.
+TEST_P(TelasReceber, EnterNaLinhaLancaOuVaiParaGravar)
+{
+    ScriptedDialogs d;
+    titulo(32, 100, 0);
+    entregarTitulo(32);
+    Tfrmmov_contas_receber_baixa_titulo t;
+    t.show();
+    digitarLinha(t, QStringLiteral("40,00"));
+    enter(t.edtforma_pagamento);
+    EXPECT_EQ(t.linhas().size(), 1);
+    EXPECT_DOUBLE_EQ(saldoTitulo(32), 60);
+    EXPECT_TRUE(t.edtdata->hasFocus());
+
+    enter(t.edtdesconto);
+    EXPECT_FALSE(t.btnGravar->hasFocus()); // the balance proposed: on to the next field
+    t.edtvalor->setText(QStringLiteral("0,00"));
+    enter(t.edtdesconto);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    EXPECT_EQ(t.linhas().size(), 1);
+    t.hide();
+}
+
 TEST_P(TelasReceber, ConsultaDeDepositosDaBaixa)
 {
     titulo(20, 100, 0);
@@ -666,6 +700,32 @@ TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
         EXPECT_EQ(d.shown().size(), perguntas);
     }
     EXPECT_DOUBLE_EQ(saldoTitulo(40), 115);
+}
+
+// Enter in an empty "Código" goes to "Gravar"; in "Observação", the
+// occurrence's last field, it stores the occurrence typed.
+TEST_P(TelasReceber, EnterNaOcorrenciaGravaOuVaiParaGravar)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});
+    titulo(41, 100, 0);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')",
+             {{"E", EmpresaAtual}});
+    entregarTitulo(41);
+    Tfrmmov_contas_receber_ocorrencia_titulo t;
+    t.show();
+    enter(t.edtcodigo);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    t.edtvalor->setText(QStringLiteral("15,00"));
+    t.edtcodigo->setText(QStringLiteral("1"));
+    enter(t.edtcodigo);
+    EXPECT_TRUE(t.edtobservacao->hasFocus());
+    t.edtobservacao->setText(QStringLiteral("CARTORIO"));
+    enter(t.edtobservacao);
+    EXPECT_EQ(t.ocorrencias(), 1);
+    EXPECT_DOUBLE_EQ(saldoTitulo(41), 115);
+    EXPECT_TRUE(t.edtdata->hasFocus());
+    t.hide(); // as a closed window goes: no field keeps the focus
 }
 
 TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)

@@ -86,6 +86,12 @@ bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
     }
 }
 
+void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()>& acao)
+{
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        tela->keys().addAction({tecla, Qt::NoModifier, acao, false, campo});
+}
+
 BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,
                                       const std::function<void()>& limpar)
 {
@@ -107,7 +113,19 @@ BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, cons
     return b;
 }
 
-void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+void LinhaDigitavel::mostrada() { mostrados_ = textos(); }
+
+bool LinhaDigitavel::digitada() const { return textos() != mostrados_; }
+
+QStringList LinhaDigitavel::textos() const
+{
+    QStringList r;
+    for (const QLineEdit* e : campos_)
+        r << e->text();
+    return r;
+}
+
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, EditorPagamentoTitulo& campos,
                                   const SaidasEditorPagamento& saidas)
 {
     auto* editor = new QHBoxLayout();
@@ -138,6 +156,10 @@ void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const Edito
     for (QLineEdit* e : {valor, juros, desconto, tarifa})
         if (e)
             e->setAlignment(Qt::AlignRight);
+    QList<QLineEdit*> digitaveis{data, valor, desconto, conta, formaPagamento};
+    if (tarifa)
+        digitaveis.insert(3, tarifa);
+    campos.linha = LinhaDigitavel(digitaveis);
     editor->addStretch();
     layout->addLayout(editor);
     const auto saida = [tela](QLineEdit* e, const std::function<void()>& f) {
@@ -150,7 +172,7 @@ void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const Edito
     saida(formaPagamento, saidas.formaPagamento);
 }
 
-void MostrarPagamentoNoEditor(const EditorPagamentoTitulo& campos, const PagamentoNoEditor& p,
+void MostrarPagamentoNoEditor(EditorPagamentoTitulo& campos, const PagamentoNoEditor& p,
                               const SaidasEditorPagamento& saidas)
 {
     (*campos.data)->setText(p.data.isValid() ? p.data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
@@ -162,12 +184,38 @@ void MostrarPagamentoNoEditor(const EditorPagamentoTitulo& campos, const Pagamen
     if (!p.conta && !p.formaPagamento) {
         for (QLineEdit** e : {campos.conta, campos.descricaoConta, campos.formaPagamento, campos.descricaoFormaPagamento})
             (*e)->clear();
-        return;
+    } else {
+        (*campos.conta)->setText(QString::number(p.conta.value_or(0)));
+        saidas.conta();
+        (*campos.formaPagamento)->setText(QString::number(p.formaPagamento.value_or(0)));
+        saidas.formaPagamento();
     }
-    (*campos.conta)->setText(QString::number(p.conta.value_or(0)));
+    campos.linha.mostrada();
+}
+
+bool LancarPagamentoDigitado(const EditorPagamentoTitulo& campos, const SaidasEditorPagamento& saidas,
+                             const TextosPagamentoDigitado& textos, const std::function<bool()>& lancar)
+{
+    if (!campos.linha.digitada())
+        return true;
+    const double valor = os::parseNumber((*campos.valor)->text());
+    if (os::roundMoney(valor) <= 0 && os::roundMoney(os::parseNumber((*campos.desconto)->text())) <= 0)
+        return true;
+    // The codes typed are read as leaving their fields reads them.
     saidas.conta();
-    (*campos.formaPagamento)->setText(QString::number(p.formaPagamento.value_or(0)));
     saidas.formaPagamento();
+    const bool semConta = (*campos.descricaoConta)->text().isEmpty();
+    if (semConta || (*campos.descricaoFormaPagamento)->text().isEmpty()) {
+        const QDate data = QDate::fromString((*campos.data)->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        MensagemAtencao(QStringLiteral("O %1 de R$ %2%3 não foi lançado.\r")
+                            .arg(textos.pagamento, os::formatNumber(valor, 2),
+                                 data.isValid() ? QStringLiteral(" do dia ") + data.toString(QStringLiteral("dd/MM/yyyy"))
+                                                : QString())
+                        + (semConta ? textos.semConta : textos.semForma));
+        (*(semConta ? campos.conta : campos.formaPagamento))->setFocus();
+        return false;
+    }
+    return lancar();
 }
 
 QDate DataPagamentoDigitada(QLineEdit* data)

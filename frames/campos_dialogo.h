@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QDate>
 
 #include <functional>
@@ -33,6 +34,29 @@ QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<
 // Enter and Down move to the next field, Up to the previous one; true when
 // the key was one of them.
 bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
+// Enter (either key) in `campo` runs `acao` in place of moving on. The
+// window's keys see Enter before any filter of the field's, so an Enter of
+// the screen's own is declared through them.
+void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()>& acao);
+
+// The fields of a row in which a screen types its lines one at a time,
+// each stored when Enter leaves its last field. What the row showed when
+// the screen last put a line there tells a line typed since, and not yet
+// stored, from the one put there.
+class LinhaDigitavel {
+public:
+    LinhaDigitavel() = default;
+    explicit LinhaDigitavel(QList<QLineEdit*> campos) : campos_(std::move(campos)) {}
+    // The screen has just put a line in the row (a new one or a stored one).
+    void mostrada();
+    // Something was typed in the row since.
+    bool digitada() const;
+
+private:
+    QStringList textos() const;
+    QList<QLineEdit*> campos_;
+    QStringList mostrados_;
+};
 
 // The row that edits one payment of a title: date, value, interest (read
 // only), discount, the fee when asked, account and payment form with their
@@ -48,6 +72,8 @@ struct EditorPagamentoTitulo {
     QLineEdit** descricaoConta;
     QLineEdit** formaPagamento;
     QLineEdit** descricaoFormaPagamento;
+    // The fields the user types, told apart from the payment last shown.
+    LinhaDigitavel linha;
 };
 struct SaidasEditorPagamento {
     std::function<void()> data;
@@ -56,7 +82,7 @@ struct SaidasEditorPagamento {
     std::function<void()> conta;
     std::function<void()> formaPagamento;
 };
-void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, const EditorPagamentoTitulo& campos,
+void EditorPagamentoTituloEmLinha(QWidget* tela, QBoxLayout* layout, EditorPagamentoTitulo& campos,
                                   const SaidasEditorPagamento& saidas);
 // A payment put in the editor row: its date, amount, interest, discount and
 // fee (when the row has one); the account and the payment form typed and
@@ -71,8 +97,22 @@ struct PagamentoNoEditor {
     std::optional<int> conta;
     std::optional<int> formaPagamento;
 };
-void MostrarPagamentoNoEditor(const EditorPagamentoTitulo& campos, const PagamentoNoEditor& pagamento,
+void MostrarPagamentoNoEditor(EditorPagamentoTitulo& campos, const PagamentoNoEditor& pagamento,
                               const SaidasEditorPagamento& saidas);
+// "Gravar" of a title's settlement with a payment typed in the editor row
+// and not entered: a whole one goes in through `lancar`, as Enter in "F.P."
+// takes it; one without its account or form is named ("O " + the screen's
+// word for it + " de R$ ... do dia ... não foi lançado.", then the screen's
+// own text for what it lacks), stays in the row, and the focus goes to the
+// field it lacks. An amount and a discount both emptied are no payment.
+// True when the screen may go on to close: nothing to take, or taken.
+struct TextosPagamentoDigitado {
+    QString pagamento; // "Pagamento", "Recebimento"
+    QString semConta;
+    QString semForma;
+};
+bool LancarPagamentoDigitado(const EditorPagamentoTitulo& campos, const SaidasEditorPagamento& saidas,
+                             const TextosPagamentoDigitado& textos, const std::function<bool()>& lancar);
 // Leaving the payment's date: an invalid one is cleared, with a warning when
 // something was typed; the date read, invalid when cleared.
 QDate DataPagamentoDigitada(QLineEdit* data);

@@ -365,6 +365,11 @@ void Tfrmmov_adiantamento_pagamento::gravarDocumento()
     // then the notice, and a new advance.
     const bool peloBotao = btnGravar->hasFocus() || currentTrigger() == ui::Trigger::Button
                            || currentTrigger() == ui::Trigger::Key;
+    // Cheques typed in their rows and not entered go in first, as Enter
+    // takes them, so that the execution moves them too; a refused one stops
+    // the save with it still on screen.
+    if (!incluirChequeRecebido() || !incluirChequeEmitido())
+        return;
     if (!gravarCabecalho(true) || paraExcedente)
         return;
     if (peloBotao) {
@@ -391,15 +396,20 @@ bool Tfrmmov_adiantamento_pagamento::cabecalhoGravado()
     return lido_ || gravarCabecalho(false);
 }
 
-void Tfrmmov_adiantamento_pagamento::incluirChequeRecebido()
+bool Tfrmmov_adiantamento_pagamento::incluirChequeRecebido()
 {
     const int cheque = (QStringLiteral("0") + edtcheque_recebido->text().trimmed()).toInt();
-    if (cheque <= 0 || !cabecalhoGravado())
-        return;
-    if (OperarPagar([&](db::Transaction& tr) { IncluirChequeRecebidoAdiantamentoPagar(tr, lido_->numero, cheque); }))
+    if (cheque <= 0)
+        return true;
+    if (!cabecalhoGravado())
+        return false;
+    const bool incluido =
+        OperarPagar([&](db::Transaction& tr) { IncluirChequeRecebidoAdiantamentoPagar(tr, lido_->numero, cheque); });
+    if (incluido)
         edtcheque_recebido->clear();
     mostrarCheques();
     edtcheque_recebido->setFocus();
+    return incluido;
 }
 
 void Tfrmmov_adiantamento_pagamento::pesquisarChequeRecebido()
@@ -418,24 +428,27 @@ void Tfrmmov_adiantamento_pagamento::pesquisarChequeRecebido()
     }
 }
 
-void Tfrmmov_adiantamento_pagamento::incluirChequeEmitido()
+bool Tfrmmov_adiantamento_pagamento::incluirChequeEmitido()
 {
     ChequeEmitidoAdiantamentoPagar c;
     c.conta = (QStringLiteral("0") + edtconta_cheque->text().trimmed()).toInt();
     if (c.conta <= 0) {
         btnGravar->setFocus();
-        return;
+        return true;
     }
     if (!cabecalhoGravado())
-        return;
+        return false;
     c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
     c.vencimento = lerData(edtvencimento_cheque);
     c.valor = os::roundMoney(os::parseNumber(edtvalor_cheque->text()));
-    if (OperarPagar([&](db::Transaction& tr) { IncluirChequeEmitidoAdiantamentoPagar(tr, lido_->numero, c); }))
+    const bool incluido =
+        OperarPagar([&](db::Transaction& tr) { IncluirChequeEmitidoAdiantamentoPagar(tr, lido_->numero, c); });
+    if (incluido)
         for (QLineEdit* e : {edtconta_cheque, edtnumero_cheque, edtvencimento_cheque, edtvalor_cheque})
             e->clear();
     mostrarCheques();
     edtconta_cheque->setFocus();
+    return incluido;
 }
 
 void Tfrmmov_adiantamento_pagamento::excluirCheque(bool recebido)

@@ -49,8 +49,11 @@ public:
 
     const std::optional<AdiantamentoPagar>& lido() const { return lido_; }
     AdiantamentoPagar adiantamentoDaTela() const;
-    void incluirChequeRecebido();
-    void incluirChequeEmitido();
+    // The cheque typed in its row added to the advance (Enter in its last
+    // field); false when refused (told). A row without its cheque number or
+    // account adds nothing.
+    bool incluirChequeRecebido();
+    bool incluirChequeEmitido();
     void pesquisarChequeRecebido();
     // The current row of a grid, after the question (Delete).
     void excluirCheque(bool recebido);

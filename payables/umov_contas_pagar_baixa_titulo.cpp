@@ -293,7 +293,6 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
     dbpagar->clearSelection();
     descontoAnterior_ = 0;
     MostrarPagamentoNoEditor(editor_, {.data = HojeEstacao(), .valor = std::max(0.0, titulo_.saldo)}, saidas_);
-    editorMostrado_ = textosEditor();
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
@@ -308,7 +307,6 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     const PagamentoNoEditor p{.data = i.data, .valor = i.valor, .juros = i.juro, .desconto = i.desconto,
                               .conta = i.conta, .formaPagamento = i.formaPagamento};
     MostrarPagamentoNoEditor(editor_, p, saidas_);
-    editorMostrado_ = textosEditor();
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()
@@ -527,32 +525,14 @@ void Tfrmmov_contas_pagar_baixa_titulo::estornar()
     carregar();
 }
 
-QStringList Tfrmmov_contas_pagar_baixa_titulo::textosEditor() const
-{
-    return {edtdata->text(), edtvalor->text(), edtdesconto->text(), edtconta->text(), edtforma_pagamento->text()};
-}
-
 void Tfrmmov_contas_pagar_baixa_titulo::gravar()
 {
-    // A payment typed in the row but not entered goes in as Enter in "F.P."
-    // takes it; one without its account or form is named and kept, never
-    // closed away unpaid.
-    if (textosEditor() != editorMostrado_) {
-        saiuConta();
-        saiuFormaPagamento();
-        const bool semConta = edtdescricao_conta->text().isEmpty();
-        if (semConta || edtdescricao_forma_pagamento->text().isEmpty()) {
-            const QDate data = lerDataItemPagar(edtdata->text());
-            MensagemAtencao(QStringLiteral("O Pagamento de R$ %1%2 não foi lançado.\r")
-                                .arg(valorItemPagar(os::parseNumber(edtvalor->text())),
-                                     data.isValid() ? QStringLiteral(" do dia ") + dataItemPagar(data) : QString())
-                            + (semConta ? MensagemContaItemPagar : MensagemFormaItemPagar));
-            (semConta ? edtconta : edtforma_pagamento)->setFocus();
-            return;
-        }
-        if (!postarItem())
-            return;
-    }
+    // A payment typed in the row and not entered goes in first, as Enter in
+    // "F.P." takes it, or keeps the screen open saying what it lacks.
+    if (!LancarPagamentoDigitado(editor_, saidas_,
+                                 {QStringLiteral("Pagamento"), MensagemContaItemPagar, MensagemFormaItemPagar},
+                                 [this] { return postarItem(); }))
+        return;
     const QString texto = edtobservacao->text();
     if (OperarPagar([&](db::Transaction& tr) { GravarObservacaoPagar(tr, chave_, texto); }))
         close();

@@ -85,10 +85,6 @@ private:
     EditorPagamentoTitulo editor_{};
     SaidasEditorPagamento saidas_;
     ItemPagar itemDigitado() const;
-    // What the payment row shows, to tell a payment typed in it from the one
-    // put there.
-    QStringList textosEditor() const;
-    QStringList editorMostrado_;
     QString dadosChequeEmitido(int numero);
     QString descricaoConta(int conta);
     QString descricaoForma(int forma);

@@ -214,7 +214,7 @@ FormaPagamentoInfo formaExigida(db::Transaction& tr, int codigo)
 {
     const auto f = LerFormaPagamentoReceber(tr, codigo);
     if (!f)
-        throw ErroReceber(QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique..."));
+        throw ErroReceber(MensagemFormaLinha);
     return *f;
 }
 
@@ -222,7 +222,7 @@ ContaInfo contaExigida(db::Transaction& tr, int codigo)
 {
     const auto c = LerContaReceber(tr, codigo);
     if (!c)
-        throw ErroReceber(QStringLiteral("Conta não Informado ou Inexistente. Verifique..."));
+        throw ErroReceber(MensagemContaLinha);
     return *c;
 }
 

@@ -567,21 +567,23 @@ void FolhaChequeEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& 
         CampoEmLinhaReceber(tela, linha, QStringLiteral("Nº Cheque"), QStringLiteral("edtnumero_cheque"), 80);
 }
 
-bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia,
-                             const std::function<void()>& fimDaLista)
+bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia)
 {
-    if (objeto != agencia)
+    if (objeto != agencia || tecla->key() != Qt::Key_Left || agencia->cursorPosition() != 0)
         return false;
-    if (tecla->key() == Qt::Key_Left && agencia->cursorPosition() == 0) {
-        banco->setFocus();
-        return true;
-    }
-    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-    if (enter && banco->text().trimmed().isEmpty()) {
-        fimDaLista();
-        return true;
-    }
-    return false;
+    banco->setFocus();
+    return true;
+}
+
+void EnterNaAgenciaFolhaCheque(ui::Screen* tela, QLineEdit* banco, QLineEdit* agencia,
+                               const std::function<void()>& fimDaLista)
+{
+    AoEnterNoCampo(tela, agencia, [tela, banco, fimDaLista] {
+        if (banco->text().trimmed().isEmpty())
+            fimDaLista();
+        else
+            tela->keys().moveFocus(true);
+    });
 }
 
 QTableView* GradeChequesReceber(QWidget* tela, const QString& nome)

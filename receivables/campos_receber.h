@@ -269,10 +269,11 @@ struct FolhaChequeEmLinha {
 void FolhaChequeEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotuloBanco,
                                const FolhaChequeEmLinha& campos);
 // The keys of the leaf's branch field: Left at its start goes back to the
-// bank; Enter with no bank typed ends the list (`fimDaLista`). True when the
-// key was one of them.
-bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia,
-                             const std::function<void()>& fimDaLista);
+// bank (true when the key was it); Enter with no bank typed ends the list
+// (`fimDaLista`), with one goes on to the next field.
+bool TeclaAgenciaFolhaCheque(QObject* objeto, const QKeyEvent* tecla, QLineEdit* banco, QLineEdit* agencia);
+void EnterNaAgenciaFolhaCheque(ui::Screen* tela, QLineEdit* banco, QLineEdit* agencia,
+                               const std::function<void()>& fimDaLista);
 // The list of the cheques a screen keeps in memory: read only, one row
 // picked at a time; the screen filters its keys.
 QTableView* GradeChequesReceber(QWidget* tela, const QString& nome);

@@ -291,6 +291,9 @@ DecisaoAlteracaoLinha DecidirAlteracaoLinha(const Titulo& t, const LinhaPagament
     return d;
 }
 
+const QString MensagemContaLinha = QStringLiteral("Conta não Informado ou Inexistente. Verifique...");
+const QString MensagemFormaLinha = QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique...");
+
 ConferenciaLinha ConferirLinha(const Titulo& t, const LinhaPagamento& linha, const QDate& hoje,
                                bool verificaDataEmissao, bool contaExiste, bool formaExiste)
 {
@@ -309,9 +312,9 @@ ConferenciaLinha ConferirLinha(const Titulo& t, const LinhaPagamento& linha, con
     if (linha.valor <= 0 && linha.desconto <= 0)
         c.erro = QStringLiteral("Valor do Título não Informado. Verifique...");
     else if (!contaExiste)
-        c.erro = QStringLiteral("Conta não Informado ou Inexistente. Verifique...");
+        c.erro = MensagemContaLinha;
     else if (!formaExiste)
-        c.erro = QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique...");
+        c.erro = MensagemFormaLinha;
     return c;
 }
 

@@ -200,6 +200,9 @@ DecisaoAlteracaoLinha DecidirAlteracaoLinha(const Titulo& t, const LinhaPagament
                                             bool informaTarifa);
 
 // ---- Checks of a line on the single-title screen ----
+// A line's account and payment form not found.
+extern const QString MensagemContaLinha;
+extern const QString MensagemFormaLinha;
 struct ConferenciaLinha {
     QString erro;     // refused with this message
     QString pergunta; // asked first (No abandons)

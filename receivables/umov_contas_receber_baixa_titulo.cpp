@@ -121,6 +121,21 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::imprimir);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclasTelaTitulo(this, [this] { estornar(); }, [this] { return titulo_.cliente; });
+    // Leaving the line's last field posts it.
+    AoEnterNoCampo(this, edtforma_pagamento, [this] {
+        saiuFormaPagamento();
+        if (postarLinha())
+            edtdata->setFocus();
+    });
+    // Neither amount nor discount: the user is done with the lines.
+    AoEnterNoCampo(this, edtdesconto, [this] {
+        if (os::parseNumber(edtvalor->text()) > 0 || os::parseNumber(edtdesconto->text()) > 0) {
+            keys().moveFocus(true);
+            return;
+        }
+        saiuDesconto();
+        btnGravar->setFocus();
+    });
     resize(1150, 680);
 }
 
@@ -473,6 +488,12 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
 
 void Tfrmmov_contas_receber_baixa_titulo::gravar()
 {
+    // A receipt typed in the row and not entered goes in first, as Enter in
+    // "F.P." takes it, or keeps the screen open saying what it lacks.
+    if (!LancarPagamentoDigitado(editor_, saidas_,
+                                 {QStringLiteral("Recebimento"), MensagemContaLinha, MensagemFormaLinha},
+                                 [this] { return postarLinha(); }))
+        return;
     if (!GravarObservacaoReceber(titulo_, edtobservacao->text(), titulo_.taxaJurosMensal)) {
         carregar();
         return;
@@ -555,19 +576,6 @@ bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* e
                                 nullptr, true);
             }
             TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_receber"));
-            return true;
-        }
-        if (enter && objeto == edtforma_pagamento) {
-            // Leaving the line's last field posts it.
-            saiuFormaPagamento();
-            if (postarLinha())
-                edtdata->setFocus();
-            return true;
-        }
-        if (enter && objeto == edtdesconto && os::parseNumber(edtvalor->text()) <= 0
-            && os::parseNumber(edtdesconto->text()) <= 0) {
-            saiuDesconto();
-            btnGravar->setFocus();
             return true;
         }
         if (k->text() == QLatin1String(".") && (objeto == edtvalor || objeto == edtdesconto || objeto == edttarifa)) {

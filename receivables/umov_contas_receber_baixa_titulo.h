@@ -77,6 +77,8 @@ public:
     void pesquisarFormaPagamento();
     bool postarLinha(); // true when the line was stored
     void estornar();
+    // Takes a receipt typed in the row first; then stores the remark, asks
+    // about the papers and closes.
     void gravar();
     // Receipt and accounting notice of the last line, as its payment form asks.
     void imprimir();

@@ -120,6 +120,16 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
             &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta);
     connect(edtinstrucao, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuInstrucao);
+    // Enter in "Agência" of a row without a bank ends the list; in the row's
+    // last field ("I.C." when the company asks for it) it takes the cheque.
+    EnterNaAgenciaFolhaCheque(this, edtbanco, edtagencia, [this] { edtconta->setFocus(); });
+    AoEnterNoCampo(this, edttitular, [this] {
+        if (exigeInstrucao_)
+            keys().moveFocus(true);
+        else
+            aceitarLinha();
+    });
+    AoEnterNoCampo(this, edtinstrucao, [this] { aceitarLinha(); });
     resize(1000, 520);
 }
 
@@ -535,14 +545,8 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::eventFilter(QObjec
             cadastrarInstrucao();
             return true;
         }
-        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia, [this] { edtconta->setFocus(); }))
+        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia))
             return true;
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        QLineEdit* ultimo = exigeInstrucao_ ? edtinstrucao : edttitular;
-        if (enter && objeto == ultimo) {
-            aceitarLinha();
-            return true;
-        }
         if (NavegarCamposReceber(this, k))
             return true;
     }

@@ -104,7 +104,7 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
                          {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"), &btnlimpar},
                          {QStringLiteral("&Sair"), QStringLiteral("btnSair"), &btnSair}});
     // Both close the grid; closing does the closing work.
-    connect(btnGravar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravar);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { novaLinha(); });
     connect(edtbanco, &QLineEdit::editingFinished, this,
@@ -128,6 +128,19 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
         }
     });
     edtagencia->installEventFilter(this);
+    linha_ = LinhaDigitavel({edtbanco, edtagencia, edtnumero_conta, edtnumero_cheque, edttitular, edtemissao,
+                             edtvencimento, edtvalor});
+    // Enter in "Agência" of a row without a bank ends the list; in "Valor",
+    // the row's last field, it stores the cheque.
+    EnterNaAgenciaFolhaCheque(this, edtbanco, edtagencia, [this] {
+        if (modo_ == ModoVencimentosCheque::Titulos)
+            edtconta->setFocus();
+        else
+            btnGravar->setFocus();
+    });
+    AoEnterNoCampo(this, edtvalor, [this] { gravarLinha(); });
+    // In the list it takes the chosen cheque to the row, to correct it.
+    AoEnterNoCampo(this, RxDBGrid1, [this] { editarLinha(RxDBGrid1->currentIndex().row()); });
     resize(1060, 480);
 }
 
@@ -162,6 +175,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::novaLinha()
         e->clear();
     edttitular->setText(QStringLiteral("O MESMO"));
     edtemissao->setText(doc_.emissao.toString(QStringLiteral("dd/MM/yyyy")));
+    linha_.mostrada();
     edtbanco->setFocus();
 }
 
@@ -181,6 +195,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::editarLinha(i
     edtemissao->setText(v("EMISSAO").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     edtvencimento->setText(v("VENCIMENTO").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     edtvalor->setText(os::formatNumber(v("VALOR").toDouble(), 2, false));
+    linha_.mostrada();
     edtagencia->setFocus();
 }
 
@@ -197,8 +212,13 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
     const double soma = SomaTitulosDocumento(tr, doc_);
     tr.commit();
-    if (os::roundMoney(doc_.valorDocumento) > soma)
-        edtvalor->setText(os::formatNumber(os::roundMoney(doc_.valorDocumento - soma), 2, false));
+    if (os::roundMoney(doc_.valorDocumento) <= soma)
+        return;
+    // The value proposed on a row nothing was typed in is no cheque yet.
+    const bool digitada = linha_.digitada();
+    edtvalor->setText(os::formatNumber(os::roundMoney(doc_.valorDocumento - soma), 2, false));
+    if (!digitada)
+        linha_.mostrada();
 }
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroCheque()
@@ -258,6 +278,13 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()
     return true;
 }
 
+void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravar()
+{
+    if (linha_.digitada() && !gravarLinha())
+        return;
+    close();
+}
+
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
 {
     if (modo_ == ModoVencimentosCheque::Titulos) {
@@ -302,12 +329,6 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::closeEvent(QC
     ui::Screen::closeEvent(evento);
 }
 
-void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::reject()
-{
-    // Esc closes through the closing work too.
-    close();
-}
-
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == edtagencia && evento->type() == QEvent::FocusIn)
@@ -318,10 +339,6 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
         if (objeto == RxDBGrid1) {
             if (k->key() == Qt::Key_Delete)
                 return true; // a cheque is never removed here
-            if (enter) {
-                editarLinha(RxDBGrid1->currentIndex().row());
-                return true;
-            }
             return false;
         }
         if (k->key() == Qt::Key_Escape) {
@@ -343,17 +360,8 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
             }
             return true;
         }
-        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia, [this] {
-                if (modo_ == ModoVencimentosCheque::Titulos)
-                    edtconta->setFocus();
-                else
-                    btnGravar->setFocus();
-            }))
+        if (TeclaAgenciaFolhaCheque(objeto, k, edtbanco, edtagencia))
             return true;
-        if (enter && objeto == edtvalor) {
-            gravarLinha();
-            return true;
-        }
         if (objeto == edtvalor && k->text() == QLatin1String(".")) {
             edtvalor->insert(QStringLiteral(","));
             return true;

@@ -3,6 +3,7 @@
 // one per due date. In title mode each cheque keeps its receivable title and
 // link in step, and closing settles every cheque's title with its cheque; in
 // advance mode closing ties every cheque to the advance and its account.
+#include "frames/campos_dialogo.h"
 #include "platform/db/memory_table.h"
 #include "platform/ui/screen.h"
 #include "receivables/regras_condicao_pagamento.h"
@@ -59,6 +60,9 @@ public:
     void editarLinha(int linha);
     // Stores the cheque typed (committed at once); false when refused (told).
     bool gravarLinha();
+    // "&Gravar": a cheque typed in the row and not entered is stored first,
+    // as Enter in "Valor" stores it; refused, the grid stays open with it.
+    void gravar();
     void entrouAgencia();
     void saiuBanco();
     void saiuNumeroCheque();
@@ -70,13 +74,13 @@ public:
 protected:
     void screenShown() override;
     void closeEvent(QCloseEvent* evento) override;
-    void reject() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     DocumentoTitulos doc_;
     ModoVencimentosCheque modo_;
     ui::DataTableModel* modelo_ = nullptr;
+    LinhaDigitavel linha_;
     int numeroEditado_ = 0; // the stored cheque in the fields (0: a new one)
     int seqEditado_ = 0;
     bool fechado_ = false;

@@ -138,6 +138,18 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclasTelaTitulo(this, [this] { excluir(); }, [this] { return titulo_.cliente; });
+    // No occurrence code: the user is done with the occurrences.
+    AoEnterNoCampo(this, edtcodigo, [this] {
+        if (edtcodigo->text().trimmed().isEmpty())
+            btnGravar->setFocus();
+        else
+            keys().moveFocus(true);
+    });
+    // Leaving the occurrence's last field stores it.
+    AoEnterNoCampo(this, edtobservacao, [this] {
+        if (gravarOcorrencia())
+            edtdata->setFocus();
+    });
     resize(1000, 600);
 }
 
@@ -337,16 +349,6 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
                 AbrirFormulario(QStringLiteral("Tfrmcad_ocorrencia_titulo"), nullptr, true);
             }
             TelaAtual = CodigoTelaSistema(formName());
-            return true;
-        }
-        if (enter && objeto == edtcodigo && edtcodigo->text().trimmed().isEmpty()) {
-            btnGravar->setFocus();
-            return true;
-        }
-        if (enter && objeto == edtobservacao) {
-            // Leaving the occurrence's last field stores it.
-            if (gravarOcorrencia())
-                edtdata->setFocus();
             return true;
         }
         if (k->text() == QLatin1String(".") && objeto == edtvalor) {

@@ -62,9 +62,7 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     raiz->addStretch();
     raiz->addLayout(botoes);
 
-    connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { excluir(); });
-    connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
+    // "&Gravar", "&Excluir" and "&Limpar" run through their declared actions below.
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });
     connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });

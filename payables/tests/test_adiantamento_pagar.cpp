@@ -551,6 +551,63 @@ TEST_P(AdiantamentoPagarTeste, TelaGravaExecutaAvisaETiraCheques)
     cadeias();
 }
 
+// "&Gravar" with cheques typed in their rows but not entered with Enter:
+// both go in as Enter takes them, before the advance is executed, so the
+// execution moves them too; a refused one stops the save with the refusal,
+// nothing executed and the row still on screen.
+TEST_P(AdiantamentoPagarTeste, GravarLevaOsChequesDigitadosParaAExecucao)
+{
+    testsupport::ScriptedDialogs d;
+    UsuarioAtual = 1;
+    UsuarioAdministrador = true;
+    concederAcesso({"frmmov_adiantamento_pagamento"});
+    const int cheque = chequeGuardado(82, 50);
+    Tfrmmov_adiantamento_pagamento t;
+    t.show();
+    t.edtdata->setText(QStringLiteral("10/06/2024"));
+    t.fornecedor->buscar(Fornecedor);
+    t.contaAdiantamento.codigo->setText(QString::number(Adiantamento));
+    t.saiuConta(t.contaAdiantamento);
+    t.contaDeposito.codigo->setText(QString::number(Banco));
+    t.saiuConta(t.contaDeposito);
+    t.edthistorico->setText(QStringLiteral("SINAL DO PEDIDO"));
+    t.edtvalor->setText(QStringLiteral("100,00"));
+    t.edtcheque_recebido->setText(QString::number(cheque));
+    t.edtconta_cheque->setText(QString::number(Banco));
+    t.edtnumero_cheque->setText(QStringLiteral("901"));
+    t.edtvalor_cheque->setText(QStringLiteral("25,00"));
+
+    // The issued cheque lacks its due date.
+    d.answerOk();
+    t.btnGravar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Vencimento do Cheque não Informado. Verifique..."));
+    EXPECT_EQ(status(1), "Aberto");
+    EXPECT_EQ(t.dbcheque_recebido->rowCount(), 1);
+    EXPECT_EQ(t.dbcheque_emitido->rowCount(), 0);
+    EXPECT_EQ(t.edtvalor_cheque->text(), QStringLiteral("25,00"));
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+
+    // Dated: it goes in, the advance is executed with both cheques, the
+    // notice is offered (and declined) and a new advance starts.
+    t.edtvencimento_cheque->setText(QStringLiteral("10/07/2024"));
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    t.btnGravar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Executar o Adiantamento ao Fornecedor?"));
+    EXPECT_EQ(status(1), "Executado");
+    // The issued cheque became the company's cheque of the execution.
+    EXPECT_EQ(ler("SELECT COUNT(*) || ' ' || CAST(MAX(VALOR) AS NUMERIC(10,2)) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E "
+                  "AND NUMERO_CHEQUE = 901",
+                  {{"E", EmpresaAtual}}),
+              "1 25.00");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 175);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 900);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 950);
+    EXPECT_EQ(statusCheque(cheque), "Repassado");
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+    cadeias();
+}
+
 TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
 {
     auto numeros = [](Tfrmcons_adiantamento_pagamento& c) {

@@ -6,6 +6,7 @@
 #include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/umov_cheque_recebido_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 #include "receivables/umov_contas_receber_filtro.h"
 #include "receivables/regras_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
@@ -18,6 +19,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,6 +84,14 @@ protected:
     {
         return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
             .toDouble();
+    }
+    // Enter as the program gets it: the window active, the focus in the field
+    // (the window's keys see it first).
+    static void enter(QWidget* campo)
+    {
+        QApplication::setActiveWindow(campo->window());
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
     }
     static void digitar(Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t, int numeroCheque,
                         const QString& valor)
@@ -161,6 +171,24 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND CONTA_CORRENTE = 1 AND TOTAL > 0",
                   {{"E", EmpresaAtual}}),
               "2");
+}
+
+// Enter in the cheque row's last field puts the cheque in the list; in
+// "Agência" of a row without a bank the list is done: on to "Conta".
+TEST_P(TelasChequesReceber, EnterNaFolhaDaBaixaPoeOChequeNaListaOuEncerra)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    enter(t.edtagencia);
+    EXPECT_TRUE(t.edtconta->hasFocus());
+    digitar(t, 77, QStringLiteral("100,00"));
+    enter(t.edttitular);
+    EXPECT_EQ(t.cheques.recordCount(), 1);
+    EXPECT_EQ(t.edttotal->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(t.edtbanco->hasFocus());
+    t.hide(); // as a closed window goes: no field keeps the focus
 }
 
 TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoCliente)
@@ -435,6 +463,157 @@ TEST_P(TelasChequesReceber, AdiantamentoEmDinheiroGravaImprimeEExclui)
         EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, conta), 0);
         EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, conta));
     }
+}
+
+// "&Gravar" of the cheque due-dates grid with a cheque typed in the row but
+// not entered with Enter: it is stored before the closing work, which then
+// counts it; a refused one keeps the grid open with it; a value the grid
+// proposed alone is no cheque.
+TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    const auto documento = [](const char* tipo, int numero, double valor) {
+        DocumentoTitulos doc;
+        doc.tipoDocumento = QString::fromLatin1(tipo);
+        doc.cliente = ClienteTelaCheque;
+        doc.numero = numero;
+        doc.valorDocumento = valor;
+        doc.emissao = HojeTelasCheques;
+        doc.referencia = QStringLiteral("DOCUMENTO %1").arg(numero);
+        doc.contaDeposito = 1;
+        return doc;
+    };
+    // Everything of the cheque but its value, which `valor` types when given.
+    const auto digitar = [](Grade& g, int numeroCheque, const QString& vencimento, const QString& valor = {}) {
+        g.edtbanco->setText(QStringLiteral("1"));
+        g.saiuBanco();
+        g.edtagencia->setText(QStringLiteral("0001"));
+        g.edtnumero_conta->setText(QStringLiteral("55"));
+        g.edtnumero_cheque->setText(QString::number(numeroCheque));
+        g.edtvencimento->setText(vencimento);
+        if (!valor.isEmpty())
+            g.edtvalor->setText(valor);
+    };
+    const auto cheques = [this](const char* tipo, int numero) {
+        return ler("SELECT COUNT(*) || ' ' || COALESCE(CAST(SUM(VALOR) AS NUMERIC(10,2)), 0) FROM CHEQUE_RECEBIDO "
+                   "WHERE EMPRESA = :E AND DOCUMENTO = :D AND NUMBER = :N AND CONTA_CORRENTE = 1",
+                   {{"E", EmpresaAtual}, {"D", QString::fromLatin1(tipo)}, {"N", numero}});
+    };
+
+    // An advance's cheque: stored and tied to the advance by the closing.
+    {
+        Grade g(documento("AR", 7, 0), ModoVencimentosCheque::Adiantamento);
+        g.show();
+        digitar(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(cheques("AR", 7), "1 120.00");
+    // Without its due date: the refusal, the grid and the row stay; "&Limpar"
+    // drops it and the grid closes.
+    {
+        Grade g(documento("AR", 8, 0), ModoVencimentosCheque::Adiantamento);
+        g.show();
+        digitar(g, 301, QString(), QStringLiteral("80,00"));
+        d.answerOk();
+        g.btnGravar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("Data do Vencimento do Cheque não Informado. Verifique..."));
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("80,00"));
+        g.btnlimpar->click();
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(cheques("AR", 8), "0 0.00");
+
+    // Title mode: a 100,00 document, one cheque of 60,00 entered first.
+    const auto comUmCheque = [&](Grade& g, int numero) {
+        g.show();
+        g.edtconta->setText(QStringLiteral("1"));
+        g.saiuConta();
+        digitar(g, numero, QStringLiteral("15/07/2024"), QStringLiteral("60,00"));
+        ASSERT_TRUE(g.gravarLinha());
+        // Entering "Agência" of the new row proposes what the titles miss.
+        g.entrouAgencia();
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("40,00"));
+    };
+    const auto titulosQuitados = [this](int numero) {
+        return ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'RT' AND NUMERO = :N AND SALDO = 0",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    // The rest typed on the value proposed: the titles add up, no question,
+    // and both are settled.
+    {
+        Grade g(documento("RT", 500, 100), ModoVencimentosCheque::Titulos);
+        comUmCheque(g, 500);
+        digitar(g, 302, QStringLiteral("30/07/2024"));
+        g.btnGravar->click();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(titulosQuitados(500), "2");
+    EXPECT_EQ(cheques("RT", 500), "2 100.00");
+    // Only the proposal, no bank: the user ends the list; the titles do not
+    // add up and the grid asks, as it always did.
+    {
+        Grade g(documento("RT", 501, 100), ModoVencimentosCheque::Titulos);
+        comUmCheque(g, 501);
+        d.answer(ui::Button::No);
+        g.btnGravar->click();
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.")))
+            << d.lastText().toStdString();
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(titulosQuitados(501), "1");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 160);
+}
+
+// The due-dates grid: Enter in "Valor" stores the cheque typed, in the list
+// it brings the chosen cheque back; in "Agência" of a row without a bank the
+// list is done: on to "Gravar" for an advance, to "Conta" for titles.
+TEST_P(TelasChequesReceber, EnterNaGradeDeVencimentosGuardaOuEncerra)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    DocumentoTitulos doc;
+    doc.tipoDocumento = QStringLiteral("AR");
+    doc.cliente = ClienteTelaCheque;
+    doc.numero = 9;
+    doc.emissao = HojeTelasCheques;
+    doc.contaDeposito = 1;
+    {
+        Grade g(doc, ModoVencimentosCheque::Adiantamento);
+        g.show();
+        enter(g.edtagencia);
+        EXPECT_TRUE(g.btnGravar->hasFocus());
+        g.edtbanco->setText(QStringLiteral("1"));
+        g.saiuBanco();
+        g.edtagencia->setText(QStringLiteral("0001"));
+        g.edtnumero_conta->setText(QStringLiteral("55"));
+        g.edtnumero_cheque->setText(QStringLiteral("310"));
+        g.edtvencimento->setText(QStringLiteral("15/07/2024"));
+        g.edtvalor->setText(QStringLiteral("70,00"));
+        enter(g.edtvalor);
+        EXPECT_EQ(g.cheques.recordCount(), 1);
+        EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                      "NUMERO_CHEQUE = 310",
+                      {{"E", EmpresaAtual}}),
+                  "70");
+        EXPECT_TRUE(g.edtbanco->hasFocus());
+        // Enter in the list takes the chosen cheque back to the row.
+        g.RxDBGrid1->setCurrentIndex(g.RxDBGrid1->model()->index(0, 0));
+        enter(g.RxDBGrid1);
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("70,00"));
+        EXPECT_EQ(g.edtnumero_cheque->text(), QStringLiteral("310"));
+        g.hide(); // as a closed window goes: no field keeps the focus
+    }
+    doc.tipoDocumento = QStringLiteral("RT");
+    doc.valorDocumento = 100;
+    Grade g(doc, ModoVencimentosCheque::Titulos);
+    g.show();
+    enter(g.edtagencia);
+    EXPECT_TRUE(g.edtconta->hasFocus());
+    g.hide();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasChequesReceber);

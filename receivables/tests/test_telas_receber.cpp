@@ -25,6 +25,7 @@
 #include "tests/support/tela_modal_teste.h"
 #include "treasury/ucons_deposito.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +120,14 @@ protected:
         NumeroDocumento = numero;
         SerieDocumento = QStringLiteral("1");
         SequenciaDocumento = 1;
+    }
+    // Enter as the program gets it: the window active, the focus in the field
+    // (the window's keys see it first).
+    static void enter(QWidget* campo)
+    {
+        QApplication::setActiveWindow(campo->window());
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
     }
     void digitarLinha(Tfrmmov_contas_receber_baixa_titulo& t, const QString& valor, int forma = 1)
     {
@@ -380,6 +389,121 @@ TEST_P(TelasReceber, UmTituloComCadaRespostaAosJuros)
     EXPECT_EQ(t.linhas().size(), 1);
 }
 
+// "Gravar" with a receipt typed in the row but not entered with Enter: a
+// whole one is received as Enter receives it; one that lacks its account or
+// form is named and the screen stays open with it; a refused one keeps the
+// screen; an amount emptied is no receipt at all.
+TEST_P(TelasReceber, GravarLancaORecebimentoDigitadoOuDizPorQueNao)
+{
+    ScriptedDialogs d;
+    titulo(30, 100, 0);
+    titulo(31, 50, 0);
+    const auto linhasGravadas = [this] {
+        return ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    };
+    const auto saldoEObservacao = [this](int numero) {
+        return ler("SELECT CAST(SALDO AS NUMERIC(10,2)) || ' ' || COALESCE(OBSERVACAO, '') FROM RECEBER "
+                   "WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    // The account and the form typed, their fields left to "Gravar" itself.
+    const auto contaFormaEGravar = [](Tfrmmov_contas_receber_baixa_titulo& t) {
+        t.edtconta->setText(QStringLiteral("1"));
+        t.edtforma_pagamento->setText(QStringLiteral("1"));
+        t.btnGravar->click();
+    };
+
+    // With the amount the balance proposed.
+    entregarTitulo(30);
+    {
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        t.edtobservacao->setText(QStringLiteral("RECEBIDO NO CAIXA"));
+        contaFormaEGravar(t);
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_EQ(saldoEObservacao(30), "0.00 RECEBIDO NO CAIXA");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 100);
+    EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, "NF", ClienteTela, 30, 1, 1));
+
+    entregarTitulo(31);
+    {
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        // Only an amount typed, then the account too: named with what it
+        // lacks, kept, nothing stored.
+        t.edtvalor->setText(QStringLiteral("30"));
+        t.saiuValor();
+        for (const char* falta : {"Conta não Informado ou Inexistente. Verifique...",
+                                  "Forma de Pagamento não Informado ou Inexistente. Verifique..."}) {
+            d.answerOk();
+            t.btnGravar->click();
+            EXPECT_EQ(d.lastText(), QStringLiteral("O Recebimento de R$ 30,00 do dia 30/06/2024 não foi lançado.\r") +
+                                        QString::fromUtf8(falta));
+            EXPECT_TRUE(t.isVisible());
+            EXPECT_EQ(t.edtvalor->text(), QStringLiteral("30"));
+            EXPECT_EQ(linhasGravadas(), "1");
+            t.edtconta->setText(QStringLiteral("1"));
+            t.saiuConta();
+        }
+        // A whole line the checks refuse: the refusal, and the screen stays.
+        t.edtdata->setText(HojeTelasReceber.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        t.edtforma_pagamento->setText(QStringLiteral("1"));
+        d.answerOk();
+        t.btnGravar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("A data de Recebimento não pode ser Maior que a data Atual. Verifique."));
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(linhasGravadas(), "1");
+        // Typed again whole: received in part, and closed.
+        t.edtvalor->setText(QStringLiteral("30"));
+        t.saiuValor();
+        contaFormaEGravar(t);
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_EQ(saldoEObservacao(31), "20.00 ");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 130);
+    EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, "NF", ClienteTela, 31, 1, 1));
+
+    // The amount emptied, as Enter in "Desconto" sends the user to "Gravar":
+    // no receipt, no question; the remark is stored and the screen closes.
+    {
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        t.edtvalor->setText(QStringLiteral("0,00"));
+        t.saiuValor();
+        t.edtobservacao->setText(QStringLiteral("CLIENTE PAGA SEXTA"));
+        t.btnGravar->click();
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_EQ(saldoEObservacao(31), "20.00 CLIENTE PAGA SEXTA");
+    EXPECT_EQ(linhasGravadas(), "2");
+}
+
+// Enter in "F.P." posts the line typed and goes back to "Data"; in
+// "Desconto" with neither amount nor discount it goes to "Gravar", otherwise
+// to the next field.
+TEST_P(TelasReceber, EnterNaLinhaLancaOuVaiParaGravar)
+{
+    ScriptedDialogs d;
+    titulo(32, 100, 0);
+    entregarTitulo(32);
+    Tfrmmov_contas_receber_baixa_titulo t;
+    t.show();
+    digitarLinha(t, QStringLiteral("40,00"));
+    enter(t.edtforma_pagamento);
+    EXPECT_EQ(t.linhas().size(), 1);
+    EXPECT_DOUBLE_EQ(saldoTitulo(32), 60);
+    EXPECT_TRUE(t.edtdata->hasFocus());
+
+    enter(t.edtdesconto);
+    EXPECT_FALSE(t.btnGravar->hasFocus()); // the balance proposed: on to the next field
+    t.edtvalor->setText(QStringLiteral("0,00"));
+    enter(t.edtdesconto);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    EXPECT_EQ(t.linhas().size(), 1);
+    t.hide();
+}
+
 TEST_P(TelasReceber, ConsultaDeDepositosDaBaixa)
 {
     titulo(20, 100, 0);
@@ -576,6 +700,32 @@ TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
         EXPECT_EQ(d.shown().size(), perguntas);
     }
     EXPECT_DOUBLE_EQ(saldoTitulo(40), 115);
+}
+
+// Enter in an empty "Código" goes to "Gravar"; in "Observação", the
+// occurrence's last field, it stores the occurrence typed.
+TEST_P(TelasReceber, EnterNaOcorrenciaGravaOuVaiParaGravar)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});
+    titulo(41, 100, 0);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')",
+             {{"E", EmpresaAtual}});
+    entregarTitulo(41);
+    Tfrmmov_contas_receber_ocorrencia_titulo t;
+    t.show();
+    enter(t.edtcodigo);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    t.edtvalor->setText(QStringLiteral("15,00"));
+    t.edtcodigo->setText(QStringLiteral("1"));
+    enter(t.edtcodigo);
+    EXPECT_TRUE(t.edtobservacao->hasFocus());
+    t.edtobservacao->setText(QStringLiteral("CARTORIO"));
+    enter(t.edtobservacao);
+    EXPECT_EQ(t.ocorrencias(), 1);
+    EXPECT_DOUBLE_EQ(saldoTitulo(41), 115);
+    EXPECT_TRUE(t.edtdata->hasFocus());
+    t.hide(); // as a closed window goes: no field keeps the focus
 }
 
 TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)

@@ -66,6 +66,14 @@ protected:
     {
         return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}});
     }
+    // A deposit of 500,00 into account 2 typed on the screen.
+    static void digitarDeposito(Tfrmmov_deposito& t)
+    {
+        t.edtdata->setText("10/03/2024");
+        t.conta.codigo->setText("2");
+        t.saiuConta(t.conta);
+        t.edtvalor->setText("500,00");
+    }
 };
 
 TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
@@ -241,10 +249,7 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     ScriptedDialogs d;
     Tfrmmov_deposito t;
     t.show();
-    t.edtdata->setText("10/03/2024");
-    t.conta.codigo->setText("2");
-    t.saiuConta(t.conta);
-    t.edtvalor->setText("500,00");
+    digitarDeposito(t);
     t.gravar();
     EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 500.0);
     EXPECT_EQ(historico().value(0), "Inclusão|Depósito em Conta Corrente:  ( 1 )");
@@ -278,15 +283,35 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     EXPECT_EQ(consulta.janela().rowCount(), 1);
 }
 
+// A click on a button of the document frame runs its action once: one
+// deposit stored, one posting, no question left over; one deletion.
+TEST_P(TelasMovimentos, DepositButtonsActOnce)
+{
+    ScriptedDialogs d;
+    Tfrmmov_deposito t;
+    t.show();
+    digitarDeposito(t);
+    t.btnGravar->click();
+    EXPECT_EQ(contar("DEPOSITO"), "1");
+    EXPECT_EQ(contar("IT_CONTA"), "1");
+    EXPECT_EQ(historico(), QStringList{"Inclusão|Depósito em Conta Corrente:  ( 1 )"});
+    EXPECT_TRUE(d.shown().empty());
+
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    d.answer(ui::Button::Yes);
+    t.btnExcluir->click();
+    EXPECT_EQ(contar("DEPOSITO"), "0");
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 0);
+}
+
 TEST_P(TelasMovimentos, KeysDoNothingOnASettledDeposit)
 {
     ScriptedDialogs d;
     Tfrmmov_deposito t;
     t.show();
-    t.edtdata->setText("10/03/2024");
-    t.conta.codigo->setText("2");
-    t.saiuConta(t.conta);
-    t.edtvalor->setText("500,00");
+    digitarDeposito(t);
     t.gravar();
     executar("UPDATE DEPOSITO SET STATUS = 'Baixado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     t.edtnumero->setText("1");

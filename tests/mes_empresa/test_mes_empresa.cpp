@@ -42,6 +42,7 @@
 #include "services/inscricao_estadual.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -998,6 +999,43 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
     }
     ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
     invariantes("sale on the invoice screen");
+}
+
+// Every account the month registers is complete as its screen asks: opened
+// on the account screen and saved as it stands, none is refused and none
+// loses a value.
+TEST_P(MesEmpresa, TheMonthsAccountsSaveOnTheAccountScreenAsTheyAre)
+{
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    const auto linha = [this](int conta) {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("SELECT * FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", conta);
+        q.open();
+        QStringList valores;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            valores << q.field(i).name() + QLatin1Char('=') +
+                           (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+        tr.commit();
+        return valores;
+    };
+    for (const int conta : {me::ContaBanco, me::ContaBoleto}) {
+        SCOPED_TRACE(conta);
+        const QStringList antes = linha(conta);
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmcad_conta_corrente tela;
+        tela.show();
+        tela.carregar(conta);
+        // Its bank is a registered one, as the screen takes a bank code.
+        EXPECT_EQ(tela.edtbanco->descriptionText(), "BANCO BRADESCO SA");
+        tela.btnGravar->setFocus();
+        QTest::keyClick(tela.btnGravar, Qt::Key_Space);
+        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(linha(conta), antes);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTA WHERE EMPRESA = :E"), "2");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

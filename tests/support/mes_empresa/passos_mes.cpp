@@ -199,13 +199,19 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
              {{"E", empresa}, {"R", Representante}});
+    // The bank, as its registration holds it (the account screen takes a
+    // bank code only when the bank is registered).
+    Executar(banco, "UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (237, 'BANCO BRADESCO SA') MATCHING (CADASTRO)",
+             {});
     // The bank account and the cheque as a way of paying. Both accounts hold
-    // the flags the account screen gives a new account: listed in the
+    // what the account screen asks of a "Conta Corrente" (agency, account
+    // number, bank) and the flags it gives a new account: listed in the
     // cash-flow forecast, active, no electronic payments.
     Executar(banco,
-             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, NAO_LISTA_PREVISAO_FLUXO_CAIXA, "
-             "INATIVO, FORMA_PAGAMENTO_ELETRONICA, GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO) VALUES (:E, :C, "
-             "'BANCO MOVIMENTO', 'Conta Corrente', 0, '1', '1', '1', '1', '1')",
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, AGENCIA, NUMERO_CONTA, BANCO_BOLETO, SALDO, "
+             "NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, FORMA_PAGAMENTO_ELETRONICA, GERA_BOLETO_BANCARIO, "
+             "GERA_LOTE_COBRANCA_BOLETO) VALUES (:E, :C, 'BANCO MOVIMENTO', 'Conta Corrente', '2345-6', '11223-4', 237, "
+             "0, '1', '1', '1', '1', '1')",
              {{"E", empresa}, {"C", ContaBanco}});
     Executar(banco,
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
@@ -218,14 +224,14 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "BRADESCO SA', '1', '30.10.20.00.001')",
              {{"E", empresa}, {"F", FornecedorBanco}});
     Executar(banco,
-             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, GERA_BOLETO_BANCARIO, "
-             "GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, AGENCIA, NUMERO_CONTA, SALDO, "
+             "GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
              "NUMERO_CONTA_BOLETO, DIGITO_CONTA_BOLETO, CARTEIRA_BOLETO, CONVENIO_BOLETO, DIGITO_CONVENIO_BOLETO, "
              "CODIGO_PRODUTO_BOLETO, VARIACAO_BOLETO, CEDENTE_BOLETO, CNPJ_CPF_BOLETO, INSCRICAO_BOLETO, LOCAL_BOLETO, "
              "TIPO_DOCUMENTO_BOLETO, PROTESTAR_DIAS_BOLETO, MULTA_VALOR_BOLETO, JUROS_VALOR_BOLETO, JUROS_DIAS_BOLETO, "
              "JUROS_PERIODO_BOLETO, LAYOUT_ARQUIVO, DIRETORIO_BOLETO, EMAIL_BANCO_BOLETO, TITULO_ACEITO_BOLETO, "
              "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA, NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, "
-             "FORMA_PAGAMENTO_ELETRONICA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
+             "FORMA_PAGAMENTO_ELETRONICA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', '2345-6', '78901-2', 0, "
              "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
              "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', :DIR, "
              "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001', '1', '1', '1')",

@@ -41,6 +41,8 @@
 #include "services/mensagem_programas.h"
 #include "services/inscricao_estadual.h"
 #include "services/relogio.h"
+#include "printing/documentos_financeiros.h"
+#include "printing/uimprimir_dos.h"
 #include "services/udm.h"
 #include "treasury/ucad_conta_corrente.h"
 #include "tests/support/arquivos_teste.h"
@@ -1036,6 +1038,25 @@ TEST_P(MesEmpresa, TheMonthsAccountsSaveOnTheAccountScreenAsTheyAre)
         EXPECT_EQ(linha(conta), antes);
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTA WHERE EMPRESA = :E"), "2");
+}
+
+// The example issues its boletos through the screens: a document's "Boleto"
+// opens the boleto issue screen, never the text boletos' refusal.
+TEST_P(MesEmpresa, TheMonthsDocumentsIssueTheirBoletosOnTheIssueScreen)
+{
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    const auto anterior = AbrirEmissaoBoleto;
+    int aberturas = 0;
+    AbrirEmissaoBoleto = [&aberturas](QWidget*) { ++aberturas; };
+    TipoDocumento = QStringLiteral("NF");
+    SerieDocumento = QStringLiteral("1");
+    NumeroDocumento = 1;
+    testsupport::ScriptedDialogs dialogos;
+    EXPECT_TRUE(Tfrmimprimir_dos().btnboletoClick());
+    AbrirEmissaoBoleto = anterior;
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

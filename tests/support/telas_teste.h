@@ -89,6 +89,15 @@ inline void tecla(QWidget* w, Qt::Key k)
     QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
 }
 
+// A key pressed in a field as the user does: the window active and the field
+// given the focus first, so the window's keys see the key before the field.
+inline void teclaNoCampo(QWidget* campo, Qt::Key k)
+{
+    QApplication::setActiveWindow(campo->window());
+    campo->setFocus();
+    tecla(campo, k);
+}
+
 // The field entered, the text typed in place of what it held, and Enter.
 inline void entrar(QLineEdit* campo, const QString& texto)
 {

@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -770,9 +769,3 @@ void TfrmListaContasReceber::filtrar()
     FiltraTitulos();
 }
 
-bool TfrmListaContasReceber::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (EnterNaListaTitulos(DBGrid1, objeto, evento, [this] { acaoTitulo(); }))
-        return true;
-    return ui::Screen::eventFilter(objeto, evento);
-}

@@ -560,6 +560,7 @@ struct CasoGravacao {
     const char* mensagem; // part of the message shown
     const char* aba;      // tab path shown
     const char* foco;     // column whose field gets the focus
+    const char* onde;     // how the message's last line names the field's place
 };
 } // namespace
 
@@ -568,26 +569,33 @@ TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
     const std::vector<CasoGravacao> casos{
         {"prefixo antes de tudo", m({{"GERA_CODIGO_BARRA", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29},
                                      {"GERA_SPED_FISCAL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
-         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13"},
+         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13", "Aba \"Geral\", campo \"Prefixo EAN13\"."},
         {"período do IPI", m({{"GERA_SPED_FISCAL", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
-         "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI"},
+         "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI",
+         "Aba \"SPED Fiscal\" › \"Fiscal\", campo \"Ind. Período de Apuração IPI (SPED FISCAL)\"."},
         {"conta de estoque", m({{"GERA_SPED_FISCAL", "2"}, {"INDICADOR_PERIODO_APURACAO_IPI", "Mensal"}}),
-         "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO"},
+         "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO",
+         "Aba \"SPED Fiscal\" › \"Fiscal\", campo \"Plano Contas\"."},
         {"prazo dos impostos", m({{"GERA_PARCELA_UNICA_IMPOSTOS_NF", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
-         "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"},
+         "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF",
+         "Aba \"Vendas\" › \"Nota Fiscal\" › \"Geral\", campo \"Prazo Vencimento Impostos\"."},
         {"dia da comissão", m({{"DIA_VENCIMENTO_REPRESENTANTE", 29}, {"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}}),
-         "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE"},
+         "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE",
+         "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
         {"senha do certificado", m({{"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}, {"UTILIZA_NFE", "2"},
                                     {"UTILIZA_NFE_VERSAO_2_0", "2"}}),
-         "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA"},
+         "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA",
+         "Aba \"Certificado Digital\", campo \"Senha do Certificado Digital (A1)\"."},
         {"regime tributário", m({{"UTILIZA_NFE", "2"}, {"UTILIZA_NFE_VERSAO_2_0", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}}),
-         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO"},
+         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO", "Aba \"Geral\", campo \"Regime Tributário\"."},
         {"cópia por e-mail", m({{"UTILIZA_NFE", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
-         "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL"},
+         "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL",
+         "Aba \"Vendas\" › \"Nota Fiscal\" › \"NF-e 1\"."},
         {"pasta do espelho", m({{"EXECUTA_ESPELHO_BANCO_DADOS", "2"}, {"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}),
-         "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS"},
+         "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS",
+         "Aba \"Espelho\", campo \"Diretório da Base de Dados do Espelhamento\"."},
         {"empresa do espelho", m({{"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}), "Empresa do Espelho dos Dados", "Espelho",
-         "EMPRESA_ESPELHO_BANCO_DADOS"},
+         "EMPRESA_ESPELHO_BANCO_DADOS", "Aba \"Espelho\", campo \"Empresa\"."},
     };
     for (const CasoGravacao& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -603,6 +611,9 @@ TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
         EXPECT_FALSE(t.Gravar());
         ASSERT_EQ(dialogos.shown().size(), 1u);
         EXPECT_TRUE(dialogos.lastText().contains(QString::fromUtf8(caso.mensagem))) << dialogos.lastText().toStdString();
+        // Whatever tab is in view, the message says where the field is.
+        EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("\r\r") + QString::fromUtf8(caso.onde)))
+            << dialogos.lastText().toStdString();
         EXPECT_EQ(t.abaAtual(), QString::fromUtf8(caso.aba).split(QLatin1Char('|')));
         EXPECT_EQ(t.focusWidget(), t.campoFoco(QString::fromUtf8(caso.foco)));
         EXPECT_TRUE(t.isVisible());
@@ -619,9 +630,12 @@ TEST_P(ConfigComercio, CommissionDayAcceptsOneToTwentyEight)
     } casos[] = {
         {"28", nullptr},
         {"1", nullptr},
-        {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique..."},
-        {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
-        {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
+        {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique...\r\r"
+               "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+        {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
+             "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+        {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
+              "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.digitado);

@@ -323,7 +323,8 @@ void Tfrmkelmaris::AplicarPrivilegiosMenu()
     const QSet<QString> telas = TelasPermitidasUsuario(EmpresaAtual, UsuarioAtual);
     if (dm)
         dm->AbrirParametrosEmpresa();
-    AplicarVisibilidadeMenu(this, CalcularVisibilidadeMenu(telas, ParametroAtivo(QStringLiteral("EXECUTA_ESPELHO_BANCO_DADOS"))));
+    AplicarVisibilidadeMenu(this, CalcularVisibilidadeMenu(telas, ParametroAtivo(QStringLiteral("EXECUTA_ESPELHO_BANCO_DADOS")),
+                                                           !MontarLinkConversaSuporte().isEmpty()));
 
     QString favoritos;
     QString responsavelLiberacao;
@@ -489,7 +490,7 @@ void Tfrmkelmaris::ExecutarBotao(const BotaoFerramenta& botao, QObject* remetent
     if (nome == QLatin1String("sbpesquisa_tela"))
         abrir(QStringLiteral("Tfrmpesquisa_tela"), remetente);
     else if (nome == QLatin1String("sbwhatsapp"))
-        AbrirArquivoLink(MontarLinkConversaSuporte());
+        chamarSuporteConversa();
     else if (nome == QLatin1String("sbrel_mapa_historico_sistema"))
         abrir(QStringLiteral("Tfrmrel_mapa_historico_sistema"), remetente);
 }
@@ -499,6 +500,19 @@ void Tfrmkelmaris::mostrarModoAtualizacao(bool ligado)
     lblmodo_atualizacao->setVisible(ligado);
     if (QAction* a = Item(QStringLiteral("mnmodo_atualizacao")))
         a->setText(LegendaMenuModoAtualizacao(ligado));
+}
+
+void Tfrmkelmaris::chamarSuporteConversa()
+{
+    const QString link = MontarLinkConversaSuporte();
+    // Its button is not shown then; ALT + W still reaches here.
+    if (link.isEmpty()) {
+        MensagemAtencao(QStringLiteral("O celular do suporte técnico não está cadastrado (\"Cadastro da Software "
+                                       "House...\", nas ferramentas do suporte): não há com quem conversar pelo "
+                                       "WhatsApp."));
+        return;
+    }
+    AbrirArquivoLink(link);
 }
 
 void Tfrmkelmaris::acessarSuporteOnline()
@@ -658,8 +672,7 @@ void Tfrmkelmaris::keyReleaseEvent(QKeyEvent* evento)
         break;
     case Qt::Key_W:
         if (mods == Qt::AltModifier) {
-            if (auto* b = findChild<QToolButton*>(QStringLiteral("sbwhatsapp")))
-                b->click();
+            chamarSuporteConversa();
             return;
         }
         break;

@@ -79,6 +79,7 @@ private:
     void mostrarModoAtualizacao(bool ligado);
     void remontarMenus();
     void acessarSuporteOnline();
+    void chamarSuporteConversa();
     void configurarPapelParede();
     void liberarRegistros();
 

@@ -1,6 +1,7 @@
 #include "collection/baixa_retorno.h"
 #include "services/udm.h"
 
+#include "collection/recusas_boleto.h"
 #include "collection/tarifa_retorno.h"
 #include "collection_engine/vqCob001.h"
 #include "collection_engine/vqCob085.h"
@@ -353,10 +354,12 @@ QString VerificarBaixaRetorno(db::Transaction& tr, const ImportacaoRetorno& imp)
     const auto forma = LerFormaPagamentoReceber(tr, par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_BOLETO));
     if (!forma)
         return QStringLiteral("Forma de pagamento padrão para baixa de boletos, não configurada. Acesse as "
-                              "configurações do sistema e configure.");
+                              "configurações do sistema e configure.\r\r") +
+               OndeFormaPagamentoRetorno(QStringLiteral("FORMA_PAGAMENTO_BOLETO"));
     if (!forma->financeiro())
         return QStringLiteral("A Forma de pagamento padrão para baixa de boletos deve ser do Tipo \"Financeiro\". "
-                              "Verifique...");
+                              "Verifique...\r\r") +
+               OndeFormaPagamentoRetorno(QStringLiteral("FORMA_PAGAMENTO_BOLETO"), QStringLiteral("Financeiro"));
     double tarifas = imp.tarifasPendentes;
     bool bordero = false;
     for (const DetalheRetorno& d : imp.detalhes) {
@@ -373,10 +376,13 @@ QString VerificarBaixaRetorno(db::Transaction& tr, const ImportacaoRetorno& imp)
             LerFormaPagamentoReceber(tr, par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_DESCONTO_TITULO));
         if (!formaBordero)
             return QStringLiteral("Forma de pagamento para baixa de títulos em borderô de desconto, não configurada. "
-                                  "Acesse as configurações do sistema e configure.");
+                                  "Acesse as configurações do sistema e configure.\r\r") +
+                   OndeFormaPagamentoRetorno(QStringLiteral("FORMA_PAGAMENTO_DESCONTO_TITULO"));
         if (formaBordero->financeiro())
             return QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\" para títulos "
-                                  "em borderô de desconto. Verifique...");
+                                  "em borderô de desconto. Verifique...\r\r") +
+                   OndeFormaPagamentoRetorno(QStringLiteral("FORMA_PAGAMENTO_DESCONTO_TITULO"),
+                                             QStringLiteral("Contábil"));
     }
     if (par.texto(parsis::Coluna::GRAVA_DESPESA_BOLETO) == QLatin1String("2") && os::roundMoney(tarifas) > 0) {
         try {

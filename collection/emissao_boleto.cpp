@@ -1,5 +1,6 @@
 #include "collection/emissao_boleto.h"
 
+#include "collection/recusas_boleto.h"
 #include "collection_engine/boleto/vqBoleto5.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
@@ -267,8 +268,9 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
         MensagemAtencao(QStringLiteral("Conta não informada. Verifique a sua seleção..."));
         return r;
     }
-    if (!BancoBoletoAtendido(conta.value(QStringLiteral("BANCO_BOLETO")).toInt())) {
-        MensagemAtencao(QStringLiteral("Banco não configurado. Verifique!"));
+    const int banco = conta.value(QStringLiteral("BANCO_BOLETO")).toInt();
+    if (!BancoBoletoAtendido(banco)) {
+        MensagemAtencao(RecusaBancoBoleto(banco));
         return r;
     }
     QString pastaRun;
@@ -296,37 +298,38 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
             TituloBoleto(UsoBoleto::Impressao, titulo, conta, emailEmpresa, numero, gerarProtesto, &protesto);
         protestoRun = protestoRun || protesto;
         vqTitulo.DataProcessamento = HojeEstacao();
-        switch (destino) {
-        case 1:
-            VisualizarBoleto(vqTitulo, configuracao, HojeEstacao(), pai);
-            ++r.emitidos;
-            break;
-        case 2:
-        case 3:
-            if (ImprimirBoleto(vqTitulo, configuracao, HojeEstacao(), true, pai))
+        // A boleto the engine refuses is told with where its data are set;
+        // its title stays as it was and the others go on.
+        try {
+            switch (destino) {
+            case 1:
+                VisualizarBoleto(vqTitulo, configuracao, HojeEstacao(), pai);
                 ++r.emitidos;
-            break;
-        case 4: {
-            QString nome = QStringLiteral("Boleto_%1.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0'));
-            // Two titles of one instalment number (two customers) keep both files.
-            for (int n = 2; QFile::exists(QDir(pastaRun).filePath(nome)); ++n)
-                nome = QStringLiteral("Boleto_%1_%2.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0')).arg(n);
-            try {
+                break;
+            case 2:
+            case 3:
+                if (ImprimirBoleto(vqTitulo, configuracao, HojeEstacao(), true, pai))
+                    ++r.emitidos;
+                break;
+            case 4: {
+                QString nome = QStringLiteral("Boleto_%1.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0'));
+                // Two titles of one instalment number (two customers) keep both files.
+                for (int n = 2; QFile::exists(QDir(pastaRun).filePath(nome)); ++n)
+                    nome = QStringLiteral("Boleto_%1_%2.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0')).arg(n);
                 SalvarBoleto(vqTitulo, configuracao, HojeEstacao(), pastaRun, nome);
-            } catch (const EvqCobranca& e) {
-                // Not issued: not mailed, and its title stays as it was.
-                MensagemAtencao(QStringLiteral("O Boleto da Parcela %1 do Cliente %2 não foi gerado e não será "
-                                               "enviado: %3")
-                                    .arg(titulo.seq)
-                                    .arg(titulo.nome, e.Mensagem()));
-                continue;
+                r.arquivos << QDir(pastaRun).filePath(nome);
+                ++r.emitidos;
+                break;
             }
-            r.arquivos << QDir(pastaRun).filePath(nome);
-            ++r.emitidos;
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
+            }
+        } catch (const EvqCobranca& e) {
+            MensagemAtencao(QStringLiteral("O Boleto da Parcela %1 do Cliente %2 não foi gerado%3: %4")
+                                .arg(titulo.seq)
+                                .arg(titulo.nome, destino == 4 ? QStringLiteral(" e não será enviado") : QString(),
+                                     RecusaCobranca(e, banco, UsoBoleto::Impressao)));
+            continue;
         }
         if (numero != titulo.boletoNumero || codigoConta != titulo.boletoConta)
             gravarBoletoTitulo(titulo, codigoConta, numero, protestoRun);
@@ -354,9 +357,7 @@ int EmitirBoletosDocumento(QWidget* pai)
         tr.commit();
     }
     if (titulos.isEmpty()) {
-        MensagemAtencao(QStringLiteral("Nenhum Título do Cliente está Configurado para a Emissão dos Boletos.\n"
-                                       "Verifique a Instrução de Cobrança do Título se o mesmo está Configurado para "
-                                       "Emitir o Boleto Bancário."));
+        MensagemAtencao(RecusaTitulosSemBoleto());
         return 0;
     }
     const bool gerarProtesto =

@@ -1,6 +1,7 @@
 #include "collection/lote_boleto.h"
 
 #include "collection/emissao_boleto.h"
+#include "collection/recusas_boleto.h"
 #include "collection_engine/vqCobranca.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
@@ -331,17 +332,6 @@ void copiarParaEnvio(const QString& arquivo, const QString& destino, QStringList
 
 } // namespace
 
-QString RecusaPastaEnvioBoletos(const QVariantMap& conta)
-{
-    if (!texto(conta, "DIRETORIO_BOLETO").trimmed().isEmpty())
-        return {};
-    // The folder is set on the account registration, as that screen names it.
-    return QStringLiteral("Diretório de Envio dos Boletos não configurado... Verifique.\r\rInforme o campo \"Diretório "
-                          "para Envio dos Boletos\" na aba \"Informações do Boleto (Geral)\" da tela \"Cadastro da "
-                          "Conta Corrente...\" e gere o lote outra vez. Nenhum título foi marcado como enviado e nenhum "
-                          "arquivo foi gerado.");
-}
-
 ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList<ChaveTituloBoleto>& chaves)
 {
     const int empresa = EmpresaAtual;
@@ -379,7 +369,7 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
                     throw ErroLoteBoleto(QStringLiteral("Conta Bancária Não Informado ou Inválido. Verifique..."));
                 const int banco = dados.value(QStringLiteral("BANCO_BOLETO")).toInt();
                 if (!BancoBoletoAtendido(banco))
-                    throw ErroLoteBoleto(QStringLiteral("Banco não configurado. Verifique!"));
+                    throw ErroLoteBoleto(RecusaBancoBoleto(banco));
                 // Without the bank's folder the batch cannot reach the bank:
                 // refused before a title is marked or a file written.
                 if (const QString recusa = RecusaPastaEnvioBoletos(dados); !recusa.isEmpty())
@@ -426,7 +416,7 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
                     if (!cobranca.GerarRemessa())
                         throw ErroLoteBoleto(QStringLiteral("O arquivo remessa não foi gerado. Verifique..."));
                 } catch (const EvqCobranca& e) {
-                    throw ErroLoteBoleto(e.Mensagem());
+                    throw ErroLoteBoleto(RecusaCobranca(e, banco, UsoBoleto::Remessa));
                 }
                 if (!existia)
                     escritos << cobranca.NomeArquivo;

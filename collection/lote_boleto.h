@@ -71,10 +71,6 @@ public:
     QString mensagem() const { return QString::fromUtf8(what()); }
 };
 
-// The refusal of a batch whose account has no folder to send the file to the
-// bank (DIRETORIO_BOLETO), naming where it is set; empty when it has one.
-QString RecusaPastaEnvioBoletos(const QVariantMap& conta);
-
 struct ResultadoLoteBoleto {
     int lote = 0;
     int titulos = 0;

@@ -173,6 +173,76 @@ bool BancoBoletoAtendido(int banco)
     return bancoBoleto(banco) != nullptr;
 }
 
+QList<int> BancosBoletoAtendidos()
+{
+    QList<int> r;
+    for (const Banco& b : bancos)
+        r << b.codigo;
+    return r;
+}
+
+QStringList ColunasContaDoDado(int codigoBanco, UsoBoleto uso, TvqDado dado)
+{
+    // Every bank takes the agency, the account and the carteira as the account holds them.
+    switch (dado) {
+    case TvqDado::Nenhum:
+        return {};
+    case TvqDado::Agencia:
+        return {QStringLiteral("CODIGO_AGENCIA_BOLETO")};
+    case TvqDado::DigitoAgencia:
+        return {QStringLiteral("DIGITO_AGENCIA_BOLETO")};
+    case TvqDado::Conta:
+        return {QStringLiteral("NUMERO_CONTA_BOLETO")};
+    case TvqDado::DigitoConta:
+        return {QStringLiteral("DIGITO_CONTA_BOLETO")};
+    case TvqDado::Convenio:
+        return {QStringLiteral("CONVENIO_BOLETO")};
+    case TvqDado::Carteira:
+        return {QStringLiteral("CARTEIRA_BOLETO")};
+    case TvqDado::CodigoCedente:
+    case TvqDado::DigitoCodigoCedente:
+    case TvqDado::NossoNumero:
+        break;
+    }
+    const Banco* banco = bancoBoleto(codigoBanco);
+    if (!banco)
+        return {};
+    const Regras& r = uso == UsoBoleto::Impressao ? banco->impressao : banco->remessa;
+    if (dado == TvqDado::NossoNumero) {
+        switch (r.nosso) {
+        case Nosso::Convenio:
+            return {QStringLiteral("CONVENIO_BOLETO")};
+        case Nosso::ContaDigito9:
+            return {QStringLiteral("NUMERO_CONTA_BOLETO"), QStringLiteral("DIGITO_CONTA_BOLETO")};
+        default:
+            return {};
+        }
+    }
+    const bool digito = dado == TvqDado::DigitoCodigoCedente;
+    switch (r.codigo) {
+    case Codigo::Nenhum:
+        return {};
+    case Codigo::ContaDigito:
+    case Codigo::Conta5Digito:
+        return {digito ? QStringLiteral("DIGITO_CONTA_BOLETO") : QStringLiteral("NUMERO_CONTA_BOLETO")};
+    case Codigo::ConvenioDigito:
+        return {digito ? QStringLiteral("DIGITO_CONVENIO_BOLETO") : QStringLiteral("CONVENIO_BOLETO")};
+    case Codigo::ConvenioCarteira:
+        if (digito)
+            return {};
+        return {QStringLiteral("CONVENIO_BOLETO"), QStringLiteral("CODIGO_PRODUTO_BOLETO"),
+                QStringLiteral("CARTEIRA_BOLETO"), QStringLiteral("VARIACAO_BOLETO")};
+    case Codigo::Convenio20:
+        return digito ? QStringList{} : QStringList{QStringLiteral("CONVENIO_BOLETO")};
+    case Codigo::AgenciaContaDigito:
+        if (digito)
+            return {QStringLiteral("DIGITO_CONVENIO_BOLETO")};
+        return {QStringLiteral("CODIGO_AGENCIA_BOLETO"), QStringLiteral("NUMERO_CONTA_BOLETO"),
+                QStringLiteral("DIGITO_CONTA_BOLETO")};
+    }
+    return {};
+}
+
 TvqTitulo TituloBoleto(UsoBoleto uso, const TituloBoletoDocumento& titulo, const QVariantMap& conta,
                        const QString& emailEmpresa, qint64 numeroSequencia, bool protestar, bool* comProtesto)
 {

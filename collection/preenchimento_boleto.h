@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // A receivable title with its customer, as the boleto reads it.
@@ -39,6 +40,13 @@ TEspecieDocumento EspecieDocumentoBoleto(const QString& texto);
 
 // The seven banks served here (001, 085, 104, 237, 341, 399, 748).
 bool BancoBoletoAtendido(int banco);
+QList<int> BancosBoletoAtendidos();
+
+// The CONTA columns a datum of the collection title comes from, for the
+// bank and the use (the convênio and carteira of bank 001's remittance code,
+// the account that starts bank 085's nosso número); empty where no column
+// gives it (a nosso número that is the title's own sequence).
+QStringList ColunasContaDoDado(int banco, UsoBoleto uso, TvqDado dado);
 
 // The collection title of a receivable title, filled from a fresh title for
 // the use: the account's CONTA row by column name, the company's e-mail, the

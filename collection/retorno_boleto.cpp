@@ -1,5 +1,6 @@
 #include "collection/retorno_boleto.h"
 
+#include "collection/recusas_boleto.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob001.h"
 
@@ -163,7 +164,8 @@ QString MensagemContaRetorno(const CabecalhoRetorno& c, bool outraEmpresa, const
         m += QStringLiteral("Não está Configurada\rpara a Empresa  ") + instituicao;
     else
         m += QStringLiteral("Não foi Encontrado no Sistema.");
-    return m + QStringLiteral("\r\rA Importação será Abortada.");
+    return m + QStringLiteral("\r\rA Importação será Abortada.\r\r") +
+           OndeContaRetorno(c.banco == QLatin1String("104"));
 }
 
 std::optional<qint64> NumeroBoletoDoNossoNumero(int banco, const QVariantMap& conta, const QString& nossoNumero)

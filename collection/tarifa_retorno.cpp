@@ -1,5 +1,6 @@
 #include "collection/tarifa_retorno.h"
 
+#include "collection/recusas_boleto.h"
 #include "treasury/baixa_pagar.h"
 #include "services/globais.h"
 #include "services/parsis.h"
@@ -23,8 +24,7 @@ DespesaContaRetorno LerDespesaContaRetorno(db::Transaction& tr, const QList<int>
         d.planoContas = q.field("PLANO_CONTAS_DESPESA").isNull() ? QString() : q.field("PLANO_CONTAS_DESPESA").asString();
         return d;
     }
-    throw ErroTarifaRetorno(
-        QStringLiteral("Fornecedor de Despesas de Boleto não informado na Conta Corrente. Verifique..."));
+    throw ErroTarifaRetorno(RecusaFornecedorDespesaBoleto(contas));
 }
 
 int GravarTarifasRetorno(db::Transaction& tr, const QList<int>& contas, double tarifas, int contaBaixa,

@@ -1,6 +1,7 @@
 #include "collection/umov_boleto_gerar_lote.h"
 
 #include "collection/emissao_boleto.h"
+#include "collection/recusas_boleto.h"
 #include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"

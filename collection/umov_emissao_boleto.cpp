@@ -1,5 +1,6 @@
 #include "collection/umov_emissao_boleto.h"
 
+#include "collection/recusas_boleto.h"
 #include "collection/emissao_boleto.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -177,8 +178,7 @@ void Tfrmmov_emissao_boleto::edtcontaExit()
         return;
     }
     if (c.value(QStringLiteral("GERA_BOLETO_BANCARIO")).toString() != QLatin1String("2")) {
-        MensagemAtencao(
-            QStringLiteral("A Conta selecionada não está configurada para gerar boletos bancários. Verifique..."));
+        MensagemAtencao(RecusaContaSemBoleto());
         limparConta();
         edtconta->setFocus();
         return;
@@ -219,19 +219,12 @@ void Tfrmmov_emissao_boleto::iniciar()
     if (instrucoes == 0) {
         // The support phone of the support contact's row; without one the
         // sentence that would quote it is left out.
-        const QString fone = CampoContatoSuporte("FONE_01").trimmed();
-        MensagemAtencao(QStringLiteral("Para a Emissão do Boleto Bancário é Necessário configurar na Instrução de "
-                                       "Cobrança se o mesmo Gera Boleto Bancário.") +
-                        (fone.isEmpty() ? QString()
-                                        : QStringLiteral("\nEntre em Contato com o Suporte Técnico Através do Fone: ") +
-                                              fone + QStringLiteral(" para Maiores Informações")));
+        MensagemAtencao(RecusaInstrucaoSemBoleto(CampoContatoSuporte("FONE_01")));
         close();
         return;
     }
     if (titulos.isEmpty()) {
-        MensagemAtencao(QStringLiteral("Nenhum Título do Cliente está Configurado para a Emissão dos Boletos.\n"
-                                       "Verifique a Instrução de Cobrança do Título se o mesmo está Configurado para "
-                                       "Emitir o Boleto Bancário."));
+        MensagemAtencao(RecusaTitulosSemBoleto());
         close();
         return;
     }

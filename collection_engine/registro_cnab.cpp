@@ -119,7 +119,8 @@ QString NossoNumeroNumerico(const TvqTitulo& titulo, const QString& numero, int 
         throw EvqCobranca(QStringLiteral("O nosso número do título (%1) tem mais dígitos do que as %2 posições do "
                                          "arquivo remessa; corrija o número do boleto antes de gerar a remessa")
                               .arg(identificacaoTitulo(titulo))
-                              .arg(largura));
+                              .arg(largura),
+                          {TvqDado::NossoNumero});
     return FormatarCampo(numero, largura, false, u'0');
 }
 
@@ -129,7 +130,8 @@ QString NossoNumeroAlfa(const TvqTitulo& titulo, const QString& numero, int larg
         throw EvqCobranca(QStringLiteral("O nosso número do título (%1) tem mais caracteres do que as %2 posições do "
                                          "arquivo remessa; corrija o número do boleto antes de gerar a remessa")
                               .arg(identificacaoTitulo(titulo))
-                              .arg(largura));
+                              .arg(largura),
+                          {TvqDado::NossoNumero});
     return FormatarCampo(numero, largura, true, u' ');
 }
 

@@ -97,9 +97,10 @@ QString DigitosSignificativos(const QString& valor);
 
 // A number of the barcode's free field, right-aligned and zero-filled to its
 // width. Zeros on the left may drop; a value with more significant digits is
-// refused with a message naming the field (`nomeCampo`), never cut: the cut
-// code would be a valid-looking barcode of another title or account.
-QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo);
+// refused with a message naming the field (`nomeCampo`, the title's `dado`),
+// never cut: the cut code would be a valid-looking barcode of another title
+// or account.
+QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo, TvqDado dado);
 
 // Raises "Titulo não pertence ao banco %s - %s" when the title's bank differs.
 void VerificarBancoTitulo(const TvqTitulo& titulo, const QString& codigoBanco, const QString& nomeBanco);

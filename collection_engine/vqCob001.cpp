@@ -26,22 +26,25 @@ QString numeroBoleto(const TvqTitulo& t)
 {
     const QString nossoNumero = QStringLiteral("nosso número");
     if (!carteiraComConvenio(carteira2(t)))
-        return DigitosCampoLivre(t.NossoNumero, 11, nossoNumero);
+        return DigitosCampoLivre(t.NossoNumero, 11, nossoNumero, TvqDado::NossoNumero);
 
     const std::optional<LargurasNossoNumero001> larguras = LargurasNossoNumeroConvenio001(t.Convenio.size());
     if (!larguras)
         return {};
     const int larguraConvenio = larguras->convenio;
     const int larguraSequencia = larguras->sequencia;
-    const QString convenio = DigitosCampoLivre(t.Convenio, larguraConvenio, QStringLiteral("convênio"));
+    const QString convenio =
+        DigitosCampoLivre(t.Convenio, larguraConvenio, QStringLiteral("convênio"), TvqDado::Convenio);
     if (DigitosSignificativos(t.NossoNumero).size() <= larguraSequencia)
         return convenio + N(t.NossoNumero, larguraSequencia);
 
-    const QString completo = DigitosCampoLivre(t.NossoNumero, larguraConvenio + larguraSequencia, nossoNumero);
+    const QString completo =
+        DigitosCampoLivre(t.NossoNumero, larguraConvenio + larguraSequencia, nossoNumero, TvqDado::NossoNumero);
     if (!completo.startsWith(convenio))
         throw EvqCobranca(QStringLiteral("O nosso número %1 não começa pelo convênio %2 do título; o boleto não pode "
                                          "ser gerado com ele")
-                              .arg(t.NossoNumero.trimmed(), convenio));
+                              .arg(t.NossoNumero.trimmed(), convenio),
+                          {TvqDado::Convenio, TvqDado::NossoNumero});
     return completo;
 }
 
@@ -94,8 +97,9 @@ QString TvqBanco001::GetCampoLivreCodigoBarra(const TvqTitulo& t)
     const QString numero = cob001::numeroBoleto(t);
     if (t.Convenio.size() == 7)
         return Z(6) + numero + cart;
-    return numero + DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.Cedente.CodigoCedente, 8, QStringLiteral("conta")) + cart;
+    return numero
+        + DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 8, QStringLiteral("conta"), TvqDado::CodigoCedente) + cart;
 }
 
 void TvqBanco001::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -57,9 +57,9 @@ QString TvqBanco021::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco021::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    const QString chave = DigitosCampoLivre(t.NossoNumero, 8, QStringLiteral("nosso número"))
-        + DigitosCampoLivre(t.Cedente.ContaBancaria.NumeroConta, 11, QStringLiteral("conta")) + QStringLiteral("2")
-        + CodigoBanco();
+    const QString chave = DigitosCampoLivre(t.NossoNumero, 8, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + DigitosCampoLivre(t.Cedente.ContaBancaria.NumeroConta, 11, QStringLiteral("conta"), TvqDado::Conta)
+        + QStringLiteral("2") + CodigoBanco();
     return chave + CalcularDuploDigito(chave);
 }
 

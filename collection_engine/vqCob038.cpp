@@ -17,11 +17,11 @@ QString TvqBanco038::CalcularDigitoNossoNumero(const TvqTitulo& t)
 QString TvqBanco038::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    return QStringLiteral("1") + DigitosCampoLivre(cb.CodigoAgencia, 3, QStringLiteral("agência"))
-        + DigitosCampoLivre(cb.NumeroConta, 6, QStringLiteral("conta"))
-        + DigitosCampoLivre(cb.DigitoConta, 1, QStringLiteral("dígito da conta"))
-        + DigitosCampoLivre(t.NossoNumero, 11, QStringLiteral("nosso número")) + t.DigitoNossoNumero()
-        + QStringLiteral("00");
+    return QStringLiteral("1") + DigitosCampoLivre(cb.CodigoAgencia, 3, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(cb.NumeroConta, 6, QStringLiteral("conta"), TvqDado::Conta)
+        + DigitosCampoLivre(cb.DigitoConta, 1, QStringLiteral("dígito da conta"), TvqDado::DigitoConta)
+        + DigitosCampoLivre(t.NossoNumero, 11, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + t.DigitoNossoNumero() + QStringLiteral("00");
 }
 
 void TvqBanco038::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

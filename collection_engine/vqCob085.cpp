@@ -17,8 +17,9 @@ QString TvqBanco085::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     // Convênio (6) and nosso número (17) as the boleto screens fill them; a
     // shorter value is zero-filled, a longer one refused.
-    return DigitosCampoLivre(t.Convenio, 6, QStringLiteral("convênio"))
-        + DigitosCampoLivre(t.NossoNumero, 17, QStringLiteral("nosso número")) + campo::A(t.Carteira, 2);
+    return DigitosCampoLivre(t.Convenio, 6, QStringLiteral("convênio"), TvqDado::Convenio)
+        + DigitosCampoLivre(t.NossoNumero, 17, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + campo::A(t.Carteira, 2);
 }
 
 void TvqBanco085::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -74,25 +74,29 @@ QString TvqBanco104::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco104::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    const auto digitos = [](const QString& valor, int largura, const char* nome) {
-        return DigitosCampoLivre(valor, largura, QString::fromUtf8(nome));
+    const auto digitos = [](const QString& valor, int largura, const char* nome, TvqDado dado) {
+        return DigitosCampoLivre(valor, largura, QString::fromUtf8(nome), dado);
     };
     const QString& agencia = t.Cedente.ContaBancaria.CodigoAgencia;
     const QString& codigo = t.Cedente.CodigoCedente;
     if (t.Carteira == QLatin1String("11"))
-        return QStringLiteral("82") + digitos(t.NossoNumero, 8, "nosso número") + digitos(agencia, 4, "agência")
-            + QStringLiteral("870") + digitos(codigo, 8, "código do cedente");
+        return QStringLiteral("82") + digitos(t.NossoNumero, 8, "nosso número", TvqDado::NossoNumero)
+            + digitos(agencia, 4, "agência", TvqDado::Agencia) + QStringLiteral("870")
+            + digitos(codigo, 8, "código do cedente", TvqDado::CodigoCedente);
     if (t.Carteira == QLatin1String("12"))
-        return QStringLiteral("9") + digitos(t.NossoNumero, 9, "nosso número") + digitos(agencia, 4, "agência")
-            + QStringLiteral("870") + digitos(codigo, 8, "código do cedente");
+        return QStringLiteral("9") + digitos(t.NossoNumero, 9, "nosso número", TvqDado::NossoNumero)
+            + digitos(agencia, 4, "agência", TvqDado::Agencia) + QStringLiteral("870")
+            + digitos(codigo, 8, "código do cedente", TvqDado::CodigoCedente);
     if (t.Carteira == QLatin1String("14")) {
-        const QString nn = digitos(t.NossoNumero, 15, "nosso número");
-        const QString base = digitos(codigo, 6, "código do cedente") + t.Cedente.DigitoCodigoCedente + nn.mid(0, 3)
-            + QStringLiteral("1") + nn.mid(3, 3) + QStringLiteral("4") + nn.mid(6, 9);
+        const QString nn = digitos(t.NossoNumero, 15, "nosso número", TvqDado::NossoNumero);
+        const QString base = digitos(codigo, 6, "código do cedente", TvqDado::CodigoCedente)
+            + t.Cedente.DigitoCodigoCedente + nn.mid(0, 3) + QStringLiteral("1") + nn.mid(3, 3) + QStringLiteral("4")
+            + nn.mid(6, 9);
         return base + modulo11(base, 9, false);
     }
-    return digitos(t.NossoNumero, 10, "nosso número") + digitos(agencia, 4, "agência") + digitos(t.Carteira, 3, "carteira")
-        + digitos(codigo, 8, "código do cedente");
+    return digitos(t.NossoNumero, 10, "nosso número", TvqDado::NossoNumero)
+        + digitos(agencia, 4, "agência", TvqDado::Agencia) + digitos(t.Carteira, 3, "carteira", TvqDado::Carteira)
+        + digitos(codigo, 8, "código do cedente", TvqDado::CodigoCedente);
 }
 
 void TvqBanco104::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

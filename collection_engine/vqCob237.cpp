@@ -31,10 +31,10 @@ QString TvqBanco237::CalcularDigitoNossoNumero(const TvqTitulo& t)
 QString TvqBanco237::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.Carteira, 2, QStringLiteral("carteira"))
-        + DigitosCampoLivre(t.NossoNumero, 11, QStringLiteral("nosso número"))
-        + DigitosCampoLivre(cb.NumeroConta, 7, QStringLiteral("conta")) + QStringLiteral("0");
+    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.Carteira, 2, QStringLiteral("carteira"), TvqDado::Carteira)
+        + DigitosCampoLivre(t.NossoNumero, 11, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + DigitosCampoLivre(cb.NumeroConta, 7, QStringLiteral("conta"), TvqDado::Conta) + QStringLiteral("0");
 }
 
 void TvqBanco237::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

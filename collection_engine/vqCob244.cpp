@@ -37,14 +37,16 @@ QString TvqBanco244::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco244::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    const QString inicio = DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.Cedente.CodigoCedente, 6, QStringLiteral("código do cedente"))
-        + DigitosCampoLivre(t.Cedente.DigitoCodigoCedente, 1, QStringLiteral("dígito do código do cedente"));
-    const QString carteira = DigitosCampoLivre(t.Carteira, 2, QStringLiteral("carteira"));
+    const QString inicio =
+        DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 6, QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + DigitosCampoLivre(t.Cedente.DigitoCodigoCedente, 1, QStringLiteral("dígito do código do cedente"),
+                            TvqDado::DigitoCodigoCedente);
+    const QString carteira = DigitosCampoLivre(t.Carteira, 2, QStringLiteral("carteira"), TvqDado::Carteira);
     // Carteira 80 identifies the title by the company's own number.
     if (carteira == QLatin1String("80"))
-        return inicio + carteira + DigitosCampoLivre(t.SeuNumero, 13, QStringLiteral("seu número"));
-    return inicio + carteira + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número"))
+        return inicio + carteira + DigitosCampoLivre(t.SeuNumero, 13, QStringLiteral("seu número"), TvqDado::Nenhum);
+    return inicio + carteira + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número"), TvqDado::NossoNumero)
         + t.DigitoNossoNumero() + QStringLiteral("000");
 }
 

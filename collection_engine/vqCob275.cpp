@@ -46,9 +46,9 @@ QString TvqBanco275::CalcularDigitoNossoNumero(const TvqTitulo& t)
 QString TvqBanco275::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(cb.NumeroConta, 7, QStringLiteral("conta")) + CalcularDigitoNossoNumero(t)
-        + DigitosCampoLivre(t.NossoNumero, 13, QStringLiteral("nosso número"));
+    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(cb.NumeroConta, 7, QStringLiteral("conta"), TvqDado::Conta) + CalcularDigitoNossoNumero(t)
+        + DigitosCampoLivre(t.NossoNumero, 13, QStringLiteral("nosso número"), TvqDado::NossoNumero);
 }
 
 void TvqBanco275::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

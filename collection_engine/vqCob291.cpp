@@ -191,9 +191,10 @@ QString TvqBanco291::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco291::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.Cedente.CodigoCedente, 7, QStringLiteral("código do cedente"))
-        + DigitosCampoLivre(t.NossoNumero, 13, QStringLiteral("nosso número")) + QStringLiteral("17");
+    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 7, QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + DigitosCampoLivre(t.NossoNumero, 13, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + QStringLiteral("17");
 }
 
 void TvqBanco291::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -64,8 +64,9 @@ QString TvqBanco320::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     return QStringLiteral("5")
         + DigitosCampoLivre(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente, 7,
-                            QStringLiteral("código do cedente"))
-        + QStringLiteral("00") + DigitosCampoLivre(t.NossoNumero, 15, QStringLiteral("nosso número"));
+                            QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + QStringLiteral("00")
+        + DigitosCampoLivre(t.NossoNumero, 15, QStringLiteral("nosso número"), TvqDado::NossoNumero);
 }
 
 void TvqBanco320::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -66,11 +66,11 @@ QString TvqBanco341::CalcularDigitoNossoNumero(const TvqTitulo& t)
 QString TvqBanco341::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    const QString agencia = DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"));
-    const QString conta = DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"));
-    return DigitosCampoLivre(t.Carteira, 3, QStringLiteral("carteira"))
-        + DigitosCampoLivre(t.NossoNumero, 8, QStringLiteral("nosso número")) + CalcularDigitoNossoNumero(t) + agencia
-        + conta + modulo10(agencia + conta) + QStringLiteral("000");
+    const QString agencia = DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia);
+    const QString conta = DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"), TvqDado::Conta);
+    return DigitosCampoLivre(t.Carteira, 3, QStringLiteral("carteira"), TvqDado::Carteira)
+        + DigitosCampoLivre(t.NossoNumero, 8, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + CalcularDigitoNossoNumero(t) + agencia + conta + modulo10(agencia + conta) + QStringLiteral("000");
 }
 
 void TvqBanco341::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

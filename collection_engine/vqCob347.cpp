@@ -36,9 +36,10 @@ QString TvqBanco347::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco347::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.Cedente.CodigoCedente, 8, QStringLiteral("código do cedente"))
-        + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número")) + QStringLiteral("00000");
+    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 3, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 8, QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + QStringLiteral("00000");
 }
 
 void TvqBanco347::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

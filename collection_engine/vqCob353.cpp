@@ -53,10 +53,10 @@ QString TvqBanco353::CalcularDigitoNossoNumero(const TvqTitulo& t)
 QString TvqBanco353::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(cb.NumeroConta, 8, QStringLiteral("conta"))
-        + DigitosCampoLivre(t.NossoNumero, 7, QStringLiteral("nosso número")) + A(t.DigitoNossoNumero(), 1)
-        + QStringLiteral("00000");
+    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(cb.NumeroConta, 8, QStringLiteral("conta"), TvqDado::Conta)
+        + DigitosCampoLivre(t.NossoNumero, 7, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + A(t.DigitoNossoNumero(), 1) + QStringLiteral("00000");
 }
 
 void TvqBanco353::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -18,9 +18,11 @@ QString TvqBanco389::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco389::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(t.NossoNumero, 10, QStringLiteral("nosso número")) + A(t.DigitoNossoNumero(), 1)
-        + DigitosCampoLivre(t.Cedente.CodigoCedente, 9, QStringLiteral("código do cedente")) + QStringLiteral("2");
+    return DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(t.NossoNumero, 10, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + A(t.DigitoNossoNumero(), 1)
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 9, QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + QStringLiteral("2");
 }
 
 void TvqBanco389::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

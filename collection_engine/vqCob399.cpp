@@ -11,8 +11,8 @@ namespace cob399 {
 // digits each: the ten digits of the bank's number for the title.
 QString numeroBanco(const TvqTitulo& t)
 {
-    return DigitosCampoLivre(t.Convenio, 5, QStringLiteral("convênio"))
-        + DigitosCampoLivre(t.NossoNumero, 5, QStringLiteral("nosso número"));
+    return DigitosCampoLivre(t.Convenio, 5, QStringLiteral("convênio"), TvqDado::Convenio)
+        + DigitosCampoLivre(t.NossoNumero, 5, QStringLiteral("nosso número"), TvqDado::NossoNumero);
 }
 
 // Bank 756's CNAB 240 file with the differences of bank 399 and its segment R.
@@ -139,9 +139,10 @@ QString TvqBanco399::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
     return cob399::numeroBanco(t) + CalcularDigitoNossoNumero(t)
-        + DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"))
-        + DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"))
-        + DigitosCampoLivre(cb.DigitoConta, 2, QStringLiteral("dígito da conta")) + QStringLiteral("001");
+        + DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"), TvqDado::Conta)
+        + DigitosCampoLivre(cb.DigitoConta, 2, QStringLiteral("dígito da conta"), TvqDado::DigitoConta)
+        + QStringLiteral("001");
 }
 
 void TvqBanco399::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

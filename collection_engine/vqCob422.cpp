@@ -172,10 +172,12 @@ QString TvqBanco422::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco422::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return QStringLiteral("7") + DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"))
+    return QStringLiteral("7")
+        + DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
         + DigitosCampoLivre(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente, 10,
-                            QStringLiteral("código do cedente"))
-        + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número")) + QStringLiteral("2");
+                            QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + DigitosCampoLivre(t.NossoNumero, 9, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + QStringLiteral("2");
 }
 
 void TvqBanco422::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -68,8 +68,9 @@ QString TvqBanco479::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco479::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return DigitosCampoLivre(t.Cedente.CodigoCedente, 9, QStringLiteral("código do cedente"))
-        + DigitosCampoLivre(t.NossoNumero, 15, QStringLiteral("nosso número")) + QStringLiteral("9");
+    return DigitosCampoLivre(t.Cedente.CodigoCedente, 9, QStringLiteral("código do cedente"), TvqDado::CodigoCedente)
+        + DigitosCampoLivre(t.NossoNumero, 15, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + QStringLiteral("9");
 }
 
 void TvqBanco479::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

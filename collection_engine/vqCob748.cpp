@@ -51,7 +51,8 @@ QString TvqBanco748::Posto(const TvqTitulo& t)
         throw EvqCobranca(QStringLiteral("O posto do beneficiário no SICREDI é a carteira do título (%1), mas o dígito "
                                          "da agência da conta indica o posto %2. Corrija a carteira ou o dígito da "
                                          "agência para que indiquem o mesmo posto")
-                              .arg(t.Carteira.trimmed(), digitoAgencia));
+                              .arg(t.Carteira.trimmed(), digitoAgencia),
+                          {TvqDado::Carteira, TvqDado::DigitoAgencia});
     return posto;
 }
 
@@ -68,9 +69,10 @@ QString TvqBanco748::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
     const QString campo = QStringLiteral("11") + cob748::ano(t) + QStringLiteral("2")
-        + DigitosCampoLivre(t.NossoNumero, 5, QStringLiteral("nosso número")) + t.DigitoNossoNumero()
-        + DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência")) + Posto(t)
-        + DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta")) + QStringLiteral("10");
+        + DigitosCampoLivre(t.NossoNumero, 5, QStringLiteral("nosso número"), TvqDado::NossoNumero)
+        + t.DigitoNossoNumero() + DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"), TvqDado::Agencia)
+        + Posto(t) + DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"), TvqDado::Conta)
+        + QStringLiteral("10");
     return campo + modulo11(campo, 9, false);
 }
 

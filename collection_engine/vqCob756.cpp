@@ -48,16 +48,19 @@ QString TvqBanco756::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco756::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    const auto digitos = [](const QString& valor, int largura, const char* nome) {
-        return DigitosCampoLivre(valor, largura, QString::fromUtf8(nome));
+    const auto digitos = [](const QString& valor, int largura, const char* nome, TvqDado dado) {
+        return DigitosCampoLivre(valor, largura, QString::fromUtf8(nome), dado);
     };
     // A one-character carteira leaves a blank in position 1; the barcode
     // then refuses the free field.
-    return campo::A(t.Carteira.mid(1, 1), 1) + digitos(t.Cedente.ContaBancaria.CodigoAgencia, 4, "agência")
-        + digitos(t.CarteiraCodigo, 2, "modalidade da carteira") + digitos(t.Cedente.CodigoCedente, 6, "código do cedente")
-        + digitos(t.Cedente.DigitoCodigoCedente, 1, "dígito do código do cedente")
-        + digitos(t.NossoNumero, 7, "nosso número") + digitos(t.DigitoNossoNumero(), 1, "dígito do nosso número")
-        + digitos(t.NumeroParcela, 3, "parcela");
+    return campo::A(t.Carteira.mid(1, 1), 1)
+        + digitos(t.Cedente.ContaBancaria.CodigoAgencia, 4, "agência", TvqDado::Agencia)
+        + digitos(t.CarteiraCodigo, 2, "modalidade da carteira", TvqDado::Nenhum)
+        + digitos(t.Cedente.CodigoCedente, 6, "código do cedente", TvqDado::CodigoCedente)
+        + digitos(t.Cedente.DigitoCodigoCedente, 1, "dígito do código do cedente", TvqDado::DigitoCodigoCedente)
+        + digitos(t.NossoNumero, 7, "nosso número", TvqDado::NossoNumero)
+        + digitos(t.DigitoNossoNumero(), 1, "dígito do nosso número", TvqDado::Nenhum)
+        + digitos(t.NumeroParcela, 3, "parcela", TvqDado::Nenhum);
 }
 
 void TvqBanco756::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,

@@ -12,9 +12,10 @@
 #include <map>
 #include <utility>
 
-EvqCobranca::EvqCobranca(QString mensagem)
-    : mensagem_(std::move(mensagem)), utf8_(mensagem_.toUtf8())
-{
+EvqCobranca::EvqCobranca(QString mensagem, QList<TvqDado> dados)
+    : mensagem_(std::move(mensagem)), utf8_(mensagem_.toUtf8()) {
+    dados.removeAll(TvqDado::Nenhum);
+    dados_ = std::move(dados);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,13 +394,13 @@ QString DigitosSignificativos(const QString& valor)
     return texto.mid(zeros);
 }
 
-QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo)
-{
+QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo, TvqDado dado) {
     if (DigitosSignificativos(valor).size() > largura)
         throw EvqCobranca(QStringLiteral("O campo %1 (\"%2\") tem mais dígitos do que as %3 posições que ocupa no "
                                          "código de barras; o boleto não pode ser gerado com ele")
                               .arg(nomeCampo, valor.trimmed())
-                              .arg(largura));
+                              .arg(largura),
+                          {dado});
     return FormatarCampo(valor, largura, false, u'0');
 }
 
@@ -504,7 +505,8 @@ TvqCobCodBar TvqTitulo::CodigoBarrasTitulo() const
                                          "com os dados deste título ele ficou \"%2\" (%3 caracteres). "
                                          "Verifique carteira, convênio e nosso número")
                               .arg(banco, campoLivre)
-                              .arg(campoLivre.size()));
+                              .arg(campoLivre.size()),
+                          {TvqDado::Carteira, TvqDado::Convenio, TvqDado::NossoNumero});
 
     const QString fator = FormatarCampo(FatorVencimento(DataVencimento), 4, false, u'0');
     const QString valor = QString::number(centavos).rightJustified(10, u'0');

@@ -84,15 +84,33 @@ enum TNaturezaOcorrencia {
 // Errors: every refusal of the engine or of a bank class carries a Portuguese
 // text that the calling screen shows as it stands.
 
+// The title's data a refusal is about, where the beneficiary's setup gives
+// it: the caller knows where each is set and can say so.
+enum class TvqDado {
+    Nenhum,
+    Agencia,
+    DigitoAgencia,
+    Conta,
+    DigitoConta,
+    Convenio,
+    Carteira,
+    CodigoCedente,
+    DigitoCodigoCedente,
+    NossoNumero,
+};
+
 class EvqCobranca : public std::exception {
 public:
-    explicit EvqCobranca(QString mensagem);
+    explicit EvqCobranca(QString mensagem, QList<TvqDado> dados = {});
     const QString& Mensagem() const { return mensagem_; }
+    // The data the refusal is about; empty when it is about none of them.
+    const QList<TvqDado>& Dados() const { return dados_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     QString mensagem_;
     QByteArray utf8_;
+    QList<TvqDado> dados_;
 };
 
 // ---------------------------------------------------------------------------

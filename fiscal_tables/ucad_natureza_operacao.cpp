@@ -234,6 +234,10 @@ void Tfrmcad_natureza_operacao::adicionarReferenciaFiscal(const CadastroCodigo& 
     r.rotulo = rotulo;
     r.tamanhoResposta = tamanhoResposta;
     r.textoPesquisaDescricao = textoDescricao;
+    // The CSOSN codes are read as the typed text reaches their column, so an
+    // unknown one never reaches the row, however the field is left or saved.
+    if (cadastro.tabela == QLatin1String("TRIBUTO_SIMPLES_NACIONAL"))
+        r.leAoDigitar = true;
     if (cadastro.tabela == QLatin1String("CENQ"))
         r.modoPesquisa = QStringLiteral("c");
     if (cadastro.tabela == QLatin1String("CENQ") || cadastro.tabela == QLatin1String("BENEFICIO_FISCAL"))

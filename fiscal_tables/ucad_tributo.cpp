@@ -10,6 +10,7 @@ DeclaracaoCadastro declaracaoTributo(const MembroTributo& m)
     d.tabela = QString::fromUtf8(m.tabela);
     d.tipoCodigo = TipoCodigoCadastro::Texto;
     d.tamanhoCodigo = m.tamanhoCodigo;
+    d.codigoMaiusculo = false;
     d.rotuloDescricao = QString::fromUtf8(m.rotuloDescricao);
     d.exigenciaDescricao = QString::fromUtf8(m.nomeDescricao);
     d.rotuloCodigoObrigatorio = QString::fromUtf8(m.nomeCodigo);

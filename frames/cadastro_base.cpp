@@ -87,7 +87,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     lbCadastro = new QLabel(QStringLiteral("Cadastro"), this);
     edtCadastro = new ui::DataLineEdit(this);
     edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
-    edtCadastro->setCharCase(ui::CharCase::Upper);
+    edtCadastro->setCharCase(decl_.codigoMaiusculo ? ui::CharCase::Upper : ui::CharCase::Normal);
     edtCadastro->setMaximumLength(decl_.tamanhoCodigo);
     if (mascarado())
         edtCadastro->setEditMask(decl_.mascaraCodigo);
@@ -310,7 +310,7 @@ QVariant TfrmCadastroBase::codigoDoTexto(const QString& texto) const
         const int v = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
         return ok ? v : 0;
     }
-    return texto.trimmed().toUpper();
+    return decl_.codigoMaiusculo ? texto.trimmed().toUpper() : texto.trimmed();
 }
 
 QVariant TfrmCadastroBase::codigoDaLinha() const

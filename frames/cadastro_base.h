@@ -118,6 +118,8 @@ struct DeclaracaoCadastro {
     // parent): opened first, and by F4 while no parent is typed or when the
     // screen has no lookup of one parent's rows (classeConsulta empty).
     QString classeConsultaGeral;
+    // Text codes are typed and read in upper case; false keeps them as typed.
+    bool codigoMaiusculo = true;
     // Text codes typed through an edit mask ("##.##.##.###;1;_"), stored
     // with its literals; a code without any digit or letter is no code.
     QString mascaraCodigo;

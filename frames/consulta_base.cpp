@@ -175,14 +175,15 @@ QString JanelaConsulta::listar(const QString& texto)
         // The lookup's own statement reads the text itself; an order found by
         // equality compares a leading "*" as typed.
         texto_ = texto;
-        contemTexto_ = texto.startsWith(QLatin1Char('*')) && (ordem_ < 0 || decl_.ordens.at(ordem_).desliza);
+        contemTexto_ = decl_.pesquisaContem && texto.startsWith(QLatin1Char('*')) &&
+                       (ordem_ < 0 || decl_.ordens.at(ordem_).desliza);
         if (contemTexto_)
             guardado = QLatin1Char('%') + texto.mid(1);
         direcao_ = QStringLiteral("Crescente");
         buscar(Limite::Nenhum, {}, false);
         return guardado;
     }
-    if (texto.startsWith(QLatin1Char('*'))) {
+    if (decl_.pesquisaContem && texto.startsWith(QLatin1Char('*'))) {
         contem_ = texto.mid(1);
         guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
     } else if (decrescenteEmVigor() && texto.trimmed().isEmpty()) {

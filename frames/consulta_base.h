@@ -156,6 +156,9 @@ struct DeclaracaoConsulta {
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
     bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)
+    // A typed value beginning with "*" looks for the rest anywhere in the
+    // column (a contains search); false compares it as typed, "*" included.
+    bool pesquisaContem = true;
     // A typed search moves to the first row, in the order in force, whose
     // column begins with the text (a date: that day) and lists from it; when
     // no row does, the order's naoEncontrado (naoEncontradoCodigo in the code

@@ -554,8 +554,9 @@ const BotaoFerramenta tabelaBotoes[] = {
      "resource-group;system-users"},
     {"Pedidos de Venda...", "sbmov_pedido_venda", "mov_pedido_venda", false, "Pedidos de Venda",
      "document-edit;accessories-text-editor"},
-    // "Gerenciador das Notas Fiscais Eletrônicas..." stays off the bar until
-    // the electronic-invoice manager has a window here: its button showed nothing.
+    // The companion program's manager; without it installed, the click says where it goes.
+    {"Gerenciador das Notas Fiscais Eletrônicas...", "sbmov_nota_fiscal_venda_gerenciar_nfe",
+     "mov_nota_fiscal_venda_gerenciar_nfe", false, "Gerenciar NF-e", "mail-send;document-send;network-server"},
     {"Notas Fiscais...", "sbmov_nota_fiscal_venda", "mov_nota_fiscal_venda", false, "Notas Fiscais",
      "x-office-document;text-x-generic"},
     {"Contas a Receber...", "sbmov_contas_receber", "mov_contas_receber", false, "Contas a Receber",
@@ -743,7 +744,8 @@ QSet<QString> TelasPermitidasUsuario(int empresa, int usuario)
     return telas;
 }
 
-VisibilidadeMenu CalcularVisibilidadeMenu(const QSet<QString>& telasPermitidas, bool espelhoBancoDados)
+VisibilidadeMenu CalcularVisibilidadeMenu(const QSet<QString>& telasPermitidas, bool espelhoBancoDados,
+                                          bool conversaSuporte)
 {
     VisibilidadeMenu v;
     // Leaves follow the rights by form name.
@@ -782,6 +784,8 @@ VisibilidadeMenu CalcularVisibilidadeMenu(const QSet<QString>& telasPermitidas, 
             v.entradas.insert(QString::fromUtf8(e.nome), true);
     v.entradas.insert(QStringLiteral("mnsuporte"), false);
     v.entradas.insert(QStringLiteral("mnespelho_banco_dados"), espelhoBancoDados);
+    if (!conversaSuporte)
+        v.botoesOcultos.insert(QStringLiteral("sbwhatsapp"));
     return v;
 }
 
@@ -845,8 +849,11 @@ void AplicarVisibilidadeMenu(QMainWindow* janela, const VisibilidadeMenu& visibi
         if (auto* a = janela->findChild<QAction*>(it.key()))
             a->setVisible(it.value());
     for (auto it = visibilidade.botoes.cbegin(); it != visibilidade.botoes.cend(); ++it)
-        if (auto* b = janela->findChild<QToolButton*>(it.key())) {
+        if (auto* b = janela->findChild<QToolButton*>(it.key()))
             b->setEnabled(it.value());
-            b->setVisible(true);
-        }
+    // A widget on a tool bar shows and hides through the bar's action for it.
+    for (QToolBar* barra : janela->findChildren<QToolBar*>())
+        for (QAction* a : barra->actions())
+            if (QWidget* w = barra->widgetForAction(a); w && qobject_cast<QToolButton*>(w))
+                a->setVisible(!visibilidade.botoesOcultos.contains(w->objectName()));
 }

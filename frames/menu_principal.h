@@ -145,9 +145,13 @@ QSet<QString> TelasPermitidasUsuario(int empresa, int usuario);
 struct VisibilidadeMenu {
     QHash<QString, bool> entradas; // object name -> visible (leaves and top-level menus)
     QHash<QString, bool> botoes;   // tool-bar button name -> enabled
+    QSet<QString> botoesOcultos;   // tool-bar buttons that cannot act on this station
 };
 // Which entries are visible and which buttons enabled for these rights.
-VisibilidadeMenu CalcularVisibilidadeMenu(const QSet<QString>& telasPermitidas, bool espelhoBancoDados);
+// conversaSuporte: the support contact has a mobile number to chat with; the
+// chat button is not shown without one.
+VisibilidadeMenu CalcularVisibilidadeMenu(const QSet<QString>& telasPermitidas, bool espelhoBancoDados,
+                                          bool conversaSuporte = true);
 
 // Builds the menu bar and the two tool bars from the tables; every click
 // calls acionar with the entry and the clicked object (the action or button).

@@ -396,7 +396,9 @@ void CampoCodigoRelatorio::pesquisar()
     if (antesDePesquisar && !antesDePesquisar())
         return;
     PedidoPesquisa pedido;
-    pedido.modo = cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s") : QStringLiteral("n");
+    pedido.modo = !modoPesquisa.isEmpty()                               ? modoPesquisa
+                  : cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s")
+                                                                        : QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
     pedido.filtro = filtroPesquisa;

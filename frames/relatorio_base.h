@@ -215,6 +215,9 @@ public:
     std::function<bool()> antesDePesquisar;
     // The text a lookup by name starts from; unset: the name beside the code.
     std::function<QString()> textoPesquisa;
+    // ModoPesquisa handed to the lookup; empty: "s" for a text code searched
+    // by code, "n" otherwise.
+    QString modoPesquisa;
     // The rows the lookup offers (supplier-advance accounts only), handed to
     // each lookup of this field and cleared when it closes.
     FiltroPesquisaEstruturado filtroPesquisa;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct RegraModo {
@@ -39,9 +41,25 @@ RegraModo regraDoModo(const QString& modo)
     return {QStringLiteral("*"), true, {}};
 }
 
+// Entering the field puts the caret after the text, nothing selected, so the
+// character that opened the prompt stays and typing goes on after it.
+class CampoProcura : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override
+    {
+        QLineEdit::focusInEvent(evento);
+        deselect();
+        setCursorPosition(text().size());
+    }
+};
+
 } // namespace
 
-bool AplicarTeclaPesquisa(QString& texto, QChar tecla, const QString& modo)
+bool AplicarTeclaPesquisa(QString& texto, int& cursor, int inicioSelecao, int tamanhoSelecao, QChar tecla,
+                          const QString& modo)
 {
     const RegraModo regra = regraDoModo(modo);
     const bool aceita = regra.aceitos == QLatin1String("*") || (regra.digitos && tecla.isDigit()) ||
@@ -50,11 +68,26 @@ bool AplicarTeclaPesquisa(QString& texto, QChar tecla, const QString& modo)
         return false;
     for (const auto& [tamanho, separador] : regra.separadores)
         if (texto.size() == tamanho) {
+            // The separator goes at the end and the key after it, wherever the caret was.
             texto += separador;
+            cursor = texto.size();
+            tamanhoSelecao = 0;
             break;
         }
-    texto += tecla.toUpper();
+    if (tamanhoSelecao > 0) {
+        texto.remove(inicioSelecao, tamanhoSelecao);
+        cursor = inicioSelecao;
+    }
+    cursor = std::clamp(cursor, 0, static_cast<int>(texto.size()));
+    texto.insert(cursor, tecla.toUpper());
+    ++cursor;
     return true;
+}
+
+bool AplicarTeclaPesquisa(QString& texto, QChar tecla, const QString& modo)
+{
+    int cursor = static_cast<int>(texto.size());
+    return AplicarTeclaPesquisa(texto, cursor, 0, 0, tecla, modo);
 }
 
 TfrmConsulta::TfrmConsulta(QWidget* parent) : QDialog(parent)
@@ -63,7 +96,7 @@ TfrmConsulta::TfrmConsulta(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Kelmaris Duzadora..."));
     lbprocura = new QLabel(this);
     lbprocura->setObjectName(QStringLiteral("lbprocura"));
-    edtprocura = new QLineEdit(this);
+    edtprocura = new CampoProcura(this);
     edtprocura->setObjectName(QStringLiteral("edtprocura"));
     edtprocura->installEventFilter(this);
     btnok = new QPushButton(QStringLiteral("&OK"), this);
@@ -98,9 +131,12 @@ bool TfrmConsulta::eventFilter(QObject* objeto, QEvent* evento)
         const QString t = tecla->text();
         if (t.size() == 1 && t.at(0).isPrint()) {
             QString texto = edtprocura->text();
-            if (AplicarTeclaPesquisa(texto, t.at(0), ModoPesquisa)) {
+            int cursor = edtprocura->cursorPosition();
+            const int inicio = edtprocura->hasSelectedText() ? edtprocura->selectionStart() : cursor;
+            const int selecionados = edtprocura->hasSelectedText() ? edtprocura->selectedText().size() : 0;
+            if (AplicarTeclaPesquisa(texto, cursor, inicio, selecionados, t.at(0), ModoPesquisa)) {
                 edtprocura->setText(texto);
-                edtprocura->setCursorPosition(texto.size());
+                edtprocura->setCursorPosition(cursor);
             } else {
                 QApplication::beep();
             }

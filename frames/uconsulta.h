@@ -8,7 +8,12 @@ class QLineEdit;
 class QPushButton;
 
 // Applies one typed character to the text as the prompt does in a search
-// mode; false when the mode refuses the character (it is not typed).
+// mode: at the caret, over the selection (inicioSelecao, tamanhoSelecao);
+// cursor then stands after it. False when the mode refuses the character
+// (nothing changes).
+bool AplicarTeclaPesquisa(QString& texto, int& cursor, int inicioSelecao, int tamanhoSelecao, QChar tecla,
+                          const QString& modo);
+// The same, typed at the end of the text.
 bool AplicarTeclaPesquisa(QString& texto, QChar tecla, const QString& modo);
 
 class TfrmConsulta : public QDialog {

@@ -693,10 +693,15 @@ void Tfrmsenha::ConsultarEmpresa()
     carregando_ = true;
     cbempresa->clear();
     AdicionarEmpresa(q.field("EMPRESA").asInt(), q.field("INSTITUICAO").asString());
+    // The chosen company is the only item, not yet selected: choosing it loads
+    // its users. Until then no user is offered, as the ones listed belonged to
+    // the company shown before.
+    cbempresa->setCurrentIndex(-1);
+    cbcodigo_usuario->clear();
+    cbusuario->clear();
+    cbnome_usuario->clear();
     carregando_ = false;
-    // The only company is the chosen one, and its users are the ones offered.
-    cbempresa->setCurrentIndex(0);
-    cbempresaChange();
+    cbempresa->setFocus();
 }
 
 // ---- Default user of the station ----

@@ -202,7 +202,8 @@ void Tfrmcad_transportadora::montarPaginas()
     for (ui::DataLineEdit* e : {edtemail, edtemail_nfe, edthome_page})
         e->setMaximumLength(60);
     mmobservacao = adicionarMemoMaiusculo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"), {true, false});
-    mmobservacao->setMaximumHeight(70);
+    // Three lines: the window keeps its whole height on a 768-pixel display.
+    mmobservacao->setMaximumHeight(56);
     adicionarEm(nullptr);
     // Two Enter keys in a row leave the remark for the drivers.
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -218,7 +219,7 @@ void Tfrmcons_historico_cliente_nota_fiscal::abrir(int serie, int numero)
 
 void Tfrmcons_historico_cliente_nota_fiscal::passo(bool paraTras, bool naSerie)
 {
-    const int s = inteiroDoTextoNota(edtserie);
+    const int s = naSerie ? (QStringLiteral("0") + SerieDocumento.trimmed()).toInt() : inteiroDoTextoNota(edtserie);
     const int n = inteiroDoTextoNota(edtnumero);
     const QString ordem = paraTras ? QStringLiteral(" DESC") : QString();
     const QString comparacao = paraTras ? QStringLiteral("<") : QStringLiteral(">");
@@ -253,6 +254,17 @@ void Tfrmcons_historico_cliente_nota_fiscal::passo(bool paraTras, bool naSerie)
         abrir(achada->first, achada->second);
     if (naSerie)
         edtnumero->selectAll();
+}
+
+void Tfrmcons_historico_cliente_nota_fiscal::mouseDoubleClickEvent(QMouseEvent* evento)
+{
+    // Only what no field took reaches the window: its background, its captions.
+    if (evento->button() == Qt::LeftButton) {
+        anterior();
+        evento->accept();
+        return;
+    }
+    TfrmVisaoHistorico::mouseDoubleClickEvent(evento);
 }
 
 void Tfrmcons_historico_cliente_nota_fiscal::anterior()

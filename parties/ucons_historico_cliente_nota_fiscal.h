@@ -27,13 +27,18 @@ public:
     // The buttons: the customer's billed invoices across the series.
     void anterior();
     void proximo();
-    // F7 and F8: the invoices "Faturada" of the series on display.
+    // F7 and F8: the invoices "Faturada" of the series the caller named in
+    // SerieDocumento (and "Vencto" since), not necessarily the one on display.
     void anteriorNaSerie();
     void proximoNaSerie();
     void btnvencimentoClick();
     void btnvisualizarClick();
     // Double click, F3 or F4 on an event.
     void abrirEvento();
+
+protected:
+    // A double click on the window's background steps back, as the button.
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
 
 private:
     void passo(bool paraTras, bool naSerie);

@@ -26,6 +26,8 @@ DeclaracaoConsulta Tfrmcons_transportadora_motorista::declaracao()
     d.leFiltro = false;
     d.temNovo = false;
     d.digitacaoTrocaOrdem = false;
+    // "*" starts a typed search, but a value beginning with it is compared as typed.
+    d.pesquisaContem = false;
     return d;
 }
 

@@ -183,8 +183,9 @@ bool ImprimirBoletosTexto(QWidget*)
         // fields that choose one, or the graphic boletos instead.
         MensagemAtencao(QStringLiteral("Não Existe Nenhum Boleto Bancário Configurado pelo Sistema. Verifique...\r\r"
                                        "Marque \"Boleto Bancário\" e escolha o \"Modelo do Boleto Bancário:\" Banco do "
-                                       "Brasil ou Besc, ou a \"Opção da Impressão do Boleto Bancário:\" WINDOWS, na aba "
-                                       "\"Impressão\" da tela \"Configurações do Sistema...\"."));
+                                       "Brasil ou Besc, ou a \"Opção da Impressão do Boleto Bancário:\" WINDOWS,") +
+                        NaTela({QStringLiteral("Impressão")}, QStringLiteral("Configurações do Sistema...")) +
+                        QLatin1Char('.'));
         return false;
     }
     const QList<QVariantMap> titulos = LerLinhasDocumento(

@@ -5,8 +5,11 @@
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QPair>
 #include <QMetaObject>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 void avisar(const QString& texto)
@@ -103,6 +106,75 @@ bool SairComAlteracoes(const std::function<bool()>& gravar)
         ui::Application::handleException(std::current_exception());
         return false;
     }
+}
+
+namespace {
+
+QString rotuloEntreAspas(const QString& texto) { return QLatin1Char('"') + texto.trimmed() + QLatin1Char('"'); }
+
+// "a", "a e b", "a, b e c".
+QString juntarComE(const QStringList& itens)
+{
+    if (itens.size() <= 1)
+        return itens.value(0);
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
+QString naAbaDe(const QStringList& abas)
+{
+    QString r;
+    for (qsizetype i = abas.size() - 1; i >= 0; --i)
+        r += (i == abas.size() - 1 ? QStringLiteral(" na aba ") : QStringLiteral(" da aba ")) + rotuloEntreAspas(abas[i]);
+    return r;
+}
+
+} // namespace
+
+QString NaTela(const QStringList& abas, const QString& tela)
+{
+    return naAbaDe(abas) + QStringLiteral(" da tela ") + rotuloEntreAspas(tela);
+}
+
+QString OndeSeConfigura(const QList<CampoNaTela>& campos)
+{
+    // Screens in the order of their first field, and in each the fields of
+    // one place (tab and group box) together.
+    struct Lugar {
+        QStringList abas;
+        QString quadro;
+        QStringList campos;
+    };
+    QList<QPair<QString, QList<Lugar>>> telas;
+    for (const CampoNaTela& c : campos) {
+        auto tela = std::find_if(telas.begin(), telas.end(), [&c](const auto& t) { return t.first == c.tela; });
+        if (tela == telas.end())
+            tela = telas.insert(telas.end(), {c.tela, {}});
+        auto lugar = std::find_if(tela->second.begin(), tela->second.end(), [&c](const Lugar& l) {
+            return l.abas == c.abas && l.quadro == c.quadro;
+        });
+        if (lugar == tela->second.end())
+            lugar = tela->second.insert(tela->second.end(), {c.abas, c.quadro, {}});
+        QString campo = rotuloEntreAspas(c.campo);
+        if (!c.aoLadoDe.isEmpty())
+            campo += QStringLiteral(" ao lado de ") + rotuloEntreAspas(c.aoLadoDe);
+        lugar->campos << campo;
+    }
+    QStringList partes;
+    for (const auto& [tela, lugares] : telas) {
+        QStringList emLugares;
+        for (const Lugar& l : lugares)
+            emLugares << juntarComE(l.campos) +
+                             (l.quadro.trimmed().isEmpty() ? QString()
+                                                           : QStringLiteral(" do quadro ") + rotuloEntreAspas(l.quadro)) +
+                             naAbaDe(l.abas);
+        // Several places of one screen: commas keep each field with its tab.
+        if (emLugares.size() == 1)
+            partes << emLugares.first() + NaTela({}, tela);
+        else
+            partes << QStringList(emLugares.mid(0, emLugares.size() - 1)).join(QStringLiteral(", ")) +
+                          QStringLiteral(", e ") + emLugares.last() + QLatin1Char(',') + NaTela({}, tela);
+    }
+    return juntarComE(partes);
 }
 
 QString EstadoEmpresaNaMensagem(const QString& estadoEmpresa)

@@ -1,6 +1,8 @@
 #pragma once
 // The system's message boxes and required-field checks.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 inline const QString CaptionAtencao = QStringLiteral(" A T E N Ç Ã O    ! ! !");
@@ -29,6 +31,26 @@ bool CampoTextoObrigatorio(const QString& valor, const QString& campo);
 bool VerificarCampoInformado(const QString& valor, const QString& campo);
 // True (after the message) when the value is exactly 0.
 bool CampoValorObrigatorio(const QString& campo, double valor);
+// A setting as the screen that holds it shows it: the field's caption, the
+// caption of the field it stands beside where its own is shared ("Dígito"),
+// the group box around it, the tabs that lead to it (outermost first) and the
+// screen's caption.
+struct CampoNaTela {
+    QString campo;
+    QString aoLadoDe;
+    QString quadro;
+    QStringList abas;
+    QString tela;
+};
+// Where the fields are set, for a message that points at them, as in
+// "Informe o campo " + OndeSeConfigura(...) + ".": `"Agência" e "Conta" na aba
+// "Informações do Boleto (Geral)" da tela "Cadastro da Conta Corrente..."`.
+// Fields of several tabs of one screen say each tab, and several screens
+// each screen.
+QString OndeSeConfigura(const QList<CampoNaTela>& campos);
+// The place alone: ` na aba "Impressão" da tela "Configurações do Sistema..."`.
+QString NaTela(const QStringList& abas, const QString& tela);
+
 // "Residem no Estado de " + the company's state, and when the company has no
 // state registered, the line that says so and where to register it.
 QString EstadoEmpresaNaMensagem(const QString& estadoEmpresa);

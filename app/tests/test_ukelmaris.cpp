@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -119,11 +120,11 @@ protected:
                          "VALUES (%1, 1, 'ANA', 'ANA TESTE', '1', '2', '1')").arg(EmpresaAtual));
         dm->AbrirParametrosEmpresa();
 
-        // Companions that start and end at once.
+        // Companions that start and end at once, noting their command lines.
         for (const char* programa : {"NFe", "CTe", "MDFe"}) {
             QFile f(pasta.path() + "/" + programa);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\nexit 0\n");
+            f.write("#!/bin/sh\necho \"$@\" >> \"$0.args\"\n");
             f.close();
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -170,6 +171,18 @@ protected:
         db::Query q(tr, sql);
         q.execute();
         tr.commit();
+    }
+
+    // The support contact's mobile number (empty: none), as the data module reads it.
+    void celularSuporte(const QString& celular)
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, "UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', :C) "
+                        "MATCHING (CADASTRO)");
+        q.setString("C", celular);
+        q.execute();
+        tr.commit();
+        dm->AbrirParametrosEmpresa();
     }
 
     // Registers each form (unless registered) and grants it to the user.
@@ -238,6 +251,7 @@ protected:
 
 TEST_P(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
 {
+    celularSuporte("(47) 99999-0000");
     testsupport::ScriptedDialogs dialogos;
     abrirJanela(true);
     for (const BotaoFerramenta& b : BotoesFerramenta()) {
@@ -245,6 +259,11 @@ TEST_P(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
         ASSERT_NE(botao, nullptr) << b.nome;
         EXPECT_FALSE(botao->isHidden()) << b.nome;
     }
+    // The companion program's manager is there, as its menu entry, off with it.
+    auto* gerenciadorNFe = janela->findChild<QToolButton*>("sbmov_nota_fiscal_venda_gerenciar_nfe");
+    ASSERT_NE(gerenciadorNFe, nullptr);
+    EXPECT_FALSE(gerenciadorNFe->isEnabled());
+    EXPECT_EQ(gerenciadorNFe->toolTip(), QString("Gerenciador das Notas Fiscais Eletrônicas..."));
     EXPECT_FALSE(janela->findChild<QToolButton*>("sbcad_produto")->isEnabled());
     EXPECT_FALSE(janela->findChild<QToolButton*>("sbmov_pedido_venda")->isEnabled());
     EXPECT_TRUE(janela->findChild<QToolButton*>("sbbackup")->isEnabled());
@@ -278,6 +297,33 @@ TEST_P(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
     janela->Item("mnsql")->trigger();
     EXPECT_EQ(senhasPedidas, 1);
     EXPECT_TRUE(abertas.empty());
+}
+
+TEST_P(JanelaPrincipal, ChatButtonShowsOnlyWithASupportMobileNumber)
+{
+    celularSuporte(QString());
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela(true);
+    auto* botao = janela->findChild<QToolButton*>("sbwhatsapp");
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->isHidden());
+    EXPECT_FALSE(janela->findChild<QToolButton*>("sbbackup")->isHidden());
+    // Its key says why nothing opens.
+    dialogos.answerOk();
+    QKeyEvent altW(QEvent::KeyRelease, Qt::Key_W, Qt::AltModifier);
+    QApplication::sendEvent(janela.get(), &altW);
+    EXPECT_TRUE(dialogos.lastText().startsWith("O celular do suporte técnico não está cadastrado"))
+        << dialogos.lastText().toStdString();
+    EXPECT_TRUE(abertosNoDesktop.isEmpty());
+
+    // Once there is a number, the rights applied again show the button, which opens the chat.
+    celularSuporte("(47) 99999-0000");
+    janela->AplicarPrivilegiosMenu();
+    QApplication::processEvents();
+    EXPECT_FALSE(botao->isHidden());
+    botao->click();
+    ASSERT_EQ(abertosNoDesktop.size(), 1);
+    EXPECT_TRUE(abertosNoDesktop.first().endsWith("phone=5547999990000")) << abertosNoDesktop.first().toStdString();
 }
 
 TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
@@ -351,17 +397,28 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
     EXPECT_TRUE(std::any_of(abertas.begin(), abertas.end(),
                             [](const auto& a) { return a.first == "frmmov_pedido_venda_faccao"; }));
 
-    // No button that shows nothing: the electronic-invoice manager has no window here.
-    EXPECT_EQ(janela->findChild<QToolButton*>("sbmov_nota_fiscal_venda_gerenciar_nfe"), nullptr);
-    // Tool-bar buttons open the same screens without a code.
+    // Tool-bar buttons open the same screens without a code; the electronic
+    // invoices' manager starts the companion as its menu entry does.
+    const QString comandosNFe = pasta.path() + "/NFe.args";
     for (const BotaoFerramenta& b : BotoesFerramenta()) {
         if (QString(b.nome) == "sbsair")
             continue;
         const size_t antes = abertas.size();
+        QFile::remove(comandosNFe);
         janela->findChild<QToolButton*>(b.nome)->click();
         QApplication::processEvents();
         if (QString(b.nome) == "sbwhatsapp")
             continue;
+        if (QString(b.nome) == "sbmov_nota_fiscal_venda_gerenciar_nfe") {
+            auto lido = [&] {
+                QFile f(comandosNFe);
+                return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !lido().isEmpty(); }, 10000));
+            EXPECT_TRUE(lido().startsWith(QString("Gerenciar_NFE %1 ").arg(EmpresaAtual))) << lido().toStdString();
+            EXPECT_EQ(abertas.size(), antes);
+            continue;
+        }
         ASSERT_EQ(abertas.size(), antes + 1) << b.nome;
         EXPECT_EQ(abertas.back().second, QString()) << b.nome;
     }

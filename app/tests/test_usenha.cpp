@@ -831,6 +831,22 @@ TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)
     tecla(f, Qt::Key_F4);
     EXPECT_EQ(consultas, 3);
     EXPECT_EQ(itens(f.cbempresa), QStringList{QString("%1 - ESCOLHIDA PELA CONSULTA").arg(escolhida)});
+    // Its item is not selected yet, and no user of the company shown before
+    // is left to log in with.
+    EXPECT_EQ(f.cbempresa->currentIndex(), -1);
+    EXPECT_TRUE(itens(f.cbusuario).isEmpty());
+    EXPECT_EQ(f.focusWidget(), f.cbempresa);
+    f.edtsenha->setText("T");
+    dialogos.answerOk();
+    f.btnOk->click();
+    EXPECT_EQ(dialogos.lastText(), QString("Usuário inválido. Tente novamente..."));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(EmpresaAtual, atual);
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+    // Choosing it with the keyboard offers its users.
+    f.cbempresa->setFocus();
+    QTest::keyClick(f.cbempresa, Qt::Key_Down);
+    EXPECT_EQ(f.cbempresa->currentIndex(), 0);
     EXPECT_EQ(itens(f.cbusuario), QStringList{"ESCOLHIDO"});
     // Enter in the password, the last field, logs in.
     escolherUsuario(f, "ESCOLHIDO");

@@ -432,13 +432,23 @@ TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
         const char* sql;
         QString mensagem;
     } casos[] = {
+        // Each names the screen, tab and field of the setting.
         {"UPDATE FORMA_PAGAMENTO SET TIPO_BAIXA = 'Contábil' WHERE EMPRESA = :E",
-         "A Forma de pagamento padrão para baixa de boletos deve ser do Tipo \"Financeiro\". Verifique..."},
+         "A Forma de pagamento padrão para baixa de boletos deve ser do Tipo \"Financeiro\". Verifique...\r\rEscolha "
+         "no campo \"Forma Pagto\" ao lado de \"Descrição da F. P. na Baixa dos Boletos (Retorno)\" na aba "
+         "\"Situação Título e Forma Pagto\" da aba \"Financeiro\" da tela \"Configurações do Sistema...\" uma forma "
+         "de pagamento cujo campo \"Tipo de Baixa\" da tela \"Cadastro da Forma de Pagamento...\" seja "
+         "\"Financeiro\"."},
         {"UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = NULL WHERE EMPRESA = :E",
          "Forma de pagamento padrão para baixa de boletos, não configurada. Acesse as configurações do sistema e "
-         "configure."},
+         "configure.\r\rInforme o campo \"Forma Pagto\" ao lado de \"Descrição da F. P. na Baixa dos Boletos "
+         "(Retorno)\" na aba \"Situação Título e Forma Pagto\" da aba \"Financeiro\" da tela \"Configurações do "
+         "Sistema...\"."},
         {"UPDATE CONTA SET FORNECEDOR_DESPESA = NULL WHERE EMPRESA = :E",
-         "Fornecedor de Despesas de Boleto não informado na Conta Corrente. Verifique..."},
+         QStringLiteral("Fornecedor de Despesas de Boleto não informado na Conta Corrente. Verifique...\r\rInforme o "
+                        "campo \"Fornecedor\" do quadro \"Despesa dos Boletos\" na aba \"Informações do Boleto "
+                        "(Financeiro)\" da tela \"Cadastro da Conta Corrente...\" da conta %1.")
+             .arg(Conta)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -450,6 +460,28 @@ TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
         executar("UPDATE CONTA SET FORNECEDOR_DESPESA = 77 WHERE EMPRESA = :E", e);
         AbrirParametrosEmpresa();
     }
+    // A title of a discount bordereau settles by the discount's payment form,
+    // named where it is chosen.
+    executar("INSERT INTO BORDERO (EMPRESA, NUMERO, TIPO_BORDERO) VALUES (:E, 1, 'Desconto Duplicata')", e);
+    executar("UPDATE RECEBER SET NUMERO_BORDERO = 1 WHERE EMPRESA = :E", e);
+    const char* const ondeDesconto =
+        "\"Forma Pagto\" ao lado de \"Descrição da F. P. na Baixa das Dupl. Descontadas\" na aba \"Situação Título "
+        "e Forma Pagto\" da aba \"Financeiro\" da tela \"Configurações do Sistema...\"";
+    for (const auto& [forma, mensagem] :
+         {std::pair{"NULL", QStringLiteral("Forma de pagamento para baixa de títulos em borderô de desconto, não "
+                                           "configurada. Acesse as configurações do sistema e configure.\r\rInforme o "
+                                           "campo %1.")},
+          std::pair{"1", QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\" para "
+                                        "títulos em borderô de desconto. Verifique...\r\rEscolha no campo %1 uma forma "
+                                        "de pagamento cujo campo \"Tipo de Baixa\" da tela \"Cadastro da Forma de "
+                                        "Pagamento...\" seja \"Contábil\".")}}) {
+        executar(QStringLiteral("UPDATE PARSIS SET FORMA_PAGAMENTO_DESCONTO_TITULO = %1 WHERE EMPRESA = :E").arg(forma),
+                 e);
+        AbrirParametrosEmpresa();
+        EXPECT_EQ(verificar(importar(arquivo, banco)), mensagem.arg(QString::fromUtf8(ondeDesconto)));
+    }
+    executar("UPDATE RECEBER SET NUMERO_BORDERO = NULL WHERE EMPRESA = :E", e);
+
     // Without the switch the fees are not booked, and no supplier is needed.
     executar("UPDATE PARSIS SET GRAVA_DESPESA_BOLETO = '1' WHERE EMPRESA = :E", e);
     executar("UPDATE CONTA SET FORNECEDOR_DESPESA = NULL WHERE EMPRESA = :E", e);

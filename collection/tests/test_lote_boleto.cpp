@@ -368,18 +368,26 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
         EXPECT_EQ(status(701, 2), "Pendente|0|2");
     }
 
-    // An unserved bank: told once, nothing written.
-    executar("UPDATE CONTA SET BANCO_BOLETO = 756 WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});
+    // An unserved bank, or none: told once with where the bank is chosen,
+    // nothing written.
     executar("UPDATE RECEBER SET BOLETO_STATUS = 'Pendente', BOLETO_LOTE = NULL WHERE EMPRESA = :E AND NUMERO = 701",
              {{"E", EmpresaAtual}});
-    db::Transaction tr2(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    try {
-        GerarLoteBoletos(tr2, 9, pendentes(9));
-        ADD_FAILURE();
-    } catch (const ErroLoteBoleto& e) {
-        EXPECT_EQ(e.mensagem(), "Banco não configurado. Verifique!");
+    const QString ondeBanco = "Escolha no campo \"Banco\" na aba \"Informações da Conta\" da tela \"Cadastro da Conta "
+                              "Corrente...\" um destes bancos: 1, 85, 104, 237, 341, 399 ou 748.";
+    for (const auto& [banco, motivo] : {std::pair{"756", "O banco 756 da conta não emite boletos neste sistema. "},
+                                        std::pair{"NULL", "A conta não tem banco informado. "}}) {
+        executar(QStringLiteral("UPDATE CONTA SET BANCO_BOLETO = %1 WHERE EMPRESA = :E AND CADASTRO = 9").arg(banco),
+                 {{"E", EmpresaAtual}});
+        db::Transaction tr2(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        try {
+            GerarLoteBoletos(tr2, 9, pendentes(9));
+            ADD_FAILURE();
+        } catch (const ErroLoteBoleto& e) {
+            EXPECT_EQ(e.mensagem(), "Banco não configurado. Verifique!\r\r" + QString::fromUtf8(motivo) + ondeBanco);
+        }
+        EXPECT_EQ(status(701, 1), "Pendente|0|1");
+        EXPECT_TRUE(remessas().isEmpty());
     }
-    EXPECT_EQ(status(701, 1), "Pendente|0|1");
 }
 
 KELMARIS_ON_BOTH_ENGINES(LoteBoletos);

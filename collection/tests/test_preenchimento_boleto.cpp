@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TituloBoletoDocumento titulo()
@@ -354,4 +356,53 @@ TEST(PreenchimentoBoleto, InterestReachesEachBanksFileInItsLayoutsUnit)
             EXPECT_EQ(fixtura::Pos(detalhe, 161, 173), c.valor);
         }
     }
+}
+
+namespace {
+
+// Each account column its own mark, so that a datum shows which columns it
+// came from.
+const QList<QPair<QString, QString>> MarcasColunas{
+    {"CODIGO_AGENCIA_BOLETO", "AGX"}, {"DIGITO_AGENCIA_BOLETO", "DAG"}, {"NUMERO_CONTA_BOLETO", "NCT"},
+    {"DIGITO_CONTA_BOLETO", "DCT"},   {"CONVENIO_BOLETO", "CNV"},       {"DIGITO_CONVENIO_BOLETO", "DCV"},
+    {"CARTEIRA_BOLETO", "CRT"},       {"CODIGO_PRODUTO_BOLETO", "PRD"}, {"VARIACAO_BOLETO", "VRC"},
+};
+
+const QList<QPair<TvqDado, std::function<QString(const TvqTitulo&)>>> DadosTitulo{
+    {TvqDado::Agencia, [](const TvqTitulo& t) { return t.Cedente.ContaBancaria.CodigoAgencia; }},
+    {TvqDado::DigitoAgencia, [](const TvqTitulo& t) { return t.Cedente.ContaBancaria.DigitoAgencia; }},
+    {TvqDado::Conta, [](const TvqTitulo& t) { return t.Cedente.ContaBancaria.NumeroConta; }},
+    {TvqDado::DigitoConta, [](const TvqTitulo& t) { return t.Cedente.ContaBancaria.DigitoConta; }},
+    {TvqDado::Convenio, [](const TvqTitulo& t) { return t.Convenio; }},
+    {TvqDado::Carteira, [](const TvqTitulo& t) { return t.Carteira; }},
+    {TvqDado::CodigoCedente, [](const TvqTitulo& t) { return t.Cedente.CodigoCedente; }},
+    {TvqDado::DigitoCodigoCedente, [](const TvqTitulo& t) { return t.Cedente.DigitoCodigoCedente; }},
+    {TvqDado::NossoNumero, [](const TvqTitulo& t) { return t.NossoNumero; }},
+};
+
+} // namespace
+
+// The account columns a refusal names for a datum of the title are the ones
+// the datum is filled from, bank by bank and use by use.
+TEST(PreenchimentoBoleto, TheColumnsNamedForADatumAreTheOnesItIsFilledFrom)
+{
+    QVariantMap conta;
+    for (const auto& [coluna, marca] : MarcasColunas)
+        conta.insert(coluna, marca);
+    for (const int banco : BancosBoletoAtendidos())
+        for (const UsoBoleto uso : {UsoBoleto::Impressao, UsoBoleto::Remessa}) {
+            conta.insert("BANCO_BOLETO", banco);
+            const TvqTitulo t = TituloBoleto(uso, titulo(), conta, {}, 42, false);
+            for (const auto& [dado, valor] : DadosTitulo) {
+                SCOPED_TRACE(QStringLiteral("banco %1, %2, dado %3")
+                                 .arg(banco)
+                                 .arg(uso == UsoBoleto::Impressao ? "boleto" : "remessa")
+                                 .arg(static_cast<int>(dado))
+                                 .toStdString());
+                const QStringList colunas = ColunasContaDoDado(banco, uso, dado);
+                for (const auto& [coluna, marca] : MarcasColunas)
+                    EXPECT_EQ(valor(t).contains(marca), colunas.contains(coluna))
+                        << coluna.toStdString() << " in \"" << valor(t).toStdString() << "\"";
+            }
+        }
 }

@@ -83,7 +83,13 @@ TEST_P(RetornoNoBanco, NoExpenseSupplierRefusesAndKeepsNothing)
         gravar({ContaSemDespesa, ContaBaixaTarifa}, 4.5);
         ADD_FAILURE() << "booked without a supplier";
     } catch (const ErroTarifaRetorno& e) {
-        EXPECT_EQ(e.mensagem(), "Fornecedor de Despesas de Boleto não informado na Conta Corrente. Verifique...");
+        // Named with where the supplier is set and the accounts the return read.
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Fornecedor de Despesas de Boleto não informado na Conta Corrente. "
+                                               "Verifique...\r\rInforme o campo \"Fornecedor\" do quadro \"Despesa dos "
+                                               "Boletos\" na aba \"Informações do Boleto (Financeiro)\" da tela "
+                                               "\"Cadastro da Conta Corrente...\" de uma das contas %1, %2.")
+                                    .arg(ContaSemDespesa)
+                                    .arg(ContaBaixaTarifa));
     }
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaBaixaTarifa), 0);
@@ -165,11 +171,16 @@ TEST_P(RetornoNoBanco, AccountsOfTheHeaderInTheCurrentCompanyOnly)
     bb.conta = "000000067891";
     EXPECT_EQ(LerContasRetorno(tr, bb).erro,
               "A Agência Bancária   123 - 5   Nº da Conta   67891 - 1   do Banco do Brasil  Não foi Encontrado no "
-              "Sistema.\r\rA Importação será Abortada.");
+              "Sistema.\r\rA Importação será Abortada.\r\rA conta do arquivo é procurada pelos campos \"Banco\" na aba "
+              "\"Informações da Conta\", e \"Agência\" e \"Conta\" na aba \"Informações do Boleto (Geral)\", da tela "
+              "\"Cadastro da Conta Corrente...\": informe neles os dados do arquivo na conta desta empresa.");
     const CabecalhoRetorno caixa{"104", "00123", "5", {}, {}, "00000555"};
     const ContasRetorno outra = LerContasRetorno(tr, caixa);
     EXPECT_TRUE(outra.contas.isEmpty());
     EXPECT_EQ(outra.erro, "A Agência Bancária   123 - 5   Nº da Conta   555 -    da Caixa  Não está Configurada\rpara a "
-                          "Empresa  MALHARIA TESTE\r\rA Importação será Abortada.");
+                          "Empresa  MALHARIA TESTE\r\rA Importação será Abortada.\r\rA conta do arquivo é procurada pelos "
+                          "campos \"Banco\" na aba \"Informações da Conta\", e \"Agência\" e \"Convênio\" na aba "
+                          "\"Informações do Boleto (Geral)\", da tela \"Cadastro da Conta Corrente...\": informe neles os "
+                          "dados do arquivo na conta desta empresa.");
     tr.commit();
 }

@@ -110,18 +110,24 @@ TEST(RetornoBoleto, BankHeaderAccountAndTheirChecks)
     }
 }
 
+// The account is looked for by the fields they name.
 TEST(RetornoBoleto, AccountWarningsNameTheBankAndDropLeadingZeros)
 {
     const CabecalhoRetorno bb = LerCabecalhoRetorno({header240("001", "00123", "000000067890")}).cabecalho;
     EXPECT_EQ(NomeBancoRetorno(bb.banco), " - BANCO DO BRASIL");
     EXPECT_EQ(MensagemContaRetorno(bb, false, {}),
               "A Agência Bancária   123 - 5   Nº da Conta   67890 - 1   do Banco do Brasil  Não foi Encontrado no "
-              "Sistema.\r\rA Importação será Abortada.");
+              "Sistema.\r\rA Importação será Abortada.\r\rA conta do arquivo é procurada pelos campos \"Banco\" na aba "
+              "\"Informações da Conta\", e \"Agência\" e \"Conta\" na aba \"Informações do Boleto (Geral)\", da tela "
+              "\"Cadastro da Conta Corrente...\": informe neles os dados do arquivo na conta desta empresa.");
     const CabecalhoRetorno caixa = LerCabecalhoRetorno({header240("104", "01234", "", "000000000012345")}).cabecalho;
     EXPECT_EQ(NomeBancoRetorno(caixa.banco), " - CAIXA");
     EXPECT_EQ(MensagemContaRetorno(caixa, true, "MALHARIA LTDA"),
               "A Agência Bancária   1234 - 5   Nº da Conta   12345 -    da Caixa  Não está Configurada\rpara a "
-              "Empresa  MALHARIA LTDA\r\rA Importação será Abortada.");
+              "Empresa  MALHARIA LTDA\r\rA Importação será Abortada.\r\rA conta do arquivo é procurada pelos campos "
+              "\"Banco\" na aba \"Informações da Conta\", e \"Agência\" e \"Convênio\" na aba \"Informações do Boleto "
+              "(Geral)\", da tela \"Cadastro da Conta Corrente...\": informe neles os dados do arquivo na conta desta "
+              "empresa.");
     EXPECT_EQ(NomeBancoRetorno("341"), " - BANCO ITAU");
 }
 

@@ -1,6 +1,9 @@
 // The batch screen and the boleto issue screen, worked by keyboard.
 #include "collection/tests/fixtura_boletos.h"
 
+#include "admin/config_comercio_campos.h"
+#include "admin/uconfig_comercio.h"
+#include "collection/recusas_boleto.h"
 #include "collection/umov_boleto_gerar_lote.h"
 #include "collection/umov_emissao_boleto.h"
 #include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
@@ -11,18 +14,23 @@
 #include "tests/support/pdf_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/ucad_conta_corrente.h"
+#include "treasury/ucad_forma_pagamento.h"
+#include "treasury/ucad_instrucao_cobranca.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -45,6 +53,101 @@ void esperarFechar(QWidget& tela)
 {
     for (int i = 0; i < 200 && tela.isVisible(); ++i)
         QTest::qWait(10);
+}
+
+// The issue screen opened on the current document when it closes after its
+// one message: the messages it showed.
+QStringList mensagensAoAbrirEmissao()
+{
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    Tfrmmov_emissao_boleto tela;
+    tela.show();
+    esperarFechar(tela);
+    EXPECT_FALSE(tela.isVisible());
+    QStringList mensagens;
+    for (const auto& m : dialogos.shown())
+        mensagens << m.text;
+    return mensagens;
+}
+
+QString semAtalho(QString texto) { return texto.remove(QLatin1Char('&')).trimmed(); }
+
+// The control of a screen bound to a column (a folder field by its name).
+QWidget* controleDaColuna(QWidget& tela, const QString& coluna)
+{
+    for (QWidget* w : tela.findChildren<QWidget*>())
+        if (auto* b = dynamic_cast<ui::DataBinding*>(w); b && b->fieldName() == coluna)
+            return w;
+    return tela.findChild<QWidget*>(QStringLiteral("edt") + coluna.toLower());
+}
+
+// The tabs that lead to a control, outermost first.
+QStringList abasDe(QWidget* w)
+{
+    QStringList abas;
+    for (; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            if (auto* abasPai = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+                abas.prepend(semAtalho(abasPai->tabText(abasPai->indexOf(w))));
+    return abas;
+}
+
+// The caption a user reads for a control: its own text, or the label whose
+// buddy is the control or holds it.
+QLabel* rotuloDe(QWidget& tela, QWidget* controle)
+{
+    for (QLabel* l : tela.findChildren<QLabel*>())
+        if (l->buddy() && (l->buddy() == controle || l->buddy()->isAncestorOf(controle)))
+            return l;
+    return nullptr;
+}
+QString legendaDe(QWidget& tela, QWidget* controle)
+{
+    if (auto* botao = qobject_cast<QAbstractButton*>(controle))
+        return semAtalho(botao->text());
+    QLabel* l = rotuloDe(tela, controle);
+    return l ? semAtalho(l->text()) : QString();
+}
+
+// A registration screen shows the field where the refusals say: its screen,
+// tabs, group box and caption, and the caption identifies it, by itself or
+// by the field it stands beside.
+void conferirNaTela(QWidget& tela, const QString& coluna, const CampoNaTela& lugar)
+{
+    SCOPED_TRACE(coluna.toStdString());
+    EXPECT_EQ(semAtalho(tela.windowTitle()), lugar.tela);
+    QWidget* controle = controleDaColuna(tela, coluna);
+    ASSERT_NE(controle, nullptr);
+    EXPECT_EQ(abasDe(controle), lugar.abas);
+    // Where its caption must be told apart: its group box, else its tab.
+    QWidget* area = &tela;
+    for (QWidget* w = controle; w && w != &tela && area == &tela; w = w->parentWidget())
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QStackedWidget*>(w->parentWidget()))
+            area = w;
+    auto* grupo = qobject_cast<QGroupBox*>(area);
+    EXPECT_EQ(grupo ? grupo->title().trimmed() : QString(), lugar.quadro);
+    EXPECT_EQ(legendaDe(tela, controle), lugar.campo);
+    if (lugar.aoLadoDe.isEmpty()) {
+        // No other caption of its tab (or group box) reads the same.
+        int mesmos = 0;
+        for (QLabel* l : area->findChildren<QLabel*>())
+            mesmos += semAtalho(l->text()) == lugar.campo ? 1 : 0;
+        for (QAbstractButton* b : area->findChildren<QAbstractButton*>())
+            mesmos += semAtalho(b->text()) == lugar.campo ? 1 : 0;
+        EXPECT_EQ(mesmos, 1);
+        return;
+    }
+    // The field it stands beside comes just before it on its row.
+    QLabel* rotulo = rotuloDe(tela, controle);
+    ASSERT_NE(rotulo, nullptr);
+    auto* linha = qobject_cast<QHBoxLayout*>(rotulo->parentWidget()->layout());
+    ASSERT_NE(linha, nullptr);
+    const int i = linha->indexOf(rotulo);
+    ASSERT_GT(i, 0);
+    QWidget* anterior = linha->itemAt(i - 1)->widget();
+    ASSERT_NE(anterior, nullptr);
+    EXPECT_EQ(legendaDe(tela, anterior), lugar.aoLadoDe);
 }
 
 } // namespace
@@ -243,7 +346,9 @@ TEST_P(TelasBoleto, IssueScreenStartsAtOnceOnTheStoredAccountAndRefusesOneWithou
     telasteste::digitar(tela.edtconta, "3");
     QTest::keyClick(tela.edtconta, Qt::Key_Return);
     EXPECT_EQ(dialogos.lastText(),
-              "A Conta selecionada não está configurada para gerar boletos bancários. Verifique...");
+              "A Conta selecionada não está configurada para gerar boletos bancários. Verifique...\r\rMarque o campo "
+              "\"Gera Boleto Bancário\" na aba \"Informações da Conta\" da tela \"Cadastro da Conta Corrente...\" ou "
+              "escolha outra conta.");
     EXPECT_TRUE(tela.edtconta->text().isEmpty());
     QTest::keyClick(&tela, Qt::Key_Escape);
     EXPECT_FALSE(tela.isVisible());
@@ -395,6 +500,41 @@ TEST_P(TelasBoleto, BatchWithoutTheSendFolderIsRefusedBeforeAnythingIsMarkedNami
     EXPECT_TRUE(mensagem.contains(QStringLiteral("Informe o campo \"%1\"").arg(rotulo->text())));
 }
 
+// Every field a refusal names stands where its screen shows it.
+TEST_P(TelasBoleto, EveryFieldARefusalNamesIsWhereItsScreenShowsIt)
+{
+    concederAcesso({"frmconfig_comercio"});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmcad_conta_corrente conta;
+    Tfrmcad_instrucao_cobranca instrucao;
+    Tfrmcad_forma_pagamento forma;
+    Tfrmconfig_comercio configuracao;
+    for (const auto& [chave, lugar] : CamposBoleto()) {
+        const QString tabela = chave.section(QLatin1Char('.'), 0, 0);
+        const QString coluna = chave.section(QLatin1Char('.'), 1);
+        if (tabela == QLatin1String("CONTA"))
+            conferirNaTela(conta, coluna, lugar);
+        else if (tabela == QLatin1String("INSTRUCAO_COBRANCA"))
+            conferirNaTela(instrucao, coluna, lugar);
+        else if (tabela == QLatin1String("FORMA_PAGAMENTO"))
+            conferirNaTela(forma, coluna, lugar);
+        else {
+            // The configuration screen: a code field's line holds its caption,
+            // and its empty description says which of the codes it is.
+            SCOPED_TRACE(coluna.toStdString());
+            ASSERT_EQ(tabela, "PARSIS");
+            EXPECT_EQ(semAtalho(configuracao.windowTitle()), lugar.tela);
+            auto* codigo = qobject_cast<ui::DataCodeEdit*>(configuracao.controle(coluna));
+            ASSERT_NE(codigo, nullptr);
+            EXPECT_EQ(abasDe(codigo), lugar.abas);
+            const QList<QLabel*> rotulos = configuracao.linha(coluna)->findChildren<QLabel*>();
+            ASSERT_FALSE(rotulos.isEmpty());
+            EXPECT_EQ(semAtalho(rotulos.first()->text()), lugar.campo);
+            EXPECT_EQ(codigo->descriptionEdit()->placeholderText(), lugar.aoLadoDe);
+        }
+    }
+}
+
 TEST_P(TelasBoleto, BatchScreenWithoutAnAccountClosesAsItOpens)
 {
     concederAcesso({"frmmov_boleto_gerar_lote"});
@@ -450,14 +590,17 @@ TEST_P(TelasBoleto, WithoutABoletoInstructionTheSupportPhoneComesFromTheSupportC
 {
     const QString aviso = QStringLiteral("Para a Emissão do Boleto Bancário é Necessário configurar na Instrução de "
                                          "Cobrança se o mesmo Gera Boleto Bancário.");
+    // Then where the instruction is set to issue them.
+    const QString onde = QStringLiteral("\r\rMarque o campo \"Gera Boleto Bancário\" da tela \"Cadastro da Instrução "
+                                        "de Cobrança...\" na Instrução de Cobrança dos títulos.");
     const struct {
         const char* fone; // SOFTWARE_HOUSE.FONE_01; null: no contact row
         QString esperado;
     } casos[] = {
         {"(47) 3333-4444", aviso + QStringLiteral("\nEntre em Contato com o Suporte Técnico Através do Fone: "
-                                                   "(47) 3333-4444 para Maiores Informações")},
-        {"", aviso},
-        {nullptr, aviso},
+                                                   "(47) 3333-4444 para Maiores Informações") + onde},
+        {"", aviso + onde},
+        {nullptr, aviso + onde},
     };
     executar("UPDATE INSTRUCAO_COBRANCA SET GERA_BOLETO_BANCARIO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     nota(903);
@@ -470,16 +613,54 @@ TEST_P(TelasBoleto, WithoutABoletoInstructionTheSupportPhoneComesFromTheSupportC
             executar("INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) VALUES (1, 'SUPORTE', :F)",
                      {{"F", QString::fromUtf8(c.fone)}});
         AbrirParametrosEmpresa();
-        testsupport::ScriptedDialogs dialogos;
-        dialogos.answerOk();
-        Tfrmmov_emissao_boleto tela;
-        tela.show();
-        esperarFechar(tela);
-        EXPECT_FALSE(tela.isVisible());
-        ASSERT_EQ(dialogos.shown().size(), 1u) << (c.fone ? c.fone : "<none>");
-        EXPECT_EQ(dialogos.lastText(), c.esperado) << (c.fone ? c.fone : "<none>");
+        EXPECT_EQ(mensagensAoAbrirEmissao(), QStringList{c.esperado}) << (c.fone ? c.fone : "<none>");
     }
     executar("DELETE FROM SOFTWARE_HOUSE WHERE CADASTRO = 1", {});
+}
+
+// The document's titles carry an instruction that issues no boletos, while
+// another one does: the screen says where an instruction is set to issue them.
+TEST_P(TelasBoleto, TitlesWithoutABoletoInstructionAreToldWhereTheInstructionIsSet)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 2, "
+             "'CARTEIRA', '1')",
+             {{"E", EmpresaAtual}});
+    nota(904);
+    executar("UPDATE RECEBER SET INSTRUCAO_COBRANCA = 2 WHERE EMPRESA = :E AND NUMERO = 904", {{"E", EmpresaAtual}});
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    NumeroDocumento = 904;
+    EXPECT_EQ(mensagensAoAbrirEmissao(),
+              QStringList{"Nenhum Título do Cliente está Configurado para a Emissão dos Boletos.\nVerifique a Instrução "
+                          "de Cobrança do Título se o mesmo está Configurado para Emitir o Boleto Bancário.\r\rA "
+                          "Instrução de Cobrança emite boletos quando o campo \"Gera Boleto Bancário\" da tela "
+                          "\"Cadastro da Instrução de Cobrança...\" está marcado."});
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 904 AND BOLETO_NUMERO IS NOT NULL",
+                  {{"E", EmpresaAtual}}),
+              "0");
+}
+
+// A boleto whose account data do not fit the bank's barcode is not issued:
+// the engine's refusal says which field of the account to correct.
+TEST_P(TelasBoleto, ABoletoRefusedForTheAccountsDataNamesTheAccountFieldToCorrect)
+{
+    conta(7, 237, pasta.filePath("bradesco"), 12345);
+    nota(906, 1);
+    executar("UPDATE CLIENTE SET EMAIL = 'alfa@x.com' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destinoEmail()).answerOk();
+    const ResultadoEmissaoBoleto r = emitir(906, 7);
+    EXPECT_EQ(r.emitidos, 0);
+    EXPECT_EQ(dialogos.lastText(),
+              "O Boleto da Parcela 1 do Cliente CONSTRUTORA ALFA não foi gerado e não será enviado: O campo agência "
+              "(\"12345\") tem mais dígitos do que as 4 posições que ocupa no código de barras; o boleto não pode ser "
+              "gerado com ele\r\rCorrija o campo \"Agência\" na aba \"Informações do Boleto (Geral)\" da tela "
+              "\"Cadastro da Conta Corrente...\".");
+    // Not issued: its title stays as it was.
+    EXPECT_EQ(ler("SELECT COALESCE(BOLETO_STATUS, '-') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 906",
+                  {{"E", EmpresaAtual}}),
+              "-");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasBoleto);

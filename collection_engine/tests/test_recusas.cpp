@@ -21,6 +21,7 @@ struct CampoDoBanco {
     const char* nomeCampo; // as the message names it
     Ajuste ajustar;
     const char* valor;     // the widest value the field takes
+    TvqDado dado;          // the title's data the refusal is about, for the caller
 };
 
 TvqTitulo doBanco(const char* banco, const char* carteira, const char* nossoNumero)
@@ -73,44 +74,63 @@ const Ajuste kCodigoCedente = [](TvqTitulo& t, const QString& v) { t.Cedente.Cod
 const Ajuste kConvenio = [](TvqTitulo& t, const QString& v) { t.Convenio = v; };
 const Ajuste kCarteira = [](TvqTitulo& t, const QString& v) { t.Carteira = v; };
 
+using D = TvqDado;
+const auto banco104 = [](const char* carteira) { return [carteira] { return doBanco("104", carteira, "1"); }; };
+const auto banco237 = [] { return doBanco("237", "19", "1"); };
+const auto banco341 = [] { return doBanco("341", "110", "1"); };
+
 const CampoDoBanco kCampos[] = {
-    {"001", "convênio 6", titulo001, "nosso número", kNossoNumero, "12345600042"},
-    {"001", "convênio 6", titulo001, "agência", kAgencia, "4321"},
-    {"001", "convênio 6", titulo001, "conta", kCodigoCedente, "12345678"},
+    {"001", "convênio 6", titulo001, "nosso número", kNossoNumero, "12345600042", D::NossoNumero},
+    {"001", "convênio 6", titulo001, "agência", kAgencia, "4321", D::Agencia},
+    // Bank 001's free field holds the beneficiary's code where it says "conta".
+    {"001", "convênio 6", titulo001, "conta", kCodigoCedente, "12345678", D::CodigoCedente},
     {"001", "carteira livre", [] { TvqTitulo t = titulo001(); t.Carteira = "19"; return t; }, "nosso número",
-     kNossoNumero, "12345678901"},
-    {"104", "carteira 14", [] { return doBanco("104", "14", "1"); }, "nosso número", kNossoNumero, "123456789012345"},
-    {"104", "carteira 14", [] { return doBanco("104", "14", "1"); }, "código do cedente", kCodigoCedente, "123456"},
-    {"104", "carteira 12", [] { return doBanco("104", "12", "1"); }, "nosso número", kNossoNumero, "123456789"},
-    {"104", "carteira 12", [] { return doBanco("104", "12", "1"); }, "agência", kAgencia, "4321"},
-    {"104", "carteira 11", [] { return doBanco("104", "11", "1"); }, "nosso número", kNossoNumero, "12345678"},
-    {"104", "carteira 11", [] { return doBanco("104", "11", "1"); }, "código do cedente", kCodigoCedente, "12345678"},
-    {"104", "outra carteira", [] { return doBanco("104", "2", "1"); }, "nosso número", kNossoNumero, "1234567890"},
-    {"104", "outra carteira", [] { return doBanco("104", "2", "1"); }, "carteira", kCarteira, "123"},
-    {"237", "", [] { return doBanco("237", "19", "1"); }, "nosso número", kNossoNumero, "12345678901"},
-    {"237", "", [] { return doBanco("237", "19", "1"); }, "conta", kConta, "1234567"},
-    {"237", "", [] { return doBanco("237", "19", "1"); }, "carteira", kCarteira, "19"},
-    {"237", "", [] { return doBanco("237", "19", "1"); }, "agência", kAgencia, "3381"},
-    {"341", "", [] { return doBanco("341", "110", "1"); }, "nosso número", kNossoNumero, "12345678"},
-    {"341", "", [] { return doBanco("341", "110", "1"); }, "conta", kConta, "12345"},
-    {"341", "", [] { return doBanco("341", "110", "1"); }, "carteira", kCarteira, "110"},
-    {"085", "", titulo085, "nosso número", kNossoNumero, "12345678901234567"},
-    {"085", "", titulo085, "convênio", kConvenio, "123456"},
-    {"756", "", titulo756, "nosso número", kNossoNumero, "1234567"},
-    {"756", "", titulo756, "código do cedente", kCodigoCedente, "123456"},
-    {"756", "", titulo756, "agência", kAgencia, "4321"},
-    {"756", "", titulo756, "modalidade da carteira", [](TvqTitulo& t, const QString& v) { t.CarteiraCodigo = v; }, "01"},
-    {"756", "", titulo756, "parcela", [](TvqTitulo& t, const QString& v) { t.NumeroParcela = v; }, "123"},
+     kNossoNumero, "12345678901", D::NossoNumero},
+    {"104", "carteira 14", banco104("14"), "nosso número", kNossoNumero, "123456789012345", D::NossoNumero},
+    {"104", "carteira 14", banco104("14"), "código do cedente", kCodigoCedente, "123456", D::CodigoCedente},
+    {"104", "carteira 12", banco104("12"), "nosso número", kNossoNumero, "123456789", D::NossoNumero},
+    {"104", "carteira 12", banco104("12"), "agência", kAgencia, "4321", D::Agencia},
+    {"104", "carteira 11", banco104("11"), "nosso número", kNossoNumero, "12345678", D::NossoNumero},
+    {"104", "carteira 11", banco104("11"), "código do cedente", kCodigoCedente, "12345678", D::CodigoCedente},
+    {"104", "outra carteira", banco104("2"), "nosso número", kNossoNumero, "1234567890", D::NossoNumero},
+    {"104", "outra carteira", banco104("2"), "carteira", kCarteira, "123", D::Carteira},
+    {"237", "", banco237, "nosso número", kNossoNumero, "12345678901", D::NossoNumero},
+    {"237", "", banco237, "conta", kConta, "1234567", D::Conta},
+    {"237", "", banco237, "carteira", kCarteira, "19", D::Carteira},
+    {"237", "", banco237, "agência", kAgencia, "3381", D::Agencia},
+    {"341", "", banco341, "nosso número", kNossoNumero, "12345678", D::NossoNumero},
+    {"341", "", banco341, "conta", kConta, "12345", D::Conta},
+    {"341", "", banco341, "carteira", kCarteira, "110", D::Carteira},
+    {"085", "", titulo085, "nosso número", kNossoNumero, "12345678901234567", D::NossoNumero},
+    {"085", "", titulo085, "convênio", kConvenio, "123456", D::Convenio},
+    {"756", "", titulo756, "nosso número", kNossoNumero, "1234567", D::NossoNumero},
+    {"756", "", titulo756, "código do cedente", kCodigoCedente, "123456", D::CodigoCedente},
+    {"756", "", titulo756, "agência", kAgencia, "4321", D::Agencia},
+    // Data no setup of the beneficiary gives: the refusal names none.
+    {"756", "", titulo756, "modalidade da carteira", [](TvqTitulo& t, const QString& v) { t.CarteiraCodigo = v; }, "01",
+     D::Nenhum},
+    {"756", "", titulo756, "parcela", [](TvqTitulo& t, const QString& v) { t.NumeroParcela = v; }, "123", D::Nenhum},
     {"756", "", titulo756, "dígito do código do cedente",
-     [](TvqTitulo& t, const QString& v) { t.Cedente.DigitoCodigoCedente = v; }, "7"},
-    {"399", "", titulo399, "convênio", kConvenio, "12345"},
-    {"399", "", titulo399, "nosso número", kNossoNumero, "12345"},
-    {"399", "", titulo399, "conta", kConta, "12345"},
+     [](TvqTitulo& t, const QString& v) { t.Cedente.DigitoCodigoCedente = v; }, "7", D::DigitoCodigoCedente},
+    {"399", "", titulo399, "convênio", kConvenio, "12345", D::Convenio},
+    {"399", "", titulo399, "nosso número", kNossoNumero, "12345", D::NossoNumero},
+    {"399", "", titulo399, "conta", kConta, "12345", D::Conta},
     {"399", "", titulo399, "dígito da conta",
-     [](TvqTitulo& t, const QString& v) { t.Cedente.ContaBancaria.DigitoConta = v; }, "12"},
+     [](TvqTitulo& t, const QString& v) { t.Cedente.ContaBancaria.DigitoConta = v; }, "12", D::DigitoConta},
 };
 
 using fixtura::mensagemDe;
+
+QList<TvqDado> dadosDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EvqCobranca& e) {
+        return e.Dados();
+    }
+    ADD_FAILURE() << "nada levantado";
+    return {};
+}
 
 TEST(RecusasDoNucleo, CampoUmDigitoMaiorRecusadoComZeroAceito)
 {
@@ -131,7 +151,29 @@ TEST(RecusasDoNucleo, CampoUmDigitoMaiorRecusadoComZeroAceito)
         const QString mensagem = mensagemDe([&t] { t.CodigoBarrasTitulo(); });
         EXPECT_TRUE(mensagem.contains(QStringLiteral("campo %1 ").arg(QString::fromUtf8(c.nomeCampo))))
             << mensagem.toStdString();
+        // And tells the caller which of the title's data it is about.
+        EXPECT_EQ(dadosDe([&t] { t.CodigoBarrasTitulo(); }),
+                  c.dado == D::Nenhum ? QList<TvqDado>{} : QList<TvqDado>{c.dado});
     }
+}
+
+// Refusals of a value that only another of the beneficiary's data can explain
+// name both.
+TEST(RecusasDoNucleo, RecusasDeDoisDadosNomeiamAmbos)
+{
+    // Bank 748's post is the carteira, and the agency digit must agree with it.
+    TvqTitulo sicredi = doBanco("748", "07", "12345");
+    sicredi.Cedente.ContaBancaria.DigitoAgencia = "08";
+    EXPECT_TRUE(mensagemDe([&sicredi] { sicredi.CodigoBarrasTitulo(); }).contains("posto"));
+    EXPECT_EQ(dadosDe([&sicredi] { sicredi.CodigoBarrasTitulo(); }), (QList<TvqDado>{D::Carteira, D::DigitoAgencia}));
+    sicredi.Cedente.ContaBancaria.DigitoAgencia = "07";
+    EXPECT_EQ(sicredi.CodigoBarrasTitulo().CodigoBarras.size(), 44);
+
+    // Bank 001's nosso número starts with the convênio.
+    TvqTitulo bb = titulo001();
+    bb.NossoNumero = "65432100042";
+    EXPECT_TRUE(mensagemDe([&bb] { bb.CodigoBarrasTitulo(); }).contains("não começa pelo convênio 123456"));
+    EXPECT_EQ(dadosDe([&bb] { bb.CodigoBarrasTitulo(); }), (QList<TvqDado>{D::Convenio, D::NossoNumero}));
 }
 
 TEST(RecusasDoNucleo, VencimentoAusenteOuAnteriorA1997)

@@ -191,6 +191,12 @@ TEST(Remessa341, RecusasNaoGravamArquivo)
     n.Titulos.Adicionar(titulo("341", "123456789", 10));
     semArquivo(n, "O nosso número do título (Nosso número 123456789, documento NF123456789) tem mais dígitos do que "
                   "as 8 posições do arquivo remessa; corrija o número do boleto antes de gerar a remessa");
+    try {
+        n.GerarRemessa();
+        ADD_FAILURE() << "nosso número longo aceito";
+    } catch (const EvqCobranca& e) {
+        EXPECT_EQ(e.Dados(), QList<TvqDado>{TvqDado::NossoNumero});
+    }
 
     // Another layout writes nothing and says so.
     TvqCobranca e;

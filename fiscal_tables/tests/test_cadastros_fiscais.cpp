@@ -226,6 +226,28 @@ TEST_P(CadastrosFiscais, TributoRowsBelongToTheCompanyAndIncideStaysEmptyUntilTo
     }
 }
 
+TEST_P(CadastrosFiscais, TributoCodeIsKeptAsTyped)
+{
+    for (const MembroTributo& m : MembrosTributo()) {
+        SCOPED_TRACE(m.classe);
+        ScriptedDialogs d;
+        TfrmCadastroTributo t(m);
+        t.show();
+        digitarCodigo(t, "0a");
+        EXPECT_EQ(t.edtCadastro->text(), "0a");
+        digitar(t.edtdescricao, "minúsculo");
+        t.gravar();
+        EXPECT_EQ(ler(QStringLiteral("SELECT CADASTRO FROM %1 WHERE EMPRESA = :E AND DESCRICAO = 'MINÚSCULO'")
+                          .arg(QString::fromUtf8(m.tabela)),
+                      {{"E", EmpresaAtual}}),
+                  "0a");
+        // Typed again as it was stored, the code finds its row.
+        digitarCodigo(t, "0a");
+        EXPECT_EQ(t.ModoCadastro, 0);
+        EXPECT_EQ(t.edtdescricao->text(), "MINÚSCULO");
+    }
+}
+
 // Leaving with typed data not saved: the user saves, drops or stays, however
 // the screen is closed; dropping runs none of the save's checks.
 TEST_P(CadastrosFiscais, LeavingWithTypedDataAsksToSaveDropOrStay)

@@ -465,6 +465,45 @@ TEST_P(Naturezas, RequiredTextsPurchaseLegalTextAndCsosnUnderTheSimplesNacional)
               QStringList{"Saída|1|1|0"});
 }
 
+TEST_P(Naturezas, CsosnTypedIsReadAsItReachesTheRow)
+{
+    executar("INSERT INTO TRIBUTO_SIMPLES_NACIONAL (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '102', 'SEM CREDITO')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_natureza_operacao t;
+    t.show();
+    // Saved with F10 while the code is still in its field: an unknown code
+    // never reaches the row, a registered one does with its description.
+    const struct {
+        const char* coluna;
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {
+        {"TRIBUTO_SIMPLES_NACIONAL", "999", "<null>"},
+        {"TRIBUTO_SIMPLES_NACIONAL", "102", "102"},
+        {"TRIBUTO_SIMPLES_CONSUMIDOR", "999", "<null>"},
+        {"TRIBUTO_SIMPLES_CONSUMIDOR", "102", "102"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        const QString codigo = QStringLiteral("5.102.%1").arg(++n, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(codigo.toStdString());
+        preencher(t, codigo);
+        ui::DataCodeEdit* campo = t.referencia(QString::fromLatin1(c.coluna));
+        ASSERT_NE(campo, nullptr);
+        campo->codeEdit()->setFocus();
+        digitar(campo->codeEdit(), QString::fromLatin1(c.digitado));
+        t.gravar(ui::Trigger::Key);
+        EXPECT_TRUE(gravada(codigo));
+        const QStringList gravado =
+            linhas(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                  "CADASTRO = :C")
+                       .arg(QString::fromLatin1(c.coluna)),
+                   {{"E", EmpresaAtual}, {"C", codigo}});
+        EXPECT_EQ(gravado, QStringList{QString::fromLatin1(c.gravado)});
+    }
+}
+
 TEST_P(Naturezas, SwitchRulesActOnTheUserNotOnALoadingRow)
 {
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_NOTA_FISCAL, TRIBUTO, "

@@ -38,6 +38,41 @@ TEST(ValorPesquisa, KeysAndSeparatorsByMode)
     }
 }
 
+TEST(ValorPesquisa, KeysGoInAtTheCaretOverTheSelection)
+{
+    struct Caso {
+        const char* modo;
+        const char* texto;
+        int inicio, tamanho; // the caret (tamanho 0) or the selection
+        char tecla;
+        const char* resultado;
+        int cursor;
+    };
+    const Caso casos[] = {
+        {"n", "ABCD", 1, 0, 'x', "AXBCD", 2},
+        {"n", "ABCD", 1, 2, 'z', "AZD", 2},
+        {"s", "123", 0, 3, '9', "9", 1},
+        {"s", "123", 0, 3, 'a', "123", 3}, // refused: nothing changes
+        {"ncm", "8471", 0, 0, '3', "8471.3", 6}, // the separator still goes at the end, the key after it
+        {"d", "31", 0, 2, '1', "31/1", 4},
+    };
+    ReiniciarProtocoloPesquisa();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.modo) + " " + c.texto);
+        ModoPesquisa = QString::fromLatin1(c.modo);
+        TextoPesquisa = QString::fromLatin1(c.texto);
+        TfrmConsulta prompt;
+        prompt.show();
+        if (c.tamanho > 0)
+            prompt.edtprocura->setSelection(c.inicio, c.tamanho);
+        else
+            prompt.edtprocura->setCursorPosition(c.inicio);
+        QTest::keyClick(prompt.edtprocura, c.tecla);
+        EXPECT_EQ(prompt.edtprocura->text(), QString::fromLatin1(c.resultado));
+        EXPECT_EQ(prompt.edtprocura->cursorPosition(), c.cursor);
+    }
+}
+
 namespace {
 // Shows the prompt as a lookup would and types into it.
 int digitarNoPrompt(QDialog& d, const QString& teclas, bool confirmar)

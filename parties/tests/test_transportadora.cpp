@@ -1,10 +1,12 @@
 // Carriers: the save's checks, the supplier link through the supplier
 // screen, the driver and vehicle grids, deletion, the carrier lookup with a
 // line per vehicle and the lookups of carriers' plates, vehicles and drivers.
+#include "frames/uconsulta.h"
 #include "parties/pesquisa_transportadora.h"
 #include "parties/tests/fornecedores_teste.h"
 #include "parties/ucad_transportadora.h"
 #include "parties/ucons_transportadora.h"
+#include "parties/ucons_transportadora_motorista.h"
 #include "parties/ucons_transportadora_placa.h"
 #include "parties/ucons_veiculo_transportadora.h"
 #include "parties/vinculo_fornecedor.h"
@@ -13,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
+#include <QLineEdit>
 
 using testsupport::ScriptedDialogs;
 using namespace fornecedoresteste;
@@ -564,6 +568,39 @@ TEST_P(Transportadoras, PlatesVehiclesAndConductorsOfCarriers)
         l->btnVoltar->click();
     });
     EXPECT_FALSE(PesquisarMotoristaTransportadora(921).escolheu());
+}
+
+TEST_P(Transportadoras, DriverLookupComparesAStarAsTyped)
+{
+    gravarTransportadora(924, "GAMA LOGISTICA");
+    gravarMotorista(924, 1, "BRUNO ANA", "111.444.777-35");
+    gravarMotorista(924, 2, "ANA SOUZA", "529.982.247-25");
+    gravarMotorista(924, 3, "ZECA", "");
+    ScriptedDialogs d;
+    TransportadoraAtual = 924;
+    Tfrmcons_transportadora_motorista l;
+    l.show();
+    const auto nomes = [&l] {
+        QStringList r;
+        for (int i = 0; i < l.janela().rowCount(); ++i)
+            r << l.janela().value(i, l.janela().columnIndex("NOME")).toString();
+        return r;
+    };
+    ASSERT_TRUE(l.cbnome->isChecked());
+    // "*" opens the prompt; what follows it is no contains search: the names
+    // from "*ANA" onwards, every one of them.
+    d.onDialog([](QDialog& dlg) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(dlg);
+        prompt.show();
+        EXPECT_EQ(prompt.edtprocura->text(), "*");
+        QTest::keyClicks(prompt.edtprocura, "ANA");
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    });
+    QTest::keyClick(l.grade, Qt::Key_Asterisk, Qt::NoModifier);
+    EXPECT_EQ(nomes(), (QStringList{"ANA SOUZA", "BRUNO ANA", "ZECA"}));
+    l.close();
+    TransportadoraAtual = 0;
 }
 
 TEST_P(Transportadoras, EnterLeadsFromTheRemarkThroughTheGrids)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include "parties/historico_cliente.h"
 
@@ -36,27 +37,54 @@ protected:
     }
 };
 
-TEST_P(VisaoNotaFiscal, ButtonsCrossTheSeriesF7F8StayInTheSeriesOnDisplay)
+TEST_P(VisaoNotaFiscal, ButtonsCrossTheSeriesF7F8StepInTheCallersSeries)
 {
     NumeroDocumento = 12;
     Tfrmcons_historico_cliente_nota_fiscal t;
     EXPECT_EQ(numero(t), QStringLiteral("1/12"));
-    t.proximoNaSerie();
+    t.proximoNaSerie(); // 13 is cancelled, 14 another customer's
     EXPECT_EQ(numero(t), QStringLiteral("1/12"));
     t.proximo();
     EXPECT_EQ(numero(t), QStringLiteral("2/3"));
     t.proximo();
     EXPECT_EQ(numero(t), QStringLiteral("2/3"));
-    t.anterior();
+    // F7/F8 search the series the caller named, whatever the series on display.
+    t.anteriorNaSerie();
+    EXPECT_EQ(numero(t), QStringLiteral("2/3"));
+    t.proximoNaSerie();
+    EXPECT_EQ(numero(t), QStringLiteral("1/10"));
+    // They pass over the electronic invoice, which the buttons reach.
+    t.proximoNaSerie();
     EXPECT_EQ(numero(t), QStringLiteral("1/12"));
     t.anterior();
     EXPECT_EQ(numero(t), QStringLiteral("1/11"));
-    // F7/F8 pass over the electronic invoice, also with the caller's series cleared.
+    // With the caller's series cleared (an event was opened) they find nothing.
     SerieDocumento.clear();
     t.anteriorNaSerie();
-    EXPECT_EQ(numero(t), QStringLiteral("1/10"));
+    EXPECT_EQ(numero(t), QStringLiteral("1/11"));
     t.proximoNaSerie();
+    EXPECT_EQ(numero(t), QStringLiteral("1/11"));
+}
+
+TEST_P(VisaoNotaFiscal, DoubleClickOnTheBackgroundStepsBack)
+{
+    NumeroDocumento = 12;
+    Tfrmcons_historico_cliente_nota_fiscal t;
+    t.show();
+    // A field keeps its double click.
+    QTest::mouseDClick(t.edtnumero, Qt::LeftButton);
     EXPECT_EQ(numero(t), QStringLiteral("1/12"));
+    // A point of the window that no control covers.
+    QPoint fundo(-1, -1);
+    for (int y = 2; y < t.height() && fundo.x() < 0; y += 3)
+        for (int x = 2; x < t.width(); x += 3)
+            if (!t.childAt(x, y)) {
+                fundo = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(fundo.x(), 0);
+    QTest::mouseDClick(&t, Qt::LeftButton, Qt::NoModifier, fundo);
+    EXPECT_EQ(numero(t), QStringLiteral("1/11"));
 }
 
 TEST_P(VisaoNotaFiscal, EventsOfTheInvoiceOnDisplayAndTheirScreens)

@@ -151,6 +151,14 @@ bool fitToScreen(QWidget* window)
         window->setAttribute(Qt::WA_Resized, resized);
         return false;
     }
+    // Larger than the screen only by what its stretching parts (grids, memos)
+    // can give up: it takes the room there is and they shrink, nothing scrolls.
+    const QSize minimo = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (minimo.width() <= area.width() && minimo.height() <= area.height()) {
+        // Given its size: shown, it keeps it instead of growing to its hint.
+        window->resize(wanted.boundedTo(area.size()));
+        return false;
+    }
 
     const QMargins margins = root->contentsMargins();
     const int spacing = qMax(0, root->spacing());

@@ -9,9 +9,11 @@ class QWidget;
 namespace ui {
 
 // Room a window manager takes around a window's client area (title bar and
-// borders), kept free when a window is sized to the screen.
+// borders), kept free when a window is sized to the screen: enough for the
+// taller title bars of the usual desktops (a 34-pixel allowance let windows
+// of the full height pass the bottom of a 768-pixel display under them).
 inline constexpr int kFrameWidth = 8;
-inline constexpr int kFrameHeight = 34;
+inline constexpr int kFrameHeight = 48;
 
 // The largest client area a window on that screen can have: the screen's
 // available area less the window frame.
@@ -27,9 +29,10 @@ QPoint centredPosition(const QWidget* window);
 
 // Makes the window fit the usable area and gives it its size before it is
 // first shown. A window whose size (the size it was given, or else its size
-// hint) fits stays as it is; otherwise its layout moves into a scroll area
-// sized to the screen and a trailing row of buttons stays below it. True
-// when the window was changed.
+// hint) fits stays as it is; one whose minimum size fits takes the usable
+// area, its stretching parts shrinking; otherwise its layout moves into a
+// scroll area sized to the screen and a trailing row of buttons stays below
+// it. True when the window was changed.
 bool fitToScreen(QWidget* window);
 
 } // namespace ui

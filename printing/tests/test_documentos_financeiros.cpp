@@ -1,6 +1,8 @@
 // The money documents of the print hubs on a real database: text runs into
 // one output, the e-mail steps, the receipt's titles, the vouchers' texts,
 // the post-office form and the hand-over between the hubs.
+#include "admin/config_comercio_campos.h"
+#include "admin/uconfig_comercio.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "platform/os/desktop.h"
@@ -267,6 +269,24 @@ TEST_P(DocumentosFinanceiros, TextBoletosOfOneDocumentInOneOutput)
                                  "ou a \"Opção da Impressão do Boleto Bancário:\" WINDOWS, na aba \"Impressão\" da tela "
                                  "\"Configurações do Sistema...\"."));
     }
+    // The fields, choices and tab it names are the configuration screen's own.
+    for (const auto& [coluna, rotulo, escolha] :
+         {std::tuple{"USA_BOLETO", "Boleto Bancário", ""},
+          std::tuple{"TIPO_IMPRESSAO_BOLETO_BANCARIO", "Modelo do Boleto Bancário:", "Banco do Brasil"},
+          std::tuple{"TIPO_IMPRESSAO_BOLETO_BANCARIO", "Modelo do Boleto Bancário:", "Besc"},
+          std::tuple{"OPCAO_BOLETO_BANCARIO", "Opção da Impressão do Boleto Bancário:", "WINDOWS"}}) {
+        SCOPED_TRACE(coluna);
+        const CampoConfig* campo = CampoConfiguracao(QString::fromLatin1(coluna));
+        ASSERT_NE(campo, nullptr);
+        ASSERT_EQ(campo->aba.size(), 1);
+        EXPECT_EQ(campo->aba.first().trimmed(), "Impressão");
+        EXPECT_EQ(QString(campo->rotulo).remove(QLatin1Char('&')), QString::fromUtf8(rotulo));
+        if (*escolha)
+            EXPECT_TRUE(campo->itens.contains(QString::fromUtf8(escolha)));
+    }
+    concederAcesso({"frmconfig_comercio"});
+    Tfrmconfig_comercio configuracao;
+    EXPECT_EQ(configuracao.windowTitle(), "Configurações do Sistema...");
 }
 
 TEST_P(DocumentosFinanceiros, ThreeBillsInOneOutputShownOnce)

@@ -21,6 +21,7 @@ DefinicaoCurvaAbc definicao(DefinicaoCurvaAbc d)
     d.caixaGeral = false;
     d.linhaRamo = false;
     d.titulosCaixas = {QStringLiteral(" Região A "), QStringLiteral(" Região B "), QStringLiteral(" Região C ")};
+    d.periodoPrimeiro = false; // the company comes first
     return d;
 }
 
@@ -32,6 +33,7 @@ TCurvaAbcCompraBase::TCurvaAbcCompraBase(const QString& nomeFormulario, const QS
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
     definirFocoInicial(edtempresa->edit);
+    adicionarPeriodoCurva();
     edtestrutura = adicionarCodigoTexto(QStringLiteral("estrutura"), QStringLiteral("descricao_estrutura"),
                                         cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                         TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),

@@ -270,5 +270,6 @@ void Tfrmrel_mapa_nota_fiscal_compra::montarLayout(LayoutRelatorio& lr)
             l.summary.addTotal({px(c.x), px(3), px(c.largura), linha}, report::TotalKind::Sum, c.valor, mascara,
                                Qt::AlignRight)
                 .setBold();
-    MontarRodapePadrao(l, false);
+    // A page footer with no content of its own: the screen code's stamp alone goes there.
+    l.pageFooter.height = px(21);
 }

@@ -21,6 +21,10 @@ Tfrmrel_nota_fiscal_compra_por_centro_custo::Tfrmrel_nota_fiscal_compra_por_cent
                                       cadastros::centroCusto(), QStringLiteral("Centro de Custo"),
                                       QStringLiteral("Descrição do Centro de Custo"));
     edtcentro_custo->edit->setMaxLength(10);
+    // Its lookup opens in code mode, from no text, on the description index.
+    edtcentro_custo->modoPesquisa = QStringLiteral("c");
+    edtcentro_custo->cadastro.textoPesquisaNome = false;
+    edtcentro_custo->cadastro.indiceAlternativo = edtcentro_custo->cadastro.indiceNome;
     filtroDaCaixa(cbrecebimento, {periodo.inicial->edit, RotuloDe(periodo.inicial->edit),
                                   RotuloDe(periodo.final->edit), periodo.final->edit});
     filtroDaCaixa(cbcentro_custo, ControlesCodigo(edtcentro_custo));
@@ -188,5 +192,6 @@ void Tfrmrel_nota_fiscal_compra_por_centro_custo::montarLayout(LayoutRelatorio& 
     l.summary.addLabel({0, px(3), px(420), linha}, QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"), Qt::AlignRight)
         .setBold();
     somas(l.summary, px(3));
-    MontarRodapePadrao(l, false);
+    // An empty page footer: the screen code's stamp alone goes there.
+    l.pageFooter.height = px(21);
 }

@@ -30,6 +30,12 @@ TCurvaAbcVendaBase::TCurvaAbcVendaBase(const QString& nomeFormulario, const QStr
                                        DefinicaoCurvaAbc definicao, QWidget* pai)
     : TRelatorioGerarBase(nomeFormulario, titulo, pai), definicao_(std::move(definicao))
 {
+    if (definicao_.periodoPrimeiro)
+        adicionarPeriodoCurva();
+}
+
+void TCurvaAbcVendaBase::adicionarPeriodoCurva()
+{
     periodo = adicionarPeriodo();
     periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
     periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");

@@ -43,6 +43,9 @@ struct DefinicaoCurvaAbc {
     QString mascaraTotalResumo = QStringLiteral(",0.00");
     QString quantidadeInicial = QStringLiteral("0,00");
     QStringList titulosCaixas;   // A, B, C, all
+    // The dates are the first filter; false: the screen adds them where
+    // they stand (adicionarPeriodoCurva).
+    bool periodoPrimeiro = true;
 };
 
 // A line read for the ranking: the values of the key and name columns, in
@@ -74,6 +77,7 @@ protected:
 
     // The filters, in screen order after the period.
     void adicionarEmpresaCurva();
+    void adicionarPeriodoCurva();
     void adicionarRamoAtividade();
     void adicionarGrupoSubgrupo();
     void adicionarRepresentantes();

@@ -136,18 +136,19 @@ void TDemonstrativoVendaMensalBase::gerarTabela(EscopoProgresso& progresso)
         QString nome, cidade, estado;
         MesesAno meses;
     };
-    // A representative (or customer) is a company's: two companies' of one code are two rows.
-    std::map<std::pair<int, int>, Linha> linhas;
+    // With every company, the representatives of one code share one row, named
+    // (with its city and state) by the first read: the lowest company's.
+    std::map<int, Linha> linhas;
     std::array<double, 12> acumulado{};
     const bool quantidade = rglistar.indice() == 0;
     progresso.contar(query1->recordCount());
     for (query1->first(); !query1->eof(); query1->next()) {
         const auto f = [this](const char* c) { return query1->field(QString::fromLatin1(c)); };
-        const std::pair<int, int> chave{f("EMPRESA").asInt(), f("CODIGO").asInt()};
-        auto [it, novo] = linhas.try_emplace(chave);
+        const int codigo = f("CODIGO").asInt();
+        auto [it, novo] = linhas.try_emplace(codigo);
         Linha& l = it->second;
         if (novo)
-            l = {chave.first, chave.second, f("NOME").asString(), f("CIDADE").asString(), f("ESTADO").asString(), {}};
+            l = {f("EMPRESA").asInt(), codigo, f("NOME").asString(), f("CIDADE").asString(), f("ESTADO").asString(), {}};
         const int mes = f("MES").asInt();
         const double a = quantidade ? f("I_QUANTIDADE").asDouble() : f("I_LIQUIDO").asDouble();
         l.meses.somar(mes, a);
@@ -261,7 +262,8 @@ void Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido::consultaAno
         sql.parametro(QStringLiteral("SUBGRUPO"), edtsubgrupo->valor());
     }
     sql << QStringLiteral("  AND NA.GERA_COMISSAO = '2' AND (N.STATUS = 'Faturada' OR N.STATUS = 'NFE Autorizada')")
-        << QStringLiteral("GROUP BY N.EMPRESA, N.REPRESENTANTE, RV.NOME, RV.CIDADE, RV.ESTADO, 6");
+        << QStringLiteral("GROUP BY N.EMPRESA, N.REPRESENTANTE, RV.NOME, RV.CIDADE, RV.ESTADO, 6")
+        << QStringLiteral("ORDER BY 1, 2, 6");
     sql.parametro(QStringLiteral("EMPRESA"), edtempresa_b->valor());
     sql.parametro(QStringLiteral("DATA_INICIAL"), QDateTime(QDate(ano(), 1, 1), QTime(0, 0)));
     sql.parametro(QStringLiteral("DATA_FINAL"), QDateTime(QDate(ano() + 1, 1, 1), QTime(0, 0)));

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 ColunaNotas quantidade(double x)
@@ -38,13 +40,26 @@ ColunaNotas coluna(const char* titulo, const char* campo, double x, double w,
 Tfrmrel_mapa_nota_fiscal_venda_por_cliente::Tfrmrel_mapa_nota_fiscal_venda_por_cliente(QWidget* pai)
     : Tfrmrel_mapa_nota_fiscal_venda_por_cliente(false, pai)
 {
-    for (bool texto : {false, true}) {
+    const auto bloco = BlocoClienteNotas({QStringLiteral("N_CLIENTE"), QStringLiteral("CL_NOME"),
+                                          QStringLiteral("CL_CONTATO"), QStringLiteral("CL_FONE"),
+                                          QStringLiteral("CL_ENDERECO"), QStringLiteral("CL_CIDADE")});
+    // One customer: his block heads every page. Every customer (no customer
+    // chosen): each customer's block heads his own items.
+    for (const auto& [todos, texto] : {std::pair{false, false}, std::pair{false, true}, std::pair{true, false},
+                                       std::pair{true, true}}) {
         ListagemNotas d;
         d.endereco = true;
-        d.blocoColunas = BlocoClienteNotas({QStringLiteral("N_CLIENTE"), QStringLiteral("CL_NOME"),
-                                            QStringLiteral("CL_CONTATO"), QStringLiteral("CL_FONE"),
-                                            QStringLiteral("CL_ENDERECO"), QStringLiteral("CL_CIDADE")});
-        d.linhasBloco = 4;
+        if (todos) {
+            QuebraNotas cliente;
+            cliente.nome = QStringLiteral("cliente");
+            cliente.chaves = {QStringLiteral("N_CLIENTE")};
+            cliente.cabecalho = bloco;
+            cliente.linhasCabecalho = 4;
+            d.quebras << cliente;
+        } else {
+            d.blocoColunas = bloco;
+            d.linhasBloco = 4;
+        }
         d.colunas << coluna("Número", "N_NUMERO", 0, 40, Qt::AlignRight) << coluna("CFOP", "N_NATUREZA_OPERACAO", 44, 34)
                   << coluna("Emissão", "N_EMISSAO", 80, 52, Qt::AlignLeft, "dd/mm/yyyy")
                   << coluna("Código", "I_PRODUTO", 134, 40, Qt::AlignRight)
@@ -54,9 +69,23 @@ Tfrmrel_mapa_nota_fiscal_venda_por_cliente::Tfrmrel_mapa_nota_fiscal_venda_por_c
                   << ipi(546) << liquido(584);
         d.rotuloTotal = QStringLiteral("T.O.T.A.L    G.E.R.A.L...:");
         d.somas = {QStringLiteral("I_QUANTIDADE"), QStringLiteral("I_PESO_BRUTO"), QStringLiteral("TOTAL_LIQUIDO")};
-        MontarListagemNotas(adicionarLayout(texto ? QStringLiteral("qr_dos") : QStringLiteral("qr_windows"), texto), d);
+        MontarListagemNotas(adicionarLayout((texto ? QStringLiteral("qr_dos") : QStringLiteral("qr_windows")) +
+                                                (todos ? QStringLiteral("_clientes") : QString()),
+                                            texto),
+                            d);
     }
     concluirMontagem();
+}
+
+LayoutRelatorio* Tfrmrel_mapa_nota_fiscal_venda_por_cliente::escolherLayout()
+{
+    return layoutRelatorio((ImpressaoDos == 2 ? QStringLiteral("qr_dos") : QStringLiteral("qr_windows")) +
+                           (todosClientes() ? QStringLiteral("_clientes") : QString()));
+}
+
+bool Tfrmrel_mapa_nota_fiscal_venda_por_cliente::todosClientes() const
+{
+    return !associado_ && edtcliente->edit->text().trimmed().isEmpty();
 }
 
 Tfrmrel_mapa_nota_fiscal_venda_por_cliente::Tfrmrel_mapa_nota_fiscal_venda_por_cliente(bool associado, QWidget* pai)
@@ -101,17 +130,21 @@ void Tfrmrel_mapa_nota_fiscal_venda_por_cliente::montarConsulta(SqlRelatorio& sq
         sql << QStringLiteral("LEFT OUTER JOIN CLIENTE C ON C.EMPRESA = CL.EMPRESA AND C.CADASTRO = CL.ASSOCIADO");
     sql << QStringLiteral("LEFT OUTER JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = N.EMPRESA "
                           "AND NA.CADASTRO = N.NATUREZA_OPERACAO")
-        << QStringLiteral("WHERE N.EMPRESA = :EMPRESA AND ") + CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"))
-        << (associado_ ? QStringLiteral("  AND CL.ASSOCIADO = :ASSOCIADO") : QStringLiteral("  AND N.CLIENTE = :CLIENTE"));
+        << QStringLiteral("WHERE N.EMPRESA = :EMPRESA AND ") + CondicaoPeriodoNotas(QStringLiteral("N.EMISSAO"));
     sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
     BindPeriodoNotas(sql, periodo.inicial->dataValida(), periodo.final->dataValida());
-    sql.parametro(associado_ ? QStringLiteral("ASSOCIADO") : QStringLiteral("CLIENTE"), edtcliente->valor());
+    // No customer chosen lists every customer's invoices.
+    if (!todosClientes()) {
+        sql << (associado_ ? QStringLiteral("  AND CL.ASSOCIADO = :ASSOCIADO") : QStringLiteral("  AND N.CLIENTE = :CLIENTE"));
+        sql.parametro(associado_ ? QStringLiteral("ASSOCIADO") : QStringLiteral("CLIENTE"), edtcliente->valor());
+    }
     if (rgexibir.indice() == 0)
         sql << QStringLiteral("  AND ((N.STATUS = 'Faturada') OR (N.STATUS = 'NFE Autorizada'))");
     else if (rgexibir.indice() == 1)
         sql << QStringLiteral("  AND N.STATUS = 'Cancelada'");
-    sql << (associado_ ? QStringLiteral("ORDER BY N.SERIE, N.NUMERO, N.EMISSAO, CL.CADASTRO, I.SEQ")
-                       : QStringLiteral("ORDER BY N.NUMERO DESC, N.SERIE, I.SEQ"));
+    sql << (associado_       ? QStringLiteral("ORDER BY N.SERIE, N.NUMERO, N.EMISSAO, CL.CADASTRO, I.SEQ")
+            : todosClientes() ? QStringLiteral("ORDER BY N.CLIENTE, N.NUMERO DESC, N.SERIE, I.SEQ")
+                              : QStringLiteral("ORDER BY N.NUMERO DESC, N.SERIE, I.SEQ"));
 }
 
 Tfrmrel_mapa_nota_fiscal_venda_por_associado::Tfrmrel_mapa_nota_fiscal_venda_por_associado(QWidget* pai)

@@ -1,7 +1,8 @@
 #pragma once
-// The invoices of a period to one customer (or to every customer attached
-// to one associate), item by item with quantity, net unit value, IPI rate
-// and net total. The screen closes once the report was shown or printed.
+// The invoices of a period to one customer (to every customer when none is
+// chosen; or to every customer attached to one associate), item by item with
+// quantity, net unit value, IPI rate and net total. The screen closes once
+// the report was shown or printed.
 #include "reports/sales_analysis/relatorio_notas.h"
 
 class QComboBox;
@@ -20,6 +21,9 @@ protected:
     Tfrmrel_mapa_nota_fiscal_venda_por_cliente(bool associado, QWidget* pai);
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;
+    LayoutRelatorio* escolherLayout() override;
+    // No customer typed: the invoices of every customer, each under his block.
+    bool todosClientes() const;
     bool associado_ = false;
 };
 

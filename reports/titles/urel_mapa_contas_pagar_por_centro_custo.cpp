@@ -172,6 +172,8 @@ Tfrmrel_mapa_contas_pagar_por_centro_custo::Tfrmrel_mapa_contas_pagar_por_centro
     definirSemDadosEmCaixaSimples(true);
     // "Limpar" leaves the date kind (none when the screen opens) and the summary box as they are.
     manterNoLimpar({cbfiltro, cblistar_resumido});
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
     adjustSize();
 }

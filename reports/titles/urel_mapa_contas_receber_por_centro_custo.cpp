@@ -129,6 +129,8 @@ Tfrmrel_mapa_contas_receber_por_centro_custo::Tfrmrel_mapa_contas_receber_por_ce
         montarLayout(QString::fromLatin1(nomes.first), agrupamento, false);
         montarLayout(QString::fromLatin1(nomes.second), agrupamento, true);
     }
+    // The checks follow the fields: the company before the dates.
+    definirVerificacaoNaOrdemDaTela(true);
     concluirMontagem();
 }
 

@@ -41,7 +41,10 @@
 #include "services/mensagem_programas.h"
 #include "services/inscricao_estadual.h"
 #include "services/relogio.h"
+#include "printing/documentos_financeiros.h"
+#include "printing/uimprimir_dos.h"
 #include "services/udm.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -998,6 +1001,62 @@ TEST_P(MesEmpresa, ANewUsersFirstMonthFromAnEmptyDatabase)
     }
     ASSERT_NO_FATAL_FAILURE(conferirMapasDaVenda());
     invariantes("sale on the invoice screen");
+}
+
+// Every account the month registers is complete as its screen asks: opened
+// on the account screen and saved as it stands, none is refused and none
+// loses a value.
+TEST_P(MesEmpresa, TheMonthsAccountsSaveOnTheAccountScreenAsTheyAre)
+{
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    const auto linha = [this](int conta) {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("SELECT * FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", conta);
+        q.open();
+        QStringList valores;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            valores << q.field(i).name() + QLatin1Char('=') +
+                           (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+        tr.commit();
+        return valores;
+    };
+    for (const int conta : {me::ContaBanco, me::ContaBoleto}) {
+        SCOPED_TRACE(conta);
+        const QStringList antes = linha(conta);
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmcad_conta_corrente tela;
+        tela.show();
+        tela.carregar(conta);
+        // Its bank is a registered one, as the screen takes a bank code.
+        EXPECT_EQ(tela.edtbanco->descriptionText(), "BANCO BRADESCO SA");
+        tela.btnGravar->setFocus();
+        QTest::keyClick(tela.btnGravar, Qt::Key_Space);
+        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(linha(conta), antes);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTA WHERE EMPRESA = :E"), "2");
+}
+
+// The example issues its boletos through the screens: a document's "Boleto"
+// opens the boleto issue screen, never the text boletos' refusal.
+TEST_P(MesEmpresa, TheMonthsDocumentsIssueTheirBoletosOnTheIssueScreen)
+{
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    const auto anterior = AbrirEmissaoBoleto;
+    int aberturas = 0;
+    AbrirEmissaoBoleto = [&aberturas](QWidget*) { ++aberturas; };
+    TipoDocumento = QStringLiteral("NF");
+    SerieDocumento = QStringLiteral("1");
+    NumeroDocumento = 1;
+    testsupport::ScriptedDialogs dialogos;
+    EXPECT_TRUE(Tfrmimprimir_dos().btnboletoClick());
+    AbrirEmissaoBoleto = anterior;
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -15,6 +15,8 @@ public:
     static inline int escolher = 0;
     static inline QString textoRecebido;
     static inline QString indiceRecebido;
+    static inline QString indiceAlternativoRecebido;
+    static inline QString modoRecebido;
     static inline QVariant filtroRecebido;
     // Set: the answer of a text-key lookup, left in TextoPesquisa.
     static inline std::optional<QString> escolherTexto;
@@ -27,6 +29,8 @@ protected:
         QDialog::showEvent(e);
         textoRecebido = TextoPesquisa;
         indiceRecebido = IndicePesquisaNome;
+        indiceAlternativoRecebido = IndicePesquisaAlternativo;
+        modoRecebido = ModoPesquisa;
         filtroRecebido = FiltroPesquisa.condicoes.isEmpty() ? QVariant() : FiltroPesquisa.condicoes.first().valor;
         CodigoSelecionado = escolher;
         if (escolherTexto)

@@ -347,6 +347,9 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
 {
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, :N)",
              {{"E", EmpresaAtual}, {"N", QStringLiteral("Indústria e Comércio de Artefatos de Teste Ltda")}});
+    // Every button on the bars, the support chat's too.
+    executar("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', '(47) 99999-0000') "
+             "MATCHING (CADASTRO)");
     dm->AbrirParametrosEmpresa();
     NomeEmpresa = QStringLiteral("Indústria e Comércio de Artefatos de Teste Ltda - Matriz");
     LoginUsuario = QStringLiteral("ADMINISTRADOR");

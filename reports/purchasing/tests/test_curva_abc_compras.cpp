@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
 #include <map>
@@ -335,6 +336,29 @@ TEST_P(CurvaAbcComprasTela, MaterialCurveAsksTheItemsNatureAndLeavesIpiOut)
     conferir(r, esperado(compras, false, [](const Compra& c) { return c.material != 2; }), QStringLiteral("MATERIAL"));
     EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_windows")))
                     .contains(QStringLiteral("Grupo do Material ==> TECIDOS")));
+}
+
+TEST_P(CurvaAbcComprasTela, FieldsRunFromTheCompanyThroughTheDatesToTheStructure)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_curva_abc_compra_por_fornecedor fornecedor;
+    Tfrmrel_mapa_curva_abc_compra_por_materia_prima material;
+    for (TCurvaAbcCompraBase* r : std::initializer_list<TCurvaAbcCompraBase*>{&fornecedor, &material}) {
+        SCOPED_TRACE(r->objectName().toStdString());
+        r->show();
+        QApplication::setActiveWindow(r);
+        ASSERT_EQ(r->focusWidget(), r->edtempresa->edit);
+        // Enter moves on as Tab does, in the order the fields stand.
+        for (QWidget* seguinte : {static_cast<QWidget*>(r->periodo.inicial->edit),
+                                  static_cast<QWidget*>(r->periodo.final->edit),
+                                  static_cast<QWidget*>(r->edtestrutura->edit)}) {
+            QTest::keyClick(r->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(r->focusWidget(), seguinte) << (r->focusWidget() ? r->focusWidget()->objectName().toStdString() : "");
+        }
+        // The company stands above the dates on the screen too.
+        EXPECT_LT(r->edtempresa->edit->mapTo(r, QPoint()).y(), r->periodo.inicial->edit->mapTo(r, QPoint()).y());
+        r->close();
+    }
 }
 
 TEST_P(CurvaAbcComprasTela, EveryCompanyMergesEqualCodesUnderTheFirstName)

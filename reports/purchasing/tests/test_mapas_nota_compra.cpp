@@ -10,6 +10,8 @@
 #include "reports/purchasing/urel_nota_fiscal_compra_por_centro_custo.h"
 #include "reports/purchasing/urel_nota_fiscal_compra_por_materia_prima.h"
 #include "reports/purchasing/tests/compras_teste.h"
+#include "frames/formularios.h"
+#include "tests/support/consulta_roteirizada.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -543,6 +545,45 @@ TEST_P(MapasNotaCompra, ByCostCentreListsAnInvoiceUnderEachCentre)
     d.answerOk();
     EXPECT_EQ(coluna(r, QStringLiteral("NUMERO")), QStringList{"<nada>"});
     relatoriosteste::conferirSemDadosEmCaixaSimples(d);
+}
+
+TEST_P(MapasNotaCompra, InvoiceMapsHaveAnEmptyPageFooter)
+{
+    // Opened without a screen code, the footer prints nothing; the form
+    // opener's stamp is all it would hold.
+    Tfrmrel_mapa_nota_fiscal_compra mapa;
+    Tfrmrel_nota_fiscal_compra_por_centro_custo porCentro;
+    const std::pair<TRelatorioBase*, const char*> layouts[] = {
+        {&mapa, "rl"}, {&porCentro, "qr"}, {&porCentro, "qr_fornecedor"}, {&porCentro, "qr_centro_custo"}};
+    for (const auto& [tela, nome] : layouts) {
+        SCOPED_TRACE(nome);
+        report::Layout& l = tela->layoutRelatorio(QString::fromLatin1(nome))->relatorio.layout();
+        EXPECT_TRUE(l.pageFooter.elements.empty());
+        EXPECT_GT(l.pageFooter.height, 0);
+    }
+}
+
+TEST_P(MapasNotaCompra, CostCentreLookupOpensInCodeModeWithNoText)
+{
+    inserir(QStringLiteral("CENTRO_CUSTO"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 5}, {"DESCRICAO", "TECELAGEM"}});
+    inserir(QStringLiteral("CENTRO_CUSTO"), {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 7}, {"DESCRICAO", "TINTURARIA"}});
+    RegistrarFormulario(QStringLiteral("Tfrmcons_centro_custo_roteirizada"), [] { return new ConsultaRoteirizada; });
+    ScriptedDialogs d;
+    Tfrmrel_nota_fiscal_compra_por_centro_custo r;
+    r.show();
+    EXPECT_EQ(r.edtcentro_custo->cadastro.classeConsulta, QStringLiteral("Tfrmcons_centro_custo"));
+    r.edtcentro_custo->cadastro.classeConsulta = QStringLiteral("Tfrmcons_centro_custo_roteirizada");
+    r.cbcentro_custo->setChecked(true);
+    r.edtcentro_custo->buscar(5);
+    ConsultaRoteirizada::escolher = 7;
+    r.edtcentro_custo->pesquisar();
+    EXPECT_EQ(ConsultaRoteirizada::modoRecebido, QStringLiteral("c"));
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QString());
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_CENTRO_CUSTO"));
+    EXPECT_EQ(ConsultaRoteirizada::indiceAlternativoRecebido, QStringLiteral("IDXDESCRICAO_CENTRO_CUSTO"));
+    EXPECT_EQ(r.edtcentro_custo->edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(r.edtcentro_custo->nome->text(), QStringLiteral("TINTURARIA"));
+    ConsultaRoteirizada::escolher = 0;
 }
 
 // The payment days of the invoices listed, whether numbered close together

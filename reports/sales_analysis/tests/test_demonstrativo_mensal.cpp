@@ -56,6 +56,10 @@ protected:
 TEST_P(DemonstrativoMensal, SummaryRowsSharesTotalRowAndSubgroupOfItsGroup)
 {
     prepararComissao();
+    // Representative 1 of the other company goes by another name.
+    executar(QStringLiteral("UPDATE REPRESENTANTE_VENDA SET NOME = 'UM DA OUTRA', CIDADE = 'OUTRA CIDADE' "
+                            "WHERE EMPRESA = :E AND CADASTRO = 1"),
+             {{"E", outra}});
     testsupport::ScriptedDialogs d;
     Tfrmrel_mapa_demonstrativo_venda_mensal_representante_resumido r;
     r.show();
@@ -63,12 +67,14 @@ TEST_P(DemonstrativoMensal, SummaryRowsSharesTotalRowAndSubgroupOfItsGroup)
     EXPECT_EQ(r.rglistar.indice(), 1);
     digitar(r.edtempresa_b, QStringLiteral("0"));
     r.Gerar();
-    using Chave = std::pair<int, int>; // company, representative
-    const auto porRepresentante = esperado<Chave>(false, [this](const Nota& n, const Item& i) {
-        return std::optional<Chave>(Chave{empresa(i.outraEmpresa), n.representante});
+    using Chave = int; // representative: of one code in both companies, one row
+    const auto porRepresentante = esperado<Chave>(false, [](const Nota& n, const Item&) {
+        return std::optional<Chave>(n.representante);
     });
-    // Representative 1 of the other company is a row of its own.
-    ASSERT_EQ(porRepresentante.size(), 3u);
+    ASSERT_EQ(porRepresentante.size(), 2u);
+    // The shared row takes the name and city of the lowest company's representative.
+    const bool atualPrimeiro = EmpresaAtual < outra;
+    const QString nomeUm = atualPrimeiro ? QStringLiteral("REPRESENTANTE UM") : QStringLiteral("UM DA OUTRA");
     double geral = 0;
     for (const auto& [k, m] : porRepresentante)
         geral += m.total();
@@ -77,12 +83,13 @@ TEST_P(DemonstrativoMensal, SummaryRowsSharesTotalRowAndSubgroupOfItsGroup)
     for (const auto& [k, m] : porRepresentante)
         ordem.emplace_back(m.total(), k);
     std::stable_sort(ordem.begin(), ordem.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    ASSERT_EQ(r.tbtemp->recordCount(), 4);
-    for (int linha = 0; linha < 3; ++linha) {
+    ASSERT_EQ(r.tbtemp->recordCount(), 3);
+    for (int linha = 0; linha < 2; ++linha) {
         const Chave k = ordem[size_t(linha)].second;
         comparar(*r.tbtemp, linha, porRepresentante.at(k), "row " + std::to_string(linha));
-        EXPECT_EQ(r.tbtemp->field(QStringLiteral("EMPRESA")).asInt(), k.first);
-        EXPECT_EQ(r.tbtemp->field(QStringLiteral("REPRESENTANTE")).asInt(), k.second);
+        EXPECT_EQ(r.tbtemp->field(QStringLiteral("REPRESENTANTE")).asInt(), k);
+        if (k == 1)
+            EXPECT_EQ(r.tbtemp->field(QStringLiteral("NOME")).asString(), nomeUm);
         EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(),
                          std::round(ordem[size_t(linha)].first / geral * 10000.0) / 100.0);
     }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace notasteste;
 
@@ -283,6 +284,51 @@ TEST_P(RelatoriosNotasListas, ItemsByCustomerAndByAssociate)
         EXPECT_EQ(apos(detalhado, QStringLiteral("TOTAL  NOTA  ==>"), 2, ultima).last(), dinheiro(porNota["2/1"]));
         EXPECT_TRUE(TituloRelatorio.endsWith(QStringLiteral(" detalhado.")));
     }
+}
+
+TEST_P(RelatoriosNotasListas, ItemsOfEveryCustomerWhenNoneIsChosen)
+{
+    semear();
+    testsupport::ScriptedDialogs d;
+    struct PorCliente : Tfrmrel_mapa_nota_fiscal_venda_por_cliente {
+        using Tfrmrel_mapa_nota_fiscal_venda_por_cliente::escolherLayout;
+    } r;
+    r.show();
+    // As the screen opens: no customer.
+    ASSERT_TRUE(r.edtcliente->edit->text().isEmpty());
+    double quantidade = 0, peso = 0, liquido = 0;
+    for (const Item& i : itens) {
+        const Nota& n = notaDe(i);
+        if (!n.outraEmpresa && emMarco(n)) {
+            quantidade += i.quantidade;
+            peso += i.peso;
+            liquido += i.total - i.descontoIcms;
+        }
+    }
+    std::set<int> clientes;
+    for (const Nota& n : notas)
+        if (!n.outraEmpresa && emMarco(n))
+            clientes.insert(n.cliente);
+    ASSERT_GE(clientes.size(), 2u);
+    const QStringList t = paginas(r, QStringLiteral("qr_windows_clientes"));
+    EXPECT_EQ(apos(t, QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 3),
+              (QStringList{qtd(quantidade), qtd(peso), dinheiro(liquido)}));
+    // Each customer's block heads his own items, the customers in code order.
+    QList<int> blocos;
+    for (const QString& x : t)
+        if (x.startsWith(QStringLiteral("Cliente..: ")))
+            blocos << x.mid(11).section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_EQ(blocos, QList<int>(clientes.begin(), clientes.end()));
+
+    // The layouts printed: per customer with none chosen, the one customer's otherwise.
+    const int dos = ImpressaoDos;
+    ImpressaoDos = 1;
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_windows_clientes"));
+    ImpressaoDos = 2;
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_dos_clientes"));
+    r.edtcliente->buscar(1);
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_dos"));
+    ImpressaoDos = dos;
 }
 
 TEST_P(RelatoriosNotasListas, ItemsByRegionKeepEqualLines)

@@ -955,6 +955,53 @@ TEST_P(RelatoriosPagar, ByCostCentreClearKeepsTheDateKindAndTheSummaryBox)
               QStringLiteral("Relatório das Contas a Pagar ( Pagos ) por Centro de Custo / Plano de Contas"));
 }
 
+TEST_P(RelatoriosPagar, CostCentreMapsCheckTheCompanyBeforeTheDates)
+{
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_por_centro_custo pagar;
+    Tfrmrel_mapa_contas_receber_por_centro_custo receber;
+    const struct {
+        TRelatorioBase* tela;
+        QCheckBox *empresa, *data, *depois; // "depois": a code box below the dates
+        CampoCodigoRelatorio *codigoEmpresa, *codigoDepois;
+        PeriodoRelatorio periodo;
+        QString mensagemDepois;
+    } telas[] = {
+        {&pagar, pagar.cbfiltrar_empresa, pagar.cbfiltrar_data, pagar.cbfiltrar_fornecedor, pagar.edtempresa,
+         pagar.edtfornecedor, pagar.periodo, "Fornecedor não Informado. Preencha o Campo para Continuar..."},
+        {&receber, receber.cbfiltrar_empresa, receber.cbfiltrar_data, receber.cbfiltrar_cliente, receber.edtempresa,
+         receber.edtcliente, receber.periodo, "Cliente não Informado. Preencha o Campo para Continuar..."},
+    };
+    for (const auto& t : telas) {
+        SCOPED_TRACE(t.tela->objectName().toStdString());
+        t.tela->show();
+        // Every one of the three wrong: the company is told first, then the
+        // dates, then the code below them.
+        t.empresa->setChecked(true);
+        t.codigoEmpresa->limpar();
+        t.data->setChecked(true);
+        t.periodo.inicial->edit->clear();
+        t.periodo.final->edit->clear();
+        t.depois->setChecked(true);
+        t.codigoDepois->limpar();
+        const QString esperadas[] = {"Empresa não Informado. Preencha o Campo para Continuar...",
+                                     "Data Inicial não Informado ou Inválido. Verifique...", t.mensagemDepois};
+        for (const QString& esperada : esperadas) {
+            dialogos.answerOk();
+            EXPECT_THROW(t.tela->PrepararRelatorio(), ui::SilentAbort);
+            EXPECT_EQ(dialogos.lastText(), esperada);
+            if (esperada.startsWith("Empresa")) {
+                EXPECT_EQ(t.tela->focusWidget(), t.codigoEmpresa->edit);
+                t.codigoEmpresa->buscar(EmpresaAtual);
+            } else if (esperada.startsWith("Data")) {
+                EXPECT_EQ(t.tela->focusWidget(), t.periodo.inicial->edit);
+                t.periodo.inicial->definir(QDate(2039, 1, 1));
+                t.periodo.final->definir(QDate(2039, 1, 31));
+            }
+        }
+    }
+}
+
 TEST_P(RelatoriosPagar, CostCentreMapsTellAnEmptyResultInAPlainBox)
 {
     Tfrmrel_mapa_contas_pagar_por_centro_custo pagar;

@@ -122,19 +122,21 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
 {
     const QVariantMap e{{"E", empresa}};
     // The company as its parameters screen keeps it: name, CNPJ, state
-    // registration and address, and the fiscal data the month's tax files
-    // ask for (the EFD profile and activity, the accountant).
+    // registration and address, the fiscal data the month's tax files ask
+    // for (the EFD profile and activity, the accountant), and the graphic
+    // boletos its documents' "Boleto" issues.
     Executar(banco,
              "UPDATE OR INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO, ESTADO, CFOP_COMPRA_INTERNA, "
              "CFOP_COMPRA_EXTERNA, FATURAMENTO_OPERACIONAL_ENTRADA, NOTA_SERIE, UTILIZA_NFE, BAIXA_PEDIDO_VENDA, IE, "
              "CIDADE, CODIGO_CIDADE, ENDERECO, NUMERO, BAIRRO, CEP, FONE, FAX, RESPONSAVEL, EMAIL, PERFIL_EFD, "
              "INDICADOR_TIPO_ATIVIDADE_EFD, TIPO_ESTABELECIMENTO_INDUSTRIA, NOME_CONTABILISTA, CPF_CONTABILISTA, "
-             "CRC_CONTABILISTA, EMAIL_CONTABILIDADE, CIDADE_CONTABILIDADE) VALUES (:E, :CNPJ, 'MOVEIS PLANALTO "
-             "INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', 'Nota Fiscal', '1234567850', "
+             "CRC_CONTABILISTA, EMAIL_CONTABILIDADE, CIDADE_CONTABILIDADE, USA_BOLETO, OPCAO_BOLETO_BANCARIO) VALUES (:E, "
+             ":CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', 'Nota Fiscal', "
+             "'1234567850', "
              "'CURITIBA', 4106902, 'RUA DAS OFICINAS', 1200, 'CIC', '81.460-000', '(041) 3222-1100', '', 'ANA PAULA', "
              "'fiscal@planalto.ind.br', 'A - Perfil A', '0 - Industrial ou Equiparado a Industrial;', '01 - "
              "Industrial - Transformação', 'JOSE CONTADOR', '111.444.777-35', 'PR-012345/O-1', "
-             "'contador@escritorio.com.br', 4106902) MATCHING (EMPRESA)",
+             "'contador@escritorio.com.br', 4106902, '2', 'WINDOWS') MATCHING (EMPRESA)",
              {{"E", empresa}, {"CNPJ", CnpjEmpresa}});
     if (tabelasPublicas) {
         // Shared tables: the places and fiscal models the month names.
@@ -199,36 +201,47 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",
              {{"E", empresa}, {"R", Representante}});
+    // The bank, as its registration holds it (the account screen takes a
+    // bank code only when the bank is registered).
+    Executar(banco, "UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (237, 'BANCO BRADESCO SA') MATCHING (CADASTRO)",
+             {});
     // The bank account and the cheque as a way of paying. Both accounts hold
-    // the flags the account screen gives a new account: listed in the
-    // cash-flow forecast, active, no electronic payments.
+    // what the account screen asks of a "Conta Corrente" (agency, account
+    // number, bank) and what it gives a new account: credited on the day,
+    // listed in the cash-flow forecast, active, no electronic payments.
     Executar(banco,
-             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, NAO_LISTA_PREVISAO_FLUXO_CAIXA, "
-             "INATIVO, FORMA_PAGAMENTO_ELETRONICA, GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO) VALUES (:E, :C, "
-             "'BANCO MOVIMENTO', 'Conta Corrente', 0, '1', '1', '1', '1', '1')",
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, AGENCIA, NUMERO_CONTA, BANCO_BOLETO, SALDO, "
+             "PRAZO_CREDITA_VALOR_BOLETO, NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, FORMA_PAGAMENTO_ELETRONICA, "
+             "GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO) VALUES (:E, :C, 'BANCO MOVIMENTO', 'Conta Corrente', "
+             "'2345-6', '11223-4', 237, 0, 0, '1', '1', '1', '1', '1')",
              {{"E", empresa}, {"C", ContaBanco}});
     Executar(banco,
              "INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :F, 'CHEQUE', "
              "'Financeiro')",
              {{"E", empresa}, {"F", FormaCheque}});
-    // Collection: the boleto account at the bank, the instruction that
-    // issues boletos, the bank as the supplier of its fees.
+    // Collection: the boleto account at the bank (with the beneficiary's
+    // address the boleto prints and the options the screen gives a new
+    // account), the instruction that issues boletos, the bank as the supplier
+    // of its fees.
     Executar(banco,
              "INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, PLANO_CONTAS) VALUES (:E, :F, 'BANCO "
              "BRADESCO SA', '1', '30.10.20.00.001')",
              {{"E", empresa}, {"F", FornecedorBanco}});
     Executar(banco,
-             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, GERA_BOLETO_BANCARIO, "
-             "GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
+             "INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, AGENCIA, NUMERO_CONTA, SALDO, "
+             "GERA_BOLETO_BANCARIO, GERA_LOTE_COBRANCA_BOLETO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, DIGITO_AGENCIA_BOLETO, "
              "NUMERO_CONTA_BOLETO, DIGITO_CONTA_BOLETO, CARTEIRA_BOLETO, CONVENIO_BOLETO, DIGITO_CONVENIO_BOLETO, "
              "CODIGO_PRODUTO_BOLETO, VARIACAO_BOLETO, CEDENTE_BOLETO, CNPJ_CPF_BOLETO, INSCRICAO_BOLETO, LOCAL_BOLETO, "
              "TIPO_DOCUMENTO_BOLETO, PROTESTAR_DIAS_BOLETO, MULTA_VALOR_BOLETO, JUROS_VALOR_BOLETO, JUROS_DIAS_BOLETO, "
              "JUROS_PERIODO_BOLETO, LAYOUT_ARQUIVO, DIRETORIO_BOLETO, EMAIL_BANCO_BOLETO, TITULO_ACEITO_BOLETO, "
              "FORNECEDOR_DESPESA, PLANO_CONTAS_DESPESA, NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO, "
-             "FORMA_PAGAMENTO_ELETRONICA) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', 0, "
-             "'2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO INDUSTRIA SA', :CNPJ, "
-             "'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, 0.033, 1, 'Dia', '', :DIR, "
-             "'cobranca@banco.com', 'Não', :F, '30.10.20.00.001', '1', '1', '1')",
+             "FORMA_PAGAMENTO_ELETRONICA, PRAZO_CREDITA_VALOR_BOLETO, TIPO_COBRANCA, ENDERECO_BOLETO, "
+             "NUMERO_ENDERECO_BOLETO, CIDADE_BOLETO, NAO_LISTAR_AGENCIA_LOTE, NAO_LISTAR_VALOR_JUROS_BOLETO, "
+             "NAO_LISTAR_VALOR_MULTA_BOLETO, NEGATIVAR_BOLETO) VALUES (:E, :C, 'BRADESCO COBRANCA', 'Conta Corrente', "
+             "'2345-6', '78901-2', 0, '2', '2', 237, 2345, 6, 78901, '2', 9, 5566778, 1, '4', '019', 'MOVEIS PLANALTO "
+             "INDUSTRIA SA', :CNPJ, 'Pessoa Juridica', 'PAGÁVEL EM QUALQUER BANCO', 'DUPLICATA MERCANTIL', 5, 2, "
+             "0.033, 1, 'Dia', '', :DIR, 'cobranca@banco.com', 'Não', :F, '30.10.20.00.001', '1', '1', '1', 0, "
+             "'Vinculada', 'RUA DAS OFICINAS', '1200', 'CURITIBA', '1', '1', '1', '1')",
              // The folder the batches are copied to for the bank.
              {{"E", empresa},
               {"C", ContaBoleto},

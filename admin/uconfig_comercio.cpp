@@ -952,16 +952,13 @@ QString Tfrmconfig_comercio::OndeInformar(const QString& coluna)
     const CampoConfig* campo = CampoConfiguracao(coluna);
     if (!campo)
         return {};
-    QStringList abas;
-    for (const QString& aba : campo->aba)
-        abas << QLatin1Char('"') + aba.trimmed() + QLatin1Char('"');
-    QString onde = QStringLiteral("Aba ") + abas.join(QStringLiteral(" › "));
     QString rotulo = campo->rotulo.trimmed();
     while (rotulo.endsWith(QLatin1Char(':')) || rotulo.endsWith(QLatin1Char('.')))
         rotulo.chop(1);
-    if (!rotulo.isEmpty())
-        onde += QStringLiteral(", campo \"%1\"").arg(rotulo.trimmed());
-    return onde + QLatin1Char('.');
+    rotulo = rotulo.trimmed();
+    if (rotulo.isEmpty())
+        return QStringLiteral("Campo") + NaTela(campo->aba, Caption) + QLatin1Char('.');
+    return QStringLiteral("Campo ") + OndeSeConfigura({{rotulo, {}, {}, campo->aba, Caption}}) + QLatin1Char('.');
 }
 
 bool Tfrmconfig_comercio::recusarGravacao(const QString& mensagem, const QString& coluna)

@@ -569,33 +569,33 @@ TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
     const std::vector<CasoGravacao> casos{
         {"prefixo antes de tudo", m({{"GERA_CODIGO_BARRA", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29},
                                      {"GERA_SPED_FISCAL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
-         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13", "Aba \"Geral\", campo \"Prefixo EAN13\"."},
+         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13", "Campo \"Prefixo EAN13\" na aba \"Geral\" da tela \"Configurações do Sistema...\"."},
         {"período do IPI", m({{"GERA_SPED_FISCAL", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
          "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI",
-         "Aba \"SPED Fiscal\" › \"Fiscal\", campo \"Ind. Período de Apuração IPI (SPED FISCAL)\"."},
+         "Campo \"Ind. Período de Apuração IPI (SPED FISCAL)\" na aba \"Fiscal\" da aba \"SPED Fiscal\" da tela \"Configurações do Sistema...\"."},
         {"conta de estoque", m({{"GERA_SPED_FISCAL", "2"}, {"INDICADOR_PERIODO_APURACAO_IPI", "Mensal"}}),
          "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO",
-         "Aba \"SPED Fiscal\" › \"Fiscal\", campo \"Plano Contas\"."},
+         "Campo \"Plano Contas\" na aba \"Fiscal\" da aba \"SPED Fiscal\" da tela \"Configurações do Sistema...\"."},
         {"prazo dos impostos", m({{"GERA_PARCELA_UNICA_IMPOSTOS_NF", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
          "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF",
-         "Aba \"Vendas\" › \"Nota Fiscal\" › \"Geral\", campo \"Prazo Vencimento Impostos\"."},
+         "Campo \"Prazo Vencimento Impostos\" na aba \"Geral\" da aba \"Nota Fiscal\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"dia da comissão", m({{"DIA_VENCIMENTO_REPRESENTANTE", 29}, {"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}}),
          "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE",
-         "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+         "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"senha do certificado", m({{"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}, {"UTILIZA_NFE", "2"},
                                     {"UTILIZA_NFE_VERSAO_2_0", "2"}}),
          "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA",
-         "Aba \"Certificado Digital\", campo \"Senha do Certificado Digital (A1)\"."},
+         "Campo \"Senha do Certificado Digital (A1)\" na aba \"Certificado Digital\" da tela \"Configurações do Sistema...\"."},
         {"regime tributário", m({{"UTILIZA_NFE", "2"}, {"UTILIZA_NFE_VERSAO_2_0", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}}),
-         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO", "Aba \"Geral\", campo \"Regime Tributário\"."},
+         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO", "Campo \"Regime Tributário\" na aba \"Geral\" da tela \"Configurações do Sistema...\"."},
         {"cópia por e-mail", m({{"UTILIZA_NFE", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
          "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL",
-         "Aba \"Vendas\" › \"Nota Fiscal\" › \"NF-e 1\"."},
+         "Campo na aba \"NF-e 1\" da aba \"Nota Fiscal\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"pasta do espelho", m({{"EXECUTA_ESPELHO_BANCO_DADOS", "2"}, {"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}),
          "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS",
-         "Aba \"Espelho\", campo \"Diretório da Base de Dados do Espelhamento\"."},
+         "Campo \"Diretório da Base de Dados do Espelhamento\" na aba \"Espelho\" da tela \"Configurações do Sistema...\"."},
         {"empresa do espelho", m({{"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}), "Empresa do Espelho dos Dados", "Espelho",
-         "EMPRESA_ESPELHO_BANCO_DADOS", "Aba \"Espelho\", campo \"Empresa\"."},
+         "EMPRESA_ESPELHO_BANCO_DADOS", "Campo \"Empresa\" na aba \"Espelho\" da tela \"Configurações do Sistema...\"."},
     };
     for (const CasoGravacao& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -631,11 +631,11 @@ TEST_P(ConfigComercio, CommissionDayAcceptsOneToTwentyEight)
         {"28", nullptr},
         {"1", nullptr},
         {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique...\r\r"
-               "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+               "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
-             "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+             "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
-              "Aba \"Vendas\" › \"Geral\", campo \"Gera no Dia\"."},
+              "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.digitado);

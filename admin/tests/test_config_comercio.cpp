@@ -874,6 +874,27 @@ TEST_P(ConfigComercio, OnlyContabilPaymentFormsForDiscountedDuplicates)
     EXPECT_TRUE(t.query1->field(col).isNull());
 }
 
+// The document series are integer columns edited as text: a stored series
+// shows and, left alone, is written back as it was.
+TEST_P(ConfigComercio, StoredSeriesShowAndSaveBackUnchanged)
+{
+    const struct {
+        const char* coluna;
+        int serie;
+    } series[] = {{"NOTA_SERIE", 1}, {"SERIE_CONHECIMENTO_TRANSPORTE", 2}, {"SERIE_MDFE", 890}};
+    for (const auto& s : series)
+        definirLinha({{QString::fromLatin1(s.coluna), s.serie}});
+    Tfrmconfig_comercio& t = abrir();
+    for (const auto& s : series) {
+        auto* e = qobject_cast<QLineEdit*>(t.controle(QString::fromLatin1(s.coluna)));
+        ASSERT_NE(e, nullptr) << s.coluna;
+        EXPECT_EQ(e->text(), QString::number(s.serie)) << s.coluna;
+    }
+    ASSERT_TRUE(t.Gravar()) << (dialogos.shown().empty() ? std::string() : dialogos.lastText().toStdString());
+    for (const auto& s : series)
+        EXPECT_EQ(armazenado(QString::fromLatin1(s.coluna)).toInt(), s.serie) << s.coluna;
+}
+
 TEST_P(ConfigComercio, RadioGroupsShowTheStoredOptionAndKeepAValueOfNoOption)
 {
     definirLinha(m({{"AMBIENTE_NFE", "Contingência"}, {"TIPO_IMPRESSAO_DANFE", "2"}, {"AMBIENTE_CTE", "Homologação"}}));

@@ -1,5 +1,6 @@
 #include "frames/historico_titulos_tela.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -100,9 +101,7 @@ TfrmHistoricoTitulos::TfrmHistoricoTitulos(const QString& nomeFormulario, Declar
     grade->installEventFilter(this);
     installEventFilter(this);
     // Enter on the list opens the title (elsewhere it moves to the next field).
-    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)})
-            keys().addAction({tecla, m, [this] { btnselecionarClick(); }, false, grade});
+    AoEnterNoCampo(this, grade, [this] { btnselecionarClick(); });
 }
 
 void TfrmHistoricoTitulos::screenShown()
@@ -308,10 +307,6 @@ bool TfrmHistoricoTitulos::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     }
     if (objeto == grade) {
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            btnselecionarClick();
-            return true;
-        }
         if (tecla == Qt::Key_Up && grade->currentRow() <= 0) {
             paginar(true);
             return true;

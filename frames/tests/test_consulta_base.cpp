@@ -453,6 +453,34 @@ TEST_P(ConsultaBaseTest, ScreenAnswersThroughTheProtocol)
     }
 }
 
+// Either Enter key pressed in the list, where the user's focus is, chooses
+// the current row and closes the lookup; the keypad's Enter was taken for
+// "next field" and left the lookup open.
+TEST_P(ConsultaBaseTest, EitherEnterKeyInTheListChoosesTheRow)
+{
+    ScriptedDialogs d;
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+    } casos[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(int(c.tecla));
+        CodigoSelecionado = 0;
+        TfrmConsultaBase tela("frmcons_teste", declaracao(20), banco);
+        tela.show();
+        QApplication::setActiveWindow(&tela);
+        tela.grade->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), tela.grade);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const int esperado = tela.janela().codigoAtual();
+        ASSERT_GT(esperado, 0);
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, c.modificadores);
+        EXPECT_EQ(CodigoSelecionado, esperado);
+        EXPECT_EQ(tela.result(), int(QDialog::Accepted));
+        EXPECT_FALSE(tela.isVisible());
+    }
+}
+
 } // namespace
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaBaseTest);

@@ -445,6 +445,11 @@ TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)
     QTest::keyClick(pedido, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(pickers, QList<int>({70}));
+    // The keypad's Enter does the same.
+    FocarNaPagina(pedido);
+    QTest::keyClick(pedido, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(pickers, QList<int>({70, 70}));
     // On a stored document Enter only moves on.
     t->limpar();
     const int numero = t->codigoDigitado();
@@ -456,7 +461,7 @@ TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)
     telasteste::digitar(pedido, QStringLiteral("70"));
     QTest::keyClick(pedido, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(pickers, QList<int>({70}));
+    EXPECT_EQ(pickers, QList<int>({70, 70}));
     EXPECT_NE(QApplication::focusWidget(), pedido);
     ativar(t.get());
 
@@ -470,6 +475,9 @@ TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)
     QTest::keyClick(t->edtdias[1], Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), t->edtdias[2]);
     QTest::keyClick(t->edtdias[2], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->edtespecie);
+    FocarNaPagina(t->edtdias[3]);
+    QTest::keyClick(t->edtdias[3], Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), t->edtespecie);
     EXPECT_EQ(t->query1->field(QStringLiteral("DIAS_02")).asInt(), 60);
     // The remarks take a line break at the first Enter and move on at the second.

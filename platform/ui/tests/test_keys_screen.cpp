@@ -179,6 +179,33 @@ TEST_F(Keys, DeclaredActionsKnowWhatStartedThem)
     EXPECT_EQ(screen->currentTrigger(), ui::Trigger::Program);
 }
 
+// The keypad's Enter arrives with the keypad flag: an Enter declared for a
+// field runs on it however the declaration spelled the flag, and on Return.
+TEST_F(Keys, AnEnterDeclaredForAFieldRunsOnEitherEnterKey)
+{
+    for (const Qt::KeyboardModifiers declarado : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                                 Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(int(declarado));
+        int runs = 0;
+        screen->keys().removeActions(Qt::Key_Return);
+        screen->keys().removeActions(Qt::Key_Enter);
+        screen->keys().addAction({Qt::Key_Return, Qt::NoModifier, [&runs] { ++runs; }, false, screen->grid});
+        screen->keys().addAction({Qt::Key_Enter, declarado, [&runs] { ++runs; }, false, screen->grid});
+        screen->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(screen->focusWidget(), screen->grid);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(screen->focusWidget(), screen->grid);
+        // Elsewhere Enter still moves on.
+        screen->first->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(screen->focusWidget(), screen->second);
+    }
+}
+
 TEST_F(Keys, AFieldWhoseF3OpensItsRegisterSaysSoInItsTooltip)
 {
     screen->second->setToolTip(QStringLiteral("Código do cliente"));

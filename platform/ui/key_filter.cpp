@@ -82,12 +82,12 @@ void KeyFilter::removeActions(int key)
 
 const KeyAction* KeyFilter::actionFor(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) const
 {
-    // The keypad flag tells nothing here (the keypad's Enter is its own key):
-    // neither the key pressed nor the declaration is compared with it.
+    // The keypad flag tells nothing here (the keypad's Enter is its own key);
+    // declarations are stored without it (addAction).
     modifiers &= ~Qt::KeypadModifier;
     const KeyAction* general = nullptr;
     for (const KeyAction& a : actions_) {
-        if (a.key != key || (a.modifiers & ~Qt::KeypadModifier) != modifiers)
+        if (a.key != key || a.modifiers != modifiers)
             continue;
         if (a.onlyIn) {
             if (isInside(focus, a.onlyIn))

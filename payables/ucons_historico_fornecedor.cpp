@@ -242,7 +242,7 @@ void Tfrmcons_historico_fornecedor::CarregarHistorico()
     }
     const QList<FornecedorEmpresa> empresas =
         EmpresasHistoricoFornecedor(tr, EmpresaAtual, fornecedor_, ParametroAtivo(QStringLiteral("HISTORICO_FORNEC_MULTI_EMPRESA")),
-                                    UsuarioAtual, QStringLiteral("frmcons_historico_fornecedor"));
+                                    QStringLiteral("frmcons_historico_fornecedor"));
     titulos_ = TitulosHistoricoFornecedor(tr, empresas);
     notas_ = NotasHistoricoFornecedor(tr, empresas, cnpjCpf);
     pedidos_ = PedidosHistoricoFornecedor(tr, empresas);
@@ -306,7 +306,7 @@ bool podeAbrirEmpresaHistorico(int empresa, int empresaInicial,
     if (empresa == empresaInicial)
         return true;
     db::Transaction tr(dm->Interbase);
-    const bool pode = PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual, tela);
+    const bool pode = PrivilegioTelaEmpresa(tr, empresa, tela);
     tr.commit();
     if (!pode)
         MensagemAtencao(QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...")

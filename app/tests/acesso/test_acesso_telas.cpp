@@ -212,7 +212,7 @@ TEST_P(AcessoTelas, WithoutTheRightEveryPathRefusesEveryScreen)
             d.classe = classe;
             d.empresa = EmpresaAtual;
             d.numero = 1;
-            AbrirDocumentoHistorico(d, EmpresaAtual, QStringLiteral("Histórico do Cliente..: "));
+            AbrirDocumentoHistorico(d, EmpresaAtual, TelaHistoricoCliente, QStringLiteral("Histórico do Cliente..: "));
             EXPECT_TRUE(respostas.mostrou(Recusa));
         }
         if (const EntradaMenu* e = EntradaMenuPorNome(nome.mid(3)); e && e->tipo == TipoEntradaMenu::Item) {

@@ -48,6 +48,9 @@ const QString ClasseExportacao = QStringLiteral("Tfrmmov_exportacao_dados_entre_
 const QString SobMedida = QStringLiteral("Base da Composição sob Medida");
 const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
+const QString MensagemPastaEspelho =
+    QStringLiteral("O sistema está configurado para Executar o Espelho do Banco de Dados.") + CR + CR
+    + QStringLiteral("Favor informar o endereço para salvar a Base de Dados do Espelhamento.");
 
 QString chave(const QStringList& caminho)
 {
@@ -927,8 +930,7 @@ bool Tfrmconfig_comercio::SairDiretorioEspelho()
 {
     if (!valor(QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS")).trimmed().isEmpty())
         return true;
-    MensagemAtencao(QStringLiteral("O sistema está configurado para Executar o Espelho do Banco de Dados.") + CR + CR
-                    + QStringLiteral("Favor informar o endereço para salvar a Base de Dados do Espelhamento."));
+    MensagemAtencao(MensagemPastaEspelho);
     if (QWidget* c = controle(QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS")))
         QTimer::singleShot(0, c, [c] { c->setFocus(); });
     return false;
@@ -945,40 +947,73 @@ bool Tfrmconfig_comercio::focarFalha(const QString& coluna)
     return false;
 }
 
+QString Tfrmconfig_comercio::OndeInformar(const QString& coluna)
+{
+    const CampoConfig* campo = CampoConfiguracao(coluna);
+    if (!campo)
+        return {};
+    QString rotulo = campo->rotulo.trimmed();
+    while (rotulo.endsWith(QLatin1Char(':')) || rotulo.endsWith(QLatin1Char('.')))
+        rotulo.chop(1);
+    rotulo = rotulo.trimmed();
+    if (rotulo.isEmpty())
+        return QStringLiteral("Campo") + NaTela(campo->aba, Caption) + QLatin1Char('.');
+    return QStringLiteral("Campo ") + OndeSeConfigura({{rotulo, {}, {}, campo->aba, Caption}}) + QLatin1Char('.');
+}
+
+bool Tfrmconfig_comercio::recusarGravacao(const QString& mensagem, const QString& coluna)
+{
+    // The check may fail on a tab other than the one in view: the message
+    // says where the field is before the screen takes the user there.
+    MensagemAtencao(mensagem + CR + CR + OndeInformar(coluna));
+    return focarFalha(coluna);
+}
+
 bool Tfrmconfig_comercio::verificarGravacao()
 {
     const auto ativo = [this](const char* c) { return valor(QString::fromLatin1(c)) == QLatin1String("2"); };
     const auto texto = [this](const char* c) { return valor(QString::fromLatin1(c)); };
+    // A required field left empty (a number: left 0).
+    const auto faltando = [this](bool vazio, const QString& rotulo, const char* coluna) {
+        if (vazio)
+            recusarGravacao(MensagemCampoObrigatorio(rotulo), QString::fromLatin1(coluna));
+        return vazio;
+    };
     if (ativo("GERA_CODIGO_BARRA")
-        && CampoValorObrigatorio(QStringLiteral("Prefixo do Código de Barra EAN-13"), texto("PREFIXO_CODIGO_BARRA_EAN_13").toDouble()))
-        return focarFalha(QStringLiteral("PREFIXO_CODIGO_BARRA_EAN_13"));
+        && faltando(texto("PREFIXO_CODIGO_BARRA_EAN_13").toDouble() == 0.0, QStringLiteral("Prefixo do Código de Barra EAN-13"),
+                    "PREFIXO_CODIGO_BARRA_EAN_13"))
+        return false;
     if (ativo("GERA_SPED_FISCAL")) {
-        if (CampoTextoObrigatorio(texto("INDICADOR_PERIODO_APURACAO_IPI"), QStringLiteral("Indicador do Período de Apuração do IPI")))
-            return focarFalha(QStringLiteral("INDICADOR_PERIODO_APURACAO_IPI"));
-        if (CampoTextoObrigatorio(texto("PLANO_CONTAS_ESTOQUE_PRODUTO"), QStringLiteral("Plano de Contas da Conta Estoque de Produtos")))
-            return focarFalha(QStringLiteral("PLANO_CONTAS_ESTOQUE_PRODUTO"));
+        if (faltando(texto("INDICADOR_PERIODO_APURACAO_IPI").trimmed().isEmpty(),
+                     QStringLiteral("Indicador do Período de Apuração do IPI"), "INDICADOR_PERIODO_APURACAO_IPI"))
+            return false;
+        if (faltando(texto("PLANO_CONTAS_ESTOQUE_PRODUTO").trimmed().isEmpty(),
+                     QStringLiteral("Plano de Contas da Conta Estoque de Produtos"), "PLANO_CONTAS_ESTOQUE_PRODUTO"))
+            return false;
     }
     if (ativo("GERA_PARCELA_UNICA_IMPOSTOS_NF")
-        && CampoTextoObrigatorio(texto("PRAZO_PARCELA_UNICA_IMPOSTOS_NF"), QStringLiteral("Prazo Vencimento Impostos")))
-        return focarFalha(QStringLiteral("PRAZO_PARCELA_UNICA_IMPOSTOS_NF"));
+        && faltando(texto("PRAZO_PARCELA_UNICA_IMPOSTOS_NF").trimmed().isEmpty(), QStringLiteral("Prazo Vencimento Impostos"),
+                    "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"))
+        return false;
     {
         // The text of "Gera no Dia" as typed, read as a number after a leading "0".
         const QString digitado = qobject_cast<QLineEdit*>(controle(QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE")))->text().trimmed();
         bool ok = false;
         const int dia = (QStringLiteral("0") + digitado).toInt(&ok);
-        if (ok && dia >= 29) {
-            MensagemAtencao(QStringLiteral("O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique..."));
-            return focarFalha(QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE"));
-        }
-        if (!ok || dia <= 0) {
-            MensagemAtencao(QStringLiteral("Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."));
-            return focarFalha(QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE"));
-        }
+        if (ok && dia >= 29)
+            return recusarGravacao(
+                QStringLiteral("O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique..."),
+                QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE"));
+        if (!ok || dia <= 0)
+            return recusarGravacao(
+                QStringLiteral("Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."),
+                QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE"));
     }
     if (!texto("CERTIFICADO_NOME_ARQUIVO").trimmed().isEmpty()) {
         if (texto("CERTIFICADO_SENHA").isEmpty()) {
             focarFalha(QStringLiteral("CERTIFICADO_SENHA"));
-            MensagemAtencao(QStringLiteral("Informe a senha do certificado digital."));
+            MensagemAtencao(QStringLiteral("Informe a senha do certificado digital.") + CR + CR
+                            + OndeInformar(QStringLiteral("CERTIFICADO_SENHA")));
             return false;
         }
     } else {
@@ -988,17 +1023,20 @@ bool Tfrmconfig_comercio::verificarGravacao()
         definir(QStringLiteral("CERTIFICADO_TIPO_LIB"), QStringLiteral("WinCrypt"));
     }
     if (ativo("UTILIZA_NFE")) {
-        if (ativo("UTILIZA_NFE_VERSAO_2_0") && CampoTextoObrigatorio(texto("REGIME_TRIBUTARIO"), QStringLiteral("Regime Tributário")))
-            return focarFalha(QStringLiteral("REGIME_TRIBUTARIO"));
+        if (ativo("UTILIZA_NFE_VERSAO_2_0")
+            && faltando(texto("REGIME_TRIBUTARIO").trimmed().isEmpty(), QStringLiteral("Regime Tributário"), "REGIME_TRIBUTARIO"))
+            return false;
         if (ativo("ENVIAR_COPIA_NFE_POR_EMAIL")
-            && CampoTextoObrigatorio(texto("ENDERECO_COPIA_NFE_POR_EMAIL"), QStringLiteral("Endereço da Cópia da NFe por E-mail")))
-            return focarFalha(QStringLiteral("ENDERECO_COPIA_NFE_POR_EMAIL"));
+            && faltando(texto("ENDERECO_COPIA_NFE_POR_EMAIL").trimmed().isEmpty(),
+                        QStringLiteral("Endereço da Cópia da NFe por E-mail"), "ENDERECO_COPIA_NFE_POR_EMAIL"))
+            return false;
     }
-    if (ativo("EXECUTA_ESPELHO_BANCO_DADOS") && !SairDiretorioEspelho())
-        return focarFalha(QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS"));
+    if (ativo("EXECUTA_ESPELHO_BANCO_DADOS") && texto("DIRETORIO_ESPELHO_BANCO_DADOS").trimmed().isEmpty())
+        return recusarGravacao(MensagemPastaEspelho, QStringLiteral("DIRETORIO_ESPELHO_BANCO_DADOS"));
     if ((ativo("UTILIZA_EMPRESA_ESPELHO_DADOS") || ativo("SEPARA_ESPELHAMENTO_EMPRESA"))
-        && CampoValorObrigatorio(QStringLiteral("Empresa do Espelho dos Dados"), texto("EMPRESA_ESPELHO_BANCO_DADOS").toDouble()))
-        return focarFalha(QStringLiteral("EMPRESA_ESPELHO_BANCO_DADOS"));
+        && faltando(texto("EMPRESA_ESPELHO_BANCO_DADOS").toDouble() == 0.0, QStringLiteral("Empresa do Espelho dos Dados"),
+                    "EMPRESA_ESPELHO_BANCO_DADOS"))
+        return false;
     return true;
 }
 

@@ -119,6 +119,10 @@ private:
     void atualizarDescricao(const CampoConfig& campo);
     QString descricaoCodigo(const CampoConfig& campo, const QVariant& codigo, QString* tipoBaixa = nullptr);
     bool focarFalha(const QString& coluna);
+    // Where a column's field is: its tabs and caption, for a refusal's message.
+    static QString OndeInformar(const QString& coluna);
+    // Refuses the save: the message with where the field is, then its tab and field.
+    bool recusarGravacao(const QString& mensagem, const QString& coluna);
     bool verificarGravacao();
     QString escolherArquivo(const QString& filtro, const QString& sugestao, bool salvar);
     bool conectarEmailTela();

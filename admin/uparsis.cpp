@@ -50,8 +50,9 @@ const QStringList& colunas()
 
 QString sqlInsercao()
 {
-    return QStringLiteral("INSERT INTO PARSIS (%1) VALUES (:%2)")
-        .arg(colunas().join(QStringLiteral(", ")), colunas().join(QStringLiteral(", :")));
+    return QStringLiteral("INSERT INTO PARSIS (%1, DIA_VENCIMENTO_REPRESENTANTE) VALUES (:%2, %3)")
+        .arg(colunas().join(QStringLiteral(", ")), colunas().join(QStringLiteral(", :")))
+        .arg(DiaVencimentoComissaoNovaEmpresa);
 }
 
 QString sqlAlteracao()

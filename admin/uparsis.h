@@ -18,6 +18,11 @@ inline const QString MensagemEmpresaNaoInformada =
     QStringLiteral("Informe os dados da Empresa Usuária do Sistema. Caso não seja informado, o sistema não será "
                    "executado. Verifique...");
 
+// The commission due day a new company starts with: the configuration screen
+// requires one (1 to 28) on every save, and a company that pays no commission
+// never sets it.
+inline constexpr int DiaVencimentoComissaoNovaEmpresa = 10;
+
 class Tfrmparsis : public ui::Screen {
     Q_OBJECT
 public:

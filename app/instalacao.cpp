@@ -1,5 +1,7 @@
 #include "app/instalacao.h"
 
+#include "admin/uparsis.h"
+
 #include "maintenance/atualizacao_esquema.h"
 #include "maintenance/cadastros_sistema.h"
 #include "printing/modelos_impressao_padrao.h"
@@ -37,8 +39,9 @@ void executar(db::Transaction& tr, const QString& sql, const QVariantList& valor
 void primeirosRegistros(const db::Database& banco, const QString& caminhoIni)
 {
     db::Transaction tr(banco);
-    executar(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) "
-                                "VALUES (1, 'EMPRESA 1', '1', '1')"));
+    executar(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, "
+                                "DIA_VENCIMENTO_REPRESENTANTE) VALUES (1, 'EMPRESA 1', '1', '1', :DIA)"),
+             {DiaVencimentoComissaoNovaEmpresa});
     executar(tr, QStringLiteral(
                      "INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, SENHA, INATIVO, "
                      "ADMINISTRADOR_SISTEMA, CONS_ESTOQUE_MINIMO_MATERIAL, EXECUTA_ESPELHO_BANCO_DADOS, "

@@ -3,6 +3,7 @@
 #include "commercial/campos_comissao.h"
 #include "commercial/ucons_venda_posicao_global.h"
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
@@ -148,6 +149,7 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(dbcontrole_interno, &QTableView::clicked, this, [this] { marcarLinha(); });
     connect(dbcontrole_interno, &QTableView::doubleClicked, this, [this] { abrirHistorico(); });
+    AoEnterNoCampo(this, dbcontrole_interno, [this] { abrirHistorico(); });
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1100, 620);
@@ -166,10 +168,6 @@ bool Tfrmmov_pagamento_comissao_representante::eventFilter(QObject* objeto, QEve
         const auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             return true;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            abrirHistorico();
-            return true;
-        }
         if (k->key() == Qt::Key_Space) {
             marcarLinha();
             return true;

@@ -1,12 +1,5 @@
 #include "costing/consultas_centro_custo.h"
 
-OrdemConsulta OrdemConsultaCentro(const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente)
-{
-    OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
-    o.decrescente = decrescente;
-    return o;
-}
-
 DeclaracaoConsulta DeclaracaoConsultaCentroCusto(const QString& tabela, const QString& titulo,
                                                  QList<ColunaConsulta> colunasDepois, QList<OrdemConsulta> ordensDepois,
                                                  const QString& juncoesExtras,
@@ -30,7 +23,8 @@ DeclaracaoConsulta DeclaracaoConsultaCentroCusto(const QString& tabela, const QS
                  {QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo"), 90, direita},
                  {QStringLiteral("DESCRICAO_CENTRO_CUSTO"), QStringLiteral("Descrição do Centro de Custo"), 300}};
     d.colunas += colunasDepois;
-    d.ordens = {OrdemConsultaCentro("NUMERO", "Consultar pelo Número ( F2 )", Qt::Key_F2, "s", 1)};
+    d.ordens = {OrdemConsultaDirecao(QStringLiteral("NUMERO"), QStringLiteral("Consultar pelo Número ( F2 )"),
+                                     Qt::Key_F2, QStringLiteral("s"), 1)};
     d.ordens += ordensDepois;
     d.temNovo = false;
     d.leFiltro = false;

@@ -8,4 +8,3 @@ DeclaracaoConsulta DeclaracaoConsultaCentroCusto(const QString& tabela, const QS
                                                  QList<ColunaConsulta> colunasDepois,
                                                  QList<OrdemConsulta> ordensDepois, const QString& juncoesExtras = {},
                                                  QList<QPair<QString, QString>> colunasJuncaoExtras = {});
-OrdemConsulta OrdemConsultaCentro(const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente);

@@ -1,5 +1,6 @@
 #include "costing/grade_custos.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
 #include "services/mensagens.h"
@@ -171,6 +172,25 @@ void TeclasLinhasAtualizacao(ui::Screen& tela, QTableView* grade, db::RecordSet&
         },
         true);
     tela.keys().addAction({Qt::Key_F3, Qt::NoModifier, std::move(cadastro), false, grade});
+}
+
+void EnterGradeAtualizacao(ui::Screen& tela, QTableView* grade, QWidget* gravar,
+                           std::function<bool(const QModelIndex&)> pronto)
+{
+    AoEnterNoCampo(&tela, grade, [grade, gravar, pronto = std::move(pronto)] {
+        ui::closeCellEditor(grade, true);
+        const QModelIndex atual = grade->currentIndex();
+        const QAbstractItemModel* m = grade->model();
+        if (!atual.isValid() || pronto(atual)) {
+            gravar->setFocus();
+        } else if (atual.column() + 1 < m->columnCount()) {
+            grade->setCurrentIndex(atual.siblingAtColumn(atual.column() + 1));
+        } else if (atual.row() + 1 < m->rowCount()) {
+            grade->setCurrentIndex(m->index(atual.row() + 1, 0));
+        } else {
+            gravar->setFocus();
+        }
+    });
 }
 
 void TeclaCadastroFiltro(ui::Screen& tela, QWidget* campo, std::function<QString()> classeCadastro)

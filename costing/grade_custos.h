@@ -58,6 +58,12 @@ void TeclaHistoricoCliente(ui::Screen& tela);
 // F3 runs `cadastro` (the register of the line's item).
 void TeclasLinhasAtualizacao(ui::Screen& tela, QTableView* grade, db::RecordSet& dados, const QString& pergunta,
                              std::function<void()> cadastro);
+// Enter in a bulk-update grid, in a cell or its open editor: what is typed
+// is taken, then the cursor goes to the next column, past the last one to
+// the next line's first; past the last line, or on a cell where `pronto`
+// says the lines are done, the focus goes to `gravar`.
+void EnterGradeAtualizacao(ui::Screen& tela, QTableView* grade, QWidget* gravar,
+                           std::function<bool(const QModelIndex&)> pronto);
 // F3 in a filter box: the register behind it, the screen's caption and code
 // active again afterwards.
 void TeclaCadastroFiltro(ui::Screen& tela, QWidget* campo, std::function<QString()> classeCadastro);

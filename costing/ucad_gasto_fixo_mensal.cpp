@@ -3,6 +3,7 @@
 #include "costing/calculo_custos.h"
 #include "costing/campos_centro_custo.h"
 #include "costing/orcamento_gastos.h"
+#include "frames/campos_dialogo.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
@@ -90,6 +91,7 @@ Tfrmcad_gasto_fixo_mensal::Tfrmcad_gasto_fixo_mensal(QWidget* parent)
     dbplano_contas->verticalHeader()->hide();
     dbplano_contas->setTabKeyNavigation(false);
     dbplano_contas->installEventFilter(this);
+    AoEnterNoCampo(this, dbplano_contas, [this] { enterNaGrade(); });
     adicionarAbaixoDoFormulario(dbplano_contas);
 
     cbvencimento_no_proximo_mes = adicionarMarcador(QStringLiteral("Vencimento do Gasto será  no mês Subsequente à Emissão"),
@@ -160,20 +162,23 @@ bool Tfrmcad_gasto_fixo_mensal::eventFilter(QObject* objeto, QEvent* evento)
             focar(edtdia_vencimento);
             return true;
         }
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            const QTableWidgetItem* conta = dbplano_contas->item(std::max(linha, 0), 0);
-            const bool ultima = linha >= dbplano_contas->rowCount() - 1;
-            if ((dbplano_contas->currentColumn() <= 0 && (!conta || conta->text().trimmed().isEmpty()))
-                || (ultima && dbplano_contas->currentColumn() == 1)) {
-                focar(cbrateia_gasto_mensal);
-                return true;
-            }
-            if (dbplano_contas->currentColumn() == 0)
-                dbplano_contas->setCurrentCell(std::max(linha, 0), 1);
-            else
-                dbplano_contas->setCurrentCell(linha + 1, 0);
-            return true;
-        }
     }
     return TfrmCadastroBase::eventFilter(objeto, evento);
+}
+
+void Tfrmcad_gasto_fixo_mensal::enterNaGrade()
+{
+    const int linha = dbplano_contas->currentRow();
+    const QTableWidgetItem* conta = dbplano_contas->item(std::max(linha, 0), 0);
+    const bool ultima = linha >= dbplano_contas->rowCount() - 1;
+    // A row without an account, or the end of the list: on to the flags.
+    if ((dbplano_contas->currentColumn() <= 0 && (!conta || conta->text().trimmed().isEmpty()))
+        || (ultima && dbplano_contas->currentColumn() == 1)) {
+        focar(cbrateia_gasto_mensal);
+        return;
+    }
+    if (dbplano_contas->currentColumn() == 0)
+        dbplano_contas->setCurrentCell(std::max(linha, 0), 1);
+    else
+        dbplano_contas->setCurrentCell(linha + 1, 0);
 }

@@ -27,4 +27,6 @@ protected:
 
 private:
     void listarPlanoContas();
+    // Enter in the accounts grid: the next cell, or on to the flags.
+    void enterNaGrade();
 };

@@ -10,7 +10,8 @@ DeclaracaoConsulta Tfrmcons_depreciacao_centro_custo::declaracao()
         {{QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"), 110},
          {QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("Descrição do Plano de Contas"), 220},
          {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, direita, QStringLiteral(",0.00")}},
-        {OrdemConsultaCentro("DESCRICAO_CENTRO_CUSTO", "Consultar pelo Centro de Custo   ( F3 )", Qt::Key_F3, "n", 0)},
+        {OrdemConsultaDirecao(QStringLiteral("DESCRICAO_CENTRO_CUSTO"), QStringLiteral("Consultar pelo Centro de Custo   ( F3 )"),
+                              Qt::Key_F3, QStringLiteral("n"), 0)},
         QStringLiteral(" LEFT JOIN PLANO_CONTAS PC ON PC.EMPRESA = T.EMPRESA AND PC.CADASTRO = T.PLANO_CONTAS"),
         {{QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("COALESCE(PC.DESCRICAO, '')")}});
     d.colunas[2].titulo = QStringLiteral("Mes");

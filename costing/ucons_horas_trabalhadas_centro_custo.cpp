@@ -7,9 +7,12 @@ DeclaracaoConsulta Tfrmcons_horas_trabalhadas_centro_custo::declaracao()
     DeclaracaoConsulta d = DeclaracaoConsultaCentroCusto(
         QStringLiteral("HORAS_TRABALHADAS_CENTRO_CUSTO"),
         QStringLiteral("Consulta das Horas Trabalhadas por Centro Custo..."), {{QStringLiteral("DATA"), QStringLiteral("Data"), 80}},
-        {OrdemConsultaCentro("MES", "Consultar pelo Mês ( F3 )", Qt::Key_F3, "s", 0),
-         OrdemConsultaCentro("ANO", "Consultar pelo Ano ( F4 )", Qt::Key_F4, "s", 1),
-         OrdemConsultaCentro("DATA", "Consultar pela Data ( F5 )", Qt::Key_F5, "d", 1)});
+        {OrdemConsultaDirecao(QStringLiteral("MES"), QStringLiteral("Consultar pelo Mês ( F3 )"),
+                              Qt::Key_F3, QStringLiteral("s"), 0),
+         OrdemConsultaDirecao(QStringLiteral("ANO"), QStringLiteral("Consultar pelo Ano ( F4 )"),
+                              Qt::Key_F4, QStringLiteral("s"), 1),
+         OrdemConsultaDirecao(QStringLiteral("DATA"), QStringLiteral("Consultar pela Data ( F5 )"),
+                              Qt::Key_F5, QStringLiteral("d"), 1)});
     for (int i = 1; i < d.ordens.size(); ++i)
         d.ordens[i].desempate = QStringLiteral("NUMERO");
     return d;

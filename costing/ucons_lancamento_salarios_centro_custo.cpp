@@ -7,7 +7,8 @@ DeclaracaoConsulta Tfrmcons_lancamento_salarios_centro_custo::declaracao()
     DeclaracaoConsulta d = DeclaracaoConsultaCentroCusto(
         QStringLiteral("FOLHA_PAGAMENTO"),
         QStringLiteral("Consulta dos Lançamentos da Folha de Pagamento por Centro Custo..."), {},
-        {OrdemConsultaCentro("DESCRICAO_CENTRO_CUSTO", "Consultar pela Descrição ( F3 )", Qt::Key_F3, "n", 0)});
+        {OrdemConsultaDirecao(QStringLiteral("DESCRICAO_CENTRO_CUSTO"), QStringLiteral("Consultar pela Descrição ( F3 )"),
+                              Qt::Key_F3, QStringLiteral("n"), 0)});
     d.colunas[0].titulo = QStringLiteral("Numero");
     return d;
 }

@@ -29,7 +29,7 @@
 namespace {
 
 // Grid columns: code, description, unit, current cost, then the typed pair.
-constexpr int ColunaPercentual = 4, ColunaData = 6;
+constexpr int ColunaPercentual = 4, ColunaNovoCusto = 5, ColunaData = 6;
 
 } // namespace
 
@@ -147,6 +147,10 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
         RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(atual.isValid() ? atual.row() : 0, ColunaPercentual));
     });
 
+    // A new cost without a percentage: the lines are done with.
+    EnterGradeAtualizacao(*this, RxDBGrid1, btnGravar, [this](const QModelIndex& atual) {
+        return atual.column() == ColunaNovoCusto && tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")).isNull();
+    });
     keys().setEnterAsTab(true);
     rgfiltroClick();
     resize(1200, 640);

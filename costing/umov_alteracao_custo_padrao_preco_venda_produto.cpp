@@ -141,6 +141,11 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
                               RxDBGrid1->setCurrentIndex(i.siblingAtRow(i.row() - 1));
                       },
                       false, RxDBGrid1});
+    // A new price on a line without a new cost: the lines are done with.
+    EnterGradeAtualizacao(*this, RxDBGrid1, btnGravar, [this](const QModelIndex& atual) {
+        return atual.column() == RxDBGrid1->model()->columnCount() - 1
+               && tbtemp->field(QStringLiteral("NOVO_PRECO_CUSTO")).isNull();
+    });
     keys().setEnterAsTab(true);
     resize(1200, 640);
 }

@@ -2,6 +2,7 @@
 
 #include "costing/grade_custos.h"
 #include "costing/relatorio_orcamento_gastos.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
@@ -15,6 +16,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/key_filter.h"
+#include "platform/ui/table_model.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -224,6 +226,8 @@ Tfrmmov_orcamento_gasto_fixo_mensal::Tfrmmov_orcamento_gasto_fixo_mensal(QWidget
     dborcamento = CriarGradeCustos(this, QStringLiteral("dborcamento"), *tbtemp, colunas, true);
     VirgulaDecimalGrade(dborcamento, decimais);
     dborcamento->installEventFilter(this);
+    // In the grid Enter goes to the next column.
+    AoEnterNoCampo(this, dborcamento, [this] { enterNaGrade(); });
     raiz->addWidget(dborcamento, 1);
     // Spent and total columns are passed over: entering one moves on.
     connect(dborcamento->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -698,23 +702,6 @@ bool Tfrmmov_orcamento_gasto_fixo_mensal::eventFilter(QObject* objeto, QEvent* e
             TelaAtual = CodigoTelaSistema(formName());
             return true;
         }
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            if (atual.column() == 2 && tbtemp->field(campoGasto).isNull()) {
-                if (tbtemp->isEditing())
-                    tbtemp->cancel();
-                btnGravar->setFocus();
-                return true;
-            }
-            const int proxima = atual.column() + 1;
-            if (proxima >= dborcamento->model()->columnCount()) {
-                if (atual.row() + 1 >= tbtemp->recordCount())
-                    tbtemp->append();
-                dborcamento->setCurrentIndex(dborcamento->model()->index(atual.row() + 1, 0));
-            } else {
-                dborcamento->setCurrentIndex(atual.sibling(atual.row(), proxima));
-            }
-            return true;
-        }
         if (tecla->key() == Qt::Key_Down) {
             if (atual.row() + 1 >= tbtemp->recordCount()) {
                 if (tbtemp->isEditing())
@@ -730,6 +717,30 @@ bool Tfrmmov_orcamento_gasto_fixo_mensal::eventFilter(QObject* objeto, QEvent* e
         }
     }
     return ui::Screen::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_orcamento_gasto_fixo_mensal::enterNaGrade()
+{
+    // A figure being typed is taken before the cursor goes on.
+    ui::closeCellEditor(dborcamento, true);
+    const QModelIndex atual = dborcamento->currentIndex();
+    if (!atual.isValid())
+        return;
+    // January's planned figure of a line without its expense: the lines are done.
+    if (atual.column() == 2 && tbtemp->field(campoGasto).isNull()) {
+        if (tbtemp->isEditing())
+            tbtemp->cancel();
+        btnGravar->setFocus();
+        return;
+    }
+    const int proxima = atual.column() + 1;
+    if (proxima >= dborcamento->model()->columnCount()) {
+        if (atual.row() + 1 >= tbtemp->recordCount())
+            tbtemp->append();
+        dborcamento->setCurrentIndex(dborcamento->model()->index(atual.row() + 1, 0));
+    } else {
+        dborcamento->setCurrentIndex(atual.sibling(atual.row(), proxima));
+    }
 }
 
 void Tfrmmov_orcamento_gasto_fixo_mensal::btnimprimirClick()

@@ -71,6 +71,8 @@ private:
     bool faturamento() const;
     int ano(bool* ok = nullptr) const;
     void carregar(int ano);
+    // Enter in the grid: the next column, or "Gravar" when the lines are done.
+    void enterNaGrade();
     void mostrarTotais();
     void somarFaturamentoPrevisto();
     void antesPostar(db::RecordSet& d);

@@ -4,6 +4,7 @@
 #include "platform/ui/screen.h"
 #include "services/mensagens.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -90,6 +91,15 @@ void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()
 {
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         tela->keys().addAction({tecla, Qt::NoModifier, acao, false, campo});
+}
+
+void AoEnterNaGrade(ui::Screen* tela, QAbstractItemView* grade, const std::function<void()>& acao)
+{
+    AoEnterNoCampo(tela, grade, [grade, acao] {
+        if (grade->window()->focusWidget() != grade)
+            grade->setFocus(Qt::OtherFocusReason);
+        acao();
+    });
 }
 
 BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, const std::function<void()>& gravar,

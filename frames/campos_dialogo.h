@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -38,6 +39,10 @@ bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
 // window's keys see Enter before any filter of the field's, so an Enter of
 // the screen's own is declared through them.
 void AoEnterNoCampo(ui::Screen* tela, QWidget* campo, const std::function<void()>& acao);
+// Enter (either key) in `grade`, on a row or in its open cell editor, runs
+// `acao` in place of moving on. An open editor first hands its text over
+// (the grid takes the focus back), so `acao` sees what was typed.
+void AoEnterNaGrade(ui::Screen* tela, QAbstractItemView* grade, const std::function<void()>& acao);
 
 // The fields of a row in which a screen types its lines one at a time,
 // each stored when Enter leaves its last field. What the row showed when

@@ -72,6 +72,10 @@ struct OrdemConsulta {
     QString naoEncontrado;
 };
 
+// An order with its own direction (0 ascending, 1 from the highest value down).
+OrdemConsulta OrdemConsultaDirecao(const QString& coluna, const QString& caixa, int tecla, const QString& modo,
+                                   int decrescente);
+
 // What a lookup with a statement of its own is asked for (see
 // DeclaracaoConsulta::sentenca).
 struct PedidoJanela {

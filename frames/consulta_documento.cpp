@@ -1,16 +1,19 @@
 #include "frames/consulta_documento.h"
 
+OrdemConsulta OrdemConsultaDirecao(const QString& coluna, const QString& caixa, int tecla, const QString& modo,
+                                   int decrescente)
+{
+    OrdemConsulta o{coluna, caixa, tecla, modo};
+    o.decrescente = decrescente;
+    return o;
+}
+
 void DeclararOrdensDocumento(DeclaracaoConsulta& d, const QString& caixaNumero, const QString& caixaEmissao,
                              const QString& colunaNome, const QString& caixaNome)
 {
-    const auto ordem = [](const QString& coluna, const QString& caixa, int tecla, const char* modo, int decrescente) {
-        OrdemConsulta o{coluna, caixa, tecla, QString::fromLatin1(modo)};
-        o.decrescente = decrescente;
-        return o;
-    };
-    d.ordens = {ordem(QStringLiteral("NUMERO"), caixaNumero, Qt::Key_F2, "s", 1),
-                ordem(QStringLiteral("EMISSAO"), caixaEmissao, Qt::Key_F3, "d", 1),
-                ordem(colunaNome, caixaNome, Qt::Key_F4, "n", 0)};
+    d.ordens = {OrdemConsultaDirecao(QStringLiteral("NUMERO"), caixaNumero, Qt::Key_F2, QStringLiteral("s"), 1),
+                OrdemConsultaDirecao(QStringLiteral("EMISSAO"), caixaEmissao, Qt::Key_F3, QStringLiteral("d"), 1),
+                OrdemConsultaDirecao(colunaNome, caixaNome, Qt::Key_F4, QStringLiteral("n"), 0)};
     d.ordens[1].desempate = QStringLiteral("NUMERO");
     d.temNovo = false;
     d.leFiltro = false;

@@ -363,10 +363,15 @@ std::optional<LinhaCadastro> buscarNoPai(db::Transaction& tr, const CadastroCodi
 
 } // namespace
 
-bool CampoCodigoRelatorio::existe() const
+bool CampoCodigoRelatorio::existe(bool soNoPai) const
 {
     if (!transacao)
         return false;
+    if (soNoPai && pai && !colunaPai.isEmpty() && !cadastro.codigoTexto) {
+        const int codigo = valor();
+        // A code left from another parent does not pass: it would select nothing.
+        return codigo > 0 && buscarNoPai(*transacao, cadastro, colunaPai, pai(), codigo).has_value();
+    }
     if (cadastro.codigoTexto)
         return !texto().trimmed().isEmpty() && BuscarCadastroTexto(*transacao, cadastro, texto()).has_value();
     const int codigo = valor();

@@ -196,8 +196,9 @@ public:
     // that does not exist empties both (or gives 0 and textoTodos).
     void buscar(int codigo);
     // The code names a row of its registry (within the parent chosen now,
-    // for codes numbered within one).
-    bool existe() const;
+    // for codes numbered within one). soNoPai: a code numbered within a
+    // parent passes only under a parent chosen (no parent, no code).
+    bool existe(bool soNoPai = false) const;
     // The lookup screen of the registry (button, F4).
     void pesquisar();
     // The registration screen of the registry (F3).

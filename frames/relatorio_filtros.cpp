@@ -160,11 +160,11 @@ QWidget* RotuloDe(QWidget* campo)
     return nullptr;
 }
 
-void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
+void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem, bool soNoPai)
 {
     if (auto* tela = qobject_cast<TRelatorioBase*>(c->edit->window()))
         tela->validarDatasAntesDe(c->edit);
-    if (c->existe())
+    if (c->existe(soNoPai))
         return;
     c->edit->setFocus();
     MensagemAtencao(mensagem, true);

@@ -79,7 +79,7 @@ QWidget* RotuloDe(QWidget* campo);
 // not exist, the warning, the focus on the code and a silent abort. On a
 // screen that checks in the order of its fields, the date fields above it
 // are checked first.
-void ExigirCodigo(CampoCodigoRelatorio* campo, const QString& mensagem);
+void ExigirCodigo(CampoCodigoRelatorio* campo, const QString& mensagem, bool soNoPai = false);
 // The filter line of a code: the label, the code as typed, " - " and its name.
 LinhaFiltroRelatorio LinhaFiltroCodigo(const QString& rotulo, const CampoCodigoRelatorio* campo);
 

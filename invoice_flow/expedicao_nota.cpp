@@ -72,12 +72,7 @@ int QuantidadeEtiquetas(double quantidade)
     const double q = os::roundHalfAway(quantidade, 3);
     if (!std::isfinite(q) || q < 0.5)
         return 0;
-    const double inteira = std::floor(q);
-    const double resto = q - inteira;
-    qint64 n = static_cast<qint64>(inteira);
-    if (resto > 0.5 || (resto == 0.5 && n % 2 != 0))
-        ++n;
-    return static_cast<int>(n);
+    return static_cast<int>(os::roundHalfEven(q, 0));
 }
 
 QList<int> NumerosVolumesEtiqueta(double volumeInicial, double volumeFinal)

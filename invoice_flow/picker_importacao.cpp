@@ -391,6 +391,15 @@ void TfrmPickerDocumento::montarGrupos(QBoxLayout* raiz, const QString& opcao, c
     edtnome_cliente = grupoPeriodo_.nome;
     edtfantasia_cliente = grupoPeriodo_.fantasia;
     btnfiltrar_periodo = grupoPeriodo_.filtrar;
+    // The choice shows its group and puts the cursor in its first field.
+    connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
+        gbnumero->setVisible(i == 0);
+        gbperiodo->setVisible(i == 1);
+        if (i == 0)
+            grupoNumero_.numero->setFocus();
+        else if (i == 1)
+            edtdata_inicial->setFocus();
+    });
 }
 
 void TfrmPickerDocumento::montarBarra(QBoxLayout* raiz, const DocumentoPicker& documento)

@@ -153,10 +153,6 @@ bool Tfrmcons_nota_fiscal_venda_produto::eventFilter(QObject* objeto, QEvent* ev
 {
     if (objeto == grade && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            escolher();
-            return true;
-        }
         if (k->key() == Qt::Key_Escape) {
             close();
             return true;

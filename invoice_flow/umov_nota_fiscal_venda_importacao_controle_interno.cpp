@@ -57,14 +57,6 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     montarBarra(raiz, {QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO"),
                        QStringLiteral("Tfrmcons_controle_interno"), QStringLiteral("Tfrmmov_controle_interno")});
 
-    connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
-        gbnumero->setVisible(i == 0);
-        gbperiodo->setVisible(i == 1);
-        if (i == 0)
-            edtnumero_controle->setFocus();
-        else if (i == 1)
-            edtdata_inicial->setFocus();
-    });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int) {
         lista_->AlternarMarca(linha);
         mostrarLista();

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "invoice_flow/picker_importacao.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "parties/ucons_empresa.h"
 #include "platform/db/query.h"
@@ -113,16 +114,12 @@ Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::Tfrmmov_nota_fiscal_venda_i
     g->setColumnStretch(4, 1);
     raiz->addLayout(g);
 
-    dbproduto = new QTableWidget(0, kDvColunas, this);
-    dbproduto->setObjectName(QStringLiteral("dbproduto"));
-    dbproduto->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição do Material"),
-                                          QStringLiteral("Natureza"), QStringLiteral("Quantidade"),
-                                          QStringLiteral("Valor"), QStringLiteral("Total")});
-    const int larguras[] = {70, 330, 80, 90, 90, 100};
-    for (int c = 0; c < kDvColunas; ++c)
-        dbproduto->setColumnWidth(c, larguras[c]);
-    dbproduto->verticalHeader()->hide();
-    dbproduto->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    static constexpr int larguras[kDvColunas] = {70, 330, 80, 90, 90, 100};
+    dbproduto = CriarGradePicker(this,
+                                 {QStringLiteral("Código"), QStringLiteral("Descrição do Material"),
+                                  QStringLiteral("Natureza"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                                  QStringLiteral("Total")},
+                                 larguras, QAbstractItemView::AllEditTriggers, "dbproduto");
     raiz->addWidget(dbproduto, 1);
 
     auto* baixo = new QHBoxLayout;

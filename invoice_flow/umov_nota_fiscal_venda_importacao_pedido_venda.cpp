@@ -62,11 +62,6 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     montarBarra(raiz, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IDXEMISSAO_PEDIDO_VENDA"),
                        QStringLiteral("Tfrmcons_pedido_venda"), QStringLiteral("Tfrmmov_pedido_venda_madereira")});
 
-    connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
-        gbnumero->setVisible(i == 0);
-        gbperiodo->setVisible(i == 1);
-        (i == 0 ? edtnumero_pedido : edtdata_inicial)->setFocus();
-    });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == kPpMarca) {
             lista_->AlternarMarca(linha);

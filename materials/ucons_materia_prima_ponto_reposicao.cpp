@@ -1,5 +1,6 @@
 #include "materials/ucons_materia_prima_ponto_reposicao.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -151,6 +152,7 @@ Tfrmcons_materia_prima_ponto_reposicao::Tfrmcons_materia_prima_ponto_reposicao(Q
         });
     keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] { subir(); }, false, dbconsulta});
     keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] { descer(); }, false, dbconsulta});
+    AoEnterNoCampo(this, dbconsulta, [this] { escolher(); });
     const auto alterna = [this](QCheckBox* c) {
         return [c] { c->click(); };
     };
@@ -301,10 +303,6 @@ void Tfrmcons_materia_prima_ponto_reposicao::keyPressEvent(QKeyEvent* evento)
     if (t.size() == 1 && evento->modifiers() == Qt::NoModifier &&
         (t[0] == QLatin1Char('*') || t[0].isLetterOrNumber())) {
         pesquisar(t[0]);
-        return;
-    }
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && dbconsulta->hasFocus()) {
-        escolher();
         return;
     }
     ui::Screen::keyPressEvent(evento);

@@ -304,22 +304,12 @@ bool TelaBaixaChequesPagar::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == DBGrid1) {
             if (k->key() == Qt::Key_Delete && !(k->modifiers() & Qt::ControlModifier)) {
                 excluirLinha();
                 return true;
             }
-            if (enter) {
-                focusNextChild();
-                return true;
-            }
             return ui::Screen::eventFilter(objeto, evento);
-        }
-        if (!camposLinha_.isEmpty() && objeto == camposLinha_.last() && enter) {
-            if (aceitarLinha())
-                camposLinha_.first()->setFocus();
-            return true;
         }
         if (edtconta && objeto == edtconta && (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F3)) {
             if (k->key() == Qt::Key_F4) {

@@ -373,10 +373,6 @@ bool Tfrmcons_historico_fornecedor::eventFilter(QObject* objeto, QEvent* evento)
         }
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier) && qobject_cast<QTableWidget*>(objeto))
             return true;
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            focusNextChild();
-            return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

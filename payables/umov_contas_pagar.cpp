@@ -28,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,9 +184,6 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
                           else
                               close();
                       }});
-    // Enter on the list settles the current title (the screen's keys see it first).
-    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
 
     dica_ = DicaListaTitulos(
         this, lblfuncoes,
@@ -690,9 +686,3 @@ void TfrmListaContasPagar::ordenarPorColuna(int coluna)
     FiltraTitulos();
 }
 
-bool TfrmListaContasPagar::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (EnterNaListaTitulos(DBGrid1, objeto, evento, [this] { pagar(); }))
-        return true;
-    return ui::Screen::eventFilter(objeto, evento);
-}

@@ -96,7 +96,6 @@ public:
 protected:
     void screenShown() override;
     void screenClosing() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void guardaChaveTitulo();

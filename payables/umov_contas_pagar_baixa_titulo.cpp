@@ -542,7 +542,6 @@ bool Tfrmmov_contas_pagar_baixa_titulo::eventFilter(QObject* objeto, QEvent* eve
 {
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == edtconta || objeto == edtforma_pagamento) {
             const bool conta = objeto == edtconta;
             if (k->key() == Qt::Key_F4) {
@@ -564,25 +563,9 @@ bool Tfrmmov_contas_pagar_baixa_titulo::eventFilter(QObject* objeto, QEvent* eve
             edtvalor->insert(QStringLiteral(","));
             return true;
         }
-        if (enter && objeto == edtvalor && os::parseNumber(edtvalor->text()) <= 0
-            && os::parseNumber(edtdesconto->text()) <= 0) {
-            btnGravar->setFocus();
-            return true;
-        }
-        if (enter && objeto == edtforma_pagamento) {
-            saiuFormaPagamento();
-            postarItem();
-            edtdata->setFocus();
-            return true;
-        }
         if (objeto == dbpagar && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
             editarItem(dbpagar->currentRow());
             estornar();
-            return true;
-        }
-        if (objeto == dbpagar && enter) {
-            editarItem(dbpagar->currentRow());
-            edtdata->setFocus();
             return true;
         }
         if (NavegarCamposReceber(this, k))

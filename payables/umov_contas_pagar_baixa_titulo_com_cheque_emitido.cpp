@@ -290,11 +290,6 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::eventFilter(QObject* 
             TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_pagar"));
             return true;
         }
-        // A row without account goes to "Data Baixa".
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && edtconta_cheque->text().trimmed().isEmpty()) {
-            edtdata_baixa->setFocus();
-            return true;
-        }
     }
     return TelaBaixaChequesPagar::eventFilter(objeto, evento);
 }

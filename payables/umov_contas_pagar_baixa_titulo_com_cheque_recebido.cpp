@@ -179,13 +179,6 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::eventFilter(QObject*
             TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_pagar"));
             return true;
         }
-        // A cheque given by its number goes in at once.
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && objeto == edtnumero
-            && inteiroCampoChequeRecebido(edtnumero) > 0) {
-            aceitarLinha();
-            edtnumero->setFocus();
-            return true;
-        }
     }
     return TelaBaixaChequesPagar::eventFilter(objeto, evento);
 }

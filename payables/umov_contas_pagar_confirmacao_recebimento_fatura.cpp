@@ -104,7 +104,7 @@ Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::Tfrmmov_contas_pagar_confir
     btnSair = botao(QStringLiteral("Sair"), QStringLiteral("btnSair"));
     raiz->addLayout(filtros);
     connect(btnconfirmar, &QPushButton::clicked, this, [this] { btnconfirmarClick(); });
-    connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
+    // "Limpar" runs through its declared action below.
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     for (const auto& [tecla, radio] : {std::pair{Qt::Key_F7, rbpendente}, std::pair{Qt::Key_F8, rbconfirmado},
                                        std::pair{Qt::Key_F9, rbtodos}}) {

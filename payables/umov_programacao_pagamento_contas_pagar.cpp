@@ -261,10 +261,6 @@ bool Tfrmmov_programacao_pagamento_contas_pagar::eventFilter(QObject* objeto, QE
             retirarTitulo();
             return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            btnGravar->setFocus();
-            return true;
-        }
     }
     // Entering the member list stores the schedule first, with the save's
     // checks; the focus coming back after a message box is no entering.

@@ -1,21 +1,5 @@
 #include "production/atualizacao_producao.h"
 
-#include "platform/db/query.h"
-
-namespace {
-
-// The rows of a production order's table (its order number in `coluna`)
-// whose order is no longer stored. Names are the program's own.
-void removerSemOrdem(db::Transaction& tr, const char* tabela, const char* coluna)
-{
-    db::Query q(tr, QStringLiteral("DELETE FROM %1 L WHERE NOT EXISTS (SELECT 1 FROM ORDEM_PRODUCAO O WHERE "
-                                   "O.EMPRESA = L.EMPRESA AND O.NUMERO = L.%2)")
-                        .arg(QLatin1String(tabela), QLatin1String(coluna)));
-    q.execute();
-}
-
-} // namespace
-
 PassoAtualizacao PassoDesenhoCodigoTexto()
 {
     return {QStringLiteral("desenho_codigo_texto"), QStringLiteral("Códigos dos desenhos de produção em texto"),
@@ -40,7 +24,8 @@ PassoAtualizacao PassoVinculosOrdemProducaoExcluida()
     return {QStringLiteral("vinculos_ordem_producao_excluida"),
             QStringLiteral("Pedidos de venda liberados das ordens de produção excluídas"),
             {},
-            [](db::Transaction& tr) { removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_PEDIDOS", "ORDEM_PRODUCAO"); }};
+            [](db::Transaction& tr) { RemoverLinhasSemDocumento(tr, QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS"), QStringLiteral("ORDEM_PRODUCAO"),
+                                          QStringLiteral("ORDEM_PRODUCAO")); }};
 }
 
 PassoAtualizacao PassoSetoresCortesOrdemProducaoExcluida()
@@ -49,8 +34,9 @@ PassoAtualizacao PassoSetoresCortesOrdemProducaoExcluida()
             QStringLiteral("Setores e cortes das ordens de produção excluídas removidos"),
             {},
             [](db::Transaction& tr) {
-                removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_SETOR", "NUMERO");
-                removerSemOrdem(tr, "IT_ORDEM_PRODUCAO_CORTE", "NUMERO");
+                for (const char* tabela : {"IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
+                    RemoverLinhasSemDocumento(tr, QLatin1String(tabela), QStringLiteral("NUMERO"),
+                                              QStringLiteral("ORDEM_PRODUCAO"));
             }};
 }
 

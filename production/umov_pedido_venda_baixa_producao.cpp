@@ -1,6 +1,7 @@
 #include "production/umov_pedido_venda_baixa_producao.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -180,6 +181,15 @@ Tfrmmov_pedido_venda_baixa_producao::Tfrmmov_pedido_venda_baixa_producao(QWidget
     dbpedido_venda->setMinimumWidth(920);
     dbpedido_venda->installEventFilter(this);
     raiz->addWidget(dbpedido_venda, 1);
+    // Enter confirms the quantity and goes to the next row's, and from the
+    // last row to "Baixar".
+    AoEnterNaGrade(this, dbpedido_venda, [this] {
+        const int linha = dbpedido_venda->currentRow();
+        if (linha + 1 < dbpedido_venda->rowCount())
+            dbpedido_venda->setCurrentCell(linha + 1, ColunaBaixar);
+        else
+            btnbaixar->setFocus();
+    });
     // Only the quantity to write off takes the focus.
     connect(dbpedido_venda, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna) {
         if (linha >= 0 && coluna != ColunaBaixar)
@@ -419,18 +429,9 @@ bool Tfrmmov_pedido_venda_baixa_producao::eventFilter(QObject* objeto, QEvent* e
 {
     if (objeto == dbpedido_venda && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        // Ctrl+Del deletes no row; Enter goes to the
-        // next row's quantity, and from the last row to "Baixar".
+        // Ctrl+Del deletes no row.
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             return true;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            const int linha = dbpedido_venda->currentRow();
-            if (linha + 1 < dbpedido_venda->rowCount())
-                dbpedido_venda->setCurrentCell(linha + 1, ColunaBaixar);
-            else
-                btnbaixar->setFocus();
-            return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

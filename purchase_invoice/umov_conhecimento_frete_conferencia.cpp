@@ -133,8 +133,6 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
     btnLimpar = botao(QStringLiteral("&Limpar"), QStringLiteral("btnLimpar"));
     btnSair = botao(QStringLiteral("&Sair"), QStringLiteral("btnSair"));
     raiz->addLayout(botoes);
-    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(true); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] {
         QWidget* foco = focusWidget();

@@ -2,6 +2,7 @@
 
 #include "frames/grade_detalhe.h"
 #include "purchasing/leitura_registro.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -213,13 +214,6 @@ void GradePrecosCotacao::terminarEdicao()
     }
 }
 
-void GradePrecosCotacao::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
-{
-    // Enter typed in the cell reaches the grid after the editor closes and
-    // moves on there (keyPressEvent): nothing more here.
-    QTableView::closeEditor(editor, dica);
-}
-
 void GradePrecosCotacao::avancar()
 {
     const QModelIndex atual = currentIndex();
@@ -237,10 +231,6 @@ void GradePrecosCotacao::avancar()
 void GradePrecosCotacao::keyPressEvent(QKeyEvent* e)
 {
     const QModelIndex atual = currentIndex();
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && atual.isValid()) {
-        avancar();
-        return;
-    }
     if (e->key() == Qt::Key_Up && atual.isValid() && atual.row() == 0 &&
         atual.column() == ModeloPrecosCotacao::colunaPreco(0) && destinoSubida) {
         destinoSubida->setFocus(Qt::BacktabFocusReason);
@@ -357,6 +347,7 @@ Tfrmmov_cotacao_preco::Tfrmmov_cotacao_preco(QWidget* parent)
     btnlimpar = acao(QStringLiteral("Limpar"), "btnlimpar");
     btnSair = acao(QStringLiteral("Sair"), "btnSair");
     dbcotacao->destinoFim = btnGravar;
+    AoEnterNaGrade(this, dbcotacao, [this] { dbcotacao->avancar(); });
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravar(t); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5});

@@ -53,16 +53,14 @@ public:
     QWidget* destinoSubida = nullptr; // Up on the first price of the first row
     // Hands a cell being typed to the row.
     void terminarEdicao();
+    // Enter (the screen's key): from a price to its ICMS rate, from a rate
+    // down to the next material.
+    void avancar();
 
 protected:
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
     void focusInEvent(QFocusEvent* e) override;
-
-private:
-    // Enter: from a price to its ICMS rate, from a rate down to the next material.
-    void avancar();
 };
 
 class Tfrmmov_cotacao_preco : public ui::Screen {

@@ -1,6 +1,7 @@
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
 
 #include "frames/grade_detalhe.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -221,6 +222,26 @@ Tfrmmov_orcamento_compra_estrutura_material::Tfrmmov_orcamento_compra_estrutura_
                                  QAbstractItemView::EditKeyPressed);
     dborcamento->installEventFilter(this);
     raiz->addWidget(dborcamento, 1);
+    // Enter: on January's planned amount of a row without structure the
+    // budget is done (on to "Gravar"); otherwise the next column that can be
+    // typed in, past the last one the next row.
+    AoEnterNaGrade(this, dborcamento, [this] {
+        const QModelIndex i = dborcamento->currentIndex();
+        if (i.isValid() && i.column() == 2 && modelo->linhas()[i.row()].estrutura.isEmpty()) {
+            btnGravar->setFocus();
+            return;
+        }
+        int c = i.column() + 1;
+        while (c < 28 && !(modelo->flags(modelo->index(i.row(), c)) & Qt::ItemIsEditable))
+            ++c;
+        if (c >= 28) {
+            if (i.row() == modelo->rowCount() - 1)
+                modelo->acrescentar();
+            dborcamento->setCurrentIndex(modelo->index(i.row() + 1, 0));
+        } else {
+            dborcamento->setCurrentIndex(modelo->index(i.row(), c));
+        }
+    });
     connect(modelo, &ModeloOrcamentoEstrutura::totaisAlterados, this, [this] { mostrarTotais(); });
 
     auto* totais = new QGridLayout;
@@ -582,24 +603,6 @@ bool Tfrmmov_orcamento_compra_estrutura_material::eventFilter(QObject* objeto, Q
                           : i.column() == planejadoJaneiro + 2 ? ModeloOrcamentoEstrutura::ColunaDescricao
                                                                : i.column() - 2;
             dborcamento->setCurrentIndex(modelo->index(i.row(), c));
-            return true;
-        }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (i.isValid() && i.column() == 2 && modelo->linhas()[i.row()].estrutura.isEmpty()) {
-                btnGravar->setFocus();
-                return true;
-            }
-            // The next column that can be typed in; past the last, the next row.
-            int c = i.column() + 1;
-            while (c < 28 && !(modelo->flags(modelo->index(i.row(), c)) & Qt::ItemIsEditable))
-                ++c;
-            if (c >= 28) {
-                if (i.row() == modelo->rowCount() - 1)
-                    modelo->acrescentar();
-                dborcamento->setCurrentIndex(modelo->index(i.row() + 1, 0));
-            } else {
-                dborcamento->setCurrentIndex(modelo->index(i.row(), c));
-            }
             return true;
         }
     }

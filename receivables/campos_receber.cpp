@@ -204,7 +204,6 @@ QTableWidget* GradeListaTitulos(QWidget* tela, const QList<ColunaGradeLista>& co
         grade->setColumnWidth(i, colunas[i].largura);
     }
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
-    grade->installEventFilter(tela);
     return grade;
 }
 
@@ -358,7 +357,7 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
     return r;
 }
 
-MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes)
+MenuGradeLista LigarGradeLista(ui::Screen* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes)
 {
     auto* menu = new QMenu(tela);
     QAction* selecionar = menu->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
@@ -371,6 +370,7 @@ MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const Reacoes
                      });
     QObject::connect(grade, &QTableWidget::itemSelectionChanged, tela, reacoes.mostrar);
     QObject::connect(grade, &QTableWidget::cellDoubleClicked, tela, [f = reacoes.acao] { f(); });
+    AoEnterNoCampo(tela, grade, reacoes.acao);
     QObject::connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, tela, reacoes.ordenar);
     return {menu, selecionar};
 }
@@ -383,18 +383,6 @@ void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, con
     tela->keys().addAction({Qt::Key_F7, Qt::NoModifier, [r = opcoes.pendente] { r->setChecked(true); }});
     tela->keys().addAction({Qt::Key_F8, Qt::NoModifier, [r = opcoes.pago] { r->setChecked(true); }});
     tela->keys().addAction({Qt::Key_F9, Qt::NoModifier, [r = opcoes.todos] { r->setChecked(true); }});
-}
-
-bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
-                         const std::function<void()>& acao)
-{
-    if (objeto != grade || evento->type() != QEvent::KeyPress)
-        return false;
-    const int tecla = static_cast<const QKeyEvent*>(evento)->key();
-    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-        return false;
-    acao();
-    return true;
 }
 
 int LinhaAtualLista(const QTableWidget* grade, int linhas)

@@ -198,8 +198,8 @@ OpcoesSituacaoLista OpcoesSituacaoListaTitulos(QWidget* tela, QBoxLayout* layout
                                                const std::function<void()>& aoEscolher);
 // What a titles' list grid does: the right button opens its menu (after
 // `antesDoMenu`, when given), whose first option "Selecionar o Registro
-// Corrente..." runs `selecionar`; a row chosen is shown, a double click runs
-// `acao`, a column title clicked orders the list by it.
+// Corrente..." runs `selecionar`; a row chosen is shown, a double click or
+// Enter runs `acao`, a column title clicked orders the list by it.
 struct ReacoesGradeLista {
     std::function<void()> antesDoMenu;
     std::function<void()> selecionar;
@@ -211,15 +211,11 @@ struct MenuGradeLista {
     QMenu* menu;
     QAction* selecionar;
 };
-MenuGradeLista LigarGradeLista(QWidget* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes);
+MenuGradeLista LigarGradeLista(ui::Screen* tela, QTableWidget* grade, const ReacoesGradeLista& reacoes);
 // The keys every titles' list answers: F2 the customer's history, F4 the
 // advance account, F7, F8 and F9 the options of `opcoes`.
 void TeclasListaTitulos(ui::Screen* tela, const OpcoesSituacaoLista& opcoes, const std::function<void()>& historico,
                         const std::function<void()>& adiantamento);
-// Enter on the list grid runs `acao`, from the screen's event filter; true
-// when the key was taken.
-bool EnterNaListaTitulos(const QTableWidget* grade, const QObject* objeto, const QEvent* evento,
-                         const std::function<void()>& acao);
 // The row of a list grid of `linhas` titles the actions work on: the current
 // one, else the first; -1 when the list is empty.
 int LinhaAtualLista(const QTableWidget* grade, int linhas);

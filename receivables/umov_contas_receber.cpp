@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -674,16 +673,10 @@ void TfrmListaContasReceber::excluir()
                              "Título e seus Pagamentos ?");
     if (!Confirmar(pergunta))
         return;
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
-        const ResultadoReceber r =
-            ExcluirTitulosDocumento(tr, t.documento, t.cliente, t.numero, t.serie, t.seq, {t}, decl_.porCliente);
-        tr.commit();
+    if (OperarComLogReceber([&](db::Transaction& tr) {
+            return ExcluirTitulosDocumento(tr, t.documento, t.cliente, t.numero, t.serie, t.seq, {t}, decl_.porCliente);
+        }))
         marcados_.removeAll(ChaveDe(t));
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
-    }
     FiltraTitulos();
 }
 
@@ -770,9 +763,3 @@ void TfrmListaContasReceber::filtrar()
     FiltraTitulos();
 }
 
-bool TfrmListaContasReceber::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (EnterNaListaTitulos(DBGrid1, objeto, evento, [this] { acaoTitulo(); }))
-        return true;
-    return ui::Screen::eventFilter(objeto, evento);
-}

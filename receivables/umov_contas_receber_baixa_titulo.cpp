@@ -555,7 +555,6 @@ bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* e
 {
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == dbit_receber && k->key() == Qt::Key_Delete) {
             estornar();
             return true;
@@ -582,8 +581,6 @@ bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* e
             static_cast<QLineEdit*>(objeto)->insert(QStringLiteral(","));
             return true;
         }
-        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
-            return true;
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

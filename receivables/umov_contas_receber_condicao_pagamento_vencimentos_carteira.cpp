@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/table_model.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,8 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::
     for (int c = 0; c < 8; ++c)
         dbreceber->setColumnWidth(c, larguras[c]);
     dbreceber->installEventFilter(this);
+    // In the grid Enter goes on as Tab does, cell by cell.
+    AoEnterNoCampo(this, dbreceber, [this] { enterNaGrade(); });
     layout->addWidget(dbreceber);
     auto* botoes = new QHBoxLayout();
     botoes->addStretch(1);
@@ -345,6 +348,22 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::btnGravarCl
         close();
 }
 
+void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::enterNaGrade()
+{
+    // A cell being typed is taken before the cursor goes on.
+    ui::closeCellEditor(dbreceber, true);
+    const int linha = dbreceber->currentRow();
+    int proxima = dbreceber->currentColumn() + 1;
+    while (proxima < dbreceber->columnCount() && dbreceber->isColumnHidden(proxima))
+        ++proxima;
+    if (proxima < dbreceber->columnCount())
+        dbreceber->setCurrentCell(linha, proxima);
+    else if (linha + 1 < dbreceber->rowCount())
+        dbreceber->setCurrentCell(linha + 1, Emissao);
+    else
+        novaLinha();
+}
+
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::pesquisarConta()
 {
     const int linha = dbreceber->currentRow();
@@ -365,18 +384,6 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::eventFilter
         const int coluna = dbreceber->currentColumn();
         if (k->key() == Qt::Key_Delete)
             return true; // titles are never deleted here
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            int proxima = coluna + 1;
-            while (proxima < dbreceber->columnCount() && dbreceber->isColumnHidden(proxima))
-                ++proxima;
-            if (proxima < dbreceber->columnCount())
-                dbreceber->setCurrentCell(linha, proxima);
-            else if (linha + 1 < dbreceber->rowCount())
-                dbreceber->setCurrentCell(linha + 1, Emissao);
-            else
-                novaLinha();
-            return true;
-        }
         if (k->key() == Qt::Key_Down && linha == dbreceber->rowCount() - 1) {
             if (!linhas_.isEmpty() && linhas_[linha].alterada && !gravarLinha())
                 return true;

@@ -52,6 +52,7 @@ private:
     void celulaAlterada(int linha, int coluna);
     void entrouColuna(int linha, int coluna);
     void desfazerLinha(int linha);
+    void enterNaGrade();
     void pesquisarConta();
     void texto(int linha, int coluna, const QString& valor);
     QString textoCelula(int linha, int coluna) const;

@@ -335,7 +335,6 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
         entrouAgencia();
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == RxDBGrid1) {
             if (k->key() == Qt::Key_Delete)
                 return true; // a cheque is never removed here

@@ -431,28 +431,19 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
 
 void Tfrmmov_contas_receber_emissao_bordero::excluirBordero()
 {
-    if (!query1->isActive())
+    const auto aExcluir = NumeroDocumentoAExcluir(*this);
+    if (!aExcluir)
         return;
-    const bool armazenado = RegistroArmazenadoTela(*this);
-    const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+    const int numero = *aExcluir;
     std::optional<CabecalhoBordero> b;
-    if (armazenado) {
+    {
         db::Transaction tr(dm->Interbase);
         b = LerBordero(tr, numero);
         tr.commit();
     }
     if (!b) {
-        if (!armazenado)
-            limpar();
-        MensagemAtencao(naoDefinido);
-        if (armazenado)
-            FocarNaPagina(edtnumero);
+        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        FocarNaPagina(edtnumero);
         return;
     }
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {

@@ -327,7 +327,6 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
 {
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == RxDBGrid1 && k->key() == Qt::Key_Delete) {
             if (!(k->modifiers() & Qt::ControlModifier))
                 excluir();
@@ -355,8 +354,6 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
             edtvalor->insert(QStringLiteral(","));
             return true;
         }
-        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
-            return true;
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

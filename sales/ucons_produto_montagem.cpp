@@ -2,6 +2,7 @@
 
 #include "products/ucad_produto_montagem.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -13,7 +14,6 @@
 #include "services/udm.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,7 +80,6 @@ Tfrmcons_produto_montagem::Tfrmcons_produto_montagem(QWidget* parent)
     dbmontagem = gradeSomenteLeituraMontagem(grupo, "dbmontagem",
                                              {QStringLiteral("Montagem"), QStringLiteral("Descrição da Montagem")});
     dbmontagem->setColumnWidth(1, 520);
-    dbmontagem->installEventFilter(this);
     lgrupo->addWidget(dbmontagem);
     raiz->addWidget(grupo, 1);
 
@@ -131,6 +130,13 @@ Tfrmcons_produto_montagem::Tfrmcons_produto_montagem(QWidget* parent)
         mostrarProduto(MateriaPrimaAtual);
     });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter on a model confirms it; in an empty list it moves on.
+    AoEnterNaGrade(this, dbmontagem, [this] {
+        if (modeloAtual() > 0)
+            confirmar();
+        else
+            keys().moveFocus(true);
+    });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
                           PedidoPesquisa pedido;
                           pedido.modo = QStringLiteral("n");
@@ -260,12 +266,5 @@ bool Tfrmcons_produto_montagem::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == edtcodigo && evento->type() == QEvent::FocusOut && edtcodigo->text() != textoEntrada_)
         mostrarProduto((QStringLiteral("0") + edtcodigo->text()).toInt());
-    if (objeto == dbmontagem && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && modeloAtual() > 0) {
-            confirmar();
-            return true;
-        }
-    }
     return ui::Screen::eventFilter(objeto, evento);
 }

@@ -1,6 +1,7 @@
 #include "sales/umov_orcamento.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -320,18 +321,37 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
             return;
         itemDigitado(celula->row(), celula->column(), celula->text());
     });
-    // A new row at the end of the grid.
-    keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] {
-                          const int linha = dborcamento->currentRow();
-                          if (linha + 1 < dborcamento->rowCount()) {
-                              dborcamento->setCurrentCell(linha + 1, dborcamento->currentColumn());
-                              return;
-                          }
-                          if (linha >= 0 && (linha >= itens_.size() || itens_[linha].produto <= 0))
-                              return;
-                          novoItem();
-                      },
-                      false, dborcamento});
+    // A new row at the end of the grid, after a row with its product.
+    const auto abaixo = [this](int coluna) {
+        const int linha = dborcamento->currentRow();
+        if (linha + 1 < dborcamento->rowCount()) {
+            dborcamento->setCurrentCell(linha + 1, coluna);
+            return;
+        }
+        if (linha >= 0 && (linha >= itens_.size() || itens_[linha].produto <= 0))
+            return;
+        novoItem();
+    };
+    keys().addAction({Qt::Key_Down, Qt::NoModifier, [this, abaixo] { abaixo(dborcamento->currentColumn()); }, false,
+                      dborcamento});
+    // Enter goes along the row as Tab does, and past its last column down to
+    // the next row's first; on the quantity of a row without product the
+    // items are done: on to the payment terms.
+    AoEnterNaGrade(this, dborcamento, [this, abaixo] {
+        const int linha = dborcamento->currentRow();
+        const int coluna = dborcamento->currentColumn();
+        if (coluna == kItQuantidade && (linha < 0 || linha >= itens_.size() || itens_[linha].produto <= 0)) {
+            focar(edtcondicao_pagamento);
+            return;
+        }
+        int proxima = coluna + 1;
+        while (proxima < dborcamento->columnCount() && dborcamento->isColumnHidden(proxima))
+            ++proxima;
+        if (proxima < dborcamento->columnCount())
+            dborcamento->setCurrentCell(linha, proxima);
+        else
+            abaixo(kItProduto);
+    });
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dborcamento});
     keys().addAction({Qt::Key_F4, Qt::NoModifier,
                       [this] { pesquisarItem(dborcamento->currentRow(), dborcamento->currentColumn()); }, false,
@@ -1262,13 +1282,6 @@ bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
         if (tecla->key() == Qt::Key_Up && tecla->modifiers() == Qt::NoModifier && linha <= 0 &&
             coluna == kItProduto && campoAcimaItens_) {
             focar(campoAcimaItens_);
-            return true;
-        }
-        // Enter on the quantity of a row without product leaves for the payment terms.
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            dborcamento->currentColumn() == kItQuantidade &&
-            (linha < 0 || linha >= itens_.size() || itens_[linha].produto <= 0)) {
-            focar(edtcondicao_pagamento);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "sales/umov_pedido_venda_baixa_manual.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -106,6 +107,19 @@ Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* pa
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
     connect(RxDBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pm_seleciona_registroClick(); });
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, RxDBGrid1});
+    // Enter goes along the row as Tab does; in the selection column of a
+    // blank row the list is done: on to "Baixar".
+    AoEnterNaGrade(this, RxDBGrid1, [this] {
+        const int linha = RxDBGrid1->currentRow(), coluna = RxDBGrid1->currentColumn();
+        if (coluna == 7 && (linha < 0 || linha >= lista_.size() || lista_[linha].pedido.cliente == 0)) {
+            btnGravar->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (coluna + 1 < RxDBGrid1->columnCount())
+            RxDBGrid1->setCurrentCell(linha, coluna + 1);
+        else if (linha + 1 < RxDBGrid1->rowCount())
+            RxDBGrid1->setCurrentCell(linha + 1, 0);
+    });
     keys().addAction({Qt::Key_F1, Qt::NoModifier,
                       [this] {
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
@@ -151,14 +165,6 @@ bool Tfrmmov_pedido_venda_baixa_manual::eventFilter(QObject* objeto, QEvent* eve
             RxDBGrid1->currentColumn() == 7) {
             pm_seleciona_registroClick();
             return true;
-        }
-        // Enter in the selection column of a blank row goes to "Baixar".
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && RxDBGrid1->currentColumn() == 7) {
-            const int linha = RxDBGrid1->currentRow();
-            if (linha < 0 || linha >= lista_.size() || lista_[linha].pedido.cliente == 0) {
-                btnGravar->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
         }
         if (tecla->modifiers() == Qt::NoModifier && tecla->key() == Qt::Key_Delete) {
             excluirLinha();

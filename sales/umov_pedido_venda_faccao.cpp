@@ -3,6 +3,7 @@
 
 #include "printing/uimprimir_dos_cliente.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -408,8 +409,15 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     for (QLineEdit* data : {edtdata_emissao, edtprevisao_entrega})
         data->installEventFilter(this);
     meobservacao->installEventFilter(this);
+    // Enter on an empty due day (from the second on) goes to the items.
     for (int n = 1; n < 16; ++n)
-        edtdias[n]->installEventFilter(this);
+        AoEnterNoCampo(this, edtdias[n], [this, n] {
+            if (inteiroCampo(edtdias[n]->text()) == 0)
+                RxDBGrid1->setFocus();
+            else
+                keys().moveFocus(true);
+        });
+    AoEnterNaGrade(this, RxDBGrid1, [this] { enterNaGrade(); });
 
     // Item grid.
     connect(RxDBGrid1, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
@@ -1618,6 +1626,26 @@ void Tfrmmov_pedido_venda_faccao::pesquisarItem(int linha, int coluna)
     }
 }
 
+void Tfrmmov_pedido_venda_faccao::enterNaGrade()
+{
+    const int linha = RxDBGrid1->currentRow(), coluna = RxDBGrid1->currentColumn();
+    if (coluna == ColCor && linha >= 0) {
+        if (itens[linha].produto == 0) {
+            edtpeso_bruto->setFocus();
+            return;
+        }
+        if (ParsisEmpresaAtual().UTILIZA_GRADE_PRODUTO())
+            informarGrade(linha);
+    }
+    int proxima = coluna + 1;
+    while (colunaPassada(proxima))
+        ++proxima;
+    if (proxima >= ColTotal)
+        irProximaLinha(linha);
+    else
+        RxDBGrid1->setCurrentCell(linha, proxima);
+}
+
 bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == edtnumero && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
@@ -1636,27 +1664,8 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
         edtdata_emissao->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
         if (objeto == RxDBGrid1) {
             const int linha = RxDBGrid1->currentRow(), coluna = RxDBGrid1->currentColumn();
-            if (enter && coluna == ColCor && linha >= 0) {
-                if (itens[linha].produto == 0) {
-                    edtpeso_bruto->setFocus();
-                    return true;
-                }
-                if (ParsisEmpresaAtual().UTILIZA_GRADE_PRODUTO())
-                    informarGrade(linha);
-            }
-            if (enter) {
-                int proxima = coluna + 1;
-                while (colunaPassada(proxima))
-                    ++proxima;
-                if (proxima >= ColTotal)
-                    irProximaLinha(linha);
-                else
-                    RxDBGrid1->setCurrentCell(linha, proxima);
-                return true;
-            }
             if (tecla->key() == Qt::Key_Down && tecla->modifiers() == Qt::NoModifier) {
                 irProximaLinha(linha);
                 return true;
@@ -1690,14 +1699,7 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
                 return true;
             }
         }
-        if (enter && objeto != RxDBGrid1 && objeto != meobservacao) {
-            for (int n = 1; n < 16; ++n)
-                if (objeto == edtdias[n] && inteiroCampo(edtdias[n]->text()) == 0) {
-                    RxDBGrid1->setFocus();
-                    return true;
-                }
-        }
-        if (objeto == meobservacao && !enter && !tecla->text().isEmpty() && tecla->text().at(0).isLetter() &&
+        if (objeto == meobservacao && !tecla->text().isEmpty() && tecla->text().at(0).isLetter() &&
             tecla->text() != tecla->text().toUpper()) {
             meobservacao->insertPlainText(tecla->text().toUpper());
             return true;

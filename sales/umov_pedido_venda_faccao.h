@@ -116,6 +116,8 @@ private:
     static bool colunaPassada(int coluna);
     // The next row's first column; past the last row a new row.
     void irProximaLinha(int linha);
+    // Enter in the grid: the colour's own step, then the next column.
+    void enterNaGrade();
     // A register opened with F3.
     void abrirRegistro(const QString& classe);
     // The descriptions of carrier, bank, instruction and price list.

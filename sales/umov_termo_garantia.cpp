@@ -1,5 +1,6 @@
 #include "sales/umov_termo_garantia.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -19,6 +20,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -200,6 +202,8 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
             item->setText(texto.toUpper().left(50));
         }
     });
+    // Told after the focus events, so a FocusIn still sees where the focus was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { foco_ = agora; });
     connect(RxDBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
         if (anterior != linha && anterior == linhaEditada_ && anterior >= 0)
             postarOcorrencia(anterior);
@@ -238,23 +242,21 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { abrir(QStringLiteral("Tfrmcons_historico_cliente")); }, false, {}});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, RxDBGrid1});
     // Enter acts as Tab in the occurrences; on an empty recall it goes to "Gravar".
-    keys().addAction({Qt::Key_Return, Qt::NoModifier,
-                      [this] {
-                          const int linha = RxDBGrid1->currentRow();
-                          const int coluna = RxDBGrid1->currentColumn();
-                          const QTableWidgetItem* recall = RxDBGrid1->item(linha, 1);
-                          if (coluna == 1 && (!recall || recall->text().trimmed().isEmpty())) {
-                              btnGravar->setFocus(Qt::OtherFocusReason);
-                              return;
-                          }
-                          if (coluna < 2)
-                              RxDBGrid1->setCurrentCell(linha, coluna + 1);
-                          else if (linha + 1 < RxDBGrid1->rowCount())
-                              RxDBGrid1->setCurrentCell(linha + 1, 0);
-                          else
-                              postarOcorrencia(linha);
-                      },
-                      false, RxDBGrid1});
+    AoEnterNaGrade(this, RxDBGrid1, [this] {
+        const int linha = RxDBGrid1->currentRow();
+        const int coluna = RxDBGrid1->currentColumn();
+        const QTableWidgetItem* recall = RxDBGrid1->item(linha, 1);
+        if (coluna == 1 && (!recall || recall->text().trimmed().isEmpty())) {
+            btnGravar->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (coluna < 2)
+            RxDBGrid1->setCurrentCell(linha, coluna + 1);
+        else if (linha + 1 < RxDBGrid1->rowCount())
+            RxDBGrid1->setCurrentCell(linha + 1, 0);
+        else
+            postarOcorrencia(linha);
+    });
     keys().addAction({Qt::Key_Up, Qt::NoModifier,
                       [this] {
                           const int linha = RxDBGrid1->currentRow();
@@ -368,7 +370,11 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     resize(1000, 640);
 }
 
-Tfrmmov_termo_garantia::~Tfrmmov_termo_garantia() = default;
+Tfrmmov_termo_garantia::~Tfrmmov_termo_garantia()
+{
+    // The focus moves while the fields go: this screen is no longer told.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void Tfrmmov_termo_garantia::abrir(const QString& classe)
 {
@@ -480,6 +486,8 @@ void Tfrmmov_termo_garantia::carregarOcorrencias()
     ocorrencias_ = t.numeroSerie > 0 ? LerOcorrenciasTermo(*trgeral, EmpresaAtual, t.referencia, t.numeroSerie)
                                      : QList<OcorrenciaTermo>{};
     carregando_ = true;
+    // An occurrence being typed is dropped, not stored, as the rows go.
+    linhaEditada_ = -1;
     RxDBGrid1->setRowCount(0);
     for (const OcorrenciaTermo& o : std::as_const(ocorrencias_)) {
         const int r = RxDBGrid1->rowCount();
@@ -495,7 +503,6 @@ void Tfrmmov_termo_garantia::carregarOcorrencias()
     RxDBGrid1->setItem(r, 1, new QTableWidgetItem());
     RxDBGrid1->setItem(r, 2, new QTableWidgetItem());
     carregando_ = false;
-    linhaEditada_ = -1;
 }
 
 void Tfrmmov_termo_garantia::btnLimparClick()
@@ -916,7 +923,8 @@ bool Tfrmmov_termo_garantia::eventFilter(QObject* objeto, QEvent* evento)
         if (objeto == RxDBGrid1) {
             // Entering the occurrences stores the term first.
             const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+            const bool doEditor = foco_ && RxDBGrid1->isAncestorOf(foco_);
+            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !doEditor) {
                 if (!Gravar(false)) {
                     return true;
                 }

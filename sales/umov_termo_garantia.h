@@ -103,4 +103,7 @@ private:
     QList<OcorrenciaTermo> ocorrencias_;
     int linhaEditada_ = -1;
     bool carregando_ = false;
+    // Where the focus is: the grid taking it back from its own cell editor
+    // is no entering of the occurrences.
+    QPointer<QWidget> foco_;
 };

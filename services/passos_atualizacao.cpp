@@ -47,6 +47,15 @@ int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QStr
     return q.eof() ? 0 : q.field("TAMANHO").asInt();
 }
 
+void RemoverLinhasSemDocumento(db::Transaction& tr, const QString& tabela, const QString& coluna,
+                               const QString& documentos)
+{
+    db::Query q(tr, QStringLiteral("DELETE FROM %1 L WHERE NOT EXISTS (SELECT 1 FROM %3 D WHERE "
+                                   "D.EMPRESA = L.EMPRESA AND D.NUMERO = L.%2)")
+                        .arg(tabela, coluna, documentos));
+    q.execute();
+}
+
 void AlargarColunaTexto(OperacoesEsquema& a, const QString& tabela, const QString& campo, int tamanho)
 {
     if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, campo) && a.TamanhoCampo(tabela, campo) < tamanho)

@@ -124,6 +124,12 @@ void TornarCampoObrigatorio(OperacoesEsquema& a, const QString& tabela, const QS
 // table or column is missing or already that wide.
 void AlargarColunaTexto(OperacoesEsquema& a, const QString& tabela, const QString& campo, int tamanho);
 
+// The lines of `tabela` (their document's number in `coluna`) whose document,
+// a row of `documentos` of the same company and number, is no longer stored.
+// Names are the program's own.
+void RemoverLinhasSemDocumento(db::Transaction& tr, const QString& tabela, const QString& coluna,
+                               const QString& documentos);
+
 // Size of a text column as the catalogue has it, in characters (0 when the
 // column is missing).
 int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo);

@@ -1,5 +1,6 @@
 #include "stock/umov_controle_operacao_mercadoria_baixa.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "parties/campos_parte.h"
 #include "platform/db/error.h"
@@ -133,6 +134,15 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
             });
     DBGrid1->installEventFilter(this);
     raiz->addWidget(DBGrid1, 1);
+    // Enter confirms the quantity and goes to the next row's; at the end of
+    // the list, on to "Gravar".
+    AoEnterNaGrade(this, DBGrid1, [this] {
+        const int linha = DBGrid1->currentIndex().row();
+        if (linha + 1 >= tbtemp->recordCount())
+            btnGravar->setFocus();
+        else
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(linha + 1, colunaQuantidade_));
+    });
 
     auto* barra = new QHBoxLayout;
     barra->addStretch(1);
@@ -175,15 +185,6 @@ bool Tfrmmov_controle_operacao_mercadoria_baixa::eventFilter(QObject* objeto, QE
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Delete && tecla->modifiers() & Qt::ControlModifier)
             return true;
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            const int linha = DBGrid1->currentIndex().row();
-            if (linha + 1 >= tbtemp->recordCount()) {
-                btnGravar->setFocus();
-            } else {
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(linha + 1, colunaQuantidade_));
-            }
-            return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

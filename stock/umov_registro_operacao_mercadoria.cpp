@@ -1,5 +1,6 @@
 #include "stock/umov_registro_operacao_mercadoria.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
@@ -95,7 +96,12 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { Anterior(); }, false, edtnumero});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { Proximo(); }, false, edtnumero});
     keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { Proximo_ou_Igual(); }, false, edtnumero});
-    connect(edtnumero, &QLineEdit::returnPressed, this, [this] { edtnumeroEnter(); });
+    // Enter loads the typed number and moves on; with no such invoice the
+    // focus stays in the number.
+    AoEnterNoCampo(this, edtnumero, [this] {
+        if (edtnumeroEnter())
+            keys().moveFocus(true);
+    });
     connect(btnpesquisa, &QToolButton::clicked, this, [this] { Pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { Pesquisar(); }, false, edtnumero});
     declareAction(QStringLiteral("registrar"),
@@ -196,14 +202,16 @@ void TfrmRegistroOperacaoMercadoria::Proximo_ou_Igual()
     edtnumero->selectAll();
 }
 
-void TfrmRegistroOperacaoMercadoria::edtnumeroEnter()
+bool TfrmRegistroOperacaoMercadoria::edtnumeroEnter()
 {
     const int numero = (QStringLiteral("0") + edtnumero->text().trimmed()).toInt();
     if (!Carregar(numero)) {
         MensagemAtencao(QStringLiteral("Nº da Nota Fiscal Inexistente. Verifique..."));
         edtnumero->setText(QString::number(numero));
         edtnumero->setFocus();
+        return false;
     }
+    return true;
 }
 
 void TfrmRegistroOperacaoMercadoria::Pesquisar()

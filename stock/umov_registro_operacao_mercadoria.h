@@ -43,7 +43,8 @@ public:
     void Anterior();
     void Proximo();
     void Proximo_ou_Igual();
-    void edtnumeroEnter();
+    // Loads the invoice typed in the number; false when there is none.
+    bool edtnumeroEnter();
     // F4 or the number's button: the invoice lookup.
     void Pesquisar();
     void btnRegistrarClick();

@@ -1,5 +1,7 @@
 #include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 
+#include "frames/campos_dialogo.h"
+
 #include <QTableView>
 
 Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar::
@@ -14,6 +16,7 @@ Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar::
             {QStringLiteral("TOTAL"), QStringLiteral("Total"), 110, {}, QStringLiteral(",0.00")}},
            {}, QStringLiteral("PR.NUMERO"), {}, false);
     connect(grade, &QTableView::doubleClicked, this, &QDialog::accept);
+    AoEnterNoCampo(this, grade, [this] { accept(); });
 }
 
 QString Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar::sql() const

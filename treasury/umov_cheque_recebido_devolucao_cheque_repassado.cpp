@@ -39,8 +39,7 @@ Tfrmmov_cheque_recebido_devolucao_cheque_repassado::Tfrmmov_cheque_recebido_devo
     formulario()->addRow(QStringLiteral("Fornecedor"), linhaFornecedor);
     formulario()->addRow(QStringLiteral("Motivo da Devolução do Cheque s/ Fundo"), edtmotivo_devolucao);
 
-    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
-    connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
+    // "&Gravar" and "&Limpar" run through their declared actions below.
     connect(btnnumero, &QToolButton::clicked, this, [this] { pesquisarCheque(); });
     connect(edtnumero, &QLineEdit::editingFinished, this, [this] { saiuNumero(); });
     // F10 and the button leave "Número" first, so its check has run.

@@ -55,8 +55,7 @@ Tfrmmov_cheque_recebido_estorno_repassado::Tfrmmov_cheque_recebido_estorno_repas
     dbgrid = NovaGradeTitulosPagos(this, modelo, 280, 180);
     formulario()->addRow(dbgrid);
 
-    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
-    connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
+    // "&Gravar" and "&Limpar" run through their declared actions below.
     connect(btnnumero, &QToolButton::clicked, this, [this] { pesquisarCheque(); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });

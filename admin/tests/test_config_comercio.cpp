@@ -560,6 +560,7 @@ struct CasoGravacao {
     const char* mensagem; // part of the message shown
     const char* aba;      // tab path shown
     const char* foco;     // column whose field gets the focus
+    const char* onde;     // how the message's last line names the field's place
 };
 } // namespace
 
@@ -568,26 +569,33 @@ TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
     const std::vector<CasoGravacao> casos{
         {"prefixo antes de tudo", m({{"GERA_CODIGO_BARRA", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29},
                                      {"GERA_SPED_FISCAL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
-         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13"},
+         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13", "Campo \"Prefixo EAN13\" na aba \"Geral\" da tela \"Configurações do Sistema...\"."},
         {"período do IPI", m({{"GERA_SPED_FISCAL", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
-         "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI"},
+         "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI",
+         "Campo \"Ind. Período de Apuração IPI (SPED FISCAL)\" na aba \"Fiscal\" da aba \"SPED Fiscal\" da tela \"Configurações do Sistema...\"."},
         {"conta de estoque", m({{"GERA_SPED_FISCAL", "2"}, {"INDICADOR_PERIODO_APURACAO_IPI", "Mensal"}}),
-         "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO"},
+         "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO",
+         "Campo \"Plano Contas\" na aba \"Fiscal\" da aba \"SPED Fiscal\" da tela \"Configurações do Sistema...\"."},
         {"prazo dos impostos", m({{"GERA_PARCELA_UNICA_IMPOSTOS_NF", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
-         "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"},
+         "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF",
+         "Campo \"Prazo Vencimento Impostos\" na aba \"Geral\" da aba \"Nota Fiscal\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"dia da comissão", m({{"DIA_VENCIMENTO_REPRESENTANTE", 29}, {"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}}),
-         "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE"},
+         "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE",
+         "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"senha do certificado", m({{"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}, {"UTILIZA_NFE", "2"},
                                     {"UTILIZA_NFE_VERSAO_2_0", "2"}}),
-         "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA"},
+         "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA",
+         "Campo \"Senha do Certificado Digital (A1)\" na aba \"Certificado Digital\" da tela \"Configurações do Sistema...\"."},
         {"regime tributário", m({{"UTILIZA_NFE", "2"}, {"UTILIZA_NFE_VERSAO_2_0", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}}),
-         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO"},
+         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO", "Campo \"Regime Tributário\" na aba \"Geral\" da tela \"Configurações do Sistema...\"."},
         {"cópia por e-mail", m({{"UTILIZA_NFE", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
-         "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL"},
+         "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL",
+         "Campo na aba \"NF-e 1\" da aba \"Nota Fiscal\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
         {"pasta do espelho", m({{"EXECUTA_ESPELHO_BANCO_DADOS", "2"}, {"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}),
-         "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS"},
+         "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS",
+         "Campo \"Diretório da Base de Dados do Espelhamento\" na aba \"Espelho\" da tela \"Configurações do Sistema...\"."},
         {"empresa do espelho", m({{"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}), "Empresa do Espelho dos Dados", "Espelho",
-         "EMPRESA_ESPELHO_BANCO_DADOS"},
+         "EMPRESA_ESPELHO_BANCO_DADOS", "Campo \"Empresa\" na aba \"Espelho\" da tela \"Configurações do Sistema...\"."},
     };
     for (const CasoGravacao& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -603,6 +611,9 @@ TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
         EXPECT_FALSE(t.Gravar());
         ASSERT_EQ(dialogos.shown().size(), 1u);
         EXPECT_TRUE(dialogos.lastText().contains(QString::fromUtf8(caso.mensagem))) << dialogos.lastText().toStdString();
+        // Whatever tab is in view, the message says where the field is.
+        EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("\r\r") + QString::fromUtf8(caso.onde)))
+            << dialogos.lastText().toStdString();
         EXPECT_EQ(t.abaAtual(), QString::fromUtf8(caso.aba).split(QLatin1Char('|')));
         EXPECT_EQ(t.focusWidget(), t.campoFoco(QString::fromUtf8(caso.foco)));
         EXPECT_TRUE(t.isVisible());
@@ -619,9 +630,12 @@ TEST_P(ConfigComercio, CommissionDayAcceptsOneToTwentyEight)
     } casos[] = {
         {"28", nullptr},
         {"1", nullptr},
-        {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique..."},
-        {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
-        {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
+        {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique...\r\r"
+               "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
+        {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
+             "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
+        {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique...\r\r"
+              "Campo \"Gera no Dia\" na aba \"Geral\" da aba \"Vendas\" da tela \"Configurações do Sistema...\"."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.digitado);
@@ -858,6 +872,27 @@ TEST_P(ConfigComercio, OnlyContabilPaymentFormsForDiscountedDuplicates)
     t.SairCodigo(col);
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_TRUE(t.query1->field(col).isNull());
+}
+
+// The document series are integer columns edited as text: a stored series
+// shows and, left alone, is written back as it was.
+TEST_P(ConfigComercio, StoredSeriesShowAndSaveBackUnchanged)
+{
+    const struct {
+        const char* coluna;
+        int serie;
+    } series[] = {{"NOTA_SERIE", 1}, {"SERIE_CONHECIMENTO_TRANSPORTE", 2}, {"SERIE_MDFE", 890}};
+    for (const auto& s : series)
+        definirLinha({{QString::fromLatin1(s.coluna), s.serie}});
+    Tfrmconfig_comercio& t = abrir();
+    for (const auto& s : series) {
+        auto* e = qobject_cast<QLineEdit*>(t.controle(QString::fromLatin1(s.coluna)));
+        ASSERT_NE(e, nullptr) << s.coluna;
+        EXPECT_EQ(e->text(), QString::number(s.serie)) << s.coluna;
+    }
+    ASSERT_TRUE(t.Gravar()) << (dialogos.shown().empty() ? std::string() : dialogos.lastText().toStdString());
+    for (const auto& s : series)
+        EXPECT_EQ(armazenado(QString::fromLatin1(s.coluna)).toInt(), s.serie) << s.coluna;
 }
 
 TEST_P(ConfigComercio, RadioGroupsShowTheStoredOptionAndKeepAValueOfNoOption)

@@ -3,6 +3,7 @@
 #include "services/parsis.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/tela_modal_teste.h"
+#include "admin/uconfig_comercio.h"
 #include "admin/uparsis.h"
 #include "frames/usenha.h"
 #include "tests/support/scripted_dialogs.h"
@@ -99,6 +100,16 @@ protected:
         destino->setFocus();
     }
 
+    // The three fields a new company needs, typed as a user types them.
+    static void preencherEmpresaNova(Tfrmparsis& t)
+    {
+        digitarESair(t.edtinstituicao, "Indústria Nova Ltda", t.edtnome_fantasia);
+        digitarESair(t.edtcnpj, "11222333000181", t.edtie);
+        digitarESair(t.edtcodigo_cidade->codeEdit(), QString::number(cidadeSaoPaulo), t.edtcnpj);
+        EXPECT_EQ(t.edtcodigo_cidade->descriptionText(), QString("SAO PAULO"));
+        EXPECT_EQ(t.cbestado->currentText(), QString("SP"));
+    }
+
     // Opens the screen as the start-up does; acao acts on it once shown.
     static void abrirModal(const std::function<void(Tfrmparsis&)>& acao)
     {
@@ -115,11 +126,7 @@ TEST_P(TelaParsis, FirstStartCreatesTheRowTheLoginLists)
     abrirModal([&](Tfrmparsis& t) {
         novaLinha = t.query1->state() == db::DatasetState::Insert
                     && t.query1->field("EMPRESA").asInt() == EmpresaAtual;
-        digitarESair(t.edtinstituicao, "Indústria Nova Ltda", t.edtnome_fantasia);
-        digitarESair(t.edtcnpj, "11222333000181", t.edtie);
-        digitarESair(t.edtcodigo_cidade->codeEdit(), QString::number(cidadeSaoPaulo), t.edtcnpj);
-        EXPECT_EQ(t.edtcodigo_cidade->descriptionText(), QString("SAO PAULO"));
-        EXPECT_EQ(t.cbestado->currentText(), QString("SP"));
+        preencherEmpresaNova(t);
         QTest::mouseClick(t.btnGravar, Qt::LeftButton);
     });
     EXPECT_TRUE(novaLinha);
@@ -272,6 +279,97 @@ TEST_P(TelaParsis, WithoutSpedTheAccountantDataIsHiddenAndKept)
     const QVariantMap r = linha();
     EXPECT_EQ(r["INSTITUICAO"].toString(), QString("RENOMEADA"));
     EXPECT_EQ(r["NOME_CONTABILISTA"].toString(), QString("JOSE CONTADOR"));
+}
+
+// The company's phone: what the user types shows and is stored as typed; a
+// phone stored in another form (ten or eleven digits, with or without its
+// punctuation) shows every digit, and a save that leaves it alone keeps it.
+TEST_P(TelaParsis, PhoneShowsWholeAndIsStoredAsTyped)
+{
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, CODIGO_CIDADE, INATIVO) "
+             "VALUES (:E, 'EMPRESA FONE', '11.222.333/0001-81', :C, '1')",
+             {{"E", EmpresaAtual}, {"C", cidadeSaoPaulo}});
+    const auto fone = [this] {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, "SELECT FONE FROM PARSIS WHERE EMPRESA = :E");
+        q.setInt("E", EmpresaAtual);
+        q.open();
+        return q.field(0).asString();
+    };
+    ScriptedDialogs dialogos;
+    const struct {
+        const char* guardado;
+        const char* mostrado;
+    } guardados[] = {
+        {"(041) 3222-1100", "(041) 3222-1100"},
+        {"(41) 3222-1100", "(41_) 3222-1100"},
+        {"4132221100", "(413) 2221-100_"},
+        {"41999991234", "(419) 9999-1234"},
+        {"(41) 99999-1234", "(419) 9999-1234"},
+    };
+    for (const auto& c : guardados) {
+        SCOPED_TRACE(c.guardado);
+        executar("UPDATE PARSIS SET FONE = :F WHERE EMPRESA = :E", {{"F", c.guardado}, {"E", EmpresaAtual}});
+        QString mostrado;
+        abrirModal([&](Tfrmparsis& t) {
+            mostrado = t.edtfone->displayText();
+            digitarESair(t.edtresponsavel, "OUTRO CAMPO", t.edtemail);
+            QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+        });
+        EXPECT_EQ(mostrado, QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(fone(), QString::fromUtf8(c.guardado)) << "an untouched phone is kept";
+    }
+    const struct {
+        const char* digitado;
+        const char* mostrado;
+        const char* guardado;
+    } digitados[] = {
+        {"(041) 3222-1100", "(041) 3222-1100", "(041) 3222-1100"},
+        {"04132221100", "(041) 3222-1100", "(041) 3222-1100"},
+        {"(41) 3222-1100", "(41_) 3222-1100", "(41 ) 3222-1100"},
+    };
+    for (const auto& c : digitados) {
+        SCOPED_TRACE(c.digitado);
+        QString aoDigitar, aoReabrir;
+        abrirModal([&](Tfrmparsis& t) {
+            digitarESair(t.edtfone, c.digitado, t.edtfax);
+            aoDigitar = t.edtfone->displayText();
+            QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+        });
+        EXPECT_EQ(aoDigitar, QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(fone(), QString::fromUtf8(c.guardado));
+        abrirModal([&](Tfrmparsis& t) {
+            aoReabrir = t.edtfone->displayText();
+            t.close();
+        });
+        EXPECT_EQ(aoReabrir, QString::fromUtf8(c.mostrado));
+    }
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+// The configuration screen asks for the commission due day on every save:
+// a company the company screen creates has one, so its first save of the
+// configuration goes through without the user meeting that field.
+TEST_P(TelaParsis, ANewCompanySavesItsConfigurationAtOnce)
+{
+    ScriptedDialogs dialogos;
+    abrirModal([](Tfrmparsis& t) {
+        preencherEmpresaNova(t);
+        QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    });
+    concederAcesso({QStringLiteral("frmconfig_comercio")});
+    SenhaSupervisorConfiguracao = [] { return true; };
+    bool gravou = false;
+    {
+        Tfrmconfig_comercio configuracao;
+        configuracao.show();
+        QCoreApplication::processEvents();
+        gravou = configuracao.Gravar();
+    }
+    SenhaSupervisorConfiguracao = nullptr;
+    EXPECT_TRUE(gravou);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaParsis);

@@ -1,3 +1,4 @@
+#include "admin/uconfig_comercio.h"
 #include "app/instalacao.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -12,7 +13,9 @@
 #include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
 #include "tests/support/arquivos_teste.h"
+#include "tests/support/scripted_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,6 +241,33 @@ TEST(Instalacao, AdministratorOfANewInstallationSeesEveryScreenOfTheMenu)
     EXPECT_FALSE(VersaoPrograma.isEmpty());
     // Made from the schema files: no upgrade step is due, the layout is the program's.
     EXPECT_EQ(VerificarEstadoEsquema(inst.banco).situacao, SituacaoEsquema::Atual);
+}
+
+// The configuration screen asks for the commission due day on every save:
+// the company of a new installation has one, so the administrator's first
+// save of the configuration goes through.
+TEST(Instalacao, ConfigurationOfTheNewCompanySavesAtOnce)
+{
+    Instalada inst;
+    ReiniciarGlobais();
+    Tdm modulo(inst.banco);
+    dm = &modulo;
+    EmpresaAtual = 1;
+    UsuarioAtual = 1;
+    SenhaSupervisorConfiguracao = [] { return true; };
+    testsupport::ScriptedDialogs dialogos;
+    bool gravou = false;
+    {
+        Tfrmconfig_comercio tela;
+        tela.show();
+        QCoreApplication::processEvents();
+        gravou = tela.Gravar();
+    }
+    SenhaSupervisorConfiguracao = nullptr;
+    dm = nullptr;
+    ReiniciarGlobais();
+    EXPECT_TRUE(gravou);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
 TEST(Instalacao, SupportContactComesFromTheIniOfTheInstallation)

@@ -6,6 +6,7 @@
 #include "commercial/ucons_venda_demonstrativo_fisico.h"
 #include "commercial/ucons_venda_posicao_global.h"
 #include "frames/menu_principal.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/telas_teste.h"
 
 #include <QDialog>
@@ -181,6 +182,35 @@ TEST_P(TelasComissao, StatementOfACommitmentWithoutRowsAndOfAnInactiveRepresenta
     d.answerOk();
     t.imprimirEmpenho(99, QDate(2024, 1, 1), QDate(2024, 1, 31));
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+// Enter on a row of the list shows that internal control's history, as a
+// double click does; on an empty list it says there is nothing to show.
+TEST_P(TelasComissao, EnterOnTheListShowsTheInternalControl)
+{
+    controle(11, 600, 10);
+    controle(12, 300, 10);
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_historico_cliente_controle_interno"));
+    ConsultaRoteirizada::aberturas = 0;
+    ScriptedDialogs d;
+    Tfrmmov_pagamento_comissao_representante t;
+    t.show();
+    d.answerOk();
+    telasteste::teclaNoCampo(t.dbcontrole_interno, Qt::Key_Return);
+    EXPECT_EQ(d.lastText(), "Não Existem dados a serem exibidos. Verifique...");
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+
+    telasteste::digitar(t.representante->edit, QStringLiteral("1"));
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.tbtemp->recordCount(), 2);
+    t.dbcontrole_interno->setCurrentIndex(t.dbcontrole_interno->model()->index(1, 1));
+    NumeroDocumento = 0;
+    ClienteAtual = 0;
+    telasteste::teclaNoCampo(t.dbcontrole_interno, Qt::Key_Return);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
+    EXPECT_EQ(NumeroDocumento, 12);
+    EXPECT_EQ(ClienteAtual, 7);
+    EXPECT_EQ(d.shown().size(), 1u);
 }
 
 TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)

@@ -183,6 +183,54 @@ TEST_P(TelaOrcamento, PlannedAgainstSpentAdjustedAndPrinted)
     EXPECT_TRUE(texto2.contains("-1.000,00"));
 }
 
+// In the grid Enter goes to the next column, passing over the spent ones and
+// after December to the next line; a figure being typed is taken first; on
+// January's planned figure of a line without its expense the line is dropped
+// and the focus goes to "Gravar".
+TEST_P(TelaOrcamento, EnterInTheGridGoesColumnByColumnOrToGravar)
+{
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_orcamento_gasto_fixo_mensal>(
+        QStringLiteral("Tfrmmov_orcamento_gasto_fixo_mensal"), [&](Tfrmmov_orcamento_gasto_fixo_mensal& tela) {
+            auto& t = *tela.tbtemp;
+            t.append();
+            t.field(QStringLiteral("GASTO_FIXO_MENSAL")).setInt(1);
+            t.post();
+            QTableView* g = tela.dborcamento;
+            const auto celula = [g] { return QPoint(g->currentIndex().row(), g->currentIndex().column()); };
+            const struct {
+                QPoint de, para;
+            } casos[] = {{{0, 0}, {0, 2}}, {{0, 2}, {0, 4}}, {{0, 22}, {0, 24}}, {{0, 24}, {1, 0}}};
+            for (const auto& c : casos) {
+                g->setCurrentIndex(g->model()->index(c.de.x(), c.de.y()));
+                telasteste::teclaNoCampo(g, Qt::Key_Return);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return celula() == c.para; }, 2000))
+                    << "from " << c.de.x() << "," << c.de.y() << " at " << celula().x() << "," << celula().y();
+                EXPECT_EQ(QApplication::focusWidget(), g);
+            }
+            EXPECT_EQ(g->model()->rowCount(), 2); // a new line after the last
+
+            g->setCurrentIndex(g->model()->index(1, 2));
+            telasteste::teclaNoCampo(g, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
+            EXPECT_EQ(g->model()->rowCount(), 1);
+
+            const QModelIndex fevereiro = g->model()->index(0, 4);
+            g->setFocus();
+            g->setCurrentIndex(fevereiro);
+            g->edit(fevereiro);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("250"));
+            telasteste::tecla(editor, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return celula() == QPoint(0, 6); }, 2000))
+                << celula().x() << "," << celula().y();
+            EXPECT_DOUBLE_EQ(t.field(QStringLiteral("FEVEREIRO_PREVISTO")).asDouble(), 250);
+            tela.close();
+        });
+}
+
 } // namespace
 
 KELMARIS_ON_BOTH_ENGINES(TelaOrcamento);

@@ -331,6 +331,38 @@ TEST_P(TelasCentroCusto, ExpenseRegisterDefaultsLinkedAccountsAndSupplierType)
     t->close();
 }
 
+// In the accounts grid Enter goes to the next cell; on the first column of a
+// row without an account, and past the last cell, to "Rateia Gasto Mensal".
+TEST_P(TelasCentroCusto, EnterInTheExpenseAccountsGridGoesCellByCell)
+{
+    executar("INSERT INTO GASTO_FIXO_MENSAL (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'ALUGUEL')",
+             {{"E", EmpresaAtual}});
+    conta("30.20.10.00.001", "ALUGUEL LOJA", "Analítico", 1);
+    conta("30.20.10.00.002", "LOCACAO DEPOSITO", "Analítico", 1);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmcad_gasto_fixo_mensal>();
+    QTableWidget* g = t->dbplano_contas;
+    ASSERT_EQ(g->rowCount(), 1); // a new expense: one empty row
+    g->setCurrentCell(0, 0);
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->cbrateia_gasto_mensal);
+
+    preencher(t->edtCadastro, "1");
+    ASSERT_EQ(g->rowCount(), 2);
+    const struct {
+        QPoint de;
+        QWidget* foco;
+        QPoint para;
+    } casos[] = {{{0, 0}, g, {0, 1}}, {{0, 1}, g, {1, 0}}, {{1, 0}, g, {1, 1}}, {{1, 1}, t->cbrateia_gasto_mensal, {1, 1}}};
+    for (const auto& c : casos) {
+        g->setCurrentCell(c.de.x(), c.de.y());
+        telasteste::teclaNoCampo(g, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), c.foco) << "from " << c.de.x() << "," << c.de.y();
+        EXPECT_EQ(QPoint(g->currentRow(), g->currentColumn()), c.para) << "from " << c.de.x() << "," << c.de.y();
+    }
+    t->close();
+}
+
 TEST_P(TelasCentroCusto, HourCostRunNamesEmployeesLeftWithoutTheUnhealthyAddition)
 {
     // The screen reads the company's parameters as it opens.

@@ -345,15 +345,24 @@ TEST_P(TelasCustos, BulkScreensLeaveOutDeletedLinesAndIncompleteCosts)
 // The material list is typed in "% Reajuste" and "Novo Preço" only: the
 // columns before pass on to the percentage, "Data" to the next line's, and
 // past the last line to "&Gravar".
-TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
+// The materials of structure 01.01.01.001 listed on their bulk update screen.
+template <typename F>
+void ComMateriaisListados(F&& f)
 {
-    fixture();
-    ScriptedDialogs d;
     telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
         QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
         [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
             tela.edtcadastro->setText(QStringLiteral("01.01.01.001"));
             tela.btnfiltrar->click();
+            f(tela);
+        });
+}
+
+TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
+{
+    fixture();
+    ScriptedDialogs d;
+    ComMateriaisListados([&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
             QTableView* g = tela.RxDBGrid1;
             auto* m = g->model();
             ASSERT_EQ(m->rowCount(), 5);
@@ -369,6 +378,83 @@ TEST_P(TelasCustos, MaterialCostGridMovesBetweenTheTypedColumns)
             // "Data" of the last line.
             g->setCurrentIndex(m->index(4, 6));
             EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
+            tela.btnSair->click();
+        });
+}
+
+// Enter in the grids of the bulk updates, pressed as the user does: the cell
+// typed is taken and the cursor goes to the next column; on the new figure of
+// a line without its percentage or new cost, and past the last line, the
+// focus goes to "Gravar".
+TEST_P(TelasCustos, BulkGridsEnterGoesToTheNextColumnThenToGravar)
+{
+    fixture();
+    ScriptedDialogs d;
+    using Celula = std::pair<int, int>;
+    const auto celula = [](QTableView* g) { return Celula{g->currentIndex().row(), g->currentIndex().column()}; };
+    const auto enter = [](QTableView* g, Celula de) {
+        g->setFocus(); // entering the grid places the cursor: the cell is chosen after
+        g->setCurrentIndex(g->model()->index(de.first, de.second));
+        telasteste::teclaNoCampo(g, Qt::Key_Return);
+    };
+    // The first line left without the field that tells the lines are done.
+    const auto esvaziar = [](QTableView* g, db::RecordSet& t, const char* campo) {
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        t.edit();
+        t.field(campo).setValue(QVariant());
+        t.post();
+        EXPECT_TRUE(t.field(campo).isNull());
+    };
+    ComMateriaisListados([&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            QTableView* g = tela.RxDBGrid1;
+            ASSERT_EQ(g->model()->rowCount(), 5);
+            // "% Reajuste" to "Novo Preço", "Novo Preço" on to the next line's percentage.
+            for (const auto& [de, para] : {std::pair{Celula{0, 4}, Celula{0, 5}}, std::pair{Celula{0, 5}, Celula{1, 4}}}) {
+                enter(g, de);
+                EXPECT_EQ(celula(g), para) << de.first << "," << de.second;
+                EXPECT_EQ(QApplication::focusWidget(), g);
+            }
+            // A cost typed in its cell is taken on Enter.
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(1, 5));
+            g->edit(g->currentIndex());
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, g);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("0,4"));
+            telasteste::teclaNoCampo(editor, Qt::Key_Return);
+            EXPECT_EQ(celula(g), (Celula{2, 4}));
+            EXPECT_EQ(g->model()->index(1, 5).data().toString(), "0,400");
+            // The last line's new cost: the lines are done.
+            enter(g, {4, 5});
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
+            // So is a line without a percentage.
+            esvaziar(g, *tela.tbtemp, "PERCENTUAL_REAJUSTE");
+            enter(g, {0, 5});
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
+            tela.btnSair->click();
+        });
+
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"),
+        [&](Tfrmmov_alteracao_custo_padrao_preco_venda_produto& tela) {
+            tela.btnfiltrar->click();
+            QTableView* g = tela.RxDBGrid1;
+            ASSERT_EQ(g->model()->rowCount(), 2);
+            const int novoPreco = g->model()->columnCount() - 1;
+            for (const auto& [de, para] : {std::pair{Celula{0, 0}, Celula{0, 1}}, std::pair{Celula{0, 3}, Celula{0, 4}},
+                                           std::pair{Celula{0, novoPreco}, Celula{1, 0}}}) {
+                enter(g, de);
+                EXPECT_EQ(celula(g), para) << de.first << "," << de.second;
+                EXPECT_EQ(QApplication::focusWidget(), g);
+            }
+            enter(g, {1, novoPreco});
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
+            // A line without a new cost.
+            esvaziar(g, *tela.tbtemp, "NOVO_PRECO_CUSTO");
+            enter(g, {0, novoPreco});
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
             tela.btnSair->click();
         });
 }

@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QTableView>
 #include <QTest>
@@ -183,6 +184,12 @@ TEST_P(PontoReposicaoMateriais, ArrowsPastEitherEndSlideTheListOverTheTable)
     EXPECT_EQ(lista(), "4 5 @4");
     tecla(Qt::Key_Up);
     EXPECT_EQ(lista(), "1 2 3 @3");
+    // Enter on a row chooses its material.
+    CodigoSelecionado = 0;
+    telasteste::teclaNoCampo(t.dbconsulta, Qt::Key_Return);
+    EXPECT_EQ(CodigoSelecionado, 3);
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_FALSE(t.isVisible());
 }
 
 TEST_P(PontoReposicaoMateriais, EmptyListIsNotPrinted)

@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -387,6 +388,14 @@ TEST_P(TelasDespesa, ConfirmacaoDaFatura)
     tecla(&tela, Qt::Key_F2);
     RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr);
     EXPECT_EQ(historicos, 1);
+    // "Limpar" reads the list once per click, as its F5 does.
+    QSignalSpy leituras(tela.DBGrid1->model(), &QAbstractItemModel::modelReset);
+    tecla(&tela, Qt::Key_F5);
+    const qsizetype umaLeitura = leituras.count();
+    ASSERT_GT(umaLeitura, 0);
+    leituras.clear();
+    tela.btnlimpar->click();
+    EXPECT_EQ(leituras.count(), umaLeitura);
 }
 
 TEST_P(TelasDespesa, CondicaoRecusaGeracoesQueNaoServem)

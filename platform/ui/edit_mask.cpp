@@ -2,6 +2,10 @@
 
 #include "platform/os/numbers.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace ui {
 
 // ---- EditMask --------------------------------------------------------------
@@ -89,10 +93,43 @@ bool EditMask::accepts(const Slot& s, QChar c) const
     return false;
 }
 
-QString EditMask::toEditText(const QString& stored) const
+bool EditMask::fits(const QString& stored) const
 {
-    if (isEmpty())
-        return stored;
+    int k = 0; // next input position when the literals are not stored
+    for (int i = 0; i < stored.size(); ++i) {
+        const QChar c = stored[i];
+        if (storeLiterals_) {
+            if (i >= length())
+                return c == QLatin1Char(' ');
+            const Slot& s = slots_[static_cast<size_t>(i)];
+            if (s.kind == Kind::Literal ? c != s.literal : c != QLatin1Char(' ') && !accepts(s, c))
+                return false;
+            continue;
+        }
+        while (k < length() && slots_[static_cast<size_t>(k)].kind == Kind::Literal)
+            ++k;
+        if (k >= length())
+            return c == QLatin1Char(' ');
+        if (c != QLatin1Char(' ') && !accepts(slots_[static_cast<size_t>(k)], c))
+            return false;
+        ++k;
+    }
+    return true;
+}
+
+QChar EditMask::shown(const Slot& s, QChar c) const
+{
+    if (c == QLatin1Char(' ') || !accepts(s, c))
+        return blank_;
+    if (s.letterCase == Case::Upper)
+        return c.toUpper();
+    if (s.letterCase == Case::Lower)
+        return c.toLower();
+    return c;
+}
+
+QString EditMask::positional(const QString& stored) const
+{
     QString out;
     out.reserve(length());
     int k = 0; // next character of the stored text
@@ -103,17 +140,84 @@ QString EditMask::toEditText(const QString& stored) const
                 ++k;
             continue;
         }
-        QChar c = k < stored.size() ? stored[k] : QLatin1Char(' ');
+        out += shown(s, k < stored.size() ? stored[k] : QLatin1Char(' '));
         ++k;
-        if (c == QLatin1Char(' ') || !accepts(s, c))
-            c = blank_;
-        else if (s.letterCase == Case::Upper)
-            c = c.toUpper();
-        else if (s.letterCase == Case::Lower)
-            c = c.toLower();
-        out += c;
     }
     return out;
+}
+
+std::optional<QString> EditMask::asTyped(const QString& stored) const
+{
+    // The characters that are neither blanks nor one of the mask's literals,
+    // in runs split by what lies between them.
+    QString literals;
+    for (const Slot& s : slots_)
+        if (s.kind == Kind::Literal)
+            literals += s.literal;
+    QStringList runs{QString()};
+    for (const QChar c : stored) {
+        const bool separator = c.isSpace() || c == blank_ || literals.contains(c)
+                               || std::none_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return accepts(s, c); });
+        if (!separator)
+            runs.last() += c;
+        else if (!runs.last().isEmpty())
+            runs.append(QString());
+    }
+    if (runs.last().isEmpty())
+        runs.removeLast();
+    // The input positions, in groups between the literals.
+    std::vector<std::vector<size_t>> groups(1);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].kind != Kind::Literal)
+            groups.back().push_back(i);
+        else if (!groups.back().empty())
+            groups.emplace_back();
+    }
+    if (groups.back().empty())
+        groups.pop_back();
+
+    QString out = positional(QString());
+    const auto place = [&](const QString& run, const std::vector<size_t>& positions, size_t from) {
+        if (from + static_cast<size_t>(run.size()) > positions.size())
+            return false;
+        for (int j = 0; j < run.size(); ++j) {
+            const size_t at = positions[from + static_cast<size_t>(j)];
+            if (!accepts(slots_[at], run[j]))
+                return false;
+            out[static_cast<int>(at)] = shown(slots_[at], run[j]);
+        }
+        return true;
+    };
+    // Typed with its separators: each run fills its group from the left,
+    // as typing a separator moves on to the next group.
+    if (runs.size() == static_cast<qsizetype>(groups.size())) {
+        bool ok = true;
+        for (size_t g = 0; ok && g < groups.size(); ++g)
+            ok = place(runs[static_cast<int>(g)], groups[g], 0);
+        if (ok)
+            return out;
+        out = positional(QString());
+    }
+    // Typed without them: its characters fill the positions in order.
+    std::vector<size_t> all;
+    for (const auto& g : groups)
+        all.insert(all.end(), g.begin(), g.end());
+    if (place(runs.join(QString()), all, 0))
+        return out;
+    return std::nullopt;
+}
+
+QString EditMask::toEditText(const QString& stored) const
+{
+    if (isEmpty())
+        return stored;
+    // A text this mask did not write (another program's, typed before the
+    // field had its mask) would lose characters placed by position: it is
+    // shown as if it were typed, whole.
+    if (!fits(stored))
+        if (const std::optional<QString> typed = asTyped(stored))
+            return *typed;
+    return positional(stored);
 }
 
 QString EditMask::toStored(const QString& editText) const

@@ -11,6 +11,7 @@
 //    asks for thousand groups, the zeros after '.' the decimals ('#' there:
 //    optional decimals), text before or after the digits is kept.
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -34,6 +35,8 @@ public:
     int inputLength() const;
 
     // The edit text (every position, unfilled ones shown as blank()) for a stored value.
+    // A stored text the mask did not write is shown as if it were typed:
+    // each run of characters in its group, else all of them in order.
     QString toEditText(const QString& stored) const;
     // The value to store for an edit text: literals kept or dropped as declared,
     // unfilled positions as blanks (trailing blanks dropped when literals are not stored).
@@ -55,6 +58,11 @@ private:
         QChar literal;
     };
     bool accepts(const Slot& s, QChar c) const;
+    // True when the stored text sits where this mask would have stored it.
+    bool fits(const QString& stored) const;
+    QChar shown(const Slot& s, QChar c) const;
+    QString positional(const QString& stored) const;
+    std::optional<QString> asTyped(const QString& stored) const;
 
     QString declaration_;
     std::vector<Slot> slots_;

@@ -67,6 +67,9 @@ void markRegistrationKey(QWidget* field)
 
 void KeyFilter::addAction(KeyAction action)
 {
+    // Keys are matched without the keypad flag, so a keypad key declared
+    // with it is the same key.
+    action.modifiers &= ~Qt::KeypadModifier;
     if (action.key == Qt::Key_F3 && action.modifiers == Qt::NoModifier && action.onlyIn)
         markRegistrationKey(action.onlyIn);
     actions_.push_back(std::move(action));

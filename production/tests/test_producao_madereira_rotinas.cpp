@@ -18,6 +18,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -251,6 +252,24 @@ TEST_P(RotinasMadeira, SalesOrderProductionWriteOff)
     t->edtnumero_pedido->setText(QStringLiteral("40"));
     t->btnfiltrar_pedidoClick();
     ASSERT_EQ(t->dbpedido_venda->rowCount(), 2);
+    // Enter confirms the quantity typed and goes to the next row's, from the
+    // grid itself too; from the last row on to "Baixar".
+    QTableWidget* g = t->dbpedido_venda;
+    QApplication::setActiveWindow(t.get());
+    g->setFocus();
+    g->setCurrentCell(0, 6);
+    QTest::keyClick(g, Qt::Key_0);
+    ASSERT_NE(QApplication::focusWidget(), g); // typing opened the cell's editor
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral(",5"));
+    telasteste::tecla(g, Qt::Key_Return);
+    EXPECT_EQ(t->linhas()[0].aBaixar, 0.5);
+    EXPECT_EQ(g->currentRow(), 1);
+    g->setCurrentCell(0, 6);
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_TRUE(g->hasFocus());
+    telasteste::teclaNoCampo(g, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(t->btnbaixar->hasFocus());
     d.answer(ui::Button::No);
     t->dbpedido_venda->item(0, 6)->setText(QStringLiteral("3"));
     EXPECT_EQ(d.lastText(), PerguntaQuantidadeBaixaProducaoMaior);

@@ -123,6 +123,31 @@ TEST_P(TelaConferenciaFrete, CarrierInvoiceConferredByKeyboard)
     EXPECT_EQ(tela.edtcnpj_cpf->text(), "");
 }
 
+// A click on "Gravar" saves once: the refusal of an empty screen is told
+// once, and a saved conferral is not checked again on the cleared screen.
+TEST_P(TelaConferenciaFrete, GravarClickedRunsOnce)
+{
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_frete_conferencia tela;
+    telasteste::mostrar(tela);
+    d.answerOk();
+    tela.btnGravar->click();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), "CNPJ/CPF da Transportadora não Informado ou Inexistente. Verifique...");
+
+    tela.edtcnpj_cpf->setText(QStringLiteral("11.222.333/0001-81"));
+    digitar(tela.edtemissao, "10062024");
+    digitar(tela.edtvencimento, "10072024");
+    digitar(tela.edtdocumento, "FAT-9");
+    digitar(tela.edtnumero_conhecimento, "501");
+    QTest::keyClick(tela.edtnumero_conhecimento, Qt::Key_Return);
+    ASSERT_EQ(tela.linhas().size(), 1);
+    tela.btnGravar->click();
+    EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(tela.edtcnpj_cpf->text(), "");
+}
+
 TEST_P(TelaConferenciaFrete, CarrierChosenInItsLookupAndBillsTitlesBecomeFFTitles)
 {
     RegistrarTelasParties();

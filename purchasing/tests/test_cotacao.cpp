@@ -11,6 +11,7 @@
 #include "services/relogio.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 #include "purchasing/relatorio_precos_cotacao.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "platform/report/document.h"
@@ -438,6 +439,47 @@ TEST_P(Cotacao, PedidoPorFornecedorPrecosEComparacaoEmPdf)
     EXPECT_TRUE(comparacao.contains(QStringLiteral("6 - CHAPA 3MM: AÇO D'ÁGUA LTDA 8,5000"))) << comparacao.toStdString();
     EXPECT_FALSE(comparacao.contains(QStringLiteral("1 - MATERIAL AVULSO:")));
     DefinirEnvioEmailRelatorio({});
+}
+
+// Prices typed supplier by supplier down the materials: Enter goes from a
+// price to its ICMS rate and from a rate to the next material's price, from
+// the cell being typed or from the grid; after the last material, to Gravar.
+TEST_P(Cotacao, EnterNaGradeDePrecosDesceOsMateriaisDoFornecedor)
+{
+    concederAcesso({QStringLiteral("frmmov_cotacao_preco")});
+    cotacao(9);
+    fornecedor(9, 1, 10, "ALFA");
+    fornecedor(9, 2, 11, "BETA METAIS");
+    ASSERT_TRUE(item(9, 5, 2, 1.5, 0).gravado);
+    ASSERT_TRUE(item(9, 6, 3, 40, 0).gravado);
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog&) { return int(QDialog::Rejected); }); // the lookup the screen opens with
+    Tfrmmov_cotacao_preco tela;
+    telasteste::mostrar(tela);
+    tela.carregar(9);
+    ASSERT_EQ(tela.modelo.rowCount(), 2);
+    GradePrecosCotacao* g = tela.dbcotacao;
+    const int preco = ModeloPrecosCotacao::colunaPreco(0);
+    const auto celula = [g] {
+        QApplication::processEvents(); // the grid steps off a net price afterwards
+        return std::pair{g->currentIndex().row(), g->currentIndex().column()};
+    };
+    g->setFocus();
+    g->setCurrentIndex(tela.modelo.index(0, preco));
+    QTest::keyClick(g, Qt::Key_1);
+    ASSERT_NE(QApplication::focusWidget(), g); // typing opened the cell's editor
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("2,5"));
+    telasteste::tecla(g, Qt::Key_Return);
+    EXPECT_EQ(celula(), std::pair(0, preco + 1));
+    EXPECT_DOUBLE_EQ(tela.modelo.precos().linhas[0].precos[0].preco, 12.5);
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_EQ(celula(), std::pair(1, preco));
+    telasteste::teclaNoCampo(g, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(celula(), std::pair(1, preco + 1));
+    EXPECT_TRUE(g->hasFocus());
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_TRUE(tela.btnGravar->hasFocus());
+    EXPECT_TRUE(dialogos.shown().empty());
 }
 
 KELMARIS_ON_BOTH_ENGINES(Cotacao);

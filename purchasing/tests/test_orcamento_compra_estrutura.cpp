@@ -5,10 +5,12 @@
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -181,6 +183,39 @@ TEST_P(OrcamentoCompra, TecladoDoNumeroAosGruposDaGrade)
     QTest::keyClick(t.dborcamento, Qt::Key_Down);
     EXPECT_EQ(t.modelo->rowCount(), 2);
     EXPECT_EQ(QApplication::focusWidget(), t.dborcamento);
+}
+
+// Enter goes to the next column that takes typing, from the cell being typed
+// or from the grid; on January's planned amount of a row without structure
+// the budget is done: on to "Gravar".
+TEST_P(OrcamentoCompra, EnterNaGradeVaiAColunaSeguinteOuAGravar)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento_compra_estrutura_material")});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_orcamento_compra_estrutura_material t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.edtnumero->setText(QStringLiteral("2026"));
+    telasteste::teclaNoCampo(t.edtnumero, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), t.dborcamento);
+    QTest::keyClick(t.dborcamento, Qt::Key_Down);
+    ASSERT_EQ(t.modelo->rowCount(), 1);
+    t.dborcamento->setCurrentIndex(t.modelo->index(0, 2));
+    telasteste::teclaNoCampo(t.dborcamento, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.btnGravar);
+
+    t.dborcamento->setFocus();
+    t.dborcamento->setCurrentIndex(t.modelo->index(0, 0));
+    QTest::keyClick(t.dborcamento, Qt::Key_0);
+    ASSERT_NE(QApplication::focusWidget(), t.dborcamento); // typing opened the cell's editor
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    telasteste::tecla(t.dborcamento, Qt::Key_Return);
+    EXPECT_EQ(t.modelo->linhas()[0].descricao, QStringLiteral("GRUPO 01"));
+    EXPECT_EQ(t.dborcamento->currentIndex().column(), 2); // past the description
+    EXPECT_EQ(QApplication::focusWidget(), t.dborcamento);
+    telasteste::teclaNoCampo(t.dborcamento, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(t.dborcamento->currentIndex().column(), 4); // past January's actual amount
+    EXPECT_TRUE(dialogos.shown().empty());
 }
 
 // Left from a month's planned column goes to the previous month's planned

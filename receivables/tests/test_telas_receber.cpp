@@ -207,6 +207,26 @@ TEST_P(TelasReceber, ListaDoClienteMarcaBaixaEmDinheiroENaoDeixaMarcas)
     EXPECT_EQ(marca(3), "2");
 }
 
+// Enter on the list settles the title under the cursor, as a double click does.
+TEST_P(TelasReceber, EnterNaListaAbreABaixaDoTituloAtual)
+{
+    ScriptedDialogs d;
+    titulo(4, 100, 0);
+    titulo(5, 50, 0);
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo"));
+    Tfrmmov_contas_receber lista;
+    lista.show();
+    ASSERT_EQ(lista.titulos().size(), 2);
+    lista.irParaLinha(1);
+    const int numero = lista.titulos().at(1).numero;
+    ConsultaRoteirizada::aberturas = 0;
+    NumeroDocumento = 0;
+    telasteste::teclaNoCampo(lista.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
+    EXPECT_EQ(NumeroDocumento, numero);
+    lista.close();
+}
+
 TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
 {
     ScriptedDialogs d;

@@ -9,9 +9,12 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -55,6 +58,17 @@ protected:
                  {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"N", numero},
                   {"EM", HojeTelaRenegociacao.addDays(-90)}, {"V", HojeTelaRenegociacao.addDays(-diasAtraso)},
                   {"VALOR", valor}, {"T", taxa}});
+    }
+    // A 100,00 "RT" document of the customer, issued today.
+    static DocumentoTitulos documentoRt9()
+    {
+        DocumentoTitulos doc;
+        doc.tipoDocumento = QStringLiteral("RT");
+        doc.cliente = ClienteTelaRenegociacao;
+        doc.numero = 9;
+        doc.valorDocumento = 100;
+        doc.emissao = HojeTelaRenegociacao;
+        return doc;
     }
     QString marca(int numero)
     {
@@ -123,12 +137,7 @@ TEST_P(TelasRenegociacao, PaymentConditionTakesTheImportsTitleRemarkWhenTheDocum
 TEST_P(TelasRenegociacao, PaymentConditionOpensThePortfolioGridThatRefusesTheReceivedRow)
 {
     ScriptedDialogs d;
-    DocumentoTitulos doc;
-    doc.tipoDocumento = QStringLiteral("RT");
-    doc.cliente = ClienteTelaRenegociacao;
-    doc.numero = 9;
-    doc.valorDocumento = 100;
-    doc.emissao = HojeTelaRenegociacao;
+    DocumentoTitulos doc = documentoRt9();
     doc.referencia = QStringLiteral("RT 9");
     d.onDialog([&](QDialog& janela) {
         auto* grade = qobject_cast<Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira*>(&janela);
@@ -233,6 +242,56 @@ TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
     tela.close();
+}
+
+// In the portfolio grid Enter goes on as Tab: to the next column, after
+// "Valor" to the next row's "Emissão", past the last row to a new one; a
+// cell being typed is taken first.
+TEST_P(TelasRenegociacao, EnterNaGradeDaCarteiraVaiParaAProximaColuna)
+{
+    ScriptedDialogs d;
+    for (int seq : {1, 2})
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA) VALUES (:E, "
+                 "'RT', :C, 9, 1, :S, :EM, :V, 50, 50, 50, 0, 0, 0, 0)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"S", seq}, {"EM", HojeTelaRenegociacao},
+                  {"V", HojeTelaRenegociacao.addDays(30 * seq)}});
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira;
+    Grade g(documentoRt9());
+    g.show();
+    ASSERT_EQ(g.dbreceber->rowCount(), 2);
+    const auto celula = [&g] { return QPoint(g.dbreceber->currentRow(), g.dbreceber->currentColumn()); };
+    // The grid opens its editor on the cell it enters: the focus stays within.
+    const auto naGrade = [&g] {
+        QWidget* foco = QApplication::focusWidget();
+        return foco == g.dbreceber || g.dbreceber->isAncestorOf(foco);
+    };
+    const struct {
+        QPoint de, para;
+    } casos[] = {{{0, Grade::Emissao}, {0, Grade::Dias}},
+                 {{0, Grade::Dias}, {0, Grade::Vencimento}},
+                 {{0, Grade::Vencimento}, {0, Grade::Valor}},
+                 {{0, Grade::Valor}, {1, Grade::Emissao}},
+                 {{1, Grade::Valor}, {2, Grade::Emissao}}};
+    for (const auto& c : casos) {
+        g.dbreceber->setCurrentCell(c.de.x(), c.de.y());
+        telasteste::teclaNoCampo(g.dbreceber, Qt::Key_Return);
+        EXPECT_EQ(celula(), c.para) << "from " << c.de.x() << "," << c.de.y();
+        EXPECT_TRUE(naGrade());
+    }
+    EXPECT_EQ(g.dbreceber->rowCount(), 3); // the new row
+
+    // Days typed in the cell: the due date follows and the cursor goes on.
+    g.dbreceber->setFocus();
+    g.dbreceber->setCurrentCell(0, Grade::Dias);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10"));
+    telasteste::tecla(editor, Qt::Key_Return);
+    EXPECT_EQ(celula(), QPoint(0, Grade::Vencimento));
+    EXPECT_EQ(g.dbreceber->item(0, Grade::Vencimento)->text(), QStringLiteral("10/07/2024"));
+    g.hide(); // as a closed window goes: no field keeps the focus
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasRenegociacao);

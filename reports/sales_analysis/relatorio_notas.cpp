@@ -248,32 +248,6 @@ void SubgrupoDeQualquerGrupo(CampoCodigoRelatorio* campo)
     };
 }
 
-void ExigirCodigoNoPai(CampoCodigoRelatorio* campo, const QString& mensagem)
-{
-    if (!campo->pai || campo->colunaPai.isEmpty()) {
-        ExigirCodigo(campo, mensagem);
-        return;
-    }
-    // A subgroup left from another group does not pass: it would select nothing.
-    bool existe = false;
-    if (campo->transacao && campo->valor() > 0) {
-        campo->transacao->ensureActive();
-        // The table and column names are the program's own constants.
-        db::Query q(*campo->transacao,
-                    QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :PAI AND %3 = :CODIGO")
-                        .arg(campo->cadastro.tabela, campo->colunaPai, campo->cadastro.colunaCodigo));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("PAI"), campo->pai());
-        q.setInt(QStringLiteral("CODIGO"), campo->valor());
-        q.open();
-        existe = !q.isEmpty();
-    }
-    if (existe)
-        return;
-    campo->edit->setFocus();
-    MensagemAtencao(mensagem, true);
-}
-
 void BindPeriodoNotas(SqlRelatorio& sql, const QDate& inicial, const QDate& final, const QString& prefixo)
 {
     sql.parametro(prefixo + QStringLiteral("DATA_INICIAL"), QDateTime(inicial, QTime(0, 0)));
@@ -317,7 +291,7 @@ void TRelatorioNotasBase::exigirCodigosMarcados(std::initializer_list<CodigoMarc
 {
     for (const CodigoMarcado& c : codigos)
         if (c.caixa->isChecked())
-            ExigirCodigoNoPai(c.campo, QString::fromUtf8(c.mensagem));
+            ExigirCodigo(c.campo, QString::fromUtf8(c.mensagem), true);
 }
 
 void TRelatorioNotasBase::exigirInformado(CampoCodigoRelatorio* campo, const QString& rotulo)

@@ -90,9 +90,6 @@ QString CondicaoPeriodoNotas(const QString& coluna, const QString& prefixo = {})
 // always lists the subgroups of every group (a choice is read within the group
 // it was chosen from), and a typed code is read by the code alone.
 void SubgrupoDeQualquerGrupo(CampoCodigoRelatorio* campo);
-// ExigirCodigo for a field numbered within a parent (a subgroup of the group
-// field): the code must exist within the parent the field reads now.
-void ExigirCodigoNoPai(CampoCodigoRelatorio* campo, const QString& mensagem);
 
 class TRelatorioNotasBase : public TRelatorioBase {
     Q_OBJECT

@@ -223,9 +223,9 @@ void Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::validarFiltros()
             ExigirCodigo(grupos.final, QStringLiteral("Grupo final não informado. Preencha o campo para continuar..."));
     }
     if (cbfiltrar_subgrupo->isChecked()) {
-        ExigirCodigoNoPai(subgrupos.inicial,
-                     QStringLiteral("Sub Grupo inicial não informado. Preencha o campo para continuar..."));
-        ExigirCodigoNoPai(subgrupos.final, QStringLiteral("Sub Grupo final não informado. Preencha o campo para continuar..."));
+        ExigirCodigo(subgrupos.inicial,
+                     QStringLiteral("Sub Grupo inicial não informado. Preencha o campo para continuar..."), true);
+        ExigirCodigo(subgrupos.final, QStringLiteral("Sub Grupo final não informado. Preencha o campo para continuar..."), true);
     }
     if (cbfiltrar_produto->isChecked()) {
         ExigirCodigo(produtos.inicial, QStringLiteral("Produto inicial não informado. Preencha o campo para continuar..."));

@@ -128,10 +128,10 @@ void Tfrmrel_mapa_nota_fiscal_grupo_subgrupo::validarFiltros()
         ExigirCodigo(edtgrupo_final,
                      QStringLiteral("Grupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
     if (sub) {
-        ExigirCodigoNoPai(edtsubgrupo_inicial,
-                     QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
-        ExigirCodigoNoPai(edtsubgrupo_final,
-                     QStringLiteral("Subgrupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
+        ExigirCodigo(edtsubgrupo_inicial,
+                     QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."), true);
+        ExigirCodigo(edtsubgrupo_final,
+                     QStringLiteral("Subgrupo de Produto Final não Informado. Preencha o Campo para Continuar..."), true);
     }
     if (cbfiltrar_codigo_ncm->isChecked())
         ExigirCodigo(edtcodigo_ncm,

@@ -10,6 +10,7 @@
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include "frames/menu_principal.h"
 
@@ -331,6 +332,38 @@ TEST_P(FaturamentoManual_, WriteOffScreenAsksEachMarkedOrderInListOrder)
     d.answerOk();
     t.btnGravarClick();
     EXPECT_EQ(d.lastText(), "Nenhum Pedido Informado. Verifique!");
+}
+
+// Enter in the list goes along the row and on to the next one; in the
+// selection column of the blank row Down opened it reaches "Baixar".
+TEST_P(FaturamentoManual_, EnterInTheWriteOffListMovesAlongAndEndsOnBaixar)
+{
+    concederAcesso({QStringLiteral("frmmov_pedido_venda_baixa_manual")});
+    for (int n : {1, 2}) {
+        pedido(n, "Pendente");
+        item(n, 1, 4, 1);
+    }
+    Tfrmmov_pedido_venda_baixa_manual t;
+    t.show();
+    ScriptedDialogs d;
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.lista().size(), 2);
+    const auto celula = [&t] { return std::pair{t.RxDBGrid1->currentRow(), t.RxDBGrid1->currentColumn()}; };
+    t.RxDBGrid1->setCurrentCell(0, 3);
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(celula(), std::pair(0, 4));
+    EXPECT_TRUE(t.RxDBGrid1->hasFocus());
+    t.RxDBGrid1->setCurrentCell(0, 7); // an order's selection column: on to the next row
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(celula(), std::pair(1, 0));
+    t.RxDBGrid1->setCurrentCell(1, 7);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(t.lista().size(), 3);
+    t.RxDBGrid1->setCurrentCell(2, 7);
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    EXPECT_TRUE(d.shown().empty());
+    t.hide();
 }
 
 TEST_P(FaturamentoManual_, HistoryStepsThroughTheCustomersOrdersAndChangesStatus)

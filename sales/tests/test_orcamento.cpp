@@ -1615,8 +1615,10 @@ TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
     EXPECT_EQ(ProdutoMontagemAtual, 0);
     t.dbmontagem->setCurrentCell(1, 0);
     EXPECT_EQ(t.dbcorte->rowCount(), 0);
+    // Enter on a model confirms it.
     d.answer(ui::Button::Yes);
-    t.confirmar();
+    telasteste::teclaNoCampo(t.dbmontagem, Qt::Key_Return);
+    EXPECT_EQ(d.lastText(), "Deseja realmente confirmar o tipo de montagem \r\n\"PORTA DUPLA\"");
     EXPECT_EQ(ProdutoMontagemAtual, 3);
     EXPECT_EQ(t.result(), QDialog::Accepted);
 
@@ -1632,8 +1634,12 @@ TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
     t.btnnovo->click();
     EXPECT_TRUE(produtoFechado);
 
-    // A product without models: confirming only names it.
+    // A product without models: Enter in the empty list moves on, confirming
+    // only names it.
     t.mostrarProduto(11);
+    t.show(); // the confirmation above closed it
+    telasteste::teclaNoCampo(t.dbmontagem, Qt::Key_Return);
+    EXPECT_FALSE(t.dbmontagem->hasFocus());
     d.answerOk();
     t.confirmar();
     EXPECT_EQ(d.lastText(), "Nenhuma montagem cadastrada para o produto \r\nMESA");
@@ -1998,6 +2004,39 @@ TEST_P(MontagemItemOrcamento, ItemGridTypesDecimalCommaJumpsLeftAndLeavesUpwards
     g->setCurrentCell(0, 0);
     QTest::keyClick(g, Qt::Key_Up);
     EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "cbvenda_consumidor");
+}
+
+// Enter in the item grid goes along the row, from the cell's editor too with
+// what was typed kept; on the quantity of a row without product the items
+// are done: on to the payment terms.
+TEST_P(MontagemItemOrcamento, EnterInTheItemGridGoesAlongTheRowOrOnToThePaymentTerms)
+{
+    Tfrmmov_orcamento t;
+    telasteste::mostrar(t);
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    QTableWidget* g = t.dborcamento;
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_TRUE(g->hasFocus());
+    g->setCurrentCell(0, 9);
+    QTest::keyClick(g, Qt::Key_3);
+    ASSERT_NE(QApplication::focusWidget(), g); // typing opened the cell's editor
+    telasteste::tecla(g, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, 3);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 10);
+    EXPECT_TRUE(g->hasFocus());
+
+    QTest::keyClick(g, Qt::Key_Down); // a new row after the item
+    ASSERT_EQ(g->rowCount(), 2);
+    g->setCurrentCell(1, 9);
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_TRUE(t.edtcondicao_pagamento->hasFocus());
+    EXPECT_TRUE(d.shown().empty());
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);

@@ -45,10 +45,9 @@ protected:
         dm->AbrirParametrosEmpresa();
     }
     // The size dialog confirmed with P/M/G 2, 5 and 3.
-    static void informarTamanhos(Tfrmmov_pedido_venda_faccao& t, int linha)
+    static ScriptedDialogs::DialogHandler tamanhosConfirmados()
     {
-        ScriptedDialogs d;
-        d.onDialog([](QDialog& dialogo) {
+        return [](QDialog& dialogo) {
             auto& g = dynamic_cast<Tfrmmov_pedido_venda_grade_produto&>(dialogo);
             g.show();
             QApplication::processEvents();
@@ -59,7 +58,12 @@ protected:
             g.edtquantidade[2]->setText("3");
             g.gravar();
             return g.result();
-        });
+        };
+    }
+    static void informarTamanhos(Tfrmmov_pedido_venda_faccao& t, int linha)
+    {
+        ScriptedDialogs d;
+        d.onDialog(tamanhosConfirmados());
         t.informarGrade(linha);
     }
     static void mostrar(Tfrmmov_pedido_venda_faccao& t)
@@ -320,6 +324,31 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
     entrar(0, T::ColProduto);
     QTest::keyClick(t.RxDBGrid1, Qt::Key_Up);
     EXPECT_TRUE(t.edtdespesa->hasFocus());
+
+    // Enter goes to the next column, passing over the read-only ones; in the
+    // colour of an item the size step runs first; in the colour of a row
+    // without product the items are left for the gross weight.
+    entrar(0, T::ColProduto);
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(celula(), Celula(0, T::ColCor));
+    {
+        ScriptedDialogs tamanhos;
+        tamanhos.onDialog(tamanhosConfirmados());
+        telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+        EXPECT_EQ(tamanhos.dialogsShown().size(), 1u);
+    }
+    EXPECT_EQ(celula(), Celula(0, T::ColLote));
+    EXPECT_DOUBLE_EQ(t.itens[0].quantidade, 10);
+    entrar(1, T::ColCor);
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(t.edtpeso_bruto->hasFocus());
+    // Enter on a due day from the second on: a day typed goes on to the
+    // next day, an empty one to the items.
+    t.edtdias[1]->setText("30");
+    telasteste::teclaNoCampo(t.edtdias[1], Qt::Key_Return);
+    EXPECT_TRUE(t.edtdias[2]->hasFocus());
+    telasteste::teclaNoCampo(t.edtdias[2], Qt::Key_Return);
+    EXPECT_TRUE(t.RxDBGrid1->hasFocus());
     t.close();
 }
 

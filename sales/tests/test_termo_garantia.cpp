@@ -11,6 +11,7 @@
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include "platform/os/desktop.h"
 #include "platform/report/datasource.h"
@@ -288,6 +289,40 @@ TEST_P(TermoGarantiaBanco, RecordSheetWithAndWithoutOccurrences)
         EXPECT_TRUE(comTextos.contains(QString::fromUtf8(t))) << t;
     // The term's data once on the page, over both occurrences.
     EXPECT_EQ(comTextos.count("JOAO"), 1);
+}
+
+// Enter, from either key and from the cell being typed, goes along an
+// occurrence; in an empty recall the occurrences are done: on to "Gravar".
+// The grid taking the focus back from its cell's editor is no entering of
+// the occurrences (which stores the term and starts over at the first cell).
+TEST_P(TermoGarantiaBanco, EnterGoesAlongTheOccurrencesAndEndsOnGravar)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_termo_garantia")});
+    gravar(termo(77));
+    Tfrmmov_termo_garantia t;
+    telasteste::mostrar(t);
+    ScriptedDialogs d;
+    ASSERT_TRUE(t.CarregarTermo("CAD-01", 77));
+    const auto celula = [&t] { return std::pair{t.RxDBGrid1->currentRow(), t.RxDBGrid1->currentColumn()}; };
+    t.RxDBGrid1->setFocus(); // entering the occurrences stores the term
+    const int vazia = t.RxDBGrid1->rowCount() - 1;
+    EXPECT_EQ(celula(), std::pair(vazia, 0));
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(celula(), std::pair(vazia, 1));
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+
+    // Back in the occurrences the row begun is dropped, with no message.
+    t.RxDBGrid1->setFocus();
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+    ASSERT_EQ(celula(), std::pair(vazia, 1));
+    ASSERT_NE(QApplication::focusWidget(), t.RxDBGrid1); // the recall's editor
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("5"));
+    telasteste::tecla(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(celula(), std::pair(vazia, 2));
+    EXPECT_EQ(t.RxDBGrid1->item(vazia, 1)->text(), QStringLiteral("5"));
+    EXPECT_TRUE(d.shown().empty());
 }
 
 TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)

@@ -153,6 +153,28 @@ TEST_P(BaixaOperacaoMercadoria, TypedQuantitiesAreWrittenOffOnTheStationDate)
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
+// Enter on a row, as in a cell being typed, goes to the next row's
+// "Qtde Baixa"; from the last row on to "Gravar".
+TEST_P(BaixaOperacaoMercadoria, EnterOnARowGoesDownAndFromTheLastToGravar)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_controle_operacao_mercadoria_baixa t(pedido("Venda"));
+    telasteste::mostrar(t);
+    QTableView* g = t.DBGrid1;
+    const int quantidade = g->model()->columnCount() - 1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, quantidade));
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(1, quantidade));
+    EXPECT_TRUE(g->hasFocus());
+    telasteste::teclaNoCampo(g, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(2, quantidade));
+    telasteste::teclaNoCampo(g, Qt::Key_Return);
+    EXPECT_TRUE(t.btnGravar->hasFocus());
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_TRUE(baixas().isEmpty());
+}
+
 TEST_P(BaixaOperacaoMercadoria, AQuantityAboveTheBalanceIsAskedOnce)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -204,8 +204,19 @@ TEST_P(TelaRegistroOperacao, SalesRegisterWorksOnTheShownInvoiceOnly)
     t.btnExcluirClick();
     EXPECT_EQ(dialogos.lastText(), "Registro a excluir não definido. Pressione F4 para consultar");
     EXPECT_EQ(controles().size(), 1);
+    // Enter in the number: an invoice that is not there is told and the
+    // focus stays; one that is loads and the focus moves on.
+    QApplication::setActiveWindow(&t);
+    t.edtnumero->setFocus();
+    t.edtnumero->setText(QStringLiteral("77"));
+    dialogos.answerOk();
+    telasteste::teclaNoCampo(t.edtnumero, Qt::Key_Return);
+    EXPECT_EQ(dialogos.lastText(), "Nº da Nota Fiscal Inexistente. Verifique...");
+    EXPECT_TRUE(t.edtnumero->hasFocus());
     t.edtnumero->setText(QStringLiteral("30"));
-    t.edtnumeroEnter();
+    telasteste::teclaNoCampo(t.edtnumero, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(t.numeroMostrado(), 30);
+    EXPECT_FALSE(t.edtnumero->hasFocus());
     dialogos.answer(ui::Button::Yes);
     t.btnExcluirClick();
     EXPECT_EQ(dialogos.lastText(), "Confirma a exclusão dos Itens do Registro da Operação das Mercadorias ?");

@@ -89,6 +89,18 @@ inline void tecla(QWidget* w, Qt::Key k)
     QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
 }
 
+// A key pressed in campo as a user does: the window active, the focus put in
+// campo first, the key sent where the focus then is, so the window's keys see
+// it before any filter of the field's.
+inline void teclaNoCampo(QWidget* campo, Qt::Key k, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+{
+    QWidget* janela = campo->window();
+    QApplication::setActiveWindow(janela);
+    campo->setFocus(Qt::OtherFocusReason);
+    QWidget* foco = janela->focusWidget();
+    QTest::keyClick(foco ? foco : campo, k, modificadores);
+}
+
 // The field entered, the text typed in place of what it held, and Enter.
 inline void entrar(QLineEdit* campo, const QString& texto)
 {

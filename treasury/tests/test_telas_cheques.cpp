@@ -603,12 +603,16 @@ TEST_P(TelasCheques, PassedOnChequesAreTakenBackOrReturnedFromTheirScreens)
         ASSERT_EQ(t.modelo->rowCount(), 1);
         EXPECT_EQ(t.modelo->item(0, 3)->text(), "MADEIREIRA SUL");
         EXPECT_EQ(t.modelo->item(0, 8)->text(), "100,00");
+        // The button runs its action once per click: one message each.
+        size_t vistas = d.shown().size();
         d.answerOk();
-        t.btnGravarClick();
+        t.btnGravar->click();
         EXPECT_EQ(d.lastText(), MensagemCampoObrigatorio("Motivo do Extorno"));
+        EXPECT_EQ(d.shown().size(), ++vistas);
         t.edtmotivo_devolucao->setText("PAGO EM DINHEIRO");
         d.answer(ui::Button::Yes);
-        t.btnGravarClick();
+        t.btnGravar->click();
+        EXPECT_EQ(d.shown().size(), ++vistas);
         EXPECT_EQ(status(a), ChequePendente);
         EXPECT_EQ(saldoTitulo(500), "100.00");
         EXPECT_TRUE(historico().value(0).startsWith(QStringLiteral("Alteração|Numero..: %1 ").arg(a)));
@@ -633,8 +637,10 @@ TEST_P(TelasCheques, PassedOnChequesAreTakenBackOrReturnedFromTheirScreens)
         EXPECT_EQ(t.edtnome_fornecedor->text(), "MADEIREIRA SUL");
         EXPECT_EQ(t.edtdescricao_conta->text(), "CAIXA");
         t.edtmotivo_devolucao->setText("SEM FUNDOS");
+        const size_t vistas = d.shown().size();
         d.answer(ui::Button::Yes);
-        t.btnGravarClick();
+        t.btnGravar->click();
+        EXPECT_EQ(d.shown().size(), vistas + 1);
         EXPECT_TRUE(d.lastText().contains("e Lançar na Conta CAIXA como Cheque s/ Fundo."));
         EXPECT_EQ(status(b), ChequeDevolvido);
         EXPECT_EQ(saldoTitulo(501), "100.00");

@@ -525,7 +525,7 @@ TEST_P(VisoesExtrato, ReceivedChequesReadBehindTheProgressAndOrderInMemory)
     QTest::keyClick(v.grade, 'b');
     EXPECT_EQ(rotulo, "Títular do Cheque");
     EXPECT_EQ(atual(), 3);
-    QTest::keyClick(v.grade, Qt::Key_Return);
+    telasteste::teclaNoCampo(v.grade, Qt::Key_Return);
     EXPECT_EQ(CodigoSelecionado, 3);
 }
 
@@ -578,6 +578,10 @@ TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
     programacao.show();
     ASSERT_EQ(programacao.linhas(), 1);
     EXPECT_EQ(programacao.valor(0, "TOTAL").toDouble(), 75.0);
+    // Enter on the list closes the view, as a double click does.
+    telasteste::teclaNoCampo(programacao.grade, Qt::Key_Return);
+    EXPECT_FALSE(programacao.isVisible());
+    EXPECT_EQ(programacao.result(), QDialog::Accepted);
     CodigoSelecionado = 2;
     Tfrmcons_extrato_bancario_deposito_vinculado vazia;
     vazia.show();

@@ -31,6 +31,41 @@ TEST(EditMask, StoredValueAndEditTextConvertBothWays)
     }
 }
 
+// Text another program stored, or typed before the field had its mask, is
+// shown whole as if it were typed: with its separators each run fills its
+// group, without them the characters fill the positions in order.
+TEST(EditMask, StoredTextTheMaskDidNotWriteShowsWhole)
+{
+    const MaskCase cases[] = {
+        {"(999) 9999-9999", "(41) 3222-1100", "(41_) 3222-1100"},
+        {"(999) 9999-9999", "4132221100", "(413) 2221-100_"},
+        {"(999) 9999-9999", "41999991234", "(419) 9999-1234"},
+        {"(999) 9999-9999", "(41) 99999-1234", "(419) 9999-1234"},
+        {"(999)9999-9999", "(041) 3222-1100", "(041)3222-1100"},
+        {"(###)#####-####;1;_", "4130304040", "(413)03040-40__"},
+        {"##.##.##.##.###;1;_", "0101", "01.01.__.__.___"},
+        {"00000-000;0; ", "12345-678", "12345-678"},
+    };
+    for (const MaskCase& c : cases) {
+        const EditMask m(QString::fromUtf8(c.mask));
+        const QString editText = m.toEditText(QString::fromUtf8(c.stored));
+        EXPECT_EQ(editText, QString::fromUtf8(c.editText)) << c.mask << " " << c.stored;
+        QString digitos, shown;
+        for (QChar ch : QString::fromUtf8(c.stored))
+            if (ch.isDigit())
+                digitos += ch;
+        for (QChar ch : editText)
+            if (ch.isDigit())
+                shown += ch;
+        EXPECT_EQ(shown, digitos) << c.mask << " " << c.stored;
+    }
+    // What the mask wrote itself stays where it stands.
+    const EditMask fone("(999) 9999-9999");
+    EXPECT_EQ(fone.toEditText("(041) 3222-1100"), "(041) 3222-1100");
+    EXPECT_EQ(fone.toEditText("(41 ) 3222-1100"), "(41_) 3222-1100");
+    EXPECT_EQ(fone.toEditText("(047) 3333-44"), "(047) 3333-44__");
+}
+
 TEST(EditMask, EmptyEditOfAccountCodeReadsAsBlanksAndDots)
 {
     const EditMask m("##.##.##.##.###;1;_");

@@ -73,6 +73,32 @@ TEST_F(Keys, EnterMovesToTheNextField)
     EXPECT_EQ(screen->focusWidget(), screen->memo);
 }
 
+// A field's own Enter runs in place of moving on, from the main keys and
+// from the keypad alike, however the keypad's key was declared.
+TEST_F(Keys, AFieldsOwnEnterRunsFromEitherEnterKey)
+{
+    int first = 0, grid = 0;
+    screen->keys().addAction({Qt::Key_Return, Qt::NoModifier, [&] { ++first; }, false, screen->first});
+    screen->keys().addAction({Qt::Key_Enter, Qt::NoModifier, [&] { ++first; }, false, screen->first});
+    screen->keys().addAction({Qt::Key_Return, Qt::NoModifier, [&] { ++grid; }, false, screen->grid});
+    screen->keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [&] { ++grid; }, false, screen->grid});
+    screen->first->setFocus();
+    QTest::keyClick(screen->first, Qt::Key_Return);
+    QTest::keyClick(screen->first, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(screen->focusWidget(), screen->first);
+    screen->grid->setFocus();
+    QTest::keyClick(screen->grid, Qt::Key_Return);
+    QTest::keyClick(screen->grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(grid, 2);
+    EXPECT_EQ(screen->focusWidget(), screen->grid);
+    // Elsewhere Enter still moves on.
+    screen->second->setFocus();
+    QTest::keyClick(screen->second, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(screen->focusWidget(), screen->memo);
+    EXPECT_EQ(first + grid, 4);
+}
+
 TEST_F(Keys, EnterInAMemoBreaksTheLineAndASecondEnterLeaves)
 {
     screen->memo->setFocus();

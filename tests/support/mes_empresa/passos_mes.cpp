@@ -133,7 +133,7 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              "CRC_CONTABILISTA, EMAIL_CONTABILIDADE, CIDADE_CONTABILIDADE, USA_BOLETO, OPCAO_BOLETO_BANCARIO) VALUES (:E, "
              ":CNPJ, 'MOVEIS PLANALTO INDUSTRIA SA', 'PR', '1.102.01', '2.102.01', 'Nota Fiscal', 1, '2', 'Nota Fiscal', "
              "'1234567850', "
-             "'CURITIBA', 4106902, 'RUA DAS OFICINAS', 1200, 'CIC', '81.460-000', '(41) 3222-1100', '', 'ANA PAULA', "
+             "'CURITIBA', 4106902, 'RUA DAS OFICINAS', 1200, 'CIC', '81.460-000', '(041) 3222-1100', '', 'ANA PAULA', "
              "'fiscal@planalto.ind.br', 'A - Perfil A', '0 - Industrial ou Equiparado a Industrial;', '01 - "
              "Industrial - Transformação', 'JOSE CONTADOR', '111.444.777-35', 'PR-012345/O-1', "
              "'contador@escritorio.com.br', 4106902, '2', 'WINDOWS') MATCHING (EMPRESA)",
@@ -197,6 +197,13 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              e);
     Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 1, "
              "'BOLETO', '2')", e);
+    // A title situation, as its screen saves a new one: code 1, the one a
+    // payable saved without a situation gets; the revenue and bordereau
+    // screens ask for one.
+    Executar(banco,
+             "INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS, "
+             "NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO) VALUES (:E, 1, 'CARTEIRA', '1', '1', '1')",
+             e);
     Executar(banco,
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",

@@ -263,7 +263,6 @@ TEST_P(AcessoTelas, WithTheRightEveryScreenOpens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Embarcado, AcessoTelas, ::testing::Values(testsupport::Engine::Embedded),
-                         testsupport::engineName);
-
 } // namespace
+
+KELMARIS_ON_BOTH_ENGINES(AcessoTelas);

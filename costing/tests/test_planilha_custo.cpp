@@ -167,10 +167,8 @@ TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
     PrazoEsperaRegistroMs = 300;
     const int codigo = 42, atual = EmpresaAtual, lucroReal = testsupport::novaEmpresa(),
               semRegime = testsupport::novaEmpresa();
-    for (int empresa : {lucroReal, atual}) {
-        EmpresaAtual = empresa;
-        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
-    }
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    concederAcessoEmpresa(lucroReal, {QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
     regime(atual, 1);
     regime(lucroReal, 3);
     regime(semRegime, QVariant()); // named after the save, as other tests' companies may be

@@ -18,7 +18,7 @@ int ProximoNumeroPlanilha(db::Transaction& tr, int empresa)
 }
 
 PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,
-                                                const PrecosPlanilhaCliente& precos, int empresaAtual, int usuario,
+                                                const PrecosPlanilhaCliente& precos, int empresaAtual,
                                                 const std::function<void(int empresa)>& aposEmpresa)
 {
     PrecosEmpresasGravados r;
@@ -43,7 +43,7 @@ PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto
             r.ignoradas << nome + QStringLiteral("o código %1 é outro item (%2)").arg(produto).arg(empresas.field(2).asString());
             continue;
         }
-        if (!PrivilegioTelaEmpresa(tr, empresa, usuario, QStringLiteral("frmmov_planilha_custo_produto_gasmour"))) {
+        if (!PrivilegioTelaEmpresa(tr, empresa, QStringLiteral("frmmov_planilha_custo_produto_gasmour"))) {
             r.ignoradas << nome + QStringLiteral("sem permissão de acesso à planilha");
             continue;
         }

@@ -38,7 +38,7 @@ struct PrecosEmpresasGravados {
 // same one, so a price that cannot be written keeps the sheet unstored too.
 // aposEmpresa runs after each company's write (tests make it fail).
 PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,
-                                                const PrecosPlanilhaCliente& precos, int empresaAtual, int usuario,
+                                                const PrecosPlanilhaCliente& precos, int empresaAtual,
                                                 const std::function<void(int empresa)>& aposEmpresa = {});
 
 // ---- What a build reads ----

@@ -448,8 +448,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
                     ligar(novo);
                     novo.execute();
                 }
-                r = GravarPrecoVendaEmpresas(*trplanilha, produto_, edtdescricao_produto->text(), precos, EmpresaAtual,
-                                             UsuarioAtual);
+                r = GravarPrecoVendaEmpresas(*trplanilha, produto_, edtdescricao_produto->text(), precos, EmpresaAtual);
                 trplanilha->commit();
             },
             [this] {

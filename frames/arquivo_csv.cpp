@@ -4,6 +4,7 @@
 #include "platform/os/cp1252.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/file_dialogs.h"
+#include "services/funcoes_arquivo.h"
 #include "services/mensagens.h"
 
 #include <QDate>
@@ -14,8 +15,13 @@
 
 QString NeutralizarFormulaCsv(const QString& texto)
 {
-    static const QString inicios = QStringLiteral("=+-@");
+    static const QString inicios = QStringLiteral("=+-@\t\r");
     return !texto.isEmpty() && inicios.contains(texto.front()) ? QLatin1Char('\'') + texto : texto;
+}
+
+QVariant CelulaNumeroCsv(double valor, int decimais)
+{
+    return QVariant::fromValue(NumeroCsv{valor, decimais});
 }
 
 QString CampoCsv(const QVariant& valor)
@@ -23,6 +29,10 @@ QString CampoCsv(const QVariant& valor)
     if (!valor.isValid() || valor.isNull())
         return QString();
     QString texto;
+    if (valor.metaType() == QMetaType::fromType<NumeroCsv>()) {
+        const auto n = valor.value<NumeroCsv>();
+        return os::formatNumber(n.valor, n.decimais, false);
+    }
     switch (valor.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -65,7 +75,7 @@ bool SalvarCsv(const QString& caminho, const QList<QVariantList>& linhas, QStrin
         arquivo.cancelWriting();
         return false;
     };
-    if (!arquivo.open(QIODevice::WriteOnly))
+    if (!AbrirArquivoPessoal(arquivo))
         return falha();
     for (const QVariantList& l : linhas)
         if (arquivo.write(LinhaCsv(l)) < 0)
@@ -98,7 +108,7 @@ QList<QVariantList> LinhasCsvRegistros(db::RecordSet& registros, const QList<Col
             if (f.isNull())
                 l << QVariant();
             else if (c.decimais >= 0)
-                l << os::formatNumber(f.asDouble(), c.decimais, false);
+                l << CelulaNumeroCsv(f.asDouble(), c.decimais);
             else
                 l << f.value();
         }

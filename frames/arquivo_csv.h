@@ -7,10 +7,20 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QMetaType>
 
 // A text a spreadsheet would take for a formula (it begins with "=", "+",
-// "-" or "@") with an apostrophe before it, so the cell shows it as text.
+// "-", "@", a tab or a carriage return) with an apostrophe before it, so the
+// cell shows it as text.
 QString NeutralizarFormulaCsv(const QString& texto);
+// A number printed with a fixed count of decimals (decimal comma, no
+// thousands separator). A cell is neutralised by its type, never by its text:
+// a number stays a number (an expense of -20,00 is written as -20,00).
+struct NumeroCsv {
+    double valor = 0;
+    int decimais = 2;
+};
+QVariant CelulaNumeroCsv(double valor, int decimais);
 // One field as it goes into the file (not yet encoded); text is neutralised.
 QString CampoCsv(const QVariant& valor);
 // One line, encoded, CR LF included.
@@ -43,3 +53,5 @@ QList<QVariantList> LinhasCsvRegistros(db::RecordSet& registros, const QList<Col
 // lines there (as ".csv") and tells where they went, or why they did not.
 // False when nothing was written.
 bool GravarCsvEscolhido(QWidget* pai, const QString& nomeProposto, const QList<QVariantList>& linhas);
+
+Q_DECLARE_METATYPE(NumeroCsv)

@@ -354,15 +354,18 @@ bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titul
     }
 
     dm->trprivilegio->ensureActive();
+    // A history may have made another company current: the right there is
+    // the same person's, and one with no user there has none.
+    const std::optional<int> usuario = UsuarioDaPessoaNaEmpresa(*dm->trprivilegio, EmpresaAtual);
     db::Query q(*dm->trprivilegio,
                 QStringLiteral("SELECT EMPRESA, CONSULTAR FROM PRIVILEGIO WHERE EMPRESA = :EMPRESA AND "
                                "USUARIO = :USUARIO AND MODULO = :MODULO AND TELA = :TELA"));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("USUARIO", UsuarioAtual);
+    q.setInt("USUARIO", usuario.value_or(0));
     q.setInt("MODULO", tela.modulo);
     q.setInt("TELA", tela.cadastro);
     q.open();
-    if (q.isEmpty()) {
+    if (!usuario || q.isEmpty()) {
         MensagemAtencao(
             QStringLiteral("Privilégio de Acesso não Cadastrado. Verifique com o Administrador do Sistema")
             + linhaTela(titulo));
@@ -400,22 +403,86 @@ void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao)
     }
 }
 
-QString CondicaoPrivilegioTela(const QString& colunaEmpresa)
+namespace {
+
+// The logged person's user in the company of colunaEmpresa, as a select of
+// at most one row: the active user there with his login, when no other user
+// there has it too. Aliases of their own: the caller's column may name any.
+QString sqlUsuarioDaPessoa(const QString& colunaEmpresa)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON T.CADASTRO = P.TELA AND "
-                          "T.MODULO = P.MODULO WHERE P.EMPRESA = %1 AND P.USUARIO = :USUARIO_PRIVILEGIO AND "
-                          "T.NAME_FORM = :FORMULARIO_PRIVILEGIO AND P.CONSULTAR = '2')")
+    return QStringLiteral(
+               "(SELECT PESSOA_U.CADASTRO FROM USUARIO_SISTEMA PESSOA_L JOIN USUARIO_SISTEMA PESSOA_U ON "
+               "PESSOA_U.EMPRESA = %1 AND PESSOA_U.INATIVO = '1' AND "
+               "UPPER(TRIM(PESSOA_U.LOGIN)) = UPPER(TRIM(PESSOA_L.LOGIN)) WHERE "
+               "PESSOA_L.EMPRESA = :EMPRESA_LOGIN_PRIVILEGIO AND PESSOA_L.CADASTRO = :USUARIO_PRIVILEGIO AND "
+               "TRIM(PESSOA_L.LOGIN) <> '' AND NOT EXISTS (SELECT 1 FROM USUARIO_SISTEMA PESSOA_D WHERE "
+               "PESSOA_D.EMPRESA = %1 AND PESSOA_D.CADASTRO <> PESSOA_U.CADASTRO AND "
+               "UPPER(TRIM(PESSOA_D.LOGIN)) = UPPER(TRIM(PESSOA_L.LOGIN))))")
         .arg(colunaEmpresa);
 }
 
-bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario)
+void vincularPessoa(db::Query& q)
+{
+    q.setInt("EMPRESA_LOGIN_PRIVILEGIO", EmpresaDoLogin());
+    q.setInt("USUARIO_PRIVILEGIO", UsuarioAtual);
+}
+
+} // namespace
+
+QString CondicaoPrivilegioTela(const QString& colunaEmpresa)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM PRIVILEGIO PRIV_P JOIN TELA_SISTEMA PRIV_T ON "
+                          "PRIV_T.CADASTRO = PRIV_P.TELA AND PRIV_T.MODULO = PRIV_P.MODULO WHERE PRIV_P.EMPRESA = %1 "
+                          "AND PRIV_T.NAME_FORM = :FORMULARIO_PRIVILEGIO AND PRIV_P.CONSULTAR = '2' AND "
+                          "((PRIV_P.EMPRESA = :EMPRESA_LOGIN_PRIVILEGIO AND PRIV_P.USUARIO = :USUARIO_PRIVILEGIO) OR "
+                          "(PRIV_P.EMPRESA <> :EMPRESA_LOGIN_PRIVILEGIO AND PRIV_P.USUARIO = %2)))")
+        .arg(colunaEmpresa, sqlUsuarioDaPessoa(QStringLiteral("PRIV_P.EMPRESA")));
+}
+
+QVariantMap ValoresPrivilegioTela(const QString& nomeFormulario)
+{
+    return {{QStringLiteral("EMPRESA_LOGIN_PRIVILEGIO"), EmpresaDoLogin()},
+            {QStringLiteral("USUARIO_PRIVILEGIO"), UsuarioAtual},
+            {QStringLiteral("FORMULARIO_PRIVILEGIO"), nomeFormulario}};
+}
+
+std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa)
+{
+    if (empresa == EmpresaDoLogin())
+        return UsuarioAtual;
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT ") + sqlUsuarioDaPessoa(QStringLiteral("CAST(:EMPRESA AS INTEGER)")) +
+                        QStringLiteral(" FROM RDB$DATABASE"));
+    q.setInt("EMPRESA", empresa);
+    vincularPessoa(q);
+    q.open();
+    if (q.isEmpty() || q.field(0).isNull())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
+bool AdministradorNaEmpresa(db::Transaction& tr, int empresa)
+{
+    const std::optional<int> usuario = UsuarioDaPessoaNaEmpresa(tr, empresa);
+    if (!usuario)
+        return false;
+    db::Query q(tr, QStringLiteral("SELECT ADMINISTRADOR_SISTEMA FROM USUARIO_SISTEMA WHERE EMPRESA = :EMPRESA AND "
+                                   "CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("CADASTRO", *usuario);
+    q.open();
+    return !q.isEmpty() && q.field(0).asString() == QStringLiteral("2");
+}
+
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") +
                         CondicaoPrivilegioTela(QStringLiteral("CAST(:EMPRESA AS INTEGER)")));
     q.setInt("EMPRESA", empresa);
-    q.setInt("USUARIO_PRIVILEGIO", usuario);
-    q.setString("FORMULARIO_PRIVILEGIO", nomeFormulario);
+    const QVariantMap valores = ValoresPrivilegioTela(nomeFormulario);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q.setValue(it.key(), it.value());
     q.open();
     return !q.isEmpty();
 }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QSet>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -106,11 +108,23 @@ bool AcessoRecusado(const QWidget* tela);
 // go through every field before reaching them.
 void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao);
 
-// Whether the user may open the screen in that company (no message).
-bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario);
-// The same as a condition on a company column, with the user and form
-// bound as :USUARIO_PRIVILEGIO and :FORMULARIO_PRIVILEGIO.
+// Rights in another company belong to the same person, never to whoever
+// has the same user code there: the logged user's user in a company is
+// UsuarioAtual in the company he logged into (EmpresaDoLogin), and elsewhere
+// the one active user with his login (none when his login is empty, or when
+// two users there share it).
+std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa);
+// Whether that user is an administrator there (false when there is none).
+bool AdministradorNaEmpresa(db::Transaction& tr, int empresa);
+// Whether the logged person may open the screen in that company (no message).
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario);
+// The same as a condition on a company column; ValoresPrivilegioTela gives
+// the values it binds.
 QString CondicaoPrivilegioTela(const QString& colunaEmpresa);
+QVariantMap ValoresPrivilegioTela(const QString& nomeFormulario);
+// While set, the company lookup lists only the companies where the logged
+// person may open that form (its name, e.g. "frmmov_nota_fiscal_venda").
+inline QString FormularioPermitidoEmpresa;
 
 // TELA_SISTEMA.CADASTRO of a form name; 0 after a message when unregistered.
 int CodigoTelaSistema(const QString& nomeFormulario);

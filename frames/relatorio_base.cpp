@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -394,10 +395,21 @@ void CampoCodigoRelatorio::buscar(int codigo)
         limpar();
 }
 
+bool CampoCodigoRelatorio::campoEmpresa() const
+{
+    return cadastro.tabela == cadastros::empresa().tabela;
+}
+
 void CampoCodigoRelatorio::pesquisar()
 {
     if (cadastro.classeConsulta.isEmpty())
         return;
+    const QString permitidoAntes = FormularioPermitidoEmpresa;
+    const auto restaurarPermitido = qScopeGuard([&] { FormularioPermitidoEmpresa = permitidoAntes; });
+    // The company lookup offers only where the person may open this screen.
+    if (campoEmpresa() && !formularioTela.isEmpty())
+        FormularioPermitidoEmpresa = formularioTela;
+
     if (antesDePesquisar && !antesDePesquisar())
         return;
     PedidoPesquisa pedido;
@@ -772,6 +784,7 @@ CampoCodigoRelatorio* TRelatorioBase::novoCampoCodigo(const QString& nome, const
 {
     auto* c = new CampoCodigoRelatorio(cadastro, this);
     c->transacao = trgeral.get();
+    c->formularioTela = objectName();
     c->criarControles(this, nome, nomeDescricao, rotulo, rotuloDescricao);
     QWidget* descricao = c->nome;
     if (c->rotuloNome) {
@@ -952,6 +965,9 @@ void TRelatorioBase::filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std
     campos.removeAll(nullptr);
     for (QWidget* campo : campos)
         campo->setVisible(caixa->isChecked());
+    for (auto* c : findChildren<CampoCodigoRelatorio*>())
+        if (campos.contains(c->edit))
+            c->caixaFiltro = caixa;
     connect(caixa, &QCheckBox::toggled, this, [campos, aoMarcar](bool marcada) {
         for (QWidget* campo : campos)
             campo->setVisible(marcada);
@@ -1291,6 +1307,54 @@ void TRelatorioBase::validarCampos()
         validarDatasAntesDe(nullptr);
     validarFiltros();
     validarDatasAntesDe(nullptr);
+    verificarEmpresasPermitidas();
+}
+
+void TRelatorioBase::verificarEmpresasPermitidas()
+{
+    for (CampoCodigoRelatorio* c : findChildren<CampoCodigoRelatorio*>()) {
+        if (!c->campoEmpresa())
+            continue;
+        const bool semCaixa = c->caixaFiltro && !c->caixaFiltro->isChecked();
+        if (semCaixa && c->semCaixaEmpresaAtual)
+            continue;
+        // The screen's own company passed its access check as it opened.
+        const int empresa = semCaixa ? 0 : c->valor();
+        if (empresa == EmpresaAtual)
+            continue;
+        trgeral->ensureActive();
+        if (empresa > 0) {
+            if (PrivilegioTelaEmpresa(*trgeral, empresa, objectName()))
+                continue;
+            if (c->edit->isVisible())
+                c->edit->setFocus();
+            MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" na empresa %2. Consulte o "
+                                           "Administrador do Sistema.")
+                                .arg(windowTitle())
+                                .arg(empresa),
+                            true);
+        }
+        // Every company: only for a person who may open the screen in each.
+        db::Query q(*trgeral, QStringLiteral("SELECT EMPRESA FROM PARSIS WHERE EMPRESA <> :EMPRESA_ATUAL AND NOT ") +
+                                  CondicaoPrivilegioTela(QStringLiteral("PARSIS.EMPRESA")) +
+                                  QStringLiteral(" ORDER BY EMPRESA"));
+        q.setInt("EMPRESA_ATUAL", EmpresaAtual);
+        const QVariantMap valores = ValoresPrivilegioTela(objectName());
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        QStringList semDireito;
+        for (q.first(); !q.eof(); q.next())
+            semDireito << q.field(0).asString();
+        if (semDireito.isEmpty())
+            continue;
+        if (c->edit->isVisible())
+            c->edit->setFocus();
+        MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" nas empresas %2. Informe uma "
+                                       "empresa em que tenha permissão.")
+                            .arg(windowTitle(), semDireito.join(QStringLiteral(", "))),
+                        true);
+    }
 }
 
 void TRelatorioBase::validarDatasAntesDe(QWidget* campo)

@@ -227,6 +227,16 @@ public:
     db::Transaction* transacao = nullptr;
     QString tituloTela;
 
+    // A field of the company registry: its lookup lists only the companies
+    // where the logged person may open the screen (formularioTela), and the
+    // print is refused for a company where he may not.
+    bool campoEmpresa() const;
+    QString formularioTela;
+    // The filter box that shows the field (filtroDaCaixa): unchecked, the
+    // report reads every company, or the current one with semCaixaEmpresaAtual.
+    QPointer<QCheckBox> caixaFiltro;
+    bool semCaixaEmpresaAtual = false;
+
 signals:
     void alterado();
 
@@ -423,8 +433,11 @@ protected:
     virtual bool prepararParaImprimir();
     // The visible date fields, then validarFiltros; with
     // definirVerificacaoNaOrdemDaTela, each date is checked in its place on
-    // the screen instead (before a code check of a field below it).
+    // the screen instead (before a code check of a field below it). Last, the
+    // companies the company fields read: each needs the logged person's right
+    // to the screen, all of them for every company ("TODAS AS EMPRESAS").
     void validarCampos();
+    void verificarEmpresasPermitidas();
 public:
     // While the filters are checked: checks the date fields above `campo`
     // not checked yet (every one when nullptr).

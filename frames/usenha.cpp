@@ -588,6 +588,7 @@ bool Tfrmsenha::ConferirUsuario()
 void Tfrmsenha::ConcluirLogin(int empresa, const QString& instituicao, const db::Query& usuario)
 {
     EmpresaAtual = empresa;
+    EmpresaLogin = empresa;
     NomeEmpresa = instituicao.left(50);
     UsuarioAtual = usuario.field("CADASTRO").asInt();
     LoginUsuario = usuario.field("LOGIN").asString();

@@ -84,6 +84,9 @@ QString condicaoStatus(const QStringList& status)
     return QStringLiteral(" AND (") + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// Exports are readable by their owner alone, whatever the umask.
+constexpr fs::perms modoExportacao = fs::perms::owner_read | fs::perms::owner_write;
+
 class CopiaExportacaoXml {
 public:
     CopiaExportacaoXml(const QString& pastaPeriodo, ResultadoExportacaoXml& r, const std::function<void()>& avancar)
@@ -108,6 +111,8 @@ public:
                 continue;
             const fs::path alvo = caminhoFs(periodo_) / caminhoFs(destino) / caminhoFs(nome);
             if (fs::copy_file(caminhoFs(origem), alvo, fs::copy_options::overwrite_existing, erro)) {
+                // The company's documents, for the person who exports them.
+                fs::permissions(alvo, modoExportacao, erro);
                 ++r_.encontrados;
                 return;
             }
@@ -221,6 +226,8 @@ QString compactar(const QString& pastaPeriodo, const QString& arquivo)
     if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK ||
         archive_write_open_filename(a.get(), destino.constData()) != ARCHIVE_OK)
         return QString::fromUtf8(archive_error_string(a.get()));
+    std::error_code erroModo;
+    fs::permissions(caminhoFs(parcial), modoExportacao, erroModo);
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entrada(archive_entry_new(), archive_entry_free);
     const fs::path raiz = caminhoFs(pastaPeriodo);
     std::vector<fs::path> caminhos;

@@ -222,7 +222,7 @@ bool Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::aceitarEmpresa(int emp
         return false;
     }
     // Only a company whose invoices the user may open.
-    if (!PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual, kFormularioNotaDevolucao)) {
+    if (!PrivilegioTelaEmpresa(tr, empresa, kFormularioNotaDevolucao)) {
         MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso às Notas Fiscais da Empresa ") +
                         QString::number(empresa) + QStringLiteral(". Verifique..."));
         edtempresa->clear();

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/cp1252.h"
+#include "services/funcoes_arquivo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -155,7 +156,7 @@ int GerarArquivoCsv(db::Transaction& tr, const SecaoCsv& secao, int empresa, con
 {
     const QString caminho = QDir(pasta).filePath(secao.nome + QStringLiteral(".csv"));
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
+    if (!AbrirArquivoPessoal(arquivo))
         throw db::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, arquivo.errorString()));
     db::Query q(tr, secao.sql);
     q.setInt("EMPRESA", empresa);

@@ -160,13 +160,12 @@ bool TabelaForaDaExportacao(const VarianteExportacao& variante, const QString& t
            && (tabela == QLatin1String("USUARIO_SISTEMA") || tabela == QLatin1String("PRIVILEGIO"));
 }
 
-QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino,
-                                 int usuario, bool administrador)
+QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino)
 {
-    if (!administrador)
+    if (!AdministradorNaEmpresa(tr, destino))
         return QStringLiteral("Somente o administrador do sistema pode exportar dados entre empresas.");
     for (const int empresa : {origem, destino})
-        if (!PrivilegioTelaEmpresa(tr, empresa, usuario, variante.objeto))
+        if (!PrivilegioTelaEmpresa(tr, empresa, variante.objeto))
             return QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" na empresa %2. Consulte o "
                                   "Administrador do Sistema.")
                 .arg(variante.titulo)

@@ -27,11 +27,11 @@ QString TabelaDaEntrada(const QString& entrada);
 // them but never copies them.
 bool TabelaForaDaExportacao(const VarianteExportacao& variante, const QString& tabela);
 
-// Why the user may not copy between these companies, empty when he may: the
-// copy rewrites the destination, so it needs the administrator and the
-// screen's right in both companies.
-QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino,
-                                 int usuario, bool administrador);
+// Why the logged person may not copy between these companies, empty when he
+// may: the copy rewrites the destination, so it needs him as the
+// destination's administrator and the screen's right in both companies (his
+// own user in each, never whoever has his code there).
+QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& variante, int origem, int destino);
 
 // Tax ids (masked, as PARSIS.CNPJ holds them) of the companies whose products
 // are merged instead of replaced: the station's setting

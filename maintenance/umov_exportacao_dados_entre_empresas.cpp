@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -286,10 +287,14 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
     }
     const int origem = edtempresa_origem->text().toInt();
     const int destino = edtempresa_destino->text().toInt();
+    // Each company's history names the person by his own user there.
+    QHash<int, int> usuarios;
     {
         db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-        const QString recusa = RecusaExportacaoEmpresas(tr, variante_, origem, destino, UsuarioAtual,
-                                                        UsuarioAdministrador);
+        const QString recusa = RecusaExportacaoEmpresas(tr, variante_, origem, destino);
+        if (recusa.isEmpty())
+            for (const int empresa : {origem, destino})
+                usuarios.insert(empresa, UsuarioDaPessoaNaEmpresa(tr, empresa).value_or(UsuarioAtual));
         if (tr.isActive())
             tr.commit();
         if (!recusa.isEmpty()) {
@@ -313,7 +318,8 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
                                        .arg(destino)
                                        .arg(exportadas.join(QStringLiteral(", ")));
         for (const int empresa : {origem, destino})
-            GravarLogSistemaEmpresa(*dm, empresa, UsuarioAtual, TelaAtual, variante_.titulo, status, observacao);
+            GravarLogSistemaEmpresa(*dm, empresa, usuarios.value(empresa), TelaAtual, variante_.titulo, status,
+                                    observacao);
     };
     try {
         for (int i = 0; i < clblista_tabelas->count() && !falhou; ++i) {

@@ -149,18 +149,39 @@ QString CondicaoEmpresasHistorico(const QString& coluna, const QList<int>& empre
     return QStringLiteral(" AND %1 IN (%2)").arg(coluna, nomes.join(QStringLiteral(", ")));
 }
 
-bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaLogada, const QString& tituloChamador)
+namespace {
+
+bool podeAbrirNaEmpresa(const DocumentoHistorico& d, const QString& telaHistorico)
 {
-    if (empresaLogada == 0)
-        empresaLogada = EmpresaAtual;
-    if (d.editavel && d.empresa != empresaLogada) {
-        MensagemAtencao(QStringLiteral("Este documento pertence à empresa %1. Entre nessa empresa para abri-lo.")
-                            .arg(d.empresa));
-        return false;
+    bool pode = false;
+    {
+        db::Transaction tr(dm->Interbase);
+        pode = PrivilegioTelaEmpresa(tr, d.empresa, telaHistorico)
+               && (!d.editavel || PrivilegioTelaEmpresa(tr, d.empresa, NomeFormulario(d.classe)));
+        tr.commit();
     }
-    const int empresaAnterior = EmpresaAtual;
+    if (!pode)
+        MensagemAtencao(QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...")
+                            .arg(d.empresa));
+    return pode;
+}
+
+} // namespace
+
+bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaInicial, const QString& telaHistorico,
+                             const QString& tituloChamador)
+{
+    if (empresaInicial == 0)
+        empresaInicial = EmpresaAtual;
+    if (d.empresa != empresaInicial && !podeAbrirNaEmpresa(d, telaHistorico))
+        return false;
+    // The row's company becomes current and stays so while the history is
+    // open; closing the history gives back the company it was opened in.
+    if (d.empresa != EmpresaAtual) {
+        EmpresaAtual = d.empresa;
+        AbrirParametrosEmpresa();
+    }
     const int clienteAnterior = ClienteAtual;
-    EmpresaAtual = d.empresa;
     NumeroDocumento = d.numero;
     SerieDocumento = d.serie;
     SerieDocumentoInformada = d.serieInformada;
@@ -176,12 +197,6 @@ bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaLogada, con
     }
     SerieDocumentoInformada = false;
     ClienteAtual = clienteAnterior;
-    if (EmpresaAtual != empresaAnterior) {
-        EmpresaAtual = empresaAnterior;
-        if (dm)
-            AbrirParametrosEmpresa();
-    }
-    EmpresaAtual = empresaAnterior;
     return true;
 }
 

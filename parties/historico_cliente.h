@@ -77,9 +77,11 @@ void VincularEmpresasHistorico(Consulta& q, const QList<int>& empresas)
         q.setInt(QStringLiteral("EMPRESA_%1").arg(i), empresas[i]);
 }
 
-// The company the history was opened in: the editable screens open only its
-// documents. Set by the history when it is first shown.
+// The company the customer history was opened in: a document of another
+// company opens from its views only with the person's rights there. Set by the
+// history when it is first shown.
 inline int EmpresaLogadaHistorico = 0;
+inline const QString TelaHistoricoCliente = QStringLiteral("frmcons_historico_cliente");
 
 // A document listed in the history, opened on top of it.
 struct DocumentoHistorico {
@@ -92,14 +94,20 @@ struct DocumentoHistorico {
     int sequencia = 0;
     int cliente = 0;
     int fornecedor = 0;
-    // A screen that edits: only the logged company's documents open there.
+    // A screen that edits: another company's document also needs the right
+    // to that screen there.
     bool editavel = false;
 };
-// Sets the document-key globals, opens the screen modal and, when it returns,
-// puts the company, the customer and the caller's caption back. An editable
-// screen of another company is refused with a message; false then. An
-// empresaLogada of 0 is the current company.
-bool AbrirDocumentoHistorico(const DocumentoHistorico& documento, int empresaLogada, const QString& tituloChamador);
+// Opens a document listed in a history (telaHistorico: the history's form
+// name) modal on top of it, with the document-key globals set; afterwards the
+// customer and the caller's caption are put back. A document of another
+// company than empresaInicial (the one the history was opened in; 0: the
+// current one) opens only where the logged person, as his own user there, may
+// open the history, and the document's screen when it edits; the row's company
+// then becomes current and stays so until the history closes and gives its
+// first company back. A refusal is told; false then.
+bool AbrirDocumentoHistorico(const DocumentoHistorico& documento, int empresaInicial, const QString& telaHistorico,
+                             const QString& tituloChamador);
 
 // The overdue warning of the sales screens once a customer is chosen: with the
 // company's CONSULTAR_HISTORICO_CLIENTE on, the history opens for the customer

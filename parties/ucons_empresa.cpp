@@ -28,8 +28,7 @@ DeclaracaoConsulta Tfrmcons_empresa::declaracao()
         CondicoesConsulta c;
         if (!FormularioPermitidoEmpresa.isEmpty()) {
             c.sql = QStringLiteral(" AND ") + CondicaoPrivilegioTela(QStringLiteral("PARSIS.EMPRESA"));
-            c.valores.insert(QStringLiteral("USUARIO_PRIVILEGIO"), UsuarioAtual);
-            c.valores.insert(QStringLiteral("FORMULARIO_PRIVILEGIO"), FormularioPermitidoEmpresa);
+            c.valores = ValoresPrivilegioTela(FormularioPermitidoEmpresa);
         }
         return c;
     };

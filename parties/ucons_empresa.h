@@ -4,10 +4,7 @@
 // window past either end, so the companies before a typed value are one
 // arrow key away. The chosen company comes back in CodigoSelecionado.
 #include "frames/consulta_base.h"
-
-// While set, the lookup lists only the companies where the logged user may
-// open that form (its name, e.g. "frmmov_nota_fiscal_venda").
-inline QString FormularioPermitidoEmpresa;
+#include "frames/formularios.h"  // FormularioPermitidoEmpresa narrows the list
 
 class Tfrmcons_empresa : public TfrmConsultaBase {
     Q_OBJECT

@@ -623,7 +623,7 @@ void Tfrmcons_historico_cliente::abrirLinha(QTableView* lista)
         d.serie = q->field(QStringLiteral("SERIE")).asString();
         d.sequencia = inteiro("SEQ");
     }
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
+    AbrirDocumentoHistorico(d, EmpresaInicial, TelaHistoricoCliente, windowTitle());
     TituloTelaAtiva = windowTitle();
 }
 
@@ -650,7 +650,7 @@ void Tfrmcons_historico_cliente::abrirVisaoCliente(const QString& classe)
     d.classe = classe;
     d.empresa = EmpresaAtual;
     d.cliente = ClienteAtual;
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
+    AbrirDocumentoHistorico(d, EmpresaInicial, TelaHistoricoCliente, windowTitle());
 }
 
 void Tfrmcons_historico_cliente::btncadastroClick()

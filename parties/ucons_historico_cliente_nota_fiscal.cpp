@@ -296,7 +296,7 @@ void Tfrmcons_historico_cliente_nota_fiscal::btnvencimentoClick()
     d.cliente = qrnota->isEmpty() ? ClienteAtual : qrnota->field(QStringLiteral("CLIENTE")).asInt();
     d.numero = inteiroDoTextoNota(edtnumero);
     d.serie = edtserie->text().trimmed();
-    AbrirDocumentoHistorico(d, EmpresaLogadaHistorico, windowTitle());
+    AbrirDocumentoHistorico(d, EmpresaLogadaHistorico, TelaHistoricoCliente, windowTitle());
 }
 
 void Tfrmcons_historico_cliente_nota_fiscal::btnvisualizarClick()
@@ -330,7 +330,7 @@ void Tfrmcons_historico_cliente_nota_fiscal::abrirEvento()
     d.numero = qrit_nota_eventos->field(QStringLiteral("NUMERO")).asInt();
     d.cliente = ClienteAtual;
     d.editavel = true;
-    AbrirDocumentoHistorico(d, EmpresaLogadaHistorico, windowTitle());
+    AbrirDocumentoHistorico(d, EmpresaLogadaHistorico, TelaHistoricoCliente, windowTitle());
     SerieDocumento.clear();
     NumeroDocumento = 0;
 }

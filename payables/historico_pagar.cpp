@@ -138,7 +138,7 @@ LinhaHistorico LinhaHistoricoPagar(const TituloHistoricoPagar& h)
 }
 
 QList<FornecedorEmpresa> EmpresasHistoricoFornecedor(db::Transaction& tr, int empresa, int fornecedor,
-                                                     bool multiEmpresa, int usuario, const QString& nomeFormulario)
+                                                     bool multiEmpresa, const QString& nomeFormulario)
 {
     QList<FornecedorEmpresa> r{{empresa, fornecedor}};
     if (!multiEmpresa)
@@ -152,8 +152,9 @@ QList<FornecedorEmpresa> EmpresasHistoricoFornecedor(db::Transaction& tr, int em
                         + QStringLiteral(" ORDER BY O.EMPRESA, O.CADASTRO"));
     q.setInt("EMPRESA", empresa);
     q.setInt("FORNECEDOR", fornecedor);
-    q.setInt("USUARIO_PRIVILEGIO", usuario);
-    q.setString("FORMULARIO_PRIVILEGIO", nomeFormulario);
+    const QVariantMap privilegio = ValoresPrivilegioTela(nomeFormulario);
+    for (auto it = privilegio.begin(); it != privilegio.end(); ++it)
+        q.setValue(it.key(), it.value());
     q.open();
     for (q.first(); !q.eof(); q.next())
         r.append({q.field("EMPRESA").asInt(), q.field("CADASTRO").asInt()});

@@ -34,14 +34,14 @@ LinhaHistorico LinhaHistoricoPagar(const TituloHistoricoPagar& t);
 
 // The companies whose documents the supplier history lists: the current one
 // and, with the multi-company option, every other company where a supplier
-// has the same CNPJ/CPF (never an empty one) and the user may open
+// has the same CNPJ/CPF (never an empty one) and the logged person may open
 // `nomeFormulario`. Each with the supplier's code there.
 struct FornecedorEmpresa {
     int empresa = 0;
     int fornecedor = 0;
 };
 QList<FornecedorEmpresa> EmpresasHistoricoFornecedor(db::Transaction& tr, int empresa, int fornecedor,
-                                                     bool multiEmpresa, int usuario, const QString& nomeFormulario);
+                                                     bool multiEmpresa, const QString& nomeFormulario);
 
 // The supplier's titles in those companies, by company, latest due date first.
 QList<TituloPagar> TitulosHistoricoFornecedor(db::Transaction& tr, const QList<FornecedorEmpresa>& empresas);

@@ -242,7 +242,7 @@ void Tfrmcons_historico_fornecedor::CarregarHistorico()
     }
     const QList<FornecedorEmpresa> empresas =
         EmpresasHistoricoFornecedor(tr, EmpresaAtual, fornecedor_, ParametroAtivo(QStringLiteral("HISTORICO_FORNEC_MULTI_EMPRESA")),
-                                    UsuarioAtual, QStringLiteral("frmcons_historico_fornecedor"));
+                                    QStringLiteral("frmcons_historico_fornecedor"));
     titulos_ = TitulosHistoricoFornecedor(tr, empresas);
     notas_ = NotasHistoricoFornecedor(tr, empresas, cnpjCpf);
     pedidos_ = PedidosHistoricoFornecedor(tr, empresas);
@@ -296,37 +296,10 @@ void Tfrmcons_historico_fornecedor::CarregarHistorico()
     FecharBarraProgresso();
 }
 
-namespace {
-
-// A document of another company opens only for a user who may use the
-// screen there (the history, or the screen the document opens in).
-bool podeAbrirEmpresaHistorico(int empresa, int empresaInicial,
-                               const QString& tela = QStringLiteral("frmcons_historico_fornecedor"))
-{
-    if (empresa == empresaInicial)
-        return true;
-    db::Transaction tr(dm->Interbase);
-    const bool pode = PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual, tela);
-    tr.commit();
-    if (!pode)
-        MensagemAtencao(QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...")
-                            .arg(empresa));
-    return pode;
-}
-
-} // namespace
-
 void Tfrmcons_historico_fornecedor::abrirDocumento(const DocumentoHistorico& d)
 {
-    if (!podeAbrirEmpresaHistorico(d.empresa, EmpresaInicial))
-        return;
-    // The row's company becomes current and stays so while the history is
-    // open; closing the history gives back the company it was opened in.
-    if (d.empresa != EmpresaAtual) {
-        EmpresaAtual = d.empresa;
-        AbrirParametrosEmpresa();
-    }
-    AbrirDocumentoHistorico(d, EmpresaAtual, windowTitle());
+    // Closing the history gives back the company it was opened in.
+    AbrirDocumentoHistorico(d, EmpresaInicial, formName(), windowTitle());
     FornecedorAtual = fornecedor_;
     activateWindow();
 }
@@ -382,10 +355,7 @@ void Tfrmcons_historico_fornecedor::abrirNota()
     d.empresa = n.empresa;
     d.numero = n.numero;
     d.fornecedor = n.fornecedor;
-    // The purchase-invoice screen edits: another company's entry opens
-    // only for a user who may use that screen there.
-    if (!podeAbrirEmpresaHistorico(n.empresa, EmpresaInicial, QStringLiteral("frmmov_nota_fiscal_compra")))
-        return;
+    d.editavel = true;
     abrirDocumento(d);
 }
 

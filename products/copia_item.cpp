@@ -193,7 +193,7 @@ QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas)
 
 bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo)
 {
-    return PrivilegioTelaEmpresa(tr, empresa, UsuarioAtual,
+    return PrivilegioTelaEmpresa(tr, empresa,
                                  tipo == TipoItemCopia::Material ? QStringLiteral("frmcad_materia_prima")
                                                                  : QStringLiteral("frmcad_produto"));
 }

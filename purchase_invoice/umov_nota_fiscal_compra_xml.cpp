@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSaveFile>
 
 namespace nota_compra_xml_detalhe {
 
@@ -218,8 +219,8 @@ QString Tfrmmov_nota_fiscal_compra::GerarArquivoXmlTemporario()
                                                  (modelo == QLatin1String("57") ? QStringLiteral("cte")
                                                                                 : QStringLiteral("nfe")) +
                                                  QStringLiteral(".xml"));
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8() + "\r\n") < 0) {
+    QSaveFile f(caminho);
+    if (!AbrirArquivoPessoal(f) || f.write(texto.toUtf8() + "\r\n") < 0 || !f.commit()) {
         MensagemAtencao(QStringLiteral("Não foi possível gravar o arquivo ") + caminho);
         return {};
     }

@@ -44,6 +44,7 @@ Tfrmrel_mapa_solicitacao_compra_por_estrutura::Tfrmrel_mapa_solicitacao_compra_p
     CadastroCodigo empresas = cadastros::empresa();
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), empresas,
                                  QStringLiteral("Empresa"), QStringLiteral("Razão Social / Nome da Empresa"));
+    edtempresa->semCaixaEmpresaAtual = true;
     cbemissao = adicionarCaixa(QStringLiteral("cbemissao"), QStringLiteral("Emissão"), false);
     emissao = adicionarPeriodo();
     cbestrutura = adicionarCaixa(QStringLiteral("cbestrutura"), QStringLiteral("Estrutura do Material"), false);
@@ -162,7 +163,7 @@ void Tfrmrel_mapa_solicitacao_compra_por_estrutura::validarFiltros()
         db::Query q(*trgeral, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
         q.setInt(QStringLiteral("EMPRESA"), edtempresa->valor());
         q.open();
-        if (q.isEmpty() || !PrivilegioTelaEmpresa(*trgeral, edtempresa->valor(), UsuarioAtual, telaMapaSolicitacao)) {
+        if (q.isEmpty() || !PrivilegioTelaEmpresa(*trgeral, edtempresa->valor(), telaMapaSolicitacao)) {
             edtempresa->edit->setFocus();
             MensagemAtencao(QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."), true);
         }

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -105,6 +106,17 @@ QString GravarArquivoTexto(const QString& texto, const QString& caminho)
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()).toStdString());
     return caminho;
+}
+
+bool AbrirArquivoPessoal(QSaveFile& arquivo)
+{
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return false;
+    // The temporary file takes the mode; the rename carries it over.
+    if (::fchmod(arquivo.handle(), S_IRUSR | S_IWUSR) == 0)
+        return true;
+    arquivo.cancelWriting();
+    return false;
 }
 
 QString ObterDataModificacaoArquivo(const QString& caminho)

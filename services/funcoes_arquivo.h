@@ -3,6 +3,8 @@
 // folders and files, processes, the desktop, the support chat link and Base64.
 #include <QString>
 
+class QSaveFile;
+
 // Program location. Real locations are native paths ending with "/".
 QString ObterCaminhoPrograma();
 QString ObterNomePrograma();
@@ -23,6 +25,10 @@ QString IncluirDelimitadorFinal(const QString& texto);
 // Writes the text as one line in Windows-1252, replacing the file; raises
 // std::runtime_error when it cannot be written.
 QString GravarArquivoTexto(const QString& texto, const QString& caminho);
+// Opens for writing a file the program writes for a person (an export): it is
+// written beside and renamed over on commit, and readable by its owner alone
+// (mode 0600), whatever the umask or the mode of the file it replaces.
+bool AbrirArquivoPessoal(QSaveFile& arquivo);
 QString ObterDataModificacaoArquivo(const QString& caminho);
 bool ExcluirArquivo(const QString& caminho);
 bool VerificarPastaVazia(const QString& pasta);

@@ -8,6 +8,7 @@ void ReiniciarGlobais()
     EmpresaAtual = 0;
     NomeEmpresa.clear();
     UsuarioAtual = 0;
+    EmpresaLogin = 0;
     LoginUsuario.clear();
     NomeUsuario.clear();
     UsuarioAdministrador = false;

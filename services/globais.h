@@ -9,6 +9,12 @@
 inline int EmpresaAtual = 0;
 inline QString NomeEmpresa;
 inline int UsuarioAtual = 0;
+// The company the user logged into: UsuarioAtual and the administrator flag
+// are his user of that company. A history may make another company current;
+// the person stays the one who logged in.
+inline int EmpresaLogin = 0;
+// EmpresaLogin, or the current company where nobody logged in (tools).
+inline int EmpresaDoLogin() { return EmpresaLogin > 0 ? EmpresaLogin : EmpresaAtual; }
 inline QString LoginUsuario;
 inline QString NomeUsuario;
 inline bool UsuarioAdministrador = false;

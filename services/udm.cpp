@@ -304,10 +304,13 @@ bool Tdm::CarregarUsuario()
         "U.RESP_FINANCEIRO, P.INSTITUICAO, U.EMAIL_PORTA_SAIDA, U.EMAIL_SERVIDOR_SAIDA, U.EMAIL_SENHA, "
         "U.EMAIL_REQUER_AUTENTICACAO, U.EMAIL_UTILIZAR_CRIPTOGRAFIA, U.EMAIL_TIPO_CRIPTOGRAFIA, "
         "U.CONTROLA_EXAME_FUNCIONARIO FROM USUARIO_SISTEMA U "
-        "LEFT OUTER JOIN PARSIS P ON (P.EMPRESA = U.EMPRESA) "
+        "LEFT OUTER JOIN PARSIS P ON (P.EMPRESA = :EMPRESA) "
         "LEFT OUTER JOIN DEPARTAMENTO D ON (D.EMPRESA = U.EMPRESA AND D.CADASTRO = U.DEPARTAMENTO) "
-        "WHERE U.EMPRESA = :EMPRESA AND U.CADASTRO = :USUARIO"));
+        "WHERE U.EMPRESA = :EMPRESA_LOGIN AND U.CADASTRO = :USUARIO"));
+    // The user is the person who logged in, also while a history has made
+    // another company current (his code there may be someone else's).
     qrusuario->setInt("EMPRESA", EmpresaAtual);
+    qrusuario->setInt("EMPRESA_LOGIN", EmpresaDoLogin());
     qrusuario->setInt("USUARIO", UsuarioAtual);
     qrusuario->open();
     NomeEmpresa = qrusuario->field("INSTITUICAO").asString();

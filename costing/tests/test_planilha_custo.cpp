@@ -78,10 +78,9 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
     const int codigo = 40;
     const int atual = EmpresaAtual, lucroReal = testsupport::novaEmpresa(), semRegime = testsupport::novaEmpresa(),
               semProduto = testsupport::novaEmpresa(), outroItem = testsupport::novaEmpresa();
-    for (int empresa : {lucroReal, outroItem, atual}) {
-        EmpresaAtual = empresa;
-        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
-    }
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    for (int empresa : {lucroReal, outroItem})
+        concederAcessoEmpresa(empresa, {QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
     regime(atual, 1);
     regime(lucroReal, 3);
     regime(semRegime, QVariant());
@@ -141,7 +140,7 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
 
     // A failure in the third company writes nothing anywhere.
     db::Transaction tr(banco);
-    EXPECT_THROW(GravarPrecoVendaEmpresas(tr, codigo, QStringLiteral("MESA DE ACO"), {500, 600}, atual, UsuarioAtual,
+    EXPECT_THROW(GravarPrecoVendaEmpresas(tr, codigo, QStringLiteral("MESA DE ACO"), {500, 600}, atual,
                                           [&](int empresa) {
                                               if (empresa == lucroReal)
                                                   throw std::runtime_error("falha");
@@ -168,10 +167,8 @@ TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
     PrazoEsperaRegistroMs = 300;
     const int codigo = 42, atual = EmpresaAtual, lucroReal = testsupport::novaEmpresa(),
               semRegime = testsupport::novaEmpresa();
-    for (int empresa : {lucroReal, atual}) {
-        EmpresaAtual = empresa;
-        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
-    }
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    concederAcessoEmpresa(lucroReal, {QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
     regime(atual, 1);
     regime(lucroReal, 3);
     regime(semRegime, QVariant()); // named after the save, as other tests' companies may be

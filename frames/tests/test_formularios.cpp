@@ -3,6 +3,8 @@
 #include "services/mensagens.h"
 #include "tests/support/telas_teste.h"
 #include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/report/layout.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
@@ -460,6 +462,97 @@ TEST_P(AcessoTelas, ModalPlainWidgetScreenWaitsUntilItCloses)
     EXPECT_TRUE(fechadaPeloUsuario);
     EXPECT_NE(tela, nullptr);
     EXPECT_EQ(TelaAtual, 36001);
+}
+
+// The logged user (code 5, login ADMIN, of the test's company) in other
+// companies: rights there are his own user's, found by his login, never those
+// of whoever has code 5 there.
+TEST_P(AcessoTelas, RightsInAnotherCompanyAreTheSamePersons)
+{
+    const int login = EmpresaAtual;
+    EmpresaLogin = login;
+    struct Usuario {
+        int codigo;
+        const char* login;
+        const char* inativo;
+        const char* consultar; // nullptr: no right row
+        const char* administrador;
+    };
+    struct Caso {
+        const char* descricao;
+        QList<Usuario> usuarios;
+        std::optional<int> usuario;
+        bool direito;
+        bool administrador;
+    };
+    const QList<Caso> casos = {
+        {"another person has his code", {{5, "MARIA", "1", "'2'", "2"}}, std::nullopt, false, false},
+        {"his login under another code", {{8, "Admin ", "1", "'2'", "2"}, {5, "MARIA", "1", "'2'", "2"}}, 8, true, true},
+        {"his user without the right", {{8, "ADMIN", "1", "'1'", "1"}}, 8, false, false},
+        {"his user inactive there", {{8, "ADMIN", "2", "'2'", "2"}}, std::nullopt, false, false},
+        {"two users share his login", {{8, "ADMIN", "1", "'2'", "2"}, {9, "admin", "1", "'2'", "2"}}, std::nullopt, false,
+         false},
+    };
+    std::vector<int> empresas;
+    for (const Caso& caso : casos) {
+        const int empresa = telasteste::novaEmpresa();
+        empresas.push_back(empresa);
+        for (const Usuario& u : caso.usuarios) {
+            executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO, "
+                                           "ADMINISTRADOR_SISTEMA) VALUES (%1, %2, '%3', '%4', '%5')")
+                                .arg(empresa)
+                                .arg(u.codigo)
+                                .arg(QString::fromLatin1(u.login), QString::fromLatin1(u.inativo),
+                                     QString::fromLatin1(u.administrador)));
+            executar(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                           "VALUES (%1, %2, %3, 36001, %4)")
+                                .arg(empresa)
+                                .arg(u.codigo)
+                                .arg(moduloTeste)
+                                .arg(QString::fromLatin1(u.consultar)));
+        }
+    }
+    for (size_t i = 0; i < empresas.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.descricao);
+        db::Transaction tr(banco);
+        EXPECT_EQ(UsuarioDaPessoaNaEmpresa(tr, empresas[i]), caso.usuario);
+        EXPECT_EQ(PrivilegioTelaEmpresa(tr, empresas[i], telaPermitida), caso.direito);
+        EXPECT_EQ(AdministradorNaEmpresa(tr, empresas[i]), caso.administrador);
+        // A history that made the company current opens the screen on the same right.
+        EmpresaAtual = empresas[i];
+        ScriptedDialogs dialogos;
+        if (!caso.direito)
+            dialogos.answerOk();
+        EXPECT_EQ(VerificarPrivilegioTela(telaPermitida, QStringLiteral("Tela")), caso.direito);
+        EXPECT_EQ(TelaAtual, caso.direito ? 36001 : 0);
+        EmpresaAtual = login;
+        tr.commit();
+    }
+
+    // The same rule as a condition on a list of companies (the company lookups).
+    db::Transaction tr(banco);
+    QStringList lista;
+    for (const int e : empresas)
+        lista << QString::number(e);
+    db::Query q(tr, QStringLiteral("SELECT P.EMPRESA FROM PRIVILEGIO P WHERE P.TELA = 36001 AND P.EMPRESA IN (%1, %2) "
+                                   "AND ")
+                        .arg(login)
+                        .arg(lista.join(QStringLiteral(", "))) +
+                        CondicaoPrivilegioTela(QStringLiteral("P.EMPRESA")) +
+                        QStringLiteral(" GROUP BY P.EMPRESA ORDER BY P.EMPRESA"));
+    const QVariantMap valores = ValoresPrivilegioTela(telaPermitida);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q.setValue(it.key(), it.value());
+    q.open();
+    QList<int> permitidas;
+    for (q.first(); !q.eof(); q.next())
+        permitidas << q.field(0).asInt();
+    EXPECT_EQ(permitidas, (QList<int>{login, empresas[1]}));
+
+    // In the company he logged into, his own code, with or without a login.
+    EXPECT_EQ(UsuarioDaPessoaNaEmpresa(tr, login), std::optional<int>(5));
+    EXPECT_TRUE(AdministradorNaEmpresa(tr, login));
 }
 
 KELMARIS_ON_BOTH_ENGINES(AcessoTelas);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,35 @@ protected:
         });
     }
 
+    // Another company (with its parameters) where user `codigo` has the login
+    // given, and the report's right when `direito`.
+    int empresaCom(int codigo, const QString& login, bool direito)
+    {
+        const int empresa = proximaEmpresa();
+        sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(empresa));
+        sql(QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (%1, %2, '%3', '1')")
+                .arg(empresa)
+                .arg(codigo)
+                .arg(login));
+        if (direito)
+            sql(QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) SELECT %1, %2, "
+                               "COALESCE(MODULO, 0), CADASTRO, '2' FROM TELA_SISTEMA WHERE "
+                               "NAME_FORM = 'frmrel_mapa_usuarios_teste'")
+                    .arg(empresa)
+                    .arg(codigo));
+        return empresa;
+    }
+    // The companies a refusal of "TODAS AS EMPRESAS" names.
+    static QStringList empresasRecusadas(const QString& mensagem)
+    {
+        const QString inicio = QStringLiteral(" nas empresas ");
+        const qsizetype de = mensagem.indexOf(inicio);
+        const qsizetype ate = mensagem.indexOf(QStringLiteral(". Informe"));
+        if (de < 0 || ate < de)
+            return {};
+        return mensagem.mid(de + inicio.size(), ate - de - inicio.size()).split(QStringLiteral(", "));
+    }
+
     // The destination dialog answered with one choice.
     static testsupport::ScriptedDialogs::DialogHandler destino(QRadioButton* TfrmDestino::*opcao, bool dos = false)
     {
@@ -186,7 +216,9 @@ TEST_P(RelatorioBase, CompanyFieldWithZeroForAllCompanies)
     ASSERT_TRUE(t.PrepararRelatorio());
     EXPECT_EQ(t.query1->recordCount(), 2);
 
-    // A company without parameters becomes 0: every company.
+    // A company without parameters becomes 0: every company, for a person who
+    // may open the report in each.
+    permitirEmTodasAsEmpresas();
     t.empresa->buscar(EmpresaAtual + 700);
     EXPECT_EQ(t.empresa->edit->text(), QString("0"));
     EXPECT_EQ(t.empresa->nome->text(), QString("TODAS AS EMPRESAS..."));
@@ -644,6 +676,152 @@ TEST_P(RelatorioBase, KeysOfTheScreen)
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(t.isVisible());
+}
+
+// Reports read another company only where the logged person (his own user
+// there, by his login) may open the report; "TODAS AS EMPRESAS" only where he
+// may in every company.
+TEST_P(RelatorioBase, CompanyBoxReadsOnlyWhereThePersonHasTheRight)
+{
+    usuario(1, "ANA");
+    const int deOutraPessoa = empresaCom(1, QStringLiteral("MARIA"), true);
+    const int sua = empresaCom(7, QStringLiteral("ana"), true);
+    const int semDireito = empresaCom(7, QStringLiteral("ANA"), false);
+    sql(QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (%1, 3, 'CAIO')").arg(sua));
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    const QString titulo = t.windowTitle();
+    const auto recusa = [&](int empresa) {
+        return QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" na empresa %2. Consulte o "
+                              "Administrador do Sistema.")
+            .arg(titulo)
+            .arg(empresa);
+    };
+    struct Caso {
+        int empresa;
+        QString mensagem; // empty: printed
+    };
+    const Caso casos[] = {
+        {deOutraPessoa, recusa(deOutraPessoa)},
+        {semDireito, recusa(semDireito)},
+        {sua, QString()},
+        {EmpresaAtual, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.empresa);
+        t.empresa->buscar(c.empresa);
+        ASSERT_EQ(t.empresa->valor(), c.empresa);
+        t.usuarios.inicial->definir(QStringLiteral("1"), QString());
+        t.usuarios.final->definir(QStringLiteral("9"), QString());
+        testsupport::ScriptedDialogs dialogos;
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(t.PrepararRelatorio());
+            continue;
+        }
+        dialogos.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        EXPECT_EQ(t.focusWidget(), t.empresa->edit);
+    }
+
+    // Every company: refused, naming those where he may not open the report.
+    t.empresa->buscar(0);
+    ASSERT_EQ(t.empresa->nome->text(), QStringLiteral("TODAS AS EMPRESAS..."));
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        const QStringList recusadas = empresasRecusadas(dialogos.lastText());
+        EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Usuário sem Permissão de Acesso à tela \"%1\" nas "
+                                                                  "empresas ")
+                                                       .arg(titulo)))
+            << dialogos.lastText().toStdString();
+        EXPECT_TRUE(recusadas.contains(QString::number(deOutraPessoa)));
+        EXPECT_TRUE(recusadas.contains(QString::number(semDireito)));
+        EXPECT_FALSE(recusadas.contains(QString::number(sua)));
+        EXPECT_FALSE(recusadas.contains(QString::number(EmpresaAtual)));
+    }
+    t.close();
+}
+
+// The company field's lookup offers only the companies where the person may
+// open the screen: it is handed the screen's form name while it is open.
+class ConsultaEmpresaTeste : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        formularioRecebido = FormularioPermitidoEmpresa;
+        CodigoSelecionado = escolhida;
+        QTimer::singleShot(0, this, &QDialog::close);
+    }
+
+public:
+    static inline QString formularioRecebido;
+    static inline int escolhida = 0;
+};
+
+// A company field behind a filter box, as most reports have it: unchecked,
+// the report reads every company.
+class RelatorioEmpresaNaCaixa : public TRelatorioBase {
+public:
+    RelatorioEmpresaNaCaixa()
+        : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Mapa de Teste..."))
+    {
+        cbfiltrar_empresa = adicionarCaixa(QStringLiteral("cbfiltrar_empresa"), QStringLiteral("Empresa"), false);
+        edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("nome_empresa"), cadastros::empresa(),
+                                     QStringLiteral("Empresa"));
+        filtroDaCaixa(cbfiltrar_empresa, ControlesCodigo(edtempresa));
+        concluirMontagem();
+    }
+    QString montarTitulo() override { return {}; }
+    void montarConsulta(SqlRelatorio&) override {}
+    void validar() { validarCampos(); }
+
+    QCheckBox* cbfiltrar_empresa;
+    CampoCodigoRelatorio* edtempresa;
+};
+
+TEST_P(RelatorioBase, CompanyLookupAndFilterBoxFollowThePersonsRights)
+{
+    usuario(1, "ANA");
+    const int deOutraPessoa = empresaCom(1, QStringLiteral("MARIA"), true);
+    const int sua = empresaCom(7, QStringLiteral("ANA"), true);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_empresa"), [] { return new ConsultaEmpresaTeste; });
+    const auto semConsulta = qScopeGuard([] { RegistrarFormulario(QStringLiteral("Tfrmcons_empresa"), {}); });
+
+    RelatorioEmpresaNaCaixa t;
+    t.show();
+    t.cbfiltrar_empresa->setChecked(true);
+    ConsultaEmpresaTeste::escolhida = sua;
+    t.edtempresa->botao->click();
+    EXPECT_EQ(ConsultaEmpresaTeste::formularioRecebido, QStringLiteral("frmrel_mapa_usuarios_teste"));
+    EXPECT_TRUE(FormularioPermitidoEmpresa.isEmpty());
+    EXPECT_EQ(t.edtempresa->valor(), sua);
+    EXPECT_NO_THROW(t.validar());
+
+    // Typed past the lookup: refused at the print.
+    t.edtempresa->buscar(deOutraPessoa);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.validar(), ui::SilentAbort);
+        EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("na empresa %1. Consulte o Administrador do Sistema.")
+                                                     .arg(deOutraPessoa)));
+    }
+    // The box unchecked reads every company: refused while one is not his.
+    t.cbfiltrar_empresa->setChecked(false);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_THROW(t.validar(), ui::SilentAbort);
+        EXPECT_TRUE(empresasRecusadas(dialogos.lastText()).contains(QString::number(deOutraPessoa)));
+    }
+    // A report whose unchecked box reads the current company prints it.
+    t.edtempresa->semCaixaEmpresaAtual = true;
+    EXPECT_NO_THROW(t.validar());
+    t.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatorioBase);

@@ -4,6 +4,7 @@
 #include "frames/arquivo_csv.h"
 #include "frames/relatorio_filtros.h"
 #include "frames/uprogresso.h"
+#include "platform/db/memory_table.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -145,10 +148,60 @@ TEST(ArquivoCsv, FieldsAsSpreadsheetsRead)
         {QStringLiteral("-x"), "'-x"},
         {QStringLiteral("@SOMA(A1)"), "'@SOMA(A1)"},
         {QStringLiteral("=a;b"), "\"'=a;b\""},
+        {QStringLiteral("\t=1+1"), "'\t=1+1"},
+        {QStringLiteral("\r=1+1"), "\"'\r=1+1\""},
+        {QStringLiteral("a\tb"), "a\tb"},
+        // A number is one by its type, whatever its text: never neutralised.
+        {CelulaNumeroCsv(-20, 2), "-20,00"},
+        {CelulaNumeroCsv(1234.5, 3), "1234,500"},
+        {QStringLiteral("-20,00"), "'-20,00"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LinhaCsv({c.valor}), c.campo + ";\r\n") << c.campo.toStdString();
     EXPECT_EQ(LinhaCsv({QStringLiteral("A"), QVariant(), 2.5}), QByteArray("A;;2,5;\r\n"));
+}
+
+// A report's rows: a negative amount printed with its decimals stays a number.
+TEST(ArquivoCsv, RowsOfARecordSetKeepNumbersAsNumbers)
+{
+    db::MemoryTable t;
+    t.addField(QStringLiteral("DESCRICAO"), db::FieldType::VarChar, 30);
+    t.addField(QStringLiteral("VALOR"), db::FieldType::Double);
+    t.open();
+    t.appendRecord({QStringLiteral("-ESTORNO"), -20.0});
+    QList<QByteArray> linhas;
+    for (const QVariantList& l : LinhasCsvRegistros(t, {{QStringLiteral("Descrição"), QStringLiteral("DESCRICAO")},
+                                                        {QStringLiteral("Valor"), QStringLiteral("VALOR"), 2}}))
+        linhas << LinhaCsv(l);
+    EXPECT_EQ(linhas, (QList<QByteArray>{"Descri\xE7\xE3o;Valor;\r\n", "'-ESTORNO;-20,00;\r\n"}));
+}
+
+// Exports are for the person who asked: readable by the owner alone, also
+// when they replace a file others could read.
+TEST(ArquivoCsv, WrittenReadableByTheOwnerAlone)
+{
+    QTemporaryDir pasta;
+    const QString novo = pasta.filePath(QStringLiteral("NOVO.csv"));
+    const QString existente = pasta.filePath(QStringLiteral("EXISTENTE.csv"));
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("velho");
+    }
+    ASSERT_TRUE(QFile::setPermissions(existente, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                     QFile::ReadOther));
+    const mode_t antes = ::umask(022);
+    QString erro;
+    const bool gravouNovo = SalvarCsv(novo, {{QStringLiteral("a")}}, &erro);
+    const bool gravouExistente = SalvarCsv(existente, {{QStringLiteral("b")}}, &erro);
+    ::umask(antes);
+    ASSERT_TRUE(gravouNovo) << erro.toStdString();
+    ASSERT_TRUE(gravouExistente) << erro.toStdString();
+    for (const QString& caminho : {novo, existente}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << caminho.toStdString();
+    }
 }
 
 TEST(ArquivoCsv, FailedWriteKeepsTheOldFile)

@@ -206,9 +206,7 @@ TEST_P(DevolucaoNota, SourceCompanyOnlyWhereTheUserMayOpenInvoices)
 
     // Allowed there: the company and then its authorised invoice are taken.
     const int atual = EmpresaAtual;
-    EmpresaAtual = origem;
-    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
-    EmpresaAtual = atual;
+    concederAcessoEmpresa(origem, {QStringLiteral("frmmov_nota_fiscal_venda")});
     tela.edtempresa->setText(QString::number(origem));
     tela.EmpresaExit();
     EXPECT_EQ(tela.edtnome_empresa->text(), QStringLiteral("MATRIZ"));
@@ -223,10 +221,7 @@ TEST_P(DevolucaoNota, MissingProductIsToldWhileTheDialogStaysOpen)
 {
     ScriptedDialogs dialogos;
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'MATRIZ')", {{"E", origem}});
-    const int atual = EmpresaAtual;
-    EmpresaAtual = origem;
-    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
-    EmpresaAtual = atual;
+    concederAcessoEmpresa(origem, {QStringLiteral("frmmov_nota_fiscal_venda")});
     Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao tela;
     tela.show();
     tela.edtempresa->setText(QString::number(origem));

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +155,10 @@ TEST_P(ExportacaoXmlBanco, PeriodSortedByStatusAndPacked)
     EXPECT_EQ(r.selecionados, 9); // invoices 1, 2, 3, 4, 7; two letters; the CT-e and its letter
     EXPECT_EQ(r.encontrados, 7);
     EXPECT_EQ(r.ausentes, 2); // invoice 3 without its file, invoice 7 with an unusable name
+    // The archive and the copies, readable by the person who exported them alone.
+    for (const QString& caminho : {r.arquivo, periodo() + QStringLiteral("/NFe-CC/LOG4.xml")})
+        EXPECT_EQ(QFileInfo(caminho).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner)
+            << caminho.toStdString();
 
     const auto zip = lerZip(r.arquivo);
     const std::map<QString, QByteArray> arquivosEsperados = {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -140,6 +141,11 @@ TEST_P(ExportacaoCsv, ElevenFilesInTheLayoutWithTheValueRules)
     ASSERT_TRUE(exportar(tela, QString::number(e), pasta.path(), dialogos));
     EXPECT_EQ(dialogos.lastText(), QString("Arquivos gerados com sucesso!!!"));
     auto arquivos = lerPasta(pasta.path());
+    // The company's data, readable by the person who exported it alone.
+    for (const SecaoCsv& s : SecoesCsv())
+        EXPECT_EQ(QFileInfo(QDir(pasta.path()).filePath(s.nome + ".csv")).permissions() & 0x7077,
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << s.nome.toStdString();
 
     const auto& clientes = arquivos["Cliente"];
     ASSERT_EQ(clientes.size(), 2u);

@@ -5,7 +5,7 @@
 #include "frames/menu_principal.h"
 #include "frames/uprogresso.h"
 #include "services/globais.h"
-#include "tests/support/acesso_empresas.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -20,7 +20,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-class ExportacaoEmpresas : public TesteComAcessoEmpresas {
+class ExportacaoEmpresas : public TesteComModulo {
 protected:
     void SetUp() override
     {
@@ -37,29 +37,35 @@ protected:
         executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'DO DESTINO')", {{"E", destino}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DA ORIGEM')", {{"E", origem}});
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DO DESTINO')", {{"E", destino}});
-        // The copy needs the administrator holding the screen's right in both companies
-        // (the screen reads the flag from the user's row).
+        // The copy needs the destination's administrator holding the screen's
+        // right in both companies: the same person (the user ADMIN), whose
+        // user in the destination has a code of its own.
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, 'ADMIN', '1')",
+                 {{"E", origem}, {"U", UsuarioAtual}});
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, 'ADMIN', '1')",
+                 {{"E", destino}, {"U", UsuarioAtual + 40}});
         administrador(true);
         telas = concederAcessoEmpresa(origem, telasExportacao);
         concederAcessoEmpresa(destino, telasExportacao);
     }
+    // The flag of the same person in the destination; his login company's
+    // flag follows it and decides nothing.
     void administrador(bool sim)
     {
-        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, ADMINISTRADOR_SISTEMA) "
-                 "VALUES (:E, :U, 'ADMIN', :A) MATCHING (EMPRESA, CADASTRO)",
-                 {{"E", EmpresaAtual}, {"U", UsuarioAtual}, {"A", sim ? QStringLiteral("2") : QStringLiteral("1")}});
+        executar("UPDATE USUARIO_SISTEMA SET ADMINISTRADOR_SISTEMA = :A WHERE LOGIN = 'ADMIN' AND EMPRESA IN (:O, :D)",
+                 {{"O", origem}, {"D", destino}, {"A", sim ? QStringLiteral("2") : QStringLiteral("1")}});
         UsuarioAdministrador = sim;
     }
     void revogarEm(int empresa)
     {
         for (int tela : telas)
             executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E AND USUARIO = :U AND TELA = :T",
-                     {{"E", empresa}, {"U", UsuarioAtual}, {"T", tela}});
+                     {{"E", empresa}, {"U", usuarioDaPessoaEm(empresa)}, {"T", tela}});
     }
     QStringList historico(int empresa)
     {
         return linhas("SELECT REFERENCIA, STATUS, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E AND USUARIO = :U",
-                      {{"E", empresa}, {"U", UsuarioAtual}});
+                      {{"E", empresa}, {"U", usuarioDaPessoaEm(empresa)}});
     }
     void TearDown() override
     {
@@ -254,6 +260,8 @@ TEST_P(ExportacaoEmpresas, OnlyAnAdministratorWithTheRightInBothCompaniesMayCopy
         {true, origem, false, semDireito(destino)},
         {true, terceira, true, semDireito(terceira)},
     };
+    // Whoever has his code in the third company holds the right there: not his.
+    outraPessoaComOCodigo(terceira, telasExportacao);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
         administrador(c.administrador);
@@ -274,6 +282,23 @@ TEST_P(ExportacaoEmpresas, OnlyAnAdministratorWithTheRightInBothCompaniesMayCopy
         if (!c.direitoDestino)
             concederAcessoEmpresa(destino, telasExportacao);
     }
+
+    // The administrator of the company he logged into, not of the destination.
+    administrador(true);
+    executar("UPDATE USUARIO_SISTEMA SET ADMINISTRADOR_SISTEMA = '1' WHERE EMPRESA = :D", {{"D", destino}});
+    // Another person with his code in the destination is its administrator.
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO, ADMINISTRADOR_SISTEMA) VALUES "
+             "(:E, :U, 'MARIA', '1', '2')",
+             {{"E", destino}, {"U", UsuarioAtual}});
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas tela;
+    preparar(tela);
+    marcar(tela, {"CENTRO_CUSTO"});
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(tela.btnexportarClick());
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente o administrador do sistema pode exportar dados entre empresas."));
+    EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
+    tela.close();
 }
 
 TEST_P(ExportacaoEmpresas, MenuCopyLeavesUsersAndRightsAndIsInBothHistories)
@@ -292,11 +317,12 @@ TEST_P(ExportacaoEmpresas, MenuCopyLeavesUsersAndRightsAndIsInBothHistories)
     EXPECT_EQ(centros(destino), centros(origem));
     EXPECT_EQ(entrada(tela, "USUARIO_SISTEMA"),
               "(Item Desmarcado)                  Cadastro dos Usuários do Sistema (USUARIO_SISTEMA)");
-    EXPECT_EQ(ler("SELECT COUNT(*) FROM USUARIO_SISTEMA WHERE EMPRESA = :E", {{"E", destino}}), "0");
+    // The destination's users are its own: only the person's, none of the origin's.
+    EXPECT_EQ(linhas("SELECT LOGIN FROM USUARIO_SISTEMA WHERE EMPRESA = :E", {{"E", destino}}), QStringList{"ADMIN"});
     // The rights granted in the destination are its own, still there.
     for (int t : telas)
         EXPECT_EQ(ler("SELECT CONSULTAR FROM PRIVILEGIO WHERE EMPRESA = :E AND USUARIO = :U AND TELA = :T",
-                      {{"E", destino}, {"U", UsuarioAtual}, {"T", t}}),
+                      {{"E", destino}, {"U", usuarioDaPessoaEm(destino)}, {"T", t}}),
                   "2");
     const QString esperado = VarianteExportacaoMenu().titulo + QStringLiteral("|Exportado|Empresa de origem: %1 - "
                                                                               "Empresa de destino: %2 - Tabelas: "

@@ -13,7 +13,7 @@
 #include "products/saldo_produto.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
-#include "tests/support/acesso_empresas.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ QString ucMateria(const char* t)
     return QString::fromUtf8(t);
 }
 
-class CadastroMateriaPrima : public TesteComAcessoEmpresas {
+class CadastroMateriaPrima : public TesteComModulo {
 protected:
     void SetUp() override
     {

@@ -215,6 +215,15 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
                                "Tfrmmov_nota_fiscal_compra"})
         registrarGravadora(QString::fromLatin1(classe));
 
+    // In the other company his code is another person's, who may use every
+    // screen there.
+    outraPessoaComOCodigo(outra,
+                          {QStringLiteral("frmcons_historico_cliente"), QStringLiteral("frmmov_nota_fiscal_compra")});
+    const QString semPrivilegio =
+        QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...").arg(outra);
+
+    // Logged into the first company.
+    EmpresaLogin = empresa;
     ClienteAtual = 5;
     {
         Tfrmcons_historico_cliente t;
@@ -226,7 +235,20 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
         EXPECT_EQ(coluna(t.dbnota_fiscal, "Tipo NF"), QStringList({"Entrada", "Saída  ", "Saída  "}));
         EXPECT_EQ(coluna(t.dbnota_fiscal, "Nr. Pedido")[0], QStringLiteral("12"));
 
-        // A read-only view of the other company: the company comes back when it returns.
+        // The other company's rows open only with his own right there.
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            t.dbnota_fiscal->selectRow(1);
+            t.abrirLinha(t.dbnota_fiscal);
+            EXPECT_EQ(d.lastText(), semPrivilegio);
+            EXPECT_TRUE(abertos.empty());
+            EXPECT_EQ(EmpresaAtual, empresa);
+        }
+        concederAcessoEmpresa(outra, {QStringLiteral("frmcons_historico_cliente")});
+
+        // A read-only view of the other company: that company stays current
+        // until the history closes.
         t.dbnota_fiscal->selectRow(1);
         t.abrirLinha(t.dbnota_fiscal);
         ASSERT_EQ(abertos.size(), 1u);
@@ -235,23 +257,32 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
         EXPECT_EQ(abertos[0].serie, QStringLiteral("1"));
         EXPECT_TRUE(abertos[0].serieInformada);
         EXPECT_EQ(abertos[0].numero, 2);
-        EXPECT_EQ(EmpresaAtual, empresa);
+        EXPECT_EQ(EmpresaAtual, outra);
         EXPECT_FALSE(SerieDocumentoInformada);
         EXPECT_EQ(ClienteAtual, 5);
         t.abrirLinha(t.dbpedido);
         ASSERT_EQ(abertos.size(), 2u);
         EXPECT_EQ(abertos[1].empresa, outra);
         EXPECT_EQ(abertos[1].numero, 7);
-        EXPECT_EQ(EmpresaAtual, empresa);
+        EXPECT_EQ(EmpresaAtual, outra);
 
-        // The purchase invoice edits: refused for another company.
-        ScriptedDialogs d;
-        d.answerOk();
+        // The purchase invoice edits: it also needs his right to its screen there.
         t.dbnota_fiscal->selectRow(0);
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            t.abrirLinha(t.dbnota_fiscal);
+            EXPECT_EQ(d.lastText(), semPrivilegio);
+            EXPECT_EQ(abertos.size(), 2u);
+        }
+        concederAcessoEmpresa(outra, {QStringLiteral("frmmov_nota_fiscal_compra")});
         t.abrirLinha(t.dbnota_fiscal);
-        EXPECT_EQ(d.lastText(),
-                  QStringLiteral("Este documento pertence à empresa %1. Entre nessa empresa para abri-lo.").arg(outra));
-        EXPECT_EQ(abertos.size(), 2u);
+        ASSERT_EQ(abertos.size(), 3u);
+        EXPECT_EQ(abertos[2].classe, QStringLiteral("Tfrmmov_nota_fiscal_compra"));
+        EXPECT_EQ(abertos[2].empresa, outra);
+        EXPECT_EQ(abertos[2].numero, 40);
+        EXPECT_EQ(abertos[2].fornecedor, 3);
+        EXPECT_EQ(EmpresaAtual, outra);
         t.close();
     }
     EXPECT_EQ(EmpresaAtual, empresa);

@@ -291,6 +291,12 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
     const int outra = testsupport::novaEmpresa();
     fornecedor(3, "SETE FILIAL", "12.345.678/0001-95", outra);
     titulo(3, 90, 1, 1000, 1000, Hoje.addDays(100), "NF", "NF", outra);
+    // Logged into his company; in the other his code is another person's, who
+    // may use the history there.
+    const int empresa = EmpresaAtual;
+    EmpresaLogin = empresa;
+    outraPessoaComOCodigo(outra,
+                          {QStringLiteral("frmcons_historico_fornecedor"), QStringLiteral("frmmov_nota_fiscal_compra")});
 
     const auto abrir = [](Tfrmcons_historico_fornecedor& tela) {
         tela.show();
@@ -320,11 +326,8 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
         tela.abrirPedido();
         EXPECT_EQ(d.lastText(), QStringLiteral("Não Existem Pedidos a serem exibidos. Verifique..."));
     }
-    // With the privilege there, its title is listed; the current company stays.
-    const int empresa = EmpresaAtual;
-    EmpresaAtual = outra;
-    concederAcesso({QStringLiteral("frmcons_historico_fornecedor")});
-    EmpresaAtual = empresa;
+    // With his privilege there, its title is listed; the current company stays.
+    concederAcessoEmpresa(outra, {QStringLiteral("frmcons_historico_fornecedor")});
     executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, EMISSAO, TOTAL) VALUES (:E, 500, 900, "
              "'1', 3, :D, 75)",
              {{"E", outra}, {"D", Hoje.addDays(-5)}});
@@ -356,9 +359,7 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
         EXPECT_EQ(d.lastText(),
                   QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...").arg(outra));
         EXPECT_EQ(EmpresaAtual, empresa);
-        EmpresaAtual = outra;
-        concederAcesso({QStringLiteral("frmmov_nota_fiscal_compra")});
-        EmpresaAtual = empresa;
+        concederAcessoEmpresa(outra, {QStringLiteral("frmmov_nota_fiscal_compra")});
         aoAbrir();
         tela.abrirNota();
         EXPECT_EQ(abertaEm, outra);

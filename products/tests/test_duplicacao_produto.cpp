@@ -8,7 +8,7 @@
 #include "products/telas_products.h"
 #include "products/ucad_produto.h"
 #include "tests/support/consulta_roteirizada.h"
-#include "tests/support/acesso_empresas.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QRegularExpression>
@@ -24,7 +24,7 @@ QString ucDup(const char* t)
     return QString::fromUtf8(t);
 }
 
-class DuplicacaoProduto : public TesteComAcessoEmpresas {
+class DuplicacaoProduto : public TesteComModulo {
 protected:
     void SetUp() override
     {
@@ -110,6 +110,8 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
         if (empresa != alheia)
             concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_produto")});
     }
+    // There his code is another person's, who may change the register.
+    outraPessoaComOCodigo(alheia, {QStringLiteral("frmcad_produto")});
     const int codigo = 986150;
     produto(atual, codigo, "MESA", 10);
     executar("UPDATE PRODUTO SET IPI = 5, TRIBUTO_IPI = '50', CENQ = '999' WHERE EMPRESA = :E AND CADASTRO = :C",

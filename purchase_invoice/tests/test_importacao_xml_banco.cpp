@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include "services/relogio.h"
@@ -657,6 +658,8 @@ TEST_P(TelaImportacaoXml, FileImportedIntoANewEntryAndShownAgain)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes + "\r\n");
     EXPECT_TRUE(temporario.endsWith(exemplo_xml::chaveNfe("11222333000181") + QStringLiteral("-nfe.xml")));
+    // The supplier's invoice, readable by the user who asked for it alone.
+    EXPECT_EQ(QFileInfo(temporario).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Due dates counted from the receipt date: the import dates each

@@ -414,9 +414,7 @@ TEST_P(Solicitacao, MapaPorEmpresaEstruturaEStatus)
     dialogos.answerOk();
     EXPECT_THROW(mapa.Filtrar(), ui::SilentAbort);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
-    EmpresaAtual = outra;
-    concederAcesso({QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
-    EmpresaAtual = empresa;
+    concederAcessoEmpresa(outra, {QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
     mapa.Filtrar();
     ASSERT_EQ(materiais(), QStringList{QStringLiteral("5")});
     EXPECT_EQ(mapa.dbsolicitacao->model()->index(0, 1).data().toString(), QStringLiteral("01/12/2026"));

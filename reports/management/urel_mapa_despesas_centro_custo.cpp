@@ -47,8 +47,7 @@ QList<QVariantList> Tfrmrel_mapa_despesas_centro_custo::LinhasCsv()
         l << query1->field("D_PLANO_CONTAS").value() << query1->field("PC_DESCRICAO").value()
           << (emissao.isNull() ? QVariant() : QVariant(emissao.asDate())) << query1->field("D_FORNECEDOR").value()
           << query1->field("F_NOME").value()
-          << (valor.isNull() ? QVariant()
-                             : QVariant(QString::number(valor.asDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))))
+          << (valor.isNull() ? QVariant() : CelulaNumeroCsv(valor.asDouble(), 2))
           << query1->field("D_DOCUMENTO").value();
         linhas << l;
     }

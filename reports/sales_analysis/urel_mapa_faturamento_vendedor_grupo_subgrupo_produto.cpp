@@ -325,8 +325,7 @@ QString Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::GerarArquivoCs
     {
         EscopoProgresso progresso(QStringLiteral("Gerando arquivo CSV..."));
         const auto numero = [this](const char* campo, int casas) {
-            return QString::number(query1->field(QString::fromLatin1(campo)).asDouble(), 'f', casas)
-                .replace(QLatin1Char('.'), QLatin1Char(','));
+            return CelulaNumeroCsv(query1->field(QString::fromLatin1(campo)).asDouble(), casas);
         };
         for (query1->first(); !query1->eof(); query1->next())
             linhas << QVariantList{query1->field(QStringLiteral("PRODUTO")).value(),

@@ -334,7 +334,7 @@ QList<QVariantList> Tfrmrel_mapa_requisicao_centro_custo_plano_contas::LinhasCsv
                                valor("M_DESCRICAO"),
                                valor("M_UNIDADE"),
                                campo("I_QUANTIDADE").isNull() ? QVariant() : QVariant(campo("I_QUANTIDADE").asDouble()),
-                               os::formatNumber(campo("I_TOTAL_CUSTO").asDouble(), 2, false),
+                               CelulaNumeroCsv(campo("I_TOTAL_CUSTO").asDouble(), 2),
                                valor("R_FUNCIONARIO"),
                                valor("NOME_FUNCIONARIO")};
         progresso.avancar();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <tuple>
 
 using testsupport::DatabaseTest;
 
@@ -78,6 +79,37 @@ TEST_P(DataModule, OpensCompanyUserAndSupportContact)
     dm->AbrirParametrosEmpresa();
     EXPECT_FALSE(ParametroAtivo("UTILIZA_NFE"));
     EXPECT_TRUE(ParsisEmpresaAtual().isNull(parsis::Coluna::INSTITUICAO));
+}
+
+// A history may make another company current: the company's parameters are
+// that company's, the user stays the person who logged in, even where his
+// code there belongs to another user.
+TEST_P(DataModule, AnotherCurrentCompanyKeepsTheUserWhoLoggedIn)
+{
+    const int login = EmpresaAtual;
+    const int outra = novaEmpresa();
+    for (const auto& [empresa, nome, usuario, administrador] :
+         {std::tuple{login, "Matriz", "JOSE", "1"}, std::tuple{outra, "Filial", "MARIA", "2"}}) {
+        executar(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, '%2')")
+                            .arg(empresa)
+                            .arg(QString::fromLatin1(nome)));
+        executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
+                                       "ADMINISTRADOR_SISTEMA, INATIVO) VALUES (%1, 5, '%2', '%2', '%3', '1')")
+                            .arg(empresa)
+                            .arg(QString::fromLatin1(usuario), QString::fromLatin1(administrador)));
+    }
+    EmpresaLogin = login;
+    UsuarioAtual = 5;
+    EmpresaAtual = outra;
+    dm->AbrirParametrosEmpresa();
+    EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Filial"));
+    EXPECT_EQ(NomeEmpresa, QString("Filial"));
+    EXPECT_EQ(LoginUsuario, QString("JOSE"));
+    EXPECT_FALSE(UsuarioAdministrador);
+    EmpresaAtual = login;
+    dm->AbrirParametrosEmpresa();
+    EXPECT_EQ(NomeEmpresa, QString("Matriz"));
+    EXPECT_EQ(LoginUsuario, QString("JOSE"));
 }
 
 TEST_P(DataModule, ReopeningKeepsWorkLeftOnTheGeneralTransaction)

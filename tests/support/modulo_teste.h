@@ -161,6 +161,79 @@ protected:
         }
     }
 
+    // Rights in another company are the same person's: his own user there,
+    // found by his login. The logged user's login, given to his user of the
+    // company he is logged into when he has none yet.
+    QString loginDaPessoa()
+    {
+        const int login = EmpresaDoLogin();
+        QString atual = ler("SELECT TRIM(LOGIN) FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = :U",
+                            {{"E", login}, {"U", UsuarioAtual}});
+        if (atual != QLatin1String("<nenhum>") && atual != QLatin1String("<null>") && !atual.isEmpty())
+            return atual;
+        atual = QStringLiteral("PESSOA %1").arg(login);
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, :L, '1') "
+                 "MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", login}, {"U", UsuarioAtual}, {"L", atual}});
+        return atual;
+    }
+    // The logged user's own user in another company (his login), made there
+    // under a code of its own when he has none.
+    int usuarioDaPessoaEm(int empresa)
+    {
+        if (empresa == EmpresaDoLogin())
+            return UsuarioAtual;
+        const QString login = loginDaPessoa();
+        const QString existente =
+            ler("SELECT CADASTRO FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND UPPER(TRIM(LOGIN)) = UPPER(:L)",
+                {{"E", empresa}, {"L", login}});
+        if (existente != QLatin1String("<nenhum>"))
+            return existente.toInt();
+        const int codigo =
+            ler("SELECT COALESCE(MAX(CADASTRO), 0) + 1 FROM USUARIO_SISTEMA WHERE EMPRESA = :E", {{"E", empresa}})
+                .toInt();
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, :L, '1')",
+                 {{"E", empresa}, {"U", codigo}, {"L", login}});
+        return codigo;
+    }
+    // Another person has the logged user's code in that company and may open
+    // these screens there: none of it is the logged user's.
+    void outraPessoaComOCodigo(int empresa, const QStringList& formularios)
+    {
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, "
+                 "'OUTRA PESSOA', '1') MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", empresa}, {"U", UsuarioAtual}});
+        const int empresaAtual = EmpresaAtual;
+        EmpresaAtual = empresa;
+        try {
+            concederAcesso(formularios);
+        } catch (...) {
+            EmpresaAtual = empresaAtual;
+            throw;
+        }
+        EmpresaAtual = empresaAtual;
+    }
+    // concederAcesso() for another company: to the same person's user there.
+    QList<int> concederAcessoEmpresa(int empresa, const QStringList& formularios)
+    {
+        const int usuario = usuarioDaPessoaEm(empresa);
+        const int empresaAtual = EmpresaAtual;
+        const int usuarioAtual = UsuarioAtual;
+        EmpresaAtual = empresa;
+        UsuarioAtual = usuario;
+        QList<int> codigos;
+        try {
+            codigos = concederAcesso(formularios);
+        } catch (...) {
+            EmpresaAtual = empresaAtual;
+            UsuarioAtual = usuarioAtual;
+            throw;
+        }
+        EmpresaAtual = empresaAtual;
+        UsuarioAtual = usuarioAtual;
+        return codigos;
+    }
+
     // Every registration screen registered so far (Tfrmcad_...), allowed.
     void concederAcessoCadastros()
     {

@@ -251,6 +251,41 @@ protected:
                 .arg(login));
     }
 
+    // The logged user, as one person (his login), may open in every company
+    // there is now each screen he may open in his own: a report of every
+    // company reads only where he may open it in each. His user in another
+    // company has a code of its own.
+    void permitirEmTodasAsEmpresas()
+    {
+        const QString login = QStringLiteral("PESSOA DOS RELATORIOS");
+        sql(QStringLiteral("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES "
+                           "(%1, %2, '%3', '1') MATCHING (EMPRESA, CADASTRO)")
+                .arg(EmpresaAtual)
+                .arg(UsuarioAtual)
+                .arg(login));
+        // One user of his login in each company (an earlier test's company has him already).
+        sql(QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) SELECT P.EMPRESA, "
+                           "(SELECT COALESCE(MAX(M.CADASTRO), 0) + 1 FROM USUARIO_SISTEMA M WHERE M.EMPRESA = "
+                           "P.EMPRESA), '%1', '1' FROM PARSIS P WHERE NOT EXISTS (SELECT 1 FROM USUARIO_SISTEMA U "
+                           "WHERE U.EMPRESA = P.EMPRESA AND U.LOGIN = '%1')")
+                .arg(login));
+        sql(QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) SELECT U.EMPRESA, "
+                           "U.CADASTRO, X.MODULO, X.TELA, '2' FROM USUARIO_SISTEMA U JOIN PRIVILEGIO X ON "
+                           "X.EMPRESA = %1 AND X.USUARIO = %2 AND X.CONSULTAR = '2' WHERE U.LOGIN = '%3' AND "
+                           "U.EMPRESA <> %1 AND NOT EXISTS (SELECT 1 FROM PRIVILEGIO Y WHERE Y.EMPRESA = U.EMPRESA "
+                           "AND Y.USUARIO = U.CADASTRO AND Y.MODULO = X.MODULO AND Y.TELA = X.TELA)")
+                .arg(EmpresaAtual)
+                .arg(UsuarioAtual)
+                .arg(login));
+        sql(QStringLiteral("UPDATE PRIVILEGIO Y SET CONSULTAR = '2' WHERE Y.EMPRESA <> %1 AND EXISTS (SELECT 1 FROM "
+                           "USUARIO_SISTEMA U WHERE U.EMPRESA = Y.EMPRESA AND U.CADASTRO = Y.USUARIO AND U.LOGIN = '%3') "
+                           "AND EXISTS (SELECT 1 FROM PRIVILEGIO X WHERE X.EMPRESA = %1 AND X.USUARIO = %2 AND "
+                           "X.CONSULTAR = '2' AND X.MODULO = Y.MODULO AND X.TELA = Y.TELA)")
+                .arg(EmpresaAtual)
+                .arg(UsuarioAtual)
+                .arg(login));
+    }
+
     // Lets the logged user open every screen registered under the form name
     // (another test may have registered the same form under another code).
     void permitir(const QString& nomeFormulario, int codigoSeNova, const QString& consultar = QStringLiteral("2"))

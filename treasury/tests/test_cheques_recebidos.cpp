@@ -908,10 +908,7 @@ protected:
                  "'Caixa', 0)",
                  {{"E", destino}});
         concederAcesso({FormularioTransferenciaCheques});
-        const int propria = EmpresaAtual;
-        EmpresaAtual = destino;
-        concederAcesso({FormularioTransferenciaCheques});
-        EmpresaAtual = propria;
+        concederAcessoEmpresa(destino, {FormularioTransferenciaCheques});
         // Customer 7 with a CNPJ the receiving company knows under code 40;
         // customer 6 without any, copied there.
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, VENDEDOR, REGIAO) VALUES (:E, 7, 'ANA', "
@@ -1046,8 +1043,10 @@ TEST_P(TransferenciaChequesEmpresas, TheReceivingCompanyMustAllowTheUserAndNotHo
     EXPECT_TRUE(recusa([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); })
                     .startsWith("O Cheque já existe na Empresa de Destino. Verifique...\rBanco 341 Agência 0123"));
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
-    // Without the screen's privilege in the receiving company.
+    // Without the screen's privilege in the receiving company, where another
+    // person has his code and holds it.
     executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E", {{"E", destino}});
+    outraPessoaComOCodigo(destino, {FormularioTransferenciaCheques});
     EXPECT_TRUE(recusa([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); })
                     .startsWith("Usuário sem Permissão de Acesso à Transferência dos Cheques na Empresa de Destino."));
     EXPECT_TRUE(recusa([&](db::Transaction& tr) {

@@ -324,10 +324,7 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 8, 'CAIXA NORTE', "
              "'Caixa', 0)",
              {{"E", filial}});
-    const int propria = EmpresaAtual;
-    EmpresaAtual = filial;
-    concederAcesso({"frmmov_cheque_recebido_transferencia"});
-    EmpresaAtual = propria;
+    concederAcessoEmpresa(filial, {"frmmov_cheque_recebido_transferencia"});
     const int a = cheque(31, 100);
     cheque(32, 70, 7, ChequeBaixado);
 
@@ -662,10 +659,7 @@ TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton
     executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 8, 'CAIXA NORTE', "
              "'Caixa', 0)",
              {{"E", filial}});
-    const int propria = EmpresaAtual;
-    EmpresaAtual = filial;
-    concederAcesso({"frmmov_cheque_recebido_transferencia"});
-    EmpresaAtual = propria;
+    concederAcessoEmpresa(filial, {"frmmov_cheque_recebido_transferencia"});
     const int a = cheque(81, 100);
     const int b = cheque(82, 40, 8);
 

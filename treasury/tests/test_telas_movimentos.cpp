@@ -667,6 +667,28 @@ TEST_P(TelasMovimentos, DepositMapCountsEachDepositsBalanceOnce)
     EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
     t.cbfiltrar_status->setChecked(false);
     t.cbfiltrar_empresa->setChecked(false);
+    // Every company: only for a user who may open the map in each.
+    const QStringList outras = linhas("SELECT EMPRESA FROM PARSIS WHERE EMPRESA <> :E", {{"E", EmpresaAtual}});
+    if (!outras.isEmpty()) {
+        d.answerOk();
+        EXPECT_THROW(t.PrepararRelatorio(), ui::SilentAbort);
+        EXPECT_TRUE(d.lastText().startsWith("Usuário sem Permissão de Acesso à tela")) << d.lastText().toStdString();
+    }
+    executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, 'CAIXA', '1') "
+             "MATCHING (EMPRESA, CADASTRO)",
+             {{"E", EmpresaAtual}, {"U", UsuarioAtual}});
+    const int propria = EmpresaAtual;
+    for (const QString& outra : outras) {
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, 990000, "
+                 "'CAIXA', '1') MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", outra.toInt()}});
+        EmpresaAtual = outra.toInt();
+        const int usuario = UsuarioAtual;
+        UsuarioAtual = 990000;
+        concederAcesso({"frmrel_mapa_deposito"});
+        UsuarioAtual = usuario;
+        EmpresaAtual = propria;
+    }
     ASSERT_TRUE(t.PrepararRelatorio());
     EXPECT_TRUE(t.ConsultaAtual().texto().indexOf("D.EMPRESA = :EMPRESA") < 0);
 }

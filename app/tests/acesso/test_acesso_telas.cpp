@@ -13,6 +13,7 @@
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "platform/db/memory_table.h"
+#include "platform/os/signature.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "tests/support/modulo_teste.h"
@@ -212,7 +213,7 @@ TEST_P(AcessoTelas, WithoutTheRightEveryPathRefusesEveryScreen)
             d.classe = classe;
             d.empresa = EmpresaAtual;
             d.numero = 1;
-            AbrirDocumentoHistorico(d, EmpresaAtual, QStringLiteral("Histórico do Cliente..: "));
+            AbrirDocumentoHistorico(d, EmpresaAtual, TelaHistoricoCliente, QStringLiteral("Histórico do Cliente..: "));
             EXPECT_TRUE(respostas.mostrou(Recusa));
         }
         if (const EntradaMenu* e = EntradaMenuPorNome(nome.mid(3)); e && e->tipo == TipoEntradaMenu::Item) {
@@ -241,10 +242,11 @@ TEST_P(AcessoTelas, WithTheRightEveryScreenOpens)
 {
     definirDireito(QStringLiteral("2"));
     Fechador fechador;
-    // The Internet update screen opens only where the release key is installed.
-    DefinirChavePublicaAtualizacao(QByteArrayLiteral("-----BEGIN PUBLIC KEY-----\n"
-                                                     "MCowBQYDK2VwAyEAfKt0GCdQgaWgtt/VnWvgd+kKfgIOEj4nQoqwCcNZYPw=\n"
-                                                     "-----END PUBLIC KEY-----\n"));
+    // The Internet update screen opens only where a release key is installed:
+    // one made for this run.
+    const os::KeyPair chaves = os::generateKeyPair();
+    ASSERT_FALSE(chaves.publicPem.isEmpty());
+    DefinirChavePublicaAtualizacao(chaves.publicPem);
     const auto semChave = qScopeGuard([] { DefinirChavePublicaAtualizacao({}); });
 
     const QStringList listadas = listadasNaPesquisa();
@@ -261,7 +263,6 @@ TEST_P(AcessoTelas, WithTheRightEveryScreenOpens)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Embarcado, AcessoTelas, ::testing::Values(testsupport::Engine::Embedded),
-                         testsupport::engineName);
-
 } // namespace
+
+KELMARIS_ON_BOTH_ENGINES(AcessoTelas);

@@ -96,6 +96,8 @@ protected:
                      {"PLANO_CONTAS", QString::fromLatin1(l.conta)}, {"CENTRO_CUSTO", l.centro},
                      {"DESCRICAO", QString::fromUtf8(l.descricao)}, {"VALOR", l.valor}});
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void centroCusto(const char* valor)

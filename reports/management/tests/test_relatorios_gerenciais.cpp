@@ -62,6 +62,8 @@ protected:
         inserir(QStringLiteral("SITUACAO_TITULO"), {{"EMPRESA", e}, {"CADASTRO", 9}, {"DESCRICAO", QStringLiteral("FORA")},
                                                     {"NAO_LISTAR_REL_FINANCEIROS", QStringLiteral("2")},
                                                     {"NAO_LISTA_PREVISAO_FLUXO_CAIXA", QStringLiteral("2")}});
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void receber(const QString& doc, int numero, int seq, const QDateTime& emissao, const QDateTime& vencimento,

@@ -160,6 +160,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_curva_abc_compra_por_fornecedor"), 39186);
         permitir(QStringLiteral("frmrel_mapa_curva_abc_compra_por_materia_prima"), 39187);
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void semear(int empresa, const std::vector<Compra>& linhas, const QString& sufixo = {})
@@ -366,6 +368,7 @@ TEST_P(CurvaAbcComprasTela, EveryCompanyMergesEqualCodesUnderTheFirstName)
     const int outra = testsupport::novaEmpresa();
     semear(EmpresaAtual, compras);
     inserir(QStringLiteral("PARSIS"), {{"EMPRESA", outra}, {"INSTITUICAO", QStringLiteral("OUTRA EMPRESA")}});
+    permitirEmTodasAsEmpresas();
     semear(outra, {{7, 20, "1101", emMarco(8), 1, "1101", 1, 400, 0}}, QStringLiteral(" OUTRA"));
     // Only these two companies' purchases.
     for (const char* t : {"IT_ENTRADA", "ENTRADA"})

@@ -98,6 +98,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_nota_fiscal_compra_por_natureza_operacao"), 39113);
         permitir(QStringLiteral("frmrel_nota_fiscal_compra_por_materia_prima"), 39114);
         permitir(QStringLiteral("frmrel_nota_fiscal_compra_por_centro_custo"), 39115);
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void nota(const NotaMapa& n, int empresa = 0)

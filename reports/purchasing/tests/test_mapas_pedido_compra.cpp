@@ -32,6 +32,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_resumido"), 39101);
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_estrutura_materia_prima"), 39103);
         permitir(QStringLiteral("frmrel_mapa_pedido_compra_detalhado"), 39102);
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 };
 
@@ -204,6 +206,7 @@ TEST_P(MapasPedidoCompra, DetailedMapTotalsByOrderSupplierAndReport)
         item(i);
     const int outra = testsupport::novaEmpresa();
     inserir(QStringLiteral("PARSIS"), {{"EMPRESA", outra}, {"INSTITUICAO", QStringLiteral("Outra")}});
+    permitirEmTodasAsEmpresas();
     pedido(1, 1, QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QDate(2024, 3, 1), QStringLiteral("1101"), outra);
     item({1, 1, 10, "Pendente", 1, 0, 123.45, 0}, outra);
 

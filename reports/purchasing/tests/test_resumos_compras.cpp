@@ -33,6 +33,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_demonstrativo_compra_mensal_por_grupo"), 39106);
         natureza(QStringLiteral("1101"), QStringLiteral("2"));
         natureza(QStringLiteral("5949"), QStringLiteral("1"));
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     // A column of tbtemp after a request, as numbers (NaN for an empty value).

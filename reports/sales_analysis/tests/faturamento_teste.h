@@ -72,6 +72,8 @@ protected:
               "frmrel_mapa_demonstrativo_venda_mensal_representante_detalhado",
               "frmrel_mapa_venda_representante_resumido", "frmrel_venda_representante_por_estado_grupo_subgrupo"})
             permitir(QString::fromLatin1(f), codigo++);
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void semearPedidos()

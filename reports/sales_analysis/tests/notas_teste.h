@@ -172,6 +172,8 @@ protected:
               "frmrel_nota_fiscal_venda_bonificacao", "frmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo"})
             permitir(QString::fromLatin1(f), codigo++);
         outra = relatoriosteste::novaEmpresa();
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     int empresa(bool outraEmpresa) const { return outraEmpresa ? outra : EmpresaAtual; }
@@ -182,6 +184,7 @@ protected:
         sql(QStringLiteral("UPDATE PARSIS SET UTILIZA_NFE = '%1' WHERE EMPRESA = %2").arg(utilizaNfe).arg(EmpresaAtual));
         dm->AbrirParametrosEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(outra));
+        permitirEmTodasAsEmpresas();
         sql(QStringLiteral("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (%1, 'BLUMENAU', 'SC') "
                            "MATCHING (CADASTRO)").arg(cidade(1)));
         sql(QStringLiteral("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO) VALUES (%1, 'CURITIBA', 'PR') "

@@ -44,6 +44,8 @@ protected:
             permitir(QString::fromLatin1(f), codigo++);
         semear();
         somenteEstasEmpresas();
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     // Internal control documents of the current company: number, day, product, quantity, total, line value.

@@ -68,6 +68,8 @@ protected:
                               "frmrel_mapa_pedido_venda_detalhado_representante"})
             permitir(QString::fromLatin1(f), codigo++);
         outra = relatoriosteste::novaEmpresa();
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void representante(int empresa, int codigo, const char* nome, const char* fantasia)
@@ -99,6 +101,7 @@ protected:
     void semear()
     {
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(outra));
+        permitirEmTodasAsEmpresas();
         executar(QStringLiteral("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('89999-001', 'BLUMENAU', "
                                 "'SC') MATCHING (CADASTRO)"),
                  {});

@@ -104,6 +104,8 @@ protected:
                               "frmrel_mapa_pedido_venda_detalhado_representante"})
             permitir(QString::fromLatin1(f), codigo++);
         outra = relatoriosteste::novaEmpresa();
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     // The registers shared by the listings: states PR, SC and SP; the
@@ -111,6 +113,7 @@ protected:
     void semearCadastros()
     {
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(outra));
+        permitirEmTodasAsEmpresas();
         const struct {
             const char *estado, *nome;
         } estados[] = {{"PR", "PARANA"}, {"SC", "SANTA CATARINA"}, {"SP", "SAO PAULO"}};

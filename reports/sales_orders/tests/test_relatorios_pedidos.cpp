@@ -117,6 +117,8 @@ protected:
                               "frmrel_pedido_venda_detalhado", "frmrel_pedido_venda"})
             permitir(QString::fromLatin1(f), codigo++);
         outra = relatoriosteste::novaEmpresa();
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     static QVariant opcional(std::optional<double> v) { return v ? QVariant(*v) : QVariant(); }
@@ -125,6 +127,7 @@ protected:
     void semear(int ano = 2024)
     {
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(outra));
+        permitirEmTodasAsEmpresas();
         for (int empresa : {EmpresaAtual, outra}) {
             inserir("GRUPO_PRODUTO", {{"EMPRESA", empresa}, {"CADASTRO", 1}, {"DESCRICAO", "CAMISAS"}});
             inserir("GRUPO_PRODUTO", {{"EMPRESA", empresa}, {"CADASTRO", 2}, {"DESCRICAO", "CALCAS"}});

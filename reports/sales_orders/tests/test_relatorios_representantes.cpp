@@ -202,6 +202,8 @@ protected:
             inserir("NATUREZA_OPERACAO", {{"EMPRESA", e}, {"CADASTRO", "5910"}, {"GERA_COMISSAO", "1"},
                                           {"GERA_FATURAMENTO_OPERACIONAL", "2"}});
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     // "Every company" reads the whole test database: earlier tests' companies go.

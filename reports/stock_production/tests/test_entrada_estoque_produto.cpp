@@ -59,6 +59,8 @@ protected:
                                                    {"PRODUTO", x.produto},
                                                    {"QUANTIDADE", x.quantidade}});
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     int outra = 0;

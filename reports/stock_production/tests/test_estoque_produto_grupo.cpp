@@ -98,6 +98,8 @@ protected:
                                 {"QUANTIDADE", 1.0}, {"ESTOQUE_PRODUTO", n.estoque.isNull() ? QVariant() : QVariant(3)},
                                 {"ESTOQUE_QUANTIDADE", n.estoque}});
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void TearDown() override

@@ -34,6 +34,8 @@ protected:
         permitir(QStringLiteral("frmrel_materia_prima_resumido"), 38102);
         permitir(QStringLiteral("frmrel_mapa_estoque_produto_grade_por_grupo_subgrupo"), 38103);
         permitir(QStringLiteral("frmrel_mapa_lote_producao"), 38104);
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void inserir(const QString& tabela, const QVariantMap& valores)

@@ -133,6 +133,8 @@ protected:
                                                {"PLANO_CONTAS", i.conta},
                                                {"FUNCIONARIO", i.funcionarioItem ? QVariant(i.funcionarioItem) : QVariant()}});
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     const std::vector<Material> materiais = {

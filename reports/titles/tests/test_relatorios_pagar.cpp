@@ -57,6 +57,8 @@ protected:
             executar(QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, TIPO_FORNECEDOR) VALUES "
                                     "(:E, :C, :N, :T)"),
                      {{"E", e}, {"C", codigo}, {"N", QString::fromLatin1(nome)}, {"T", tipo}});
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     void titulo(int fornecedor, int numero, const QDate& vencimento, double valor, double saldo,

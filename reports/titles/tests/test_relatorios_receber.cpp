@@ -138,6 +138,8 @@ protected:
             sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 7, 'ANA %1')").arg(e));
             sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 8, 'BRUNO')").arg(e));
         }
+        // A report of every company reads only where the user may open it in each.
+        permitirEmTodasAsEmpresas();
     }
 
     struct Titulo {
@@ -537,11 +539,12 @@ TEST_P(RelatoriosReceber, ByCustomerListsGroupsAndTheirChequesReadOnce)
     EXPECT_TRUE(t.mid(geral - 1, 5).contains(dinheiro.format(1010 + 500 + 100 + 200 + 80)));
 
     // Per customer: the same code in two companies is two groups, each with
-    // its own company's cheques; every cheque read by one statement.
+    // its own company's cheques; every cheque read by one statement (beside
+    // the titles and the companies where the user may not read them).
     r.cbagrupar->setChecked(true);
     const qint64 antes = db::Query::executedStatements();
     ASSERT_TRUE(r.PrepararRelatorio());
-    EXPECT_EQ(db::Query::executedStatements() - antes, 2);
+    EXPECT_EQ(db::Query::executedStatements() - antes, 3);
     EXPECT_EQ(r.ChequesDoCliente(e, 7).value(4), dinheiro.format(150));
     EXPECT_EQ(r.ChequesDoCliente(outra, 7).value(4), dinheiro.format(999));
     t = textos(r.layoutRelatorio(QStringLiteral("rl_cliente")));

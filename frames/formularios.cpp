@@ -495,12 +495,37 @@ QSet<QString>& telasPrograma()
     return telas;
 }
 
+const QString mensagemTelaInexistente = QStringLiteral("A tela solicitada não existe neste sistema. Verifique...");
+
+QString descricaoTelaMenu(const QString& nomeFormulario);
+
+// A screen class the program registered (a lookup, a picker the system's
+// screens open by name), or an entry of the menu a placeholder stands for:
+// a part of the screen that opens it.
+bool telaConhecida(const QString& nomeFormulario)
+{
+    const QString nome = nomeFormulario.trimmed().toLower();
+    if (!descricaoTelaMenu(nome).isEmpty())
+        return true;
+    for (const auto& [classe, fabrica] : registro())
+        if (fabrica && NomeFormulario(classe) == nome)
+            return true;
+    return false;
+}
+
 // The check with its failures: one that could not run refuses the screen.
 bool verificarComFalhas(const QString& nomeFormulario, const QString& titulo, bool soTelasSistema)
 {
     try {
-        if (soTelasSistema && !TelaDoSistema(nomeFormulario))
-            return true;
+        if (soTelasSistema && !TelaDoSistema(nomeFormulario)) {
+            if (telaConhecida(nomeFormulario))
+                return true;
+            // A name the program does not know is refused, never opened to
+            // everyone; a part it creates without registering says so.
+            MensagemAtencao(mensagemTelaInexistente);
+            TelaAtual = 0;
+            return false;
+        }
         return VerificarPrivilegioTela(nomeFormulario, titulo);
     } catch (const ui::SilentAbort&) {
     } catch (const std::exception& erro) {
@@ -653,7 +678,7 @@ void TelaProvisoria::showEvent(QShowEvent* evento)
     } else if (descricaoTelaMenu(objectName()).isEmpty()) {
         // Neither registered nor an entry of the menu: a name no screen has
         // (a message or a favourite naming anything) is refused, not opened.
-        MensagemAtencao(QStringLiteral("A tela solicitada não existe neste sistema. Verifique..."));
+        MensagemAtencao(mensagemTelaInexistente);
         RecusarTela(this);
     }
 }

@@ -89,8 +89,10 @@ bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titul
 // of the screen that opened them (pickers, prompts, lookups).
 bool TelaDoSistema(const QString& nomeFormulario);
 // The check every screen of the base class runs as it shows (installed once
-// as the base's hook): a screen of the system is checked, a part of a screen
-// opens; a check that could not run refuses.
+// as the base's hook): a screen of the system is checked; a part of a screen
+// (a registered class: a lookup, a picker) opens; any other name is refused
+// with a message. A check that could not run refuses. A part the program
+// creates without registering its class says so with setChecksAccess(false).
 bool VerificarAcessoTela(const QString& nomeFormulario, const QString& titulo);
 // The form names of the program's own screens (the program's catalogue).
 void DefinirTelasDoPrograma(const QSet<QString>& telasDoPrograma);

@@ -1,5 +1,6 @@
 #include "frames/consulta_base.h"
 #include "services/globais.h"
+#include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "platform/db/query.h"
@@ -104,8 +105,16 @@ protected:
         tr.commit();
         EmpresaAtual = kEmpresa;
         ReiniciarProtocoloPesquisa();
+        // This test's lookup, registered as the program registers its own:
+        // the access check refuses a screen whose name it does not know.
+        RegistrarFormulario(QStringLiteral("Tfrmcons_teste"),
+                            [this] { return new TfrmConsultaBase("frmcons_teste", declaracao(), banco); });
     }
-    void TearDown() override { ReiniciarProtocoloPesquisa(); }
+    void TearDown() override
+    {
+        RegistrarFormulario(QStringLiteral("Tfrmcons_teste"), {});
+        ReiniciarProtocoloPesquisa();
+    }
 
     static std::vector<int> codigos(const JanelaConsulta& j)
     {

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/report/layout.h"
+#include "platform/ui/screen.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 
@@ -462,6 +464,55 @@ TEST_P(AcessoTelas, ModalPlainWidgetScreenWaitsUntilItCloses)
     EXPECT_TRUE(fechadaPeloUsuario);
     EXPECT_NE(tela, nullptr);
     EXPECT_EQ(TelaAtual, 36001);
+}
+
+// A screen of the base class, named as the case says.
+class TelaNomeada : public ui::Screen {
+public:
+    explicit TelaNomeada(const QString& nome) : ui::Screen(nome) { setWindowTitle(QStringLiteral("Tela Nomeada")); }
+};
+
+TEST_P(AcessoTelas, AScreenNamedInNoListOfTheProgramIsRefused)
+{
+    // A lookup the program registered by its class, opened by name from other screens.
+    RegistrarFormulario(QStringLiteral("Tfrmteste_consulta"), [] { return new QDialog; });
+    const auto semConsulta = qScopeGuard([] { RegistrarFormulario(QStringLiteral("Tfrmteste_consulta"), {}); });
+    struct Caso {
+        const char* nome;
+        bool verificaAcesso;
+        bool abre;
+        int telaAtual; // 77: a part leaves the screen that opened it current
+    };
+    const Caso casos[] = {
+        // Named nowhere: refused even for an administrator with every right.
+        {"frmteste_sem_lista", true, false, 0},
+        {"", true, false, 0},
+        // A screen of the register, on its right.
+        {"frmteste_permitida", true, true, 36001},
+        // An entry of the menu that a placeholder stands for.
+        {"frmcad_transportadora", true, true, 77},
+        // A registered class, whatever case its name is written in.
+        {"FRMTESTE_CONSULTA ", true, true, 77},
+        // A part that its screen opens and that says it is not checked alone.
+        {"frmteste_parte_de_outra", false, true, 77},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TelaAtual = 77;
+        ScriptedDialogs dialogos;
+        if (!c.abre)
+            dialogos.answerOk();
+        TelaNomeada tela(QString::fromLatin1(c.nome));
+        tela.setChecksAccess(c.verificaAcesso);
+        tela.show();
+        QApplication::processEvents();
+        EXPECT_EQ(tela.accessGranted(), c.abre);
+        EXPECT_EQ(AcessoRecusado(&tela), !c.abre);
+        EXPECT_EQ(dialogos.lastText(), c.abre ? QString() : QString("A tela solicitada não existe neste sistema. Verifique..."));
+        EXPECT_EQ(TelaAtual, c.telaAtual);
+        tela.close();
+        processarExclusoes();
+    }
 }
 
 // The logged user (code 5, login ADMIN, of the test's company) in other

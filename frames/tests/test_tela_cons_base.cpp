@@ -1,4 +1,5 @@
 #include "services/globais.h"
+#include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "frames/utela_cons_base.h"
@@ -116,8 +117,26 @@ protected:
         EmpresaAtual = kEmpresaConsulta;
         ReiniciarProtocoloPesquisa();
         IndicePesquisaNome = QStringLiteral("IDXDESCRICAO_TCB_NOME");
+        // This test's lookups, registered as the program registers its own:
+        // the access check refuses a screen whose name it does not know.
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tcb"), [this] {
+            return new TfrmTela_Cons_Nome("frmcons_tcb", TfrmTela_Cons_Nome::declaracaoTabela("TCB_NOME"), banco);
+        });
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tcbf"), [this] {
+            return new Tfrmtela_cons_nome_fantasia("frmcons_tcbf",
+                                                   Tfrmtela_cons_nome_fantasia::declaracaoTabela("TCB_FANT"), banco);
+        });
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tcbm"), [this] {
+            return new TfrmTela_Cons_Mov_Data("frmcons_tcbm", TfrmTela_Cons_Mov_Data::declaracaoTabela("TCB_MOV"),
+                                              banco);
+        });
     }
-    void TearDown() override { ReiniciarProtocoloPesquisa(); }
+    void TearDown() override
+    {
+        for (const char* classe : {"Tfrmcons_tcb", "Tfrmcons_tcbf", "Tfrmcons_tcbm"})
+            RegistrarFormulario(QString::fromLatin1(classe), {});
+        ReiniciarProtocoloPesquisa();
+    }
 
     static std::vector<int> codigos(TfrmConsultaBase& t)
     {

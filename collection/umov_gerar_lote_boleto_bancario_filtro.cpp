@@ -33,6 +33,8 @@ Tfrmmov_gerar_lote_boleto_bancario_filtro::Tfrmmov_gerar_lote_boleto_bancario_fi
     : ui::Screen(QStringLiteral("frmmov_gerar_lote_boleto_bancario_filtro"), parent)
 {
     setWindowTitle(QStringLiteral("Opção de Filtro dos Boletos Bancários"));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Opções de Filtro "), this);
     auto* g = new QGridLayout(grupo);

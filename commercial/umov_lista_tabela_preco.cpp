@@ -75,6 +75,8 @@ Tfrmmov_lista_tabela_preco_ordenacao_impressao::Tfrmmov_lista_tabela_preco_orden
     : ui::Screen(QStringLiteral("frmmov_lista_tabela_preco_ordenacao_impressao"), parent)
 {
     setWindowTitle(QStringLiteral("Selecione a Impressão..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Ordenar Itens da Listagem por:  "), this);
     auto* g = new QHBoxLayout(grupo);

@@ -126,6 +126,8 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
 {
     setObjectName(QStringLiteral("frmmov_nota_fiscal_venda_vencimento"));
     setWindowTitle(QStringLiteral("Vencimento dos Títulos a Receber..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     telaChamador_ = TelaAtual;
     AbrirParametrosEmpresa();

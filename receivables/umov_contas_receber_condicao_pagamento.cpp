@@ -87,6 +87,8 @@ Tfrmmov_contas_receber_condicao_pagamento::Tfrmmov_contas_receber_condicao_pagam
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_condicao_pagamento"));
     setWindowTitle(QStringLiteral("Condição de Pagamento..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     documento_.observacao = ObservacaoTitulosCondicao(documento.observacao, importacao::ObservacaoTitulo());
     AbrirParametrosEmpresa();

@@ -43,6 +43,8 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_condicao_pagamento_vencimentos_carteira"));
     setWindowTitle(QStringLiteral("Vencimento dos Títulos a Receber..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     telaChamador_ = TelaAtual;
     AbrirParametrosEmpresa();

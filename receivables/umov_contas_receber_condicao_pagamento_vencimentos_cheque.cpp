@@ -48,6 +48,8 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_condicao_pagamento_vencimentos_cheque"));
     setWindowTitle(QStringLiteral("Vencimento dos Cheques Recebidos..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     cheques.addField(QStringLiteral("NUMERO"), db::FieldType::Integer);
     cheques.addField(QStringLiteral("BANCO"), db::FieldType::Integer);
     cheques.addField(QStringLiteral("NOME_BANCO"), db::FieldType::VarChar, 50);

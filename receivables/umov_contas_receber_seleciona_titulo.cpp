@@ -51,6 +51,8 @@ Tfrmmov_contas_receber_seleciona_titulo::Tfrmmov_contas_receber_seleciona_titulo
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_seleciona_titulo"));
     setWindowTitle(QStringLiteral("Renegociação dos Títulos do Cliente"));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* layout = new QVBoxLayout(this);
     dbreceber = GradeLeituraReceber(this, this, QStringLiteral("dbreceber"),
                                     {QStringLiteral("Doc."), QStringLiteral("Número"), QStringLiteral("Parc."),

@@ -12,6 +12,8 @@ Tfrmcons_produto_cores::Tfrmcons_produto_cores(int produto, QWidget* parent)
     : ui::Screen(QStringLiteral("frmcons_produto_cores"), parent)
 {
     setWindowTitle(QStringLiteral("Consulta das Cores do Produto..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* raiz = new QVBoxLayout(this);
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -37,6 +37,8 @@ Tfrmmov_orcamento_importacao_produto_padrao::Tfrmmov_orcamento_importacao_produt
     : ui::Screen(QStringLiteral("frmmov_orcamento_importacao_produto_padrao"), parent)
 {
     setWindowTitle(QStringLiteral("Importação dos Controles Internos"));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     auto* raiz = new QVBoxLayout(this);

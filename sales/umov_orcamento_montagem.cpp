@@ -88,6 +88,8 @@ Tfrmmov_orcamento_montagem::Tfrmmov_orcamento_montagem(db::Transaction& transaca
     : ui::Screen(QStringLiteral("frmmov_orcamento_montagem"), parent), tr_(transacao), item_(item)
 {
     setWindowTitle(QStringLiteral("Orçamento - Montagem"));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     ponto_.emplace(tr_, "MONTAGEM_ITEM_ORCAMENTO");
 
     auto* raiz = new QVBoxLayout(this);

@@ -17,6 +17,8 @@ Tfrmmov_pedido_venda_grade_produto::Tfrmmov_pedido_venda_grade_produto(const Ent
     : ui::Screen(QStringLiteral("frmmov_pedido_venda_grade_produto"), parent), entrada_(entrada)
 {
     setWindowTitle(QStringLiteral("Grade do Produto..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QGridLayout;
     const auto somenteLeitura = [&](const QString& rotulo, const char* nome, int coluna) {

@@ -53,6 +53,8 @@ Tfrmmov_cheque_emitido_baixa_filtro::Tfrmmov_cheque_emitido_baixa_filtro(QWidget
     : ui::Screen(QStringLiteral("frmmov_cheque_emitido_baixa_filtro"), parent)
 {
     setWindowTitle(QStringLiteral("Filtro dos Cheques Emitidos..."));
+    // Part of the screen that opened it: no access check of its own.
+    setChecksAccess(false);
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Opções de Filtro"), this);
     auto* grade = new QGridLayout(grupo);

@@ -1,5 +1,6 @@
 // The invoice lookups: orders and their keys, the status filter, the answer
 // (number and series) and leaving without a choice; the items of one invoice.
+#include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/mensagem_programas.h"
@@ -29,6 +30,10 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // Registered as the program registers them: the access check refuses a
+        // screen whose name it does not know.
+        RegistrarFormulario<Tfrmcons_nota_fiscal_venda>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+        RegistrarFormulario<Tfrmcons_nota_fiscal_venda_produto>(QStringLiteral("Tfrmcons_nota_fiscal_venda_produto"));
         nota(1, 1, "2024-01-12", "CARLOS", "Pendente");
         nota(1, 2, "2024-01-10", "ANA", "NFE Autorizada");
         nota(1, 3, "2024-01-11", "BRUNO", "NFE Autorizada");

@@ -1,6 +1,7 @@
 // The export data dialog on a stored invoice: codes typed and left, the
 // state of embarkation, "&Gravar" storing and Esc leaving the row unchanged.
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "frames/formularios.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -18,6 +19,10 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // Registered as the program registers it: the access check refuses a
+        // screen whose name it does not know.
+        RegistrarFormulario<Tfrmmov_nota_fiscal_venda_dados_exportacao>(
+            QStringLiteral("Tfrmmov_nota_fiscal_venda_dados_exportacao"));
         executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NAVIO_EXPORTACAO, NOME_NAVIO_EXPORTACAO, "
                  "CONTRATO_EXPORTACAO) VALUES (:E, 2, 40, 'Pendente', 1, 7, 'ATLANTICO', 'C-1')",
                  {{"E", EmpresaAtual}});

@@ -2,6 +2,7 @@
 // in both directions, the status filters, typed searches (first row in the
 // ordering in force, equality on number and date, the message per key), the
 // empty list and the row colours.
+#include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -29,6 +30,9 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // Registered as the program registers it: the access check refuses a
+        // screen whose name it does not know.
+        RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
         cliente(1, "CARLOS", "222.333.444-05");
         cliente(2, "ANA", "111.444.777-35");
         pedido(1, 1, "2024-01-10", "Pendente", "OC-9");

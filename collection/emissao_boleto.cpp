@@ -26,27 +26,47 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int empresa, const QString& documento,
-                                                    int serie, int numero)
+namespace {
+
+// The document's titles whose instruction issues boletos, not an entry or
+// cash instalment, with the balance condition `saldo`.
+QString SqlTitulosBoleto(const QString& colunas, const QString& juncoes, const char* saldo, const QString& ordem = {})
 {
-    db::Query q(tr, QStringLiteral(
-                        "SELECT R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.EMISSAO, R.VENCIMENTO, R.VALOR, "
-                        "R.BOLETO_CONTA, R.BOLETO_NUMERO, R.PROTESTAR, CL.NOME, CL.EMAIL, CL.EMAIL_DEPTO_FINANCEIRO, CL.CNPJ_CPF, CL.ENDERECO, "
-                        "CL.NUMERO_ENDERECO, CL.COMPLEMENTO, CL.BAIRRO, CL.CEP, CL.CIDADE, CL.ESTADO, CI.NUMERO_NOTA "
-                        "FROM RECEBER R "
-                        "JOIN INSTRUCAO_COBRANCA IC ON IC.EMPRESA = R.EMPRESA AND IC.CADASTRO = R.INSTRUCAO_COBRANCA "
-                        "LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE "
-                        "LEFT JOIN CONTROLE_INTERNO CI ON CI.EMPRESA = R.EMPRESA AND CI.NUMERO = R.NUMERO "
-                        "AND R.DOCUMENTO = 'CI' "
-                        "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.SERIE = :SERIE "
-                        "AND R.NUMERO = :NUMERO AND R.SALDO > 0 AND IC.GERA_BOLETO_BANCARIO = '2' "
-                        "AND COALESCE(R.ENTRADA, '') <> '2' AND COALESCE(R.AVISTA, '') <> '2' "
-                        "ORDER BY R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ"));
+    return QStringLiteral("SELECT ") + colunas +
+           QStringLiteral(" FROM RECEBER R JOIN INSTRUCAO_COBRANCA IC ON IC.EMPRESA = R.EMPRESA AND IC.CADASTRO = "
+                          "R.INSTRUCAO_COBRANCA ") +
+           juncoes +
+           QStringLiteral("WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.SERIE = :SERIE AND R.NUMERO = "
+                          ":NUMERO AND R.SALDO %1 AND IC.GERA_BOLETO_BANCARIO = '2' AND COALESCE(R.ENTRADA, '') <> "
+                          "'2' AND COALESCE(R.AVISTA, '') <> '2'")
+               .arg(QLatin1String(saldo)) +
+           ordem;
+}
+
+void AbrirTitulosBoleto(db::Query& q, int empresa, const QString& documento, int serie, int numero)
+{
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setString(QStringLiteral("DOCUMENTO"), documento);
     q.setInt(QStringLiteral("SERIE"), serie);
     q.setInt(QStringLiteral("NUMERO"), numero);
     q.open();
+}
+
+} // namespace
+
+QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int empresa, const QString& documento,
+                                                    int serie, int numero)
+{
+    db::Query q(tr, SqlTitulosBoleto(
+                        QStringLiteral("R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.EMISSAO, R.VENCIMENTO, "
+                                       "R.VALOR, R.BOLETO_CONTA, R.BOLETO_NUMERO, R.PROTESTAR, CL.NOME, CL.EMAIL, "
+                                       "CL.EMAIL_DEPTO_FINANCEIRO, CL.CNPJ_CPF, CL.ENDERECO, CL.NUMERO_ENDERECO, "
+                                       "CL.COMPLEMENTO, CL.BAIRRO, CL.CEP, CL.CIDADE, CL.ESTADO, CI.NUMERO_NOTA"),
+                        QStringLiteral("LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE "
+                                       "LEFT JOIN CONTROLE_INTERNO CI ON CI.EMPRESA = R.EMPRESA AND CI.NUMERO = "
+                                       "R.NUMERO AND R.DOCUMENTO = 'CI' "),
+                        "> 0", QStringLiteral(" ORDER BY R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ")));
+    AbrirTitulosBoleto(q, empresa, documento, serie, numero);
     QList<TituloBoletoDocumento> titulos;
     for (; !q.eof(); q.next()) {
         TituloBoletoDocumento t = TituloBoletoDoRegistro(q);
@@ -54,6 +74,13 @@ QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int emp
         titulos << t;
     }
     return titulos;
+}
+
+bool TitulosBoletoPagosDocumento(db::Transaction& tr, int empresa, const QString& documento, int serie, int numero)
+{
+    db::Query q(tr, SqlTitulosBoleto(QStringLiteral("COUNT(*)"), QString(), "<= 0"));
+    AbrirTitulosBoleto(q, empresa, documento, serie, numero);
+    return q.field(0).asInt() > 0;
 }
 
 QVariantMap ContaBoleto(db::Transaction& tr, int empresa, int conta)
@@ -348,16 +375,19 @@ int EmitirBoletosDocumento(QWidget* pai)
     AbrirParametrosEmpresa();
     QList<TituloBoletoDocumento> titulos;
     int codigoConta = 0;
+    bool pagos = false;
     {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
         tr.start();
         titulos = TitulosBoletoDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
         if (!titulos.isEmpty())
             codigoConta = contaEmissaoBoleto(tr, titulos);
+        else
+            pagos = TitulosBoletoPagosDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
         tr.commit();
     }
     if (titulos.isEmpty()) {
-        MensagemAtencao(RecusaTitulosSemBoleto());
+        MensagemAtencao(RecusaTitulosSemBoleto(pagos));
         return 0;
     }
     const bool gerarProtesto =

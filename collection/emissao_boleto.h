@@ -16,6 +16,10 @@ class Database;
 class Transaction;
 } // namespace db
 
+// The document has titles that would get a boleto but for their balance:
+// settled ones (asked when none is open, it means all are paid).
+bool TitulosBoletoPagosDocumento(db::Transaction& tr, int empresa, const QString& documento, int serie, int numero);
+
 // The titles of the document that get a boleto: open (SALDO > 0), not an
 // entry or cash instalment, their collection instruction issuing boletos.
 QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int empresa, const QString& documento,

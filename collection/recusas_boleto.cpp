@@ -99,8 +99,11 @@ QString RecusaInstrucaoSemBoleto(const QString& foneSuporte)
            QStringLiteral(" na Instrução de Cobrança dos títulos.");
 }
 
-QString RecusaTitulosSemBoleto()
+QString RecusaTitulosSemBoleto(bool pagos)
 {
+    if (pagos)
+        return QStringLiteral("Os Títulos do Documento que emitem Boleto Bancário já estão Pagos.\n"
+                              "Não há Boleto a Emitir.");
     return QStringLiteral("Nenhum Título do Cliente está Configurado para a Emissão dos Boletos.\n"
                           "Verifique a Instrução de Cobrança do Título se o mesmo está Configurado para Emitir o "
                           "Boleto Bancário.\r\rA Instrução de Cobrança emite boletos quando o campo ") +

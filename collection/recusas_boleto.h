@@ -25,8 +25,10 @@ QString RecusaBancoBoleto(int banco);
 // No collection instruction of the company issues boletos; the support's
 // phone line only when there is a phone.
 QString RecusaInstrucaoSemBoleto(const QString& foneSuporte);
-// No open title of the document has an instruction that issues boletos.
-QString RecusaTitulosSemBoleto();
+// No open title of the document has an instruction that issues boletos;
+// `pagos`: the document's boleto titles are all settled, which is said as
+// such (nothing is left to collect, no setting is missing).
+QString RecusaTitulosSemBoleto(bool pagos = false);
 // A batch whose account has no folder to send the file to the bank
 // (DIRETORIO_BOLETO); empty when it has one.
 QString RecusaPastaEnvioBoletos(const QVariantMap& conta);

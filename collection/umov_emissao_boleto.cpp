@@ -200,6 +200,7 @@ void Tfrmmov_emissao_boleto::iniciar()
     QList<TituloBoletoDocumento> titulos;
     int instrucoes = 0;
     QList<int> contas;
+    bool pagos = false;
     {
         db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
         db::Query q(tr, QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :EMPRESA "
@@ -208,6 +209,8 @@ void Tfrmmov_emissao_boleto::iniciar()
         q.open();
         instrucoes = q.field(0).asInt();
         titulos = TitulosBoletoDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
+        if (titulos.isEmpty())
+            pagos = TitulosBoletoPagosDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
         db::Query c(tr, QStringLiteral("SELECT CADASTRO FROM CONTA WHERE EMPRESA = :EMPRESA "
                                        "AND GERA_BOLETO_BANCARIO = '2' ORDER BY CADASTRO"));
         c.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -224,7 +227,7 @@ void Tfrmmov_emissao_boleto::iniciar()
         return;
     }
     if (titulos.isEmpty()) {
-        MensagemAtencao(RecusaTitulosSemBoleto());
+        MensagemAtencao(RecusaTitulosSemBoleto(pagos));
         close();
         return;
     }

@@ -641,6 +641,53 @@ TEST_P(TelasBoleto, TitlesWithoutABoletoInstructionAreToldWhereTheInstructionIsS
               "0");
 }
 
+// A document whose boleto titles are all paid is told so: nothing is left to
+// collect. A paid title whose instruction issues no boletos, or an open one
+// of that kind, still gets the instruction's refusal.
+TEST_P(TelasBoleto, ADocumentWhoseBoletoTitlesAreAllPaidIsToldTheyArePaid)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 2, "
+             "'CARTEIRA', '1')",
+             {{"E", EmpresaAtual}});
+    const QString pagos = QStringLiteral("Os Títulos do Documento que emitem Boleto Bancário já estão Pagos.\n"
+                                         "Não há Boleto a Emitir.");
+    const QString semInstrucao = QStringLiteral("Nenhum Título do Cliente está Configurado para a Emissão dos Boletos.");
+    struct Caso {
+        int numero;
+        const char* ajuste; // applied to the document's two titles
+        bool pagos;
+    } casos[] = {
+        {910, "SALDO = 0", true},
+        {911, "SALDO = 0, INSTRUCAO_COBRANCA = 2", false},
+        {912, "INSTRUCAO_COBRANCA = 2", false},
+        {913, "SALDO = CASE SEQ WHEN 1 THEN 0 ELSE SALDO END, ENTRADA = CASE SEQ WHEN 2 THEN '2' END", true},
+    };
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        nota(c.numero);
+        executar(QStringLiteral("UPDATE RECEBER SET %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(QLatin1String(c.ajuste)),
+                 {{"E", EmpresaAtual}, {"N", c.numero}});
+        NumeroDocumento = c.numero;
+        const QStringList mensagens = mensagensAoAbrirEmissao();
+        ASSERT_EQ(mensagens.size(), 1);
+        if (c.pagos)
+            EXPECT_EQ(mensagens.first(), pagos);
+        else
+            EXPECT_TRUE(mensagens.first().startsWith(semInstrucao)) << mensagens.first().toStdString();
+        // The hub's own path says the same.
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_EQ(EmitirBoletosDocumento(nullptr), 0);
+        EXPECT_EQ(dialogos.lastText(), mensagens.first());
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND NUMERO >= 910 AND BOLETO_NUMERO IS NOT NULL",
+                  {{"E", EmpresaAtual}}),
+              "0");
+}
+
 // A boleto whose account data do not fit the bank's barcode is not issued:
 // the engine's refusal says which field of the account to correct.
 TEST_P(TelasBoleto, ABoletoRefusedForTheAccountsDataNamesTheAccountFieldToCorrect)

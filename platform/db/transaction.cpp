@@ -49,6 +49,37 @@ std::vector<unsigned char> buildTpb(const QStringList& params)
 
 } // namespace
 
+QStringList readCommitted()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version")};
+}
+
+QStringList readCommittedNoWait()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+QStringList readCommittedReadOnly()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")};
+}
+
+QStringList readCommittedLockTimeout(int seconds)
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("wait"),
+            QStringLiteral("lock_timeout=%1").arg(seconds)};
+}
+
+QStringList snapshotReadOnly()
+{
+    return {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")};
+}
+
+QStringList snapshotNoWait()
+{
+    return {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+}
+
 Transaction::Transaction(const Database& database, const QStringList& params)
     : db_(database), params_(params)
 {

@@ -13,6 +13,26 @@ class ITransaction;
 
 namespace db {
 
+// The kinds of transaction the program uses, named once here: screens and
+// routines pick one of these instead of writing the option list.
+//
+// readCommitted: sees what other stations committed; a write that meets a row
+//   another station holds waits until that station ends.
+// readCommittedNoWait: the same, but such a write fails at once with a lock
+//   conflict, so that the user is told the record is in use.
+// readCommittedReadOnly: a read of what was committed; writes nothing.
+// readCommittedLockTimeout: a write that waits at most so many seconds for a
+//   held row before failing with a lock conflict.
+// snapshotReadOnly: one fixed picture of the database for a long read (a
+//   report, a file), untouched by what others commit meanwhile.
+// snapshotNoWait: a fixed picture that writes; a held row fails at once.
+QStringList readCommitted();
+QStringList readCommittedNoWait();
+QStringList readCommittedReadOnly();
+QStringList readCommittedLockTimeout(int seconds);
+QStringList snapshotReadOnly();
+QStringList snapshotNoWait();
+
 class Transaction {
 public:
     explicit Transaction(const Database& database, const QStringList& params = {});

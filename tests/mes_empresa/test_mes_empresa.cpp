@@ -43,6 +43,7 @@
 #include "services/relogio.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/uimprimir_dos.h"
+#include "receivables/umov_receita.h"
 #include "services/udm.h"
 #include "treasury/ucad_conta_corrente.h"
 #include "tests/support/arquivos_teste.h"
@@ -1057,6 +1058,38 @@ TEST_P(MesEmpresa, TheMonthsDocumentsIssueTheirBoletosOnTheIssueScreen)
     AbrirEmissaoBoleto = anterior;
     EXPECT_EQ(aberturas, 1);
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+// A revenue charged to the month's customer saves on the revenue screen with
+// the company's own registrations: its title situation among them, the one
+// the month's titles already carry.
+TEST_P(MesEmpresa, ARevenueOfTheMonthsCustomerSavesOnTheRevenueScreen)
+{
+    me::Registrar(banco, EmpresaAtual, false);
+    dm->AbrirParametrosEmpresa();
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_receita tela;
+    QList<DocumentoTitulos> condicoes;
+    tela.abrirCondicaoPagamento = [&condicoes](const DocumentoTitulos& d) { condicoes << d; };
+    me::passos_detalhe::Mostrar(tela);
+    const auto digitar = [](QLineEdit* campo, const QString& texto, QWidget* seguinte) {
+        me::passos_detalhe::Digitar(campo, texto, seguinte);
+    };
+    digitar(tela.edtemissao, QStringLiteral("02/12/2026"), tela.edtvalor);
+    digitar(tela.edtvalor, QStringLiteral("350,00"), tela.edtdescricao);
+    digitar(tela.edtdescricao, QStringLiteral("ALUGUEL DO GALPAO"), tela.edtcliente->codeEdit());
+    digitar(tela.edtcliente->codeEdit(), QString::number(me::Cliente), tela.edtrepresentante->codeEdit());
+    digitar(tela.edtrepresentante->codeEdit(), QString::number(me::Representante), tela.edtcomissao);
+    digitar(tela.edtinstrucao_cobranca->codeEdit(), QStringLiteral("1"), tela.edtsituacao_titulo->codeEdit());
+    digitar(tela.edtsituacao_titulo->codeEdit(), QStringLiteral("1"), tela.edtplano_contas->codeEdit());
+    EXPECT_FALSE(tela.edtsituacao_titulo->descriptionText().isEmpty());
+    digitar(tela.edtplano_contas->codeEdit(), QStringLiteral("01.01.01.01.001"), tela.edtobservacao);
+    EXPECT_TRUE(tela.gravarReceita(ui::Trigger::Program));
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    ASSERT_EQ(condicoes.size(), 1);
+    EXPECT_EQ(condicoes.first().situacaoTitulo, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RECEITA WHERE EMPRESA = :E AND SITUACAO_TITULO = 1 AND VALOR = 350"),
+              "1");
 }
 
 KELMARIS_ON_BOTH_ENGINES(MesEmpresa);

@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -115,6 +116,59 @@ TEST_P(ErrorTest, SecondWriterWithNowaitGetsLockConflict)
     other.rollback();
     EXPECT_EQ(b.execute(), 1);
     other.rollback();
+}
+
+// Each named kind behaves as its name says, seen from two stations.
+TEST_P(ErrorTest, TransactionKindsBehaveAsNamed)
+{
+    db::Database second = dbtest::openScratch(engine());
+    auto gravar = [&](int saldo) {
+        db::Transaction t(db);
+        db::Query q(t, "update or insert into T_PAI (ID, NOME, SALDO) values (601, 'tipo', :S) matching (ID)");
+        q.setInt("S", saldo);
+        q.execute();
+        t.commit();
+    };
+    auto saldo = [](db::Transaction& t) {
+        db::Query q(t, "select SALDO from T_PAI where ID = 601");
+        q.open();
+        return q.field("SALDO").asInt();
+    };
+    gravar(1);
+
+    // A read-only kind refuses a write.
+    for (const QStringList& leitura : {db::readCommittedReadOnly(), db::snapshotReadOnly()}) {
+        db::Transaction t(db, leitura);
+        db::Query q(t, "update T_PAI set SALDO = 5 where ID = 601");
+        EXPECT_THROW(q.execute(), db::Error) << leitura.join(',').toStdString();
+    }
+
+    // A snapshot keeps the picture it started with; read committed sees the new value.
+    db::Transaction foto(second, db::snapshotReadOnly());
+    db::Transaction corrente(second, db::readCommittedReadOnly());
+    EXPECT_EQ(saldo(foto), 1);
+    EXPECT_EQ(saldo(corrente), 1);
+    gravar(2);
+    EXPECT_EQ(saldo(foto), 1);
+    EXPECT_EQ(saldo(corrente), 2);
+    foto.rollback();
+    corrente.rollback();
+
+    // A held row: the no-wait kinds fail at once, the lock timeout after waiting.
+    db::Transaction dono(db, db::readCommittedNoWait());
+    db::Query prende(dono, "update T_PAI set SALDO = 3 where ID = 601");
+    ASSERT_EQ(prende.execute(), 1);
+    for (const QStringList& tipo : {db::readCommittedNoWait(), db::snapshotNoWait(), db::readCommittedLockTimeout(2)}) {
+        db::Transaction t(second, tipo);
+        db::Query q(t, "update T_PAI set SALDO = 4 where ID = 601");
+        QElapsedTimer relogio;
+        relogio.start();
+        const db::Error e = errorOf([&] { q.execute(); });
+        EXPECT_TRUE(e.isLockConflict()) << tipo.join(',').toStdString() << ": " << e.what();
+        const bool esperou = relogio.elapsed() >= 1000;
+        EXPECT_EQ(esperou, tipo.contains(QStringLiteral("wait"))) << tipo.join(QLatin1Char(',')).toStdString() << " " << relogio.elapsed() << " ms";
+    }
+    dono.rollback();
 }
 
 TEST(ErrorKinds, NetworkFailureWhenNoServerListens)

@@ -197,6 +197,13 @@ void Registrar(const db::Database& banco, int empresa, bool tabelasPublicas)
              e);
     Executar(banco, "INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 1, "
              "'BOLETO', '2')", e);
+    // A title situation, as its screen saves a new one: code 1, the one a
+    // payable saved without a situation gets; the revenue and bordereau
+    // screens ask for one.
+    Executar(banco,
+             "INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS, "
+             "NAO_LISTA_PREVISAO_FLUXO_CAIXA, INATIVO) VALUES (:E, 1, 'CARTEIRA', '1', '1', '1')",
+             e);
     Executar(banco,
              "INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, TIPO_COMISSAO, INATIVO) VALUES (:E, "
              ":R, 'CARLOS REPRESENTACOES', 5, 'Fatura', '1')",

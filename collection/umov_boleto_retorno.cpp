@@ -431,7 +431,6 @@ void CarregarLinhasRetornoBoleto(db::Transaction& tr, int retorno, db::MemoryTab
     q.setInt(QStringLiteral("RETORNO"), retorno);
     q.open();
     for (; !q.eof(); q.next()) {
-        const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
         const QString titulo = q.field("DOCUMENTO").isNull()
                                    ? QString()
                                    : QStringLiteral("%1 %2 / %3")
@@ -440,10 +439,10 @@ void CarregarLinhasRetornoBoleto(db::Transaction& tr, int retorno, db::MemoryTab
                                          .arg(q.field("SEQ").asInt());
         tabela.appendRecord({q.field("RESULTADO").asString(), q.field("LINHA").asInt(),
                              q.field("NOSSO_NUMERO").asString(), titulo,
-                             q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString(),
+                             q.field("NOME_CLIENTE").asString(),
                              q.field("DATA_PAGAMENTO").isNull() ? QVariant() : QVariant(q.field("DATA_PAGAMENTO").asDate()),
-                             d("VALOR_PAGO"), d("VALOR_DESPESA_BOLETO"), d("VALOR_BAIXADO"),
-                             q.field("MOTIVO").isNull() ? QString() : q.field("MOTIVO").asString()});
+                             q.field("VALOR_PAGO").asDouble(), q.field("VALOR_DESPESA_BOLETO").asDouble(), q.field("VALOR_BAIXADO").asDouble(),
+                             q.field("MOTIVO").asString()});
     }
 }
 

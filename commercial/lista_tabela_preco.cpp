@@ -27,8 +27,8 @@ TributacaoListaPreco LerTributacaoItemLista(db::Transaction& tr, int empresa, co
     i.setString(QStringLiteral("NCM"), t.classificacaoFiscal);
     i.open();
     if (!i.isEmpty()) {
-        t.mva = i.field(0).isNull() ? 0.0 : i.field(0).asDouble();
-        t.icmsSt = i.field(1).isNull() ? 0.0 : i.field(1).asDouble();
+        t.mva = i.field(0).asDouble();
+        t.icmsSt = i.field(1).asDouble();
     }
     db::Query a(tr, QStringLiteral("SELECT ICMS_DESTINO_ESTADO FROM ALIQUOTA_ESTADO WHERE EMPRESA = :EMPRESA AND ESTADO = :ESTADO"));
     a.setInt(QStringLiteral("EMPRESA"), empresa);

@@ -127,11 +127,6 @@ QStringList ParametrosTransacaoCustos()
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
 }
 
-double ValorCampo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
-}
-
 QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes)
 {
     auto* barra = new QHBoxLayout;

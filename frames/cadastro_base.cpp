@@ -789,8 +789,8 @@ bool TfrmCadastroBase::verificarCampos()
     dsquery->storeAll();
     for (const Exigencia& e : exigencias_) {
         const db::Field f = query1->field(e.coluna);
-        const bool falta = e.valor ? CampoValorObrigatorio(e.rotulo, f.isNull() ? 0.0 : f.asDouble())
-                                   : CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), e.rotulo);
+        const bool falta = e.valor ? CampoValorObrigatorio(e.rotulo, f.asDouble())
+                                   : CampoTextoObrigatorio(f.asString(), e.rotulo);
         if (falta) {
             focar(e.campo);
             return false;
@@ -1060,7 +1060,7 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
         return {};
     }
     const QString c = qrauxiliar.field(0).asString().trimmed();
-    return c.isEmpty() ? QVariant() : QVariant(c);
+    return db::textOrNull(c);
 }
 
 void TfrmCadastroBase::irPara(const QVariant& codigo)

@@ -30,13 +30,7 @@ QStringList ParametrosEditorEntrada() { return {"read_committed", "rec_version",
 const QString MaterialNaoInformadoEntrada = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
 const QString NaturezaNaoInformadaEntrada = QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique...");
 
-QString textoLido(const db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-bool marcado(const db::Query& q, const char* c) { return textoLido(q, c) == QLatin1String("2"); }
+bool marcado(const db::Query& q, const char* c) { return q.field(c).asString().trimmed() == QLatin1String("2"); }
 
 // What a lookup of the editor opens and how it answers.
 struct PesquisaItem {
@@ -246,11 +240,11 @@ EditorItensControleEntrada::Cabecalho EditorItensControleEntrada::lerCabecalho()
     q.open();
     if (!q.isEmpty()) {
         c.existe = true;
-        c.status = textoLido(q, "STATUS");
-        c.planoContas = textoLido(q, "PLANO_CONTAS");
-        c.fornecedor = q.field(QStringLiteral("FORNECEDOR")).isNull() ? 0 : q.field(QStringLiteral("FORNECEDOR")).asInt();
-        c.nomeFornecedor = textoLido(q, "NOME");
-        c.estadoFornecedor = textoLido(q, "ESTADO");
+        c.status = q.field("STATUS").asString().trimmed();
+        c.planoContas = q.field("PLANO_CONTAS").asString().trimmed();
+        c.fornecedor = q.field(QStringLiteral("FORNECEDOR")).asInt();
+        c.nomeFornecedor = q.field("NOME").asString().trimmed();
+        c.estadoFornecedor = q.field("ESTADO").asString().trimmed();
     }
     tr.commit();
     return c;
@@ -312,12 +306,12 @@ void EditorItensControleEntrada::preencher(const QVariantMap& l)
     n.setInt(QStringLiteral("E"), EmpresaAtual);
     n.setString(QStringLiteral("C"), t("NATUREZA_OPERACAO"));
     n.open();
-    edtdescricao_natureza_operacao_item->setText(n.isEmpty() ? QString() : textoLido(n, "DESCRICAO"));
+    edtdescricao_natureza_operacao_item->setText(n.isEmpty() ? QString() : n.field("DESCRICAO").asString().trimmed());
     db::Query p(tr, QStringLiteral("SELECT DESCRICAO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
     p.setInt(QStringLiteral("E"), EmpresaAtual);
     p.setString(QStringLiteral("C"), t("PLANO_CONTAS"));
     p.open();
-    edtdescricao_plano_contas_item->setText(p.isEmpty() ? QString() : textoLido(p, "DESCRICAO"));
+    edtdescricao_plano_contas_item->setText(p.isEmpty() ? QString() : p.field("DESCRICAO").asString().trimmed());
     tr.commit();
     aplicarFlagsNatureza(t("NATUREZA_OPERACAO"), false);
 }
@@ -395,17 +389,17 @@ bool EditorItensControleEntrada::btngravar_itemClick()
         m.open();
         if (m.isEmpty() || material <= 0)
             return recusar(MaterialNaoInformadoEntrada, edtmateria_prima_item);
-        const QString descricao = textoLido(m, "DESCRICAO");
+        const QString descricao = m.field("DESCRICAO").asString().trimmed();
         if (material == 1)
             return recusar(QStringLiteral("O Item  %1\rnão pode ser Utilizado no Lançamento da Nota Fiscal.\rPressione a "
                                           "Tecla F4 para Selecionar outro Material.")
                                .arg(descricao),
                            edtmateria_prima_item);
         const QString abertura = QStringLiteral("O Item %1 - %2\r").arg(material).arg(descricao);
-        if (sped && textoLido(m, "TIPO_ITEM_PRODUTO").isEmpty())
+        if (sped && m.field("TIPO_ITEM_PRODUTO").asString().trimmed().isEmpty())
             return recusar(abertura + QStringLiteral("Não Possue o Tipo do Item do Produto. Pressione a Tecla F3 para Alterar."),
                            edtmateria_prima_item);
-        if (sped && textoLido(m, "CLASSIFICACAO_FISCAL").isEmpty())
+        if (sped && m.field("CLASSIFICACAO_FISCAL").asString().trimmed().isEmpty())
             return recusar(abertura + QStringLiteral("Não Possue a Classifição Fiscal do Produto. Pressione a Tecla F3 para "
                                                      "Alterar."),
                            edtmateria_prima_item);
@@ -553,13 +547,13 @@ bool EditorItensControleEntrada::saiuMaterial()
     if (!m.isEmpty()) {
         me.existe = true;
         me.cadastro = codigo;
-        me.descricao = textoLido(m, "DESCRICAO");
-        me.inativo = textoLido(m, "INATIVO");
-        me.tipoMateriaPrima = textoLido(m, "TIPO_MATERIA_PRIMA");
-        me.tipoItemProduto = textoLido(m, "TIPO_ITEM_PRODUTO");
-        me.classificacaoFiscal = textoLido(m, "CLASSIFICACAO_FISCAL");
+        me.descricao = m.field("DESCRICAO").asString().trimmed();
+        me.inativo = m.field("INATIVO").asString().trimmed();
+        me.tipoMateriaPrima = m.field("TIPO_MATERIA_PRIMA").asString().trimmed();
+        me.tipoItemProduto = m.field("TIPO_ITEM_PRODUTO").asString().trimmed();
+        me.classificacaoFiscal = m.field("CLASSIFICACAO_FISCAL").asString().trimmed();
     }
-    const QString unidade = m.isEmpty() ? QString() : textoLido(m, "UNIDADE");
+    const QString unidade = m.isEmpty() ? QString() : m.field("UNIDADE").asString().trimmed();
     tr.commit();
     const auto aceite = regras_entrada_ci::AceitarMaterialEntrada(me, ParsisEmpresaAtual().ativo(parsis::Coluna::GERA_SPED_FISCAL));
     if (!aceite.aceito) {
@@ -698,7 +692,7 @@ bool EditorItensControleEntrada::aplicarFlagsNatureza(const QString& codigo, boo
     edtvalor_pis_item->setEnabled(f.pisEditavel());
     edtvalor_cofins_item->setEnabled(f.cofinsEditavel());
     if (calcular && existe) {
-        edtdescricao_natureza_operacao_item->setText(textoLido(n, "DESCRICAO"));
+        edtdescricao_natureza_operacao_item->setText(n.field("DESCRICAO").asString().trimmed());
         cbmovimenta_estoque->setCurrentIndex(marcado(n, "MOVIMENTA_ESTOQUE") ? 0 : 1);
         const Parsis& s = ParsisEmpresaAtual();
         const auto p = regras_entrada_ci::PisCofinsDaNatureza(num(edttotal_item), f, s.duplo(parsis::Coluna::ALIQUOTA_PIS),
@@ -753,13 +747,13 @@ void EditorItensControleEntrada::saiuPlanoContas()
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setString(QStringLiteral("C"), conta);
     q.open();
-    if (!q.isEmpty() && textoLido(q, "TIPO") == QStringLiteral("Analítico")) {
-        edtdescricao_plano_contas_item->setText(textoLido(q, "DESCRICAO"));
+    if (!q.isEmpty() && q.field("TIPO").asString().trimmed() == QStringLiteral("Analítico")) {
+        edtdescricao_plano_contas_item->setText(q.field("DESCRICAO").asString().trimmed());
     } else {
         if (!q.isEmpty())
             MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
                                            "Contas do Tipo Analítico. Verifique...")
-                                .arg(conta, textoLido(q, "DESCRICAO"), textoLido(q, "TIPO")));
+                                .arg(conta, q.field("DESCRICAO").asString().trimmed(), q.field("TIPO").asString().trimmed()));
         edtplano_contas_item->clear();
     }
     tr.commit();

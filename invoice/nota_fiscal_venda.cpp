@@ -1074,7 +1074,7 @@ bool NotaFiscalVenda::ValidaGeracaoXml()
     for (int i = 0; i < query1.fieldCount(); ++i)
         cabecalho.insert(query1.field(i).name(), query1.field(i).value());
     const db::Field scan = query1.field(QStringLiteral("DATA_ENTRADA_NFE_SCAN"));
-    const QString dataScan = scan.isNull() ? QString() : scan.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString dataScan = scan.asDateText();
     trnota.ensureActive();
     const geracao_nota::DadosGeracao d = geracao_nota::LerDadosGeracao(
         trnota, empresa_, serie_, query1.field(QStringLiteral("NUMERO")).asInt(), dataScan, cabecalho);

@@ -424,7 +424,7 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
             p[QLatin1String(c)] = guardada->value(QLatin1String(c));
     }
     if (ParametroAtivo(QStringLiteral("USA_CENTRO_CUSTO_FINANCEIRO")))
-        p[QStringLiteral("CENTRO_CUSTO")] = doc_.centroCusto > 0 ? QVariant(doc_.centroCusto) : QVariant();
+        p[QStringLiteral("CENTRO_CUSTO")] = db::codeOrNull(doc_.centroCusto);
     p[QStringLiteral("PLANO_CONTAS")] = doc_.planoContas;
     p[QStringLiteral("REFERENCIA")] = doc_.referencia.left(50);
     const double valor = os::roundHalfAway(valorParcela(p, "VALOR"), 2);

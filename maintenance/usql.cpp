@@ -210,7 +210,7 @@ void Tfrmsql::sbexecutarClick()
                 QList<QStandardItem*> itens;
                 for (int i = 0; i < q.fieldCount(); ++i) {
                     const db::Field campo = q.field(i);
-                    itens << new QStandardItem(campo.isNull() ? QString() : campo.asString());
+                    itens << new QStandardItem(campo.asString());
                 }
                 query->appendRow(itens);
                 ++linhas;

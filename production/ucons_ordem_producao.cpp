@@ -107,7 +107,7 @@ void LerOrdensProducao(db::Transaction& tr, int empresa, bool pedidoPorItem, Fil
             fica = q.field(10).asString().trimmed() == QLatin1String("Fechada");
         if (!fica)
             continue;
-        const QDate previsao = q.field(6).isNull() ? QDate() : q.field(6).asDate();
+        const QDate previsao = q.field(6).asDate();
         tbtemp.appendRecord({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                              q.field(4).value(), q.field(5).isNull() ? QVariant() : QVariant(q.field(5).asDate()),
                              previsao.isValid() ? QVariant(previsao.toString(QStringLiteral("dd/MM/yyyy"))) : QVariant(),

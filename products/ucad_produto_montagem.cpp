@@ -38,7 +38,7 @@ int maiorNumeroMontagem(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) CADASTRO FROM PRODUTO_MONTAGEM WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+    return q.field(0).asInt();
 }
 
 // The columns of a table but the ones named, from the catalogue.
@@ -49,11 +49,6 @@ QStringList colunasMontagem(db::Transaction& tr, const QString& tabela, const QS
         if (!fora.contains(c.name))
             colunas << c.name;
     return colunas;
-}
-
-double numeroMontagem(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
 }
 
 } // namespace
@@ -404,7 +399,7 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
                 if (!ok)
                     MensagemAtencao(invalida, true);
                 // An item whose standard measure is 0 cannot be cut.
-                if (valor > numeroMontagem(d.field(padrao)))
+                if (valor > d.field(padrao).asDouble())
                     MensagemAtencao(maior, true);
                 return valor > 0 ? QVariant(valor) : QVariant();
             });
@@ -419,13 +414,13 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
             recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a montagem."));
         if (r.field(QStringLiteral("MATERIA_PRIMA")).isNull())
             recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a matéria-prima."));
-        if (numeroMontagem(r.field(QStringLiteral("QUANTIDADE"))) <= 0)
+        if (r.field(QStringLiteral("QUANTIDADE")).asDouble() <= 0)
             recusar(g, QStringLiteral("QUANTIDADE"), mensagemQuantidade);
         if (!corte)
             return;
-        if (numeroMontagem(r.field(QStringLiteral("COMPRIMENTO"))) <= 0)
+        if (r.field(QStringLiteral("COMPRIMENTO")).asDouble() <= 0)
             recusar(g, QStringLiteral("COMPRIMENTO"), QStringLiteral("Informe a medida 1."));
-        if (numeroMontagem(r.field(QStringLiteral("COMPRIMENTO_2"))) <= 0)
+        if (r.field(QStringLiteral("COMPRIMENTO_2")).asDouble() <= 0)
             r.field(QStringLiteral("COMPRIMENTO_2")).setValue(QVariant());
     };
     // A line never typed into is dropped, not refused.
@@ -520,8 +515,8 @@ void Tfrmcad_produto_montagem::itemDigitado(GradeDetalhe* grade, bool corte, db:
                 aceito = true;
                 descricao = q.field(0).asString();
                 unidade = q.field(1).asString();
-                padrao1 = numeroMontagem(q.field(2));
-                padrao2 = numeroMontagem(q.field(3));
+                padrao1 = q.field(2).asDouble();
+                padrao2 = q.field(3).asDouble();
             } else {
                 MensagemAtencao(corte ? QStringLiteral("O Item  ") + q.field(0).asString() + QStringLiteral("  está inativo.")
                                       : QStringLiteral("O Item \"") + q.field(0).asString() +

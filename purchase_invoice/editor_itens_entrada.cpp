@@ -556,7 +556,7 @@ QVariantMap EditorItensEntrada::valores() const
     n("VALOR_COFINS", edtvalor_cofins_item);
     t("PLANO_CONTAS", edtplano_contas_item);
     const int centroCusto = edtcentro_custo_item->text().trimmed().toInt();
-    i.insert("CENTRO_CUSTO", centroCusto > 0 ? QVariant(centroCusto) : QVariant());
+    i.insert("CENTRO_CUSTO", db::codeOrNull(centroCusto));
     i.insert("INDICADOR_PERIODO_APURACAO_IPI", cbindicador_periodo_apuracao_ipi->currentText());
     n("PERCENTUAL_LUCRO", edtpercentual_lucro);
     n("PRECO_VENDA", edtpreco_venda);
@@ -973,7 +973,7 @@ bool EditorItensEntrada::btngravar_itemClick()
         q.setInt("N", lig_.numeroEntrada());
         q.setInt("S", seq);
         q.open();
-        proximo = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        proximo = q.field(0).asInt();
         t.commit();
     }
     if (proximo > 0) {

@@ -175,7 +175,7 @@ void Tfrmmov_nota_fiscal_compra::copiarArquivoXml(int numero)
     q.open();
     if (q.isEmpty())
         return;
-    const QString chave = q.field(0).isNull() ? QString() : q.field(0).asString();
+    const QString chave = q.field(0).asString();
     const QByteArray arquivoXml = q.field(1).isNull() ? QByteArray() : q.field(1).asString().toUtf8();
     q.close();
     const CopiaXmlCompra c =
@@ -265,9 +265,9 @@ void Tfrmmov_nota_fiscal_compra::btnRecalcularClick()
     QVector<Linha> linhas;
     QVector<double> valores;
     for (q.first(); !q.eof(); q.next()) {
-        linhas << Linha{q.field("SEQ").asInt(), q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate(),
-                        q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate(),
-                        q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble()};
+        linhas << Linha{q.field("SEQ").asInt(), q.field("EMISSAO").asDate(),
+                        q.field("VENCIMENTO").asDate(),
+                        q.field("VALOR").asDouble()};
         valores << linhas.last().valor;
     }
     q.close();

@@ -456,7 +456,7 @@ void Tfrmmov_cotacao_preco::passo(bool paraTras)
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("N"), atual);
     q.open();
-    const int n = q.field(0).isNull() ? 0 : q.field(0).asInt();
+    const int n = q.field(0).asInt();
     tr.commit();
     if (n > 0)
         carregar(n);

@@ -147,11 +147,11 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
         grade->insertRow(r);
         const QColor corLinha = cor ? cor(q) : QColor();
         for (int c = 0; c < colunas; ++c) {
-            QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
+            QString texto = q.field(c).asString();
             if (c == colunaData && !q.field(c).isNull())
                 texto = q.field(c).asDate().toString(QStringLiteral("dd/MM/yyyy"));
             else if (c == colunaValor)
-                texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
+                texto = FormatarValorReceber(q.field(c).asDouble());
             auto* item = new QTableWidgetItem(texto);
             if (corLinha.isValid())
                 item->setForeground(corLinha);

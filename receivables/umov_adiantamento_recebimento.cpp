@@ -327,8 +327,8 @@ void Tfrmmov_adiantamento_recebimento::saiuPedido()
         cliente->limpar();
         return;
     }
-    cliente->definir(q.field("CLIENTE").asString(), q.field("NOME").isNull() ? QString() : q.field("NOME").asString());
-    edtvalor->setText(os::formatNumber(q.field("TOTAL").isNull() ? 0.0 : q.field("TOTAL").asDouble(), 2));
+    cliente->definir(q.field("CLIENTE").asString(), q.field("NOME").asString());
+    edtvalor->setText(os::formatNumber(q.field("TOTAL").asDouble(), 2));
     tr.commit();
 }
 

@@ -268,7 +268,7 @@ double TfrmListaContasReceber::saldoAdiantamento() const
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CLIENTE", cliente_);
     q.open();
-    const double s = q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+    const double s = q.field(0).asDouble();
     tr.commit();
     return s;
 }

@@ -163,7 +163,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::carregar()
         const int linha = dbreceber->rowCount();
         dbreceber->insertRow(linha);
         linhas_.append({t->seq, t->dataRecebimento.isValid(), false});
-        preencherLinha(linha, *t, q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString());
+        preencherLinha(linha, *t, q.field("DESCRICAO").asString());
     }
     tr.commit();
     carregando_ = false;

@@ -126,13 +126,13 @@ QList<PedidoPendenteBaixa> ListarPedidosPendentesBaixa(db::Transaction& tr, int 
     for (q.first(); !q.eof(); q.next()) {
         PedidoPendenteBaixa p;
         p.pedido = q.field(0).asInt();
-        p.emissao = q.field(1).isNull() ? QDate() : q.field(1).asDate();
-        p.total = q.field(2).isNull() ? 0 : q.field(2).asDouble();
-        p.cliente = q.field(3).isNull() ? 0 : q.field(3).asInt();
+        p.emissao = q.field(1).asDate();
+        p.total = q.field(2).asDouble();
+        p.cliente = q.field(3).asInt();
         p.nomeCliente = q.field(4).asString();
         p.status = q.field(5).asString();
-        p.quantidade = q.field(6).isNull() ? 0 : q.field(6).asDouble();
-        p.totalPendente = q.field(7).isNull() ? 0 : q.field(7).asDouble();
+        p.quantidade = q.field(6).asDouble();
+        p.totalPendente = q.field(7).asDouble();
         r << p;
     }
     return r;

@@ -1421,5 +1421,5 @@ int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero)
     s.setInt(QStringLiteral("EMPRESA"), empresa);
     s.setInt(QStringLiteral("NUMERO"), numero);
     s.open();
-    return (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
+    return s.field(0).asInt() + 1;
 }

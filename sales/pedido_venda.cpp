@@ -186,7 +186,7 @@ int ProximaSeqVencimento(db::Transaction& tr, int empresa, int numero)
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("N"), numero);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrigem, int empresaDestino,

@@ -644,7 +644,7 @@ void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const A
     proprias.setInt(QStringLiteral("N"), numero);
     proprias.setDouble(QStringLiteral("A"), aliquota);
     proprias.open();
-    const auto soma = [&proprias](int i) { return proprias.field(i).isNull() ? 0.0 : proprias.field(i).asDouble(); };
+    const auto soma = [&proprias](int i) { return proprias.field(i).asDouble(); };
     double valorIcms = 0, descontoIcms = 0;
     IcmsSuframaFaccao(os::roundMoney(base - soma(0)), aliquota,
                       naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(), valorIcms, descontoIcms);

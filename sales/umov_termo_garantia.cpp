@@ -587,7 +587,7 @@ std::optional<TermoGarantia> Tfrmmov_termo_garantia::lerNota(int numero)
     if (q.isEmpty())
         return std::nullopt;
     TermoGarantia t;
-    t.emissao = q.field(0).isNull() ? QDate() : q.field(0).asDate();
+    t.emissao = q.field(0).asDate();
     t.revendedora = q.field(1).isNull() ? std::nullopt : std::optional<int>(q.field(1).asInt());
     t.nomeRevendedora = q.field(2).asString();
     t.enderecoRevendedora = q.field(3).asString();

@@ -85,7 +85,7 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
     tbtemp->beforePost = [](db::RecordSet& d) {
         const db::Field q = d.field(QStringLiteral("QUANTIDADE_BAIXADA"));
         d.field(QStringLiteral("SALDO"))
-            .setDouble(os::roundHalfAway(d.field(QStringLiteral("LAST_SALDO")).asDouble() - (q.isNull() ? 0.0 : q.asDouble()), 3));
+            .setDouble(os::roundHalfAway(d.field(QStringLiteral("LAST_SALDO")).asDouble() - q.asDouble(), 3));
     };
 
     auto* raiz = new QVBoxLayout(this);

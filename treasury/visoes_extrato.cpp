@@ -28,7 +28,7 @@ TfrmVisaoExtratoBase::TfrmVisaoExtratoBase(const QString& nomeFormulario, const 
     q.setInt("CONTA", conta_);
     q.open();
     hoje_ = q.field("HOJE").asDate();
-    descricaoConta_ = q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString();
+    descricaoConta_ = q.field("DESCRICAO").asString();
     setWindowTitle(titulo_ + descricaoConta_ + QStringLiteral(" ( %1 )").arg(conta_));
 }
 

@@ -287,7 +287,7 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Títulos. Aguarde..."));
     bool primeiro = true;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         importacao_ = ImportarRetorno(tr, nome, conteudo, [&](int atual, int total) {
             if (primeiro) {
                 AbrirBarraProgresso(total, QStringLiteral("Filtrando os Títulos. Aguarde..."));
@@ -350,7 +350,7 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
 {
     QString erro;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         erro = importacao_.sha256.isEmpty()
                    ? QStringLiteral("Não Existem Boletos Bancários a serem Baixados. Verifique...")
                    : VerificarBaixaRetorno(tr, importacao_);
@@ -389,7 +389,7 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
     // The report reads what was stored.
     db::MemoryTable linhas;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         CarregarLinhasRetornoBoleto(tr, baixa_.retorno, linhas);
         tr.commit();
     }

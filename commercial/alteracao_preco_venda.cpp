@@ -49,7 +49,7 @@ ResultadoAlteracaoPreco GravarAlteracaoPrecoVenda(db::Database& banco, int empre
     };
     QList<Historico> historicos;
     ResultadoAlteracaoPreco resultado;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         for (int i = 0; i < linhas.size(); ++i) {

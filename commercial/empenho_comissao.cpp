@@ -277,7 +277,7 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                               "Empresa. Verifique...");
 
     ResultadoEmpenho r;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         if (p.vendedor != 0) {

@@ -249,9 +249,7 @@ void montarLista(report::Layout& l, const ColunasImpressaoLista& c, const QStrin
 
 RelatorioListaTabelaPreco::RelatorioListaTabelaPreco(int empresa, int numero, const QString& ordem, bool porEmail)
 {
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"),
-                                                                       QStringLiteral("rec_version"),
-                                                                       QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     tr_->start();
     const Parsis& p = ParsisEmpresaAtual();
     dados_ = std::make_unique<db::Query>(*tr_, sqlLista(ordem, porEmail, p.ativo(QStringLiteral("USA_CODIGO_BARRA_PRODUTO"))));

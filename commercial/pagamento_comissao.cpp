@@ -210,7 +210,7 @@ ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const Ped
                                                   const std::function<void(int numero)>& antesDocumento)
 {
     ResultadoPagamentoComissao r;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         double restante = os::roundHalfAway(p.valor, 2);

@@ -104,7 +104,7 @@ Tfrmmov_lista_tabela_preco::Tfrmmov_lista_tabela_preco(QWidget* parent)
 {
     AbrirParametrosEmpresa();
     trproduto_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     edtCadastro->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
     edtdescricao->setObjectName(QStringLiteral("edtdescricao_lista"));

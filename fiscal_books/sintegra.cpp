@@ -128,7 +128,7 @@ struct Linhas {
 class GeradorSintegra {
 public:
     GeradorSintegra(const db::Database& banco, const OpcoesSintegra& o, const ProgressoSintegra& p)
-        : tr_(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")})
+        : tr_(banco, db::snapshotReadOnly())
         , o_(o)
         , progresso_(p)
     {
@@ -684,7 +684,7 @@ ResultadoSintegra GerarArquivoSintegra(const db::Database& banco, const OpcoesSi
         throw std::runtime_error(("O Sistema não Conseguiu criar o Diretório " + o.pasta + ". Verifique...").toStdString());
     QString instituicao;
     {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query p(tr, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
         p.setInt(QStringLiteral("EMPRESA"), o.empresa);
         p.open();

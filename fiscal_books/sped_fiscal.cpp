@@ -248,7 +248,7 @@ int InventarioBlocoK(db::Transaction& tr, const OpcoesSpedFiscal& o)
 class GeradorSpedFiscal {
 public:
     GeradorSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o, const ProgressoSpedFiscal& p)
-        : tr_(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")})
+        : tr_(banco, db::snapshotReadOnly())
         , o_(o)
         , progresso_(p)
     {
@@ -1494,7 +1494,7 @@ static QString OndeInformarSpedFiscal(const QString& quadro, const QString& camp
 VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o)
 {
     VerificacaoSpedFiscal v;
-    db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::snapshotReadOnly());
     auto documento = [](const db::Query& q) {
         return QStringLiteral("Nota %1/%2").arg(texto(q, "SERIE"), texto(q, "NUMERO"));
     };

@@ -31,9 +31,6 @@
 
 namespace {
 
-const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
 QString q(const QString& nome)
 {
     return db::Database::quoteIdentifier(nome);
@@ -75,7 +72,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     query1 = std::make_unique<DadosCadastro>(*trquery1);
     dsquery = new ui::DataSource(query1.get(), this);
 
@@ -1227,7 +1224,7 @@ db::Transaction& TfrmCadastroBase::trgeral()
 {
     // Read committed: every read already sees what other stations stored.
     if (!trgeral_)
-        trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+        trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trgeral_->ensureActive();
     return *trgeral_;
 }

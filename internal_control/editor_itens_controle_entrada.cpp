@@ -25,8 +25,6 @@
 
 namespace {
 
-QStringList ParametrosEditorEntrada() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QString MaterialNaoInformadoEntrada = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
 const QString NaturezaNaoInformadaEntrada = QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique...");
 
@@ -230,7 +228,7 @@ void EditorItensControleEntrada::habilitar(bool sim)
 EditorItensControleEntrada::Cabecalho EditorItensControleEntrada::lerCabecalho()
 {
     Cabecalho c;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT C.STATUS, C.PLANO_CONTAS, C.FORNECEDOR, F.NOME, CI.ESTADO FROM "
                                    "CONTROLE_INTERNO_ENTRADA C LEFT JOIN FORNECEDOR F ON F.EMPRESA = C.EMPRESA AND "
                                    "F.CADASTRO = C.FORNECEDOR LEFT JOIN CIDADE CI ON CI.CADASTRO = F.CIDADE "
@@ -301,7 +299,7 @@ void EditorItensControleEntrada::preencher(const QVariantMap& l)
     cbmovimenta_estoque->setCurrentIndex(t("MOVIMENTA_ESTOQUE") == QLatin1String("2") ? 0 : 1);
     cbapuracao_ipi->setCurrentIndex(std::max(0, cbapuracao_ipi->findText(t("INDICADOR_PERIODO_APURACAO_IPI"))));
     // The descriptions read again, and the PIS/COFINS editors by the line's nature.
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query n(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     n.setInt(QStringLiteral("E"), EmpresaAtual);
     n.setString(QStringLiteral("C"), t("NATUREZA_OPERACAO"));
@@ -321,7 +319,7 @@ void EditorItensControleEntrada::carregar(int seq)
     seq_ = seq;
     linha_.clear();
     if (seq > 0 && lig_.numero && lig_.numero() > 0) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         linha_ = itens_entrada_ci::LerLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq);
         tr.commit();
         if (linha_.isEmpty())
@@ -379,7 +377,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
         campo->selectAll();
         return false;
     };
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     const int material = (QStringLiteral("0") + edtmateria_prima_item->text().trimmed()).toInt();
     {
         db::Query m(tr, QStringLiteral("SELECT DESCRICAO, TIPO_ITEM_PRODUTO, CLASSIFICACAO_FISCAL FROM PRODUTO WHERE "
@@ -455,7 +453,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
     e.insert(QStringLiteral("INDICADOR_PERIODO_APURACAO_IPI"), cbapuracao_ipi->currentText());
     e.insert(QStringLiteral("ITEM_CONFERIDO"), QStringLiteral("2"));
     int seq = 0;
-    db::Transaction gravacao(banco_, ParametrosEditorEntrada());
+    db::Transaction gravacao(banco_, db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             const auto estado = itens_entrada_ci::GravarLinhaEntrada(
                 gravacao, EmpresaAtual, lig_.numero(), e, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -490,7 +488,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
 
 int EditorItensControleEntrada::primeiraLinhaReferenciada()
 {
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 I.SEQ FROM IT_CONTROLE_INTERNO_ENTRADA I JOIN NATUREZA_OPERACAO N ON "
                                    "N.EMPRESA = I.EMPRESA AND N.CADASTRO = I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E "
                                    "AND I.NUMERO = :N AND N.USA_NOTA_FISCAL_REFERENCIADA = '2' ORDER BY I.SEQ"));
@@ -510,7 +508,7 @@ void EditorItensControleEntrada::btnexcluir_itemClick()
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
         return;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             itens_entrada_ci::ExcluirLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq_,
                                                   itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -537,7 +535,7 @@ bool EditorItensControleEntrada::saiuMaterial()
         }
         return false;
     }
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query m(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, TIPO_ITEM_PRODUTO, "
                                    "CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
     m.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -578,7 +576,7 @@ void EditorItensControleEntrada::saiuUnidade()
         return;
     const QString u = edtunidade_item->text().trimmed();
     if (!u.isEmpty()) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM UNIDADE_MEDIDA WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);
         q.setString(QStringLiteral("C"), u);
@@ -635,7 +633,7 @@ void EditorItensControleEntrada::saiuValor()
     const int pedido = linha_.value("NUMERO_PEDIDO").toInt();
     const int seqPedido = linha_.value("SEQ_PEDIDO").toInt();
     if (pedido > 0 && seqPedido > 0 && !(lig_.senhaInformada && lig_.senhaInformada())) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);
         q.setInt(QStringLiteral("N"), pedido);
@@ -675,7 +673,7 @@ void EditorItensControleEntrada::saiuTotal()
 
 bool EditorItensControleEntrada::aplicarFlagsNatureza(const QString& codigo, bool calcular)
 {
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query n(tr, QStringLiteral("SELECT DESCRICAO, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, "
                                    "INCIDE_PIS_COFINS, MOVIMENTA_ESTOQUE FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
                                    "CADASTRO = :C"));
@@ -742,7 +740,7 @@ void EditorItensControleEntrada::saiuPlanoContas()
     edtdescricao_plano_contas_item->clear();
     if (conta.isEmpty())
         return;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setString(QStringLiteral("C"), conta);

@@ -14,9 +14,6 @@
 
 namespace {
 
-const QStringList kTransacaoItem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
-
 struct Recusa {
     QString mensagem;
     bool descartar = false;
@@ -219,7 +216,7 @@ template <typename Passo>
 ResultadoItemControleInterno executarItem(const db::Database& banco, int numero, const Passo& passo)
 {
     ResultadoItemControleInterno r;
-    db::Transaction tr(banco, kTransacaoItem);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno %1").arg(numero), [&] {
             r = {};

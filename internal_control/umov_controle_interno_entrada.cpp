@@ -81,8 +81,6 @@ DeclaracaoCadastro declaracaoControleEntrada()
     return d;
 }
 
-QStringList ParametrosTelaEntrada() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QString SenhaAdministradorEntrada = QStringLiteral("\r\rPor favor, Informe a Senha de Administrador do Sistema.");
 
 } // namespace
@@ -523,7 +521,7 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         p.vencimento = valor(QStringLiteral("VENCIMENTO")).toDate();
         p.valor = valor(QStringLiteral("VALOR")).toDouble();
         p.documento = valor(QStringLiteral("DOCUMENTO")).toString();
-        db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             const int seq = cabecalho_entrada_ci::GravarParcelaEntrada(tr, inteiro("NUMERO"), p);
             definirLinha(QStringLiteral("SEQ"), seq);
@@ -534,7 +532,7 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         }
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             cabecalho_entrada_ci::ExcluirParcelaEntrada(tr, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt());
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {
@@ -1056,7 +1054,7 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         SenhaPrevencaoInformada = true;
     }
     const int numeroDocumento = inteiro("NUMERO");
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     const auto s = fechamento_entrada_ci::SituacaoExclusaoControleEntrada(tr, numeroDocumento);
     tr.commit();
     if (!s.recusa.isEmpty()) {
@@ -1068,7 +1066,7 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         return false;
     }
     QList<fechamento_entrada_ci::RegistroLogEntrada> logs;
-    db::Transaction exclusao(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction exclusao(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             logs = fechamento_entrada_ci::ExcluirControleEntrada(
                 exclusao, numeroDocumento, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -1102,7 +1100,7 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     if (numeroDocumento <= 0)
         return;
     NumeroDocumento = numeroDocumento;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     db::Query h(tr, QStringLiteral("SELECT STATUS, NOTA FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numeroDocumento);
@@ -1197,7 +1195,7 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     fechamento_entrada_ci::OpcoesFechamento opcoes;
     opcoes.informaDocumento = ParsisEmpresaAtual().ativo(parsis::Coluna::INFORMA_DOCUMEN_ENTRADA_VENCTO);
     opcoes.postagens = itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual();
-    db::Transaction fechamento(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction fechamento(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::FecharControleEntrada(fechamento, numeroDocumento, opcoes); }))
         return;
     if (trquery1->isActive())
@@ -1212,7 +1210,7 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
 {
     const int numeroDocumento = ModoCadastro == 0 ? inteiro("NUMERO") : 0;
     NumeroDocumento = numeroDocumento;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     db::Query h(tr, QStringLiteral("SELECT STATUS FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numeroDocumento);
@@ -1231,7 +1229,7 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Reabrir a Nota Fiscal de Compra ?")))
         return;
-    db::Transaction reabertura(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction reabertura(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::ReabrirControleEntrada(reabertura, numeroDocumento); }))
         return;
     if (trquery1->isActive())
@@ -1268,7 +1266,7 @@ void Tfrmmov_controle_interno_entrada::ImportarPedidosCompraPendentes()
     TituloTelaAtiva = windowTitle();
     if (!escolhas || escolhas->isEmpty())
         return;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     importacao_entrada_ci::ResultadoImportacao r;
     if (!GravarAvisandoRecusa([&] {
             r = importacao_entrada_ci::ImportarPedidosCompraEntrada(

@@ -30,9 +30,6 @@
 
 namespace {
 
-const QStringList kTransacaoNota{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
-
 QString s(const char* t)
 {
     return QString::fromUtf8(t);
@@ -227,7 +224,7 @@ ConfiguracaoNota ConfiguracaoNota::daEmpresaAtual()
 
 NotaFiscalVenda::NotaFiscalVenda(const db::Database& banco, int empresa, ConfiguracaoNota configuracao,
                                  int serieTrabalho)
-    : trnota(banco, kTransacaoNota), trgeral(banco, kTransacaoNota), query1(trnota, registro_nota::sqlLeitura()),
+    : trnota(banco, db::readCommittedNoWait()), trgeral(banco, db::readCommittedNoWait()), query1(trnota, registro_nota::sqlLeitura()),
       qrit_nota(trnota), banco_(banco), empresa_(empresa), cfg_(std::move(configuracao)), serie_(serieTrabalho),
       qrnatureza_(trgeral)
 {

@@ -130,7 +130,7 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     telaChamador_ = TelaAtual;
     AbrirParametrosEmpresa();
     regras_ = std::make_unique<VencimentoNota>(dm->Interbase, documento);
-    trnota_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trnota_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trnota_->start();
 
     auto* layout = new QVBoxLayout(this);

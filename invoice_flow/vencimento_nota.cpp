@@ -14,8 +14,6 @@
 
 namespace {
 
-const QStringList ParametrosTrVencimento{"read_committed", "rec_version", "nowait"};
-
 QString dataLancamento(const QVariant& v)
 {
     return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -40,7 +38,7 @@ QString historicoEstornoParcela(const ChaveParcelas& chave, int seq)
 } // namespace
 
 VencimentoNota::VencimentoNota(const db::Database& banco, DocumentoVencimento documento)
-    : banco_(banco), doc_(std::move(documento)), tr_(banco_, ParametrosTrVencimento)
+    : banco_(banco), doc_(std::move(documento)), tr_(banco_, db::readCommittedNoWait())
 {
     tr_.start();
     modo_ = doc_.notaPendente && ParametroAtivo(QStringLiteral("GERAR_FINANCEIRO_AUTORIZA_NOTA"))

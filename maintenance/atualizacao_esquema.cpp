@@ -36,7 +36,7 @@ QString nomeSql(const QString& n)
 
 QStringList parametrosTransacao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 // The first own step: a database of an earlier layout gets the values of the
@@ -111,7 +111,7 @@ void avancarSequenciaHistorico(db::Transaction& tr)
 // Whether the database's catalogue answers a row for the name.
 bool existeNoCatalogo(OperacoesEsquema& a, const QString& consulta, const QString& nome)
 {
-    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(a.banco(), db::readCommittedReadOnly());
     db::Query q(tr, consulta);
     q.setString("NOME", nome);
     q.open();
@@ -608,7 +608,7 @@ struct CatalogoEsquemaBanco {
 
 void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabela)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     {
         db::Query q(tr, QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
         q.open();
@@ -905,7 +905,7 @@ QString ImpressaoDigitalEsquema()
 EstadoEsquema VerificarEstadoEsquema(const db::Database& banco)
 {
     EstadoEsquema e;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     const std::vector<PassoAtualizacao> passos = PassosAtualizacao();
     if (!tabelaExiste(tr, QStringLiteral("ATUALIZACAO_ESQUEMA"))) {
         for (const PassoAtualizacao& p : passos)
@@ -1120,7 +1120,7 @@ bool AtualizacaoEsquema::TabelaNoEsquema(const QString& tabela)
 namespace {
 bool existeNoCatalogo(const db::Database& banco, const QString& sql, const QStringList& valores)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     db::Query q(tr, sql);
     const QStringList nomes = q.paramNames();
     for (int i = 0; i < nomes.size(); ++i)
@@ -1176,13 +1176,13 @@ bool AtualizacaoEsquema::ViewExiste(const QString& nomeView)
 
 int AtualizacaoEsquema::TamanhoCampo(const QString& tabela, const QString& campo)
 {
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     return TamanhoColunaCatalogo(tr, tabela.trimmed().toUpper(), campo.trimmed().toUpper());
 }
 
 QString AtualizacaoEsquema::TipoCampo(const QString& tabela, const QString& campo)
 {
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     db::Query q(tr, QStringLiteral("SELECT T.RDB$TYPE_NAME TIPO FROM RDB$RELATION_FIELDS RF "
                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                    "JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE "
@@ -1239,7 +1239,7 @@ void AtualizacaoEsquema::ExcluirView(const QString& nomeView)
         return;
     QStringList triggers;
     {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral(" SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS  \r\n WHERE TRIM(RDB$RELATION_NAME) = :NOME_VIEW "));
         q.setString("NOME_VIEW", n.toUpper());
         q.open();
@@ -1256,7 +1256,7 @@ void AtualizacaoEsquema::ExcluirProcedimento(const QString& nome)
 {
     const QString n = nome.trimmed().toUpper();
     {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) = :NOME"));
         q.setString("NOME", n);
         q.open();
@@ -1742,7 +1742,7 @@ void AtualizacaoEsquema::prepararTabela()
 void AtualizacaoEsquema::travar()
 {
     auto recusarOcupado = [this] {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral("SELECT ESTACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO"));
         q.setString("PASSO", PassoExecucao);
         q.open();
@@ -1775,7 +1775,7 @@ void AtualizacaoEsquema::travar()
     }
 
     // Nobody else may be working on the database meanwhile.
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     db::Query eu(tr, QStringLiteral("SELECT MON$REMOTE_ADDRESS ENDERECO, MON$REMOTE_PID PID FROM MON$ATTACHMENTS "
                                     "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
     eu.open();

@@ -293,8 +293,7 @@ QList<int> RegistrarTelasSistema(const db::Database& banco, const QList<TelaCata
 {
     constexpr int tentativas = 5;
     for (int tentativa = 1;; ++tentativa) {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("wait"), QStringLiteral("lock_timeout=60")});
+        db::Transaction tr(banco, db::readCommittedLockTimeout(60));
         try {
             const QList<int> adicionadas = registrar(tr, telas, modulos);
             tr.commit();

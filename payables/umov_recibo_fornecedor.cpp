@@ -94,7 +94,7 @@ void Tfrmmov_recibo_fornecedor::iniciarRegistro()
     ValorDocumento = 0;
     DadosReciboFornecedor r;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         r = CriarReciboFornecedor(tr, FornecedorAtual, valor, ReferenciaDocumento, HojeEstacao());
         tr.commit();
     }

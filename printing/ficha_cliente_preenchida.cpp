@@ -67,7 +67,7 @@ DadosFichaPreenchida LerDadosFichaPreenchida(int empresa, int cliente, bool outr
     using namespace fichapreenchida;
     DadosFichaPreenchida d;
     d.cliente = cliente;
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     Consulta c{empresa, cliente, false, QString()};
     {

@@ -28,9 +28,6 @@
 
 namespace {
 
-const QStringList kParametrosLeitura{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
-
 // The field that orders and searches by the shipping forecast: its date,
 // while the grid shows it as text.
 const QString kPrevisaoData = QStringLiteral("PREVISAO_DATA");
@@ -243,7 +240,7 @@ void Tfrmcons_ordem_producao::CarregarOrdensProducao()
     tbtemp.setIndexName(QString());
     tbtemp.open();
     {
-        db::Transaction trordem_producao(dm->Interbase, kParametrosLeitura);
+        db::Transaction trordem_producao(dm->Interbase, db::readCommittedNoWait());
         LerOrdensProducao(trordem_producao, EmpresaAtual,
                           ParametroAtivo(QStringLiteral("USA_SETOR_COMPOSICAO_PRODUTO")), filtro(), tbtemp);
         trordem_producao.commit();

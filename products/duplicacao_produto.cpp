@@ -385,8 +385,7 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
     }
     if (origem.isEmpty())
         return r;
-    const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                          QStringLiteral("nowait")};
+    const QStringList parametrosTransacao = db::readCommittedNoWait();
     for (const EmpresaIrma& irma : irmas) {
         db::Transaction tr(banco, parametrosTransacao);
         try {

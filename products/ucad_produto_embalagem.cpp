@@ -18,13 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QStringList parametrosTransacaoEmbalagem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                               QStringLiteral("nowait")};
-
-} // namespace
-
 Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_produto_embalagem"), parent)
 {
@@ -32,7 +25,7 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     TituloTelaAtiva = windowTitle();
     // The switches that shape the columns, as the company has them now.
     AbrirParametrosEmpresa();
-    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoEmbalagem);
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trquery1->start();
 
     auto* v = new QVBoxLayout(this);

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QStringList parametrosTransacaoMontagem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                              QStringLiteral("nowait")};
 const QString formatoMedidaMontagem = QStringLiteral("0.,00####");
 const QStringList tabelasLinhasMontagem{QStringLiteral("PRODUTO_MONTAGEM_CORTE"), QStringLiteral("PRODUTO_MONTAGEM_PECAS"),
                                         QStringLiteral("PRODUTO_MONTAGEM_SERVICO")};
@@ -145,7 +143,7 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     setWindowTitle(QStringLiteral("Configuração das Montagens do Produto"));
     setSizeGripEnabled(true);
     resize(1000, 640);
-    trmontagem = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoMontagem);
+    trmontagem = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trmontagem->start();
 
     auto* v = new QVBoxLayout(this);

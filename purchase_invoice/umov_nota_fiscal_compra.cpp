@@ -385,7 +385,7 @@ void Tfrmmov_nota_fiscal_compra::importarPedidosDoFornecedor()
     Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(fornecedor, 0, this);
     const auto escolhas = picker.Escolher();
     if (escolhas && !escolhas->isEmpty()) {
-        db::Transaction tr(trquery1->database(), {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             pedidos_entrada::ImportarPedidosEntrada(tr, EmpresaAtual, numero, *escolhas,
                                                     itens_entrada::ParametrosItemEntrada::daEmpresaAtual());

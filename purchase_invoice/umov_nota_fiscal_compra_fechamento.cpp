@@ -32,12 +32,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList ParametrosTransacaoFechamento() { return {"read_committed", "rec_version", "nowait"}; }
-
-} // namespace
-
 fechamento_compra::Interacao Tfrmmov_nota_fiscal_compra::interacaoFechamento()
 {
     fechamento_compra::Interacao ui;
@@ -97,7 +91,7 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
         return;
     const int numero = codigo.toInt();
 
-    db::Transaction tr(trquery1->database(), ParametrosTransacaoFechamento());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     auto c = fechamento_compra::LerContexto(tr, EmpresaAtual, numero, fechamento_compra::Parametros::daEmpresaAtual());
     if (!c) {
         tr.rollback();
@@ -206,7 +200,7 @@ void Tfrmmov_nota_fiscal_compra::btnreabrirClick()
         limpar();
         return;
     }
-    db::Transaction tr(trquery1->database(), ParametrosTransacaoFechamento());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     fechamento_compra::Reabertura r;
     try {
         r = fechamento_compra::Reabrir(tr, EmpresaAtual, numero, fechamento_compra::Parametros::daEmpresaAtual(),

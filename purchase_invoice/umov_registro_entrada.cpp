@@ -84,7 +84,7 @@ int colunaGrade(const ui::DataTableModel& m, const QString& campo)
 
 QStringList parametrosTransacao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 } // namespace tela_registro_entrada

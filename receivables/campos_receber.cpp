@@ -103,7 +103,7 @@ void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const s
 bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao)
 {
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r = operacao(tr);
         tr.commit();
         GravarLogsReceber(r);
@@ -163,7 +163,7 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
 bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal)
 {
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
         tr.commit();
     } catch (const ErroReceber& e) {

@@ -498,7 +498,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
                 i.dataEmpenho = data;
     }
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r = GravarAlteracao(tr, a, itens, windowTitle());
         tr.commit();
         GravarLogsReceber(r);

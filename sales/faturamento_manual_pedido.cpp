@@ -10,9 +10,6 @@
 
 namespace {
 
-const QStringList kTransacaoFaturamentoManual{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                              QStringLiteral("nowait")};
-
 void executarFaturamentoManual(db::Transaction& tr, const QString& sql, int empresa, int pedido)
 {
     db::Query q(tr, sql);
@@ -57,7 +54,7 @@ ResultadoPedidoManual gravarPedidoManual(const db::Database& banco, int empresa,
 {
     ResultadoPedidoManual r;
     try {
-        db::Transaction tr(banco, kTransacaoFaturamentoManual);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         const auto status = travarStatusPedidoManual(tr, empresa, pedido);
         if (!status || *status != statusLido) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-const QStringList kTransacaoTermoGarantia{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                          QStringLiteral("nowait")};
-
 std::optional<int> inteiroOpcionalTermo(const db::Field& f)
 {
     if (f.isNull())
@@ -265,7 +262,7 @@ QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QStr
     const QString recusa = VerificarOcorrenciaTermo(o);
     if (!recusa.isEmpty())
         return recusa;
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     // A new occurrence is inserted: a number another station took meanwhile
     // fails on the key instead of overwriting its occurrence.
@@ -288,7 +285,7 @@ QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QStr
 void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
                             int seq)
 {
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("DELETE FROM IT_TERMO_GARANTIA WHERE EMPRESA = :EMPRESA AND REFERENCIA = "
                                    ":REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE AND SEQ = :SEQ"));
@@ -300,7 +297,7 @@ void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QStrin
 
 bool ExcluirTermoGarantia(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie)
 {
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query itens(tr, QStringLiteral("DELETE FROM IT_TERMO_GARANTIA WHERE EMPRESA = :EMPRESA AND REFERENCIA = "
                                        ":REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE"));

@@ -89,7 +89,7 @@ void formatarNumero(ui::DataLineEdit* campo, const QString& exibicao, const QStr
 Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     : TfrmCadastroBase(pedidovenda::telaPedido, tituloPedido, declaracaoPedidoVenda(), parent)
 {
-    trgeralPedido_ = std::make_unique<db::Transaction>(dm->Interbase, pedidovenda::parametrosTransacao);
+    trgeralPedido_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));

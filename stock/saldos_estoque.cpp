@@ -111,8 +111,7 @@ int CorrigirMovimentacaoEstoque(const db::Database& banco, int empresa,
 {
     int gravados = 0;
     for (const InconsistenciaEstoque& i : itens) {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         bool gravou = false;
         repeticao::repetirComCommit(tr, QStringLiteral("PRODUTO %1").arg(i.produto), [&] {
             gravou = false;

@@ -64,7 +64,7 @@ Tfrmmov_acerto_estoque_materia_prima::Tfrmmov_acerto_estoque_materia_prima(QWidg
     setWindowTitle(QStringLiteral("Acerto do Estoque dos Materiais..."));
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
 
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -62,8 +62,7 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
     AbrirParametrosEmpresa();
     if (!pedido_.transacao) {
         propria_ = std::make_unique<db::Transaction>(
-            dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+            dm->Interbase, db::readCommittedNoWait());
         propria_->start();
     }
 

@@ -146,7 +146,7 @@ TEST_P(TelasCustos, SheetBuiltSavedWithCostPriceThenComparedAfterARise)
               QStringList{"110.29|1.53|7.2"});
 
     // The printed map reads the stored sheet.
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto guardada = CarregarPlanilhaCusto(tr, EmpresaAtual, 1);
     ASSERT_TRUE(guardada);
     RelatorioCustos resumo, materiais;
@@ -221,7 +221,7 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
               "3");
 
     // A variable cost still on a stored sheet stays.
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     ASSERT_TRUE(GravarPlanilhaCusto(tr, EmpresaAtual, construir(tr), true, false).recusa.isEmpty());
     tr.commit();
     Tfrmcad_custo_variavel variavel;

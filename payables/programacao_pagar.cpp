@@ -32,11 +32,7 @@ QList<TituloProgramacaoPagar> titulosDe(db::Query& q)
     QList<TituloProgramacaoPagar> r;
     for (q.openForward(); !q.eof(); q.fetchNext()) {
         TituloProgramacaoPagar t;
-        t.chave.documento = q.field("DOCUMENTO").asString();
-        t.chave.fornecedor = q.field("FORNECEDOR").asInt();
-        t.chave.numero = q.field("NUMERO").asInt();
-        t.chave.serie = q.field("SERIE").asString();
-        t.chave.seq = q.field("SEQ").asInt();
+        t.chave = LerChaveTituloPagar(q);
         t.nomeFornecedor = q.field("NOME").asString();
         t.emissao = q.field("EMISSAO").asDate();
         t.vencimento = q.field("VENCIMENTO").asDate();

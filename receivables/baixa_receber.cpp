@@ -43,6 +43,19 @@ void GravarLogsReceber(const ResultadoReceber& r)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
 }
 
+void LerChaveDatasValorTitulo(const db::Query& q, Titulo& t)
+{
+    t.documento = q.field("DOCUMENTO").asString();
+    t.cliente = q.field("CLIENTE").asInt();
+    t.numero = q.field("NUMERO").asInt();
+    t.serie = q.field("SERIE").asInt();
+    t.seq = q.field("SEQ").asInt();
+    t.emissao = q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.dataRecebimento = q.field("DATA_RECEBIMENTO").asDate();
+    t.valor = q.field("VALOR").asDouble();
+}
+
 void VincularChaveTitulo(db::Query& q, const ChaveTitulo& c)
 {
     VincularChaveTituloReceber(q, {c.documento, c.cliente, c.numero, c.serie, c.seq});
@@ -70,15 +83,7 @@ Titulo tituloDaLinha(db::Query& q)
 {
     Titulo t;
     t.empresa = q.field("EMPRESA").asInt();
-    t.documento = q.field("DOCUMENTO").asString();
-    t.cliente = q.field("CLIENTE").asInt();
-    t.numero = q.field("NUMERO").asInt();
-    t.serie = q.field("SERIE").asInt();
-    t.seq = q.field("SEQ").asInt();
-    t.emissao = q.field("EMISSAO").asDate();
-    t.vencimento = q.field("VENCIMENTO").asDate();
-    t.dataRecebimento = q.field("DATA_RECEBIMENTO").asDate();
-    t.valor = q.field("VALOR").asDouble();
+    LerChaveDatasValorTitulo(q, t);
     t.valorDespesa = q.field("VALOR_DESPESA").asDouble();
     t.valorRecebido = q.field("VALOR_RECEBIDO").asDouble();
     t.jurosRecebido = q.field("JUROS_RECEBIDO").asDouble();

@@ -29,11 +29,7 @@ TituloPagar tituloDe(db::Query& q)
 {
     TituloPagar t;
     t.empresa = q.field("EMPRESA").asInt();
-    t.chave.documento = q.field("DOCUMENTO").asString();
-    t.chave.fornecedor = q.field("FORNECEDOR").asInt();
-    t.chave.numero = q.field("NUMERO").asInt();
-    t.chave.serie = q.field("SERIE").asString();
-    t.chave.seq = q.field("SEQ").asInt();
+    t.chave = LerChaveTituloPagar(q);
     t.emissao = q.field("EMISSAO").asDate();
     t.hora = q.field("HORA").asString();
     t.vencimento = q.field("VENCIMENTO").asDate();

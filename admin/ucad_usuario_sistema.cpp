@@ -275,7 +275,7 @@ void Tfrmcad_usuario_sistema::registroCarregado()
     if (UsuarioAdministrador)
         return;
     const db::Field f = query1->field(QStringLiteral("CADASTRO"));
-    const int codigo = f.isNull() ? 0 : f.asInt();
+    const int codigo = f.asInt();
     const bool proprio = codigo > 0 && (codigo == UsuarioAtual || codigo == UsuarioParaCadastro);
     edtsenha->setReadOnly(!proprio);
     edtconfirmar_senha->setReadOnly(!proprio);
@@ -355,7 +355,7 @@ bool Tfrmcad_usuario_sistema::conectarContaTela()
     dsquery->storeAll();
     const auto valor = [this](const char* coluna) {
         const db::Field f = query1->field(QLatin1String(coluna));
-        return f.isNull() ? QString() : f.asString();
+        return f.asString();
     };
     const int porta = valor("EMAIL_PORTA_SAIDA").trimmed().toInt();
     const QString servidor = valor("EMAIL_SERVIDOR_SAIDA").trimmed();

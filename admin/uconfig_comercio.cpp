@@ -564,7 +564,7 @@ QString Tfrmconfig_comercio::valor(const QString& coluna) const
     if (!query1->isActive())
         return {};
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString();
+    return f.asString();
 }
 
 void Tfrmconfig_comercio::editar()

@@ -431,7 +431,7 @@ void Tfrmparsis::btnGravarClick()
     dsquery1->storeAll();
     auto valor = [this](const char* coluna) {
         const db::Field f = query1->field(QString::fromLatin1(coluna));
-        return f.isNull() ? QString() : f.asString();
+        return f.asString();
     };
     const struct {
         const char* coluna;

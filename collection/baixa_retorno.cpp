@@ -110,7 +110,7 @@ QHash<qint64, QList<TituloExterno>> titulosExternosRetorno(db::Transaction& tr, 
             continue;
         LerTituloRetorno(q, e.titulo);
         e.titulo.boletoNumero = n;
-        e.conta = q.field("CONTA").isNull() ? 0 : q.field("CONTA").asInt();
+        e.conta = q.field("CONTA").asInt();
         mapa[n].append(e);
     }
     return mapa;
@@ -476,7 +476,7 @@ void gravarLinhaRetorno(db::Transaction& tr, int retorno, const DetalheRetorno& 
     q.setDouble(QStringLiteral("DESCONTO"), d.desconto);
     q.setDouble(QStringLiteral("TARIFA"), d.tarifa);
     q.setDouble(QStringLiteral("BAIXADO"), d.valorBaixado);
-    q.setValue(QStringLiteral("ITEM"), d.item > 0 ? QVariant(d.item) : QVariant());
+    q.setValue(QStringLiteral("ITEM"), db::codeOrNull(d.item));
     q.setString(QStringLiteral("RESULTADO"), TextoResultadoRetorno(d.resultado));
     q.setString(QStringLiteral("MOTIVO"), d.motivo.left(200));
     q.setDateTime(QStringLiteral("DATA"), agora);

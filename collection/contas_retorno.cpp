@@ -45,7 +45,7 @@ ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& c)
         for (; !q.eof(); q.next()) {
             const int cadastro = q.field("CADASTRO").asInt();
             r.contas.append(cadastro);
-            const int baixa = q.field("CONTA_BAIXA").isNull() ? 0 : q.field("CONTA_BAIXA").asInt();
+            const int baixa = q.field("CONTA_BAIXA").asInt();
             r.contaBaixa = baixa >= 1 ? baixa : cadastro;
             r.descricaoContaBaixa = baixa >= 1 ? q.field("DESCRICAO_CONTA_BAIXA").asString()
                                                : q.field("DESCRICAO").asString();
@@ -69,19 +69,18 @@ ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& c)
 
 void LerTituloRetorno(db::Query& q, TituloRetorno& t)
 {
-    const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
     t.documento = q.field("DOCUMENTO").asString();
     t.cliente = q.field("CLIENTE").asInt();
     t.numero = q.field("NUMERO").asInt();
     t.serie = q.field("SERIE").asInt();
     t.seq = q.field("SEQ").asInt();
-    t.valor = d("VALOR");
-    t.saldo = d("SALDO");
-    t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-    t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-    t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
+    t.valor = q.field("VALOR").asDouble();
+    t.saldo = q.field("SALDO").asDouble();
+    t.emissao = q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.nomeCliente = q.field("NOME_CLIENTE").asString();
     // Something received or nothing left: settled already.
-    t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
+    t.situacao = qRound64(q.field("VALOR_RECEBIDO").asDouble() * 100) > 0 || qRound64(t.saldo * 100) <= 0
                      ? SituacaoTituloRetorno::JaBaixado
                      : SituacaoTituloRetorno::Encontrado;
 }

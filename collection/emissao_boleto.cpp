@@ -116,7 +116,7 @@ int contaEmissaoBoleto(db::Transaction& tr, const QList<TituloBoletoDocumento>& 
 
 void gravarBoletoTitulo(const TituloBoletoDocumento& titulo, int conta, qint64 numero, bool protesto)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("UPDATE RECEBER SET BOLETO_NUMERO = :BOLETO_NUMERO, BOLETO_CONTA = :BOLETO_CONTA, "
                                    "BOLETO_STATUS = 'Pendente', PROTESTAR = :PROTESTAR WHERE EMPRESA = :EMPRESA "
@@ -199,7 +199,7 @@ qint64 ProximoNumeroBoletoContas(const db::Database& banco, int empresa, int con
 {
     QList<int> irmas;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral(
                             "SELECT S.CADASTRO FROM CONTA S JOIN CONTA C ON C.EMPRESA = S.EMPRESA "
                             "AND C.CADASTRO = :CONTA "
@@ -281,7 +281,7 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
     QList<TituloBoletoDocumento> titulos;
     QVariantMap conta;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         titulos = TitulosBoletoDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
         conta = ContaBoleto(tr, EmpresaAtual, codigoConta);
@@ -377,7 +377,7 @@ int EmitirBoletosDocumento(QWidget* pai)
     int codigoConta = 0;
     bool pagos = false;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         titulos = TitulosBoletoDocumento(tr, EmpresaAtual, TipoDocumento, SerieDocumento.toInt(), NumeroDocumento);
         if (!titulos.isEmpty())

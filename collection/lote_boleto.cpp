@@ -103,7 +103,7 @@ ChaveTituloBoleto ChaveDaTabelaBoletos(const db::MemoryTable& t)
 {
     const auto inteiro = [&t](const char* c) {
         const db::Field f = t.field(QString::fromLatin1(c));
-        return f.isNull() ? 0 : f.asInt();
+        return f.asInt();
     };
     return {t.field(QStringLiteral("DOCUMENTO")).asString(), inteiro("CLIENTE"), inteiro("NUMERO"), inteiro("SERIE"),
             inteiro("SEQ")};
@@ -121,8 +121,8 @@ TotaisBoletosLote TotaisBoletos(db::Transaction& tr, int empresa, int conta, con
     q.setDate(QStringLiteral("HOJE"), hoje);
     q.open();
     TotaisBoletosLote r;
-    r.enviadosHoje = q.field(0).isNull() ? 0 : q.field(0).asDouble();
-    r.pendentes = q.field(1).isNull() ? 0 : q.field(1).asDouble();
+    r.enviadosHoje = q.field(0).asDouble();
+    r.pendentes = q.field(1).asDouble();
     return r;
 }
 

@@ -20,8 +20,8 @@ DespesaContaRetorno LerDespesaContaRetorno(db::Transaction& tr, const QList<int>
             continue;
         DespesaContaRetorno d;
         d.fornecedor = q.field("FORNECEDOR_DESPESA").asInt();
-        d.centroCusto = q.field("CENTRO_CUSTO_DESPESA").isNull() ? 0 : q.field("CENTRO_CUSTO_DESPESA").asInt();
-        d.planoContas = q.field("PLANO_CONTAS_DESPESA").isNull() ? QString() : q.field("PLANO_CONTAS_DESPESA").asString();
+        d.centroCusto = q.field("CENTRO_CUSTO_DESPESA").asInt();
+        d.planoContas = q.field("PLANO_CONTAS_DESPESA").asString();
         return d;
     }
     throw ErroTarifaRetorno(RecusaFornecedorDespesaBoleto(contas));

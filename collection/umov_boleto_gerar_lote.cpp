@@ -256,7 +256,7 @@ void Tfrmmov_boleto_gerar_lote::escolherOutraConta()
 
 bool Tfrmmov_boleto_gerar_lote::lerConta()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, CODIGO_AGENCIA_BOLETO, NUMERO_CONTA_BOLETO FROM CONTA "
                                    "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -297,7 +297,7 @@ void Tfrmmov_boleto_gerar_lote::CarregarLista()
     }
     btngerar->setEnabled(escolha_ == EscolhaBoletos::Pendentes);
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Dados. Aguarde..."));
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const TotaisBoletosLote totais = TotaisBoletos(tr, EmpresaAtual, conta_, HojeEstacao());
     edttotal_enviado->setText(os::formatNumber(totais.enviadosHoje, 2));
     edttotal_pendente->setText(os::formatNumber(totais.pendentes, 2));
@@ -343,7 +343,7 @@ void Tfrmmov_boleto_gerar_lote::btngerarClick()
     }
     {
         // Nothing to confirm when the batch could not reach the bank.
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         const QVariantMap dados = ContaBoleto(tr, EmpresaAtual, conta_);
         tr.commit();
         const QString recusa = dados.isEmpty() ? QString() : RecusaPastaEnvioBoletos(dados);
@@ -363,7 +363,7 @@ void Tfrmmov_boleto_gerar_lote::btngerarClick()
         if (tbboletos->field(QStringLiteral("SELECIONA_REGISTRO")).asString() == QLatin1String("2"))
             selecionados << k;
     }
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         const ResultadoLoteBoleto r = GerarLoteBoletos(tr, conta_, selecionados.isEmpty() ? todos : selecionados);
         MensagemAtencao(r.aviso);

@@ -287,7 +287,7 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Títulos. Aguarde..."));
     bool primeiro = true;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         importacao_ = ImportarRetorno(tr, nome, conteudo, [&](int atual, int total) {
             if (primeiro) {
                 AbrirBarraProgresso(total, QStringLiteral("Filtrando os Títulos. Aguarde..."));
@@ -350,7 +350,7 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
 {
     QString erro;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         erro = importacao_.sha256.isEmpty()
                    ? QStringLiteral("Não Existem Boletos Bancários a serem Baixados. Verifique...")
                    : VerificarBaixaRetorno(tr, importacao_);
@@ -389,7 +389,7 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
     // The report reads what was stored.
     db::MemoryTable linhas;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         CarregarLinhasRetornoBoleto(tr, baixa_.retorno, linhas);
         tr.commit();
     }
@@ -431,7 +431,6 @@ void CarregarLinhasRetornoBoleto(db::Transaction& tr, int retorno, db::MemoryTab
     q.setInt(QStringLiteral("RETORNO"), retorno);
     q.open();
     for (; !q.eof(); q.next()) {
-        const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
         const QString titulo = q.field("DOCUMENTO").isNull()
                                    ? QString()
                                    : QStringLiteral("%1 %2 / %3")
@@ -440,10 +439,10 @@ void CarregarLinhasRetornoBoleto(db::Transaction& tr, int retorno, db::MemoryTab
                                          .arg(q.field("SEQ").asInt());
         tabela.appendRecord({q.field("RESULTADO").asString(), q.field("LINHA").asInt(),
                              q.field("NOSSO_NUMERO").asString(), titulo,
-                             q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString(),
+                             q.field("NOME_CLIENTE").asString(),
                              q.field("DATA_PAGAMENTO").isNull() ? QVariant() : QVariant(q.field("DATA_PAGAMENTO").asDate()),
-                             d("VALOR_PAGO"), d("VALOR_DESPESA_BOLETO"), d("VALOR_BAIXADO"),
-                             q.field("MOTIVO").isNull() ? QString() : q.field("MOTIVO").asString()});
+                             q.field("VALOR_PAGO").asDouble(), q.field("VALOR_DESPESA_BOLETO").asDouble(), q.field("VALOR_BAIXADO").asDouble(),
+                             q.field("MOTIVO").asString()});
     }
 }
 

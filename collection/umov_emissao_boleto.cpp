@@ -152,7 +152,7 @@ void Tfrmmov_emissao_boleto::btnlimparClick()
 
 bool Tfrmmov_emissao_boleto::mostrarConta(int conta)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QVariantMap c = ContaBoleto(tr, EmpresaAtual, conta);
     tr.commit();
     if (c.isEmpty()) {
@@ -170,7 +170,7 @@ bool Tfrmmov_emissao_boleto::mostrarConta(int conta)
 void Tfrmmov_emissao_boleto::edtcontaExit()
 {
     const int conta = edtconta->text().trimmed().toInt();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QVariantMap c = ContaBoleto(tr, EmpresaAtual, conta);
     tr.commit();
     if (c.isEmpty()) {
@@ -202,7 +202,7 @@ void Tfrmmov_emissao_boleto::iniciar()
     QList<int> contas;
     bool pagos = false;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :EMPRESA "
                                        "AND GERA_BOLETO_BANCARIO = '2'"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -252,7 +252,7 @@ void Tfrmmov_emissao_boleto::btnimprimirClick()
     const int conta = edtconta->text().trimmed().toInt();
     bool existe = false;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         existe = !ContaBoleto(tr, EmpresaAtual, conta).isEmpty();
         tr.commit();
     }

@@ -151,7 +151,7 @@ void Tfrmmov_gerar_lote_boleto_bancario_filtro::edtclienteExit()
     QString nome;
     bool achou = false;
     if (codigo > 0) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("CADASTRO"), codigo);

@@ -25,8 +25,8 @@ QList<LinhaAlteracaoPreco> ListarProdutosAlteracaoPreco(db::Transaction& tr, int
     for (q.first(); !q.eof(); q.next()) {
         LinhaAlteracaoPreco l;
         l.produto = q.field(0).asInt();
-        l.descricao = q.field(1).isNull() ? QString() : q.field(1).asString();
-        l.unidade = q.field(2).isNull() ? QString() : q.field(2).asString();
+        l.descricao = q.field(1).asString();
+        l.unidade = q.field(2).asString();
         l.precoAtual = q.field(3).isNull() ? 0.0 : os::roundHalfAway(q.field(3).asDouble(), 2);
         l.percentual = percentual;
         l.novoPreco = NovoPrecoPorPercentual(l.precoAtual, percentual);
@@ -49,7 +49,7 @@ ResultadoAlteracaoPreco GravarAlteracaoPrecoVenda(db::Database& banco, int empre
     };
     QList<Historico> historicos;
     ResultadoAlteracaoPreco resultado;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         for (int i = 0; i < linhas.size(); ++i) {
@@ -65,14 +65,14 @@ ResultadoAlteracaoPreco GravarAlteracaoPrecoVenda(db::Database& banco, int empre
             p.open();
             if (p.isEmpty())
                 continue;
-            const QString descricao = p.field(0).isNull() ? QString() : p.field(0).asString();
+            const QString descricao = p.field(0).asString();
             const double precoBanco = p.field(1).isNull() ? 0.0 : os::roundHalfAway(p.field(1).asDouble(), 2);
             if (precoBanco != l.precoAtual) {
                 resultado.ignorados << descricao + QStringLiteral(" ( ") + QString::number(l.produto) + QStringLiteral(" )");
                 continue;
             }
-            const double custo = p.field(2).isNull() ? 0.0 : p.field(2).asDouble();
-            const double intervalo = p.field(3).isNull() ? 0.0 : p.field(3).asDouble();
+            const double custo = p.field(2).asDouble();
+            const double intervalo = p.field(3).asDouble();
             const PrecoAlterado novo = AlterarPrecoVenda(l.novoPreco, custo, intervalo, usaPercentualLucro);
             db::Query u(tr, QStringLiteral("UPDATE PRODUTO SET PRECO_VENDA = :PRECO_VENDA, LUCRO = :LUCRO, "
                                            "PRECO_MINIMO = COALESCE(:PRECO_MINIMO, PRECO_MINIMO), "

@@ -9,27 +9,6 @@
 
 namespace comissao {
 
-inline double numero(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-inline int inteiro(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? 0 : f.asInt();
-}
-inline QString texto(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QString() : f.asString();
-}
-inline QDate data(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 // A read-only amount shown on a screen, passed over by the focus.
 inline QLineEdit* ValorLeitura(QWidget* dona, const QString& nome)
 {

@@ -19,19 +19,6 @@ const QString Empenhado = QStringLiteral("Empenhado");
 const QString DocumentoComissao = QStringLiteral("CR");
 const QString SerieEmpenho = QStringLiteral("1");
 
-double numeroDe(const db::Query& q, const char* coluna)
-{
-    return comissao::numero(q, QString::fromLatin1(coluna));
-}
-int inteiroDe(const db::Query& q, const char* coluna)
-{
-    return comissao::inteiro(q, QString::fromLatin1(coluna));
-}
-QString textoDe(const db::Query& q, const char* coluna)
-{
-    return comissao::texto(q, QString::fromLatin1(coluna));
-}
-
 // A settlement counts when it was not paid by cheque, or by one that cleared
 // or was passed on.
 const char* CondicaoCheque =
@@ -193,10 +180,10 @@ TituloEmpenho gravarTitulo(db::Transaction& tr, const PedidoEmpenho& p, const Pe
     q.open();
     int maiorSeq = 0;
     for (q.first(); !q.eof(); q.next()) {
-        const int seq = inteiroDe(q, "SEQ");
+        const int seq = q.field("SEQ").asInt();
         maiorSeq = qMax(maiorSeq, seq);
-        if (!textoDe(q, "REFERENCIA").startsWith(PrefixoReferenciaEmpenho) ||
-            os::roundHalfAway(numeroDe(q, "SALDO"), 2) != os::roundHalfAway(numeroDe(q, "VALOR"), 2))
+        if (!q.field("REFERENCIA").asString().startsWith(PrefixoReferenciaEmpenho) ||
+            os::roundHalfAway(q.field("SALDO").asDouble(), 2) != os::roundHalfAway(q.field("VALOR").asDouble(), 2))
             continue;
         // Locked first, then grown only while nothing was paid on it.
         db::Query trava(tr, QStringLiteral("SELECT SEQ FROM PAGAR WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
@@ -272,7 +259,7 @@ int ProximoNumeroEmpenho(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM EMPENHO_COMISSAO WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
@@ -290,7 +277,7 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                               "Empresa. Verifique...");
 
     ResultadoEmpenho r;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         if (p.vendedor != 0) {
@@ -335,9 +322,9 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                                                         "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND "
                                                         "ITEM = :ITEM AND STATUS_COMISSAO_LIQUIDACAO = :CREDITADO"));
             for (q.first(); !q.eof(); q.next()) {
-                const QString documento = textoDe(q, "DOCUMENTO");
-                const int cliente = inteiroDe(q, "CLIENTE"), numero = inteiroDe(q, "NUMERO");
-                const int serie = inteiroDe(q, "SERIE"), seq = inteiroDe(q, "SEQ"), item = inteiroDe(q, "ITEM");
+                const QString documento = q.field("DOCUMENTO").asString();
+                const int cliente = q.field("CLIENTE").asInt(), numero = q.field("NUMERO").asInt();
+                const int serie = q.field("SERIE").asInt(), seq = q.field("SEQ").asInt(), item = q.field("ITEM").asInt();
                 marca.setString(QStringLiteral("EMPENHADO"), Empenhado);
                 marca.setString(QStringLiteral("CREDITADO"), StatusComissaoCreditado);
                 marca.setInt(QStringLiteral("EMPENHO"), r.numero);
@@ -355,12 +342,12 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                 if (static_cast<qint64>(marca.execute()) != 1)
                     continue;
                 ++r.linhas[n];
-                const double v = numeroDe(q, "V");
-                const double comissao = ComissaoLinhaEmpenho(v, numeroDe(q, "COMISSAO_REAL"),
-                                                             numeroDe(q, "PERC_COMISSAO_DESCONTO_IC"),
-                                                             numeroDe(q, "COMISSAO"));
-                GrupoFornecedor& g = grupos[inteiroDe(q, "FORNECEDOR")];
-                g.planoContas = textoDe(q, "PLANO_CONTAS");
+                const double v = q.field("V").asDouble();
+                const double comissao = ComissaoLinhaEmpenho(v, q.field("COMISSAO_REAL").asDouble(),
+                                                             q.field("PERC_COMISSAO_DESCONTO_IC").asDouble(),
+                                                             q.field("COMISSAO").asDouble());
+                GrupoFornecedor& g = grupos[q.field("FORNECEDOR").asInt()];
+                g.planoContas = q.field("PLANO_CONTAS").asString();
                 g.totais.somar(documento, comissao);
                 QString referencia = QStringLiteral("Empenhado ") + documento + QStringLiteral(" Cliente..: ") +
                                      QString::number(cliente) + QStringLiteral(" Numero..: ") + QString::number(numero) +

@@ -19,37 +19,25 @@
 
 namespace {
 
-QString texto(const db::Query& q, const char* c)
-{
-    return comissao::texto(q, QString::fromLatin1(c));
-}
 double numero(const db::Query& q, const char* c, int casas)
 {
-    return os::roundHalfAway(comissao::numero(q, QString::fromLatin1(c)), casas);
-}
-int inteiro(const db::Query& q, const char* c)
-{
-    return comissao::inteiro(q, QString::fromLatin1(c));
-}
-QDate data(const db::Query& q, const char* c)
-{
-    return comissao::data(q, QString::fromLatin1(c));
+    return os::roundHalfAway(q.field(QString::fromLatin1(c)).asDouble(), casas);
 }
 
 // What both kinds of row take from the title, its representative and customer.
 LinhaExtratoEmpenho comum(const db::Query& q)
 {
     LinhaExtratoEmpenho l;
-    l.vendedor = inteiro(q, "VENDEDOR");
-    l.nomeVendedor = texto(q, "NOME_VENDEDOR");
-    l.tipoComissaoVendedor = texto(q, "TIPO_COMISSAO_VENDEDOR").left(10);
-    l.cliente = inteiro(q, "CLIENTE");
-    l.nomeCliente = texto(q, "NOME_CLIENTE");
-    l.documento = texto(q, "DOCUMENTO");
-    l.numero = inteiro(q, "NUMERO");
-    l.seq = inteiro(q, "SEQ");
-    l.emissao = data(q, "EMISSAO");
-    l.vencimento = data(q, "VENCIMENTO");
+    l.vendedor = q.field("VENDEDOR").asInt();
+    l.nomeVendedor = q.field("NOME_VENDEDOR").asString();
+    l.tipoComissaoVendedor = q.field("TIPO_COMISSAO_VENDEDOR").asString().left(10);
+    l.cliente = q.field("CLIENTE").asInt();
+    l.nomeCliente = q.field("NOME_CLIENTE").asString();
+    l.documento = q.field("DOCUMENTO").asString();
+    l.numero = q.field("NUMERO").asInt();
+    l.seq = q.field("SEQ").asInt();
+    l.emissao = q.field("EMISSAO").asDate();
+    l.vencimento = q.field("VENCIMENTO").asDate();
     l.valorTitulo = numero(q, "VALOR", 2);
     l.baseComissao = numero(q, "BASE_COMISSAO_LIQUIDACAO", 2);
     l.percentualComissao = numero(q, "COMISSAO_REAL", 2);
@@ -76,7 +64,7 @@ QString campoUsuario(const char* coluna)
     if (!dm || !dm->qrusuario || !dm->qrusuario->isActive() || dm->qrusuario->isEmpty())
         return {};
     const auto f = dm->qrusuario->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString();
+    return f.asString();
 }
 
 } // namespace
@@ -102,9 +90,9 @@ QList<LinhaExtratoEmpenho> LinhasExtratoEmpenho(db::Transaction& tr, int empresa
     f.open();
     for (f.first(); !f.eof(); f.next()) {
         LinhaExtratoEmpenho l = comum(f);
-        l.dataRecebimento = data(f, "DATA_RECEBIMENTO");
+        l.dataRecebimento = f.field("DATA_RECEBIMENTO").asDate();
         l.valorComissao = numero(f, "VALOR_COMISSAO_FATURA", 3);
-        l.status = texto(f, "STATUS_COMISSAO_FATURA");
+        l.status = f.field("STATUS_COMISSAO_FATURA").asString();
         l.valorPago = numero(f, "VALOR_RECEBIDO", 2);
         linhas << l;
     }
@@ -124,9 +112,9 @@ QList<LinhaExtratoEmpenho> LinhasExtratoEmpenho(db::Transaction& tr, int empresa
     s.open();
     for (s.first(); !s.eof(); s.next()) {
         LinhaExtratoEmpenho l = comum(s);
-        l.dataRecebimento = data(s, "DATA");
+        l.dataRecebimento = s.field("DATA").asDate();
         l.valorComissao = numero(s, "VALOR_COMISSAO_LIQUIDACAO", 3);
-        l.status = texto(s, "STATUS_COMISSAO_LIQUIDACAO");
+        l.status = s.field("STATUS_COMISSAO_LIQUIDACAO").asString();
         l.valorPago = numero(s, "VALOR_RECEBIDO", 2);
         linhas << l;
     }

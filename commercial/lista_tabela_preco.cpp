@@ -27,8 +27,8 @@ TributacaoListaPreco LerTributacaoItemLista(db::Transaction& tr, int empresa, co
     i.setString(QStringLiteral("NCM"), t.classificacaoFiscal);
     i.open();
     if (!i.isEmpty()) {
-        t.mva = i.field(0).isNull() ? 0.0 : i.field(0).asDouble();
-        t.icmsSt = i.field(1).isNull() ? 0.0 : i.field(1).asDouble();
+        t.mva = i.field(0).asDouble();
+        t.icmsSt = i.field(1).asDouble();
     }
     db::Query a(tr, QStringLiteral("SELECT ICMS_DESTINO_ESTADO FROM ALIQUOTA_ESTADO WHERE EMPRESA = :EMPRESA AND ESTADO = :ESTADO"));
     a.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -249,9 +249,7 @@ void montarLista(report::Layout& l, const ColunasImpressaoLista& c, const QStrin
 
 RelatorioListaTabelaPreco::RelatorioListaTabelaPreco(int empresa, int numero, const QString& ordem, bool porEmail)
 {
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"),
-                                                                       QStringLiteral("rec_version"),
-                                                                       QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     tr_->start();
     const Parsis& p = ParsisEmpresaAtual();
     dados_ = std::make_unique<db::Query>(*tr_, sqlLista(ordem, porEmail, p.ativo(QStringLiteral("USA_CODIGO_BARRA_PRODUTO"))));

@@ -19,10 +19,6 @@ namespace {
 const QString SerieControle = QStringLiteral("1");
 const QString PrefixoReferenciaControle = QStringLiteral("Ref. Comissão Romaneio");
 
-using comissao::inteiro;
-using comissao::numero;
-using comissao::texto;
-
 // The titles a document's commission was paid with, series "1" (and "CI",
 // which an earlier version wrote). The reference keeps out the month's
 // commitment title of the supplier, numbered month and year under the same
@@ -68,10 +64,10 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
     };
     QHash<QPair<int, int>, Itens> porDocumento;
     for (itens.first(); !itens.eof(); itens.next()) {
-        Itens& i = porDocumento[{inteiro(itens, QStringLiteral("EMPRESA")), inteiro(itens, QStringLiteral("NUMERO"))}];
-        i.lista << ItemComissaoControle{numero(itens, QStringLiteral("TOTAL")),
-                                        numero(itens, QStringLiteral("PERCENTUAL_COMISSAO"))};
-        i.quantidade += numero(itens, QStringLiteral("QUANTIDADE"));
+        Itens& i = porDocumento[{itens.field(QStringLiteral("EMPRESA")).asInt(), itens.field(QStringLiteral("NUMERO")).asInt()}];
+        i.lista << ItemComissaoControle{itens.field(QStringLiteral("TOTAL")).asDouble(),
+                                        itens.field(QStringLiteral("PERCENTUAL_COMISSAO")).asDouble()};
+        i.quantidade += itens.field(QStringLiteral("QUANTIDADE")).asDouble();
     }
     db::Query q(tr, QStringLiteral("SELECT C.EMPRESA, C.NUMERO, C.NUMERO_PEDIDO, C.EMISSAO, C.CLIENTE, CL.NOME AS NOME_CLIENTE, "
                                    "C.ORDEM_COMPRA, C.TOTAL, C.VALOR_DESCONTO, C.TOTAL_PRODUTO, C.REPRESENTANTE, "
@@ -84,29 +80,29 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
     QMap<QPair<int, int>, QHash<int, double>> pagos; // (company, supplier) -> number -> covered
     for (q.first(); !q.eof(); q.next()) {
         DocumentoControle d;
-        d.c.empresa = inteiro(q, QStringLiteral("EMPRESA"));
-        d.c.numero = inteiro(q, QStringLiteral("NUMERO"));
+        d.c.empresa = q.field(QStringLiteral("EMPRESA")).asInt();
+        d.c.numero = q.field(QStringLiteral("NUMERO")).asInt();
         const Itens i = porDocumento.value({d.c.empresa, d.c.numero});
-        d.c.comissao = os::roundHalfAway(ComissaoControleInterno(i.lista, numero(q, QStringLiteral("VALOR_DESCONTO")),
-                                                                 numero(q, QStringLiteral("TOTAL_PRODUTO"))),
+        d.c.comissao = os::roundHalfAway(ComissaoControleInterno(i.lista, q.field(QStringLiteral("VALOR_DESCONTO")).asDouble(),
+                                                                 q.field(QStringLiteral("TOTAL_PRODUTO")).asDouble()),
                                          2);
         if (!(d.c.comissao > 0))
             continue;
         d.c.quantidade = i.quantidade;
-        d.c.numeroPedido = inteiro(q, QStringLiteral("NUMERO_PEDIDO"));
+        d.c.numeroPedido = q.field(QStringLiteral("NUMERO_PEDIDO")).asInt();
         d.c.emissao = q.field(QStringLiteral("EMISSAO")).isNull() ? QDate()
                                                                    : q.field(QStringLiteral("EMISSAO")).asDate();
-        d.c.cliente = inteiro(q, QStringLiteral("CLIENTE"));
-        d.c.nomeCliente = texto(q, QStringLiteral("NOME_CLIENTE"));
-        d.c.ordemCompra = texto(q, QStringLiteral("ORDEM_COMPRA"));
-        d.c.total = os::roundHalfAway(numero(q, QStringLiteral("TOTAL")), 2);
-        d.representante = inteiro(q, QStringLiteral("REPRESENTANTE"));
-        d.nomeRepresentante = texto(q, QStringLiteral("NOME_REPRESENTANTE"));
-        d.endereco = texto(q, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + texto(q, QStringLiteral("BAIRRO"));
-        d.cidade = texto(q, QStringLiteral("CEP")) + QStringLiteral(" ") + texto(q, QStringLiteral("CIDADE")) +
-                   QStringLiteral(" ") + texto(q, QStringLiteral("ESTADO"));
-        d.fone = texto(q, QStringLiteral("FONE"));
-        d.fornecedor = inteiro(q, QStringLiteral("FORNECEDOR"));
+        d.c.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
+        d.c.nomeCliente = q.field(QStringLiteral("NOME_CLIENTE")).asString();
+        d.c.ordemCompra = q.field(QStringLiteral("ORDEM_COMPRA")).asString();
+        d.c.total = os::roundHalfAway(q.field(QStringLiteral("TOTAL")).asDouble(), 2);
+        d.representante = q.field(QStringLiteral("REPRESENTANTE")).asInt();
+        d.nomeRepresentante = q.field(QStringLiteral("NOME_REPRESENTANTE")).asString();
+        d.endereco = q.field(QStringLiteral("ENDERECO")).asString() + QStringLiteral(" ") + q.field(QStringLiteral("BAIRRO")).asString();
+        d.cidade = q.field(QStringLiteral("CEP")).asString() + QStringLiteral(" ") + q.field(QStringLiteral("CIDADE")).asString() +
+                   QStringLiteral(" ") + q.field(QStringLiteral("ESTADO")).asString();
+        d.fone = q.field(QStringLiteral("FONE")).asString();
+        d.fornecedor = q.field(QStringLiteral("FORNECEDOR")).asInt();
         if (d.fornecedor > 0) {
             const QPair<int, int> chave{d.c.empresa, d.fornecedor};
             if (!pagos.contains(chave)) {
@@ -118,7 +114,7 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
                 p.open();
                 QHash<int, double>& h = pagos[chave];
                 for (p.first(); !p.eof(); p.next())
-                    h.insert(p.field(0).asInt(), p.field(1).isNull() ? 0.0 : p.field(1).asDouble());
+                    h.insert(p.field(0).asInt(), p.field(1).asDouble());
             }
             d.c.pago = os::roundHalfAway(pagos.value(chave).value(d.c.numero), 2);
         }
@@ -154,10 +150,10 @@ std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Trans
         return std::nullopt;
     RepresentantePagamentoComissao r;
     r.codigo = codigo;
-    r.nome = texto(q, QStringLiteral("NOME"));
-    r.fornecedor = inteiro(q, QStringLiteral("FORNECEDOR"));
+    r.nome = q.field(QStringLiteral("NOME")).asString();
+    r.fornecedor = q.field(QStringLiteral("FORNECEDOR")).asInt();
     r.fornecedorExiste = !q.field(QStringLiteral("EXISTE")).isNull();
-    r.nomeFornecedor = texto(q, QStringLiteral("NOME_FORNECEDOR"));
+    r.nomeFornecedor = q.field(QStringLiteral("NOME_FORNECEDOR")).asString();
     return r;
 }
 
@@ -214,7 +210,7 @@ ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const Ped
                                                   const std::function<void(int numero)>& antesDocumento)
 {
     ResultadoPagamentoComissao r;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         double restante = os::roundHalfAway(p.valor, 2);
@@ -255,7 +251,7 @@ ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const Ped
                 TituloPagarNovo t;
                 t.empresa = p.empresa;
                 t.chave = ChaveTituloPagar{QStringLiteral("CR"), p.fornecedor, doc.numero, SerieControle,
-                                           (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1};
+                                           s.field(0).asInt() + 1};
                 t.emissao = p.hoje;
                 t.vencimento = p.hoje;
                 t.hora = p.hora;
@@ -350,28 +346,28 @@ QList<LinhaExtratoComissao> ExtratoComissaoDetalhado(db::Transaction& tr, int em
     for (rv.first(); !rv.eof(); rv.next()) {
         pg.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);
         pg.setInt(QStringLiteral("EMPRESA"), rv.field(0).asInt());
-        pg.setInt(QStringLiteral("FORNECEDOR"), inteiro(rv, QStringLiteral("FORNECEDOR")));
+        pg.setInt(QStringLiteral("FORNECEDOR"), rv.field(QStringLiteral("FORNECEDOR")).asInt());
         pg.setDateTime(QStringLiteral("INICIO"), QDateTime(inicial, QTime(0, 0)));
         pg.setDateTime(QStringLiteral("FIM"), QDateTime(final.addDays(1), QTime(0, 0)));
         pg.open();
         for (pg.first(); !pg.eof(); pg.next()) {
             LinhaExtratoComissao l;
-            l.representante = inteiro(rv, QStringLiteral("CADASTRO"));
-            l.nomeRepresentante = texto(rv, QStringLiteral("NOME"));
-            l.endereco = texto(rv, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + texto(rv, QStringLiteral("BAIRRO"));
-            l.cidade = texto(rv, QStringLiteral("CEP")) + QStringLiteral(" ") + texto(rv, QStringLiteral("CIDADE")) +
-                       QStringLiteral(" ") + texto(rv, QStringLiteral("ESTADO"));
-            l.fone = texto(rv, QStringLiteral("FONE"));
+            l.representante = rv.field(QStringLiteral("CADASTRO")).asInt();
+            l.nomeRepresentante = rv.field(QStringLiteral("NOME")).asString();
+            l.endereco = rv.field(QStringLiteral("ENDERECO")).asString() + QStringLiteral(" ") + rv.field(QStringLiteral("BAIRRO")).asString();
+            l.cidade = rv.field(QStringLiteral("CEP")).asString() + QStringLiteral(" ") + rv.field(QStringLiteral("CIDADE")).asString() +
+                       QStringLiteral(" ") + rv.field(QStringLiteral("ESTADO")).asString();
+            l.fone = rv.field(QStringLiteral("FONE")).asString();
             l.tipo = QStringLiteral("Pagamento");
-            l.documento = texto(pg, QStringLiteral("DOCUMENTO"));
-            l.numero = inteiro(pg, QStringLiteral("NUMERO"));
-            l.parcela = inteiro(pg, QStringLiteral("SEQ"));
-            l.numeroPedido = inteiro(pg, QStringLiteral("NUMERO_PEDIDO"));
-            l.data = pg.field(QStringLiteral("DATA")).isNull() ? QDate() : pg.field(QStringLiteral("DATA")).asDate();
-            l.cliente = inteiro(pg, QStringLiteral("CLIENTE"));
-            l.nomeCliente = texto(pg, QStringLiteral("NOME"));
-            l.observacao = texto(pg, QStringLiteral("OBSERVACAO"));
-            l.valorPago = os::roundHalfAway(numero(pg, QStringLiteral("VALOR")), 2);
+            l.documento = pg.field(QStringLiteral("DOCUMENTO")).asString();
+            l.numero = pg.field(QStringLiteral("NUMERO")).asInt();
+            l.parcela = pg.field(QStringLiteral("SEQ")).asInt();
+            l.numeroPedido = pg.field(QStringLiteral("NUMERO_PEDIDO")).asInt();
+            l.data = pg.field(QStringLiteral("DATA")).asDate();
+            l.cliente = pg.field(QStringLiteral("CLIENTE")).asInt();
+            l.nomeCliente = pg.field(QStringLiteral("NOME")).asString();
+            l.observacao = pg.field(QStringLiteral("OBSERVACAO")).asString();
+            l.valorPago = os::roundHalfAway(pg.field(QStringLiteral("VALOR")).asDouble(), 2);
             linhas << l;
         }
     }

@@ -20,16 +20,6 @@ const char* notaContada = "N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIO AND N.E
 // as well the engine would read every invoice of the company.
 const QString planoNotas = QStringLiteral("PLAN (N INDEX (IDXEMISSAO_NOTA_FISCAL))");
 
-double num(const db::Query& q, int i)
-{
-    return q.field(i).isNull() ? 0.0 : q.field(i).asDouble();
-}
-
-QString txt(const db::Query& q, int i)
-{
-    return q.field(i).isNull() ? QString() : q.field(i).asString();
-}
-
 void periodo(db::Query& q, int empresa, const QDate& inicio, const QDate& fim)
 {
     q.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -63,14 +53,14 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         double produto = 0, total = 0, icms = 0, ipi = 0, comissao = 0;
         for (q.openForward(); !q.eof(); q.fetchNext()) {
             if (q.field(0).asInt() == 1) {
-                produto += num(q, 2);
-                total += num(q, 3);
+                produto += q.field(2).asDouble();
+                total += q.field(3).asDouble();
             }
-            if (txt(q, 1) == QLatin1String("1")) {
-                icms += num(q, 4);
-                ipi += num(q, 5);
+            if (q.field(1).asString() == QLatin1String("1")) {
+                icms += q.field(4).asDouble();
+                ipi += q.field(5).asDouble();
             }
-            comissao += ComissaoNotaPosicao(num(q, 6), num(q, 2), num(q, 3));
+            comissao += ComissaoNotaPosicao(q.field(6).asDouble(), q.field(2).asDouble(), q.field(3).asDouble());
         }
         t.produtoNota01 = SomarArredondado(0, produto, 2);
         t.totalNota01 = SomarArredondado(0, total, 2);
@@ -85,9 +75,9 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
                                        "AND C.EMISSAO < :FIM PLAN (C INDEX (IDXEMISSAO_CONTROLE_INTERNO))"));
         periodo(q, empresa, inicio, fim);
         q.open();
-        t.produtoNota02 = SomarArredondado(0, num(q, 0), 2);
-        t.totalNota02 = SomarArredondado(0, num(q, 1), 2);
-        comissaoCi = SomarArredondado(0, num(q, 2), 2);
+        t.produtoNota02 = SomarArredondado(0, q.field(0).asDouble(), 2);
+        t.totalNota02 = SomarArredondado(0, q.field(1).asDouble(), 2);
+        comissaoCi = SomarArredondado(0, q.field(2).asDouble(), 2);
     }
     t.totalProdutos = somar(t.produtoNota01, t.produtoNota02);
     t.faturamento = somar(t.totalNota01, t.totalNota02);
@@ -112,7 +102,7 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         q.open();
         QList<ParcelaPrazo> parcelas;
         for (q.first(); !q.eof(); q.next())
-            parcelas << ParcelaPrazo{num(q, 0), num(q, 1)};
+            parcelas << ParcelaPrazo{q.field(0).asDouble(), q.field(1).asDouble()};
         t.prazoMedio = PrazoMedioPosicao(parcelas);
     }
     QMap<QString, LinhaReferenciaPosicao> refs;
@@ -139,9 +129,9 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         for (q.first(); !q.eof(); q.next()) {
             if (q.field(5).asInt() == 0)
                 continue;
-            LinhaReferenciaPosicao& l = linha(txt(q, 0), txt(q, 1));
-            l.quantidadeNf = somarQ(l.quantidadeNf, num(q, 2));
-            l.totalNf = somar(l.totalNf, num(q, 3) - num(q, 4));
+            LinhaReferenciaPosicao& l = linha(q.field(0).asString(), q.field(1).asString());
+            l.quantidadeNf = somarQ(l.quantidadeNf, q.field(2).asDouble());
+            l.totalNf = somar(l.totalNf, q.field(3).asDouble() - q.field(4).asDouble());
         }
     }
     {
@@ -158,9 +148,9 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         for (q.first(); !q.eof(); q.next()) {
             if (q.field(4).asInt() == 0)
                 continue;
-            LinhaReferenciaPosicao& l = linha(txt(q, 0), txt(q, 1));
-            l.quantidadeCi = somarQ(l.quantidadeCi, num(q, 2));
-            l.totalCi = somar(l.totalCi, num(q, 3));
+            LinhaReferenciaPosicao& l = linha(q.field(0).asString(), q.field(1).asString());
+            l.quantidadeCi = somarQ(l.quantidadeCi, q.field(2).asDouble());
+            l.totalCi = somar(l.totalCi, q.field(3).asDouble());
         }
     }
     p.referencias = refs.values();
@@ -189,14 +179,14 @@ QList<LinhaProdutoPosicao> ProdutosPosicaoVenda(db::Transaction& tr, int empresa
             q.setString(QStringLiteral("REFERENCIA"), referencia);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const int produto = q.field(0).isNull() ? 0 : q.field(0).asInt();
+            const int produto = q.field(0).asInt();
             if (!porCodigo.contains(produto)) {
                 porCodigo.insert(produto, linhas.size());
-                linhas << LinhaProdutoPosicao{produto, txt(q, 1), txt(q, 2)};
+                linhas << LinhaProdutoPosicao{produto, q.field(1).asString(), q.field(2).asString()};
             }
             LinhaProdutoPosicao& l = linhas[porCodigo.value(produto)];
-            l.quantidadeNf = somarQ(l.quantidadeNf, num(q, 3));
-            l.totalNf = somar(l.totalNf, num(q, 5) - num(q, 4));
+            l.quantidadeNf = somarQ(l.quantidadeNf, q.field(3).asDouble());
+            l.totalNf = somar(l.totalNf, q.field(5).asDouble() - q.field(4).asDouble());
         }
     }
     {
@@ -212,22 +202,22 @@ QList<LinhaProdutoPosicao> ProdutosPosicaoVenda(db::Transaction& tr, int empresa
             q.setString(QStringLiteral("REFERENCIA"), referencia);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const int produto = q.field(0).isNull() ? 0 : q.field(0).asInt();
+            const int produto = q.field(0).asInt();
             int indice;
             // The generic product 1 is told apart by the description typed on each item.
             if (produto == 1) {
                 indice = linhas.size();
-                linhas << LinhaProdutoPosicao{QVariant(), txt(q, 1), txt(q, 2)};
+                linhas << LinhaProdutoPosicao{QVariant(), q.field(1).asString(), q.field(2).asString()};
             } else {
                 if (!porCodigo.contains(produto)) {
                     porCodigo.insert(produto, linhas.size());
-                    linhas << LinhaProdutoPosicao{produto, txt(q, 1), txt(q, 2)};
+                    linhas << LinhaProdutoPosicao{produto, q.field(1).asString(), q.field(2).asString()};
                 }
                 indice = porCodigo.value(produto);
             }
             LinhaProdutoPosicao& l = linhas[indice];
-            l.quantidadeCi = somarQ(l.quantidadeCi, num(q, 3));
-            l.totalCi = somar(l.totalCi, num(q, 4));
+            l.quantidadeCi = somarQ(l.quantidadeCi, q.field(3).asDouble());
+            l.totalCi = somar(l.totalCi, q.field(4).asDouble());
         }
     }
     std::stable_sort(linhas.begin(), linhas.end(),
@@ -252,9 +242,9 @@ QList<LinhaDocumentoPosicao> DocumentosPosicaoVenda(db::Transaction& tr, int emp
         q.setInt(QStringLiteral("PRODUTO"), codigo);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            docs << LinhaDocumentoPosicao{q.field(0).isNull() ? 0 : q.field(0).asInt(), txt(q, 1), q.field(2).asDate(),
-                                          QStringLiteral("NF"), q.field(3).asInt(), SomarArredondado(0, num(q, 4), 3),
-                                          SomarArredondado(0, num(q, 5), 2)};
+            docs << LinhaDocumentoPosicao{q.field(0).asInt(), q.field(1).asString(), q.field(2).asDate(),
+                                          QStringLiteral("NF"), q.field(3).asInt(), SomarArredondado(0, q.field(4).asDouble(), 3),
+                                          SomarArredondado(0, q.field(5).asDouble(), 2)};
     }
     {
         const bool porDescricao = codigo < 2;
@@ -273,9 +263,9 @@ QList<LinhaDocumentoPosicao> DocumentosPosicaoVenda(db::Transaction& tr, int emp
             q.setInt(QStringLiteral("PRODUTO"), codigo);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            docs << LinhaDocumentoPosicao{q.field(0).isNull() ? 0 : q.field(0).asInt(), txt(q, 1), q.field(2).asDate(),
-                                          QStringLiteral("CI"), q.field(3).asInt(), SomarArredondado(0, num(q, 4), 3),
-                                          SomarArredondado(0, num(q, 5), 2)};
+            docs << LinhaDocumentoPosicao{q.field(0).asInt(), q.field(1).asString(), q.field(2).asDate(),
+                                          QStringLiteral("CI"), q.field(3).asInt(), SomarArredondado(0, q.field(4).asDouble(), 3),
+                                          SomarArredondado(0, q.field(5).asDouble(), 2)};
     }
     std::stable_sort(docs.begin(), docs.end(), [](const LinhaDocumentoPosicao& a, const LinhaDocumentoPosicao& b) {
         if (a.emissao != b.emissao)
@@ -323,8 +313,8 @@ DemonstrativoFisico CalcularDemonstrativoFisico(db::Transaction& tr, int empresa
             if (coluna < 1 || mes < 1 || mes > 12)
                 continue;
             double& celula = d.quantidades[mes - 1][coluna - 1];
-            celula = SomarArredondado(celula, num(q, 2), 3);
-            d.totais[coluna - 1] += num(q, 2);
+            celula = SomarArredondado(celula, q.field(2).asDouble(), 3);
+            d.totais[coluna - 1] += q.field(2).asDouble();
         }
     }
     for (double& t : d.totais)

@@ -49,12 +49,6 @@ DeclaracaoCadastro declaracaoRepresentante()
     return d;
 }
 
-QString texto(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString();
-}
-
 ui::DataComboBox* caixa(QWidget* dona, const char* nome, const QStringList& itens, ui::DataSource* fonte,
                         const char* coluna)
 {
@@ -80,11 +74,11 @@ std::optional<FornecedorRepresentante> lerFornecedor(db::Transaction& tr, const 
         return std::nullopt;
     FornecedorRepresentante f;
     f.codigo = q.field(QStringLiteral("CADASTRO")).asInt();
-    f.cnpjCpf = texto(q, "CNPJ_CPF");
-    f.dados = {texto(q, "NOME"),   texto(q, "FANTASIA"), texto(q, "IE_RG"), texto(q, "ENDERECO"),
-               texto(q, "NUMERO_ENDERECO"), texto(q, "BAIRRO"), texto(q, "CEP"), texto(q, "FONE"),
-               texto(q, "EMAIL")};
-    f.cidade = texto(q, "NOME_CIDADE");
+    f.cnpjCpf = q.field("CNPJ_CPF").asString();
+    f.dados = {q.field("NOME").asString(),   q.field("FANTASIA").asString(), q.field("IE_RG").asString(), q.field("ENDERECO").asString(),
+               q.field("NUMERO_ENDERECO").asString(), q.field("BAIRRO").asString(), q.field("CEP").asString(), q.field("FONE").asString(),
+               q.field("EMAIL").asString()};
+    f.cidade = q.field("NOME_CIDADE").asString();
     return f;
 }
 
@@ -287,7 +281,7 @@ void Tfrmcad_representante_venda::montarMetas(QWidget* pagina)
     d.beforePost = [](db::RecordSet& r) {
         const auto numero = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? 0.0 : f.asDouble();
+            return f.asDouble();
         };
         if (const auto erro = VerificarMeta(int(numero("ANO")), int(numero("MES")), numero("VALOR_META"))) {
             MensagemAtencao(*erro);
@@ -370,12 +364,12 @@ bool Tfrmcad_representante_venda::verificarCampos()
 void Tfrmcad_representante_venda::vincularFornecedor()
 {
     TextoPesquisa.clear();
-    const DadosVinculoFornecedor representante{texto(*query1, "NOME"),     texto(*query1, "FANTASIA"),
-                                               texto(*query1, "IE_RG"),    texto(*query1, "ENDERECO"),
-                                               texto(*query1, "NUMERO_ENDERECO"), texto(*query1, "BAIRRO"),
-                                               texto(*query1, "CEP"),      texto(*query1, "FONE"),
-                                               texto(*query1, "EMAIL")};
-    const QString digitado = texto(*query1, "CNPJ_CPF");
+    const DadosVinculoFornecedor representante{query1->field("NOME").asString(),     query1->field("FANTASIA").asString(),
+                                               query1->field("IE_RG").asString(),    query1->field("ENDERECO").asString(),
+                                               query1->field("NUMERO_ENDERECO").asString(), query1->field("BAIRRO").asString(),
+                                               query1->field("CEP").asString(),      query1->field("FONE").asString(),
+                                               query1->field("EMAIL").asString()};
+    const QString digitado = query1->field("CNPJ_CPF").asString();
     const QString numero = AvaliarVinculoRepresentante(digitado, representante, std::nullopt).cnpjCpf;
     const std::optional<FornecedorRepresentante> existente = lerFornecedor(*trquery1, numero);
     const VinculoRepresentante v = AvaliarVinculoRepresentante(digitado, representante, existente);

@@ -53,7 +53,7 @@ Tfrmcons_venda_demonstrativo_fisico::Tfrmcons_venda_demonstrativo_fisico(QWidget
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tbtemp = std::make_unique<db::MemoryTable>();
     tbtemp->addField(QStringLiteral("MES"), db::FieldType::Integer);
     tbtemp->addField(QStringLiteral("MES_EXTENSO"), db::FieldType::VarChar, 10);

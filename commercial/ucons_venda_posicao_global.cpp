@@ -109,7 +109,7 @@ namespace {
 db::Transaction* novaTransacao(std::unique_ptr<db::Transaction>& tr)
 {
     tr = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr->start();
     return tr.get();
 }

@@ -34,12 +34,6 @@
 
 namespace {
 
-double valor(const db::RecordSet& r, const char* campo)
-{
-    const db::Field f = r.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWidget* parent)
@@ -49,7 +43,7 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tbtemp = std::make_unique<db::MemoryTable>();
     tbtemp->addField(QStringLiteral("PRODUTO"), db::FieldType::Integer);
     tbtemp->addField(QStringLiteral("DESCRICAO_PRODUTO"), db::FieldType::VarChar, 120);
@@ -64,7 +58,7 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
             return;
         calculando_ = true;
         tbtemp->field(QStringLiteral("PRECO_VENDA_REAJUSTADO"))
-            .setDouble(NovoPrecoPorPercentual(valor(*tbtemp, "PRECO_VENDA_ATUAL"), valor(*tbtemp, "PERCENTUAL_REAJUSTE")));
+            .setDouble(NovoPrecoPorPercentual(tbtemp->field("PRECO_VENDA_ATUAL").asDouble(), tbtemp->field("PERCENTUAL_REAJUSTE").asDouble()));
         calculando_ = false;
     });
     tbtemp->setOnChange(QStringLiteral("PRECO_VENDA_REAJUSTADO"), [this](db::Field) {
@@ -72,11 +66,11 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
             return;
         calculando_ = true;
         tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE"))
-            .setDouble(PercentualPorNovoPreco(valor(*tbtemp, "PRECO_VENDA_ATUAL"), valor(*tbtemp, "PRECO_VENDA_REAJUSTADO")));
+            .setDouble(PercentualPorNovoPreco(tbtemp->field("PRECO_VENDA_ATUAL").asDouble(), tbtemp->field("PRECO_VENDA_REAJUSTADO").asDouble()));
         calculando_ = false;
     });
     tbtemp->beforePost = [](db::RecordSet& d) {
-        if (valor(d, "PRECO_VENDA_REAJUSTADO") < 0)
+        if (d.field("PRECO_VENDA_REAJUSTADO").asDouble() < 0)
             ui::refuseInput(QStringLiteral("O Novo Preço não pode ser negativo. Verifique..."));
     };
 
@@ -357,9 +351,9 @@ QList<LinhaAlteracaoPreco> Tfrmmov_alteracao_preco_venda_produto::linhasListadas
         LinhaAlteracaoPreco l;
         l.produto = tbtemp->field(QStringLiteral("PRODUTO")).asInt();
         l.descricao = tbtemp->field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
-        l.precoAtual = valor(*tbtemp, "PRECO_VENDA_ATUAL");
-        l.percentual = valor(*tbtemp, "PERCENTUAL_REAJUSTE");
-        l.novoPreco = valor(*tbtemp, "PRECO_VENDA_REAJUSTADO");
+        l.precoAtual = tbtemp->field("PRECO_VENDA_ATUAL").asDouble();
+        l.percentual = tbtemp->field("PERCENTUAL_REAJUSTE").asDouble();
+        l.novoPreco = tbtemp->field("PRECO_VENDA_REAJUSTADO").asDouble();
         linhas << l;
     }
     return linhas;

@@ -51,7 +51,7 @@ Tfrmmov_empenhar_comissao::Tfrmmov_empenhar_comissao(QWidget* parent)
 {
     AbrirParametrosEmpresa();
     trconsulta_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     edtCadastro->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Cadastro"));
     btnConsultaCadastro->hide();

@@ -61,12 +61,6 @@ DeclaracaoCadastro declaracaoLista()
     return d;
 }
 
-double numeroTabela(const db::RecordSet& r, const QString& campo)
-{
-    const db::Field f = r.field(campo);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 // ---- Order of the printed items ------------------------------------------------------------
@@ -112,7 +106,7 @@ Tfrmmov_lista_tabela_preco::Tfrmmov_lista_tabela_preco(QWidget* parent)
 {
     AbrirParametrosEmpresa();
     trproduto_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     edtCadastro->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
     edtdescricao->setObjectName(QStringLiteral("edtdescricao_lista"));
@@ -214,7 +208,7 @@ void Tfrmmov_lista_tabela_preco::montarItens()
             MensagemAtencao(QStringLiteral("Produto não informado ou inexistente. Verifique..."));
             throw ui::SilentAbort();
         }
-        if (!(numeroTabela(r, QStringLiteral("PRECO_VENDA")) > 0)) {
+        if (!(r.field(QStringLiteral("PRECO_VENDA")).asDouble() > 0)) {
             MensagemAtencao(QStringLiteral("Preço de Venda do Produto não Informado. Verifique..."));
             throw ui::SilentAbort();
         }
@@ -316,18 +310,18 @@ void Tfrmmov_lista_tabela_preco::recalcularItem(CelulaListaPreco celula)
         d.field(QStringLiteral("PRODUTO")).isNull())
         return;
     ItemListaPreco i;
-    i.precoVenda = numeroTabela(d, QStringLiteral("PRECO_VENDA"));
-    i.valorFrete = numeroTabela(d, QStringLiteral("VALOR_FRETE"));
-    i.valorLaminado = numeroTabela(d, QStringLiteral("VALOR_LAMINADO"));
-    i.valorNf = numeroTabela(d, QStringLiteral("VALOR_NF"));
-    i.valorSubstituicao = numeroTabela(d, QStringLiteral("VALOR_SUBSTITUICAO_TRIBUTARIA"));
+    i.precoVenda = d.field(QStringLiteral("PRECO_VENDA")).asDouble();
+    i.valorFrete = d.field(QStringLiteral("VALOR_FRETE")).asDouble();
+    i.valorLaminado = d.field(QStringLiteral("VALOR_LAMINADO")).asDouble();
+    i.valorNf = d.field(QStringLiteral("VALOR_NF")).asDouble();
+    i.valorSubstituicao = d.field(QStringLiteral("VALOR_SUBSTITUICAO_TRIBUTARIA")).asDouble();
     const QString estado = query1->field(QStringLiteral("ESTADO")).isNull()
                                ? QString()
                                : query1->field(QStringLiteral("ESTADO")).asString().trimmed();
     const TributacaoListaPreco t =
         LerTributacaoItemLista(*trproduto_, EmpresaAtual, estado, d.field(QStringLiteral("PRODUTO")).asInt());
     const ItemListaPreco r =
-        CalcularItemListaPreco(i, celula, numeroTabela(*query1, QStringLiteral("VALOR_EMBALAGEM")),
+        CalcularItemListaPreco(i, celula, query1->field(QStringLiteral("VALOR_EMBALAGEM")).asDouble(),
                                ParametroAtivo(QStringLiteral("CALCULA_ST_LISTA_TABELA_PRECO")), t);
     if (d.state() == db::DatasetState::Browse)
         d.edit();

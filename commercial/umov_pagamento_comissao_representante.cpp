@@ -46,7 +46,7 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tbtemp = std::make_unique<db::MemoryTable>();
     tbtemp->addField(QStringLiteral("MARCA"), db::FieldType::VarChar, 1);
     tbtemp->addField(QStringLiteral("NUMERO"), db::FieldType::Integer);

@@ -124,12 +124,7 @@ QString PesquisarReferenciaCustos(const QString& texto, const QString& tituloTel
 
 QStringList ParametrosTransacaoCustos()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
-}
-
-double ValorCampo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
+    return db::readCommittedNoWait();
 }
 
 QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes)

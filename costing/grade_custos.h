@@ -40,7 +40,6 @@ QString PesquisarReferenciaCustos(const QString& texto, const QString& tituloTel
 // The transaction of the costing screens: read committed, record versions, no wait.
 QStringList ParametrosTransacaoCustos();
 // A numeric field of a working table, NULL as 0.
-double ValorCampo(const db::Field& f);
 
 class QBoxLayout;
 class QPushButton;

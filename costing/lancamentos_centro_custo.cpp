@@ -14,11 +14,6 @@ namespace centrocusto {
 
 namespace {
 
-double duplo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
-}
-
 int fornecedorFolha(db::Transaction& tr, int empresa, int numero, bool* existe = nullptr)
 {
     db::Query q(tr, QStringLiteral("SELECT FORNECEDOR FROM FOLHA_PAGAMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
@@ -79,7 +74,7 @@ double TotalPagoFolha(db::Transaction& tr, int empresa, int fornecedor, int nume
     q.setInt("FORNECEDOR", fornecedor);
     q.setInt("NUMERO", numero);
     q.open();
-    return duplo(q.field(0));
+    return q.field(0).asDouble();
 }
 
 bool PodeAlterarSalarioLiquido(double pago, double liquidoGuardado, double liquidoNovo)
@@ -163,9 +158,9 @@ std::optional<double> CalcularCustoHoraRealizado(db::Transaction& tr, int empres
     q.open();
     QList<ContaCustoCentro> contas;
     for (q.first(); !q.eof(); q.next()) {
-        ContaCustoCentro c{q.field(0).asString(), duplo(q.field(1)), std::nullopt};
+        ContaCustoCentro c{q.field(0).asString(), q.field(1).asDouble(), std::nullopt};
         if (q.field(3).asInt() > 0)
-            c.percentual = duplo(q.field(2));
+            c.percentual = q.field(2).asDouble();
         contas << c;
     }
     return CustoHoraRealizado(contas, horasTrabalhadas);
@@ -199,13 +194,13 @@ ResultadoCustoHora AtualizarCustoHoraFuncionarios(db::Transaction& tr, int empre
     for (f.first(); !f.eof(); f.next()) {
         SalarioFuncionario s;
         s.tipoSalario = f.field("TIPO_SALARIO").asString();
-        s.salario = duplo(f.field("SALARIO"));
-        s.horasMensais = duplo(f.field("QUANTIDADE_HORAS_MENSAIS"));
+        s.salario = f.field("SALARIO").asDouble();
+        s.horasMensais = f.field("QUANTIDADE_HORAS_MENSAIS").asDouble();
         s.adicionalNoturno = f.field("ADICIONAL_NOTURNO").asString() == QLatin1String("2");
         s.adicionalInsalubridade = f.field("ADICIONAL_INSALUBRIDADE").asString() == QLatin1String("2");
-        s.grauInsalubridade = duplo(f.field("GRAU_INSALUBRIDADE"));
+        s.grauInsalubridade = f.field("GRAU_INSALUBRIDADE").asDouble();
         const db::Field atual = f.field("CUSTO_HORA_MENSAL");
-        const double custo = CalcularCustoHoraMensal(s, taxas, duplo(atual));
+        const double custo = CalcularCustoHoraMensal(s, taxas, atual.asDouble());
         const int cadastro = f.field("CADASTRO").asInt();
         grava.setInt("EMPRESA", empresa);
         grava.setInt("CADASTRO", cadastro);

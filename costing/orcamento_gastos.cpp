@@ -14,11 +14,6 @@ namespace {
 const std::array<const char*, 12> nomesMeses = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
                                                 "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 
-double duplo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
-}
-
 // The columns of the twelve planned months, joined by ", ".
 QString colunasPrevisto(const QString& prefixo = QString())
 {
@@ -56,7 +51,7 @@ int proximoSeq(db::Transaction& tr, int empresa, int ano)
     q.setInt("EMPRESA", empresa);
     q.setInt("NUMERO", ano);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 // Inserts one line; originais: the stored original plans to carry over.
@@ -177,7 +172,7 @@ std::optional<GastoFixoMensal> LerGastoFixoMensal(db::Transaction& tr, int empre
     if (q.isEmpty())
         return std::nullopt;
     return GastoFixoMensal{q.field("CADASTRO").asInt(), q.field("DESCRICAO").asString(),
-                           q.field("TIPO_GASTO_MENSAL").asString(), duplo(q.field("PERCENTUAL_FATURAMENTO_MENSAL"))};
+                           q.field("TIPO_GASTO_MENSAL").asString(), q.field("PERCENTUAL_FATURAMENTO_MENSAL").asDouble()};
 }
 
 QHash<int, Meses> LerRealizadoGastos(db::Transaction& tr, int empresa, int ano, TipoGasto tipo)
@@ -203,7 +198,7 @@ QHash<int, Meses> LerRealizadoGastos(db::Transaction& tr, int empresa, int ano, 
     QHash<int, Meses> r;
     for (q.first(); !q.eof(); q.next()) {
         Meses& m = r[q.field(0).asInt()];
-        m[q.field(1).asInt() - 1] = os::roundMoney(duplo(q.field(2)));
+        m[q.field(1).asInt() - 1] = os::roundMoney(q.field(2).asDouble());
     }
     return r;
 }
@@ -220,7 +215,7 @@ Meses LerFaturamentoRealizado(db::Transaction& tr, int empresa, int ano)
     q.open();
     Meses r{};
     for (q.first(); !q.eof(); q.next())
-        r[q.field(0).asInt() - 1] = os::roundMoney(duplo(q.field(1)));
+        r[q.field(0).asInt() - 1] = os::roundMoney(q.field(1).asDouble());
     return r;
 }
 
@@ -230,7 +225,7 @@ int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM ORCAMENTO_GASTO_FIXO_MENSAL WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 QList<int> AnosOrcamento(db::Transaction& tr, int empresa)
@@ -263,7 +258,7 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
         o.existe = !h.isEmpty();
         if (o.existe)
             for (int m = 1; m <= 12; ++m)
-                o.faturamento[m - 1] = os::roundMoney(duplo(h.field(ColunaFaturamento(m))));
+                o.faturamento[m - 1] = os::roundMoney(h.field(ColunaFaturamento(m)).asDouble());
     }
     db::Query q(tr, QStringLiteral("SELECT I.GASTO_FIXO_MENSAL, G.CADASTRO, G.DESCRICAO DESCRICAO_GASTO_FIXO_MENSAL, %1 "
                                    "FROM IT_ORCAMENTO_GASTO_FIXO_MENSAL I LEFT OUTER JOIN GASTO_FIXO_MENSAL G ON "
@@ -279,14 +274,14 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
     o.realizado = LerRealizadoGastos(tr, empresa, ano, tipo);
     for (q.first(); !q.eof(); q.next()) {
         if (q.field("CADASTRO").isNull()) {
-            o.descartadas << (q.field(0).isNull() ? 0 : q.field(0).asInt());
+            o.descartadas << q.field(0).asInt();
             continue;
         }
         LinhaOrcamento l;
         l.gasto = q.field("CADASTRO").asInt();
         l.descricao = q.field("DESCRICAO_GASTO_FIXO_MENSAL").asString();
         for (int m = 1; m <= 12; ++m)
-            l.previsto[m - 1] = os::roundMoney(duplo(q.field(ColunaPrevisto(m))));
+            l.previsto[m - 1] = os::roundMoney(q.field(ColunaPrevisto(m)).asDouble());
         l.realizado = o.realizado.value(l.gasto);
         o.linhas << l;
     }
@@ -413,8 +408,8 @@ QString CopiarOrcamentoProximoAno(db::Transaction& tr, int empresa, int ano, boo
     for (linhas.first(); !linhas.eof(); linhas.next()) {
         Meses previsto{};
         for (int m = 1; m <= 12; ++m)
-            previsto[m - 1] = duplo(linhas.field(ColunaPrevisto(m)));
-        inserirLinha(tr, empresa, ano + 1, linhas.field(0).isNull() ? 0 : linhas.field(0).asInt(), previsto, {});
+            previsto[m - 1] = linhas.field(ColunaPrevisto(m)).asDouble();
+        inserirLinha(tr, empresa, ano + 1, linhas.field(0).asInt(), previsto, {});
     }
     return {};
 }
@@ -452,15 +447,15 @@ ResultadoAcerto AcertarSaldosOrcamento(db::Transaction& tr, int empresa, int ano
                                    "TOTAL_PREVISTO = :TOTAL WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
                         .arg(previsto, original));
     for (q.first(); !q.eof(); q.next()) {
-        const int gasto = q.field(1).isNull() ? 0 : q.field(1).asInt();
+        const int gasto = q.field(1).asInt();
         const db::Field& guardado = q.field(3);
-        const AcertoMes a = AcertarMes(duplo(q.field(2)), realizado.value(gasto)[mes - 1],
+        const AcertoMes a = AcertarMes(q.field(2).asDouble(), realizado.value(gasto)[mes - 1],
                                        guardado.isNull() ? std::nullopt : std::optional<double>(guardado.asDouble()));
         if (!a.altera)
             continue;
         Meses meses{};
         for (int m = 1; m <= 12; ++m)
-            meses[m - 1] = duplo(q.field(ColunaPrevisto(m)));
+            meses[m - 1] = q.field(ColunaPrevisto(m)).asDouble();
         meses[mes - 1] = a.previsto;
         u.setDouble("PREVISTO", a.previsto);
         u.setDouble("ORIGINAL", a.original);
@@ -480,7 +475,7 @@ ResultadoAcerto AcertarSaldosOrcamento(db::Transaction& tr, int empresa, int ano
         h.setInt("NUMERO", ano);
         h.open();
         if (!h.isEmpty()) {
-            const double previstoFat = duplo(h.field(0));
+            const double previstoFat = h.field(0).asDouble();
             const double real = LerFaturamentoRealizado(tr, empresa, ano)[mes - 1];
             if (real < previstoFat) {
                 db::Query f(tr, QStringLiteral("UPDATE ORCAMENTO_GASTO_FIXO_MENSAL SET %1 = :VALOR WHERE EMPRESA = "

@@ -14,7 +14,7 @@ int ProximoNumeroPlanilha(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,
@@ -69,11 +69,6 @@ PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto
 
 namespace {
 
-double duplo(const db::Query& q, const char* campo)
-{
-    return q.field(QString::fromLatin1(campo)).isNull() ? 0 : q.field(QString::fromLatin1(campo)).asDouble();
-}
-
 std::optional<double> opcional(const db::Query& q, const char* campo)
 {
     if (q.field(QString::fromLatin1(campo)).isNull())
@@ -89,8 +84,8 @@ custos::MaterialCusto materialDaLinha(const db::Query& q)
     m.precoCusto = opcional(q, "M_PRECO_CUSTO");
     m.compraPreco = opcional(q, "M_COMPRA_PRECO");
     m.custoMedio = opcional(q, "M_CUSTO_MEDIO");
-    m.icms = duplo(q, "M_ICMS");
-    m.ipi = duplo(q, "M_IPI");
+    m.icms = q.field("M_ICMS").asDouble();
+    m.ipi = q.field("M_IPI").asDouble();
     return m;
 }
 
@@ -127,7 +122,7 @@ ComposicoesEmpresa::ComposicoesEmpresa(db::Transaction& tr, int empresa, int pro
             continue;
         composicao_[c.field(QStringLiteral("PRODUTO")).asInt()].push_back(
             {c.field(QStringLiteral("MATERIA_PRIMA")).asInt(), c.field(QStringLiteral("DESCRICAO_MATERIAL")).asString(),
-             duplo(c, "QUANTIDADE")});
+             c.field("QUANTIDADE").asDouble()});
         lerMaterial(c);
     }
     db::Query s(tr, QStringLiteral("SELECT X.PRODUTO, X.SUBCONJUNTO, X.QUANTIDADE, ") + ColunasMaterial +
@@ -140,7 +135,7 @@ ComposicoesEmpresa::ComposicoesEmpresa(db::Transaction& tr, int empresa, int pro
         if (s.field(QStringLiteral("SUBCONJUNTO")).isNull())
             continue;
         // A row without quantity counts once.
-        const double quantidade = s.field(QStringLiteral("QUANTIDADE")).isNull() ? 1 : duplo(s, "QUANTIDADE");
+        const double quantidade = s.field(QStringLiteral("QUANTIDADE")).isNull() ? 1 : s.field("QUANTIDADE").asDouble();
         subconjuntos_[s.field(QStringLiteral("PRODUTO")).asInt()].push_back(
             {s.field(QStringLiteral("SUBCONJUNTO")).asInt(), quantidade});
         lerMaterial(s);
@@ -156,7 +151,7 @@ ComposicoesEmpresa::ComposicoesEmpresa(db::Transaction& tr, int empresa, int pro
     for (v.open(); !v.eof(); v.next()) {
         servicos_[v.field(QStringLiteral("PRODUTO")).asInt()].push_back(
             {v.field(QStringLiteral("MATERIA_PRIMA")).asInt(), v.field(QStringLiteral("DESCRICAO_MATERIAL")).asString(),
-             duplo(v, "QUANTIDADE"), duplo(v, "PRECO_CUSTO")});
+             v.field("QUANTIDADE").asDouble(), v.field("PRECO_CUSTO").asDouble()});
         lerMaterial(v);
     }
 }
@@ -203,7 +198,7 @@ std::vector<custos::CustoFixoRegistro> LerCustosFixosPlanilha(db::Transaction& t
                                    "WHERE EMPRESA = :EMPRESA ORDER BY DESCRICAO, CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     for (q.open(); !q.eof(); q.next())
-        lista.push_back({q.field(0).asInt(), q.field(1).asString(), duplo(q, "VALOR"), duplo(q, "CUSTO_UNITARIO_PRODUTO")});
+        lista.push_back({q.field(0).asInt(), q.field(1).asString(), q.field("VALOR").asDouble(), q.field("CUSTO_UNITARIO_PRODUTO").asDouble()});
     return lista;
 }
 
@@ -214,7 +209,7 @@ std::vector<custos::LinhaVariavel> LerCustosVariaveisPadrao(db::Transaction& tr,
                                    "AND UTILIZA_PLANILHA_CUSTO_PRODUTO = '2' ORDER BY CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     for (q.open(); !q.eof(); q.next())
-        lista.push_back({q.field(0).asInt(), q.field(1).asString(), os::roundHalfAway(duplo(q, "PERCENTUAL"), 2), 0});
+        lista.push_back({q.field(0).asInt(), q.field(1).asString(), os::roundHalfAway(q.field("PERCENTUAL").asDouble(), 2), 0});
     return lista;
 }
 
@@ -228,7 +223,7 @@ std::optional<custos::LinhaVariavel> LerCustoVariavel(db::Transaction& tr, int e
     if (q.isEmpty())
         return std::nullopt;
     return custos::LinhaVariavel{q.field(0).asInt(), q.field(1).asString(),
-                                 os::roundHalfAway(duplo(q, "PERCENTUAL"), 2), 0};
+                                 os::roundHalfAway(q.field("PERCENTUAL").asDouble(), 2), 0};
 }
 
 // ---- The sheet ----
@@ -279,7 +274,7 @@ int maiorMaisUm(db::Transaction& tr, const QString& sql, int empresa, int numero
     if (numero)
         q.setInt(QStringLiteral("NUMERO"), numero);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void gravarLinhas(db::Transaction& tr, int empresa, int numero, const PlanilhaCustoProduto& p)
@@ -301,10 +296,7 @@ void gravarLinhas(db::Transaction& tr, int empresa, int numero, const PlanilhaCu
         m.setInt(QStringLiteral("EMPRESA"), empresa);
         m.setInt(QStringLiteral("NUMERO"), numero);
         m.setInt(QStringLiteral("SEQ"), ++seq);
-        if (l.materiaPrima > 0)
-            m.setInt(QStringLiteral("MATERIA_PRIMA"), l.materiaPrima);
-        else
-            m.setNull(QStringLiteral("MATERIA_PRIMA"));
+        m.setOptionalInt(QStringLiteral("MATERIA_PRIMA"), l.materiaPrima);
         m.setString(QStringLiteral("DESCRICAO_MATERIAL"), l.descricao);
         m.setDouble(QStringLiteral("QUANTIDADE"), l.quantidade);
         m.setDouble(QStringLiteral("VALOR"), l.valor);
@@ -421,10 +413,10 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
     p.descricaoProduto = h.field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
     p.referencia = h.field(QStringLiteral("REFERENCIA")).asString();
     p.inativo = h.field(QStringLiteral("INATIVO")).asString();
-    p.totalIpi = duplo(h, "TOTAL_IPI");
+    p.totalIpi = h.field("TOTAL_IPI").asDouble();
     p.valores.precoVenda = opcional(h, "PRECO_VENDA");
     for (const ColunaValor& c : ColunasValores)
-        p.valores.*c.membro = duplo(h, c.coluna);
+        p.valores.*c.membro = h.field(c.coluna).asDouble();
     for (const QString& c : ColunasMantidasPlanilha())
         p.colunasMantidas.insert(c, h.field(c).isNull() ? QVariant() : QVariant(h.field(c).asDouble()));
 
@@ -438,14 +430,14 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
         l.materiaPrima = m.field(QStringLiteral("MATERIA_PRIMA")).asInt();
         l.descricao = m.field(QStringLiteral("DESCRICAO_MATERIAL")).asString();
         l.unidade = m.field(QStringLiteral("UNIDADE")).asString();
-        l.quantidade = duplo(m, "QUANTIDADE");
-        l.valor = duplo(m, "VALOR");
-        l.total = duplo(m, "TOTAL");
-        l.percentualCusto = duplo(m, "PERCENTUAL_CUSTO");
-        l.aliquotaIcms = duplo(m, "ALIQUOTA_ICMS");
-        l.valorIcms = duplo(m, "VALOR_ICMS");
-        l.aliquotaIpi = duplo(m, "ALIQUOTA_IPI");
-        l.valorIpi = duplo(m, "VALOR_IPI");
+        l.quantidade = m.field("QUANTIDADE").asDouble();
+        l.valor = m.field("VALOR").asDouble();
+        l.total = m.field("TOTAL").asDouble();
+        l.percentualCusto = m.field("PERCENTUAL_CUSTO").asDouble();
+        l.aliquotaIcms = m.field("ALIQUOTA_ICMS").asDouble();
+        l.valorIcms = m.field("VALOR_ICMS").asDouble();
+        l.aliquotaIpi = m.field("ALIQUOTA_IPI").asDouble();
+        l.valorIpi = m.field("VALOR_IPI").asDouble();
         p.materiais.push_back(l);
     }
     db::Query v(tr, QStringLiteral("SELECT I.CUSTO_VARIAVEL, C.DESCRICAO, I.PERCENTUAL, I.VALOR FROM "
@@ -455,15 +447,15 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
     v.setInt(QStringLiteral("EMPRESA"), empresa);
     v.setInt(QStringLiteral("NUMERO"), numero);
     for (v.open(); !v.eof(); v.next())
-        p.variaveis.push_back({v.field(0).asInt(), v.field(1).asString(), duplo(v, "PERCENTUAL"), duplo(v, "VALOR")});
+        p.variaveis.push_back({v.field(0).asInt(), v.field(1).asString(), v.field("PERCENTUAL").asDouble(), v.field("VALOR").asDouble()});
     db::Query f(tr, QStringLiteral("SELECT I.CUSTO_FIXO, C.DESCRICAO, I.VALOR_MENSAL, I.PERCENTUAL, I.VALOR_UNITARIO "
                                    "FROM IT_PLANILHA_CUSTO_FIXO I LEFT JOIN CUSTO_FIXO C ON C.EMPRESA = I.EMPRESA AND "
                                    "C.CADASTRO = I.CUSTO_FIXO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
     f.setInt(QStringLiteral("EMPRESA"), empresa);
     f.setInt(QStringLiteral("NUMERO"), numero);
     for (f.open(); !f.eof(); f.next())
-        p.fixos.push_back({f.field(0).asInt(), f.field(1).asString(), duplo(f, "VALOR_MENSAL"), duplo(f, "PERCENTUAL"),
-                           duplo(f, "VALOR_UNITARIO")});
+        p.fixos.push_back({f.field(0).asInt(), f.field(1).asString(), f.field("VALOR_MENSAL").asDouble(), f.field("PERCENTUAL").asDouble(),
+                           f.field("VALOR_UNITARIO").asDouble()});
     return p;
 }
 
@@ -573,7 +565,7 @@ std::vector<LinhaComparativo> ListarComparativoPlanilhas(db::Transaction& tr, in
         l.produto = q.field(2).asInt();
         l.descricao = q.field(3).asString();
         l.referencia = q.field(4).asString();
-        l.precoCustoPlanilha = os::roundHalfAway(duplo(q, "TOTAL_MATERIA_PRIMA"), 2);
+        l.precoCustoPlanilha = os::roundHalfAway(q.field("TOTAL_MATERIA_PRIMA").asDouble(), 2);
         const custos::ResultadoMateriais m =
             custos::ConstruirLinhasMateriais(composicoes.dados(l.produto), custos::BaseCusto::CustoPadrao, false);
         l.precoCustoMateriais = m.totalMateriaPrima;
@@ -673,7 +665,7 @@ std::vector<LinhaCustoMaterial> ListarMateriaisCustoPadrao(db::Transaction& tr, 
         l.materiaPrima = q.field(0).asInt();
         l.descricao = q.field(1).asString();
         l.unidade = q.field(2).asString();
-        l.custoAnterior = os::roundHalfAway(duplo(q, "PRECO_CUSTO"), 3);
+        l.custoAnterior = os::roundHalfAway(q.field("PRECO_CUSTO").asDouble(), 3);
         l.percentual = os::roundHalfAway(percentual, 3);
         l.custoAtual = custos::NovoCustoPorPercentual(l.custoAnterior, l.percentual);
         if (!q.field(QStringLiteral("ULTIMA_DATA")).isNull())
@@ -760,8 +752,8 @@ std::vector<LinhaCustoProduto> ListarCustosProdutos(db::Transaction& tr, int emp
         l.produto = q.field(0).asInt();
         l.descricao = q.field(1).asString();
         l.referencia = q.field(2).asString();
-        l.precoCustoAtual = duplo(q, "PRECO_CUSTO");
-        l.precoVendaAtual = duplo(q, "PRECO_VENDA");
+        l.precoCustoAtual = q.field("PRECO_CUSTO").asDouble();
+        l.precoVendaAtual = q.field("PRECO_VENDA").asDouble();
         const custos::CustoComposicao c = custos::CalcularCustoComposicao(composicoes.dados(l.produto), usaCustoMedio);
         l.novoPrecoCusto = c.custo;
         l.incompleto = c.incompleto;

@@ -15,11 +15,6 @@ const char* const ColunasPool[5][2] = {
     {"PERCENTUAL_CUSTO_EVENTUAL", "VALOR_CUSTO_EVENTUAL"},
 };
 
-double lido(const db::Query& q, const QString& campo)
-{
-    return q.field(campo).isNull() ? 0 : q.field(campo).asDouble();
-}
-
 } // namespace
 
 std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, int empresa, bool porProduto)
@@ -40,20 +35,20 @@ std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, in
                           .asString();
         custos::LinhaRateio& r = l.rateio;
         r.chave = porProduto ? QString::number(l.produto) : l.referencia;
-        r.quantidadeVendaMensal = lido(q, QStringLiteral("QUANTIDADE_VENDA_MENSAL"));
-        r.totalVendaMensal = lido(q, QStringLiteral("TOTAL_VENDA_MENSAL"));
-        r.horasMaoObraDireta = lido(q, QStringLiteral("HORAS_MAO_OBRA_DIRETA"));
-        r.valorMaoObraDireta = lido(q, QStringLiteral("VALOR_MAO_OBRA_DIRETA"));
-        r.valorVendaMensal = lido(q, QStringLiteral("VALOR_VENDA_MENSAL"));
-        r.percentualVendaMensal = lido(q, QStringLiteral("PERCENTUAL_VENDA_MENSAL"));
-        r.totalMaoObraDireta = lido(q, QStringLiteral("TOTAL_MAO_OBRA_DIRETA"));
-        r.percentualMaoObraDireta = lido(q, QStringLiteral("PERCENTUAL_MAO_OBRA_DIRETA"));
+        r.quantidadeVendaMensal = q.field(QStringLiteral("QUANTIDADE_VENDA_MENSAL")).asDouble();
+        r.totalVendaMensal = q.field(QStringLiteral("TOTAL_VENDA_MENSAL")).asDouble();
+        r.horasMaoObraDireta = q.field(QStringLiteral("HORAS_MAO_OBRA_DIRETA")).asDouble();
+        r.valorMaoObraDireta = q.field(QStringLiteral("VALOR_MAO_OBRA_DIRETA")).asDouble();
+        r.valorVendaMensal = q.field(QStringLiteral("VALOR_VENDA_MENSAL")).asDouble();
+        r.percentualVendaMensal = q.field(QStringLiteral("PERCENTUAL_VENDA_MENSAL")).asDouble();
+        r.totalMaoObraDireta = q.field(QStringLiteral("TOTAL_MAO_OBRA_DIRETA")).asDouble();
+        r.percentualMaoObraDireta = q.field(QStringLiteral("PERCENTUAL_MAO_OBRA_DIRETA")).asDouble();
         for (int k = 0; k < 5; ++k) {
-            r.percentualPool[k] = lido(q, QString::fromLatin1(ColunasPool[k][0]));
-            r.valorPool[k] = lido(q, QString::fromLatin1(ColunasPool[k][1]));
+            r.percentualPool[k] = q.field(QString::fromLatin1(ColunasPool[k][0])).asDouble();
+            r.valorPool[k] = q.field(QString::fromLatin1(ColunasPool[k][1])).asDouble();
         }
-        r.percentualTotal = lido(q, QStringLiteral("PERCENTUAL_TOTAL"));
-        r.total = lido(q, QStringLiteral("TOTAL"));
+        r.percentualTotal = q.field(QStringLiteral("PERCENTUAL_TOTAL")).asDouble();
+        r.total = q.field(QStringLiteral("TOTAL")).asDouble();
         linhas.push_back(l);
     }
     return linhas;
@@ -66,7 +61,7 @@ std::vector<PoolCustoFixo> LerPoolsCustoFixo(db::Transaction& tr, int empresa)
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     std::vector<PoolCustoFixo> pools;
     for (q.open(); !q.eof(); q.next())
-        pools.push_back({q.field(0).asInt(), q.field(1).asString(), lido(q, QStringLiteral("VALOR"))});
+        pools.push_back({q.field(0).asInt(), q.field(1).asString(), q.field(QStringLiteral("VALOR")).asDouble()});
     return pools;
 }
 
@@ -124,7 +119,7 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
         db::Query m(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA"));
         m.setInt(QStringLiteral("EMPRESA"), empresa);
         m.open();
-        r.numero = (m.field(0).isNull() ? 0 : m.field(0).asInt()) + 1;
+        r.numero = m.field(0).asInt() + 1;
         db::Query i(tr, QStringLiteral("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO) VALUES (:EMPRESA, :NUMERO)"));
         i.setInt(QStringLiteral("EMPRESA"), empresa);
         i.setInt(QStringLiteral("NUMERO"), r.numero);
@@ -135,8 +130,8 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
                                    "VALOR_VENDA_MENSAL = :VALOR, HORAS_MAO_OBRA_DIRETA = :HORAS, VALOR_MAO_OBRA_DIRETA = "
                                    ":VALOR_HORA, TOTAL_MAO_OBRA_DIRETA = :TOTAL_MAO_OBRA WHERE EMPRESA = :EMPRESA AND "
                                    "NUMERO = :NUMERO"));
-    q.setValue(QStringLiteral("PRODUTO"), linha.produto > 0 ? QVariant(linha.produto) : QVariant());
-    q.setValue(QStringLiteral("REFERENCIA"), linha.referencia.isEmpty() ? QVariant() : QVariant(linha.referencia));
+    q.setValue(QStringLiteral("PRODUTO"), db::codeOrNull(linha.produto));
+    q.setValue(QStringLiteral("REFERENCIA"), db::textOrNull(linha.referencia));
     const custos::LinhaRateio& l = linha.rateio;
     q.setDouble(QStringLiteral("QUANTIDADE"), os::roundHalfAway(l.quantidadeVendaMensal, 2));
     q.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(l.totalVendaMensal, 2));
@@ -185,11 +180,11 @@ TotaisPlanilhaCustoFixo LerTotaisPlanilhaCustoFixo(db::Transaction& tr, int empr
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
     TotaisPlanilhaCustoFixo t;
-    t.vendaMensal = os::roundHalfAway(lido(q, QStringLiteral("VENDA")), 2);
-    t.maoObraDireta = os::roundHalfAway(lido(q, QStringLiteral("MAO")), 2);
+    t.vendaMensal = os::roundHalfAway(q.field(QStringLiteral("VENDA")).asDouble(), 2);
+    t.maoObraDireta = os::roundHalfAway(q.field(QStringLiteral("MAO")).asDouble(), 2);
     double soma = t.maoObraDireta;
     for (int k = 0; k < 5; ++k) {
-        t.pools[k] = os::roundHalfAway(lido(q, QStringLiteral("P%1").arg(k)), 2);
+        t.pools[k] = os::roundHalfAway(q.field(QStringLiteral("P%1").arg(k)).asDouble(), 2);
         soma += t.pools[k];
     }
     t.total = os::roundHalfAway(soma, 2);

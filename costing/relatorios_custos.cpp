@@ -157,7 +157,7 @@ void MontarMapaPlanilha(RelatorioCustos& resumo, RelatorioCustos& materiais, con
                                    QStringLiteral("PERCENTUAL")});
     materiais.dados.clear();
     for (const custos::LinhaMaterial& c : p.materiais)
-        materiais.dados.addRow({c.materiaPrima > 0 ? QVariant(c.materiaPrima) : QVariant(), c.descricao, c.unidade,
+        materiais.dados.addRow({db::codeOrNull(c.materiaPrima), c.descricao, c.unidade,
                                 c.quantidade, c.valor, c.total, c.percentualCusto});
     colunas(m, {{"Código", "CODIGO", 0, 45, ",0"},
                 {"Descrição da Matéria - Prima", "DESCRICAO", 48, 220, nullptr},

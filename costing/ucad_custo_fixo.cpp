@@ -53,10 +53,10 @@ void Tfrmcad_custo_fixo::CalcularCustoUnitario()
     // What is typed counts, even before the field hands it over.
     edtvalor->store();
     edtprevisao_venda_unitaria->store();
-    const double v = query1->field(QStringLiteral("VALOR")).isNull() ? 0 : query1->field(QStringLiteral("VALOR")).asDouble();
+    const double v = query1->field(QStringLiteral("VALOR")).asDouble();
     const auto& previsao = query1->field(QStringLiteral("PREVISAO_VENDA_UNITARIA"));
     query1->field(QStringLiteral("CUSTO_UNITARIO_PRODUTO"))
-        .setDouble(custos::CustoUnitarioProduto(v, previsao.isNull() ? 0 : previsao.asDouble()));
+        .setDouble(custos::CustoUnitarioProduto(v, previsao.asDouble()));
 }
 
 void Tfrmcad_custo_fixo::antesGravar()

@@ -54,8 +54,8 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
             return;
         ajustando_ = true;
         tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL"))
-            .setDouble(custos::NovoCustoPorPercentual(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
-                                                      ValorCampo(f)));
+            .setDouble(custos::NovoCustoPorPercentual(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")).asDouble(),
+                                                      f.asDouble()));
         ajustando_ = false;
     });
     tbtemp->setOnChange(QStringLiteral("CUSTO_PADRAO_ATUAL"), [this](db::Field f) {
@@ -63,12 +63,12 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
             return;
         ajustando_ = true;
         tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE"))
-            .setDouble(custos::PercentualPorNovoCusto(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
-                                                      ValorCampo(f)));
+            .setDouble(custos::PercentualPorNovoCusto(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")).asDouble(),
+                                                      f.asDouble()));
         ajustando_ = false;
     });
     tbtemp->beforePost = [](db::RecordSet& d) {
-        if (ValorCampo(d.field(QStringLiteral("CUSTO_PADRAO_ATUAL"))) < 0)
+        if (d.field(QStringLiteral("CUSTO_PADRAO_ATUAL")).asDouble() < 0)
             ui::refuseInput(QStringLiteral("O Novo Preço não pode ser negativo. Verifique..."));
     };
 
@@ -289,9 +289,9 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnGravarClick()
         LinhaCustoMaterial l;
         l.materiaPrima = tbtemp->field(QStringLiteral("MATERIA_PRIMA")).asInt();
         l.descricao = tbtemp->field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).asString();
-        l.custoAnterior = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")));
-        l.percentual = ValorCampo(tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")));
-        l.custoAtual = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")));
+        l.custoAnterior = tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")).asDouble();
+        l.percentual = tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")).asDouble();
+        l.custoAtual = tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")).asDouble();
         linhas.push_back(l);
     }
     if (!GravarAtualizacaoCustos(

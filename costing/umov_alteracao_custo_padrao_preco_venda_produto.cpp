@@ -282,7 +282,7 @@ std::vector<LinhaCustoProduto> Tfrmmov_alteracao_custo_padrao_preco_venda_produt
             if (l.produto == produto) {
                 linhas.push_back(l);
                 const db::Field preco = tbtemp->field(QStringLiteral("NOVO_PRECO_VENDA"));
-                linhas.back().novoPrecoVenda = preco.isNull() ? 0 : preco.asDouble();
+                linhas.back().novoPrecoVenda = preco.asDouble();
             }
     }
     return linhas;

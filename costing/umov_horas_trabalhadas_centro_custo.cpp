@@ -172,7 +172,7 @@ void Tfrmmov_horas_trabalhadas_centro_custo::registroCarregado()
 double Tfrmmov_horas_trabalhadas_centro_custo::valor(const QString& coluna) const
 {
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asDouble();
+    return f.asDouble();
 }
 
 void Tfrmmov_horas_trabalhadas_centro_custo::CalcularHorasDisponiveis(const QString& variante)
@@ -205,7 +205,7 @@ void Tfrmmov_horas_trabalhadas_centro_custo::CalcularCustoHoraRealizado()
 {
     const db::Field centro = query1->field(QStringLiteral("CENTRO_CUSTO"));
     const std::optional<double> custo = centrocusto::CalcularCustoHoraRealizado(
-        *trquery1, EmpresaAtual, centro.isNull() ? 0 : centro.asInt(), query1->field(QStringLiteral("ANO")).asInt(),
+        *trquery1, EmpresaAtual, centro.asInt(), query1->field(QStringLiteral("ANO")).asInt(),
         query1->field(QStringLiteral("MES")).asInt(), valor(QStringLiteral("HORAS_TRABALHADAS_REAL")));
     // No hour worked: the cost typed stays.
     if (!custo)

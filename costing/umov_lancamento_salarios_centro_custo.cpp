@@ -205,13 +205,13 @@ bool Tfrmmov_lancamento_salarios_centro_custo::verificarCampos()
         guardado.setInt("NUMERO", numero);
         guardado.open();
         if (!guardado.isEmpty()) {
-            const double anterior = guardado.field(0).isNull() ? 0 : guardado.field(0).asDouble();
+            const double anterior = guardado.field(0).asDouble();
             const int fornecedor = guardado.field(1).isNull() ? centrocusto::FornecedorFolhaPagamento
                                                              : guardado.field(1).asInt();
             edtsalario_liquido->store();
             const db::Field novo = query1->field(QStringLiteral("SALARIO_LIQUIDO"));
             const double pago = centrocusto::TotalPagoFolha(*trquery1, EmpresaAtual, fornecedor, numero);
-            if (!centrocusto::PodeAlterarSalarioLiquido(pago, anterior, novo.isNull() ? 0 : novo.asDouble())) {
+            if (!centrocusto::PodeAlterarSalarioLiquido(pago, anterior, novo.asDouble())) {
                 MensagemAtencao(QStringLiteral("O lançamento possuí Títulos que já foram Pagos Parcialmente ou "
                                                "Integralmente. Impossível alterar o Valor do lançamento."));
                 focar(edtsalario_liquido);

@@ -117,7 +117,7 @@ Tfrmmov_orcamento_gasto_fixo_mensal::Tfrmmov_orcamento_gasto_fixo_mensal(QWidget
         if (carregando_)
             return;
         carregando_ = true;
-        const int codigo = f.isNull() ? 0 : f.asInt();
+        const int codigo = f.asInt();
         db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
         const auto g = codigo > 0 ? LerGastoFixoMensal(tr, EmpresaAtual, codigo) : std::nullopt;
         tr.commit();
@@ -354,11 +354,11 @@ LinhaOrcamento Tfrmmov_orcamento_gasto_fixo_mensal::linhaAtual(const QString& pr
 {
     LinhaOrcamento l;
     const db::Field g = tbtemp->field(campoGasto);
-    l.gasto = g.isNull() ? 0 : g.asInt();
+    l.gasto = g.asInt();
     l.descricao = tbtemp->field(campoDescricao).asString();
     for (int m = 1; m <= 12; ++m) {
-        l.previsto[m - 1] = ValorCampo(tbtemp->field(prefixo + ColunaPrevisto(m)));
-        l.realizado[m - 1] = ValorCampo(tbtemp->field(prefixo + realizado(m)));
+        l.previsto[m - 1] = (tbtemp->field(prefixo + ColunaPrevisto(m))).asDouble();
+        l.realizado[m - 1] = (tbtemp->field(prefixo + realizado(m))).asDouble();
     }
     return l;
 }

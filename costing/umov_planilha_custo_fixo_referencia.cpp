@@ -89,13 +89,13 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
         if (carregando_)
             return;
         const int cadastro = d.field(QStringLiteral("CADASTRO")).asInt();
-        GravarValorPoolCustoFixo(*tr_, EmpresaAtual, cadastro, ValorCampo(d.field(QStringLiteral("VALOR"))));
+        GravarValorPoolCustoFixo(*tr_, EmpresaAtual, cadastro, d.field(QStringLiteral("VALOR")).asDouble());
         tr_->commitRetaining();
         GravarLogSistema(UsuarioAtual, TelaAtual,
                          d.field(QStringLiteral("DESCRICAO")).asString() + QStringLiteral(" ( ") +
                              QString::number(cadastro) + QStringLiteral(" )"),
                          QStringLiteral("Alteração"),
-                         QStringLiteral("Valor..: ") + os::formatNumber(ValorCampo(d.field(QStringLiteral("VALOR"))), 2));
+                         QStringLiteral("Valor..: ") + os::formatNumber(d.field(QStringLiteral("VALOR")).asDouble(), 2));
     };
 
     const char* codigo = porProduto_ ? "Produto" : "Referência";
@@ -398,8 +398,8 @@ void Tfrmmov_planilha_custo_fixo_referencia::codigoDigitado(db::Field codigo)
 void Tfrmmov_planilha_custo_fixo_referencia::gravarLinha(db::RecordSet& d)
 {
     LinhaPlanilhaCustoFixo l;
-    l.numero = d.field(QStringLiteral("NUMERO")).isNull() ? 0 : d.field(QStringLiteral("NUMERO")).asInt();
-    const QString codigo = d.field(QStringLiteral("CODIGO")).isNull() ? QString() : d.field(QStringLiteral("CODIGO")).asString();
+    l.numero = d.field(QStringLiteral("NUMERO")).asInt();
+    const QString codigo = d.field(QStringLiteral("CODIGO")).asString();
     if (porProduto_) {
         l.produto = codigo.toInt();
         tr_->ensureActive();
@@ -411,10 +411,10 @@ void Tfrmmov_planilha_custo_fixo_referencia::gravarLinha(db::RecordSet& d)
     } else {
         l.referencia = codigo;
     }
-    l.rateio.quantidadeVendaMensal = ValorCampo(d.field(QStringLiteral("QUANTIDADE_VENDA_MENSAL")));
-    l.rateio.totalVendaMensal = ValorCampo(d.field(QStringLiteral("TOTAL_VENDA_MENSAL")));
-    l.rateio.horasMaoObraDireta = ValorCampo(d.field(QStringLiteral("HORAS_MAO_OBRA_DIRETA")));
-    l.rateio.valorMaoObraDireta = ValorCampo(d.field(QStringLiteral("VALOR_MAO_OBRA_DIRETA")));
+    l.rateio.quantidadeVendaMensal = d.field(QStringLiteral("QUANTIDADE_VENDA_MENSAL")).asDouble();
+    l.rateio.totalVendaMensal = d.field(QStringLiteral("TOTAL_VENDA_MENSAL")).asDouble();
+    l.rateio.horasMaoObraDireta = d.field(QStringLiteral("HORAS_MAO_OBRA_DIRETA")).asDouble();
+    l.rateio.valorMaoObraDireta = d.field(QStringLiteral("VALOR_MAO_OBRA_DIRETA")).asDouble();
     const ResultadoLinhaCustoFixo r = GravarLinhaPlanilhaCustoFixo(*tr_, EmpresaAtual, l);
     if (!r.recusa.isEmpty())
         ui::refuseInput(r.recusa);

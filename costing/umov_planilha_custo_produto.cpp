@@ -360,7 +360,7 @@ void Tfrmmov_planilha_custo_produto::dbit_planilha_custo_produtoEnter()
     const int linha = atual.isValid() ? atual.row() : 0;
     const int coluna = atual.isValid() ? atual.column() : 0;
     const bool semCodigo =
-        linha >= m.recordCount() || ValorCampo(m.fieldAt(linha, m.fieldIndex(QStringLiteral("MATERIA_PRIMA")))) == 0;
+        linha >= m.recordCount() || (m.fieldAt(linha, m.fieldIndex(QStringLiteral("MATERIA_PRIMA")))).asDouble() == 0;
     // Past the description of a line without a material the grid is done with.
     if (m.isEmpty() || (coluna == 1 && semCodigo)) {
         btnGravar->setFocus();
@@ -527,7 +527,7 @@ void Tfrmmov_planilha_custo_produto::mostrarLinhas()
     auto& m = *tbit_planilha_custo_produto;
     m.emptyTable();
     for (const custos::LinhaMaterial& l : planilha_.materiais)
-        m.appendRecord({l.materiaPrima > 0 ? QVariant(l.materiaPrima) : QVariant(), l.descricao, l.unidade, l.quantidade,
+        m.appendRecord({db::codeOrNull(l.materiaPrima), l.descricao, l.unidade, l.quantidade,
                         l.valor, l.total, l.percentualCusto, l.aliquotaIcms, l.valorIcms, l.aliquotaIpi, l.valorIpi});
     m.first();
     auto& v = *tbit_planilha_custo_variavel;
@@ -564,7 +564,7 @@ void Tfrmmov_planilha_custo_produto::lerLinhas()
     for (v.first(); !v.eof(); v.next())
         planilha_.variaveis.push_back({v.field(QStringLiteral("CUSTO_VARIAVEL")).asInt(),
                                        v.field(QStringLiteral("DESCRICAO_CUSTO_VARIAVEL")).asString(),
-                                       ValorCampo(v.field(QStringLiteral("PERCENTUAL"))), ValorCampo(v.field(QStringLiteral("VALOR")))});
+                                       v.field(QStringLiteral("PERCENTUAL")).asDouble(), v.field(QStringLiteral("VALOR")).asDouble()});
 }
 
 void Tfrmmov_planilha_custo_produto::variavelDigitada(db::Field codigo)
@@ -580,7 +580,7 @@ void Tfrmmov_planilha_custo_produto::variavelDigitada(db::Field codigo)
     carregando_ = true;
     if (registro) {
         v.field(QStringLiteral("DESCRICAO_CUSTO_VARIAVEL")).setString(registro->descricao);
-        if (ValorCampo(v.field(QStringLiteral("PERCENTUAL"))) == 0)
+        if (v.field(QStringLiteral("PERCENTUAL")).asDouble() == 0)
             v.field(QStringLiteral("PERCENTUAL")).setDouble(registro->percentual);
     } else {
         v.field(QStringLiteral("CUSTO_VARIAVEL")).setNull();
@@ -595,7 +595,7 @@ void Tfrmmov_planilha_custo_produto::somarVariaveis()
     double soma = 0;
     auto& v = *tbit_planilha_custo_variavel;
     for (int i = 0; i < v.recordCount(); ++i)
-        soma += ValorCampo(v.fieldAt(i, v.fieldIndex(QStringLiteral("VALOR"))));
+        soma += (v.fieldAt(i, v.fieldIndex(QStringLiteral("VALOR")))).asDouble();
     planilha_.valores.totalDespesaVariavel = os::roundHalfAway(soma, 2);
     edttotal_despesa_variavel->setText(dinheiro(planilha_.valores.totalDespesaVariavel));
 }

@@ -25,7 +25,7 @@ public:
     double numero(const char* nome)
     {
         const db::Field f = (*this)(nome);
-        return f.isNull() ? 0.0 : f.asDouble();
+        return f.asDouble();
     }
 
 private:

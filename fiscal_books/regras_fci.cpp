@@ -73,7 +73,7 @@ GeracaoFci GerarArquivoFciMes(db::Transaction& tr, int empresa, const QDate& ini
         p.setInt("EMPRESA", empresa);
         p.open();
         e = {p.field(0).asString(), p.field(1).asString(), p.field(2).asString(), p.field(3).asString(),
-             p.field(4).isNull() ? QString() : p.field(4).asString(), p.field(5).asString(), p.field(6).asString(),
+             p.field(4).asString(), p.field(5).asString(), p.field(6).asString(),
              p.field(7).asString()};
     }
     db::Query q(tr, QStringLiteral("SELECT F.NUMERO, F.DATA, F.PRODUTO, P.DESCRICAO, P.CLASSIFICACAO_FISCAL, P.UNIDADE, "

@@ -32,12 +32,6 @@ const QStringList kStatusNotas{QStringLiteral("Faturada"),      QStringLiteral("
 const QStringList kStatusCte{QStringLiteral("CTE Autorizada"), QStringLiteral("CTE Cancelada"),
                              QStringLiteral("CTE Denegada"), QStringLiteral("CTE Inutilizada")};
 
-double numero(const db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 QString texto(const db::Query& q, const char* campo)
 {
     return q.field(QString::fromLatin1(campo)).asString();
@@ -84,7 +78,7 @@ QString situacaoNota(const QString& status)
 
 QString situacaoEntrada(const db::Field& f)
 {
-    const int s = f.isNull() ? 0 : f.asInt();
+    const int s = f.asInt();
     if (s == 2 || s == 3)
         return QStringLiteral("S");
     if (s == 4)
@@ -134,7 +128,7 @@ struct Linhas {
 class GeradorSintegra {
 public:
     GeradorSintegra(const db::Database& banco, const OpcoesSintegra& o, const ProgressoSintegra& p)
-        : tr_(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")})
+        : tr_(banco, db::snapshotReadOnly())
         , o_(o)
         , progresso_(p)
     {
@@ -354,14 +348,14 @@ private:
             d.emitente = QStringLiteral("T");
             d.situacao = situacaoEntrada(h.field(QStringLiteral("SITUACAO_DOCUMENTO_FISCAL")));
             d.data = dataCampo(h, "RECEBIMENTO");
-            d.total = numero(h, "TOTAL");
-            d.produtos = numero(h, "TOTAL_PRODUTO");
-            d.base = numero(h, "BASE_ICMS");
-            d.icms = numero(h, "VALOR_ICMS");
-            d.aliquota = numero(h, "ALIQUOTA_ICMS");
-            d.ipi = numero(h, "VALOR_IPI");
-            d.frete = numero(h, "VALOR_FRETE");
-            d.despesa = numero(h, "VALOR_DESPESA");
+            d.total = h.field("TOTAL").asDouble();
+            d.produtos = h.field("TOTAL_PRODUTO").asDouble();
+            d.base = h.field("BASE_ICMS").asDouble();
+            d.icms = h.field("VALOR_ICMS").asDouble();
+            d.aliquota = h.field("ALIQUOTA_ICMS").asDouble();
+            d.ipi = h.field("VALOR_IPI").asDouble();
+            d.frete = h.field("VALOR_FRETE").asDouble();
+            d.despesa = h.field("VALOR_DESPESA").asDouble();
             const int numeroEntrada = e.numero();
             e.percorrer(LeitorEntradasFiscais::Itens, [&](const db::Query& q) {
                 Item it;
@@ -378,16 +372,16 @@ private:
                 it.cfop = cfop(texto(q, "NATUREZA_OPERACAO"));
                 if (it.cfop.isEmpty())
                     it.cfop = d.cfop;
-                it.aliquota = numero(q, "ICMS");
-                it.quantidade = numero(q, "QUANTIDADE");
-                it.total = numero(q, "TOTAL");
+                it.aliquota = q.field("ICMS").asDouble();
+                it.quantidade = q.field("QUANTIDADE").asDouble();
+                it.total = q.field("TOTAL").asDouble();
                 if (it.aliquota > 0) {
-                    it.base = numero(q, "BASE_ICMS");
-                    it.icms = numero(q, "VALOR_ICMS");
+                    it.base = q.field("BASE_ICMS").asDouble();
+                    it.icms = q.field("VALOR_ICMS").asDouble();
                 }
-                it.ipi = numero(q, "VALOR_IPI");
-                it.valorDocumento = it.total + numero(q, "VALOR_SUBSTITUICAO") + it.ipi + numero(q, "VALOR_FRETE_RATEADO") +
-                                    numero(q, "VALOR_DESPESA_RATEADO") - numero(q, "VALOR_DESCONTO_RATEADO");
+                it.ipi = q.field("VALOR_IPI").asDouble();
+                it.valorDocumento = it.total + q.field("VALOR_SUBSTITUICAO").asDouble() + it.ipi + q.field("VALOR_FRETE_RATEADO").asDouble() +
+                                    q.field("VALOR_DESPESA_RATEADO").asDouble() - q.field("VALOR_DESCONTO_RATEADO").asDouble();
                 d.itens.push_back(it);
             });
             documento(d, a, r51, r54);
@@ -543,8 +537,8 @@ private:
                 l.codigo(inscricao(texto(q, "IE_RG_REMETENTE")), 14, "IE").fixo(dataCampo(q, "EMISSAO"));
                 l.codigo(texto(q, "ESTADO_REMETENTE").trimmed(), 2, "UF").fixo(QStringLiteral("57"));
                 l.codigo(texto(q, "SERIE").trimmed(), 1, "Série").brancos(2).digitos(texto(q, "NUMERO"), 6, "Número");
-                l.digitos(cfop(texto(q, "NATUREZA_OPERACAO")), 4, "CFOP").valor(numero(q, "TOTAL"), 2, 13, "Valor Total");
-                l.valor(numero(q, "BASE_ICMS"), 2, 14, "Base ICMS").valor(numero(q, "VALOR_ICMS"), 2, 14, "Valor ICMS");
+                l.digitos(cfop(texto(q, "NATUREZA_OPERACAO")), 4, "CFOP").valor(q.field("TOTAL").asDouble(), 2, 13, "Valor Total");
+                l.valor(q.field("BASE_ICMS").asDouble(), 2, 14, "Base ICMS").valor(q.field("VALOR_ICMS").asDouble(), 2, 14, "Valor ICMS");
                 l.valor(0, 2, 14, "Isenta").valor(0, 2, 14, "Outras").fixo(QStringLiteral("0")).fixo(situacao);
             } catch (const CampoFixoExcedido& e) {
                 problemas_ << QStringLiteral("CT-e %1/%2: ").arg(texto(q, "SERIE").trimmed(), texto(q, "NUMERO")) +
@@ -571,7 +565,7 @@ private:
             LinhaFixa l(QStringLiteral("74"));
             try {
                 l.fixo(dataCampo(q, "DATA_FINAL")).codigo(produto, 14, "Código do produto");
-                l.valor(numero(q, "QUANTIDADE"), 3, 13, "Quantidade").valor(numero(q, "TOTAL"), 2, 13, "Valor");
+                l.valor(q.field("QUANTIDADE").asDouble(), 3, 13, "Quantidade").valor(q.field("TOTAL").asDouble(), 2, 13, "Valor");
                 l.fixo(QStringLiteral("1")).digitos(QString(), 14, "CNPJ").brancos(14).brancos(2).brancos(45);
             } catch (const CampoFixoExcedido& e) {
                 problemas_ << QStringLiteral("Inventário %1: ").arg(o_.numeroInventario) + QString::fromUtf8(e.what());
@@ -608,9 +602,9 @@ private:
                         descricao = texto(q, "DESCRICAO");
                         unidade = texto(q, "UNIDADE");
                         ncm = SomenteDigitosSped(texto(q, "CLASSIFICACAO_FISCAL")).left(8);
-                        ipi = numero(q, "IPI");
-                        icms = numero(q, "ICMS");
-                        reducao = numero(q, "REDUCAO_ALIQUOTA_17");
+                        ipi = q.field("IPI").asDouble();
+                        icms = q.field("ICMS").asDouble();
+                        reducao = q.field("REDUCAO_ALIQUOTA_17").asDouble();
                     }
                 }
             }
@@ -690,7 +684,7 @@ ResultadoSintegra GerarArquivoSintegra(const db::Database& banco, const OpcoesSi
         throw std::runtime_error(("O Sistema não Conseguiu criar o Diretório " + o.pasta + ". Verifique...").toStdString());
     QString instituicao;
     {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query p(tr, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
         p.setInt(QStringLiteral("EMPRESA"), o.empresa);
         p.open();

@@ -46,8 +46,7 @@ QString texto(const db::Query& q, const char* campo)
 
 double numero(const db::Query& q, const char* campo)
 {
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return q.field(QString::fromLatin1(campo)).asDouble();
 }
 
 bool marcado(const db::Query& q, const char* campo)
@@ -64,8 +63,7 @@ QString texto(Campos& c, const char* campo)
 
 double numero(Campos& c, const char* campo)
 {
-    const db::Field f = c(campo);
-    return f.isNull() ? 0.0 : f.asDouble();
+    return c(campo).asDouble();
 }
 
 bool marcado(Campos& c, const char* campo)
@@ -99,7 +97,7 @@ QString fatorSped(double fator)
 // Situation of an invoice by its status; the stored one for issued invoices.
 int situacaoSpedNota(const QString& status, const db::Field& situacao)
 {
-    const int armazenada = situacao.isNull() ? 0 : situacao.asInt();
+    const int armazenada = situacao.asInt();
     if (status == QLatin1String("Cancelada") || status == QLatin1String("NFE Cancelada"))
         return armazenada == 3 ? 3 : 2;
     return armazenada;
@@ -199,7 +197,7 @@ QString chaveDigitosSped(const QString& identificacao)
 
 int situacaoEntrada(const db::Field& f)
 {
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 // Electronic settlements of the period: each row's method and account
@@ -244,13 +242,13 @@ int InventarioBlocoK(db::Transaction& tr, const OpcoesSpedFiscal& o)
     q.setDate(QStringLiteral("INICIAL"), o.inicial);
     q.setDate(QStringLiteral("FINAL"), o.final_);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+    return q.field(0).asInt();
 }
 
 class GeradorSpedFiscal {
 public:
     GeradorSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o, const ProgressoSpedFiscal& p)
-        : tr_(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")})
+        : tr_(banco, db::snapshotReadOnly())
         , o_(o)
         , progresso_(p)
     {
@@ -504,7 +502,7 @@ private:
         }
         const double stNaoCreditado = soma.st > 0 ? 0.0 : numero(n, "VALOR_SUBSTITUICAO");
 
-        const qint64 participante = n("PARTICIPANTE_SPED_FISCAL").isNull() ? 0 : n("PARTICIPANTE_SPED_FISCAL").asInt64();
+        const qint64 participante = n("PARTICIPANTE_SPED_FISCAL").asInt64();
         if (participante > 0)
             refs_.participantes.insert(participante);
         c100.campo(participante > 0 ? QString::number(participante) : QString()).campo(modelo).campo(CompletarZeros(situacao));
@@ -633,7 +631,7 @@ private:
     }
     QString participanteConta(Campos& n)
     {
-        const qint64 p = n("PARTICIPANTE_SPED_FISCAL").isNull() ? 0 : n("PARTICIPANTE_SPED_FISCAL").asInt64();
+        const qint64 p = n("PARTICIPANTE_SPED_FISCAL").asInt64();
         if (p > 0)
             refs_.participantes.insert(p);
         return p > 0 ? QString::number(p) : QString();
@@ -1342,8 +1340,8 @@ void VerificarParticipanteSped(const QString& participante, const db::Field& pai
                                const QString& cnpjCpf, const QString& inscricao, const QString& estadoParte,
                                QStringList& problemas)
 {
-    const qint64 codigoPais = pais.isNull() ? 0 : pais.asInt64();
-    const qint64 codigoMunicipio = municipio.isNull() ? 0 : municipio.asInt64();
+    const qint64 codigoPais = pais.asInt64();
+    const qint64 codigoMunicipio = municipio.asInt64();
     const bool municipioValido = codigoMunicipio >= 1000000 && codigoMunicipio <= 9999999;
     if ((codigoPais == 0 || codigoPais == 1058) && !municipioValido)
         problemas << participante + QStringLiteral(" sem o código do município do IBGE.");
@@ -1430,7 +1428,7 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
             if (!situacaoIcms.match(texto(i, "TRIBUTO_ICMS").trimmed()).hasMatch())
                 problemas << documento + QStringLiteral(", item %1 sem situação tributária do ICMS.").arg(i.field(1).asInt());
             // Record 0220 converts an entry unit other than the product's own.
-            const int materia = i.field(QStringLiteral("MATERIA_PRIMA")).isNull() ? 0 : i.field(QStringLiteral("MATERIA_PRIMA")).asInt();
+            const int materia = i.field(QStringLiteral("MATERIA_PRIMA")).asInt();
             const QString unidade = texto(i, "UNIDADE").trimmed();
             if (materia <= 0 || !unidadesConferidas.insert({materia, unidade}).second)
                 return;
@@ -1496,7 +1494,7 @@ static QString OndeInformarSpedFiscal(const QString& quadro, const QString& camp
 VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const OpcoesSpedFiscal& o)
 {
     VerificacaoSpedFiscal v;
-    db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::snapshotReadOnly());
     auto documento = [](const db::Query& q) {
         return QStringLiteral("Nota %1/%2").arg(texto(q, "SERIE"), texto(q, "NUMERO"));
     };
@@ -1515,7 +1513,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     std::set<int> semParticipante, semEndereco, conferidos;
     for (; !notas.eof(); notas.fetchNext()) {
         const QString status = texto(notas, "STATUS");
-        const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").isNull() ? 0 : notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
+        const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
         const int situacao = situacaoSpedNota(status, notas.field("SITUACAO_DOCUMENTO_FISCAL"));
         // Issued invoices must not be stored as cancelled, denied or voided,
         // nor those the status settles as another of these.

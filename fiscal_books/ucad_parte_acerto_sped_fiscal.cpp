@@ -141,7 +141,7 @@ void TelaAcertoParteSped::definirCidade(const std::optional<CidadeEndereco>& cid
         query1->field(QStringLiteral("CIDADE")).setValue(cidade ? QVariant(cidade->nome) : QVariant());
         query1->field(QStringLiteral("ESTADO")).setValue(cidade ? QVariant(cidade->estado) : QVariant());
     }
-    query1->field(QStringLiteral("PAIS")).setValue(cidade && cidade->pais > 0 ? QVariant(cidade->pais) : QVariant());
+    query1->field(QStringLiteral("PAIS")).setValue(cidade ? db::codeOrNull(cidade->pais) : QVariant());
     edtcidade->setDescriptionText(cidade ? cidade->nome : QString());
     edtpais->setDescriptionText(cidade ? cidade->nomePais : QString());
 }

@@ -303,7 +303,7 @@ bool Tfrmcad_natureza_operacao::verificarCampos()
     if (!verificarIcms() || !verificarIpi())
         return false;
     const db::Field diferimento = query1->field(QStringLiteral("PERCENTUAL_DIFERIMENTO"));
-    const double percentual = diferimento.isNull() ? 0 : diferimento.asDouble();
+    const double percentual = diferimento.asDouble();
     if (percentual < 0 || percentual > 100) {
         focar(edtpercentual_diferimento);
         MensagemAtencao(QStringLiteral("Percentual de diferimento inválido."));

@@ -41,7 +41,7 @@ Tfrmcad_produto_classificacao_fiscal::Tfrmcad_produto_classificacao_fiscal(QWidg
     setWindowTitle(QStringLiteral("Alteração da Classificação Fiscal dos Produtos..."));
     TituloTelaAtiva = windowTitle();
     tr_ = std::make_unique<db::Transaction>(dm->Interbase,
-                                            QStringList{"read_committed", "rec_version", "nowait"});
+                                            db::readCommittedNoWait());
     tr_->start();
 
     auto* layout = new QVBoxLayout(this);

@@ -31,9 +31,6 @@
 
 namespace {
 
-const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
 QString q(const QString& nome)
 {
     return db::Database::quoteIdentifier(nome);
@@ -75,7 +72,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     query1 = std::make_unique<DadosCadastro>(*trquery1);
     dsquery = new ui::DataSource(query1.get(), this);
 
@@ -789,8 +786,8 @@ bool TfrmCadastroBase::verificarCampos()
     dsquery->storeAll();
     for (const Exigencia& e : exigencias_) {
         const db::Field f = query1->field(e.coluna);
-        const bool falta = e.valor ? CampoValorObrigatorio(e.rotulo, f.isNull() ? 0.0 : f.asDouble())
-                                   : CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), e.rotulo);
+        const bool falta = e.valor ? CampoValorObrigatorio(e.rotulo, f.asDouble())
+                                   : CampoTextoObrigatorio(f.asString(), e.rotulo);
         if (falta) {
             focar(e.campo);
             return false;
@@ -1060,7 +1057,7 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
         return {};
     }
     const QString c = qrauxiliar.field(0).asString().trimmed();
-    return c.isEmpty() ? QVariant() : QVariant(c);
+    return db::textOrNull(c);
 }
 
 void TfrmCadastroBase::irPara(const QVariant& codigo)
@@ -1227,7 +1224,7 @@ db::Transaction& TfrmCadastroBase::trgeral()
 {
     // Read committed: every read already sees what other stations stored.
     if (!trgeral_)
-        trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+        trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trgeral_->ensureActive();
     return *trgeral_;
 }

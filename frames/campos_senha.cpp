@@ -56,7 +56,7 @@ bool AbrirSenhaGuardada(db::EditableDataset& dados, ui::DataSource& fonte, const
     if (!dados.isActive() || dados.isEmpty())
         return true;
     const db::Field f = dados.field(coluna);
-    const QString armazenada = f.isNull() ? QString() : f.asString();
+    const QString armazenada = f.asString();
     QString claro;
     try {
         claro = DecifrarSegredo(armazenada);

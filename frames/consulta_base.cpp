@@ -128,8 +128,7 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
 {
     // Each reading sees what was committed before it: a screen that changes
     // the rows it lists (a check confirmed) lists them again as they are.
-    tr_ = std::make_unique<db::Transaction>(banco_, QStringList{QStringLiteral("read_committed"),
-                                                                QStringLiteral("rec_version")});
+    tr_ = std::make_unique<db::Transaction>(banco_, db::readCommitted());
     tr_->start();
     ordem_ = decl_.ordemInicial >= -1 ? decl_.ordemInicial : decl_.ordemInicialDescricao ? 0 : -1;
 

@@ -178,8 +178,7 @@ TfrmHistoricoDocumento::TfrmHistoricoDocumento(const QString& nome, const QStrin
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
 
     raiz_ = new QVBoxLayout(this);

@@ -123,7 +123,7 @@ void escreverItem(db::Transaction& tr, const DeclaracaoMovimento& d, ItemMovimen
         m.setInt(QStringLiteral("EMPRESA"), item.empresa);
         m.setInt(QStringLiteral("NUMERO"), item.numero);
         m.open();
-        item.seq = (m.field(0).isNull() ? 0 : m.field(0).asInt()) + 1;
+        item.seq = m.field(0).asInt() + 1;
         QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("NUMERO"), QStringLiteral("SEQ")};
         QStringList valores{QStringLiteral(":EMPRESA"), QStringLiteral(":NUMERO"), QStringLiteral(":SEQ")};
         for (const QString& c : d.colunasItens) {

@@ -31,7 +31,7 @@ void TfrmReciboBase::adicionarCamposRecibo()
 bool TfrmReciboBase::conferirValorReferencia(bool recusaNegativo)
 {
     const db::Field valor = query1->field(QStringLiteral("VALOR"));
-    if (CampoValorObrigatorio(QStringLiteral("Valor do Recibo"), valor.isNull() ? 0 : valor.asDouble())) {
+    if (CampoValorObrigatorio(QStringLiteral("Valor do Recibo"), valor.asDouble())) {
         FocarNaPagina(edtvalor);
         return false;
     }
@@ -59,7 +59,7 @@ QString TfrmReciboBase::observacaoLog() const
 {
     const db::Field c = query1->field(descritor_.colunaParte);
     return query1->field(descritor_.colunaNomeParte).asString() + QStringLiteral(" ( ")
-           + (c.isNull() ? QString() : c.asString()) + QStringLiteral(" )");
+           + c.asString() + QStringLiteral(" )");
 }
 
 void TfrmReciboBase::aposGravar(const QVariant& codigo)

@@ -648,8 +648,7 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
         throw std::logic_error("report screen without a data module");
     dm->AbrirParametrosEmpresa();
     trgeral = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     trgeral->start();
     query1 = std::make_unique<db::Query>(*trgeral);
     tbtemp = std::make_unique<db::MemoryTable>();

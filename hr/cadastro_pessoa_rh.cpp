@@ -14,12 +14,6 @@
 
 namespace cadastropessoarh {
 
-QString texto(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QString() : f.asString();
-}
-
 void editar(TfrmCadastroBase& tela)
 {
     if (!tela.query1->isEditing())
@@ -55,7 +49,7 @@ std::optional<QString> ConferirCpfAoSair(TfrmCadastroBase& tela, ui::DataLineEdi
         return std::nullopt;
     }
     const QString cpf = FormatarCpf(digitos);
-    if (cadastropessoarh::texto(*tela.query1, QStringLiteral("CPF")) != cpf) {
+    if (tela.query1->field(QStringLiteral("CPF")).asString() != cpf) {
         cadastropessoarh::editar(tela);
         tela.query1->field(QStringLiteral("CPF")).setString(cpf);
     }
@@ -72,7 +66,7 @@ std::optional<QString> ConferirCpfAoSair(TfrmCadastroBase& tela, ui::DataLineEdi
 bool ConferirCpfAoGravar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& mensagemInvalida)
 {
     db::RecordSet& r = *tela.query1;
-    const QString cpf = cadastropessoarh::texto(r, QStringLiteral("CPF")).trimmed();
+    const QString cpf = r.field(QStringLiteral("CPF")).asString().trimmed();
     const QString digitos = ExtrairDigitos(cpf);
     if (digitos.isEmpty()) {
         if (!r.field(QStringLiteral("CPF")).isNull())
@@ -123,7 +117,7 @@ bool ConfirmarFechamentoCadastro(TfrmCadastroBase& tela, const ValoresCarregados
     }
     QString pergunta;
     if (r.state() == db::DatasetState::Insert && novo) {
-        if (!cadastropessoarh::texto(r, colunaNome).trimmed().isEmpty())
+        if (!r.field(colunaNome).asString().trimmed().isEmpty())
             pergunta = QStringLiteral("O sistema detectou que o registro não foi salvo.\n\n"
                                       "Deseja realmente sair da tela e desfazer a inclusão?");
     } else if (carregados.alterado(r)) {

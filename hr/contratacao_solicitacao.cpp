@@ -77,7 +77,7 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
         f.setString(QStringLiteral("DIGITOS"), ExtrairDigitos(cpf));
         f.open();
         if (!f.isEmpty())
-            mesmo = FuncionarioComCpf{f.field(0).asInt(), f.field(1).isNull() ? QString() : f.field(1).asString().trimmed(),
+            mesmo = FuncionarioComCpf{f.field(0).asInt(), f.field(1).asString().trimmed(),
                                       !f.field(2).isNull() || (!f.field(3).isNull() && f.field(3).asString() == QLatin1String("2"))};
     }
     r.avaliacao = AvaliarContratacao(gravada, cpf, mesmo);

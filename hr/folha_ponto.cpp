@@ -215,6 +215,6 @@ std::optional<LinhaHorarioTrabalho> LerHorarioFuncionario(db::Transaction& tr, i
         return std::nullopt;
     LinhaHorarioTrabalho h;
     for (int i = 0; i < q.fieldCount(); ++i)
-        h.insert(q.field(i).name(), q.field(i).isNull() ? QString() : q.field(i).asString());
+        h.insert(q.field(i).name(), q.field(i).asString());
     return h;
 }

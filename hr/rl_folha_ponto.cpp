@@ -7,16 +7,6 @@
 
 namespace relatoriofolhaponto {
 
-QString data(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString texto(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
 // Column x positions and widths (points) of the day lines.
 struct Coluna {
     const char* titulo;
@@ -60,11 +50,11 @@ bool RelatorioFolhaPonto::carregar(db::Transaction& tr, int empresa, int numero)
     folha_ = {};
     if (q.isEmpty())
         return false;
-    const int funcionario = q.field(QStringLiteral("FUNCIONARIO")).isNull() ? 0 : q.field(QStringLiteral("FUNCIONARIO")).asInt();
+    const int funcionario = q.field(QStringLiteral("FUNCIONARIO")).asInt();
     numero_ = QString::number(numero);
-    funcionario_ = QStringLiteral("%1 - %2").arg(funcionario).arg(texto(q.field(QStringLiteral("NOME"))));
-    periodo_ = data(q.field(QStringLiteral("PERIODO_INICIAL"))) + QStringLiteral(" - ") +
-               data(q.field(QStringLiteral("PERIODO_FINAL")));
+    funcionario_ = QStringLiteral("%1 - %2").arg(funcionario).arg(q.field(QStringLiteral("NOME")).asString().trimmed());
+    periodo_ = q.field(QStringLiteral("PERIODO_INICIAL")).asDateText() + QStringLiteral(" - ") +
+               q.field(QStringLiteral("PERIODO_FINAL")).asDateText();
     instituicao_ = ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO);
     QList<DiaFolhaPonto> dias;
     QStringList semana;
@@ -72,14 +62,14 @@ bool RelatorioFolhaPonto::carregar(db::Transaction& tr, int empresa, int numero)
         if (q.field(QStringLiteral("SEQ")).isNull())
             continue; // a sheet without days
         DiaFolhaPonto d;
-        d.dia = q.field(QStringLiteral("DIA")).isNull() ? QDate() : q.field(QStringLiteral("DIA")).asDate();
-        d.entrada01 = texto(q.field(QStringLiteral("ENTRADA_01")));
-        d.saida01 = texto(q.field(QStringLiteral("SAIDA_01")));
-        d.entrada02 = texto(q.field(QStringLiteral("ENTRADA_02")));
-        d.saida02 = texto(q.field(QStringLiteral("SAIDA_02")));
-        d.motivo = texto(q.field(QStringLiteral("MOTIVO")));
+        d.dia = q.field(QStringLiteral("DIA")).asDate();
+        d.entrada01 = q.field(QStringLiteral("ENTRADA_01")).asString().trimmed();
+        d.saida01 = q.field(QStringLiteral("SAIDA_01")).asString().trimmed();
+        d.entrada02 = q.field(QStringLiteral("ENTRADA_02")).asString().trimmed();
+        d.saida02 = q.field(QStringLiteral("SAIDA_02")).asString().trimmed();
+        d.motivo = q.field(QStringLiteral("MOTIVO")).asString().trimmed();
         dias << d;
-        semana << texto(q.field(QStringLiteral("DIA_SEMANA")));
+        semana << q.field(QStringLiteral("DIA_SEMANA")).asString().trimmed();
     }
     q.close();
     const LinhaHorarioTrabalho horario = LerHorarioFuncionario(tr, empresa, funcionario).value_or(LinhaHorarioTrabalho());

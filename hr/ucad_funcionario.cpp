@@ -67,18 +67,6 @@ CadastroCodigo usuarioFuncionario()
     return c;
 }
 
-QString texto(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QString() : f.asString();
-}
-
-double numero(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmcad_funcionario::Tfrmcad_funcionario(QWidget* parent)
@@ -388,7 +376,7 @@ void Tfrmcad_funcionario::montarAdvertencias(QWidget* pagina)
             throw ui::SilentAbort();
         }
     };
-    g->linhaIntocada = [](const db::RecordSet& r) { return texto(r, QStringLiteral("OBSERVACAO")).trimmed().isEmpty(); };
+    g->linhaIntocada = [](const db::RecordSet& r) { return r.field(QStringLiteral("OBSERVACAO")).asString().trimmed().isEmpty(); };
     g->aoEntrar = [this] { return entrarGrade(); };
     g->definirColunas({
         {QStringLiteral("DATA_OCORRENCIA"), QStringLiteral("Data da Ocorrência"), 120},
@@ -399,11 +387,11 @@ void Tfrmcad_funcionario::montarAdvertencias(QWidget* pagina)
     // Enter after a written remark goes on to the next row (or a new one);
     // with the remark empty it stops at the print picture.
     g->colunasPuladas = {QStringLiteral("BOTAO_IMPRIMIR")};
-    g->colunaLiberada = [g](const QString&) { return texto(g->dados, QStringLiteral("OBSERVACAO")).trimmed().isEmpty(); };
+    g->colunaLiberada = [g](const QString&) { return g->dados.field(QStringLiteral("OBSERVACAO")).asString().trimmed().isEmpty(); };
     g->saiNoEnter = [g] {
         auto& d = g->dados;
         const bool fim = d.state() == db::DatasetState::Insert || d.isEmpty() || d.recNo() == d.recordCount();
-        return fim && texto(d, QStringLiteral("OBSERVACAO")).trimmed().isEmpty();
+        return fim && d.field(QStringLiteral("OBSERVACAO")).asString().trimmed().isEmpty();
     };
     g->destinoSaida = btnGravar;
     g->definirTeclas(keys());
@@ -501,7 +489,7 @@ void Tfrmcad_funcionario::registroCarregado()
     if (dbadvertencia)
         ReabrirGradeDoRegistro(*this, *dbadvertencia);
     if (query1->isActive())
-        lerCep(texto(*query1, QStringLiteral("CEP")), false);
+        lerCep(query1->field(QStringLiteral("CEP")).asString(), false);
     if (query1->state() == db::DatasetState::Insert && pc)
         pc->setCurrentIndex(0);
 }
@@ -522,18 +510,18 @@ void Tfrmcad_funcionario::recalcularCustoHora()
         return;
     dsquery->storeAll();
     SalarioFuncionario s;
-    s.tipoSalario = texto(*query1, QStringLiteral("TIPO_SALARIO")).trimmed();
-    s.salario = numero(*query1, QStringLiteral("SALARIO"));
-    s.horasMensais = numero(*query1, QStringLiteral("QUANTIDADE_HORAS_MENSAIS"));
-    s.adicionalNoturno = texto(*query1, QStringLiteral("ADICIONAL_NOTURNO")) == QLatin1String("2");
-    s.adicionalInsalubridade = texto(*query1, QStringLiteral("ADICIONAL_INSALUBRIDADE")) == QLatin1String("2");
-    s.grauInsalubridade = numero(*query1, QStringLiteral("GRAU_INSALUBRIDADE"));
+    s.tipoSalario = query1->field(QStringLiteral("TIPO_SALARIO")).asString().trimmed();
+    s.salario = query1->field(QStringLiteral("SALARIO")).asDouble();
+    s.horasMensais = query1->field(QStringLiteral("QUANTIDADE_HORAS_MENSAIS")).asDouble();
+    s.adicionalNoturno = query1->field(QStringLiteral("ADICIONAL_NOTURNO")).asString() == QLatin1String("2");
+    s.adicionalInsalubridade = query1->field(QStringLiteral("ADICIONAL_INSALUBRIDADE")).asString() == QLatin1String("2");
+    s.grauInsalubridade = query1->field(QStringLiteral("GRAU_INSALUBRIDADE")).asDouble();
     const Parsis& p = ParsisEmpresaAtual();
     TaxasEmpresaRH taxas;
     taxas.salarioMinimo = p.valor(QStringLiteral("SALARIO_MINIMO")).toDouble();
     taxas.percentualAdicionalNoturno = p.valor(QStringLiteral("PERCENTUAL_ADICIONAL_NOTURNO")).toDouble();
     taxas.percentualEncargosSociais = p.valor(QStringLiteral("PERCENTUAL_ENCARGOS_SOCIAIS")).toDouble();
-    const double atual = numero(*query1, QStringLiteral("CUSTO_HORA_MENSAL"));
+    const double atual = query1->field(QStringLiteral("CUSTO_HORA_MENSAL")).asDouble();
     const double custo = CalcularCustoHoraMensal(s, taxas, atual);
     if (s.tipoSalario != QLatin1String("Mensal") && s.tipoSalario != QLatin1String("Por Hora"))
         return;
@@ -562,7 +550,7 @@ std::optional<Tfrmcad_funcionario::Outro> Tfrmcad_funcionario::outroFuncionario(
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Outro{q.field(0).asInt(), q.field(1).isNull() ? QString() : q.field(1).asString().trimmed()};
+    return Outro{q.field(0).asInt(), q.field(1).asString().trimmed()};
 }
 
 void Tfrmcad_funcionario::oferecerOutro(const QString& descricao, const Outro& outro)

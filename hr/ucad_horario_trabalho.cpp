@@ -122,7 +122,7 @@ bool Tfrmcad_horario_trabalho::verificarCampos()
     dsquery->storeAll();
     const std::optional<FalhaHorarioTrabalho> falha = VerificarHorarioTrabalho([this](const QString& coluna) {
         const db::Field f = query1->field(coluna);
-        return f.isNull() ? QString() : f.asString();
+        return f.asString();
     });
     if (!falha)
         return true;

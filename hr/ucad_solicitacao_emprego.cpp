@@ -54,21 +54,7 @@ DeclaracaoCadastro declaracao()
     return d;
 }
 
-QString textoCampo(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QString() : f.asString();
-}
-
-QDate data(const db::RecordSet& r, const QString& coluna)
-{
-    const db::Field f = r.field(coluna);
-    return f.isNull() ? QDate() : f.asDateTime().date();
-}
-
 } // namespace solicitacaoemprego
-
-using solicitacaoemprego::textoCampo;
 
 Tfrmcad_solicitacao_emprego::Tfrmcad_solicitacao_emprego(QWidget* parent)
     : TfrmCadastroFiscal(QStringLiteral("frmcad_solicitacao_emprego"),
@@ -214,7 +200,7 @@ void Tfrmcad_solicitacao_emprego::montarCampos()
                                      {QStringLiteral("Não"), QStringLiteral("Sim")});
     connect(cbtrabalhando_atualmente, &QComboBox::activated, this, [this] {
         dsquery->storeAll();
-        if (textoCampo(*query1, QStringLiteral("TRABALHANDO_ATUALMENTE")) == QLatin1String("Sim")
+        if (query1->field(QStringLiteral("TRABALHANDO_ATUALMENTE")).asString() == QLatin1String("Sim")
             && !query1->field(QStringLiteral("DATA_SAIDA_ULTIMO_EMPREGO")).isNull()) {
             definir(QStringLiteral("DATA_SAIDA_ULTIMO_EMPREGO"), QVariant());
             dsquery->reload();
@@ -365,15 +351,15 @@ void Tfrmcad_solicitacao_emprego::montarExperiencia(QWidget* pagina)
     });
     // The time worked follows the two dates of the row.
     dados.beforePost = [](db::RecordSet& r) {
-        const QDate entrada = solicitacaoemprego::data(r, QStringLiteral("DATA_ENTRADA"));
-        const QDate saida = solicitacaoemprego::data(r, QStringLiteral("DATA_SAIDA"));
+        const QDate entrada = r.field(QStringLiteral("DATA_ENTRADA")).asDateTime().date();
+        const QDate saida = r.field(QStringLiteral("DATA_SAIDA")).asDateTime().date();
         if (entrada.isValid() && saida.isValid())
             r.field(QStringLiteral("TEMPO_TRABALHANDO")).setString(DescreverIntervaloDatas(saida, entrada));
         else if (!r.field(QStringLiteral("TEMPO_TRABALHANDO")).isNull())
             r.field(QStringLiteral("TEMPO_TRABALHANDO")).setNull();
     };
     // A row without the company's name is never stored.
-    g->linhaIntocada = [](const db::RecordSet& r) { return textoCampo(r, QStringLiteral("NOME_EMPRESA")).trimmed().isEmpty(); };
+    g->linhaIntocada = [](const db::RecordSet& r) { return r.field(QStringLiteral("NOME_EMPRESA")).asString().trimmed().isEmpty(); };
     g->aoEntrar = [this] { return entrarGrade(); };
     const ui::CharCase maiuscula = ui::CharCase::Upper;
     g->definirColunas({
@@ -388,7 +374,7 @@ void Tfrmcad_solicitacao_emprego::montarExperiencia(QWidget* pagina)
     });
     g->colunasPuladas = {QStringLiteral("TEMPO_TRABALHANDO")};
     g->colunaSaida = QStringLiteral("MOTIVO_SAIDA");
-    g->saiNoEnter = [g] { return textoCampo(g->dados, QStringLiteral("NOME_EMPRESA")).trimmed().isEmpty(); };
+    g->saiNoEnter = [g] { return g->dados.field(QStringLiteral("NOME_EMPRESA")).asString().trimmed().isEmpty(); };
     g->destinoSaida = edtestatura;
     g->sair = [this] {
         pc->setCurrentIndex(1);
@@ -448,7 +434,7 @@ void Tfrmcad_solicitacao_emprego::registroCarregado()
     if (dbexperiencia)
         ReabrirGradeDoRegistro(*this, *dbexperiencia);
     if (query1->isActive())
-        lerCep(textoCampo(*query1, QStringLiteral("CEP")), false);
+        lerCep(query1->field(QStringLiteral("CEP")).asString(), false);
     calcularCampos();
     mostrarFoto();
 }
@@ -469,10 +455,10 @@ void Tfrmcad_solicitacao_emprego::calcularCampos()
     if (!query1->isActive())
         return;
     const QDate hoje = HojeEstacao();
-    const QDate nascimento = solicitacaoemprego::data(*query1, QStringLiteral("DATA_NASCIMENTO"));
+    const QDate nascimento = query1->field(QStringLiteral("DATA_NASCIMENTO")).asDateTime().date();
     edtidade->setText(nascimento.isValid() ? QString::number(CalcularAnosEntreDatas(hoje, nascimento)) : QString());
-    const bool parado = textoCampo(*query1, QStringLiteral("TRABALHANDO_ATUALMENTE")) == QStringLiteral("Não");
-    const QDate saida = solicitacaoemprego::data(*query1, QStringLiteral("DATA_SAIDA_ULTIMO_EMPREGO"));
+    const bool parado = query1->field(QStringLiteral("TRABALHANDO_ATUALMENTE")).asString() == QStringLiteral("Não");
+    const QDate saida = query1->field(QStringLiteral("DATA_SAIDA_ULTIMO_EMPREGO")).asDateTime().date();
     edttempo_parado_ultimo_emprego->setText(parado && saida.isValid() ? DescreverIntervaloDatas(hoje, saida) : QString());
     edtdata_saida_ultimo_emprego->setEnabled(parado);
     edttempo_parado_ultimo_emprego->setEnabled(parado);
@@ -501,7 +487,7 @@ void Tfrmcad_solicitacao_emprego::sairCpf()
         q.open();
         if (!q.isEmpty()) {
             const int funcionario = q.field(0).asInt();
-            const QString nome = q.field(1).isNull() ? QString() : q.field(1).asString().trimmed();
+            const QString nome = q.field(1).asString().trimmed();
             q.close();
             if (Confirmar(QStringLiteral("O C.P.F. %1 pertence ao funcionário %2 - %3. Deseja abrir o cadastro do "
                                          "funcionário?")
@@ -531,7 +517,7 @@ void Tfrmcad_solicitacao_emprego::sairCpf()
     if (s.isEmpty())
         return;
     const int outra = s.field(0).asInt();
-    const QString nome = s.field(1).isNull() ? QString() : s.field(1).asString().trimmed();
+    const QString nome = s.field(1).asString().trimmed();
     s.close();
     // What was typed is kept unless the user asks for the stored application.
     if (!Confirmar(QStringLiteral("O C.P.F. %1 já está na solicitação de emprego %2 - %3. Deseja abrir essa "
@@ -555,7 +541,7 @@ bool Tfrmcad_solicitacao_emprego::verificarCampos()
 void Tfrmcad_solicitacao_emprego::antesGravar()
 {
     // The age as of today goes with every save.
-    const QDate nascimento = solicitacaoemprego::data(*query1, QStringLiteral("DATA_NASCIMENTO"));
+    const QDate nascimento = query1->field(QStringLiteral("DATA_NASCIMENTO")).asDateTime().date();
     const QVariant idade = nascimento.isValid() ? QVariant(CalcularAnosEntreDatas(HojeEstacao(), nascimento)) : QVariant();
     const db::Field atual = query1->field(QStringLiteral("IDADE"));
     if (atual.isNull() == idade.isNull() && (idade.isNull() || atual.asInt() == idade.toInt()))

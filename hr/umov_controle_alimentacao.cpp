@@ -65,11 +65,6 @@ bool cadastroExiste(db::Transaction& tr, const char* tabela, const QVariant& cod
     return !q.isEmpty();
 }
 
-QString textoData(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 } // namespace controlealimentacao
 
 Tfrmmov_controle_alimentacao::Tfrmmov_controle_alimentacao(QWidget* parent)
@@ -184,12 +179,12 @@ void Tfrmmov_controle_alimentacao::valoresPadrao(db::RecordSet& r)
 
 QString Tfrmmov_controle_alimentacao::observacaoMovimento() const
 {
-    return QStringLiteral("Data lançamento = ") + controlealimentacao::textoData(query1->field(QStringLiteral("DATA")));
+    return QStringLiteral("Data lançamento = ") + query1->field(QStringLiteral("DATA")).asDateText();
 }
 
 void Tfrmmov_controle_alimentacao::excluirDetalhes(db::Transaction& tr)
 {
     // A deletion's remark names the date alone.
-    ObservacaoLog = QStringLiteral("Data: ") + controlealimentacao::textoData(query1->field(QStringLiteral("DATA")));
+    ObservacaoLog = QStringLiteral("Data: ") + query1->field(QStringLiteral("DATA")).asDateText();
     TfrmMovimentoBase::excluirDetalhes(tr);
 }

@@ -71,16 +71,6 @@ ui::DataLineEdit* campoData(TfrmMovimentoBase& tela, const QString& rotulo, cons
     return e;
 }
 
-QString texto(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asString();
-}
-
-QDate dataCampo(const db::Field& f)
-{
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 } // namespace folhapontotela
 
 Tfrmmov_folha_ponto::Tfrmmov_folha_ponto(QWidget* parent)
@@ -120,7 +110,7 @@ Tfrmmov_folha_ponto::Tfrmmov_folha_ponto(QWidget* parent)
     d.setTextSetter(QStringLiteral("DIA"), [this](db::Field campo, const QString& t) -> QVariant {
         const QDate dia = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
         auto& linhas = grade->dados;
-        if (dia != (campo.isNull() ? QDate() : campo.asDate()))
+        if (dia != campo.asDate())
             linhas.field(QStringLiteral("MOTIVO")).setString(QString());
         linhas.field(QStringLiteral("DIA_SEMANA")).setString(DiaSemanaFolhaPonto(dia));
         return dia.isValid() ? QVariant(dia) : QVariant();
@@ -153,16 +143,16 @@ Tfrmmov_folha_ponto::Tfrmmov_folha_ponto(QWidget* parent)
         const QDate ultimo = ultimoDiaGuardado(existe);
         r.field(QStringLiteral("DIA"))
             .setDate(ProximoDiaFolhaPonto(existe ? std::optional<QDate>(ultimo) : std::nullopt,
-                                          folhapontotela::dataCampo(query1->field(QStringLiteral("PERIODO_INICIAL"))), HojeEstacao()));
+                                          query1->field(QStringLiteral("PERIODO_INICIAL")).asDate(), HojeEstacao()));
     };
     // A day with no time and no reason is not kept when the grid is left.
     dbitens->linhaIntocada = [](const db::RecordSet& r) {
         if (r.field(QStringLiteral("DIA")).isNull())
             return true;
         for (const QString& c : horas)
-            if (!HoraVazia(texto(r.field(c))))
+            if (!HoraVazia(r.field(c).asString()))
                 return false;
-        return texto(r.field(QStringLiteral("MOTIVO"))).trimmed().isEmpty();
+        return r.field(QStringLiteral("MOTIVO")).asString().trimmed().isEmpty();
     };
     dbitens->aoSairColuna = [this](const QString& campo) {
         if (campo == QLatin1String("DIA"))
@@ -171,7 +161,7 @@ Tfrmmov_folha_ponto::Tfrmmov_folha_ponto(QWidget* parent)
     };
     // Enter on an empty first entry ends the typing.
     dbitens->colunaSaida = QStringLiteral("ENTRADA_01");
-    dbitens->saiNoEnter = [this] { return HoraVazia(texto(grade->dados.field(QStringLiteral("ENTRADA_01")))); };
+    dbitens->saiNoEnter = [this] { return HoraVazia(grade->dados.field(QStringLiteral("ENTRADA_01")).asString()); };
     dbitens->destinoSubida = edtperiodo_final;
     resize(820, 600);
 }
@@ -207,11 +197,11 @@ void Tfrmmov_folha_ponto::saiuDia()
     if (!d.isEditing())
         return;
     DiaFolhaPonto linha;
-    linha.dia = folhapontotela::dataCampo(d.field(QStringLiteral("DIA")));
-    linha.entrada01 = texto(d.field(QStringLiteral("ENTRADA_01")));
-    linha.saida01 = texto(d.field(QStringLiteral("SAIDA_01")));
-    linha.entrada02 = texto(d.field(QStringLiteral("ENTRADA_02")));
-    linha.saida02 = texto(d.field(QStringLiteral("SAIDA_02")));
+    linha.dia = d.field(QStringLiteral("DIA")).asDate();
+    linha.entrada01 = d.field(QStringLiteral("ENTRADA_01")).asString();
+    linha.saida01 = d.field(QStringLiteral("SAIDA_01")).asString();
+    linha.entrada02 = d.field(QStringLiteral("ENTRADA_02")).asString();
+    linha.saida02 = d.field(QStringLiteral("SAIDA_02")).asString();
     d.field(QStringLiteral("DIA_SEMANA")).setString(DiaSemanaFolhaPonto(linha.dia));
     const int funcionario = query1->field(QStringLiteral("FUNCIONARIO")).isNull()
                                 ? 0
@@ -231,10 +221,10 @@ void Tfrmmov_folha_ponto::saiuDia()
     outro.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     outro.setInt(QStringLiteral("NUMERO"), numeroDocumento());
     outro.setDate(QStringLiteral("DIA"), linha.dia);
-    outro.setInt(QStringLiteral("SEQ"), d.field(QStringLiteral("SEQ")).isNull() ? 0 : d.field(QStringLiteral("SEQ")).asInt());
+    outro.setInt(QStringLiteral("SEQ"), d.field(QStringLiteral("SEQ")).asInt());
     outro.open();
-    const QString aviso = AvisoDiaFolhaPonto(linha.dia, folhapontotela::dataCampo(query1->field(QStringLiteral("PERIODO_INICIAL"))),
-                                             folhapontotela::dataCampo(query1->field(QStringLiteral("PERIODO_FINAL"))), !outro.isEmpty());
+    const QString aviso = AvisoDiaFolhaPonto(linha.dia, query1->field(QStringLiteral("PERIODO_INICIAL")).asDate(),
+                                             query1->field(QStringLiteral("PERIODO_FINAL")).asDate(), !outro.isEmpty());
     if (!aviso.isEmpty())
         MensagemAtencao(aviso);
 }
@@ -260,7 +250,7 @@ QString Tfrmmov_folha_ponto::observacaoMovimento() const
 {
     return QStringLiteral("%1 ( %2 )")
         .arg(edtfuncionario->descriptionEdit()->text().trimmed(),
-             folhapontotela::texto(query1->field(QStringLiteral("FUNCIONARIO"))));
+             query1->field(QStringLiteral("FUNCIONARIO")).asString());
 }
 
 void Tfrmmov_folha_ponto::aposGravar(const QVariant& codigo)

@@ -25,18 +25,10 @@
 
 namespace {
 
-QStringList ParametrosEditorEntrada() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QString MaterialNaoInformadoEntrada = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
 const QString NaturezaNaoInformadaEntrada = QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique...");
 
-QString textoLido(const db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-bool marcado(const db::Query& q, const char* c) { return textoLido(q, c) == QLatin1String("2"); }
+bool marcado(const db::Query& q, const char* c) { return q.field(c).asString().trimmed() == QLatin1String("2"); }
 
 // What a lookup of the editor opens and how it answers.
 struct PesquisaItem {
@@ -236,7 +228,7 @@ void EditorItensControleEntrada::habilitar(bool sim)
 EditorItensControleEntrada::Cabecalho EditorItensControleEntrada::lerCabecalho()
 {
     Cabecalho c;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT C.STATUS, C.PLANO_CONTAS, C.FORNECEDOR, F.NOME, CI.ESTADO FROM "
                                    "CONTROLE_INTERNO_ENTRADA C LEFT JOIN FORNECEDOR F ON F.EMPRESA = C.EMPRESA AND "
                                    "F.CADASTRO = C.FORNECEDOR LEFT JOIN CIDADE CI ON CI.CADASTRO = F.CIDADE "
@@ -246,11 +238,11 @@ EditorItensControleEntrada::Cabecalho EditorItensControleEntrada::lerCabecalho()
     q.open();
     if (!q.isEmpty()) {
         c.existe = true;
-        c.status = textoLido(q, "STATUS");
-        c.planoContas = textoLido(q, "PLANO_CONTAS");
-        c.fornecedor = q.field(QStringLiteral("FORNECEDOR")).isNull() ? 0 : q.field(QStringLiteral("FORNECEDOR")).asInt();
-        c.nomeFornecedor = textoLido(q, "NOME");
-        c.estadoFornecedor = textoLido(q, "ESTADO");
+        c.status = q.field("STATUS").asString().trimmed();
+        c.planoContas = q.field("PLANO_CONTAS").asString().trimmed();
+        c.fornecedor = q.field(QStringLiteral("FORNECEDOR")).asInt();
+        c.nomeFornecedor = q.field("NOME").asString().trimmed();
+        c.estadoFornecedor = q.field("ESTADO").asString().trimmed();
     }
     tr.commit();
     return c;
@@ -307,17 +299,17 @@ void EditorItensControleEntrada::preencher(const QVariantMap& l)
     cbmovimenta_estoque->setCurrentIndex(t("MOVIMENTA_ESTOQUE") == QLatin1String("2") ? 0 : 1);
     cbapuracao_ipi->setCurrentIndex(std::max(0, cbapuracao_ipi->findText(t("INDICADOR_PERIODO_APURACAO_IPI"))));
     // The descriptions read again, and the PIS/COFINS editors by the line's nature.
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query n(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     n.setInt(QStringLiteral("E"), EmpresaAtual);
     n.setString(QStringLiteral("C"), t("NATUREZA_OPERACAO"));
     n.open();
-    edtdescricao_natureza_operacao_item->setText(n.isEmpty() ? QString() : textoLido(n, "DESCRICAO"));
+    edtdescricao_natureza_operacao_item->setText(n.isEmpty() ? QString() : n.field("DESCRICAO").asString().trimmed());
     db::Query p(tr, QStringLiteral("SELECT DESCRICAO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
     p.setInt(QStringLiteral("E"), EmpresaAtual);
     p.setString(QStringLiteral("C"), t("PLANO_CONTAS"));
     p.open();
-    edtdescricao_plano_contas_item->setText(p.isEmpty() ? QString() : textoLido(p, "DESCRICAO"));
+    edtdescricao_plano_contas_item->setText(p.isEmpty() ? QString() : p.field("DESCRICAO").asString().trimmed());
     tr.commit();
     aplicarFlagsNatureza(t("NATUREZA_OPERACAO"), false);
 }
@@ -327,7 +319,7 @@ void EditorItensControleEntrada::carregar(int seq)
     seq_ = seq;
     linha_.clear();
     if (seq > 0 && lig_.numero && lig_.numero() > 0) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         linha_ = itens_entrada_ci::LerLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq);
         tr.commit();
         if (linha_.isEmpty())
@@ -385,7 +377,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
         campo->selectAll();
         return false;
     };
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     const int material = (QStringLiteral("0") + edtmateria_prima_item->text().trimmed()).toInt();
     {
         db::Query m(tr, QStringLiteral("SELECT DESCRICAO, TIPO_ITEM_PRODUTO, CLASSIFICACAO_FISCAL FROM PRODUTO WHERE "
@@ -395,17 +387,17 @@ bool EditorItensControleEntrada::btngravar_itemClick()
         m.open();
         if (m.isEmpty() || material <= 0)
             return recusar(MaterialNaoInformadoEntrada, edtmateria_prima_item);
-        const QString descricao = textoLido(m, "DESCRICAO");
+        const QString descricao = m.field("DESCRICAO").asString().trimmed();
         if (material == 1)
             return recusar(QStringLiteral("O Item  %1\rnão pode ser Utilizado no Lançamento da Nota Fiscal.\rPressione a "
                                           "Tecla F4 para Selecionar outro Material.")
                                .arg(descricao),
                            edtmateria_prima_item);
         const QString abertura = QStringLiteral("O Item %1 - %2\r").arg(material).arg(descricao);
-        if (sped && textoLido(m, "TIPO_ITEM_PRODUTO").isEmpty())
+        if (sped && m.field("TIPO_ITEM_PRODUTO").asString().trimmed().isEmpty())
             return recusar(abertura + QStringLiteral("Não Possue o Tipo do Item do Produto. Pressione a Tecla F3 para Alterar."),
                            edtmateria_prima_item);
-        if (sped && textoLido(m, "CLASSIFICACAO_FISCAL").isEmpty())
+        if (sped && m.field("CLASSIFICACAO_FISCAL").asString().trimmed().isEmpty())
             return recusar(abertura + QStringLiteral("Não Possue a Classifição Fiscal do Produto. Pressione a Tecla F3 para "
                                                      "Alterar."),
                            edtmateria_prima_item);
@@ -461,7 +453,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
     e.insert(QStringLiteral("INDICADOR_PERIODO_APURACAO_IPI"), cbapuracao_ipi->currentText());
     e.insert(QStringLiteral("ITEM_CONFERIDO"), QStringLiteral("2"));
     int seq = 0;
-    db::Transaction gravacao(banco_, ParametrosEditorEntrada());
+    db::Transaction gravacao(banco_, db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             const auto estado = itens_entrada_ci::GravarLinhaEntrada(
                 gravacao, EmpresaAtual, lig_.numero(), e, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -496,7 +488,7 @@ bool EditorItensControleEntrada::btngravar_itemClick()
 
 int EditorItensControleEntrada::primeiraLinhaReferenciada()
 {
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 I.SEQ FROM IT_CONTROLE_INTERNO_ENTRADA I JOIN NATUREZA_OPERACAO N ON "
                                    "N.EMPRESA = I.EMPRESA AND N.CADASTRO = I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E "
                                    "AND I.NUMERO = :N AND N.USA_NOTA_FISCAL_REFERENCIADA = '2' ORDER BY I.SEQ"));
@@ -516,7 +508,7 @@ void EditorItensControleEntrada::btnexcluir_itemClick()
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
         return;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             itens_entrada_ci::ExcluirLinhaEntrada(tr, EmpresaAtual, lig_.numero(), seq_,
                                                   itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -543,7 +535,7 @@ bool EditorItensControleEntrada::saiuMaterial()
         }
         return false;
     }
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query m(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, TIPO_ITEM_PRODUTO, "
                                    "CLASSIFICACAO_FISCAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
     m.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -553,13 +545,13 @@ bool EditorItensControleEntrada::saiuMaterial()
     if (!m.isEmpty()) {
         me.existe = true;
         me.cadastro = codigo;
-        me.descricao = textoLido(m, "DESCRICAO");
-        me.inativo = textoLido(m, "INATIVO");
-        me.tipoMateriaPrima = textoLido(m, "TIPO_MATERIA_PRIMA");
-        me.tipoItemProduto = textoLido(m, "TIPO_ITEM_PRODUTO");
-        me.classificacaoFiscal = textoLido(m, "CLASSIFICACAO_FISCAL");
+        me.descricao = m.field("DESCRICAO").asString().trimmed();
+        me.inativo = m.field("INATIVO").asString().trimmed();
+        me.tipoMateriaPrima = m.field("TIPO_MATERIA_PRIMA").asString().trimmed();
+        me.tipoItemProduto = m.field("TIPO_ITEM_PRODUTO").asString().trimmed();
+        me.classificacaoFiscal = m.field("CLASSIFICACAO_FISCAL").asString().trimmed();
     }
-    const QString unidade = m.isEmpty() ? QString() : textoLido(m, "UNIDADE");
+    const QString unidade = m.isEmpty() ? QString() : m.field("UNIDADE").asString().trimmed();
     tr.commit();
     const auto aceite = regras_entrada_ci::AceitarMaterialEntrada(me, ParsisEmpresaAtual().ativo(parsis::Coluna::GERA_SPED_FISCAL));
     if (!aceite.aceito) {
@@ -584,7 +576,7 @@ void EditorItensControleEntrada::saiuUnidade()
         return;
     const QString u = edtunidade_item->text().trimmed();
     if (!u.isEmpty()) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM UNIDADE_MEDIDA WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);
         q.setString(QStringLiteral("C"), u);
@@ -641,7 +633,7 @@ void EditorItensControleEntrada::saiuValor()
     const int pedido = linha_.value("NUMERO_PEDIDO").toInt();
     const int seqPedido = linha_.value("SEQ_PEDIDO").toInt();
     if (pedido > 0 && seqPedido > 0 && !(lig_.senhaInformada && lig_.senhaInformada())) {
-        db::Transaction tr(banco_, ParametrosEditorEntrada());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);
         q.setInt(QStringLiteral("N"), pedido);
@@ -681,7 +673,7 @@ void EditorItensControleEntrada::saiuTotal()
 
 bool EditorItensControleEntrada::aplicarFlagsNatureza(const QString& codigo, bool calcular)
 {
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query n(tr, QStringLiteral("SELECT DESCRICAO, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, "
                                    "INCIDE_PIS_COFINS, MOVIMENTA_ESTOQUE FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
                                    "CADASTRO = :C"));
@@ -698,7 +690,7 @@ bool EditorItensControleEntrada::aplicarFlagsNatureza(const QString& codigo, boo
     edtvalor_pis_item->setEnabled(f.pisEditavel());
     edtvalor_cofins_item->setEnabled(f.cofinsEditavel());
     if (calcular && existe) {
-        edtdescricao_natureza_operacao_item->setText(textoLido(n, "DESCRICAO"));
+        edtdescricao_natureza_operacao_item->setText(n.field("DESCRICAO").asString().trimmed());
         cbmovimenta_estoque->setCurrentIndex(marcado(n, "MOVIMENTA_ESTOQUE") ? 0 : 1);
         const Parsis& s = ParsisEmpresaAtual();
         const auto p = regras_entrada_ci::PisCofinsDaNatureza(num(edttotal_item), f, s.duplo(parsis::Coluna::ALIQUOTA_PIS),
@@ -748,18 +740,18 @@ void EditorItensControleEntrada::saiuPlanoContas()
     edtdescricao_plano_contas_item->clear();
     if (conta.isEmpty())
         return;
-    db::Transaction tr(banco_, ParametrosEditorEntrada());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setString(QStringLiteral("C"), conta);
     q.open();
-    if (!q.isEmpty() && textoLido(q, "TIPO") == QStringLiteral("Analítico")) {
-        edtdescricao_plano_contas_item->setText(textoLido(q, "DESCRICAO"));
+    if (!q.isEmpty() && q.field("TIPO").asString().trimmed() == QStringLiteral("Analítico")) {
+        edtdescricao_plano_contas_item->setText(q.field("DESCRICAO").asString().trimmed());
     } else {
         if (!q.isEmpty())
             MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
                                            "Contas do Tipo Analítico. Verifique...")
-                                .arg(conta, textoLido(q, "DESCRICAO"), textoLido(q, "TIPO")));
+                                .arg(conta, q.field("DESCRICAO").asString().trimmed(), q.field("TIPO").asString().trimmed()));
         edtplano_contas_item->clear();
     }
     tr.commit();

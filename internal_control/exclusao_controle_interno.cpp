@@ -9,9 +9,6 @@
 
 namespace {
 
-const QStringList kTransacaoExclusao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
-
 // The period as bound values: EMISSAO is a timestamp, the final day taken whole.
 void periodo(db::Query& q, int empresa, const QDate& inicial, const QDate& final_)
 {
@@ -98,7 +95,7 @@ ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, i
     ResultadoExclusaoCI r;
     std::vector<DocumentoExclusao> documentos;
     {
-        db::Transaction tr(banco, kTransacaoExclusao);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.CLIENTE, (SELECT CL.NOME FROM CLIENTE CL WHERE "
                                        "CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE) ") +
@@ -114,7 +111,7 @@ ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, i
         return r;
     for (const DocumentoExclusao& d : documentos) {
         std::vector<LogExclusaoCI> logs;
-        db::Transaction tr(banco, kTransacaoExclusao);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             tr.start();
             excluirTitulos(tr, empresa, d, logs);

@@ -80,7 +80,7 @@ ResultadoImportacaoCI ImportarPedidoVendaCI(const db::Database& banco, int empre
     if (linhas.isEmpty())
         return r;
     const int pedido = linhas.first().pedido;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno"), [&] {
             r = {};

@@ -14,9 +14,6 @@
 
 namespace {
 
-const QStringList kTransacaoItem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
-
 struct Recusa {
     QString mensagem;
     bool descartar = false;
@@ -123,7 +120,6 @@ void escreverItem(db::Transaction& tr, ItemControleInterno& it, bool novo)
         sql = QStringLiteral("UPDATE IT_CONTROLE_INTERNO SET ") + sets.join(QStringLiteral(", ")) +
               QStringLiteral(" WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ");
     }
-    const auto inteiroOuNulo = [](int v) { return v > 0 ? QVariant(v) : QVariant(); };
     executar(tr, sql,
              {{QStringLiteral("EMPRESA"), it.empresa},
               {QStringLiteral("NUMERO"), it.numero},
@@ -132,7 +128,7 @@ void escreverItem(db::Transaction& tr, ItemControleInterno& it, bool novo)
               {QStringLiteral("DESCRICAO"), it.descricao.toUpper().left(120)},
               {QStringLiteral("UNIDADE"), it.unidade.toUpper().left(3)},
               {QStringLiteral("REFERENCIA"), it.referencia.left(20)},
-              {QStringLiteral("LOTE"), inteiroOuNulo(it.lote)},
+              {QStringLiteral("LOTE"), db::codeOrNull(it.lote)},
               {QStringLiteral("QUANTIDADE"), it.quantidade},
               {QStringLiteral("VALOR"), it.valor},
               {QStringLiteral("TOTAL"), it.total},
@@ -148,8 +144,8 @@ void escreverItem(db::Transaction& tr, ItemControleInterno& it, bool novo)
               {QStringLiteral("CUBAGEM"), it.cubagem},
               {QStringLiteral("ULTIMO_CUSTO"), it.ultimoCusto},
               {QStringLiteral("MARGEM_CONTRIBUICAO"), it.margemContribuicao},
-              {QStringLiteral("PEDIDO_NUMERO"), inteiroOuNulo(it.pedidoNumero)},
-              {QStringLiteral("PEDIDO_SEQ"), inteiroOuNulo(it.pedidoSeq)}});
+              {QStringLiteral("PEDIDO_NUMERO"), db::codeOrNull(it.pedidoNumero)},
+              {QStringLiteral("PEDIDO_SEQ"), db::codeOrNull(it.pedidoSeq)}});
 }
 
 void removerItem(db::Transaction& tr, const ItemControleInterno& it, const ParametrosItemControleInterno& p)
@@ -220,7 +216,7 @@ template <typename Passo>
 ResultadoItemControleInterno executarItem(const db::Database& banco, int numero, const Passo& passo)
 {
     ResultadoItemControleInterno r;
-    db::Transaction tr(banco, kTransacaoItem);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno %1").arg(numero), [&] {
             r = {};

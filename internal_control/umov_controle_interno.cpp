@@ -144,19 +144,19 @@ Tfrmmov_controle_interno::Tfrmmov_controle_interno(QWidget* parent)
 QString Tfrmmov_controle_interno::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 double Tfrmmov_controle_interno::valor(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 int Tfrmmov_controle_interno::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 void Tfrmmov_controle_interno::definir(const char* coluna, const QVariant& v)
@@ -465,7 +465,7 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
             return f.value();
         if (ParsisEmpresaAtual().DESCONTA_VALOR_FRETE_PRODUTO()) {
             auto& linha = dbitens->dados;
-            const double anterior = f.isNull() ? 0.0 : f.asDouble();
+            const double anterior = f.asDouble();
             linha.field(QStringLiteral("VALOR"))
                 .setDouble(PrecoSemFreteItemCI(linha.field(QStringLiteral("VALOR")).asDouble(), frete, anterior));
         }
@@ -480,7 +480,7 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     d.setTextSetter(QStringLiteral("LOTE"), [this](db::Field, const QString& t) -> QVariant {
         if (ParsisEmpresaAtual().TIPO_LOTE().trimmed() != QLatin1String("Lote Producao")) {
             const int lote = t.trimmed().toInt();
-            return lote > 0 ? QVariant(lote) : QVariant();
+            return db::codeOrNull(lote);
         }
         const int produto = dbitens->dados.field(QStringLiteral("PRODUTO")).asInt();
         if (produto == 1)
@@ -489,7 +489,7 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
         const RegraLoteItem r = LerLoteDigitadoItem(*trquery1, EmpresaAtual, produto, t);
         if (!r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
-        return r.lote > 0 ? QVariant(r.lote) : QVariant();
+        return db::codeOrNull(r.lote);
     });
 
     using ui::ColumnSpec;
@@ -529,7 +529,7 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
         d.onCalcFields = [](db::RecordSet& r) {
             const auto numero = [&r](const char* campo) {
                 const db::Field f = r.field(QString::fromLatin1(campo));
-                return f.isNull() ? 0.0 : f.asDouble();
+                return f.asDouble();
             };
             // ((VALOR + VALOR_FRETE) x QUANTIDADE), as the unit total of the freight taken out.
             r.field(QStringLiteral("TOTAL_COM_FRETE"))
@@ -963,15 +963,14 @@ void Tfrmmov_controle_interno::aplicarCliente(int codigo)
             definir(c, QVariant());
         definir("COMISSAO", 0.0);
     } else {
-        const auto codigoOuNulo = [](const db::Field& f) { return f.isNull() || f.asInt() <= 0 ? QVariant() : QVariant(f.asInt()); };
         definir("CONTATO", q.field(0).asString().trimmed().left(25));
         // The customer's representative passes the commission lock too.
         aplicarRepresentante(q.field(1).asInt());
         definir("PLANO_CONTAS", q.field(3).asString().trimmed());
-        definir("TRANSPORTADORA", codigoOuNulo(q.field(4)));
-        definir("BANCO", codigoOuNulo(q.field(5)));
-        definir("INSTRUCAO_COBRANCA", codigoOuNulo(q.field(6)));
-        definir("TABELA_PRECO_VENDA", codigoOuNulo(q.field(7)));
+        definir("TRANSPORTADORA", db::codeOrNull(q.field(4).asInt()));
+        definir("BANCO", db::codeOrNull(q.field(5).asInt()));
+        definir("INSTRUCAO_COBRANCA", db::codeOrNull(q.field(6).asInt()));
+        definir("TABELA_PRECO_VENDA", db::codeOrNull(q.field(7).asInt()));
         aplicarTransportadora(false);
         const Parsis& s = ParsisEmpresaAtual();
         if (s.MOSTRA_OBS_CLIENTE_VENDA() && !q.field(8).asString().trimmed().isEmpty())

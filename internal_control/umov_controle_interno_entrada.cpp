@@ -81,8 +81,6 @@ DeclaracaoCadastro declaracaoControleEntrada()
     return d;
 }
 
-QStringList ParametrosTelaEntrada() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QString SenhaAdministradorEntrada = QStringLiteral("\r\rPor favor, Informe a Senha de Administrador do Sistema.");
 
 } // namespace
@@ -166,19 +164,19 @@ Tfrmmov_controle_interno_entrada::~Tfrmmov_controle_interno_entrada()
 QString Tfrmmov_controle_interno_entrada::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 int Tfrmmov_controle_interno_entrada::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 double Tfrmmov_controle_interno_entrada::numero(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 void Tfrmmov_controle_interno_entrada::definir(const char* coluna, const QVariant& v)
@@ -225,7 +223,7 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         const int n = (QStringLiteral("0") + t.trimmed()).toInt();
         if (VerificarDocumentoLancado(inteiro("FORNECEDOR"), n, texto("SERIE")))
             throw ui::SilentAbort();
-        return n > 0 ? QVariant(n) : QVariant();
+        return db::codeOrNull(n);
     });
     query1->setTextSetter(QStringLiteral("SERIE"), [this](db::Field, const QString& t) -> QVariant {
         if (VerificarDocumentoLancado(inteiro("FORNECEDOR"), inteiro("NOTA"), t.trimmed()))
@@ -507,7 +505,7 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         const db::Field recebimento = query1->field(QStringLiteral("RECEBIMENTO"));
         const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
         const QDate e = cabecalho_entrada_ci::EmissaoNovaParcela(
-            emissao.isNull() ? QDate() : emissao.asDate(), recebimento.isNull() ? QDate() : recebimento.asDate(),
+            emissao.asDate(), recebimento.asDate(),
             ParsisEmpresaAtual().ativo(parsis::Coluna::USA_RECEBIMENTO_TITULO_PAGAR));
         if (e.isValid())
             r.field(QStringLiteral("EMISSAO")).setDate(e);
@@ -523,7 +521,7 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         p.vencimento = valor(QStringLiteral("VENCIMENTO")).toDate();
         p.valor = valor(QStringLiteral("VALOR")).toDouble();
         p.documento = valor(QStringLiteral("DOCUMENTO")).toString();
-        db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             const int seq = cabecalho_entrada_ci::GravarParcelaEntrada(tr, inteiro("NUMERO"), p);
             definirLinha(QStringLiteral("SEQ"), seq);
@@ -534,7 +532,7 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         }
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             cabecalho_entrada_ci::ExcluirParcelaEntrada(tr, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt());
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {
@@ -555,12 +553,12 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
     d.beforePost = [this, vencidoSemSenha, vencimentoPassado](db::RecordSet& r) {
         const auto data = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? QDate() : f.asDate();
+            return f.asDate();
         };
         cabecalho_entrada_ci::ParcelaDigitada p;
         p.emissao = data("EMISSAO");
         p.vencimento = data("VENCIMENTO");
-        p.valor = r.field(QStringLiteral("VALOR")).isNull() ? 0.0 : r.field(QStringLiteral("VALOR")).asDouble();
+        p.valor = r.field(QStringLiteral("VALOR")).asDouble();
         const QString falta = cabecalho_entrada_ci::ConferirParcela(p);
         if (!falta.isEmpty()) {
             MensagemAtencao(falta);
@@ -759,7 +757,7 @@ void Tfrmmov_controle_interno_entrada::mostrarFornecedor()
         return;
     const auto t = [&f](const char* c) {
         const db::Field x = f.field(QString::fromLatin1(c));
-        return x.isNull() ? QString() : x.asString().trimmed();
+        return x.asString().trimmed();
     };
     nomeFornecedor_ = t("NOME");
     estadoFornecedor_ = t("ESTADO");
@@ -789,7 +787,7 @@ void Tfrmmov_controle_interno_entrada::EscolherFornecedor(int codigo, const QStr
         dsquery->reload();
         return;
     }
-    const QString regime = f.field(0).isNull() ? QString() : f.field(0).asString().trimmed();
+    const QString regime = f.field(0).asString().trimmed();
     if (VerificarDocumentoLancado(codigo, inteiro("NOTA"), texto("SERIE")))
         return;
     definir("FORNECEDOR", codigo);
@@ -917,9 +915,9 @@ bool Tfrmmov_controle_interno_entrada::verificarCampos()
         s.setInt(QStringLiteral("N"), inteiro("NUMERO"));
         s.open();
         if (!s.isEmpty()) {
-            const QString status = s.field(0).isNull() ? QString() : s.field(0).asString().trimmed();
+            const QString status = s.field(0).asString().trimmed();
             const auto igual = [&s, this](int i, const char* c) {
-                const QString guardado = s.field(i).isNull() ? QString() : s.field(i).asString().trimmed();
+                const QString guardado = s.field(i).asString().trimmed();
                 return guardado == texto(c);
             };
             const bool chaveMudou = !igual(1, "FORNECEDOR") || !igual(2, "NOTA") || !igual(3, "SERIE");
@@ -953,8 +951,8 @@ bool Tfrmmov_controle_interno_entrada::verificarCampos()
         c.open();
         d.planoContasExiste = !c.isEmpty();
         if (d.planoContasExiste) {
-            d.descricaoPlanoContas = c.field(0).isNull() ? QString() : c.field(0).asString().trimmed();
-            d.tipoPlanoContas = c.field(1).isNull() ? QString() : c.field(1).asString().trimmed();
+            d.descricaoPlanoContas = c.field(0).asString().trimmed();
+            d.tipoPlanoContas = c.field(1).asString().trimmed();
         }
     }
     if (d.geraSpedFiscal && d.fornecedor > 0) {
@@ -965,7 +963,7 @@ bool Tfrmmov_controle_interno_entrada::verificarCampos()
         f.setString(QStringLiteral("C"), texto("CNPJ_CPF_FORNECEDOR"));
         f.open();
         if (!f.isEmpty()) {
-            const auto t = [&f](int i) { return f.field(i).isNull() ? QString() : f.field(i).asString().trimmed(); };
+            const auto t = [&f](int i) { return f.field(i).asString().trimmed(); };
             d.recusaFornecedorSped = cabecalho_entrada_ci::ConferirFornecedorSped(t(0), t(1), t(2), t(3), t(4), t(5), t(6));
         }
     }
@@ -1016,7 +1014,7 @@ QString Tfrmmov_controle_interno_entrada::referenciaLog(const QVariant& codigo) 
     const db::Field r = query1->field(QStringLiteral("RECEBIMENTO"));
     return QStringLiteral("Numero..: %1 Nota..: %2 / %3 Recto..: %4")
         .arg(codigo.toString(), texto("NOTA"), texto("SERIE"),
-             r.isNull() ? QString() : r.asDate().toString(QStringLiteral("dd/MM/yyyy")));
+             r.asDateText());
 }
 
 QString Tfrmmov_controle_interno_entrada::observacaoLog() const
@@ -1056,7 +1054,7 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         SenhaPrevencaoInformada = true;
     }
     const int numeroDocumento = inteiro("NUMERO");
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     const auto s = fechamento_entrada_ci::SituacaoExclusaoControleEntrada(tr, numeroDocumento);
     tr.commit();
     if (!s.recusa.isEmpty()) {
@@ -1068,7 +1066,7 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         return false;
     }
     QList<fechamento_entrada_ci::RegistroLogEntrada> logs;
-    db::Transaction exclusao(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction exclusao(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             logs = fechamento_entrada_ci::ExcluirControleEntrada(
                 exclusao, numeroDocumento, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
@@ -1102,7 +1100,7 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     if (numeroDocumento <= 0)
         return;
     NumeroDocumento = numeroDocumento;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     db::Query h(tr, QStringLiteral("SELECT STATUS, NOTA FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numeroDocumento);
@@ -1113,8 +1111,8 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
         limpar();
         return;
     }
-    const QString status = h.field(0).isNull() ? QString() : h.field(0).asString().trimmed();
-    const int nota = h.field(1).isNull() ? 0 : h.field(1).asInt();
+    const QString status = h.field(0).asString().trimmed();
+    const int nota = h.field(1).asInt();
     if (status == LancadaTelaEntrada) {
         tr.rollback();
         MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(status));
@@ -1197,7 +1195,7 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     fechamento_entrada_ci::OpcoesFechamento opcoes;
     opcoes.informaDocumento = ParsisEmpresaAtual().ativo(parsis::Coluna::INFORMA_DOCUMEN_ENTRADA_VENCTO);
     opcoes.postagens = itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual();
-    db::Transaction fechamento(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction fechamento(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::FecharControleEntrada(fechamento, numeroDocumento, opcoes); }))
         return;
     if (trquery1->isActive())
@@ -1212,7 +1210,7 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
 {
     const int numeroDocumento = ModoCadastro == 0 ? inteiro("NUMERO") : 0;
     NumeroDocumento = numeroDocumento;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     db::Query h(tr, QStringLiteral("SELECT STATUS FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numeroDocumento);
@@ -1223,7 +1221,7 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
         limpar();
         return;
     }
-    const QString status = h.field(0).isNull() ? QString() : h.field(0).asString().trimmed();
+    const QString status = h.field(0).asString().trimmed();
     tr.commit();
     if (status != LancadaTelaEntrada) {
         MensagemAtencao(QStringLiteral("Nota Fiscal com Status \"%1\". Impossível Reabrir a Referida Nota Fiscal.").arg(status));
@@ -1231,7 +1229,7 @@ void Tfrmmov_controle_interno_entrada::btnreabrirClick()
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Reabrir a Nota Fiscal de Compra ?")))
         return;
-    db::Transaction reabertura(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction reabertura(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::ReabrirControleEntrada(reabertura, numeroDocumento); }))
         return;
     if (trquery1->isActive())
@@ -1268,7 +1266,7 @@ void Tfrmmov_controle_interno_entrada::ImportarPedidosCompraPendentes()
     TituloTelaAtiva = windowTitle();
     if (!escolhas || escolhas->isEmpty())
         return;
-    db::Transaction tr(trquery1->database(), ParametrosTelaEntrada());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     importacao_entrada_ci::ResultadoImportacao r;
     if (!GravarAvisandoRecusa([&] {
             r = importacao_entrada_ci::ImportarPedidosCompraEntrada(

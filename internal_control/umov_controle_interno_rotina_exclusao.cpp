@@ -118,8 +118,7 @@ void Tfrmmov_controle_interno_rotina_exclusao::btnexcluirClick()
         "Excluíndo os Controles Internos o Sistema irá Estornar todas as Parcelas do Contas a Receber."));
     ContagemExclusaoCI contagem;
     {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("nowait")});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         contagem = ContarExclusaoControleInterno(tr, EmpresaAtual, inicial, final_);
         tr.commit();
     }

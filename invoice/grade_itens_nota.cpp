@@ -1074,7 +1074,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                                                 texto, ParsisEmpresaAtual().TIPO_LOTE());
         if (!l.mensagem.isEmpty())
             MensagemAtencao(l.mensagem);
-        return l.lote.isEmpty() ? QVariant() : QVariant(l.lote);
+        return db::textOrNull(l.lote);
     });
     for (const char* coluna : {"DESCRICAO", "UNIDADE", "COMPLEMENTO_PRODUTO"})
         regra(QLatin1String(coluna), [coluna](QVariantMap& m, const QString& t) { m.insert(QLatin1String(coluna), t.toUpper()); });

@@ -62,7 +62,7 @@ DocumentoReferenciado documentoDaLinha(const db::RecordSet& l)
     auto f = [&l](const char* c) { return l.field(QString::fromLatin1(c)); };
     DocumentoReferenciado r;
     r.seq = f("SEQ").asInt();
-    r.emissao = f("EMISSAO").isNull() ? QDate() : f("EMISSAO").asDate();
+    r.emissao = f("EMISSAO").asDate();
     r.cnpjCpf = f("CNPJ_CPF").asString();
     r.inscricaoEstadual = f("INSCRICAO_ESTADUAL").asString();
     r.estado = f("ESTADO").asString();
@@ -304,7 +304,7 @@ QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho,
             r.field(QStringLiteral("CNPJ_CPF")).setString(nova->cnpjCpf);
             r.field(QStringLiteral("INSCRICAO_ESTADUAL")).setString(nova->inscricaoEstadual);
             r.field(QStringLiteral("ESTADO")).setString(nova->estado);
-            r.field(QStringLiteral("NOME_ESTADO")).setValue(nova->nomeEstado.isEmpty() ? QVariant() : QVariant(nova->nomeEstado));
+            r.field(QStringLiteral("NOME_ESTADO")).setValue(db::textOrNull(nova->nomeEstado));
             r.field(QStringLiteral("CODIGO_ESTADO_IBGE"))
                 .setValue(nova->nomeEstado.isEmpty() ? QVariant() : QVariant(nova->codigoEstadoIbge));
         }
@@ -318,7 +318,7 @@ QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho,
     });
     d.setTextSetter(QStringLiteral("CNPJ_CPF"), [](db::Field, const QString& texto) -> QVariant {
         const QString v = CnpjCpfReferencia(texto);
-        return v.isEmpty() ? QVariant() : QVariant(v);
+        return db::textOrNull(v);
     });
     d.setTextSetter(QStringLiteral("INSCRICAO_ESTADUAL"),
                     [](db::Field, const QString& texto) -> QVariant { return texto.toUpper(); });

@@ -30,9 +30,6 @@
 
 namespace {
 
-const QStringList kTransacaoNota{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
-
 QString s(const char* t)
 {
     return QString::fromUtf8(t);
@@ -227,7 +224,7 @@ ConfiguracaoNota ConfiguracaoNota::daEmpresaAtual()
 
 NotaFiscalVenda::NotaFiscalVenda(const db::Database& banco, int empresa, ConfiguracaoNota configuracao,
                                  int serieTrabalho)
-    : trnota(banco, kTransacaoNota), trgeral(banco, kTransacaoNota), query1(trnota, registro_nota::sqlLeitura()),
+    : trnota(banco, db::readCommittedNoWait()), trgeral(banco, db::readCommittedNoWait()), query1(trnota, registro_nota::sqlLeitura()),
       qrit_nota(trnota), banco_(banco), empresa_(empresa), cfg_(std::move(configuracao)), serie_(serieTrabalho),
       qrnatureza_(trgeral)
 {
@@ -1074,7 +1071,7 @@ bool NotaFiscalVenda::ValidaGeracaoXml()
     for (int i = 0; i < query1.fieldCount(); ++i)
         cabecalho.insert(query1.field(i).name(), query1.field(i).value());
     const db::Field scan = query1.field(QStringLiteral("DATA_ENTRADA_NFE_SCAN"));
-    const QString dataScan = scan.isNull() ? QString() : scan.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString dataScan = scan.asDateText();
     trnota.ensureActive();
     const geracao_nota::DadosGeracao d = geracao_nota::LerDadosGeracao(
         trnota, empresa_, serie_, query1.field(QStringLiteral("NUMERO")).asInt(), dataScan, cabecalho);

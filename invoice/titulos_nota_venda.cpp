@@ -62,7 +62,7 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
     if (VerificarComissaoEmpenhada(d.chave.documento, d.chave.numero, d.chave.serie, 0))
         return true;
 
-    db::Transaction trreceber(nota.trgeral.database(), {"read_committed", "rec_version", "nowait"});
+    db::Transaction trreceber(nota.trgeral.database(), db::readCommittedNoWait());
     trreceber.start();
     try {
         // Once authorised, the instalments the user kept in staging become

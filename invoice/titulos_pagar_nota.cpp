@@ -91,7 +91,7 @@ bool GerarTitulosPagarNotaEntrada(NotaFiscalVenda& nota, const std::function<int
     const auto titulos = CalcularTitulosPagarNota(hoje, f(QStringLiteral("TOTAL")).asDouble(), dias);
     if (titulos.isEmpty())
         return true;
-    db::Transaction tr(nota.trgeral.database(), {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(nota.trgeral.database(), db::readCommittedNoWait());
     tr.start();
     try {
         for (const auto& t : titulos) {

@@ -17,18 +17,6 @@ namespace {
 // limit on an IN list.
 constexpr int NumerosPorConsultaAviso = 500;
 
-int inteiroAviso(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? 0 : f.asInt();
-}
-
-QString textoAviso(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? QString() : f.asString();
-}
-
 QString inteiroArredondadoAviso(double valor)
 {
     return os::formatNumber(valor, 0);
@@ -72,25 +60,25 @@ DadosAvisoEmbarque LerAvisoEmbarque(db::Transaction& tr, int empresa, int serie,
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             ItemAvisoEmbarque it;
-            it.transportadora = inteiroAviso(q, "TRANSPORTADORA");
-            it.nomeTransportadora = textoAviso(q, "NOME_TRANSPORTADORA");
-            it.serie = inteiroAviso(q, "SERIE");
-            it.numero = inteiroAviso(q, "NUMERO");
-            it.numeroPedido = inteiroAviso(q, "NUMERO_PEDIDO");
+            it.transportadora = q.field("TRANSPORTADORA").asInt();
+            it.nomeTransportadora = q.field("NOME_TRANSPORTADORA").asString();
+            it.serie = q.field("SERIE").asInt();
+            it.numero = q.field("NUMERO").asInt();
+            it.numeroPedido = q.field("NUMERO_PEDIDO").asInt();
             it.emissao = q.field(QStringLiteral("EMISSAO")).isNull() ? QDate()
                                                                      : q.field(QStringLiteral("EMISSAO")).asDate();
-            it.cliente = inteiroAviso(q, "CLIENTE");
-            it.nomeCliente = textoAviso(q, "NOME_CLIENTE");
-            it.volume = q.field(QStringLiteral("VOLUME")).isNull() ? 0 : q.field(QStringLiteral("VOLUME")).asDouble();
+            it.cliente = q.field("CLIENTE").asInt();
+            it.nomeCliente = q.field("NOME_CLIENTE").asString();
+            it.volume = q.field(QStringLiteral("VOLUME")).asDouble();
             it.temItem = !q.field(QStringLiteral("SEQ")).isNull();
-            it.seq = inteiroAviso(q, "SEQ");
-            it.produto = inteiroAviso(q, "PRODUTO");
-            it.descricao = textoAviso(q, "DESCRICAO");
+            it.seq = q.field("SEQ").asInt();
+            it.produto = q.field("PRODUTO").asInt();
+            it.descricao = q.field("DESCRICAO").asString();
             it.quantidade = q.field(QStringLiteral("QUANTIDADE")).isNull()
                                 ? 0
                                 : q.field(QStringLiteral("QUANTIDADE")).asDouble();
-            it.referencia = textoAviso(q, "REFERENCIA");
-            it.observacaoProducao = textoAviso(q, "OBSERVACAO_PRODUCAO");
+            it.referencia = q.field("REFERENCIA").asString();
+            it.observacaoProducao = q.field("OBSERVACAO_PRODUCAO").asString();
             dados.itens << it;
         }
     }

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString textoEtiqueta(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
 const char* const CamposLadoEtiqueta[] = {"NOME_CLIENTE", "CIDADE_CLIENTE", "ESTADO_CLIENTE", "NUMERO",
                                           "DATA",         "TIPO",           "NOME_TRANSPORTADORA", "NUMERO_PEDIDO"};
 
@@ -114,20 +108,20 @@ QList<EtiquetaEmbarque> LerEtiquetasEmbarque(db::Transaction& tr, int empresa, c
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             const double quantidade =
-                q.field(QStringLiteral("QUANTIDADE")).isNull() ? 0 : q.field(QStringLiteral("QUANTIDADE")).asDouble();
+                q.field(QStringLiteral("QUANTIDADE")).asDouble();
             EtiquetaEmbarque e;
-            const QString fantasia = textoEtiqueta(q, "FANTASIA");
-            e.nomeCliente = (fantasia.isEmpty() ? textoEtiqueta(q, "NOME_CLIENTE") : fantasia).left(70);
-            e.cidadeCliente = textoEtiqueta(q, "CIDADE_CLIENTE");
-            e.estadoCliente = textoEtiqueta(q, "ESTADO_CLIENTE");
+            const QString fantasia = q.field("FANTASIA").asString().trimmed();
+            e.nomeCliente = (fantasia.isEmpty() ? q.field("NOME_CLIENTE").asString().trimmed() : fantasia).left(70);
+            e.cidadeCliente = q.field("CIDADE_CLIENTE").asString().trimmed();
+            e.estadoCliente = q.field("ESTADO_CLIENTE").asString().trimmed();
             e.numero = q.field(QStringLiteral("NUMERO")).asInt();
             e.data = hoje;
-            const QString referencia = textoEtiqueta(q, "REFERENCIA");
-            const QString descricao = textoEtiqueta(q, "DESCRICAO");
+            const QString referencia = q.field("REFERENCIA").asString().trimmed();
+            const QString descricao = q.field("DESCRICAO").asString().trimmed();
             e.tipo = (referencia.isEmpty() ? descricao : descricao + QStringLiteral(" - ") + referencia).left(90);
-            e.nomeTransportadora = textoEtiqueta(q, "NOME_TRANSPORTADORA");
+            e.nomeTransportadora = q.field("NOME_TRANSPORTADORA").asString().trimmed();
             e.numeroPedido =
-                q.field(QStringLiteral("PEDIDO_NUMERO")).isNull() ? 0 : q.field(QStringLiteral("PEDIDO_NUMERO")).asInt();
+                q.field(QStringLiteral("PEDIDO_NUMERO")).asInt();
             for (int i = QuantidadeEtiquetas(quantidade); i > 0; --i)
                 etiquetas << e;
         }

@@ -8,12 +8,6 @@
 
 namespace {
 
-QString textoNotaExpedicao(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
 } // namespace
 
 int SerieTrabalhoExpedicao(const QString& serieDocumento)
@@ -41,16 +35,16 @@ QList<NotaExpedicao> LerNotasExpedicao(db::Transaction& tr, int empresa, int ser
         NotaExpedicao n;
         n.serie = q.field(QStringLiteral("SERIE")).asInt();
         n.numero = q.field(QStringLiteral("NUMERO")).asInt();
-        n.numeroPedido = q.field(QStringLiteral("NUMERO_PEDIDO")).isNull() ? 0 : q.field(QStringLiteral("NUMERO_PEDIDO")).asInt();
-        n.cliente = q.field(QStringLiteral("CLIENTE")).isNull() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();
-        n.nomeCliente = textoNotaExpedicao(q, "NOME_CLIENTE");
-        n.cepCliente = textoNotaExpedicao(q, "CEP_CLIENTE");
-        n.cidadeCliente = textoNotaExpedicao(q, "CIDADE_CLIENTE");
-        n.estadoCliente = textoNotaExpedicao(q, "ESTADO_CLIENTE");
-        n.nomeTransportadora = textoNotaExpedicao(q, "NOME_TRANSPORTADORA");
-        n.volume = q.field(QStringLiteral("VOLUME")).isNull() ? 0 : q.field(QStringLiteral("VOLUME")).asDouble();
-        n.enderecoCliente = textoNotaExpedicao(q, "ENDERECO_CLIENTE") + QStringLiteral(", ")
-            + textoNotaExpedicao(q, "NUMERO_ENDERECO_CLIENTE") + QStringLiteral(" - ") + textoNotaExpedicao(q, "BAIRRO_CLIENTE");
+        n.numeroPedido = q.field(QStringLiteral("NUMERO_PEDIDO")).asInt();
+        n.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
+        n.nomeCliente = q.field("NOME_CLIENTE").asString().trimmed();
+        n.cepCliente = q.field("CEP_CLIENTE").asString().trimmed();
+        n.cidadeCliente = q.field("CIDADE_CLIENTE").asString().trimmed();
+        n.estadoCliente = q.field("ESTADO_CLIENTE").asString().trimmed();
+        n.nomeTransportadora = q.field("NOME_TRANSPORTADORA").asString().trimmed();
+        n.volume = q.field(QStringLiteral("VOLUME")).asDouble();
+        n.enderecoCliente = q.field("ENDERECO_CLIENTE").asString().trimmed() + QStringLiteral(", ")
+            + q.field("NUMERO_ENDERECO_CLIENTE").asString().trimmed() + QStringLiteral(" - ") + q.field("BAIRRO_CLIENTE").asString().trimmed();
         n.volumeFinal = n.volume;
         notas << n;
     }

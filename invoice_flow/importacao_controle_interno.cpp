@@ -5,12 +5,10 @@
 #include "services/importacao_documentos.h"
 
 namespace {
-const QStringList kTransacaoListaControle{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                          QStringLiteral("nowait")};
 } // namespace
 
 ListaImportacaoControleInterno::ListaImportacaoControleInterno(const db::Database& banco, int empresa)
-    : tr_(banco, kTransacaoListaControle), empresa_(empresa)
+    : tr_(banco, db::readCommittedNoWait()), empresa_(empresa)
 {
     criarLista();
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-const QStringList kTransacaoNotaReferenciada{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                             QStringLiteral("nowait")};
-
 // What a row has left to bill, compared in ten-thousandths so that 0.1 + 0.2
 // left is not "more" than 0.3 typed.
 qint64 fixoNotaReferenciada(double v) { return std::llround(v * 10000.0); }
@@ -18,7 +15,7 @@ qint64 fixoNotaReferenciada(double v) { return std::llround(v * 10000.0); }
 } // namespace
 
 ListaNotaReferenciada::ListaNotaReferenciada(const db::Database& banco, int empresa)
-    : tr_(banco, kTransacaoNotaReferenciada), empresa_(empresa)
+    : tr_(banco, db::readCommittedNoWait()), empresa_(empresa)
 {
     criarLista();
 }

@@ -9,8 +9,6 @@
 #include <cmath>
 
 namespace {
-const QStringList kTransacaoListaPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                        QStringLiteral("nowait")};
 } // namespace
 
 ParametrosListaPedido ParametrosListaPedido::daEmpresaAtual()
@@ -85,7 +83,7 @@ bool NaturezaIncideIpi(const QString& incideIpi, const QString& tributoIpi)
 }
 
 ListaImportacaoPedido::ListaImportacaoPedido(const db::Database& banco, int empresa, ParametrosListaPedido p)
-    : banco_(banco), tr_(banco, kTransacaoListaPedido), empresa_(empresa), p_(p)
+    : banco_(banco), tr_(banco, db::readCommittedNoWait()), empresa_(empresa), p_(p)
 {
     criarLista();
 }

@@ -10,8 +10,6 @@
 #include <algorithm>
 
 namespace {
-const QStringList kTransacaoListaRemessa{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                         QStringLiteral("nowait")};
 
 // One row per posted purchase entry of the period and material on it, with
 // what sales invoices billed back of that entry and material: each invoice
@@ -67,7 +65,7 @@ std::optional<double> QuantidadeAFaturarRemessa(const QString& texto, double tot
 }
 
 ListaImportacaoRemessa::ListaImportacaoRemessa(const db::Database& banco, int empresa, bool utilizaPrecoCusto)
-    : tr_(banco, kTransacaoListaRemessa), empresa_(empresa), utilizaPrecoCusto_(utilizaPrecoCusto)
+    : tr_(banco, db::readCommittedNoWait()), empresa_(empresa), utilizaPrecoCusto_(utilizaPrecoCusto)
 {
     criarLista();
 }

@@ -515,17 +515,15 @@ QList<ItemTitulosNota> LerItensTitulosNota(db::Transaction& tr, int empresa, int
 }
 
 namespace {
-QVariant textoOuNulo(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
-QVariant codigoOuNulo(int c) { return c > 0 ? QVariant(c) : QVariant(); }
 
 // The commission columns of a title, by the parameter names both statements use.
 void vincularComissaoTitulo(db::Query& q, const TituloNota& t)
 {
-    q.setValue(QStringLiteral("TIPO_COMISSAO"), textoOuNulo(t.tipoComissao));
+    q.setValue(QStringLiteral("TIPO_COMISSAO"), db::textOrNull(t.tipoComissao));
     q.setDouble(QStringLiteral("COMISSAO_REAL"), os::roundHalfAway(t.comissaoReal, 3));
     q.setDouble(QStringLiteral("BASE_COMISSAO"), os::roundMoney(t.baseComissao));
     q.setDouble(QStringLiteral("VALOR_COMISSAO"), os::roundHalfAway(t.valorComissaoFatura, 3));
-    q.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(t.statusComissaoFatura));
+    q.setValue(QStringLiteral("STATUS_COMISSAO"), db::textOrNull(t.statusComissaoFatura));
     q.setValue(QStringLiteral("PERC_DESCONTO_IC"),
                t.percComissaoDescontoIC > 0 ? QVariant(t.percComissaoDescontoIC) : QVariant());
 }
@@ -566,10 +564,10 @@ void GravarTitulosNota(db::Transaction& tr, TabelaParcelas modo, const ChaveParc
         q.setInt(QStringLiteral("VENDEDOR"), c.vendedor);
         q.setString(QStringLiteral("PLANO_CONTAS"), c.planoContas);
         q.setInt(QStringLiteral("BANCO"), c.banco);
-        q.setValue(QStringLiteral("SITUACAO_TITULO"), codigoOuNulo(c.situacaoTitulo));
+        q.setValue(QStringLiteral("SITUACAO_TITULO"), db::codeOrNull(c.situacaoTitulo));
         q.setDouble(QStringLiteral("TAXA"), os::roundMoney(c.taxaJurosMensal));
-        q.setValue(QStringLiteral("CENTRO_CUSTO"), codigoOuNulo(c.centroCusto));
-        q.setValue(QStringLiteral("INSTRUCAO_COBRANCA"), codigoOuNulo(c.instrucaoCobranca));
+        q.setValue(QStringLiteral("CENTRO_CUSTO"), db::codeOrNull(c.centroCusto));
+        q.setValue(QStringLiteral("INSTRUCAO_COBRANCA"), db::codeOrNull(c.instrucaoCobranca));
         vincularComissaoTitulo(q, t);
         q.execute();
     }
@@ -656,13 +654,13 @@ void GravarComissoesTitulos(db::Transaction& tr, TabelaParcelas modo, const Chav
         if (passo)
             passo(x.seq);
         chaveTitulo(t, x);
-        t.setValue(QStringLiteral("VENDEDOR"), codigoOuNulo(x.vendedor));
+        t.setValue(QStringLiteral("VENDEDOR"), db::codeOrNull(x.vendedor));
         vincularComissaoTitulo(t, x);
         t.execute();
         for (const PagamentoTituloNota& pg : x.pagamentos) {
             chaveTitulo(p, x);
             p.setInt(QStringLiteral("ITEM"), pg.item);
-            p.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(pg.statusComissao));
+            p.setValue(QStringLiteral("STATUS_COMISSAO"), db::textOrNull(pg.statusComissao));
             p.setDouble(QStringLiteral("BASE"), os::roundHalfAway(pg.baseComissao, 3));
             p.setDouble(QStringLiteral("VALOR_COMISSAO"), os::roundHalfAway(pg.valorComissao, 3));
             p.execute();

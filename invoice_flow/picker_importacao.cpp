@@ -37,7 +37,7 @@ QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura
 
 void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT NOME, FANTASIA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -245,7 +245,7 @@ void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::sp
 
 void LerDocumentoPicker(const GrupoNumeroPicker& g, const QString& tabela)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.CLIENTE, CL.NOME, CL.FANTASIA FROM ") + tabela +
                         QStringLiteral(" D LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = D.EMPRESA AND "

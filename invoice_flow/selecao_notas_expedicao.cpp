@@ -178,7 +178,7 @@ int TfrmSelecaoNotasExpedicao::SerieTrabalho() const
 void TfrmSelecaoNotasExpedicao::LerNota(QLineEdit* numero, QLineEdit* nome)
 {
     const int n = (QStringLiteral("0") + numero->text().trimmed()).toInt();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     const std::optional<QString> cliente = NomeClienteNotaExpedicao(tr, EmpresaAtual, SerieTrabalho(), n);
     tr.commit();
@@ -214,7 +214,7 @@ void TfrmSelecaoNotasExpedicao::btnFiltrarClick()
         edtnumero_final->setFocus();
         return;
     }
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     const QList<NotaExpedicao> notas = LerNotasExpedicao(tr, EmpresaAtual, SerieTrabalho(), inicial, final);
     tr.commit();

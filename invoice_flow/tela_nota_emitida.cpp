@@ -58,7 +58,7 @@ QString TelaNotaEmitida::textoNota(const QString& coluna) const
     if (!query1->isActive() || (query1->isEmpty() && !query1->isEditing()))
         return {};
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 QString TelaNotaEmitida::referenciaLog(const QVariant& codigo) const

@@ -312,7 +312,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::carregarItens()
         grdit_nota->insertRow(linha);
         for (int c = 0; c < 9; ++c) {
             const db::Field f = q.field(c);
-            QString texto = f.isNull() ? QString() : f.asString().trimmed();
+            QString texto = f.asString().trimmed();
             if (!f.isNull() && c == 5)
                 texto = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.asDouble(), 'f', 3);
             else if (!f.isNull() && (c == 6 || c == 7))
@@ -408,7 +408,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::gravarTitulos(db::Transaction& tr)
     geraDuplicata_ = false;
     nota.naturezaExiste = lerNatureza(tr, geraComissao, geraDuplicata_);
     nota.naturezaGeraComissao = geraComissao;
-    nota.tipoComissao = f("TIPO_COMISSAO").isNull() ? QString() : f("TIPO_COMISSAO").asString().trimmed();
+    nota.tipoComissao = f("TIPO_COMISSAO").asString().trimmed();
     nota.representante = f("REPRESENTANTE").asInt();
     nota.total = f("TOTAL").asDouble();
     nota.comissaoReal = ComissaoRealAlteracao(f("TOTAL_PRODUTO").asDouble(), f("VALOR_DESCONTO").asDouble(),

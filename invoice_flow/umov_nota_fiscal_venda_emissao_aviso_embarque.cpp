@@ -35,7 +35,7 @@ void Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque::btnImprimirClick()
         numeros << n.numero;
     DadosAvisoEmbarque dados;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         dados = LerAvisoEmbarque(tr, EmpresaAtual, SerieTrabalho(), numeros);
         tr.commit();

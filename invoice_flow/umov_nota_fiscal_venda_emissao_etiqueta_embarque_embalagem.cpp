@@ -164,7 +164,7 @@ void Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem::ImprimeRecib
         return;
     QList<EtiquetaEmbarque> etiquetas;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         etiquetas = LerEtiquetasEmbarque(tr, EmpresaAtual, notas, HojeEstacao());
         tr.commit();

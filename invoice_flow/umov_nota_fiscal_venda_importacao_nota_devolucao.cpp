@@ -51,7 +51,7 @@ int inteiroDigitado(const QLineEdit* e)
 std::unique_ptr<db::Transaction> transacaoDevolucao()
 {
     auto tr = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr->start();
     return tr;
 }

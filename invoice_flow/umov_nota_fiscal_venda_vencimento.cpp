@@ -132,7 +132,7 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     telaChamador_ = TelaAtual;
     AbrirParametrosEmpresa();
     regras_ = std::make_unique<VencimentoNota>(dm->Interbase, documento);
-    trnota_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trnota_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trnota_->start();
 
     auto* layout = new QVBoxLayout(this);
@@ -646,10 +646,7 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarNota()
     for (int i = 0; i < 6; ++i)
         u.setString(QStringLiteral("O%1").arg(i + 1), edtobservacao_extra[i]->text());
     u.setString(QStringLiteral("OBSERVACAO_PEDIDO"), mmobservacao_pedido->toPlainText());
-    if (codigoCidadeEntrega_ > 0)
-        u.setInt(QStringLiteral("CODIGO_CIDADE_ENTREGA"), codigoCidadeEntrega_);
-    else
-        u.setNull(QStringLiteral("CODIGO_CIDADE_ENTREGA"));
+    u.setOptionalInt(QStringLiteral("CODIGO_CIDADE_ENTREGA"), codigoCidadeEntrega_);
     u.setInt(QStringLiteral("E"), d.chave.empresa);
     u.setInt(QStringLiteral("S"), d.chave.serie);
     u.setInt(QStringLiteral("N"), d.chave.numero);

@@ -147,7 +147,7 @@ void Tfrmmov_recibo_nfe::btnLimparClick()
 
 bool Tfrmmov_recibo_nfe::lerNota(int serie, int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT NUMERO, NOME_CLIENTE, CNPJ_CPF_CLIENTE FROM NOTA "
                                    "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"));

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QStringList ParametrosTrVencimento{"read_committed", "rec_version", "nowait"};
-
 QString dataLancamento(const QVariant& v)
 {
     return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -40,7 +38,7 @@ QString historicoEstornoParcela(const ChaveParcelas& chave, int seq)
 } // namespace
 
 VencimentoNota::VencimentoNota(const db::Database& banco, DocumentoVencimento documento)
-    : banco_(banco), doc_(std::move(documento)), tr_(banco_, ParametrosTrVencimento)
+    : banco_(banco), doc_(std::move(documento)), tr_(banco_, db::readCommittedNoWait())
 {
     tr_.start();
     modo_ = doc_.notaPendente && ParametroAtivo(QStringLiteral("GERAR_FINANCEIRO_AUTORIZA_NOTA"))
@@ -424,7 +422,7 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
             p[QLatin1String(c)] = guardada->value(QLatin1String(c));
     }
     if (ParametroAtivo(QStringLiteral("USA_CENTRO_CUSTO_FINANCEIRO")))
-        p[QStringLiteral("CENTRO_CUSTO")] = doc_.centroCusto > 0 ? QVariant(doc_.centroCusto) : QVariant();
+        p[QStringLiteral("CENTRO_CUSTO")] = db::codeOrNull(doc_.centroCusto);
     p[QStringLiteral("PLANO_CONTAS")] = doc_.planoContas;
     p[QStringLiteral("REFERENCIA")] = doc_.referencia.left(50);
     const double valor = os::roundHalfAway(valorParcela(p, "VALOR"), 2);

@@ -36,7 +36,7 @@ QString nomeSql(const QString& n)
 
 QStringList parametrosTransacao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 // The first own step: a database of an earlier layout gets the values of the
@@ -111,7 +111,7 @@ void avancarSequenciaHistorico(db::Transaction& tr)
 // Whether the database's catalogue answers a row for the name.
 bool existeNoCatalogo(OperacoesEsquema& a, const QString& consulta, const QString& nome)
 {
-    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(a.banco(), db::readCommittedReadOnly());
     db::Query q(tr, consulta);
     q.setString("NOME", nome);
     q.open();
@@ -540,16 +540,6 @@ struct RestricaoEsquema {
     QString aoExcluir;
 };
 
-QString campoTexto(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-int campoNumero(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asInt();
-}
-
 // The type as a column definition writes it.
 QString textoTipo(const ColunaEsquema& c, const QString& charsetPadrao)
 {
@@ -618,11 +608,11 @@ struct CatalogoEsquemaBanco {
 
 void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabela)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     {
         db::Query q(tr, QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
         q.open();
-        charsetPadrao = campoTexto(q.field("CS"));
+        charsetPadrao = q.field("CS").asString().trimmed();
     }
     {
         QString sql = QStringLiteral(
@@ -649,21 +639,21 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
         q.open();
         for (; !q.eof(); q.next()) {
             ColunaEsquema c;
-            c.nome = campoTexto(q.field("CAMPO"));
-            c.posicao = campoNumero(q.field("POSICAO"));
-            c.tipo = campoNumero(q.field("TIPO"));
-            c.subtipo = campoNumero(q.field("SUBTIPO"));
-            c.tamanho = q.field("CARACTERES").isNull() ? campoNumero(q.field("TAMANHO")) : campoNumero(q.field("CARACTERES"));
-            c.precisao = campoNumero(q.field("PRECISAO"));
-            c.escala = campoNumero(q.field("ESCALA"));
-            c.charset = campoTexto(q.field("CHARSET"));
-            c.colacao = campoTexto(q.field("COLACAO"));
-            c.colacaoPadrao = campoNumero(q.field("COLACAO_ID")) == 0;
-            c.naoNulo = campoNumero(q.field("NAO_NULO")) != 0;
-            c.padrao = campoTexto(q.field("PADRAO"));
-            c.calculado = campoTexto(q.field("CALCULADO"));
-            c.dominio = campoTexto(q.field("DOMINIO"));
-            colunas[campoTexto(q.field("TABELA"))].insert(c.nome, c);
+            c.nome = q.field("CAMPO").asString().trimmed();
+            c.posicao = q.field("POSICAO").asInt();
+            c.tipo = q.field("TIPO").asInt();
+            c.subtipo = q.field("SUBTIPO").asInt();
+            c.tamanho = q.field("CARACTERES").isNull() ? q.field("TAMANHO").asInt() : q.field("CARACTERES").asInt();
+            c.precisao = q.field("PRECISAO").asInt();
+            c.escala = q.field("ESCALA").asInt();
+            c.charset = q.field("CHARSET").asString().trimmed();
+            c.colacao = q.field("COLACAO").asString().trimmed();
+            c.colacaoPadrao = q.field("COLACAO_ID").asInt() == 0;
+            c.naoNulo = q.field("NAO_NULO").asInt() != 0;
+            c.padrao = q.field("PADRAO").asString().trimmed();
+            c.calculado = q.field("CALCULADO").asString().trimmed();
+            c.dominio = q.field("DOMINIO").asString().trimmed();
+            colunas[q.field("TABELA").asString().trimmed()].insert(c.nome, c);
         }
     }
     if (!soTabela.isEmpty()) {
@@ -680,18 +670,18 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
                             "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
         q.open();
         for (; !q.eof(); q.next()) {
-            const QString n = campoTexto(q.field("NOME"));
+            const QString n = q.field("NOME").asString().trimmed();
             IndiceEsquema& i = indices[n];
             if (i.nome.isEmpty()) {
                 i.nome = n;
-                i.tabela = campoTexto(q.field("TABELA"));
-                i.unico = campoNumero(q.field("UNICO")) == 1;
-                i.descendente = campoNumero(q.field("DESCENDENTE")) == 1;
-                i.expressao = campoTexto(q.field("EXPRESSAO"));
-                i.restricao = campoNumero(q.field("RESTRICAO")) > 0;
+                i.tabela = q.field("TABELA").asString().trimmed();
+                i.unico = q.field("UNICO").asInt() == 1;
+                i.descendente = q.field("DESCENDENTE").asInt() == 1;
+                i.expressao = q.field("EXPRESSAO").asString().trimmed();
+                i.restricao = q.field("RESTRICAO").asInt() > 0;
             }
             if (!q.field("SEGMENTO").isNull())
-                i.segmentos << campoTexto(q.field("SEGMENTO"));
+                i.segmentos << q.field("SEGMENTO").asString().trimmed();
         }
     }
     {
@@ -708,15 +698,15 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
         QMap<QString, QString> indicesReferidos;
         for (; !q.eof(); q.next()) {
             RestricaoEsquema r;
-            r.nome = campoTexto(q.field("NOME"));
-            r.tabela = campoTexto(q.field("TABELA"));
-            r.tipo = campoTexto(q.field("TIPO"));
-            const IndiceEsquema i = indices.value(campoTexto(q.field("INDICE")));
+            r.nome = q.field("NOME").asString().trimmed();
+            r.tabela = q.field("TABELA").asString().trimmed();
+            r.tipo = q.field("TIPO").asString().trimmed();
+            const IndiceEsquema i = indices.value(q.field("INDICE").asString().trimmed());
             r.segmentos = i.segmentos;
-            r.tabelaReferida = campoTexto(q.field("TABELA_REFERIDA"));
-            r.segmentosReferidos = indices.value(campoTexto(q.field("INDICE_REFERIDO"))).segmentos;
-            r.aoAlterar = campoTexto(q.field("AO_ALTERAR"));
-            r.aoExcluir = campoTexto(q.field("AO_EXCLUIR"));
+            r.tabelaReferida = q.field("TABELA_REFERIDA").asString().trimmed();
+            r.segmentosReferidos = indices.value(q.field("INDICE_REFERIDO").asString().trimmed()).segmentos;
+            r.aoAlterar = q.field("AO_ALTERAR").asString().trimmed();
+            r.aoExcluir = q.field("AO_EXCLUIR").asString().trimmed();
             restricoes.insert(r.nome, r);
         }
     }
@@ -724,7 +714,7 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
         db::Query q(tr, QStringLiteral("SELECT RDB$GENERATOR_NAME NOME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         q.open();
         for (; !q.eof(); q.next())
-            geradores.insert(campoTexto(q.field("NOME")));
+            geradores.insert(q.field("NOME").asString().trimmed());
     }
     {
         db::Query q(tr, QStringLiteral(
@@ -733,13 +723,13 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
                             "FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         q.open();
         for (; !q.eof(); q.next())
-            psql.insert(QStringLiteral("TRIGGER ") + campoTexto(q.field("NOME")),
+            psql.insert(QStringLiteral("TRIGGER ") + q.field("NOME").asString().trimmed(),
                         QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(campoTexto(q.field("TABELA")))
-                            .arg(campoNumero(q.field("POSICAO")))
-                            .arg(q.field("TIPO").isNull() ? QString() : q.field("TIPO").asString())
-                            .arg(campoNumero(q.field("INATIVO")))
-                            .arg(campoTexto(q.field("FONTE"))));
+                            .arg(q.field("TABELA").asString().trimmed())
+                            .arg(q.field("POSICAO").asInt())
+                            .arg(q.field("TIPO").asString())
+                            .arg(q.field("INATIVO").asInt())
+                            .arg(q.field("FONTE").asString().trimmed()));
     }
     {
         // Parameters and view columns in their order, read apart.
@@ -753,19 +743,19 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
                             "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER"));
         p.open();
         for (; !p.eof(); p.next())
-            partes[campoTexto(p.field("NOME"))] << QStringLiteral("%1:%2:%3:%4:%5")
-                                                        .arg(campoTexto(p.field("PARAMETRO")))
-                                                        .arg(campoNumero(p.field("TIPO_PARAMETRO")))
-                                                        .arg(campoNumero(p.field("TIPO")))
-                                                        .arg(campoNumero(p.field("TAMANHO")))
-                                                        .arg(campoNumero(p.field("ESCALA")));
+            partes[p.field("NOME").asString().trimmed()] << QStringLiteral("%1:%2:%3:%4:%5")
+                                                        .arg(p.field("PARAMETRO").asString().trimmed())
+                                                        .arg(p.field("TIPO_PARAMETRO").asInt())
+                                                        .arg(p.field("TIPO").asInt())
+                                                        .arg(p.field("TAMANHO").asInt())
+                                                        .arg(p.field("ESCALA").asInt());
         db::Query q(tr, QStringLiteral("SELECT P.RDB$PROCEDURE_NAME NOME, P.RDB$PROCEDURE_SOURCE FONTE FROM RDB$PROCEDURES P "
                                        "WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0 AND P.RDB$PACKAGE_NAME IS NULL"));
         q.open();
         for (; !q.eof(); q.next())
-            psql.insert(QStringLiteral("PROCEDURE ") + campoTexto(q.field("NOME")),
-                        partes.value(campoTexto(q.field("NOME"))).join(QLatin1Char(',')) + QLatin1Char('|')
-                            + campoTexto(q.field("FONTE")));
+            psql.insert(QStringLiteral("PROCEDURE ") + q.field("NOME").asString().trimmed(),
+                        partes.value(q.field("NOME").asString().trimmed()).join(QLatin1Char(',')) + QLatin1Char('|')
+                            + q.field("FONTE").asString().trimmed());
     }
     {
         QMap<QString, QStringList> colunasView;
@@ -775,21 +765,21 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabel
                                        "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
         c.open();
         for (; !c.eof(); c.next())
-            colunasView[campoTexto(c.field("NOME"))] << campoTexto(c.field("CAMPO"));
+            colunasView[c.field("NOME").asString().trimmed()] << c.field("CAMPO").asString().trimmed();
         db::Query q(tr, QStringLiteral("SELECT R.RDB$RELATION_NAME NOME, R.RDB$VIEW_SOURCE FONTE FROM RDB$RELATIONS R "
                                        "WHERE R.RDB$VIEW_BLR IS NOT NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
         q.open();
         for (; !q.eof(); q.next())
-            psql.insert(QStringLiteral("VIEW ") + campoTexto(q.field("NOME")),
-                        colunasView.value(campoTexto(q.field("NOME"))).join(QLatin1Char(',')) + QLatin1Char('|')
-                            + campoTexto(q.field("FONTE")));
+            psql.insert(QStringLiteral("VIEW ") + q.field("NOME").asString().trimmed(),
+                        colunasView.value(q.field("NOME").asString().trimmed()).join(QLatin1Char(',')) + QLatin1Char('|')
+                            + q.field("FONTE").asString().trimmed());
     }
     {
         db::Query q(tr, QStringLiteral("SELECT RDB$FUNCTION_NAME NOME, RDB$FUNCTION_SOURCE FONTE FROM RDB$FUNCTIONS "
                                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"));
         q.open();
         for (; !q.eof(); q.next())
-            psql.insert(QStringLiteral("FUNCTION ") + campoTexto(q.field("NOME")), campoTexto(q.field("FONTE")));
+            psql.insert(QStringLiteral("FUNCTION ") + q.field("NOME").asString().trimmed(), q.field("FONTE").asString().trimmed());
     }
     tr.commit();
 }
@@ -888,10 +878,7 @@ void gravarLinhaPasso(db::Transaction& tr, const LinhaPasso& l)
         q.setNull("ESTACAO");
     else
         q.setString("ESTACAO", l.estacao.left(60));
-    if (l.usuario > 0)
-        q.setInt("USUARIO", l.usuario);
-    else
-        q.setNull("USUARIO");
+    q.setOptionalInt("USUARIO", l.usuario);
     q.setDateTime("AGORA", agora);
     q.setDateTime("FIM", l.terminado ? agora : QDateTime());
     q.setString("SITUACAO", l.situacao);
@@ -918,7 +905,7 @@ QString ImpressaoDigitalEsquema()
 EstadoEsquema VerificarEstadoEsquema(const db::Database& banco)
 {
     EstadoEsquema e;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     const std::vector<PassoAtualizacao> passos = PassosAtualizacao();
     if (!tabelaExiste(tr, QStringLiteral("ATUALIZACAO_ESQUEMA"))) {
         for (const PassoAtualizacao& p : passos)
@@ -932,10 +919,10 @@ EstadoEsquema VerificarEstadoEsquema(const db::Database& banco)
     db::Query q(tr, QStringLiteral("SELECT PASSO, SITUACAO, DESCRICAO FROM ATUALIZACAO_ESQUEMA"));
     q.open();
     for (; !q.eof(); q.next()) {
-        const QString passo = campoTexto(q.field("PASSO"));
+        const QString passo = q.field("PASSO").asString().trimmed();
         if (passo == PassoExecucao)
-            impressao = campoTexto(q.field("DESCRICAO"));
-        situacoes.insert(passo, campoTexto(q.field("SITUACAO")));
+            impressao = q.field("DESCRICAO").asString().trimmed();
+        situacoes.insert(passo, q.field("SITUACAO").asString().trimmed());
     }
     QSet<QString> conhecidos;
     for (const PassoAtualizacao& p : passos) {
@@ -1133,7 +1120,7 @@ bool AtualizacaoEsquema::TabelaNoEsquema(const QString& tabela)
 namespace {
 bool existeNoCatalogo(const db::Database& banco, const QString& sql, const QStringList& valores)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     db::Query q(tr, sql);
     const QStringList nomes = q.paramNames();
     for (int i = 0; i < nomes.size(); ++i)
@@ -1189,13 +1176,13 @@ bool AtualizacaoEsquema::ViewExiste(const QString& nomeView)
 
 int AtualizacaoEsquema::TamanhoCampo(const QString& tabela, const QString& campo)
 {
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     return TamanhoColunaCatalogo(tr, tabela.trimmed().toUpper(), campo.trimmed().toUpper());
 }
 
 QString AtualizacaoEsquema::TipoCampo(const QString& tabela, const QString& campo)
 {
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     db::Query q(tr, QStringLiteral("SELECT T.RDB$TYPE_NAME TIPO FROM RDB$RELATION_FIELDS RF "
                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                    "JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE "
@@ -1210,7 +1197,7 @@ QString AtualizacaoEsquema::TipoCampo(const QString& tabela, const QString& camp
         {QStringLiteral("DOUBLE"), QStringLiteral("Double Precision")}, {QStringLiteral("BLOB"), QStringLiteral("Blob")},
         {QStringLiteral("DATE"), QStringLiteral("Date")},
     };
-    const QString t = campoTexto(q.field("TIPO"));
+    const QString t = q.field("TIPO").asString().trimmed();
     return nomes.value(t, t);
 }
 
@@ -1252,12 +1239,12 @@ void AtualizacaoEsquema::ExcluirView(const QString& nomeView)
         return;
     QStringList triggers;
     {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral(" SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS  \r\n WHERE TRIM(RDB$RELATION_NAME) = :NOME_VIEW "));
         q.setString("NOME_VIEW", n.toUpper());
         q.open();
         for (; !q.eof(); q.next())
-            triggers << campoTexto(q.field(0));
+            triggers << q.field(0).asString().trimmed();
     }
     for (const QString& t : triggers)
         ExcluirTrigger(t);
@@ -1269,7 +1256,7 @@ void AtualizacaoEsquema::ExcluirProcedimento(const QString& nome)
 {
     const QString n = nome.trimmed().toUpper();
     {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) = :NOME"));
         q.setString("NOME", n);
         q.open();
@@ -1755,11 +1742,11 @@ void AtualizacaoEsquema::prepararTabela()
 void AtualizacaoEsquema::travar()
 {
     auto recusarOcupado = [this] {
-        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(banco_, db::readCommittedReadOnly());
         db::Query q(tr, QStringLiteral("SELECT ESTACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO"));
         q.setString("PASSO", PassoExecucao);
         q.open();
-        const QString estacao = q.eof() ? QString() : campoTexto(q.field("ESTACAO"));
+        const QString estacao = q.eof() ? QString() : q.field("ESTACAO").asString().trimmed();
         throw AtualizacaoRecusada(QStringLiteral("A atualização do banco de dados está sendo executada na estação %1. Aguarde...")
                                       .arg(estacao));
     };
@@ -1788,13 +1775,13 @@ void AtualizacaoEsquema::travar()
     }
 
     // Nobody else may be working on the database meanwhile.
-    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
     db::Query eu(tr, QStringLiteral("SELECT MON$REMOTE_ADDRESS ENDERECO, MON$REMOTE_PID PID FROM MON$ATTACHMENTS "
                                     "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
     eu.open();
     // The address of a server attachment carries its port; the station is its host.
     auto host = [](const QString& endereco) { return endereco.section(QLatin1Char('/'), 0, 0); };
-    const QString meuEndereco = host(campoTexto(eu.field("ENDERECO")));
+    const QString meuEndereco = host(eu.field("ENDERECO").asString().trimmed());
     const qint64 meuPid = eu.field("PID").isNull() ? QCoreApplication::applicationPid() : eu.field("PID").asInt64();
     db::Query q(tr, QStringLiteral("SELECT MON$REMOTE_ADDRESS ENDERECO, MON$REMOTE_PROCESS PROGRAMA, MON$REMOTE_PID PID, "
                                    "MON$USER USUARIO FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
@@ -1802,13 +1789,13 @@ void AtualizacaoEsquema::travar()
     q.open();
     QStringList outras;
     for (; !q.eof(); q.next()) {
-        const QString endereco = campoTexto(q.field("ENDERECO"));
+        const QString endereco = q.field("ENDERECO").asString().trimmed();
         const qint64 pid = q.field("PID").isNull() ? QCoreApplication::applicationPid() : q.field("PID").asInt64();
         if (ignorarOutrasConexoesDoProcesso && pid == meuPid && host(endereco) == meuEndereco)
             continue;
         outras << QStringLiteral("%1 (%2)").arg(endereco.isEmpty() ? QStringLiteral("local") : endereco,
-                                                campoTexto(q.field("PROGRAMA")).isEmpty() ? campoTexto(q.field("USUARIO"))
-                                                                                      : campoTexto(q.field("PROGRAMA")));
+                                                q.field("PROGRAMA").asString().trimmed().isEmpty() ? q.field("USUARIO").asString().trimmed()
+                                                                                      : q.field("PROGRAMA").asString().trimmed());
     }
     tr.commit();
     if (!outras.isEmpty()) {
@@ -1919,7 +1906,7 @@ int AtualizacaoEsquema::Executar(const std::function<void(const QString&)>& prog
             q.setString("SITUACAO", SituacaoConcluido);
             q.open();
             for (; !q.eof(); q.next())
-                feitos.insert(campoTexto(q.field("PASSO")));
+                feitos.insert(q.field("PASSO").asString().trimmed());
         }
         for (const PassoAtualizacao& p : passos) {
             if (feitos.contains(p.id))

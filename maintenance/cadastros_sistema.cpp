@@ -125,7 +125,7 @@ int ultimoCodigoTela(db::Transaction& tr)
 {
     db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) ULTIMO FROM TELA_SISTEMA"));
     q.open();
-    return q.field("ULTIMO").isNull() ? 0 : q.field("ULTIMO").asInt();
+    return q.field("ULTIMO").asInt();
 }
 
 void inserirTela(db::Transaction& tr, int codigo, const QString& nomeFormulario, const QString& descricao, int modulo)
@@ -293,8 +293,7 @@ QList<int> RegistrarTelasSistema(const db::Database& banco, const QList<TelaCata
 {
     constexpr int tentativas = 5;
     for (int tentativa = 1;; ++tentativa) {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("wait"), QStringLiteral("lock_timeout=60")});
+        db::Transaction tr(banco, db::readCommittedLockTimeout(60));
         try {
             const QList<int> adicionadas = registrar(tr, telas, modulos);
             tr.commit();
@@ -346,7 +345,7 @@ bool GravarVersaoSistema(db::Transaction& tr, const QString& versao)
     db::Query q(tr, QStringLiteral("SELECT EMPRESA, VERSAO FROM PARSIS"));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
-        const QString atual = q.field("VERSAO").isNull() ? QString() : q.field("VERSAO").asString().trimmed();
+        const QString atual = q.field("VERSAO").asString().trimmed();
         if (atual == versao || (!atual.isEmpty() && QVersionNumber::fromString(atual) > nova))
             continue;
         db::Query up(tr, QStringLiteral("UPDATE PARSIS SET VERSAO = :VERSAO WHERE EMPRESA = :EMPRESA"));

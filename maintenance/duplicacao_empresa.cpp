@@ -37,7 +37,7 @@ int DuplicarEmpresa(db::Transaction& tr, const std::function<void(const QString&
     repeticao::repetirNaTransacao(tr, QStringLiteral("DUPLICAR_EMPRESA"), QStringLiteral("PARSIS"), [&] {
         db::Query maior(tr, QStringLiteral("SELECT MAX(EMPRESA) FROM PARSIS"));
         maior.open();
-        nova = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
+        nova = maior.field(0).asInt() + 1;
         if (antesTabela)
             antesTabela(tabelas.first());
         CopiarLinhasEmpresa(tr, tabelas.first(), EmpresaModelo, nova);

@@ -134,8 +134,7 @@ void reduzirEspelho(const db::Database& espelho, const PedidoEspelho& pedido)
         if (pedido.antesExclusao)
             pedido.antesExclusao(passo);
     };
-    db::Transaction tr(espelho, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")});
+    db::Transaction tr(espelho, db::readCommittedNoWait());
     tr.start();
     if (pedido.modo != ModoEspelho::ControleInterno) {
         const QString condicao = pedido.modo == ModoEspelho::ManterEmpresa ? QStringLiteral(" WHERE EMPRESA <> :EMPRESA")
@@ -235,7 +234,7 @@ void copiarXml(const db::Database& banco, const PedidoEspelho& pedido, const QDa
         {QStringLiteral("MANIFESTO_DOC_ELETRONICO"), QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"), false,
          QStringLiteral("MDF-e")},
     };
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     for (const DocumentoXml& d : documentos) {
         if (!tabelaTemColuna(tr, d.tabela, d.coluna) || !tabelaTemColuna(tr, d.tabela, QStringLiteral("EMISSAO")))
             continue;
@@ -393,8 +392,7 @@ ResultadoEspelho ExecutarEspelhoBanco(const PedidoEspelho& pedido)
         }
         copiarXml(banco, pedido, ultimo, r);
         {
-            db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+            db::Transaction tr(banco, db::readCommittedNoWait());
             db::Query q(tr, QStringLiteral("UPDATE PARAMETRO_SISTEMA SET DATA_ULTIMO_ESPELHAMENTO = :DATA"));
             q.setDate("DATA", pedido.hoje.isValid() ? pedido.hoje : QDate::currentDate());
             q.execute();

@@ -86,8 +86,7 @@ QString motivoExportacao(const std::exception& e)
 
 db::Transaction transacaoExportacao(const db::Database& banco)
 {
-    return db::Transaction(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+    return db::Transaction(banco, db::readCommittedNoWait());
 }
 
 } // namespace

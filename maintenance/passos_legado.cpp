@@ -803,7 +803,7 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
 // corrections of that system's data must not touch its rows.
 bool bancoDoPrograma(OperacoesEsquema& a)
 {
-    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(a.banco(), db::readCommittedReadOnly());
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM ATUALIZACAO_ESQUEMA WHERE PASSO NOT STARTING WITH 'legado-' "
                                    "AND PASSO NOT STARTING WITH 'SQL:' AND PASSO <> :EXECUCAO"));
     q.setString("EXECUCAO", PassoExecucao);

@@ -73,7 +73,7 @@ int maiorMaisUm(db::Transaction& tr, const QString& sql)
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaDestino);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 struct ResultadoPedidos {

@@ -256,7 +256,7 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
             int novo = 0;
             const auto juntar = [&] {
                 maior.open();
-                novo = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
+                novo = maior.field(0).asInt() + 1;
                 maior.close();
                 antesDeAlterar();
                 insere.setInt("DESTINO", Empresa1);

@@ -65,7 +65,7 @@ QString avisoSemDocumento()
 {
     if (!dm)
         return QString();
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(dm->Interbase, db::readCommittedReadOnly());
     const QString semDocumento = QStringLiteral(" WHERE EMPRESA = :E AND PAIS = 1058 AND TRIM(COALESCE(CNPJ_CPF, '')) = ''");
     const QVariantMap e{{QStringLiteral("E"), EmpresaAtual}};
     const int clientes = contar(tr, QStringLiteral("SELECT COUNT(*) FROM CLIENTE") + semDocumento, e);

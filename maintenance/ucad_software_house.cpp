@@ -137,7 +137,7 @@ QVariant Tfrmcad_software_house::cepInformado(const QString& cep)
 {
     const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
     definirCidade(e.cidade);
-    return e.cep.isEmpty() ? QVariant() : QVariant(e.cep);
+    return db::textOrNull(e.cep);
 }
 
 QVariant Tfrmcad_software_house::cidadeDigitada(const QString& t)

@@ -185,8 +185,7 @@ void Tfrmsql::sbexecutarClick()
     // Before it runs, in a transaction of its own: a statement that ends the
     // connection or the program is still on record.
     registrar(QStringLiteral("Executando"), MascararSenhasSql(texto));
-    db::Transaction leitura(dm->Interbase, {QStringLiteral("read"), QStringLiteral("read_committed"),
-                                            QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction leitura(dm->Interbase, db::readCommittedReadOnly());
     db::Transaction gravacao(dm->Interbase, ParametrosTransacaoTela());
     try {
         leitura.start();
@@ -210,7 +209,7 @@ void Tfrmsql::sbexecutarClick()
                 QList<QStandardItem*> itens;
                 for (int i = 0; i < q.fieldCount(); ++i) {
                     const db::Field campo = q.field(i);
-                    itens << new QStandardItem(campo.isNull() ? QString() : campo.asString());
+                    itens << new QStandardItem(campo.asString());
                 }
                 query->appendRow(itens);
                 ++linhas;

@@ -379,7 +379,7 @@ int Tfrmsuporte::ProximoCodigoProduto()
     db::Query q(*dm->trgeral, QStringLiteral("SELECT MAX(CADASTRO) FROM PRODUTO WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void Tfrmsuporte::iniciar(const QString& arquivo, int total)

@@ -37,7 +37,7 @@ FigurasConsumo FigurasConsumoMensal(db::EditableDataset& dados, const QDate& hoj
     for (dados.first(); !dados.eof(); dados.next()) {
         const db::Field q = dados.field(QStringLiteral("QUANTIDADE"));
         meses << ConsumoMensal{dados.field(QStringLiteral("ANO")).asInt(), dados.field(QStringLiteral("MES")).asInt(),
-                               q.isNull() ? 0.0 : q.asDouble()};
+                               q.asDouble()};
     }
     dados.first();
     return CalcularFigurasConsumo(meses, hoje, regra);

@@ -778,7 +778,7 @@ void Tfrmcad_materia_prima::montarUso()
         r.field(QStringLiteral("VENCIMENTOS")).setValue(TextoVencimentos(dias));
         const auto numero = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? 0.0 : f.asDouble();
+            return f.asDouble();
         };
         const std::optional<double> liquido = ValorLiquidoUnitario(numero("TOTAL"), numero("VALOR_DESCONTO_RATEADO"),
                                                                    numero("DESCONTO"), numero("QUANTIDADE"));
@@ -1051,7 +1051,7 @@ void Tfrmcad_materia_prima::mostrarFornecedorCompra()
 double Tfrmcad_materia_prima::valor(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 QString Tfrmcad_materia_prima::texto(const char* coluna) const

@@ -199,7 +199,7 @@ bool Tfrmcons_historico_materia_prima::carregar()
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setInt(QStringLiteral("CADASTRO"), MateriaPrimaHistorico);
     q.open();
-    const auto numero = [&q](int i) { return os::formatNumber(q.field(i).isNull() ? 0.0 : q.field(i).asDouble(), 3); };
+    const auto numero = [&q](int i) { return os::formatNumber(q.field(i).asDouble(), 3); };
     edtcadastro->setText(q.isEmpty() ? QString() : q.field(0).asString());
     edtdescricao->setText(q.isEmpty() ? QString() : q.field(1).asString());
     edtunidade->setText(q.isEmpty() ? QString() : q.field(2).asString());

@@ -35,7 +35,7 @@ std::optional<CepEndereco> LeitorEnderecoBanco::cep(const QString& codigo)
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return CepEndereco{q.field(0).asString().trimmed(), q.field(1).isNull() ? 0 : q.field(1).asInt(),
+    return CepEndereco{q.field(0).asString().trimmed(), q.field(1).asInt(),
                        q.field(2).asString().trimmed(), q.field(3).asString().trimmed()};
 }
 
@@ -49,7 +49,7 @@ std::optional<CidadeEndereco> LeitorEnderecoBanco::cidade(int codigo)
     if (q.isEmpty())
         return std::nullopt;
     return CidadeEndereco{q.field(0).asInt(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed(),
-                          q.field(3).isNull() ? 0 : q.field(3).asInt(), q.field(4).asString().trimmed()};
+                          q.field(3).asInt(), q.field(4).asString().trimmed()};
 }
 
 Endereco PreencherPeloCep(LeitorEndereco& leitor, const QString& cep, const CadastroCepInformado& cadastrar)

@@ -256,8 +256,8 @@ void Tfrmcad_cliente::montarCabecalho()
     adicionarCampo(QStringLiteral("Tipo de Inscrição Estadual"), cbtipo_ie);
     query1->setTextSetter(QStringLiteral("TIPO_IE"), [this](db::Field, const QString& texto) -> QVariant {
         const InscricaoCliente r = TipoIeEscolhido(texto, query1->field(QStringLiteral("IE_RG")).asString());
-        query1->field(QStringLiteral("IE_RG")).setValue(r.ieRg.isEmpty() ? QVariant() : QVariant(r.ieRg));
-        return r.tipoIe.isEmpty() ? QVariant() : QVariant(r.tipoIe);
+        query1->field(QStringLiteral("IE_RG")).setValue(db::textOrNull(r.ieRg));
+        return db::textOrNull(r.tipoIe);
     });
 
     CampoReferencia associado;
@@ -793,12 +793,12 @@ void Tfrmcad_cliente::definirCidade(const std::optional<CidadeEndereco>& cidade,
 {
     if (!query1->isEditing())
         query1->edit();
-    const auto texto = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    const auto texto = [](const QString& t) { return db::textOrNull(t); };
     if (comCodigo)
         query1->field(QStringLiteral("CODIGO_CIDADE")).setValue(cidade ? QVariant(cidade->codigo) : QVariant());
     query1->field(QStringLiteral("CIDADE")).setValue(cidade ? texto(cidade->nome) : QVariant());
     query1->field(QStringLiteral("ESTADO")).setValue(cidade ? texto(cidade->estado) : QVariant());
-    query1->field(QStringLiteral("PAIS")).setValue(cidade && cidade->pais > 0 ? QVariant(cidade->pais) : QVariant());
+    query1->field(QStringLiteral("PAIS")).setValue(cidade ? db::codeOrNull(cidade->pais) : QVariant());
     edtcodigo_cidade->setDescriptionText(cidade ? cidade->nome : QString());
     edtpais->setDescriptionText(cidade ? cidade->nomePais : QString());
 }
@@ -807,7 +807,7 @@ QVariant Tfrmcad_cliente::cepInformado(const QString& cep)
 {
     const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
     definirCidade(e.cidade);
-    return e.cep.isEmpty() ? QVariant() : QVariant(e.cep);
+    return db::textOrNull(e.cep);
 }
 
 QVariant Tfrmcad_cliente::cidadeDigitada(const QString& texto)

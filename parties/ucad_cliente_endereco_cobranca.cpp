@@ -250,7 +250,7 @@ void Tfrmcad_cliente_endereco_cobranca::definirCidadeEntrega(const std::optional
     query1->field(QStringLiteral("CIDADE_ENTREGA")).setValue(cidade ? textoOuNuloEndereco(cidade->nome) : QVariant());
     query1->field(QStringLiteral("ESTADO_ENTREGA"))
         .setValue(cidade ? textoOuNuloEndereco(cidade->estado) : QVariant());
-    query1->field(QStringLiteral("PAIS_ENTREGA")).setValue(cidade && cidade->pais > 0 ? QVariant(cidade->pais) : QVariant());
+    query1->field(QStringLiteral("PAIS_ENTREGA")).setValue(cidade ? db::codeOrNull(cidade->pais) : QVariant());
     query1->field(QStringLiteral("NOME_PAIS_ENTREGA"))
         .setValue(cidade ? textoOuNuloEndereco(cidade->nomePais) : QVariant());
 }
@@ -262,7 +262,7 @@ QVariant Tfrmcad_cliente_endereco_cobranca::cepEntrega(const QString& cep)
     // The customer screen keeps its own code for its history rows.
     TelaAtual = CodigoTelaSistema(QStringLiteral("frmcad_cliente"));
     definirCidadeEntrega(e.cidade, true);
-    return e.cep.isEmpty() ? QVariant() : QVariant(e.cep);
+    return db::textOrNull(e.cep);
 }
 
 QVariant Tfrmcad_cliente_endereco_cobranca::cidadeEntrega(const QString& texto)

@@ -567,7 +567,7 @@ void Tfrmcad_fornecedor::definirCidade(const std::optional<CidadeEndereco>& cida
         query1->edit();
     if (comCodigo)
         query1->field(QStringLiteral("CIDADE")).setValue(cidade ? QVariant(cidade->codigo) : QVariant());
-    query1->field(QStringLiteral("PAIS")).setValue(cidade && cidade->pais > 0 ? QVariant(cidade->pais) : QVariant());
+    query1->field(QStringLiteral("PAIS")).setValue(cidade ? db::codeOrNull(cidade->pais) : QVariant());
     mostrarCidade(cidade);
 }
 
@@ -575,7 +575,7 @@ QVariant Tfrmcad_fornecedor::cepInformado(const QString& cep)
 {
     const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
     definirCidade(e.cidade);
-    return e.cep.isEmpty() ? QVariant() : QVariant(e.cep);
+    return db::textOrNull(e.cep);
 }
 
 QVariant Tfrmcad_fornecedor::cidadeDigitada(const QString& texto)

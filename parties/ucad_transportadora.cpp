@@ -53,12 +53,6 @@ bool semTextoTransportadora(const db::Field& f)
     return f.isNull() || f.asString().trimmed().isEmpty();
 }
 
-QString textoCampo(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString();
-}
-
 // Number columns and joined names are never typed: the grid's cursor passes
 // over them, in the direction it was moving.
 void pularColunasLeitura(GradeDetalhe* grade, const QStringList& campos)
@@ -282,7 +276,7 @@ void Tfrmcad_transportadora::montarMotoristas(QWidget* pagina)
             CampoTextoObrigatorio(QString(), QStringLiteral("Nome do Motorista"));
             throw ui::SilentAbort();
         }
-        const VerificacaoCnpjCpf v = VerificarCnpjCpf(textoCampo(r, "CNPJ_CPF"));
+        const VerificacaoCnpjCpf v = VerificarCnpjCpf(r.field("CNPJ_CPF").asString());
         if ((v.tipo != TipoCnpjCpf::Cpf && v.tipo != TipoCnpjCpf::Cnpj) || !v.valido) {
             CampoTextoObrigatorio(QString(), QStringLiteral("C.P.F. do Motorista"));
             throw ui::SilentAbort();
@@ -375,7 +369,7 @@ void Tfrmcad_transportadora::montarVeiculos(QWidget* pagina)
     });
     dados.setTextSetter(QStringLiteral("TIPO"), [](db::Field, const QString& texto) -> QVariant {
         const QString tipo = NormalizarTipoVeiculo(texto);
-        return tipo.isEmpty() ? QVariant() : QVariant(tipo);
+        return db::textOrNull(tipo);
     });
     dados.setTextSetter(QStringLiteral("PLACA"), [](db::Field, const QString& texto) { return PlacaDigitadaNaCelula(texto); });
     dados.setTextSetter(QStringLiteral("ESTADO_PLACA"), [](db::Field f, const QString& texto) -> QVariant {
@@ -395,7 +389,7 @@ void Tfrmcad_transportadora::montarVeiculos(QWidget* pagina)
             CampoTextoObrigatorio(QString(), QStringLiteral("Tipo do Veículo"));
             throw ui::SilentAbort();
         }
-        const QString placa = textoCampo(r, "PLACA");
+        const QString placa = r.field("PLACA").asString();
         if (!NormalizarPlaca(placa)) {
             MensagemAtencao(MensagemPlacaInvalida, true);
         }
@@ -476,7 +470,7 @@ QString Tfrmcad_transportadora::pesquisarMotorista(int linha)
 
 void Tfrmcad_transportadora::recusarPlacaRepetida(db::RecordSet& veiculo)
 {
-    const QString placa = textoCampo(veiculo, "PLACA").trimmed();
+    const QString placa = veiculo.field("PLACA").asString().trimmed();
     if (placa.isEmpty())
         return;
     const db::Field numero = veiculo.field(QStringLiteral("CODIGO_INTERNO"));
@@ -563,7 +557,7 @@ void Tfrmcad_transportadora::sairPlaca(ui::DataLineEdit* campo, const QString& c
     if (!query1->isActive() || !query1->isEditing())
         return;
     db::Field f = query1->field(coluna);
-    const std::optional<QString> placa = NormalizarPlaca(f.isNull() ? QString() : f.asString());
+    const std::optional<QString> placa = NormalizarPlaca(f.asString());
     if (placa) {
         const QVariant valor = placa->isEmpty() ? QVariant() : QVariant(*placa);
         if (f.value() != valor)
@@ -618,7 +612,7 @@ bool Tfrmcad_transportadora::verificarCampos()
             return false;
     } else {
         // A number refused when its field was left is never stored.
-        const VerificacaoCnpjCpf numero = VerificarCnpjCpf(textoCampo(*query1, "CNPJ_CPF"));
+        const VerificacaoCnpjCpf numero = VerificarCnpjCpf(query1->field("CNPJ_CPF").asString());
         if (!numero.valido) {
             MensagemAtencao(numero.mensagem);
             focar(edtcnpj_cpf);
@@ -647,25 +641,25 @@ bool Tfrmcad_transportadora::verificarCampos()
 
 bool Tfrmcad_transportadora::vincularFornecedor()
 {
-    const CnpjCpfVinculo numero = VerificarCnpjCpfVinculo(textoCampo(*query1, "CNPJ_CPF"));
+    const CnpjCpfVinculo numero = VerificarCnpjCpfVinculo(query1->field("CNPJ_CPF").asString());
     if (!numero.valido) {
         // What was typed stays, to be corrected.
         MensagemAtencao(numero.mensagem);
         focar(edtcnpj_cpf);
         return false;
     }
-    const QString nome = textoCampo(*query1, "NOME").trimmed();
+    const QString nome = query1->field("NOME").asString().trimmed();
     DadosFornecedorAutomatico dados;
     dados.cnpjCpf = numero.formatado;
-    dados.ieRg = textoCampo(*query1, "IE_RG");
-    dados.nome = textoCampo(*query1, "NOME");
-    dados.fantasia = textoCampo(*query1, "FANTASIA");
-    dados.endereco = textoCampo(*query1, "ENDERECO");
-    dados.numeroEndereco = textoCampo(*query1, "NUMERO_ENDERECO");
-    dados.bairro = textoCampo(*query1, "BAIRRO");
-    dados.cep = textoCampo(*query1, "CEP");
-    dados.fone = textoCampo(*query1, "FONE");
-    dados.email = textoCampo(*query1, "EMAIL");
+    dados.ieRg = query1->field("IE_RG").asString();
+    dados.nome = query1->field("NOME").asString();
+    dados.fantasia = query1->field("FANTASIA").asString();
+    dados.endereco = query1->field("ENDERECO").asString();
+    dados.numeroEndereco = query1->field("NUMERO_ENDERECO").asString();
+    dados.bairro = query1->field("BAIRRO").asString();
+    dados.cep = query1->field("CEP").asString();
+    dados.fone = query1->field("FONE").asString();
+    dados.email = query1->field("EMAIL").asString();
     {
         LeitorEnderecoBanco leitor(*trquery1);
         const std::optional<CepEndereco> cep = leitor.cep(dados.cep.trimmed());
@@ -691,10 +685,10 @@ bool Tfrmcad_transportadora::vincularFornecedor()
             return std::nullopt;
         Fornecedor f;
         f.codigo = q.field(QStringLiteral("CADASTRO")).asInt();
-        f.dados = {textoCampo(q, "NOME"),   textoCampo(q, "FANTASIA"), textoCampo(q, "IE_RG"),
-                   textoCampo(q, "ENDERECO"), textoCampo(q, "NUMERO_ENDERECO"), textoCampo(q, "BAIRRO"),
-                   textoCampo(q, "CEP"),    textoCampo(q, "FONE"),     textoCampo(q, "EMAIL")};
-        f.cidade = textoCampo(q, "CIDADE_FORNECEDOR");
+        f.dados = {q.field("NOME").asString(),   q.field("FANTASIA").asString(), q.field("IE_RG").asString(),
+                   q.field("ENDERECO").asString(), q.field("NUMERO_ENDERECO").asString(), q.field("BAIRRO").asString(),
+                   q.field("CEP").asString(),    q.field("FONE").asString(),     q.field("EMAIL").asString()};
+        f.cidade = q.field("CIDADE_FORNECEDOR").asString();
         return f;
     };
 

@@ -59,7 +59,7 @@ bool Tfrmcad_veiculo::verificarCampos()
     if (!TfrmCadastroFiscal::verificarCampos())
         return false;
     db::Field placa = query1->field(QStringLiteral("PLACA"));
-    const std::optional<QString> normalizada = NormalizarPlaca(placa.isNull() ? QString() : placa.asString());
+    const std::optional<QString> normalizada = NormalizarPlaca(placa.asString());
     if (normalizada && normalizada->isEmpty()) {
         CampoTextoObrigatorio(QString(), QStringLiteral("Placa do Veículo"));
         focar(edtplaca);

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QStringList parametrosHistoricoCliente{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                             QStringLiteral("nowait")};
 const QString tituloHistoricoCliente = QStringLiteral("Histórico do Cliente..: ");
 const QString tipoSaidaHistorico = QStringLiteral("Saída  ");
 const QString statusNotaHistorico = QStringLiteral("N.STATUS IN ('Faturada', 'NFE Autorizada')");
@@ -65,7 +63,6 @@ QLineEdit* campoHistorico(QWidget* pai, const QString& nome, bool valor = false)
         e->setAlignment(Qt::AlignRight);
     return e;
 }
-
 
 } // namespace
 
@@ -204,7 +201,7 @@ Tfrmcons_historico_cliente::Tfrmcons_historico_cliente(QWidget* parent)
     connect(btntabela, &QPushButton::clicked, this, [this] { btntabelaClick(); });
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { trocarCliente(); }, true, {}});
 
-    trgeral = std::make_unique<db::Transaction>(dm->Interbase, parametrosHistoricoCliente);
+    trgeral = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     const auto consulta = [this] { return std::make_unique<db::Query>(*trgeral); };
     qrcliente = consulta();
     qrnota = consulta();

@@ -19,7 +19,7 @@ int ListaPrecoHistorico(db::Transaction& tr, int empresa)
     db::Query ultima(tr, QStringLiteral("SELECT MAX(NUMERO) FROM LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA"));
     ultima.setInt(QStringLiteral("EMPRESA"), empresa);
     ultima.open();
-    return ultima.field(0).isNull() ? 0 : ultima.field(0).asInt();
+    return ultima.field(0).asInt();
 }
 
 Tfrmcons_historico_cliente_lista_tabela_preco::Tfrmcons_historico_cliente_lista_tabela_preco(QWidget* parent)

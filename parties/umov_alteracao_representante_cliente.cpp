@@ -45,8 +45,7 @@ Tfrmmov_alteracao_representante_cliente::Tfrmmov_alteracao_representante_cliente
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
 
     auto* raiz = new QVBoxLayout(this);

@@ -372,7 +372,7 @@ bool Tfrmmov_mala_direta::preencherEntrada(int codigo)
             }
         }
     }
-    auto valor = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    auto valor = [](const QString& s) { return db::textOrNull(s); };
     e.field(QStringLiteral("NOME_") + sufixo).setValue(valor(nome));
     e.field(QStringLiteral("FONE_") + sufixo).setValue(valor(fone));
     e.field(QStringLiteral("EMAIL")).setValue(valor(email));

@@ -56,8 +56,7 @@ Tfrmmov_servico_atendimento_cliente::Tfrmmov_servico_atendimento_cliente(QWidget
     if (lbCadastro)
         lbCadastro->setText(QStringLiteral("Número"));
     trgeral = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     trgeral->start();
     qrservico_atendimento_cliente = std::make_unique<db::Query>(*trgeral);
 

@@ -36,8 +36,7 @@ TfrmVisaoHistorico::TfrmVisaoHistorico(const QString& nomeFormulario, const QStr
     setWindowTitle(titulo);
     TituloTelaAtiva = titulo;
     trvisao = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     trvisao->start();
 }
 

@@ -24,18 +24,16 @@ const QString SelectAdiantamentoPagar =
 
 AdiantamentoPagar adiantamentoPagarDaLinha(db::Query& q)
 {
-    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
-    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
     AdiantamentoPagar a;
-    a.numero = i("NUMERO");
-    a.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
-    a.fornecedor = i("FORNECEDOR");
-    a.nomeFornecedor = s("NOME_FORNECEDOR");
-    a.contaAdiantamento = i("CONTA_ADIANTAMENTO");
-    a.contaDeposito = i("CONTA_DEPOSITO");
-    a.historico = s("HISTORICO");
-    a.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
-    a.status = s("STATUS");
+    a.numero = q.field("NUMERO").asInt();
+    a.data = q.field("DATA").asDate();
+    a.fornecedor = q.field("FORNECEDOR").asInt();
+    a.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
+    a.contaAdiantamento = q.field("CONTA_ADIANTAMENTO").asInt();
+    a.contaDeposito = q.field("CONTA_DEPOSITO").asInt();
+    a.historico = q.field("HISTORICO").asString();
+    a.valor = q.field("VALOR").asDouble();
+    a.status = q.field("STATUS").asString();
     return a;
 }
 
@@ -84,10 +82,7 @@ void inserirAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a)
     ins.setInt("FORNECEDOR", a.fornecedor);
     ins.setString("NOME_FORNECEDOR", a.nomeFornecedor.left(70));
     ins.setInt("CONTA_ADIANTAMENTO", a.contaAdiantamento);
-    if (a.contaDeposito > 0)
-        ins.setInt("CONTA_DEPOSITO", a.contaDeposito);
-    else
-        ins.setNull("CONTA_DEPOSITO");
+    ins.setOptionalInt("CONTA_DEPOSITO", a.contaDeposito);
     ins.setString("HISTORICO", a.historico.toUpper().left(100));
     ins.setDouble("VALOR", os::roundMoney(a.valor));
     ins.setString("STATUS", AdiantamentoPagarAberto);
@@ -177,8 +172,8 @@ QList<ChequeRecebidoAdiantamentoPagar> ChequesRecebidosAdiantamentoPagar(db::Tra
     QList<ChequeRecebidoAdiantamentoPagar> r;
     for (q.first(); !q.eof(); q.next())
         r << ChequeRecebidoAdiantamentoPagar{q.field("SEQ").asInt(),
-                                             q.field("CHEQUE").isNull() ? 0 : q.field("CHEQUE").asInt(),
-                                             q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble()};
+                                             q.field("CHEQUE").asInt(),
+                                             q.field("VALOR").asDouble()};
     return r;
 }
 
@@ -194,11 +189,11 @@ QList<ChequeEmitidoAdiantamentoPagar> ChequesEmitidosAdiantamentoPagar(db::Trans
     for (q.first(); !q.eof(); q.next()) {
         ChequeEmitidoAdiantamentoPagar c;
         c.seq = q.field("SEQ").asInt();
-        c.conta = q.field("CONTA").isNull() ? 0 : q.field("CONTA").asInt();
-        c.numeroCheque = q.field("NUMERO_CHEQUE").isNull() ? 0 : q.field("NUMERO_CHEQUE").asInt();
-        c.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-        c.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-        c.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+        c.conta = q.field("CONTA").asInt();
+        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        c.emissao = q.field("EMISSAO").asDate();
+        c.vencimento = q.field("VENCIMENTO").asDate();
+        c.valor = q.field("VALOR").asDouble();
         r << c;
     }
     return r;

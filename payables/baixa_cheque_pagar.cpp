@@ -88,22 +88,21 @@ std::optional<ChequeRecebidoBaixaPagar> LerChequeRecebidoPagar(db::Transaction& 
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    auto inteiro = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
     ChequeRecebidoBaixaPagar c;
-    c.numero = inteiro("NUMERO");
-    c.banco = inteiro("BANCO");
+    c.numero = q.field("NUMERO").asInt();
+    c.banco = q.field("BANCO").asInt();
     c.agencia = q.field("AGENCIA").asString();
     c.numeroConta = q.field("NUMERO_CONTA").asString();
-    c.numeroCheque = inteiro("NUMERO_CHEQUE");
+    c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
     c.valor = q.field("VALOR").isNull() ? 0 : os::roundMoney(q.field("VALOR").asDouble());
     c.titular = q.field("TITULAR").asString();
     c.status = q.field("STATUS").asString();
-    c.contaCorrente = inteiro("CONTA_CORRENTE");
+    c.contaCorrente = q.field("CONTA_CORRENTE").asInt();
     c.ligado.documento = q.field("DOCUMENTO").asString();
-    c.ligado.fornecedor = inteiro("FORNECEDOR");
-    c.ligado.numero = inteiro("L_NUMERO");
+    c.ligado.fornecedor = q.field("FORNECEDOR").asInt();
+    c.ligado.numero = q.field("L_NUMERO").asInt();
     c.ligado.serie = q.field("SERIE").asString();
-    c.ligado.seq = inteiro("SEQ");
+    c.ligado.seq = q.field("SEQ").asInt();
     return c;
 }
 

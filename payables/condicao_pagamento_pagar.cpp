@@ -256,7 +256,7 @@ int ProximoSeqDocumentoPagar(db::Transaction& tr, const DocumentoTitulosPagar& d
     db::Query q(tr, QStringLiteral("SELECT MAX(SEQ) FROM PAGAR") + ChaveDocumento);
     vincularDocumento(q, doc, false);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 namespace {
@@ -304,10 +304,10 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
                                     QStringLiteral("cheque_recebido"));
         ChequeRecebidoPagar lido = c;
         lido.valor = os::roundMoney(q->field("VALOR").asDouble());
-        lido.numeroCheque = q->field("NUMERO_CHEQUE").isNull() ? 0 : q->field("NUMERO_CHEQUE").asInt();
+        lido.numeroCheque = q->field("NUMERO_CHEQUE").asInt();
         lido.titular = q->field("TITULAR").asString();
         pedido.chequesRecebidos << lido;
-        contas << (q->field("CONTA_CORRENTE").isNull() ? 0 : q->field("CONTA_CORRENTE").asInt());
+        contas << q->field("CONTA_CORRENTE").asInt();
     }
 
     const QString nomeFornecedor = NomeFornecedorPagar(tr, doc.fornecedor);

@@ -48,10 +48,10 @@ QList<TituloConfirmacaoFatura> ListarConfirmacaoFatura(db::Transaction& tr, Filt
         t.chave = {q.field("DOCUMENTO").asString(), q.field("FORNECEDOR").asInt(), q.field("NUMERO").asInt(),
                    q.field("SERIE").asString(), q.field("SEQ").asInt()};
         t.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
-        t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-        t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-        t.valor = q.field("VALOR").isNull() ? 0 : q.field("VALOR").asDouble();
-        t.saldo = q.field("SALDO").isNull() ? 0 : q.field("SALDO").asDouble();
+        t.emissao = q.field("EMISSAO").asDate();
+        t.vencimento = q.field("VENCIMENTO").asDate();
+        t.valor = q.field("VALOR").asDouble();
+        t.saldo = q.field("SALDO").asDouble();
         t.confirmado = q.field("CONFIRMACAO_RECEBIMENTO_FATURA").asString() == QLatin1String("2");
         r << t;
     }

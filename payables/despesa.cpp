@@ -7,9 +7,6 @@
 
 namespace {
 
-int inteiroDespesa(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-double duploDespesa(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-
 QString condicaoTitulos(const DocumentoTitulosPagar& doc, const QString& p)
 {
     QString s = QStringLiteral(" WHERE %1EMPRESA = :EMPRESA AND %1DOCUMENTO = :DOCUMENTO AND %1FORNECEDOR = "
@@ -39,10 +36,7 @@ void vincularDespesa(db::Query& q, const Despesa& d)
 {
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", d.numero);
-    if (d.fornecedor > 0)
-        q.setInt("FORNECEDOR", d.fornecedor);
-    else
-        q.setNull("FORNECEDOR");
+    q.setOptionalInt("FORNECEDOR", d.fornecedor);
     q.setDate("EMISSAO", d.emissao);
     q.setDouble("VALOR", os::roundMoney(d.valor));
     q.setString("DESCRICAO", d.descricao.toUpper().left(250));
@@ -53,10 +47,7 @@ void vincularDespesa(db::Query& q, const Despesa& d)
     q.setString("SERIE", d.serie.trimmed().left(5));
     for (const auto& [nome, valor] : {std::pair{"CENTRO_CUSTO", d.centroCusto}, std::pair{"CODIGO_DESCRICAO", d.codigoDescricao},
                                       std::pair{"SITUACAO_TITULO", d.situacaoTitulo}})
-        if (valor > 0)
-            q.setInt(QLatin1String(nome), valor);
-        else
-            q.setNull(QLatin1String(nome));
+        q.setOptionalInt(QLatin1String(nome), valor);
 }
 
 } // namespace
@@ -67,7 +58,7 @@ int ProximoNumeroDespesa(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM DESPESA WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return inteiroDespesa(q.field(0)) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
@@ -82,20 +73,20 @@ std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
     if (q.isEmpty())
         return std::nullopt;
     Despesa d;
-    d.numero = inteiroDespesa(q.field("NUMERO"));
-    d.fornecedor = inteiroDespesa(q.field("FORNECEDOR"));
-    d.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-    d.valor = duploDespesa(q.field("VALOR"));
+    d.numero = q.field("NUMERO").asInt();
+    d.fornecedor = q.field("FORNECEDOR").asInt();
+    d.emissao = q.field("EMISSAO").asDate();
+    d.valor = q.field("VALOR").asDouble();
     d.descricao = q.field("DESCRICAO").asString();
     d.observacao = q.field("OBSERVACAO").asString();
     d.planoContas = q.field("PLANO_CONTAS").asString();
     d.documento = q.field("DOCUMENTO").asString();
     d.tipoDocumento = q.field("TIPO_DOCUMENTO").asString();
     d.serie = q.field("SERIE").asString();
-    d.centroCusto = inteiroDespesa(q.field("CENTRO_CUSTO"));
-    d.dataLancamento = q.field("DATA_LANCAMENTO").isNull() ? QDate() : q.field("DATA_LANCAMENTO").asDate();
-    d.codigoDescricao = inteiroDespesa(q.field("CODIGO_DESCRICAO"));
-    d.situacaoTitulo = inteiroDespesa(q.field("SITUACAO_TITULO"));
+    d.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    d.dataLancamento = q.field("DATA_LANCAMENTO").asDate();
+    d.codigoDescricao = q.field("CODIGO_DESCRICAO").asInt();
+    d.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
     return d;
 }
 
@@ -122,7 +113,7 @@ int PagamentosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)
                         + condicaoTitulos(doc, QStringLiteral("P.")));
     vincularTitulosDespesa(q, doc);
     q.open();
-    return inteiroDespesa(q.field(0));
+    return q.field(0).asInt();
 }
 
 namespace {
@@ -203,10 +194,7 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
         upd.setDate("EMISSAO", d.emissao);
         upd.setString("REFERENCIA", r.documento.nomeDocumento);
         upd.setString("OBSERVACAO", r.documento.referenciaDocumento.toUpper().left(500));
-        if (d.centroCusto > 0)
-            upd.setInt("CENTRO_CUSTO", d.centroCusto);
-        else
-            upd.setNull("CENTRO_CUSTO");
+        upd.setOptionalInt("CENTRO_CUSTO", d.centroCusto);
         upd.setString("PLANO_CONTAS", d.planoContas);
         upd.setInt("SITUACAO_TITULO", d.situacaoTitulo);
         upd.execute();
@@ -280,8 +268,8 @@ QList<ParteDespesa> LerRateioDespesa(db::Transaction& tr, int numero)
     q.open();
     QList<ParteDespesa> r;
     for (q.first(); !q.eof(); q.next())
-        r << ParteDespesa{inteiroDespesa(q.field("SEQ")), inteiroDespesa(q.field("CENTRO_CUSTO")), q.field("PLANO_CONTAS").asString(),
-                          duploDespesa(q.field("PERCENTUAL")), duploDespesa(q.field("VALOR"))};
+        r << ParteDespesa{q.field("SEQ").asInt(), q.field("CENTRO_CUSTO").asInt(), q.field("PLANO_CONTAS").asString(),
+                          q.field("PERCENTUAL").asDouble(), q.field("VALOR").asDouble()};
     return r;
 }
 
@@ -295,7 +283,7 @@ ParteDespesa GravarParteDespesa(db::Transaction& tr, int numero, ParteDespesa pa
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("NUMERO", numero);
         q.open();
-        parte.seq = inteiroDespesa(q.field(0)) + 1;
+        parte.seq = q.field(0).asInt() + 1;
     }
     db::Query w(tr, nova ? QStringLiteral("INSERT INTO IT_DESPESA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, CENTRO_CUSTO, "
                                           "PLANO_CONTAS, PERCENTUAL, VALOR) VALUES (:EMPRESA, :NUMERO, :SEQ, "
@@ -306,10 +294,7 @@ ParteDespesa GravarParteDespesa(db::Transaction& tr, int numero, ParteDespesa pa
     w.setInt("EMPRESA", EmpresaAtual);
     w.setInt("NUMERO", numero);
     w.setInt("SEQ", parte.seq);
-    if (parte.centroCusto > 0)
-        w.setInt("CENTRO_CUSTO", parte.centroCusto);
-    else
-        w.setNull("CENTRO_CUSTO");
+    w.setOptionalInt("CENTRO_CUSTO", parte.centroCusto);
     w.setString("PLANO_CONTAS", parte.planoContas);
     w.setDouble("PERCENTUAL", os::roundMoney(parte.percentual));
     w.setDouble("VALOR", os::roundMoney(parte.valor));

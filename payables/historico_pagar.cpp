@@ -11,42 +11,21 @@
 
 namespace {
 
-QDate dataHistoricoPagar(db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QLatin1String(campo));
-    return f.isNull() ? QDate() : f.asDate();
-}
-double valorHistoricoPagar(db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QLatin1String(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-QString textoHistoricoPagar(db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QLatin1String(campo));
-    return f.isNull() ? QString() : f.asString();
-}
-int inteiroHistoricoPagar(db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QLatin1String(campo));
-    return f.isNull() ? 0 : f.asInt();
-}
-
 // The title of company `empresa` a history query read: its key, dates,
 // value, balance, payment and reference.
 TituloPagar tituloHistoricoPagar(db::Query& q, int empresa)
 {
     TituloPagar t;
     t.empresa = empresa;
-    t.chave = {textoHistoricoPagar(q, "DOCUMENTO"), inteiroHistoricoPagar(q, "FORNECEDOR"),
-               inteiroHistoricoPagar(q, "NUMERO"), textoHistoricoPagar(q, "SERIE"), inteiroHistoricoPagar(q, "SEQ")};
-    t.emissao = dataHistoricoPagar(q, "EMISSAO");
-    t.vencimento = dataHistoricoPagar(q, "VENCIMENTO");
-    t.valor = valorHistoricoPagar(q, "VALOR");
-    t.saldo = valorHistoricoPagar(q, "SALDO");
-    t.valorPago = valorHistoricoPagar(q, "VALOR_PAGO");
-    t.dataPagamento = dataHistoricoPagar(q, "DATA_PAGAMENTO");
-    t.referencia = textoHistoricoPagar(q, "REFERENCIA");
+    t.chave = {q.field("DOCUMENTO").asString(), q.field("FORNECEDOR").asInt(),
+               q.field("NUMERO").asInt(), q.field("SERIE").asString(), q.field("SEQ").asInt()};
+    t.emissao = q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.valor = q.field("VALOR").asDouble();
+    t.saldo = q.field("SALDO").asDouble();
+    t.valorPago = q.field("VALOR_PAGO").asDouble();
+    t.dataPagamento = q.field("DATA_PAGAMENTO").asDate();
+    t.referencia = q.field("REFERENCIA").asString();
     return t;
 }
 
@@ -123,7 +102,7 @@ QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHi
     for (q.first(); !q.eof(); q.next()) {
         TituloHistoricoPagar h;
         h.titulo = tituloHistoricoPagar(q, EmpresaAtual);
-        h.nomeFornecedor = textoHistoricoPagar(q, "NOME_FORNECEDOR");
+        h.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
         r.append(h);
     }
     if (!crescente)
@@ -194,19 +173,19 @@ QList<NotaHistoricoFornecedor> NotasHistoricoFornecedor(db::Transaction& tr, con
     e.open();
     for (e.first(); !e.eof(); e.next()) {
         NotaHistoricoFornecedor n;
-        n.empresa = inteiroHistoricoPagar(e, "EMPRESA");
-        n.numero = inteiroHistoricoPagar(e, "NUMERO");
-        n.serie = textoHistoricoPagar(e, "SERIE");
-        n.nota = inteiroHistoricoPagar(e, "NOTA");
-        n.emissao = dataHistoricoPagar(e, "EMISSAO");
-        n.recebimento = dataHistoricoPagar(e, "RECEBIMENTO");
-        n.cfop = textoHistoricoPagar(e, "NATUREZA");
+        n.empresa = e.field("EMPRESA").asInt();
+        n.numero = e.field("NUMERO").asInt();
+        n.serie = e.field("SERIE").asString();
+        n.nota = e.field("NOTA").asInt();
+        n.emissao = e.field("EMISSAO").asDate();
+        n.recebimento = e.field("RECEBIMENTO").asDate();
+        n.cfop = e.field("NATUREZA").asString();
         n.finalidade = QStringLiteral("Compra");
-        n.produtos = valorHistoricoPagar(e, "TOTAL_PRODUTO");
-        n.total = valorHistoricoPagar(e, "TOTAL");
-        n.frete = valorHistoricoPagar(e, "VALOR_FRETE");
-        n.icms = valorHistoricoPagar(e, "ICMS");
-        n.fornecedor = inteiroHistoricoPagar(e, "FORNECEDOR");
+        n.produtos = e.field("TOTAL_PRODUTO").asDouble();
+        n.total = e.field("TOTAL").asDouble();
+        n.frete = e.field("VALOR_FRETE").asDouble();
+        n.icms = e.field("ICMS").asDouble();
+        n.fornecedor = e.field("FORNECEDOR").asInt();
         r.append(n);
     }
     if (!cnpjCpf.trimmed().isEmpty()) {
@@ -231,19 +210,19 @@ QList<NotaHistoricoFornecedor> NotasHistoricoFornecedor(db::Transaction& tr, con
         n.open();
         for (n.first(); !n.eof(); n.next()) {
             NotaHistoricoFornecedor d;
-            d.empresa = inteiroHistoricoPagar(n, "EMPRESA");
-            d.numero = inteiroHistoricoPagar(n, "NUMERO");
+            d.empresa = n.field("EMPRESA").asInt();
+            d.numero = n.field("NUMERO").asInt();
             d.nota = d.numero;
-            d.serie = textoHistoricoPagar(n, "SERIE");
-            d.emissao = dataHistoricoPagar(n, "EMISSAO");
-            d.recebimento = dataHistoricoPagar(n, "DATA_SAIDA");
-            d.cfop = textoHistoricoPagar(n, "NATUREZA_OPERACAO");
-            d.finalidade = textoHistoricoPagar(n, "FINALIDADE_EMISSAO_NFE");
-            d.produtos = valorHistoricoPagar(n, "TOTAL_PRODUTO");
-            d.total = valorHistoricoPagar(n, "TOTAL");
-            d.frete = valorHistoricoPagar(n, "VALOR_FRETE");
-            d.icms = valorHistoricoPagar(n, "ICMS");
-            d.fornecedor = inteiroHistoricoPagar(n, "CLIENTE");
+            d.serie = n.field("SERIE").asString();
+            d.emissao = n.field("EMISSAO").asDate();
+            d.recebimento = n.field("DATA_SAIDA").asDate();
+            d.cfop = n.field("NATUREZA_OPERACAO").asString();
+            d.finalidade = n.field("FINALIDADE_EMISSAO_NFE").asString();
+            d.produtos = n.field("TOTAL_PRODUTO").asDouble();
+            d.total = n.field("TOTAL").asDouble();
+            d.frete = n.field("VALOR_FRETE").asDouble();
+            d.icms = n.field("ICMS").asDouble();
+            d.fornecedor = n.field("CLIENTE").asInt();
             r.append(d);
         }
     }
@@ -265,8 +244,8 @@ QList<PedidoHistoricoFornecedor> PedidosHistoricoFornecedor(db::Transaction& tr,
     q.open();
     QList<PedidoHistoricoFornecedor> r;
     for (q.first(); !q.eof(); q.next())
-        r.append({inteiroHistoricoPagar(q, "EMPRESA"), inteiroHistoricoPagar(q, "NUMERO"), inteiroHistoricoPagar(q, "FORNECEDOR"),
-                  dataHistoricoPagar(q, "EMISSAO"), valorHistoricoPagar(q, "TOTAL"), textoHistoricoPagar(q, "CONTATO")});
+        r.append({q.field("EMPRESA").asInt(), q.field("NUMERO").asInt(), q.field("FORNECEDOR").asInt(),
+                  q.field("EMISSAO").asDate(), q.field("TOTAL").asDouble(), q.field("CONTATO").asString()});
     return r;
 }
 

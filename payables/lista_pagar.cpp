@@ -81,7 +81,7 @@ ContaAdiantamentoFornecedor LerContaAdiantamentoFornecedor(db::Transaction& tr, 
     q.open();
     if (q.isEmpty())
         return {};
-    return {q.field("CADASTRO").asInt(), q.field("SALDO").isNull() ? 0.0 : q.field("SALDO").asDouble()};
+    return {q.field("CADASTRO").asInt(), q.field("SALDO").asDouble()};
 }
 
 PagamentosDiaFornecedor LerPagamentosDiaFornecedor(db::Transaction& tr, int fornecedor, const QDate& data)
@@ -123,9 +123,8 @@ EnderecoFornecedorPagar LerEnderecoFornecedorPagar(db::Transaction& tr, int forn
     f.open();
     if (f.isEmpty())
         return {};
-    const auto texto = [&](const char* c) { return f.field(c).isNull() ? QString() : f.field(c).asString(); };
-    return {texto("NOME"), (texto("ENDERECO") + QStringLiteral(" ") + texto("BAIRRO")).trimmed(),
-            QStringList{texto("CEP"), texto("CIDADE"), texto("ESTADO")}.join(QLatin1Char(' ')).trimmed()};
+    return {f.field("NOME").asString(), (f.field("ENDERECO").asString() + QStringLiteral(" ") + f.field("BAIRRO").asString()).trimmed(),
+            QStringList{f.field("CEP").asString(), f.field("CIDADE").asString(), f.field("ESTADO").asString()}.join(QLatin1Char(' ')).trimmed()};
 }
 
 bool TituloUnicoDocumentoPagar(db::Transaction& tr, const ChaveTituloPagar& chave)

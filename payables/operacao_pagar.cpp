@@ -12,7 +12,7 @@
 bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
                  const std::function<void(const ErroPagar&)>& recusado)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         operacao(tr);
         tr.commit();

@@ -27,25 +27,17 @@ const QString SelecaoTitulos = QStringLiteral(
     "SELECT P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, F.NOME, P.EMISSAO, P.VENCIMENTO, P.VALOR, P.SALDO "
     "FROM PAGAR P LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR");
 
-int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-QDate data(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
-
 QList<TituloProgramacaoPagar> titulosDe(db::Query& q)
 {
     QList<TituloProgramacaoPagar> r;
     for (q.openForward(); !q.eof(); q.fetchNext()) {
         TituloProgramacaoPagar t;
-        t.chave.documento = q.field("DOCUMENTO").asString();
-        t.chave.fornecedor = inteiro(q.field("FORNECEDOR"));
-        t.chave.numero = inteiro(q.field("NUMERO"));
-        t.chave.serie = q.field("SERIE").asString();
-        t.chave.seq = inteiro(q.field("SEQ"));
+        t.chave = LerChaveTituloPagar(q);
         t.nomeFornecedor = q.field("NOME").asString();
-        t.emissao = data(q.field("EMISSAO"));
-        t.vencimento = data(q.field("VENCIMENTO"));
-        t.valor = duplo(q.field("VALOR"));
-        t.saldo = duplo(q.field("SALDO"));
+        t.emissao = q.field("EMISSAO").asDate();
+        t.vencimento = q.field("VENCIMENTO").asDate();
+        t.valor = q.field("VALOR").asDouble();
+        t.saldo = q.field("SALDO").asDouble();
         r << t;
     }
     return r;
@@ -87,7 +79,7 @@ int ProximoNumeroProgramacaoPagar(db::Transaction& tr)
                                    ":EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return inteiro(q.field(0)) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int numero)
@@ -100,17 +92,17 @@ std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int num
     if (q.isEmpty())
         return std::nullopt;
     ProgramacaoPagar p;
-    p.numero = inteiro(q.field("NUMERO"));
-    p.emissao = data(q.field("EMISSAO"));
-    p.agendamento = data(q.field("DATA_AGENDAMENTO"));
-    p.conta = inteiro(q.field("CONTA"));
+    p.numero = q.field("NUMERO").asInt();
+    p.emissao = q.field("EMISSAO").asDate();
+    p.agendamento = q.field("DATA_AGENDAMENTO").asDate();
+    p.conta = q.field("CONTA").asInt();
     p.descricaoConta = q.field("DESCRICAO_CONTA").asString();
-    p.formaPagamento = inteiro(q.field("FORMA_PAGAMENTO"));
+    p.formaPagamento = q.field("FORMA_PAGAMENTO").asInt();
     p.descricaoForma = q.field("DESCRICAO_FORMA_PAGAMENTO").asString();
     p.tipoBaixa = q.field("TIPO_BAIXA").asString();
     p.status = q.field("STATUS").asString();
-    p.dataBaixa = data(q.field("DATA_BAIXA"));
-    p.total = os::roundMoney(duplo(q.field("TOTAL")));
+    p.dataBaixa = q.field("DATA_BAIXA").asDate();
+    p.total = os::roundMoney(q.field("TOTAL").asDouble());
     return p;
 }
 
@@ -124,7 +116,7 @@ int VizinhaProgramacaoPagar(db::Transaction& tr, int numero, bool acima)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", numero);
     q.open();
-    return q.isEmpty() ? 0 : inteiro(q.field(0));
+    return q.isEmpty() ? 0 : q.field(0).asInt();
 }
 
 QList<TituloProgramacaoPagar> TitulosProgramacaoPagar(db::Transaction& tr, int numero)

@@ -11,8 +11,6 @@
 
 namespace {
 
-QString textoReciboFornecedor(const db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); }
-
 void inserirReciboFornecedor(db::Transaction& tr, const DadosReciboFornecedor& r)
 {
     db::Query i(tr, QStringLiteral("INSERT INTO RECIBO_FORNECEDOR (EMPRESA, NUMERO, FORNECEDOR, NOME_FORNECEDOR, "
@@ -21,16 +19,10 @@ void inserirReciboFornecedor(db::Transaction& tr, const DadosReciboFornecedor& r
                                    ":CIDADE, :CNPJ_CPF, :EMISSAO, :VALOR, :REFERENCIA, :OBSERVACAO)"));
     i.setInt("EMPRESA", EmpresaAtual);
     i.setInt("NUMERO", r.numero);
-    if (r.fornecedor > 0)
-        i.setInt("FORNECEDOR", r.fornecedor);
-    else
-        i.setNull("FORNECEDOR");
+    i.setOptionalInt("FORNECEDOR", r.fornecedor);
     i.setString("NOME", r.nomeFornecedor.left(70));
     i.setString("ENDERECO", r.enderecoFornecedor.left(70));
-    if (r.cidadeFornecedor > 0)
-        i.setInt("CIDADE", r.cidadeFornecedor);
-    else
-        i.setNull("CIDADE");
+    i.setOptionalInt("CIDADE", r.cidadeFornecedor);
     i.setString("CNPJ_CPF", r.cnpjCpfFornecedor.left(18));
     i.setDate("EMISSAO", r.emissao);
     i.setDouble("VALOR", r.valor);
@@ -47,7 +39,7 @@ int ProximoNumeroReciboFornecedor(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, int numero)
@@ -62,16 +54,16 @@ std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, in
         return std::nullopt;
     DadosReciboFornecedor r;
     r.numero = numero;
-    r.fornecedor = q.field("FORNECEDOR").isNull() ? 0 : q.field("FORNECEDOR").asInt();
-    r.nomeFornecedor = textoReciboFornecedor(q, "NOME_FORNECEDOR");
-    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO_FORNECEDOR");
-    r.cidadeFornecedor = q.field("CIDADE_FORNECEDOR").isNull() ? 0 : q.field("CIDADE_FORNECEDOR").asInt();
-    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
-    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF_FORNECEDOR");
-    r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-    r.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
-    r.referencia = textoReciboFornecedor(q, "REFERENCIA");
-    r.observacao = textoReciboFornecedor(q, "OBSERVACAO");
+    r.fornecedor = q.field("FORNECEDOR").asInt();
+    r.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
+    r.enderecoFornecedor = q.field("ENDERECO_FORNECEDOR").asString();
+    r.cidadeFornecedor = q.field("CIDADE_FORNECEDOR").asInt();
+    r.nomeCidade = q.field("NOME_CIDADE").asString();
+    r.cnpjCpfFornecedor = q.field("CNPJ_CPF_FORNECEDOR").asString();
+    r.emissao = q.field("EMISSAO").asDate();
+    r.valor = q.field("VALOR").asDouble();
+    r.referencia = q.field("REFERENCIA").asString();
+    r.observacao = q.field("OBSERVACAO").asString();
     return r;
 }
 
@@ -88,11 +80,11 @@ std::optional<DadosReciboFornecedor> DadosFornecedorRecibo(db::Transaction& tr, 
         return std::nullopt;
     DadosReciboFornecedor r;
     r.fornecedor = fornecedor;
-    r.nomeFornecedor = textoReciboFornecedor(q, "NOME");
-    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO") + QStringLiteral(", ") + textoReciboFornecedor(q, "NUMERO_ENDERECO");
-    r.cidadeFornecedor = q.field("CIDADE").isNull() ? 0 : q.field("CIDADE").asInt();
-    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
-    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF");
+    r.nomeFornecedor = q.field("NOME").asString();
+    r.enderecoFornecedor = q.field("ENDERECO").asString() + QStringLiteral(", ") + q.field("NUMERO_ENDERECO").asString();
+    r.cidadeFornecedor = q.field("CIDADE").asInt();
+    r.nomeCidade = q.field("NOME_CIDADE").asString();
+    r.cnpjCpfFornecedor = q.field("CNPJ_CPF").asString();
     return r;
 }
 

@@ -191,7 +191,7 @@ void Tfrmcons_contas_pagar::ler()
     ajustando_ = true;
     modelo->removeRows(0, modelo->rowCount());
     chaves_.clear();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, P.EMISSAO, "
                                    "P.VENCIMENTO, P.VALOR, P.SALDO, F.NOME FROM PAGAR P LEFT JOIN FORNECEDOR F ON "
                                    "F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR WHERE P.EMPRESA = :EMPRESA "

@@ -227,7 +227,7 @@ void Tfrmcons_historico_fornecedor::CarregarHistorico()
         q.open();
         const auto texto = [&q](const char* c) {
             const db::Field f = q.field(QLatin1String(c));
-            return f.isNull() ? QString() : f.asString().trimmed();
+            return f.asString().trimmed();
         };
         if (!q.isEmpty()) {
             edtnome->setText(texto("NOME"));

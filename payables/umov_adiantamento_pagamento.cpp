@@ -234,7 +234,7 @@ void Tfrmmov_adiantamento_pagamento::mostrarCheques()
     dbcheque_emitido->setRowCount(0);
     if (!lido_)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     recebidos_ = ChequesRecebidosAdiantamentoPagar(tr, lido_->numero);
     emitidos_ = ChequesEmitidosAdiantamentoPagar(tr, lido_->numero);
     db::Query q(tr, QStringLiteral("SELECT C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.TITULAR "
@@ -271,7 +271,7 @@ void Tfrmmov_adiantamento_pagamento::mostrarCheques()
 bool Tfrmmov_adiantamento_pagamento::carregarDocumento(int numero)
 {
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         lido_ = LerAdiantamentoPagar(tr, numero);
         tr.commit();
     }
@@ -327,7 +327,7 @@ bool Tfrmmov_adiantamento_pagamento::gravarCabecalho(bool executar)
         // must be this supplier's advance account.
         bool daPessoa = false;
         {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+            db::Transaction tr(dm->Interbase, db::readCommitted());
             daPessoa = ContaAdiantamentoDoFornecedor(tr, a.contaAdiantamento, a.fornecedor);
             tr.commit();
         }
@@ -489,7 +489,7 @@ void Tfrmmov_adiantamento_pagamento::imprimir()
     QString descricao;
     double total = 0;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         a = LerAdiantamentoPagar(tr, numeroDigitado());
         if (a) {
             total = TotalAdiantamentoPagar(tr, a->numero);

@@ -410,7 +410,7 @@ QString Tfrmmov_contas_pagar_baixa_titulo::dadosChequeEmitido(int numero)
         numero, [](const db::Query& q) {
             return QStringLiteral("Conta  %1  Nº Cheque  %2  Valor Cheque R$  %3")
                 .arg(q.field(2).asString(), q.field(0).asString(),
-                     valorItemPagar(q.field(1).isNull() ? 0.0 : q.field(1).asDouble()));
+                     valorItemPagar(q.field(1).asDouble()));
         });
 }
 

@@ -639,20 +639,19 @@ PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
         for (int i = 0; i < t.recordCount(); ++i)
             linha([&](const char* campo) { return t.fieldAt(i, t.fieldIndex(QLatin1String(campo))); });
     };
-    const auto inteiro = [](const db::Field& f) { return f.isNull() ? 0 : f.asInt(); };
     lista(tbpagar, [&](const auto& v) {
-        p.parcelas << ParcelaPagar{inteiro(v("SEQ")), v("EMISSAO").asDate(), v("VENCIMENTO").asDate(), inteiro(v("DIAS")),
+        p.parcelas << ParcelaPagar{v("SEQ").asInt(), v("EMISSAO").asDate(), v("VENCIMENTO").asDate(), v("DIAS").asInt(),
                                    v("VALOR").asDouble()};
     });
     lista(tbcheque_emitido, [&](const auto& v) {
-        p.chequesEmitidos << ChequeEmitidoPagar{inteiro(v("CONTA")), v("DESCRICAO_CONTA").asString(),
-                                                inteiro(v("NUMERO_CHEQUE")), v("VENCIMENTO").asDate(),
+        p.chequesEmitidos << ChequeEmitidoPagar{v("CONTA").asInt(), v("DESCRICAO_CONTA").asString(),
+                                                v("NUMERO_CHEQUE").asInt(), v("VENCIMENTO").asDate(),
                                                 v("VALOR").asDouble(), v("OBSERVACAO").asString()};
     });
     lista(tbcheque_recebido, [&](const auto& v) {
-        p.chequesRecebidos << ChequeRecebidoPagar{inteiro(v("NUMERO")), inteiro(v("BANCO")), v("NOME_BANCO").asString(),
+        p.chequesRecebidos << ChequeRecebidoPagar{v("NUMERO").asInt(), v("BANCO").asInt(), v("NOME_BANCO").asString(),
                                                   v("AGENCIA").asString(), v("NUMERO_CONTA").asString(),
-                                                  inteiro(v("NUMERO_CHEQUE")), v("VALOR").asDouble(),
+                                                  v("NUMERO_CHEQUE").asInt(), v("VALOR").asDouble(),
                                                   v("TITULAR").asString()};
     });
     return p;
@@ -1089,7 +1088,7 @@ void Tfrmmov_contas_pagar_condicao_pagamento::prepararChequesEmitidos()
             MensagemAtencao(QStringLiteral("Nº do Cheque não Informado. Verifique..."), true);
         if (r.field(QStringLiteral("VENCIMENTO")).isNull())
             MensagemAtencao(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), true);
-        if (os::roundMoney(r.field(QStringLiteral("VALOR")).isNull() ? 0 : r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
+        if (os::roundMoney(r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
             MensagemAtencao(QStringLiteral("Valor do Cheque não Informado. Verifique..."), true);
         db::Transaction tr(dm->Interbase);
         const bool lancado = ProcurarFolhaChequeEmitido(tr, conta, numero) > 0;

@@ -218,8 +218,8 @@ bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarLinha(d
     const bool inclusao = r.state() == db::DatasetState::Insert;
     LinhaVencimentoPagar linha;
     linha.seq = inclusao ? 0 : r.field(QStringLiteral("SEQ")).asInt();
-    linha.emissao = r.field(kEmissao).isNull() ? QDate() : r.field(kEmissao).asDate();
-    linha.vencimento = r.field(kVencimento).isNull() ? QDate() : r.field(kVencimento).asDate();
+    linha.emissao = r.field(kEmissao).asDate();
+    linha.vencimento = r.field(kVencimento).asDate();
     linha.valor = r.field(kValor).asDouble();
     for (const TituloPagar& t : titulos_)
         if (t.chave.seq == linha.seq)

@@ -177,7 +177,7 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("NUMERO", codigoDigitado());
         q.open();
-        return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+        return q.field(0).asInt() + 1;
     });
     // Perc. and Valor: each typed one gives the other.
     rateio.setTextSetter(QStringLiteral("PERCENTUAL"), [this](db::Field, const QString& texto) -> QVariant {
@@ -366,7 +366,7 @@ Despesa Tfrmmov_despesa::despesaDaTela() const
     d.numero = codigoDigitado();
     d.fornecedor = InteiroCampoTela(*this, QStringLiteral("FORNECEDOR"));
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
-    d.emissao = emissao.isNull() ? QDate() : emissao.asDate();
+    d.emissao = emissao.asDate();
     d.valor = ValorCampoTela(*this, QStringLiteral("VALOR"));
     d.descricao = query1->field(QStringLiteral("DESCRICAO")).asString().toUpper();
     d.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString().toUpper();

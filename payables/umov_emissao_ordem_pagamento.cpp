@@ -172,7 +172,7 @@ void Tfrmmov_emissao_ordem_pagamento::pesquisarDocumento()
         return;
     std::optional<LinhaOrdemPagamento> documento;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         documento = LerDocumentoOrdemPagamento(tr, notaFiscal, r.codigo);
         tr.commit();
     }

@@ -129,8 +129,8 @@ bool Tfrmmov_programacao_pagamento_contas_pagar::verificarCampos()
     const auto forma = query1->field(QStringLiteral("FORMA_PAGAMENTO"));
     ProgramacaoPagar p;
     p.numero = codigoDigitado();
-    p.conta = conta.isNull() ? 0 : conta.asInt();
-    p.formaPagamento = forma.isNull() ? 0 : forma.asInt();
+    p.conta = conta.asInt();
+    p.formaPagamento = forma.asInt();
     p.emissao = query1->field(QStringLiteral("EMISSAO")).isNull() ? QDate()
                                                                    : query1->field(QStringLiteral("EMISSAO")).asDate();
     p.agendamento = query1->field(QStringLiteral("DATA_AGENDAMENTO")).isNull()

@@ -94,7 +94,7 @@ void Tfrmmov_recibo_fornecedor::iniciarRegistro()
     ValorDocumento = 0;
     DadosReciboFornecedor r;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         r = CriarReciboFornecedor(tr, FornecedorAtual, valor, ReferenciaDocumento, HojeEstacao());
         tr.commit();
     }
@@ -121,7 +121,7 @@ void Tfrmmov_recibo_fornecedor::fornecedorSaiu(const QVariant& codigo)
     query1->field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->nomeFornecedor) : QVariant());
     query1->field(QStringLiteral("ENDERECO_FORNECEDOR")).setValue(f ? QVariant(f->enderecoFornecedor) : QVariant());
     query1->field(QStringLiteral("CIDADE_FORNECEDOR"))
-        .setValue(f && f->cidadeFornecedor > 0 ? QVariant(f->cidadeFornecedor) : QVariant());
+        .setValue(f ? db::codeOrNull(f->cidadeFornecedor) : QVariant());
     query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).setValue(f ? QVariant(f->cnpjCpfFornecedor) : QVariant());
     dsquery->reload();
 }

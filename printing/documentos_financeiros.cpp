@@ -67,8 +67,7 @@ QString CaminhoModeloServidor(const QString& relativo)
 QList<QVariantMap> LerLinhasDocumento(const QString& sql, const QVariantMap& parametros)
 {
     QList<QVariantMap> linhas;
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)

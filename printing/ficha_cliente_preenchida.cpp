@@ -42,11 +42,6 @@ QString cortar(const QString& texto, int tamanho)
     return texto.left(tamanho);
 }
 
-QString data(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QString valor(double v)
 {
     return report::formatNumber(v, QStringLiteral("0.00"));
@@ -72,7 +67,7 @@ DadosFichaPreenchida LerDadosFichaPreenchida(int empresa, int cliente, bool outr
     using namespace fichapreenchida;
     DadosFichaPreenchida d;
     d.cliente = cliente;
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     Consulta c{empresa, cliente, false, QString()};
     {
@@ -139,8 +134,8 @@ DadosFichaPreenchida LerDadosFichaPreenchida(int empresa, int cliente, bool outr
             i.doc = cortar(q.field(1).asString(), 5);
             i.numero = cortar(q.field(2).asString(), 10);
             i.parcela = cortar(q.field(3).asString(), 3);
-            i.emissao = data(q.field(4));
-            i.vencimento = data(q.field(5));
+            i.emissao = q.field(4).asDateText();
+            i.vencimento = q.field(5).asDateText();
             i.valor = cortar(valor(q.field(6).asDouble()), 10);
             i.atraso = cortar(QString::number(diasAtraso(q.field(5), hoje)), 3);
             i.saldo = cortar(valor(q.field(7).asDouble()), 10);

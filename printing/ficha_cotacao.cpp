@@ -122,7 +122,7 @@ void ImprimirCotacao(int empresa, int numero, QWidget* dono, bool precos)
     CarregarUsuario();
     QList<int> fornecedores;
     {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_COTACAO_FORNECEDOR WHERE EMPRESA = :E AND NUMERO = :N "
                                        "ORDER BY SEQ"));
         q.setInt(QStringLiteral("E"), empresa);

@@ -44,8 +44,7 @@ QString GerarCodigoBarraEan13(db::Transaction& transacao)
 
 QStringList ParametrosTransacaoGeracao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("wait"),
-            QStringLiteral("lock_timeout=30")};
+    return db::readCommittedLockTimeout(30);
 }
 
 int UltimoSeqCodigoBarra(db::Transaction& tr, int produto)

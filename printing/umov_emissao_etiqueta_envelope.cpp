@@ -273,8 +273,7 @@ Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* pa
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Filtrar por  "), this);
     auto* linhaGrupo = new QHBoxLayout(grupo);

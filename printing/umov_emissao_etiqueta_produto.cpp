@@ -120,8 +120,7 @@ Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* pare
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     auto* raiz = new QVBoxLayout(this);
     dbproduto = new QTableWidget(0, 6, this);
     dbproduto->setObjectName(QStringLiteral("dbproduto"));

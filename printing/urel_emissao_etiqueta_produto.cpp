@@ -68,8 +68,7 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     raiz->addLayout(form);

@@ -25,7 +25,7 @@ std::vector<LinhaBaixaProducao> lerItens(db::Query& q)
         LinhaBaixaProducao l;
         l.numero = q.field("NUMERO").asInt();
         l.seq = q.field("SEQ").asInt();
-        l.produto = q.field("PRODUTO").isNull() ? 0 : q.field("PRODUTO").asInt();
+        l.produto = q.field("PRODUTO").asInt();
         l.descricao = q.field("DESCRICAO_PRODUTO").asString();
         l.unidade = q.field("UNIDADE_PRODUTO").asString();
         l.quantidade = dbl("QUANTIDADE");
@@ -55,7 +55,7 @@ std::optional<PedidoBaixaProducao> LerPedidoBaixaProducao(db::Transaction& tr, i
         return std::nullopt;
     PedidoBaixaProducao p;
     p.numero = q.field(0).asInt();
-    p.cliente = q.field(1).isNull() ? 0 : q.field(1).asInt();
+    p.cliente = q.field(1).asInt();
     p.nomeCliente = q.field(2).asString();
     p.fantasiaCliente = q.field(3).asString();
     p.status = q.field(4).asString();
@@ -119,7 +119,7 @@ bool BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int 
         existe = !q->isEmpty();
         if (!existe)
             return;
-        const double antes = q->field(0).isNull() ? 0.0 : q->field(0).asDouble();
+        const double antes = q->field(0).asDouble();
         db::Query u(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_PRODUZIDA = :Q WHERE EMPRESA = :EMPRESA "
                                        "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
         u.setDouble("Q", os::roundHalfAway(antes + quantidade, 3));

@@ -15,12 +15,6 @@ QString texto(db::Query& q, const char* campo)
     return q.field(QString::fromLatin1(campo)).asString();
 }
 
-double numero(db::Query& q, const char* campo)
-{
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 std::vector<LinhaResumoCarregamento> LerResumoCarregamento(db::Transaction& tr, int empresa, int numero)
@@ -64,7 +58,7 @@ std::vector<LinhaResumoCarregamento> LerResumoCarregamento(db::Transaction& tr, 
         l.responsavel = texto(q, "RESPONSAVEL");
         if (!q.field("LARGURA").isNull())
             l.largura = q.field("LARGURA").asDouble();
-        l.quantidade = os::roundHalfAway(::numero(q, "QUANTIDADE"), 3);
+        l.quantidade = os::roundHalfAway(q.field("QUANTIDADE").asDouble(), 3);
         r.push_back(l);
     }
     return r;
@@ -102,12 +96,12 @@ std::vector<LinhaMaterialOrdem> LerMateriaisOrdem(db::Transaction& tr, int empre
         LinhaMaterialOrdem l;
         l.produto = q.field("PRODUTO").asInt();
         l.descricaoProduto = texto(q, "DESCRICAO_PRODUTO");
-        l.materiaPrima = q.field("MATERIA_PRIMA").isNull() ? 0 : q.field("MATERIA_PRIMA").asInt();
+        l.materiaPrima = q.field("MATERIA_PRIMA").asInt();
         l.descricaoMaterial = texto(q, "DESCRICAO_MATERIAL");
         l.unidade = texto(q, "UNIDADE");
-        l.saldo = ::numero(q, "SALDO");
-        const double porUnidade = ::numero(q, "QUANTIDADE");
-        const double usado = porUnidade * ::numero(q, "QUANTIDADE_OP");
+        l.saldo = q.field("SALDO").asDouble();
+        const double porUnidade = q.field("QUANTIDADE").asDouble();
+        const double usado = porUnidade * q.field("QUANTIDADE_OP").asDouble();
         const bool direto = q.field("ORIGEM").asInt() == 1;
         l.quantidadeUtilizada = os::roundHalfAway(direto ? porUnidade : usado, 3);
         l.estoqueFinal = os::roundHalfAway(l.saldo - usado, 3);

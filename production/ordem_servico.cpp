@@ -27,11 +27,6 @@ QString colunaSegunda(int n)
     return QStringLiteral("QUANTIDADE_BAIXADA_GRADE_") + tamanho(n) + QStringLiteral("_2");
 }
 
-double numero(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 struct ProdutoOrdemServico {
     bool existe = false;
     int grade = 0;
@@ -51,7 +46,7 @@ ProdutoOrdemServico lerProdutoOrdemServico(db::Transaction& tr, int empresa, int
     if (q.isEmpty())
         return p;
     p.existe = true;
-    p.grade = q.field(0).isNull() ? 0 : q.field(0).asInt();
+    p.grade = q.field(0).asInt();
     p.referencia = q.field(1).asString().trimmed();
     p.descricao = q.field(2).asString().trimmed();
     return p;
@@ -113,14 +108,14 @@ std::optional<ItemLido> travarItem(db::Transaction& tr, int empresa, int numero_
     if (q->isEmpty())
         return std::nullopt;
     ItemLido i;
-    i.grade = q->field(QStringLiteral("GRADE_PRODUTO")).isNull() ? 0 : q->field(QStringLiteral("GRADE_PRODUTO")).asInt();
-    i.valor = numero(q->field(QStringLiteral("VALOR")));
-    i.quantidade = numero(q->field(QStringLiteral("QUANTIDADE")));
-    i.baixada = numero(q->field(QStringLiteral("QUANTIDADE_BAIXADA")));
+    i.grade = q->field(QStringLiteral("GRADE_PRODUTO")).asInt();
+    i.valor = q->field(QStringLiteral("VALOR")).asDouble();
+    i.quantidade = q->field(QStringLiteral("QUANTIDADE")).asDouble();
+    i.baixada = q->field(QStringLiteral("QUANTIDADE_BAIXADA")).asDouble();
     for (int n = 1; n <= TamanhosOrdemServico; ++n) {
-        i.ordenado[n - 1] = numero(q->field(colunaTamanho(n)));
-        i.primeira[n - 1] = numero(q->field(colunaBaixada(n)));
-        i.segunda[n - 1] = numero(q->field(colunaSegunda(n)));
+        i.ordenado[n - 1] = q->field(colunaTamanho(n)).asDouble();
+        i.primeira[n - 1] = q->field(colunaBaixada(n)).asDouble();
+        i.segunda[n - 1] = q->field(colunaSegunda(n)).asDouble();
     }
     return i;
 }
@@ -252,7 +247,7 @@ RegrasItemMovimento RegrasItemOrdemServico(std::function<bool(const ItemMoviment
     r.conferir = [gradeConfirmada](db::Transaction& tr, ItemMovimento& item) -> QString {
         const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
         const ProdutoOrdemServico p = lerProdutoOrdemServico(tr, item.empresa, produto);
-        item.valores.insert(QStringLiteral("GRADE_PRODUTO"), p.grade > 0 ? QVariant(p.grade) : QVariant());
+        item.valores.insert(QStringLiteral("GRADE_PRODUTO"), db::codeOrNull(p.grade));
         QuantidadesOrdemServico tamanhos{};
         for (int n = 1; n <= TamanhosOrdemServico; ++n)
             tamanhos[n - 1] = item.numeroDe(colunaTamanho(n));
@@ -313,7 +308,7 @@ double PrecoServicoProduto(db::Transaction& tr, int empresa, int processo, int p
     q.setInt(QStringLiteral("PR"), processo);
     q.setInt(QStringLiteral("P"), produto);
     q.open();
-    return q.isEmpty() ? 0.0 : numero(q.field(0));
+    return q.isEmpty() ? 0.0 : q.field(0).asDouble();
 }
 
 void SomarTotaisOrdemServico(db::Transaction& tr, int empresa, int numero_, int semSeq)
@@ -396,20 +391,20 @@ std::vector<LinhaBaixaOrdemServico> ListarItensOrdemServicoFornecedor(
         LinhaBaixaOrdemServico l;
         l.numero = q.field(QStringLiteral("NUMERO")).asInt();
         l.seq = q.field(QStringLiteral("SEQ")).asInt();
-        l.emissao = q.field(QStringLiteral("EMISSAO")).isNull() ? QDate() : q.field(QStringLiteral("EMISSAO")).asDate();
+        l.emissao = q.field(QStringLiteral("EMISSAO")).asDate();
         l.fornecedor = q.field(QStringLiteral("FORNECEDOR")).asInt();
         l.nomeFornecedor = q.field(QStringLiteral("NOME_FORNECEDOR")).asString().trimmed();
         l.planoContas = q.field(QStringLiteral("PLANO_CONTAS")).asString().trimmed();
-        l.valor = numero(q.field(QStringLiteral("VALOR")));
-        l.produto = q.field(QStringLiteral("PRODUTO")).isNull() ? 0 : q.field(QStringLiteral("PRODUTO")).asInt();
+        l.valor = q.field(QStringLiteral("VALOR")).asDouble();
+        l.produto = q.field(QStringLiteral("PRODUTO")).asInt();
         l.referencia = q.field(QStringLiteral("REFERENCIA")).asString().trimmed();
         l.descricaoProduto = q.field(QStringLiteral("DESCRICAO_PRODUTO")).asString().trimmed();
-        l.cor = q.field(QStringLiteral("COR")).isNull() ? 0 : q.field(QStringLiteral("COR")).asInt();
+        l.cor = q.field(QStringLiteral("COR")).asInt();
         l.descricaoCor = q.field(QStringLiteral("DESCRICAO_COR")).asString().trimmed();
         l.gradeProduto =
-            q.field(QStringLiteral("GRADE_PRODUTO")).isNull() ? 0 : q.field(QStringLiteral("GRADE_PRODUTO")).asInt();
-        l.quantidade = numero(q.field(QStringLiteral("QUANTIDADE")));
-        l.quantidadeBaixada = numero(q.field(QStringLiteral("QUANTIDADE_BAIXADA")));
+            q.field(QStringLiteral("GRADE_PRODUTO")).asInt();
+        l.quantidade = q.field(QStringLiteral("QUANTIDADE")).asDouble();
+        l.quantidadeBaixada = q.field(QStringLiteral("QUANTIDADE_BAIXADA")).asDouble();
         r.push_back(l);
     }
     return r;

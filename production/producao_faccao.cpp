@@ -14,12 +14,6 @@
 
 namespace {
 
-double dbl(const db::Query& q, const QString& campo)
-{
-    const db::Field f = q.field(campo);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 QString colunas(const QString& prefixo, const QString& sufixo = {})
 {
     QStringList c;
@@ -55,7 +49,7 @@ ProdutoFaccao lerProduto(db::Transaction& tr, int empresa, int produto)
     p.descricao = q.field(QStringLiteral("DESCRICAO")).asString();
     p.referencia = q.field(QStringLiteral("REFERENCIA")).asString();
     p.controlaLote = q.field(QStringLiteral("CONTROLA_LOTE")).asString();
-    p.grade = q.field(QStringLiteral("GRADE_PRODUTO")).isNull() ? 0 : q.field(QStringLiteral("GRADE_PRODUTO")).asInt();
+    p.grade = q.field(QStringLiteral("GRADE_PRODUTO")).asInt();
     return p;
 }
 
@@ -117,16 +111,16 @@ std::optional<ItemGradeLido> LerItemGrade(db::Transaction& tr, TabelaItemGrade t
     if (q.isEmpty())
         return std::nullopt;
     ItemGradeLido i;
-    i.produto = q.field(QStringLiteral("PRODUTO")).isNull() ? 0 : q.field(QStringLiteral("PRODUTO")).asInt();
+    i.produto = q.field(QStringLiteral("PRODUTO")).asInt();
     i.referencia = q.field(QStringLiteral("REFERENCIA")).asString();
     i.descricao = q.field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
     for (int n = 0; n < TamanhosGrade; ++n) {
         const auto k = static_cast<size_t>(n);
-        i.ordenada[k] = dbl(q, ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n));
-        i.baixada[k] = dbl(q, ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n));
+        i.ordenada[k] = q.field(ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n)).asDouble();
+        i.baixada[k] = q.field(ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n)).asDouble();
         if (servico)
-            i.baixadaSegunda[k] = dbl(q, ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n) +
-                                             QStringLiteral("_2"));
+            i.baixadaSegunda[k] = q.field(ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n) +
+                                             QStringLiteral("_2")).asDouble();
     }
     return i;
 }
@@ -291,7 +285,7 @@ RegrasItemMovimento RegrasItemOrdemFaccao()
         if (!lido.aceito)
             return lido.mensagem;
         const ProdutoFaccao p = lerProduto(tr, item.empresa, produto);
-        item.valores[QStringLiteral("GRADE_PRODUTO")] = p.grade > 0 ? QVariant(p.grade) : QVariant();
+        item.valores[QStringLiteral("GRADE_PRODUTO")] = db::codeOrNull(p.grade);
         if (item.inteiroDe(QStringLiteral("COR")) < 1)
             return QStringLiteral("Cor do Produto não informado. Verifique...");
         if (!LerGradeTamanhos(tr, item.empresa, p.grade))
@@ -304,7 +298,7 @@ RegrasItemMovimento RegrasItemOrdemFaccao()
             if (!l.mensagem.isEmpty())
                 return l.mensagem;
             // A batch that does not exist is not kept.
-            item.valores[QStringLiteral("LOTE")] = l.lote > 0 ? QVariant(l.lote) : QVariant();
+            item.valores[QStringLiteral("LOTE")] = db::codeOrNull(l.lote);
         }
         double soma = 0;
         for (int n = 0; n < TamanhosGrade; ++n) {
@@ -365,11 +359,11 @@ ListaPedidosLote ListarPedidosLote(db::Transaction& tr, int empresa, bool fabric
     for (q.first(); !q.eof(); q.next()) {
         PedidoLote p;
         p.numero = q.field(QStringLiteral("NUMERO")).asInt();
-        p.cliente = q.field(QStringLiteral("CLIENTE")).isNull() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();
+        p.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
         p.nomeCliente = q.field(QStringLiteral("NOME")).asString();
         p.numeroPedido = q.field(QStringLiteral("NUMERO_PEDIDO")).asString();
-        p.quantidade = dbl(q, QStringLiteral("I_QUANTIDADE"));
-        p.total = dbl(q, QStringLiteral("TOTAL"));
+        p.quantidade = q.field(QStringLiteral("I_QUANTIDADE")).asDouble();
+        p.total = q.field(QStringLiteral("TOTAL")).asDouble();
         l.quantidade += p.quantidade;
         l.total += p.total;
         l.pedidos.push_back(p);
@@ -466,11 +460,11 @@ int AbrirOrdemProducaoLote(db::Transaction& tr, int empresa, bool fabricacao, in
                 double soma = 0;
                 for (int n = 0; n < TamanhosGrade; ++n) {
                     const double t =
-                        ArredondarTamanhoLote(dbl(itens, ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n)));
+                        ArredondarTamanhoLote(itens.field(ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n)).asDouble());
                     ins.setDouble(QStringLiteral("T%1").arg(n), t);
                     soma += t;
                 }
-                const double quantidade = soma > 0 ? soma : os::roundHalfAway(dbl(itens, QStringLiteral("QUANTIDADE")), 3);
+                const double quantidade = soma > 0 ? soma : os::roundHalfAway(itens.field(QStringLiteral("QUANTIDADE")).asDouble(), 3);
                 ins.setDouble(QStringLiteral("QUANTIDADE"), quantidade);
                 ins.setInt(QStringLiteral("PEDIDO"), itens.field(QStringLiteral("NUMERO")).asInt());
                 ins.setInt(QStringLiteral("PEDIDO_SEQ"), itens.field(QStringLiteral("SEQ")).asInt());
@@ -526,7 +520,7 @@ std::vector<LinhaBaixaFaccao> ListarBaixasFaccao(db::Transaction& tr, int empres
         l.cor = opcional("COR").value_or(0);
         l.descricaoCor = q.field(QStringLiteral("DESCRICAO_COR")).asString();
         l.lote = opcional("LOTE");
-        l.quantidade = dbl(q, QStringLiteral("QUANTIDADE"));
+        l.quantidade = q.field(QStringLiteral("QUANTIDADE")).asDouble();
         if (!q.field(QStringLiteral("QUANTIDADE_BAIXADA")).isNull())
             l.quantidadeBaixada = q.field(QStringLiteral("QUANTIDADE_BAIXADA")).asDouble();
         l.grade = opcional("GRADE_PRODUTO").value_or(0);
@@ -560,12 +554,12 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
             return;
         }
         const int gradeCodigo =
-            item->field(QStringLiteral("GRADE_PRODUTO")).isNull() ? 0 : item->field(QStringLiteral("GRADE_PRODUTO")).asInt();
+            item->field(QStringLiteral("GRADE_PRODUTO")).asInt();
         const GradeTamanhos grade = LerGradeTamanhos(tr, empresa, gradeCodigo).value_or(GradeTamanhos{});
         ItemGradeLido lido;
         for (int n = 0; n < TamanhosGrade; ++n) {
-            lido.ordenada[static_cast<size_t>(n)] = dbl(*item, ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n));
-            lido.baixada[static_cast<size_t>(n)] = dbl(*item, ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n));
+            lido.ordenada[static_cast<size_t>(n)] = item->field(ColunaTamanho(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_"), n)).asDouble();
+            lido.baixada[static_cast<size_t>(n)] = item->field(ColunaTamanho(QStringLiteral("QUANTIDADE_BAIXADA_GRADE_"), n)).asDouble();
         }
         // The limits again, on what is stored now (another station may have
         // written pieces off since the dialog read the item).
@@ -583,9 +577,9 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
             }
         }
         const int pedido =
-            item->field(QStringLiteral("PEDIDO_NUMERO")).isNull() ? 0 : item->field(QStringLiteral("PEDIDO_NUMERO")).asInt();
+            item->field(QStringLiteral("PEDIDO_NUMERO")).asInt();
         const int pedidoSeq =
-            item->field(QStringLiteral("PEDIDO_SEQ")).isNull() ? 0 : item->field(QStringLiteral("PEDIDO_SEQ")).asInt();
+            item->field(QStringLiteral("PEDIDO_SEQ")).asInt();
         const double sinal = estorno ? -1.0 : 1.0;
         // The sales item first: a reversal of pieces invoiced meanwhile
         // leaves both rows as they are.
@@ -606,7 +600,7 @@ QString BaixarGradeOrdemProducao(db::Transaction& tr, int empresa, int numero, i
                 QuantidadesTamanho v{};
                 for (int n = 0; n < TamanhosGrade; ++n) {
                     const auto k = static_cast<size_t>(n);
-                    const double atual = dbl(*venda, ColunaTamanho(QStringLiteral("QUANTIDADE_A_FATURAR_GRADE_"), n));
+                    const double atual = venda->field(ColunaTamanho(QStringLiteral("QUANTIDADE_A_FATURAR_GRADE_"), n)).asDouble();
                     if (estorno && os::roundHalfAway(quantidades[k], 3) > os::roundHalfAway(atual, 3)) {
                         recusa = MensagemEstornoFaturado;
                         return;

@@ -348,9 +348,9 @@ std::vector<PedidoPendente> ListarPedidosPendentes(db::Transaction& tr, int empr
     q.open();
     std::vector<PedidoPendente> r;
     for (q.first(); !q.eof(); q.next())
-        r.push_back({q.field(0).asInt(), q.field(1).asDateTime(), q.field(3).isNull() ? 0 : q.field(3).asInt(),
-                     q.field(4).asString(), q.field(2).isNull() ? 0 : q.field(2).asDouble(),
-                     q.field(5).isNull() ? 0 : q.field(5).asDouble()});
+        r.push_back({q.field(0).asInt(), q.field(1).asDateTime(), q.field(3).asInt(),
+                     q.field(4).asString(), q.field(2).asDouble(),
+                     q.field(5).asDouble()});
     return r;
 }
 
@@ -374,7 +374,7 @@ std::vector<ItemPendente> ListarItensPendentes(db::Transaction& tr, int empresa,
         i.pedido = q.field(0).asInt();
         i.seqPedido = q.field(1).asInt();
         i.emissao = q.field(2).asDateTime();
-        i.cliente = q.field(3).isNull() ? 0 : q.field(3).asInt();
+        i.cliente = q.field(3).asInt();
         i.nomeCliente = q.field(4).asString();
         i.produto = q.field(5).asInt();
         if (!q.field(6).isNull())
@@ -517,10 +517,10 @@ std::vector<LinhaBaixa> ListarBaixasMadeira(db::Transaction& tr, int empresa, Fi
             l.pedido = q.field(0).asInt();
         l.ordemProducao = q.field(1).asInt();
         l.emissao = q.field(2).asDateTime();
-        l.cliente = q.field(3).isNull() ? 0 : q.field(3).asInt();
+        l.cliente = q.field(3).asInt();
         l.nomeCliente = q.field(4).asString();
-        l.quantidade = q.field(5).isNull() ? 0 : q.field(5).asDouble();
-        l.quantidadeBaixada = q.field(6).isNull() ? 0 : q.field(6).asDouble();
+        l.quantidade = q.field(5).asDouble();
+        l.quantidadeBaixada = q.field(6).asDouble();
         l.movimentaEstoque = q.field(7).asString() == QLatin1String("2");
         l.numeroOrdemProducao = q.field(8).asString();
         r.push_back(l);
@@ -560,11 +560,11 @@ ResultadoBaixa BaixarOrdemMadeira(db::Transaction& tr, int empresa, int ordem, s
             q.setInt("P", *pedido);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const double quantidade = q.field(3).isNull() ? 0 : q.field(3).asDouble();
+            const double quantidade = q.field(3).asDouble();
             const double antes = q.field(4).asDouble();
             const double falta = os::roundHalfAway(quantidade - antes, 3);
             if (falta > 0)
-                abertos.push_back({q.field(0).asInt(), q.field(1).isNull() ? 0 : q.field(1).asInt(),
+                abertos.push_back({q.field(0).asInt(), q.field(1).asInt(),
                                    q.field(2).isNull() ? std::optional<int>() : q.field(2).asInt(), falta, quantidade,
                                    antes});
         }
@@ -735,7 +735,7 @@ std::vector<LinhaImportacao> ListarImportacaoOrdemMadeira(db::Transaction& tr, i
     q.setInt("EMPRESA", empresa);
     q.setInt("NUMERO", numero);
     q.open();
-    const auto dbl = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+    const auto dbl = [&q](int i) { return q.field(i).asDouble(); };
     std::vector<LinhaImportacao> r;
     for (q.first(); !q.eof(); q.next()) {
         LinhaImportacao l;
@@ -810,8 +810,8 @@ std::vector<LinhaSetorOrdem> CalcularTemposSetor(db::Transaction& tr, int empres
         l.descricaoProduto = q.field(1).asString();
         l.setor = q.field(2).asString();
         l.descricaoSetor = q.field(3).asString();
-        l.quantidadeProduto = q.field(4).isNull() ? 0 : q.field(4).asDouble();
-        l.quantidadeSetor = q.field(5).isNull() ? 0 : q.field(5).asDouble();
+        l.quantidadeProduto = q.field(4).asDouble();
+        l.quantidadeSetor = q.field(5).asDouble();
         r.push_back(l);
     }
     q.close();

@@ -50,8 +50,8 @@ std::optional<ContadoresReferencia> LerContadoresReferencia(db::Transaction& tr,
     q.open();
     if (q.eof())
         return std::nullopt;
-    return ContadoresReferencia{q.field(0).isNull() ? 0 : q.field(0).asInt(),
-                                q.field(1).isNull() ? 0 : q.field(1).asInt()};
+    return ContadoresReferencia{q.field(0).asInt(),
+                                q.field(1).asInt()};
 }
 
 std::optional<int> LoteComFaixa(db::Transaction& tr, int empresa, const QString& referencia, int numeroProprio,

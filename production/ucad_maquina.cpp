@@ -86,7 +86,7 @@ bool Tfrmcad_maquina::verificarCampos()
     dsquery->storeAll();
     for (const DiaHoraDisponivel& dia : DiasHoraDisponivel()) {
         const db::Field f = query1->field(QString::fromLatin1(dia.coluna));
-        const QString texto = f.isNull() ? QString() : f.asString();
+        const QString texto = f.asString();
         const std::optional<QString> hora = NormalizarHora(texto);
         if (!hora || *hora != texto) {
             MensagemAtencao(QString::fromUtf8(dia.mensagem));

@@ -28,9 +28,6 @@
 
 namespace {
 
-const QStringList kParametrosLeitura{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
-
 // The field that orders and searches by the shipping forecast: its date,
 // while the grid shows it as text.
 const QString kPrevisaoData = QStringLiteral("PREVISAO_DATA");
@@ -107,7 +104,7 @@ void LerOrdensProducao(db::Transaction& tr, int empresa, bool pedidoPorItem, Fil
             fica = q.field(10).asString().trimmed() == QLatin1String("Fechada");
         if (!fica)
             continue;
-        const QDate previsao = q.field(6).isNull() ? QDate() : q.field(6).asDate();
+        const QDate previsao = q.field(6).asDate();
         tbtemp.appendRecord({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
                              q.field(4).value(), q.field(5).isNull() ? QVariant() : QVariant(q.field(5).asDate()),
                              previsao.isValid() ? QVariant(previsao.toString(QStringLiteral("dd/MM/yyyy"))) : QVariant(),
@@ -243,7 +240,7 @@ void Tfrmcons_ordem_producao::CarregarOrdensProducao()
     tbtemp.setIndexName(QString());
     tbtemp.open();
     {
-        db::Transaction trordem_producao(dm->Interbase, kParametrosLeitura);
+        db::Transaction trordem_producao(dm->Interbase, db::readCommittedNoWait());
         LerOrdensProducao(trordem_producao, EmpresaAtual,
                           ParametroAtivo(QStringLiteral("USA_SETOR_COMPOSICAO_PRODUTO")), filtro(), tbtemp);
         trordem_producao.commit();

@@ -27,8 +27,6 @@
 namespace {
 
 const QString tituloAbertura = QStringLiteral("Abertura da Ordem de Produção por Lote de Fabricação...");
-const QStringList parametrosAbertura{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
 
 int numeroDoTexto(const QString& t)
 {
@@ -189,7 +187,7 @@ void Tfrmmov_abertura_ordem_producao_por_lote_fabricacao::btnfiltrarClick()
     }
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Pedidos dos Clientes. Aguarde..."), true);
     {
-        db::Transaction trgeral(dm->Interbase, parametrosAbertura);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         lista_ = ListarPedidosLote(trgeral, EmpresaAtual, fabricacao(), lote);
         trgeral.commit();
     }
@@ -245,7 +243,7 @@ void Tfrmmov_abertura_ordem_producao_por_lote_fabricacao::btngerarClick()
     if (loteOrdem) {
         bool existe = false;
         {
-            db::Transaction trgeral(dm->Interbase, parametrosAbertura);
+            db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
             existe = ExisteOrdemProducaoLote(trgeral, EmpresaAtual, *loteOrdem);
             trgeral.commit();
         }
@@ -258,7 +256,7 @@ void Tfrmmov_abertura_ordem_producao_por_lote_fabricacao::btngerarClick()
         pedidos.push_back(p.numero);
     int numero = 0;
     {
-        db::Transaction trordem_producao(dm->Interbase, parametrosAbertura);
+        db::Transaction trordem_producao(dm->Interbase, db::readCommittedNoWait());
         try {
             numero = AbrirOrdemProducaoLote(trordem_producao, EmpresaAtual, fabricacao(), lote, loteOrdem, pedidos,
                                             HojeEstacao());

@@ -265,7 +265,7 @@ void Tfrmmov_controle_producao_diaria::aplicarHorario(int codigo)
 void Tfrmmov_controle_producao_diaria::edthorario_trabalhoExit()
 {
     const db::Field h = query1->field(QStringLiteral("HORARIO_TRABALHO"));
-    aplicarHorario(h.isNull() ? 0 : h.asInt());
+    aplicarHorario(h.asInt());
 }
 
 void Tfrmmov_controle_producao_diaria::edthorario_trabalhoButtonClick()

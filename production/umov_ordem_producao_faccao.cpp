@@ -52,11 +52,6 @@ bool porReferencia()
     return ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
 }
 
-int inteiroCampo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asInt();
-}
-
 } // namespace
 
 Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
@@ -128,10 +123,10 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
     d.setTextSetter(QStringLiteral("LOTE"), [this](db::Field, const QString& t) -> QVariant {
         trquery1->ensureActive();
         const RegraLoteItem r =
-            LerLoteDigitadoItem(*trquery1, EmpresaAtual, inteiroCampo(grade->dados.field(QStringLiteral("PRODUTO"))), t);
+            LerLoteDigitadoItem(*trquery1, EmpresaAtual, grade->dados.field(QStringLiteral("PRODUTO")).asInt(), t);
         if (!r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
-        return r.lote > 0 ? QVariant(r.lote) : QVariant();
+        return db::codeOrNull(r.lote);
     });
     montarGrade(colunas);
     RxDBGrid1 = grade;
@@ -154,7 +149,7 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
     // one ends the list and leaves for "Gravar".
     RxDBGrid1->colunaSaida = QStringLiteral("COR");
     RxDBGrid1->saiNoEnter = [this] {
-        if (inteiroCampo(RxDBGrid1->dados.field(QStringLiteral("PRODUTO"))) <= 0)
+        if (RxDBGrid1->dados.field(QStringLiteral("PRODUTO")).asInt() <= 0)
             return true;
         informarGrade();
         return false;
@@ -166,7 +161,7 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
         if (campo != QLatin1String("LOTE"))
             return true;
         const auto& d = RxDBGrid1->dados;
-        const auto valor = [&d](const char* c) { return inteiroCampo(d.field(QString::fromLatin1(c))); };
+        const auto valor = [&d](const char* c) { return d.field(QString::fromLatin1(c)).asInt(); };
         if (d.isActive() && !d.isEmpty() &&
             LoteGuardadoItemFaccao(valor("LOTE"), valor("LAST_LOTE"), valor("PRODUTO"), valor("LAST_PRODUTO")))
             return true;
@@ -193,7 +188,7 @@ Tfrmmov_ordem_producao_faccao::Tfrmmov_ordem_producao_faccao(QWidget* parent)
         [this]() -> QString {
             trquery1->ensureActive();
             const std::optional<QString> referencia =
-                ReferenciaLoteProduto(*trquery1, EmpresaAtual, inteiroCampo(RxDBGrid1->dados.field(QStringLiteral("PRODUTO"))));
+                ReferenciaLoteProduto(*trquery1, EmpresaAtual, RxDBGrid1->dados.field(QStringLiteral("PRODUTO")).asInt());
             if (!referencia)
                 return {};
             RestaurarTelaAtiva restaurar{windowTitle()};
@@ -264,18 +259,18 @@ void Tfrmmov_ordem_producao_faccao::informarGrade()
     auto& d = RxDBGrid1->dados;
     if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
         return;
-    const int produto = inteiroCampo(d.field(QStringLiteral("PRODUTO")));
+    const int produto = d.field(QStringLiteral("PRODUTO")).asInt();
     PedidoGradeItem p;
     p.tabela = TabelaItemGrade::OrdemProducao;
     p.numero = numeroDocumento();
-    p.seq = inteiroCampo(d.field(QStringLiteral("SEQ")));
+    p.seq = d.field(QStringLiteral("SEQ")).asInt();
     p.produto = produto;
-    p.grade = inteiroCampo(d.field(QStringLiteral("GRADE_PRODUTO")));
+    p.grade = d.field(QStringLiteral("GRADE_PRODUTO")).asInt();
     p.referencia = d.field(QStringLiteral("REFERENCIA")).asString();
     p.descricaoProduto = d.field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
     p.descricaoCor = d.field(QStringLiteral("DESCRICAO_COR")).asString();
     const std::optional<GradeConfirmada> r = InformarGradeItem(p, this);
-    const int guardado = inteiroCampo(d.field(QStringLiteral("LAST_PRODUTO")));
+    const int guardado = d.field(QStringLiteral("LAST_PRODUTO")).asInt();
     // Nothing confirmed for a replaced product: its old sizes go, and the
     // row, left without quantity, is removed when stored.
     if (!r && !(guardado > 0 && produto != guardado))

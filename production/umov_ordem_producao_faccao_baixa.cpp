@@ -25,9 +25,6 @@ namespace {
 
 const QString tituloBaixaFaccao = QStringLiteral("Baixa das Ordens de Produção...");
 
-const QStringList parametrosBaixaFaccao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                        QStringLiteral("nowait")};
-
 } // namespace
 
 Tfrmmov_ordem_producao_faccao_baixa::Tfrmmov_ordem_producao_faccao_baixa(QWidget* parent)
@@ -78,7 +75,7 @@ void Tfrmmov_ordem_producao_faccao_baixa::FiltrarOrdensProducao()
 {
     AbrirBarraProgresso(0, QStringLiteral("Filtrando as Ordens de Produção. Aguarde..."), true);
     {
-        db::Transaction trgeral(dm->Interbase, parametrosBaixaFaccao);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         linhas_ = ListarBaixasFaccao(trgeral, EmpresaAtual, filtro());
         trgeral.commit();
     }
@@ -149,7 +146,7 @@ void Tfrmmov_ordem_producao_faccao_baixa::baixar(bool estorno)
         InformarBaixaGrade(estorno ? MembroBaixaGrade::EstornoProducao : MembroBaixaGrade::BaixaProducao, pedido, this);
     if (r && r->total > 0) {
         QString recusa;
-        db::Transaction trgeral(dm->Interbase, parametrosBaixaFaccao);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         try {
             recusa = BaixarGradeOrdemProducao(trgeral, EmpresaAtual, l.numero, l.seq, r->quantidades, estorno);
             if (recusa.isEmpty())

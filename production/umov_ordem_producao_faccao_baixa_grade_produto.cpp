@@ -19,9 +19,6 @@
 
 namespace {
 
-const QStringList leituraBaixaGrade{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                    QStringLiteral("nowait")};
-
 QLineEdit* caixaNumero(QWidget* pai, const QString& nome, bool leitura)
 {
     auto* e = new QLineEdit(os::formatNumber(0, 3), pai);
@@ -134,7 +131,7 @@ void TfrmBaixaGradeProduto::screenShown()
 {
     TituloTelaAtiva = windowTitle();
     resposta.reset();
-    db::Transaction tr(dm->Interbase, leituraBaixaGrade);
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     item_ = LerItemGrade(tr, TabelaDoMembro(membro_), EmpresaAtual, pedido_.numero, pedido_.seq);
     grade_ = LerGradeTamanhos(tr, EmpresaAtual, pedido_.grade);
     tr.commit();

@@ -15,13 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-const QStringList leituraGrade{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                               QStringLiteral("nowait")};
-
-} // namespace
-
 PartesDialogoGrade MontarCabecalhoDialogoGrade(QWidget& dialogo, QVBoxLayout* raiz)
 {
     auto* topo = new QGridLayout;
@@ -116,7 +109,7 @@ void Tfrmmov_ordem_producao_faccao_grade_produto::screenShown()
 {
     TituloTelaAtiva = windowTitle();
     resposta.reset();
-    db::Transaction tr(dm->Interbase, leituraGrade);
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     grade_ = LerGradeTamanhos(tr, EmpresaAtual, pedido_.grade);
     tr.commit();
     if (!grade_) {
@@ -149,7 +142,7 @@ void Tfrmmov_ordem_producao_faccao_grade_produto::btnlimparClick()
     edtreferencia->setText(pedido_.referencia);
     edtdescricao_produto->setText(pedido_.descricaoProduto);
     edtdescricao_cor->setText(pedido_.descricaoCor);
-    db::Transaction tr(dm->Interbase, leituraGrade);
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const QuantidadesTamanho iniciais =
         TamanhosIniciais(LerItemGrade(tr, pedido_.tabela, EmpresaAtual, pedido_.numero, pedido_.seq), pedido_.produto);
     tr.commit();

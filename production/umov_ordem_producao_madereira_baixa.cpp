@@ -26,9 +26,6 @@ namespace {
 
 const QString tituloBaixaMadeira = QStringLiteral("Baixa das Ordens de Produção...");
 
-const QStringList parametrosBaixaMadeira{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                         QStringLiteral("nowait")};
-
 } // namespace
 
 Tfrmmov_ordem_producao_madereira_baixa::Tfrmmov_ordem_producao_madereira_baixa(QWidget* parent)
@@ -74,7 +71,7 @@ void Tfrmmov_ordem_producao_madereira_baixa::FiltrarOrdensProducao()
 {
     AbrirBarraProgresso(0, QStringLiteral("Filtrando as Ordens de Produção. Aguarde..."), true);
     {
-        db::Transaction trgeral(dm->Interbase, parametrosBaixaMadeira);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         linhas_ = ListarBaixasMadeira(trgeral, EmpresaAtual, filtro());
         trgeral.commit();
     }
@@ -121,7 +118,7 @@ void Tfrmmov_ordem_producao_madereira_baixa::btnbaixarClick()
     const LinhaBaixa l = linhas_[static_cast<size_t>(linha)];
     ResultadoBaixa r = ResultadoBaixa::SemOrdem;
     {
-        db::Transaction trgeral(dm->Interbase, parametrosBaixaMadeira);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         try {
             r = BaixarOrdemMadeira(trgeral, EmpresaAtual, l.ordemProducao, l.pedido, AgoraEstacao());
             if (r == ResultadoBaixa::Baixada)

@@ -44,9 +44,6 @@ const QString tituloGeracaoMadeira = QStringLiteral("Geração da Ordem de Produ
 // "Total", the mark) and the typed one of the product view.
 constexpr int ColunaPedido = 0, ColunaClientePedido = 2, ColunaTotalPedido = 5, ColunaQuantidadeProduto = 6;
 
-const QStringList parametrosGeracaoMadeira{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("nowait")};
-
 QTableWidget* gradeGeracao(QWidget* pai, const QString& nome, const QStringList& titulos, const QList<int>& larguras)
 {
     auto* g = new QTableWidget(pai);
@@ -335,7 +332,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnlimparClick()
 void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel* nome)
 {
     const int codigo = (QStringLiteral("0") + campo->text().trimmed()).toInt();
-    db::Transaction trgeral(dm->Interbase, parametrosGeracaoMadeira);
+    db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
     std::optional<QString> achado;
     if (campo == edtsubgrupo) {
         db::Query q(trgeral, QStringLiteral("SELECT DESCRICAO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = :E AND GRUPO = :G "
@@ -381,7 +378,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::pesquisar(QLineEdit* campo, QLabe
         const int grupo = (QStringLiteral("0") + edtgrupo->text().trimmed()).toInt();
         semGrupo = true;
         if (grupo > 0) {
-            db::Transaction trgeral(dm->Interbase, parametrosGeracaoMadeira);
+            db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
             semGrupo = !BuscarCadastro(trgeral, cadastros::grupoProduto(), grupo);
             trgeral.commit();
         }
@@ -465,7 +462,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnfiltrarClick()
     if (!ValidarFiltros(f))
         return;
     {
-        db::Transaction tr(dm->Interbase, parametrosGeracaoMadeira);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         pedidos.clear();
         itens.clear();
         if (visaoProdutos())
@@ -558,7 +555,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::tbtempPEDIDOSetText(int linha, co
     f.pedido = (QStringLiteral("0") + texto.trimmed()).toInt();
     std::vector<PedidoPendente> achados;
     if (f.pedido > 0) {
-        db::Transaction tr(dm->Interbase, parametrosGeracaoMadeira);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         achados = ListarPedidosPendentes(tr, EmpresaAtual, f);
         tr.commit();
     }
@@ -666,7 +663,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnGravarClick()
     cab.faccao = faccao;
     int numero = 0;
     {
-        db::Transaction tr(dm->Interbase, parametrosGeracaoMadeira);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         try {
             numero = visaoProdutos() ? GerarOrdemProducaoItens(tr, EmpresaAtual, itensEscolhidos, cab, AgoraEstacao())
                                      : GerarOrdemProducaoPedidos(tr, EmpresaAtual, escolhidos, cab, AgoraEstacao());

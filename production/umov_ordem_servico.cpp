@@ -63,11 +63,6 @@ QString textoTres(double v)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 3);
 }
 
-double valorCampo(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 QString colunaTamanho(int n)
 {
     return QStringLiteral("QUANTIDADE_TAMANHO_GRADE_%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -430,8 +425,8 @@ void Tfrmmov_ordem_servico::mostrarTotais()
         q.setInt(QStringLiteral("N"), numero);
         q.open();
         if (!q.isEmpty()) {
-            quantidade = valorCampo(q.field(0));
-            total = valorCampo(q.field(1));
+            quantidade = q.field(0).asDouble();
+            total = q.field(1).asDouble();
         }
     }
     edtquantidade->setText(textoTres(quantidade));
@@ -449,7 +444,7 @@ void Tfrmmov_ordem_servico::proporPreco()
     const db::Field processo = query1->field(QStringLiteral("PROCESSO_PRODUCAO"));
     trquery1->ensureActive();
     const double preco =
-        PrecoServicoProduto(*trquery1, EmpresaAtual, processo.isNull() ? 0 : processo.asInt(), produto.asInt());
+        PrecoServicoProduto(*trquery1, EmpresaAtual, processo.asInt(), produto.asInt());
     if (!d.isEditing())
         d.edit();
     d.field(QStringLiteral("VALOR")).setDouble(preco);
@@ -460,8 +455,8 @@ void Tfrmmov_ordem_servico::recalcularTotalLinha()
     auto& d = grade->dados;
     if (!d.isActive() || !d.isEditing())
         return;
-    const double total = TotalItemOrdemServico(valorCampo(d.field(QStringLiteral("VALOR"))),
-                                               valorCampo(d.field(QStringLiteral("QUANTIDADE"))));
+    const double total = TotalItemOrdemServico(d.field(QStringLiteral("VALOR")).asDouble(),
+                                               d.field(QStringLiteral("QUANTIDADE")).asDouble());
     d.field(QStringLiteral("TOTAL")).setDouble(total);
 }
 
@@ -473,7 +468,7 @@ void Tfrmmov_ordem_servico::informarGrade()
         return;
     PedidoGradeOrdemServico p;
     p.numero = numeroDocumento();
-    p.seq = d.field(QStringLiteral("SEQ")).isNull() ? 0 : d.field(QStringLiteral("SEQ")).asInt();
+    p.seq = d.field(QStringLiteral("SEQ")).asInt();
     p.produto = produto.asInt();
     trquery1->ensureActive();
     db::Query g(*trquery1, QStringLiteral("SELECT GRADE_PRODUTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));

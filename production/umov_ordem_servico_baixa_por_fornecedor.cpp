@@ -33,9 +33,6 @@ namespace {
 
 const QString tituloBaixaOrdemServico = QStringLiteral("Baixa das Ordens de Serviço do Fornecedor..:");
 
-const QStringList parametrosBaixaOrdemServico{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                              QStringLiteral("nowait")};
-
 QString descricaoItem(const LinhaBaixaOrdemServico& l)
 {
     return QStringLiteral("A Referência  ") + l.referencia + QStringLiteral("  Cor  ") + l.descricaoCor;
@@ -146,7 +143,7 @@ bool Tfrmmov_ordem_servico_baixa_por_fornecedor::SelecionarFornecedor()
     }
     if (!r.escolheu() || r.codigo <= 0)
         return false;
-    db::Transaction tr(dm->Interbase, parametrosBaixaOrdemServico);
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, NOME FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("C"), r.codigo);
@@ -176,7 +173,7 @@ void Tfrmmov_ordem_servico_baixa_por_fornecedor::FiltrarOrdensServico(
 {
     AbrirBarraProgresso(0, QStringLiteral("Filtrando as Ordens de Serviço. Aguarde..."), true);
     {
-        db::Transaction trgeral(dm->Interbase, parametrosBaixaOrdemServico);
+        db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
         linhas_ = ListarItensOrdemServicoFornecedor(trgeral, EmpresaAtual, fornecedor_, filtro(), periodo);
         trgeral.commit();
     }
@@ -270,7 +267,7 @@ void Tfrmmov_ordem_servico_baixa_por_fornecedor::btnbaixarClick()
     if (grade && grade->total > 0) {
         ResultadoBaixaOrdemServico r;
         try {
-            db::Transaction tr(dm->Interbase, parametrosBaixaOrdemServico);
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             r = BaixarItemOrdemServico(tr, EmpresaAtual, l.numero, l.seq, grade->quantidades, grade->segunda);
             if (r.gravada())
                 tr.commit();
@@ -291,7 +288,7 @@ void Tfrmmov_ordem_servico_baixa_por_fornecedor::btnbaixarClick()
                                                         ParametroAtivo(QStringLiteral("PAGTO_PARCIAL_PECAS_2_OS")));
             DocumentoTitulosPagar documento;
             {
-                db::Transaction tr(dm->Interbase, parametrosBaixaOrdemServico);
+                db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
                 documento = DocumentoTitulosOrdemServico(tr, EmpresaAtual, l.numero, valor, HojeEstacao());
                 tr.commit();
             }
@@ -318,7 +315,7 @@ void Tfrmmov_ordem_servico_baixa_por_fornecedor::btnestornarClick()
     AbrirParametrosEmpresa();
     const bool comTitulos = ParametroAtivo(QStringLiteral("BAIXA_O_S_USA_FATURAMENTO"));
     if (comTitulos) {
-        db::Transaction tr(dm->Interbase, parametrosBaixaOrdemServico);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const int titulos = TitulosOrdemServico(tr, EmpresaAtual, l.numero);
         tr.commit();
         if (titulos > 0) {
@@ -336,7 +333,7 @@ void Tfrmmov_ordem_servico_baixa_por_fornecedor::btnestornarClick()
     if (grade && grade->total > 0) {
         ResultadoBaixaOrdemServico r;
         try {
-            db::Transaction tr(dm->Interbase, parametrosBaixaOrdemServico);
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             r = EstornarItemOrdemServico(tr, EmpresaAtual, l.numero, l.seq, grade->quantidades, comTitulos);
             if (r.gravada())
                 tr.commit();

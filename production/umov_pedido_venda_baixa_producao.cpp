@@ -447,8 +447,7 @@ void Tfrmmov_pedido_venda_baixa_producao::btnbaixarClick()
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Baixar os Pedidos de Venda da Produção ?")))
         return;
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     // Each item is committed with its history row: an item that fails stops
     // the write-off there, those before it stay written.
     for (const LinhaBaixaProducao& l : linhas_) {

@@ -37,12 +37,6 @@ void editarLinhaComposicao(db::RecordSet& d)
         d.edit();
 }
 
-double valorCampoQuery(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 void parametrosProdutoComposicao(db::Query& q, int produto)
 {
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -65,12 +59,6 @@ int CodigoDigitado(const QString& texto)
     bool ok = false;
     const int v = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
     return ok ? v : 0;
-}
-
-double ValorLinha(const db::RecordSet& d, const char* coluna)
-{
-    const db::Field f = d.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
 }
 
 ui::ColumnSpec Coluna(const char* campo, const char* titulo, int largura, const char* exibe, const char* edita,
@@ -291,14 +279,14 @@ void ComposicaoProduto::montarSubconjuntos()
         db::Query q(*tela_.trquery1, QStringLiteral("SELECT CADASTRO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
                                                     "AND CADASTRO = :CADASTRO AND TIPO_PRODUTO = '2'"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("CADASTRO"), sub.isNull() ? 0 : sub.asInt());
+        q.setInt(QStringLiteral("CADASTRO"), sub.asInt());
         q.open();
         if (q.isEmpty())
             return QStringLiteral("Produto do SubConjunto não informado ou não cadastrado. O item foi removido. Verifique...");
         if (calculaPc_) {
             const int seq = r.field(QStringLiteral("SEQ")).asInt();
             const PrecoFormula p = CalcularPrecoSubconjunto(*tela_.trquery1, EmpresaAtual, produto(), seq,
-                                                            gradecomposicao::ValorLinha(r, "QUANTIDADE"));
+                                                            r.field("QUANTIDADE").asDouble());
             if (!p.falhas.isEmpty()) {
                 QList<QPair<QString, FalhaFormula>> falhas;
                 for (const FalhaFormula& f : p.falhas)
@@ -381,7 +369,7 @@ QVariant ComposicaoProduto::subconjuntoDigitado(const QString& texto)
                         QStringLiteral("Produto do tipo Componente como subconjunto. Verifique."));
         return armazenada ? anterior : limpar();
     }
-    const auto valor = [&q](const char* c) { return valorCampoQuery(q, c); };
+    const auto valor = [&q](const char* c) { return q.field(c).asDouble(); };
     d.field(QStringLiteral("DESCRICAO_PRODUTO")).setValue(descricao);
     d.field(QStringLiteral("UNIDADE_PRODUTO")).setValue(q.field(QStringLiteral("UNIDADE")).value());
     d.field(QStringLiteral("PRECO_MATERIAL")).setValue(os::roundHalfAway(valor("TOTAL_MATERIAL"), 3));
@@ -460,7 +448,7 @@ void ComposicaoProduto::montarMateriais()
                  {"TOTAL", "CUSTO_PADRAO"},
                  {"TOTAL_PRECO_CUSTO", "PRECO_CUSTO"},
                  {"TOTAL_CUSTO_MEDIO", "CUSTO_MEDIO"}})
-            d.field(QString::fromLatin1(total)).setValue(os::roundHalfAway(q * gradecomposicao::ValorLinha(d, valor), 2));
+            d.field(QString::fromLatin1(total)).setValue(os::roundHalfAway(q * d.field(valor).asDouble(), 2));
         return q;
     });
     d.setTextSetter(QStringLiteral("FORMULA_CONSUMO"), [this, &d](db::Field, const QString& t) -> QVariant {
@@ -496,9 +484,9 @@ void ComposicaoProduto::montarMateriais()
             return gradecomposicao::MaiusculasAz(t);
         });
     d.beforePost = [](db::RecordSet& r) {
-        const double q = gradecomposicao::ValorLinha(r, "QUANTIDADE");
-        r.field(QStringLiteral("TOTAL_MATERIAL")).setValue(os::roundHalfAway(q * gradecomposicao::ValorLinha(r, "VALOR_MATERIAL"), 2));
-        r.field(QStringLiteral("TOTAL")).setValue(os::roundHalfAway(q * gradecomposicao::ValorLinha(r, "CUSTO_PADRAO"), 2));
+        const double q = r.field("QUANTIDADE").asDouble();
+        r.field(QStringLiteral("TOTAL_MATERIAL")).setValue(os::roundHalfAway(q * r.field("VALOR_MATERIAL").asDouble(), 2));
+        r.field(QStringLiteral("TOTAL")).setValue(os::roundHalfAway(q * r.field("CUSTO_PADRAO").asDouble(), 2));
         if (r.field(QStringLiteral("QUANTIDADE_INFORMADA")).isNull())
             r.field(QStringLiteral("QUANTIDADE_INFORMADA")).setValue(r.field(QStringLiteral("QUANTIDADE")).value());
     };
@@ -555,21 +543,21 @@ QVariant ComposicaoProduto::materialDigitado(const QString& texto)
         MensagemAtencao(gradecomposicao::MensagemInativo(descricao));
         return limpar();
     }
-    const double valor = ValorEntradaMaterial(valorCampoQuery(q, "COMPRA_ULTIMO_CUSTO"), valorCampoQuery(q, "PRECO_CUSTO"));
+    const double valor = ValorEntradaMaterial(q.field("COMPRA_ULTIMO_CUSTO").asDouble(), q.field("PRECO_CUSTO").asDouble());
     d.field(QStringLiteral("DESCRICAO_MATERIAL")).setValue(gradecomposicao::MaiusculasAz(descricao));
     d.field(QStringLiteral("UNIDADE_CONSUMO")).setValue(q.field(QStringLiteral("UNIDADE_CONSUMO")).value());
     d.field(QStringLiteral("VALOR_MATERIAL")).setValue(valor);
     d.field(QStringLiteral("CUSTO_PADRAO")).setValue(valor);
-    d.field(QStringLiteral("PRECO_CUSTO")).setValue(valorCampoQuery(q, "PRECO_CUSTO"));
-    d.field(QStringLiteral("CUSTO_MEDIO")).setValue(valorCampoQuery(q, "COMPRA_CUSTO_MEDIO"));
-    d.field(QStringLiteral("PRECO_VENDA")).setValue(valorCampoQuery(q, "PRECO_VENDA"));
+    d.field(QStringLiteral("PRECO_CUSTO")).setValue(q.field("PRECO_CUSTO").asDouble());
+    d.field(QStringLiteral("CUSTO_MEDIO")).setValue(q.field("COMPRA_CUSTO_MEDIO").asDouble());
+    d.field(QStringLiteral("PRECO_VENDA")).setValue(q.field("PRECO_VENDA").asDouble());
     d.field(QStringLiteral("DATA_ALTERACAO_PRECO_VENDA")).setValue(q.field(QStringLiteral("DATA_ALTERACAO_PRECO_VENDA")).value());
-    const double quantidade = gradecomposicao::ValorLinha(d, "QUANTIDADE");
+    const double quantidade = d.field("QUANTIDADE").asDouble();
     d.field(QStringLiteral("TOTAL_MATERIAL")).setValue(os::roundHalfAway(quantidade * valor, 2));
     d.field(QStringLiteral("TOTAL")).setValue(os::roundHalfAway(quantidade * valor, 2));
-    d.field(QStringLiteral("TOTAL_PRECO_CUSTO")).setValue(os::roundHalfAway(quantidade * valorCampoQuery(q, "PRECO_CUSTO"), 2));
+    d.field(QStringLiteral("TOTAL_PRECO_CUSTO")).setValue(os::roundHalfAway(quantidade * q.field("PRECO_CUSTO").asDouble(), 2));
     d.field(QStringLiteral("TOTAL_CUSTO_MEDIO"))
-        .setValue(os::roundHalfAway(quantidade * valorCampoQuery(q, "COMPRA_CUSTO_MEDIO"), 2));
+        .setValue(os::roundHalfAway(quantidade * q.field("COMPRA_CUSTO_MEDIO").asDouble(), 2));
     if (!ChavesTotaisComposicaoEmpresa().baseTecnica &&
         CompraMaterialSuperior60Dias(codigo, q.field(QStringLiteral("COMPRA_DATA")).asDate(), HojeEstacao()))
         MensagemAtencao(QStringLiteral("Data da Ùltima Compra do Material é Superior a 60 Dias. Fazer Nova Cotação do Material."));
@@ -772,7 +760,7 @@ void ComposicaoProduto::calcularSubconjuntos(bool avisar)
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int seq = q.field(0).asInt();
-        const PrecoFormula r = CalcularPrecoSubconjunto(tr, EmpresaAtual, p, seq, valorCampoQuery(q, "QUANTIDADE"));
+        const PrecoFormula r = CalcularPrecoSubconjunto(tr, EmpresaAtual, p, seq, q.field("QUANTIDADE").asDouble());
         precos_[seq] = r.preco;
         for (const FalhaFormula& f : r.falhas)
             falhas.append({QStringLiteral("SubConjunto %1 - %2").arg(seq).arg(q.field(2).asString().trimmed()), f});

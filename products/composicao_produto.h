@@ -28,7 +28,6 @@ double NumeroDigitado(const QString& texto);
 // A code typed as "0" + the text; anything else is 0.
 int CodigoDigitado(const QString& texto);
 // A column of the current row, NULL as 0.
-double ValorLinha(const db::RecordSet& d, const char* coluna);
 ui::ColumnSpec Coluna(const char* campo, const char* titulo, int largura, const char* exibe = "",
                       const char* edita = "", bool leitura = false);
 // "O Item  " + description + "está configurado somente como Produto..." with the line break given.

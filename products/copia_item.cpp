@@ -86,7 +86,7 @@ QList<EmpresaIrma> EmpresasIrmas(db::Transaction& tr, int empresa)
     q.open();
     QList<EmpresaIrma> irmas;
     for (; !q.eof(); q.next())
-        irmas << EmpresaIrma{q.field(0).asInt(), q.field(1).isNull() ? 0 : q.field(1).asInt()};
+        irmas << EmpresaIrma{q.field(0).asInt(), q.field(1).asInt()};
     return irmas;
 }
 

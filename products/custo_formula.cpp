@@ -29,12 +29,6 @@ int decimaisMedidaFormula(const ProdutoFormula& p)
     return p.milimetros ? 0 : p.casasCubagem;
 }
 
-double valorCampo(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 // Fills and reads one formula; an empty formula is 0.
 std::optional<double> avaliarFormulaPreenchida(const QString& nome, const QString& formula, const FormulaPreenchida& p,
                                                QList<FalhaFormula>& falhas)
@@ -164,8 +158,8 @@ ProdutoFormula LerProdutoFormula(db::Transaction& tr, int empresa, int produto)
     q.setInt(QStringLiteral("CADASTRO"), produto);
     q.open();
     if (!q.isEmpty()) {
-        p.tamanhoChapa = valorCampo(q, "TAMANHO_CHAPA");
-        p.tamanhoPlaca = valorCampo(q, "TAMANHO_PLACA");
+        p.tamanhoChapa = q.field("TAMANHO_CHAPA").asDouble();
+        p.tamanhoPlaca = q.field("TAMANHO_PLACA").asDouble();
     }
     db::Query e(tr, QStringLiteral("SELECT FIRST 1 ALTURA, LARGURA, COMPRIMENTO, SOLEIRA FROM PRODUTO_EMBALAGEM "
                                    "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO ORDER BY SEQ"));
@@ -173,10 +167,10 @@ ProdutoFormula LerProdutoFormula(db::Transaction& tr, int empresa, int produto)
     e.setInt(QStringLiteral("PRODUTO"), produto);
     e.open();
     if (!e.isEmpty()) {
-        p.altura = valorCampo(e, "ALTURA");
-        p.largura = valorCampo(e, "LARGURA");
-        p.comprimento = valorCampo(e, "COMPRIMENTO");
-        p.soleira = valorCampo(e, "SOLEIRA");
+        p.altura = e.field("ALTURA").asDouble();
+        p.largura = e.field("LARGURA").asDouble();
+        p.comprimento = e.field("COMPRIMENTO").asDouble();
+        p.soleira = e.field("SOLEIRA").asDouble();
     }
     p.milimetros = ParametroAtivo(QStringLiteral("USA_CUBAGEM_MILIMETROS"));
     p.casasCubagem = ParsisEmpresaAtual().inteiro(parsis::Coluna::CASAS_DECIMAIS_CUBAGEM);
@@ -223,13 +217,13 @@ std::optional<SubconjuntoFormula> LerSubconjuntoFormula(db::Transaction& tr, int
     l.seq = seq;
     l.subconjunto = q.field(QStringLiteral("SUBCONJUNTO")).asInt();
     l.descricao = q.field(QStringLiteral("DESCRICAO")).asString().trimmed();
-    l.quantidade = valorCampo(q, "QUANTIDADE");
-    l.altura = valorCampo(q, "ALTURA");
-    l.largura = valorCampo(q, "LARGURA");
-    l.comprimento = valorCampo(q, "COMPRIMENTO");
+    l.quantidade = q.field("QUANTIDADE").asDouble();
+    l.altura = q.field("ALTURA").asDouble();
+    l.largura = q.field("LARGURA").asDouble();
+    l.comprimento = q.field("COMPRIMENTO").asDouble();
     for (const auto& s : partes) {
         const QString p = QString::fromLatin1(s.prefixo) + QLatin1Char('_');
-        const auto v = [&q, &p](const char* c) { return valorCampo(q, (p + QString::fromLatin1(c)).toLatin1().constData()); };
+        const auto v = [&q, &p](const char* c) { return q.field((p + QString::fromLatin1(c)).toLatin1().constData()).asDouble(); };
         SlotSubconjunto slot;
         slot.nome = QString::fromLatin1(s.nome);
         slot.material = q.field(p + QStringLiteral("MATERIAL")).asInt();
@@ -325,14 +319,14 @@ QList<FalhaFormula> CalcularQuantidadeFormulaComposicao(db::Transaction& tr, int
         LinhaComposicaoFormula l;
         l.seq = q.field(QStringLiteral("SEQ")).asInt();
         l.formula = q.field(QStringLiteral("FORMULA")).asString();
-        l.quantidadeInformada = valorCampo(q, "INFORMADA");
+        l.quantidadeInformada = q.field("INFORMADA").asDouble();
         l.material = q.field(QStringLiteral("MATERIA_PRIMA")).asInt();
         l.descricaoMaterial = q.field(QStringLiteral("DESCRICAO")).asString().trimmed();
-        l.materialAltura = valorCampo(q, "E_ALTURA");
-        l.materialLargura = valorCampo(q, "E_LARGURA");
-        l.materialComprimento = valorCampo(q, "E_COMPRIMENTO");
-        l.materialPesoBruto = valorCampo(q, "PESO_BRUTO");
-        l.materialPesoLiquido = valorCampo(q, "PESO_LIQUIDO");
+        l.materialAltura = q.field("E_ALTURA").asDouble();
+        l.materialLargura = q.field("E_LARGURA").asDouble();
+        l.materialComprimento = q.field("E_COMPRIMENTO").asDouble();
+        l.materialPesoBruto = q.field("PESO_BRUTO").asDouble();
+        l.materialPesoLiquido = q.field("PESO_LIQUIDO").asDouble();
         const QuantidadeFormula r = QuantidadePorFormula(p, l);
         if (!r.quantidade) {
             FalhaFormula f = *r.falha;
@@ -341,7 +335,7 @@ QList<FalhaFormula> CalcularQuantidadeFormulaComposicao(db::Transaction& tr, int
             continue;
         }
         u.setDouble(QStringLiteral("QUANTIDADE"), *r.quantidade);
-        u.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(valorCampo(q, "VALOR_MATERIAL") * *r.quantidade, 2));
+        u.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(q.field("VALOR_MATERIAL").asDouble() * *r.quantidade, 2));
         u.setInt(QStringLiteral("EMPRESA"), empresa);
         u.setInt(QStringLiteral("PRODUTO"), produto);
         u.setInt(QStringLiteral("SEQ"), l.seq);

@@ -28,11 +28,11 @@ QList<LinhaBasePlanilha> linhasBasePlanilha(db::Transaction& tr, int produto)
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setInt(QStringLiteral("PRODUTO"), produto);
     q.open();
-    const auto numero = [&q](int c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    const auto numero = [&q](int c) { return q.field(c).asDouble(); };
     QList<LinhaBasePlanilha> linhas;
     for (; !q.eof(); q.next())
         linhas << LinhaBasePlanilha{q.field(0).asInt(), q.field(1).asString(), numero(2), numero(3), numero(4), numero(5),
-                                    q.field(6).isNull() ? QDate() : q.field(6).asDate()};
+                                    q.field(6).asDate()};
     return linhas;
 }
 

@@ -301,7 +301,7 @@ int ProximoCodigoItemEmpresa(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) FROM PRODUTO WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void CopiarDetalhesProduto(db::Transaction& tr, const QStringList& tabelas, int empresaOrigem, int origem,
@@ -385,8 +385,7 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
     }
     if (origem.isEmpty())
         return r;
-    const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                          QStringLiteral("nowait")};
+    const QStringList parametrosTransacao = db::readCommittedNoWait();
     for (const EmpresaIrma& irma : irmas) {
         db::Transaction tr(banco, parametrosTransacao);
         try {

@@ -73,7 +73,7 @@ void AtualizarCubagemItem(db::Transaction& tr, int empresa, int produto, int cas
         soma.setInt("EMPRESA", empresa);
         soma.setInt("PRODUTO", produto);
         soma.open();
-        const double cubagem = os::roundHalfAway(soma.field(0).isNull() ? 0.0 : soma.field(0).asDouble(),
+        const double cubagem = os::roundHalfAway(soma.field(0).asDouble(),
                                                  std::max(0, casas));
         db::Query grava(tr, medidas ? QStringLiteral("UPDATE PRODUTO SET CUBAGEM = :CUBAGEM, COMPRIMENTO = :COMPRIMENTO, "
                                                      "LARGURA = :LARGURA, ALTURA = :ALTURA "

@@ -7,11 +7,6 @@
 
 namespace {
 
-double numeroFicha(const db::Query& q, int coluna)
-{
-    return q.field(coluna).isNull() ? 0.0 : q.field(coluna).asDouble();
-}
-
 QVariant inteiroFicha(const db::Query& q, int coluna)
 {
     return q.field(coluna).isNull() ? QVariant() : QVariant(q.field(coluna).asInt());
@@ -76,7 +71,7 @@ QList<SubconjuntoLinhaFicha> subconjuntosFicha(db::Transaction& tr, int empresa,
     abrirFicha(q, empresa, produto);
     QList<SubconjuntoLinhaFicha> lista;
     for (; !q.eof(); q.next())
-        lista << SubconjuntoLinhaFicha{q.field(0).asInt(), q.field(1).asInt(), numeroFicha(q, 2), q.field(3).asString(),
+        lista << SubconjuntoLinhaFicha{q.field(0).asInt(), q.field(1).asInt(), q.field(2).asDouble(), q.field(3).asString(),
                                        q.field(4).asString()};
     return lista;
 }
@@ -88,7 +83,7 @@ double custoComposicaoFicha(db::Transaction& tr, int empresa, int item, bool cus
     abrirFicha(q, empresa, item);
     double total = 0;
     for (; !q.eof(); q.next())
-        total += numeroFicha(q, 4) * numeroFicha(q, 5);
+        total += q.field(4).asDouble() * q.field(5).asDouble();
     return total;
 }
 
@@ -125,8 +120,8 @@ void linhasComposicaoFicha(db::Transaction& tr, int empresa, int produto, bool d
     db::Query q(tr, sqlComposicaoFicha(descricaoDoMaterial, custoAtual));
     abrirFicha(q, empresa, produto);
     for (; !q.eof(); q.next()) {
-        const double quantidade = numeroFicha(q, 4);
-        const double valor = numeroFicha(q, 5);
+        const double quantidade = q.field(4).asDouble();
+        const double valor = q.field(5).asDouble();
         d.linhas.append({QStringLiteral("Material"), q.field(0).asInt(), q.field(1).asString(), inteiroFicha(q, 2),
                          q.field(3).asString(), quantidade, valor, quantidade * valor});
     }
@@ -161,7 +156,7 @@ DadosFichaProduto FichaComposicaoSubconjunto(db::Transaction& tr, int empresa, i
         abrirFicha(q, empresa, item);
         for (; !q.eof(); q.next())
             linha(sequencial, tipo, descricaoTipo, q.field(0).asInt(), q.field(1).asString(), inteiroFicha(q, 2),
-                  q.field(3).asString(), numeroFicha(q, 4) * fator, numeroFicha(q, 5));
+                  q.field(3).asString(), q.field(4).asDouble() * fator, q.field(5).asDouble());
     };
     passe(produto, 1, QStringLiteral("BASE COMPOSIÇÃO"), QString(), 1);
     int sequencial = 1;
@@ -174,7 +169,7 @@ DadosFichaProduto FichaComposicaoSubconjunto(db::Transaction& tr, int empresa, i
     abrirFicha(corte, empresa, produto);
     for (; !corte.eof(); corte.next())
         linha(1, QStringLiteral("CORTE"), QString(), corte.field(0).asInt(), corte.field(1).asString(), QVariant(),
-              corte.field(2).asString(), numeroFicha(corte, 4), numeroFicha(corte, 3));
+              corte.field(2).asString(), corte.field(4).asDouble(), corte.field(3).asDouble());
     const int tipo = d.campos.indexOf(QStringLiteral("TIPO"));
     const int seq = d.campos.indexOf(QStringLiteral("SEQUENCIAL"));
     const int descricao = d.campos.indexOf(QStringLiteral("DESCRICAO_MATERIAL"));
@@ -217,8 +212,8 @@ DadosFichaProduto FichaComposicaoServico(db::Transaction& tr, int empresa, int p
     for (; !servicos.eof(); servicos.next()) {
         if (servicos.field(0).isNull())
             continue;
-        const double quantidade = numeroFicha(servicos, 3);
-        const double valor = numeroFicha(servicos, 4);
+        const double quantidade = servicos.field(3).asDouble();
+        const double valor = servicos.field(4).asDouble();
         d.linhas.append({QStringLiteral("Servico"), servicos.field(0).asInt(), servicos.field(1).asString(), 0,
                          servicos.field(2).asString(), quantidade, valor, quantidade * valor});
     }
@@ -266,8 +261,8 @@ DadosFichaProduto FichaProcessos(db::Transaction& tr, int empresa, int produto)
                                    "WHERE PP.EMPRESA = :EMPRESA AND PP.PRODUTO = :PRODUTO ORDER BY PP.SEQ"));
     abrirFicha(q, empresa, produto);
     for (; !q.eof(); q.next()) {
-        const double quantidade = numeroFicha(q, 3);
-        const double valor = numeroFicha(q, 4);
+        const double quantidade = q.field(3).asDouble();
+        const double valor = q.field(4).asDouble();
         d.linhas.append({empresa, q.field(0).asInt(), codigoDescricaoFicha(d), inteiroFicha(q, 1), q.field(2).asString(),
                          quantidade, valor, quantidade * valor});
     }
@@ -293,9 +288,9 @@ DadosFichaProduto FichaCortes(db::Transaction& tr, int empresa, int produto)
     abrirFicha(q, empresa, produto);
     for (; !q.eof(); q.next())
         d.linhas.append({empresa, codigoDescricaoFicha(d), inteiroFicha(q, 0), q.field(1).asString(), q.field(2).asInt(),
-                         q.field(3).asString(), q.field(4).asString(), numeroFicha(q, 5), numeroFicha(q, 6),
+                         q.field(3).asString(), q.field(4).asString(), q.field(5).asDouble(), q.field(6).asDouble(),
                          q.field(7).isNull() ? QVariant() : QVariant(q.field(7).asDouble()),
-                         q.field(8).isNull() ? QVariant() : QVariant(q.field(8).asDouble()), numeroFicha(q, 9),
-                         numeroFicha(q, 10), numeroFicha(q, 11)});
+                         q.field(8).isNull() ? QVariant() : QVariant(q.field(8).asDouble()), q.field(9).asDouble(),
+                         q.field(10).asDouble(), q.field(11).asDouble()});
     return d;
 }

@@ -43,9 +43,9 @@ void ComposicaoProduto::montarServicos()
     d.onCalcFields = [](db::RecordSet& r) {
         // The row total follows the item's current cost when the company says so; never stored.
         const double custo = ParametroAtivo(QStringLiteral("USA_CUSTO_MATERIAL_MAO_DE_OBRA"))
-                                 ? gradecomposicao::ValorLinha(r, "PRECO_CUSTO_PRODUTO")
-                                 : gradecomposicao::ValorLinha(r, "PRECO_CUSTO");
-        r.field(QStringLiteral("TOTAL")).setValue(os::roundHalfAway(gradecomposicao::ValorLinha(r, "QUANTIDADE") * custo, 2));
+                                 ? r.field("PRECO_CUSTO_PRODUTO").asDouble()
+                                 : r.field("PRECO_CUSTO").asDouble();
+        r.field(QStringLiteral("TOTAL")).setValue(os::roundHalfAway(r.field("QUANTIDADE").asDouble() * custo, 2));
     };
     grade->numerarAoGravar(QStringLiteral("SEQ"), [this] {
         return ProximaSequenciaItem(*tela_.trquery1, QStringLiteral("PRODUTO_SERVICO_TERCERIALIZADO"), produto());
@@ -61,11 +61,11 @@ void ComposicaoProduto::montarServicos()
         db::Query q(*tela_.trquery1, QStringLiteral("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
                                                     "AND CADASTRO = :CADASTRO"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("CADASTRO"), m.isNull() ? 0 : m.asInt());
+        q.setInt(QStringLiteral("CADASTRO"), m.asInt());
         q.open();
         if (q.isEmpty())
             return QStringLiteral("Serviço não informado ou não cadastrado. O item foi removido. Verifique...");
-        if (gradecomposicao::ValorLinha(r, "PRECO_CUSTO") <= 0)
+        if (r.field("PRECO_CUSTO").asDouble() <= 0)
             return QStringLiteral("Preço de Custo do Serviço não Informado. Verifique...");
         CalcularTotaisComposicao();
         return std::nullopt;
@@ -111,7 +111,7 @@ QVariant ComposicaoProduto::servicoDigitado(const QString& texto)
     if (codigo != 1 || d.field(QStringLiteral("DESCRICAO_MATERIAL")).asString().trimmed().isEmpty())
         d.field(QStringLiteral("DESCRICAO_MATERIAL")).setValue(descricao);
     d.field(QStringLiteral("QUANTIDADE")).setValue(1.0);
-    const double custo = q.field(3).isNull() ? 0.0 : q.field(3).asDouble();
+    const double custo = q.field(3).asDouble();
     d.field(QStringLiteral("PRECO_CUSTO_PRODUTO")).setValue(custo);
     if (ParametroAtivo(QStringLiteral("USA_PRECO_CUSTO_MAT_BASE_COMP")))
         d.field(QStringLiteral("PRECO_CUSTO")).setValue(custo);
@@ -175,7 +175,7 @@ void ComposicaoProduto::montarTempoCentroCusto()
         const db::Field c = r.field(QStringLiteral("CENTRO_CUSTO"));
         if (c.isNull() || !BuscarCadastro(*tela_.trquery1, cadastros::centroCusto(), c.asInt()))
             return QStringLiteral("Centro de Custo não informado ou não cadastrado. O item foi removido. Verifique...");
-        if (gradecomposicao::ValorLinha(r, "TEMPO") <= 0)
+        if (r.field("TEMPO").asDouble() <= 0)
             return QStringLiteral("Tempo do Centro de Custo não Informado. Verifique...");
         return std::nullopt;
     };
@@ -231,7 +231,7 @@ void ComposicaoProduto::montarTempoSetor()
         q.setInt(QStringLiteral("PRODUTO"), produto());
         q.setString(QStringLiteral("SETOR"), setor.asString());
         const db::Field seq = r.field(QStringLiteral("SEQ"));
-        q.setInt(QStringLiteral("SEQ"), seq.isNull() ? 0 : seq.asInt());
+        q.setInt(QStringLiteral("SEQ"), seq.asInt());
         q.open();
         if (q.isEmpty())
             return;
@@ -243,7 +243,7 @@ void ComposicaoProduto::montarTempoSetor()
         const db::Field s = r.field(QStringLiteral("SETOR"));
         if (s.isNull() || !BuscarCadastroTexto(*tela_.trquery1, cadastros::setorProducao(), s.asString().trimmed()))
             return QStringLiteral("Setor não informado ou não cadastrado. O item foi removido. Verifique...");
-        if (gradecomposicao::ValorLinha(r, "TEMPO") <= 0)
+        if (r.field("TEMPO").asDouble() <= 0)
             return QStringLiteral("Tempo do Setor não Informado. Verifique...");
         return std::nullopt;
     };
@@ -282,7 +282,7 @@ void ComposicaoProduto::montarProcessos()
     d.addCalculatedField(QStringLiteral("TOTAL"), db::FieldType::Double);
     d.onCalcFields = [](db::RecordSet& r) {
         r.field(QStringLiteral("TOTAL"))
-            .setValue(os::roundHalfAway(gradecomposicao::ValorLinha(r, "QUANTIDADE") * gradecomposicao::ValorLinha(r, "VALOR_UNITARIO"), 2));
+            .setValue(os::roundHalfAway(r.field("QUANTIDADE").asDouble() * r.field("VALOR_UNITARIO").asDouble(), 2));
     };
     grade->numerarAoGravar(QStringLiteral("SEQ"), [this] {
         return ProximaSequenciaItem(*tela_.trquery1, QStringLiteral("PRODUTO_PROCESSOS"), produto());

@@ -43,7 +43,7 @@ void moverItem(db::Transaction& tr, int produto, double diferenca, const QString
         registroItem(produto));
     if (item->isEmpty())
         return;
-    const double saldo = os::roundHalfAway((item->field(0).isNull() ? 0.0 : item->field(0).asDouble()) + d, 3);
+    const double saldo = os::roundHalfAway(item->field(0).asDouble() + d, 3);
     db::Query grava(tr, QStringLiteral("UPDATE PRODUTO SET SALDO = :SALDO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     grava.setDouble("SALDO", saldo);
     grava.setInt("EMPRESA", EmpresaAtual);

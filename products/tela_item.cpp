@@ -92,7 +92,7 @@ void SaldoPorDiferencaItem(TfrmCadastroBase& tela, std::function<double()> saldo
     tela.query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
     tela.query1->aposEscrever = [&tela, saldoMostrado = std::move(saldoMostrado), historico](bool inserindo) {
         const db::Field saldo = tela.query1->field(QStringLiteral("SALDO"));
-        const double digitado = saldo.isNull() ? 0.0 : saldo.asDouble();
+        const double digitado = saldo.asDouble();
         const double diferenca = digitado - (inserindo ? 0.0 : saldoMostrado());
         if (diferenca != 0)
             MoverSaldoCadastroProduto(*tela.trquery1, tela.query1->field(QStringLiteral("CADASTRO")).asInt(), diferenca,

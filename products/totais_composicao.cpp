@@ -10,12 +10,6 @@
 
 namespace {
 
-double duploTotais(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 double totalColunaMaterial(ColunasValorComposicao c, const MaterialTotais& m)
 {
     switch (c) {
@@ -144,7 +138,7 @@ EntradaTotaisComposicao LerEntradaTotaisComposicao(db::Transaction& tr, int empr
                                    "AND CADASTRO = :PRODUTO"));
     preparar(p);
     if (!p.isEmpty()) {
-        e.precoCustoProduto = duploTotais(p, "PRECO_CUSTO");
+        e.precoCustoProduto = p.field("PRECO_CUSTO").asDouble();
         e.produtoPadrao = p.field(QStringLiteral("PRODUTO_PADRAO")).asString() == QLatin1String("2");
     }
     db::Query m(tr, QStringLiteral("SELECT C.QUANTIDADE, C.TOTAL_MATERIAL, M.PRECO_CUSTO, M.COMPRA_CUSTO_MEDIO "
@@ -153,8 +147,8 @@ EntradaTotaisComposicao LerEntradaTotaisComposicao(db::Transaction& tr, int empr
                                    "AND C.PRODUTO = :PRODUTO ORDER BY C.SEQ"));
     preparar(m);
     for (m.first(); !m.eof(); m.next())
-        e.materiais << MaterialTotais{duploTotais(m, "QUANTIDADE"), duploTotais(m, "TOTAL_MATERIAL"),
-                                      duploTotais(m, "PRECO_CUSTO"), duploTotais(m, "COMPRA_CUSTO_MEDIO")};
+        e.materiais << MaterialTotais{m.field("QUANTIDADE").asDouble(), m.field("TOTAL_MATERIAL").asDouble(),
+                                      m.field("PRECO_CUSTO").asDouble(), m.field("COMPRA_CUSTO_MEDIO").asDouble()};
     db::Query s(tr, QStringLiteral(
                         "SELECT I.SEQ, I.QUANTIDADE, P.PRECO_CUSTO, "
                         "(SELECT SUM(PC.QUANTIDADE * PC.VALOR_MATERIAL) FROM PRODUTO_COMPOSICAO PC "
@@ -169,10 +163,10 @@ EntradaTotaisComposicao LerEntradaTotaisComposicao(db::Transaction& tr, int empr
     for (s.first(); !s.eof(); s.next()) {
         SubconjuntoTotais l;
         l.seq = s.field(QStringLiteral("SEQ")).asInt();
-        l.quantidade = duploTotais(s, "QUANTIDADE");
-        l.precoCustoProduto = duploTotais(s, "PRECO_CUSTO");
-        l.somaValorMaterial = duploTotais(s, "SOMA_VALOR");
-        l.somaPrecoCusto = duploTotais(s, "SOMA_CUSTO");
+        l.quantidade = s.field("QUANTIDADE").asDouble();
+        l.precoCustoProduto = s.field("PRECO_CUSTO").asDouble();
+        l.somaValorMaterial = s.field("SOMA_VALOR").asDouble();
+        l.somaPrecoCusto = s.field("SOMA_CUSTO").asDouble();
         e.subconjuntos << l;
     }
     db::Query v(tr, QStringLiteral("SELECT S.QUANTIDADE, S.PRECO_CUSTO, M.PRECO_CUSTO AS CUSTO_ITEM "
@@ -181,8 +175,8 @@ EntradaTotaisComposicao LerEntradaTotaisComposicao(db::Transaction& tr, int empr
                                    "AND S.PRODUTO = :PRODUTO ORDER BY S.SEQ"));
     preparar(v);
     for (v.first(); !v.eof(); v.next())
-        e.servicos << ServicoTotais{duploTotais(v, "QUANTIDADE"), duploTotais(v, "PRECO_CUSTO"),
-                                    duploTotais(v, "CUSTO_ITEM")};
+        e.servicos << ServicoTotais{v.field("QUANTIDADE").asDouble(), v.field("PRECO_CUSTO").asDouble(),
+                                    v.field("CUSTO_ITEM").asDouble()};
     return e;
 }
 
@@ -237,10 +231,10 @@ bool AtualizarValoresComposicao(db::Transaction& tr, int empresa, int produto)
     };
     QList<Mudanca> mudancas;
     for (q.first(); !q.eof(); q.next()) {
-        const double valor = ValorEntradaMaterial(duploTotais(q, "COMPRA_ULTIMO_CUSTO"), duploTotais(q, "PRECO_CUSTO"));
-        const double total = os::roundHalfAway(duploTotais(q, "QUANTIDADE") * valor, 2);
+        const double valor = ValorEntradaMaterial(q.field("COMPRA_ULTIMO_CUSTO").asDouble(), q.field("PRECO_CUSTO").asDouble());
+        const double total = os::roundHalfAway(q.field("QUANTIDADE").asDouble() * valor, 2);
         if (q.field(QStringLiteral("VALOR_MATERIAL")).isNull() || q.field(QStringLiteral("TOTAL_MATERIAL")).isNull() ||
-            duploTotais(q, "VALOR_MATERIAL") != valor || duploTotais(q, "TOTAL_MATERIAL") != total)
+            q.field("VALOR_MATERIAL").asDouble() != valor || q.field("TOTAL_MATERIAL").asDouble() != total)
             mudancas << Mudanca{q.field(QStringLiteral("SEQ")).asInt(), valor, total};
     }
     if (mudancas.isEmpty())

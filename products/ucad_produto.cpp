@@ -753,7 +753,7 @@ void Tfrmcad_produto::valoresPadrao(db::RecordSet& registro)
 void Tfrmcad_produto::registroCarregado()
 {
     const db::Field saldo = query1->field(QStringLiteral("SALDO"));
-    saldoMostrado_ = saldo.isNull() ? 0.0 : saldo.asDouble();
+    saldoMostrado_ = saldo.asDouble();
     referenciaDigitada_ = false;
     CarregarDetalhesProduto();
     mostrarFoto();
@@ -961,7 +961,7 @@ void Tfrmcad_produto::screenClosing()
 double Tfrmcad_produto::valor(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 void Tfrmcad_produto::definir(const char* coluna, double v)
@@ -1030,7 +1030,7 @@ void Tfrmcad_produto::saiuReferencia()
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setString(QStringLiteral("REFERENCIA"), referencia);
     const db::Field proprio = query1->field(QStringLiteral("CADASTRO"));
-    q.setInt(QStringLiteral("CADASTRO"), proprio.isNull() ? 0 : proprio.asInt());
+    q.setInt(QStringLiteral("CADASTRO"), proprio.asInt());
     q.open();
     if (q.isEmpty())
         return;

@@ -18,19 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QStringList parametrosTransacaoEmbalagem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                               QStringLiteral("nowait")};
-
-double medidaEmbalagem(const db::RecordSet& r, const char* campo)
-{
-    const db::Field f = r.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-} // namespace
-
 Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_produto_embalagem"), parent)
 {
@@ -38,7 +25,7 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     TituloTelaAtiva = windowTitle();
     // The switches that shape the columns, as the company has them now.
     AbrirParametrosEmpresa();
-    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoEmbalagem);
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trquery1->start();
 
     auto* v = new QVBoxLayout(this);
@@ -92,15 +79,15 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     // The item's cubage becomes the sum of its packages, with the item's row
     // locked, before the package's commit; its measures those of this package.
     dbgembalagem->aposPostar = [this](db::RecordSet& r) {
-        if (medidaEmbalagem(r, "TOTAL") <= 0)
+        if (r.field("TOTAL").asDouble() <= 0)
             return;
-        const MedidasEmbalagem medidas{medidaEmbalagem(r, "COMPRIMENTO"), medidaEmbalagem(r, "LARGURA"),
-                                       medidaEmbalagem(r, "ALTURA")};
+        const MedidasEmbalagem medidas{r.field("COMPRIMENTO").asDouble(), r.field("LARGURA").asDouble(),
+                                       r.field("ALTURA").asDouble()};
         AtualizarCubagemItem(*trquery1, EmpresaAtual, produto_, casas_, &medidas);
     };
     // A package without volume is not kept.
     dbgembalagem->conferirAposPostar = [](db::RecordSet& r) -> std::optional<QString> {
-        if (medidaEmbalagem(r, "TOTAL") <= 0)
+        if (r.field("TOTAL").asDouble() <= 0)
             return QString();
         return std::nullopt;
     };
@@ -210,7 +197,7 @@ void Tfrmcad_produto_embalagem::montarColunas()
             dbgembalagem->colunaDecimal(c.field);
     // Enter on the empty second column of a new row goes to the save button.
     dbgembalagem->colunaSaida = colunas.value(1).field;
-    dbgembalagem->saiNoEnter = [this] { return medidaEmbalagem(dbgembalagem->dados, "LARGURA") <= 0; };
+    dbgembalagem->saiNoEnter = [this] { return dbgembalagem->dados.field("LARGURA").asDouble() <= 0; };
     dbgembalagem->destinoSaida = btnGravar;
     dbgembalagem->colunasPuladas = {QStringLiteral("TOTAL")};
     resize(soleira_ ? 478 : 395, 360);
@@ -220,10 +207,10 @@ void Tfrmcad_produto_embalagem::calcularTotal(db::RecordSet& r)
 {
     if (!r.isEditing())
         return;
-    const double total = VolumeEmbalagem(medidaEmbalagem(r, "LARGURA"), medidaEmbalagem(r, "ALTURA"),
-                                         medidaEmbalagem(r, "COMPRIMENTO"), medidaEmbalagem(r, "SOLEIRA"), soleira_,
+    const double total = VolumeEmbalagem(r.field("LARGURA").asDouble(), r.field("ALTURA").asDouble(),
+                                         r.field("COMPRIMENTO").asDouble(), r.field("SOLEIRA").asDouble(), soleira_,
                                          casas_);
-    if (medidaEmbalagem(r, "TOTAL") != total || r.field(QStringLiteral("TOTAL")).isNull())
+    if (r.field("TOTAL").asDouble() != total || r.field(QStringLiteral("TOTAL")).isNull())
         r.field(QStringLiteral("TOTAL")).setValue(total);
 }
 

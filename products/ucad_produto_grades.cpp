@@ -446,7 +446,7 @@ void Tfrmcad_produto::mostrarSaldoProduto()
         saldo = SaldoArmazenadoProduto(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt());
         // The header shows the balance as stored, and the next save compares with it.
         db::Field f = query1->field(QStringLiteral("SALDO"));
-        if ((f.isNull() ? 0.0 : f.asDouble()) != saldo) {
+        if (f.asDouble() != saldo) {
             editarSeNavegando();
             f.setValue(saldo);
         }

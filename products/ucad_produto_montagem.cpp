@@ -27,8 +27,6 @@
 
 namespace {
 
-const QStringList parametrosTransacaoMontagem{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                              QStringLiteral("nowait")};
 const QString formatoMedidaMontagem = QStringLiteral("0.,00####");
 const QStringList tabelasLinhasMontagem{QStringLiteral("PRODUTO_MONTAGEM_CORTE"), QStringLiteral("PRODUTO_MONTAGEM_PECAS"),
                                         QStringLiteral("PRODUTO_MONTAGEM_SERVICO")};
@@ -38,7 +36,7 @@ int maiorNumeroMontagem(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) CADASTRO FROM PRODUTO_MONTAGEM WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+    return q.field(0).asInt();
 }
 
 // The columns of a table but the ones named, from the catalogue.
@@ -49,11 +47,6 @@ QStringList colunasMontagem(db::Transaction& tr, const QString& tabela, const QS
         if (!fora.contains(c.name))
             colunas << c.name;
     return colunas;
-}
-
-double numeroMontagem(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
 }
 
 } // namespace
@@ -150,7 +143,7 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     setWindowTitle(QStringLiteral("Configuração das Montagens do Produto"));
     setSizeGripEnabled(true);
     resize(1000, 640);
-    trmontagem = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoMontagem);
+    trmontagem = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trmontagem->start();
 
     auto* v = new QVBoxLayout(this);
@@ -404,7 +397,7 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
                 if (!ok)
                     MensagemAtencao(invalida, true);
                 // An item whose standard measure is 0 cannot be cut.
-                if (valor > numeroMontagem(d.field(padrao)))
+                if (valor > d.field(padrao).asDouble())
                     MensagemAtencao(maior, true);
                 return valor > 0 ? QVariant(valor) : QVariant();
             });
@@ -419,13 +412,13 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
             recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a montagem."));
         if (r.field(QStringLiteral("MATERIA_PRIMA")).isNull())
             recusar(g, QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Informe a matéria-prima."));
-        if (numeroMontagem(r.field(QStringLiteral("QUANTIDADE"))) <= 0)
+        if (r.field(QStringLiteral("QUANTIDADE")).asDouble() <= 0)
             recusar(g, QStringLiteral("QUANTIDADE"), mensagemQuantidade);
         if (!corte)
             return;
-        if (numeroMontagem(r.field(QStringLiteral("COMPRIMENTO"))) <= 0)
+        if (r.field(QStringLiteral("COMPRIMENTO")).asDouble() <= 0)
             recusar(g, QStringLiteral("COMPRIMENTO"), QStringLiteral("Informe a medida 1."));
-        if (numeroMontagem(r.field(QStringLiteral("COMPRIMENTO_2"))) <= 0)
+        if (r.field(QStringLiteral("COMPRIMENTO_2")).asDouble() <= 0)
             r.field(QStringLiteral("COMPRIMENTO_2")).setValue(QVariant());
     };
     // A line never typed into is dropped, not refused.
@@ -520,8 +513,8 @@ void Tfrmcad_produto_montagem::itemDigitado(GradeDetalhe* grade, bool corte, db:
                 aceito = true;
                 descricao = q.field(0).asString();
                 unidade = q.field(1).asString();
-                padrao1 = numeroMontagem(q.field(2));
-                padrao2 = numeroMontagem(q.field(3));
+                padrao1 = q.field(2).asDouble();
+                padrao2 = q.field(3).asDouble();
             } else {
                 MensagemAtencao(corte ? QStringLiteral("O Item  ") + q.field(0).asString() + QStringLiteral("  está inativo.")
                                       : QStringLiteral("O Item \"") + q.field(0).asString() +

@@ -24,9 +24,6 @@
 
 namespace {
 
-const QStringList parametrosTransacaoFormula{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                             QStringLiteral("nowait")};
-
 // Each material slot: its code, formula and sector columns and captions.
 struct SlotFormula {
     const char* material;
@@ -120,7 +117,7 @@ Tfrmcad_produto_subconjunto_formula::Tfrmcad_produto_subconjunto_formula(QWidget
     setWindowTitle(QStringLiteral("Cadastro das Fórmulas de Consumo do Subconjunto do Produto..."));
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
-    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoFormula);
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     trquery1->start();
     query1 = std::make_unique<db::EditableDataset>(*trquery1, sqlLinhaFormula());
     query1->setModifySql(QStringLiteral(

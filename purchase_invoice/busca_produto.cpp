@@ -7,8 +7,6 @@
 
 namespace busca_produto_detalhe {
 
-QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
-
 bool SomenteDigitos(const QString& t)
 {
     if (t.isEmpty())
@@ -31,7 +29,7 @@ std::vector<LinhaBuscaProduto> ExecutarBuscaProduto(const db::Database& banco, c
     // A code beyond an integer names no product.
     if (p.produto > 2147483647 || p.produto < 0)
         return r;
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, CFOP_ENTRADA, UNIDADE, REFERENCIA, CODIGO_BARRA, "
                                    "CLASSIFICACAO_FISCAL, FATOR_CONVERSAO, ESTOQUE, INATIVO, "
@@ -261,7 +259,7 @@ bool BuscaProduto::relacionarItemXml()
 void BuscaProduto::gravarRelacao(int produto, int fornecedor, const QString& codigoFornecedor,
                                  const QString& descricao)
 {
-    db::Transaction tr(banco_, ParametrosTransacao());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     repeticao::repetirComCommit(tr, QStringLiteral("PRODUTO_GRADE_FORNECEDOR"), [&] {
         db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM PRODUTO_GRADE_FORNECEDOR "
                                        "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));

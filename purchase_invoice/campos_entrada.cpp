@@ -36,7 +36,7 @@ void RegrasDiasVencimentoEntrada(DadosGradeDetalhe& linhas, std::function<bool(c
 {
     const auto emissao = [&linhas] {
         const db::Field e = linhas.field(QStringLiteral("EMISSAO"));
-        return e.isNull() ? QDate() : e.asDate();
+        return e.asDate();
     };
     linhas.setTextSetter(QStringLiteral("DIAS"), [&linhas, emissao, recusarVencimento](db::Field, const QString& t) -> QVariant {
         const auto v = detalhes_entrada::DiasDigitados(emissao(), t);

@@ -27,10 +27,10 @@ RegistroLogPagar ConferirNotaCompra(db::Transaction& tr, int empresa, int numero
     n.setInt("EMPRESA", empresa);
     n.setInt("NUMERO", numero);
     n.open();
-    const int fornecedor = n.field("FORNECEDOR").isNull() ? 0 : n.field("FORNECEDOR").asInt();
-    const int nota = n.field("NOTA").isNull() ? 0 : n.field("NOTA").asInt();
-    const QString serie = n.field("SERIE").isNull() ? QString() : n.field("SERIE").asString().trimmed();
-    const QString nome = n.field("NOME").isNull() ? QString() : n.field("NOME").asString().trimmed();
+    const int fornecedor = n.field("FORNECEDOR").asInt();
+    const int nota = n.field("NOTA").asInt();
+    const QString serie = n.field("SERIE").asString().trimmed();
+    const QString nome = n.field("NOME").asString().trimmed();
     db::Query p(tr, QStringLiteral("UPDATE PAGAR SET CONFIRMACAO_RECEBIMENTO_FATURA = :PARA, "
                                    "DATA_CONFIRMACAO_RECTO_FATURA = :DATA WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'NF' "
                                    "AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NOTA AND SERIE = :SERIE"));

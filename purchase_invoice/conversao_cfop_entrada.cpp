@@ -41,8 +41,7 @@ QString ConverterCfopEntrada(const db::Database& banco, int empresa, const QStri
 {
     try {
         return ConverterCfopEntrada(cfop, [&](const QString& codigoSaida) {
-            db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait"), QStringLiteral("read")});
+            db::Transaction tr(banco, db::readCommittedReadOnly());
             db::Query q(tr, QStringLiteral("SELECT CFOP_ENTRADA FROM CONFIG_CFOP_ENTRADA "
                                            "WHERE EMPRESA = :EMPRESA AND CFOP_SAIDA = :CFOP_SAIDA"));
             q.setInt("EMPRESA", empresa);

@@ -9,9 +9,6 @@ namespace devolucao_compra {
 
 namespace {
 
-double num(db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); }
-int inteiro(db::Query& q, const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); }
-
 const QString kTitulo = QStringLiteral(
     "EMPRESA = :EMPRESA AND DOCUMENTO = 'NF' AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE");
 
@@ -36,7 +33,7 @@ QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int
     q.open();
     QVector<NotaReferenciada> r;
     for (q.first(); !q.eof(); q.next())
-        r << NotaReferenciada{inteiro(q, "SERIE_NOTA_FISCAL"), inteiro(q, "NUMERO_NOTA_FISCAL"), inteiro(q, "CLIENTE")};
+        r << NotaReferenciada{q.field("SERIE_NOTA_FISCAL").asInt(), q.field("NUMERO_NOTA_FISCAL").asInt(), q.field("CLIENTE").asInt()};
     return r;
 }
 
@@ -49,8 +46,8 @@ QVector<ItemDevolvido> LerItensDevolvidos(db::Transaction& tr, int empresa, int 
     q.open();
     QVector<ItemDevolvido> r;
     for (q.first(); !q.eof(); q.next())
-        r << ItemDevolvido{inteiro(q, "SEQ"), inteiro(q, "MATERIA_PRIMA"), num(q, "TOTAL"), num(q, "VALOR_IPI"),
-                           num(q, "QUANTIDADE")};
+        r << ItemDevolvido{q.field("SEQ").asInt(), q.field("MATERIA_PRIMA").asInt(), q.field("TOTAL").asDouble(), q.field("VALOR_IPI").asDouble(),
+                           q.field("QUANTIDADE").asDouble()};
     return r;
 }
 
@@ -78,8 +75,8 @@ ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QV
         db::Query t(tr, QStringLiteral("SELECT SUM(SALDO), SUM(VALOR) FROM RECEBER WHERE ") + kTitulo);
         vincularTitulo(t, empresa, nota);
         t.open();
-        saldoTotal = os::roundHalfAway(t.field(0).isNull() ? 0.0 : t.field(0).asDouble(), 2);
-        valorTotal = os::roundHalfAway(t.field(1).isNull() ? 0.0 : t.field(1).asDouble(), 2);
+        saldoTotal = os::roundHalfAway(t.field(0).asDouble(), 2);
+        valorTotal = os::roundHalfAway(t.field(1).asDouble(), 2);
     }
     double restante = os::roundHalfAway(valor, 2);
     if (saldoTotal > 0 && saldoTotal < valorTotal) {
@@ -101,8 +98,8 @@ ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QV
     };
     QVector<Aberta> lista;
     for (abertas.first(); !abertas.eof(); abertas.next())
-        lista << Aberta{inteiro(abertas, "SEQ"), num(abertas, "SALDO"), num(abertas, "VALOR_RECEBIDO"),
-                        abertas.field("REFERENCIA").isNull() ? QString() : abertas.field("REFERENCIA").asString().trimmed()};
+        lista << Aberta{abertas.field("SEQ").asInt(), abertas.field("SALDO").asDouble(), abertas.field("VALOR_RECEBIDO").asDouble(),
+                        abertas.field("REFERENCIA").asString().trimmed()};
     db::Query maior(tr, QStringLiteral("SELECT MAX(ITEM) FROM IT_RECEBER WHERE ") + kTitulo + QStringLiteral(" AND SEQ = :SEQ"));
     db::Query item(tr, QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
                                       "DATA, HORA, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, FORMA_PAGAMENTO) "
@@ -118,7 +115,7 @@ ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QV
         vincularTitulo(maior, empresa, nota);
         maior.setInt("SEQ", a.seq);
         maior.open();
-        const int proximo = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
+        const int proximo = maior.field(0).asInt() + 1;
         maior.close();
         const double pago = os::roundHalfAway(a.saldo >= restante ? restante : a.saldo, 2);
         restante = os::roundHalfAway(restante - pago, 2);

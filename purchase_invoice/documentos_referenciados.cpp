@@ -7,30 +7,6 @@ namespace documentos_referenciados {
 
 namespace {
 
-QString texto(db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-int inteiro(db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? 0 : f.asInt();
-}
-
-double numero(db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-QDate data(db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 } // namespace
 
 NotaVenda LerNotaVenda(db::Transaction& tr, int empresa, int serie, int numeroNota)
@@ -49,23 +25,23 @@ NotaVenda LerNotaVenda(db::Transaction& tr, int empresa, int serie, int numeroNo
     if (q.isEmpty())
         return n;
     n.achada = true;
-    n.serie = inteiro(q, "SERIE");
-    n.numero = inteiro(q, "NUMERO");
-    n.status = texto(q, "STATUS");
-    n.cliente = inteiro(q, "CLIENTE");
-    n.nomeCliente = texto(q, "NOME_CLIENTE");
-    n.cidadeCliente = texto(q, "CIDADE_CLIENTE");
-    n.estadoCliente = texto(q, "ESTADO_CLIENTE");
-    n.emissao = data(q, "EMISSAO");
-    n.total = numero(q, "TOTAL");
+    n.serie = q.field("SERIE").asInt();
+    n.numero = q.field("NUMERO").asInt();
+    n.status = q.field("STATUS").asString().trimmed();
+    n.cliente = q.field("CLIENTE").asInt();
+    n.nomeCliente = q.field("NOME_CLIENTE").asString().trimmed();
+    n.cidadeCliente = q.field("CIDADE_CLIENTE").asString().trimmed();
+    n.estadoCliente = q.field("ESTADO_CLIENTE").asString().trimmed();
+    n.emissao = q.field("EMISSAO").asDate();
+    n.total = q.field("TOTAL").asDouble();
     if (!q.field(QStringLiteral("MODALIDADE_FRETE")).isNull())
-        n.modalidadeFrete = inteiro(q, "MODALIDADE_FRETE");
-    n.descricaoModalidadeFrete = texto(q, "DESCRICAO_MODALIDADE");
-    n.transportadora = inteiro(q, "TRANSPORTADORA");
-    n.nomeTransportadora = texto(q, "NOME_TRANSPORTADORA");
-    n.redespacho = inteiro(q, "REDESPACHO");
-    n.nomeRedespacho = texto(q, "NOME_REDESPACHO");
-    n.tipoRedespacho = texto(q, "TIPO_REDESPACHO");
+        n.modalidadeFrete = q.field("MODALIDADE_FRETE").asInt();
+    n.descricaoModalidadeFrete = q.field("DESCRICAO_MODALIDADE").asString().trimmed();
+    n.transportadora = q.field("TRANSPORTADORA").asInt();
+    n.nomeTransportadora = q.field("NOME_TRANSPORTADORA").asString().trimmed();
+    n.redespacho = q.field("REDESPACHO").asInt();
+    n.nomeRedespacho = q.field("NOME_REDESPACHO").asString().trimmed();
+    n.tipoRedespacho = q.field("TIPO_REDESPACHO").asString().trimmed();
     return n;
 }
 
@@ -84,18 +60,18 @@ NotaCompra LerNotaCompra(db::Transaction& tr, int empresa, int numeroEntrada)
     if (q.isEmpty())
         return n;
     n.achada = true;
-    n.numero = inteiro(q, "NUMERO");
-    n.nota = inteiro(q, "NOTA");
-    n.serie = texto(q, "SERIE");
-    n.status = texto(q, "STATUS");
-    n.fornecedor = inteiro(q, "FORNECEDOR");
-    n.cnpjCpfFornecedor = texto(q, "CNPJ_CPF_FORNECEDOR");
-    n.nomeFornecedor = texto(q, "NOME");
-    n.enderecoFornecedor = texto(q, "ENDERECO");
-    n.bairroFornecedor = texto(q, "BAIRRO");
-    n.cidadeFornecedor = texto(q, "NOME_CIDADE");
-    n.emissao = data(q, "EMISSAO");
-    n.total = os::roundHalfAway(numero(q, "TOTAL"), 2);
+    n.numero = q.field("NUMERO").asInt();
+    n.nota = q.field("NOTA").asInt();
+    n.serie = q.field("SERIE").asString().trimmed();
+    n.status = q.field("STATUS").asString().trimmed();
+    n.fornecedor = q.field("FORNECEDOR").asInt();
+    n.cnpjCpfFornecedor = q.field("CNPJ_CPF_FORNECEDOR").asString().trimmed();
+    n.nomeFornecedor = q.field("NOME").asString().trimmed();
+    n.enderecoFornecedor = q.field("ENDERECO").asString().trimmed();
+    n.bairroFornecedor = q.field("BAIRRO").asString().trimmed();
+    n.cidadeFornecedor = q.field("NOME_CIDADE").asString().trimmed();
+    n.emissao = q.field("EMISSAO").asDate();
+    n.total = os::roundHalfAway(q.field("TOTAL").asDouble(), 2);
     return n;
 }
 
@@ -150,15 +126,15 @@ Duplicidade ReferenciaDuplicada(db::Transaction& tr, int empresa, int numeroEntr
     Duplicidade d;
     if (q.isEmpty())
         return d;
-    const int achadaNumero = inteiro(q, "NUMERO");
+    const int achadaNumero = q.field("NUMERO").asInt();
     if (achadaNumero == numeroEntrada) {
-        if (inteiro(q, "SEQ") != seq)
+        if (q.field("SEQ").asInt() != seq)
             d.tipo = Duplicidade::MesmaNota;
         return d;
     }
     d.tipo = Duplicidade::OutraNota;
-    d.nota = inteiro(q, "NOTA");
-    d.emissao = data(q, "EMISSAO");
+    d.nota = q.field("NOTA").asInt();
+    d.emissao = q.field("EMISSAO").asDate();
     return d;
 }
 

@@ -32,8 +32,6 @@
 
 namespace {
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 QLineEdit* campo(QWidget* pai, const char* nome, int largura, bool maiusculas = false)
 {
     auto* e = new QLineEdit(pai);
@@ -398,7 +396,7 @@ void EditorItensEntrada::cadastrar(const PesquisaCampo& p)
 bool EditorItensEntrada::naturezaSemFiltroProduto()
 {
     const CabecalhoItem c = lerCabecalho();
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT NAO_FILTRAR_TIPO_PRODUTO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
                                    "CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -423,7 +421,7 @@ void EditorItensEntrada::definir(QLineEdit* e, double v, int casas) { e->setText
 EditorItensEntrada::CabecalhoItem EditorItensEntrada::lerCabecalho()
 {
     CabecalhoItem c;
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     // The supplier's state is its city's.
     db::Query q(tr, QStringLiteral("SELECT E.STATUS, E.NATUREZA, E.PLANO_CONTAS, E.NOME_FORNECEDOR, C.ESTADO, "
                                    "E.FORNECEDOR, E.SITUACAO_DOCUMENTO_FISCAL, E.USA_IPI_BASE_ICMS, E.TIPO_NOTA_FISCAL "
@@ -501,14 +499,14 @@ void EditorItensEntrada::carregar(int seq)
 {
     QVariantMap i;
     if (seq > 0 && lig_.numeroEntrada) {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         i = itens_entrada::LerItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), seq);
         tr.commit();
     }
     seq_ = i.isEmpty() ? 0 : seq;
     preencher(i);
     if (!i.isEmpty()) {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT DESCRICAO, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, "
                                        "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
@@ -556,7 +554,7 @@ QVariantMap EditorItensEntrada::valores() const
     n("VALOR_COFINS", edtvalor_cofins_item);
     t("PLANO_CONTAS", edtplano_contas_item);
     const int centroCusto = edtcentro_custo_item->text().trimmed().toInt();
-    i.insert("CENTRO_CUSTO", centroCusto > 0 ? QVariant(centroCusto) : QVariant());
+    i.insert("CENTRO_CUSTO", db::codeOrNull(centroCusto));
     i.insert("INDICADOR_PERIODO_APURACAO_IPI", cbindicador_periodo_apuracao_ipi->currentText());
     n("PERCENTUAL_LUCRO", edtpercentual_lucro);
     n("PRECO_VENDA", edtpreco_venda);
@@ -609,7 +607,7 @@ void EditorItensEntrada::recalcularIpi()
 
 void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofins)
 {
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TRIBUTO, TRIBUTO_IPI, TRIBUTO_PIS, TRIBUTO_COFINS, "
                                    "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS, MOVIMENTA_ESTOQUE, "
                                    "INCIDE_PIS_COFINS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
@@ -657,7 +655,7 @@ void EditorItensEntrada::saiuNatureza()
         return;
     bool existe = false;
     {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
         q.setString("C", codigo);
@@ -694,7 +692,7 @@ void EditorItensEntrada::saiuMaterial()
     double lucro = 0, preco = 0;
     bool naoFiltrar = false;
     {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
                                        "TIPO_ITEM_PRODUTO, CLASSIFICACAO_FISCAL, PERCENTUAL_LUCRO, PRECO_VENDA FROM "
                                        "PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
@@ -740,7 +738,7 @@ void EditorItensEntrada::saiuPlanoContas()
     const QString codigo = edtplano_contas_item->text().trimmed();
     if (codigo.isEmpty())
         return;
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt("E", EmpresaAtual);
     q.setString("C", codigo);
@@ -764,7 +762,7 @@ void EditorItensEntrada::saiuCentroCusto()
     const int codigo = edtcentro_custo_item->text().trimmed().toInt();
     QString descricao;
     if (codigo > 0) {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
         q.setInt("C", codigo);
@@ -865,7 +863,7 @@ bool EditorItensEntrada::btngravar_itemClick()
     d.tributoPis = tributoPis_;
     d.tributoCofins = tributoCofins_;
     {
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         const auto existe = [&](const QString& sql, const std::function<void(db::Query&)>& vincular) {
             db::Query q(tr, sql);
             q.setInt("E", EmpresaAtual);
@@ -943,7 +941,7 @@ bool EditorItensEntrada::btngravar_itemClick()
         return false;
     }
     int seq = 0;
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     try {
         seq = itens_entrada::GravarItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), item,
                                                itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
@@ -967,13 +965,13 @@ bool EditorItensEntrada::btngravar_itemClick()
     // An item in the middle of the list: on to the next one.
     int proximo = 0;
     {
-        db::Transaction t(banco_, Parametros());
+        db::Transaction t(banco_, db::readCommittedNoWait());
         db::Query q(t, QStringLiteral("SELECT MIN(SEQ) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ > :S"));
         q.setInt("E", EmpresaAtual);
         q.setInt("N", lig_.numeroEntrada());
         q.setInt("S", seq);
         q.open();
-        proximo = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        proximo = q.field(0).asInt();
         t.commit();
     }
     if (proximo > 0) {
@@ -1000,7 +998,7 @@ void EditorItensEntrada::btnexcluir_itemClick()
         return;
     if (seq_ <= 0 || !Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
         return;
-    db::Transaction tr(banco_, Parametros());
+    db::Transaction tr(banco_, db::readCommittedNoWait());
     try {
         itens_entrada::ExcluirItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), seq_,
                                           itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
@@ -1074,7 +1072,7 @@ void EditorItensEntrada::edtnumero_pedidoButtonClick()
         if (escolhas->size() > 1)
             MensagemAtencao(QStringLiteral("Impossível importar vários itens do Pedido de Compra para o mesmo item da "
                                            "Nota Fiscal. Somente o primeiro item selecionado será importado."));
-        db::Transaction tr(banco_, Parametros());
+        db::Transaction tr(banco_, db::readCommittedNoWait());
         try {
             const QString recusa = pedidos_entrada::VincularItemPedido(
                 tr, EmpresaAtual, lig_.numeroEntrada(), seq_, escolhas->first(),

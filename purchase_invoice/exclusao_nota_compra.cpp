@@ -18,11 +18,6 @@
 
 namespace {
 
-QString texto(db::Query& q, const char* campo)
-{
-    return q.field(campo).isNull() ? QString() : q.field(campo).asString().trimmed();
-}
-
 // The titles' condition on PAGAR (alias P) for an entry; binds :EMPRESA,
 // :FORNECEDOR, :NOTA and :SERIE.
 QString condicaoTitulos(const OrigemTitulosNotaCompra& origem)
@@ -59,7 +54,7 @@ void excluirOperacoesMercadoria(db::Transaction& tr, const NotaCompraArmazenada&
     nat.setInt("EMPRESA", n.empresa);
     nat.setString("CADASTRO", n.natureza);
     nat.open();
-    const QString tipo = nat.isEmpty() ? QString() : texto(nat, "TIPO_OPERACAO_MERCADORIA");
+    const QString tipo = nat.isEmpty() ? QString() : nat.field("TIPO_OPERACAO_MERCADORIA").asString().trimmed();
     if (tipo == QLatin1String("2"))
         ExcluirControleOperacao(tr, {n.empresa, operacao_mercadoria::CompraEntrada, n.nota, n.serie, n.fornecedor});
     else if (tipo == QLatin1String("3"))
@@ -89,15 +84,15 @@ std::optional<NotaCompraArmazenada> LerNotaCompra(db::Transaction& tr, int empre
     NotaCompraArmazenada n;
     n.empresa = empresa;
     n.numero = numero;
-    n.fornecedor = q.field("FORNECEDOR").isNull() ? 0 : q.field("FORNECEDOR").asInt();
-    n.nota = q.field("NOTA").isNull() ? 0 : q.field("NOTA").asInt();
-    n.serie = texto(q, "SERIE");
-    n.status = texto(q, "STATUS");
-    n.natureza = texto(q, "NATUREZA");
-    n.cnpjCpfFornecedor = texto(q, "CNPJ_CPF_FORNECEDOR");
-    n.identificacaoXml = texto(q, "IDENTIFICACAO_XML");
-    n.recebimento = q.field("RECEBIMENTO").isNull() ? QDate() : q.field("RECEBIMENTO").asDate();
-    n.nomeFornecedor = texto(q, "NOME");
+    n.fornecedor = q.field("FORNECEDOR").asInt();
+    n.nota = q.field("NOTA").asInt();
+    n.serie = q.field("SERIE").asString().trimmed();
+    n.status = q.field("STATUS").asString().trimmed();
+    n.natureza = q.field("NATUREZA").asString().trimmed();
+    n.cnpjCpfFornecedor = q.field("CNPJ_CPF_FORNECEDOR").asString().trimmed();
+    n.identificacaoXml = q.field("IDENTIFICACAO_XML").asString().trimmed();
+    n.recebimento = q.field("RECEBIMENTO").asDate();
+    n.nomeFornecedor = q.field("NOME").asString().trimmed();
     return n;
 }
 
@@ -202,9 +197,9 @@ ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const N
         QList<ItemEntradaArmazenado> lidos;
         for (itens.first(); !itens.eof(); itens.next())
             lidos << ItemEntradaArmazenado{itens.field("SEQ").asInt(),
-                                           itens.field("MATERIA_PRIMA").isNull() ? 0 : itens.field("MATERIA_PRIMA").asInt(),
-                                           itens.field("QUANTIDADE").isNull() ? 0.0 : itens.field("QUANTIDADE").asDouble(),
-                                           texto(itens, "ESTOQUE_LANCADO") == QLatin1String("2")};
+                                           itens.field("MATERIA_PRIMA").asInt(),
+                                           itens.field("QUANTIDADE").asDouble(),
+                                           itens.field("ESTOQUE_LANCADO").asString().trimmed() == QLatin1String("2")};
         for (const ItemEntradaArmazenado& i : lidos) {
             itens_entrada::EstornarItemEntrada(tr, n.empresa, n.numero, i.seq,
                                                itens_entrada::ParametrosItemEntrada::daEmpresaAtual());

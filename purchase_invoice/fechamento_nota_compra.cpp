@@ -20,9 +20,6 @@ namespace fechamento_compra {
 namespace {
 
 QString valor(double v) { return os::formatNumber(v, 2); }
-QString txt(db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString().trimmed(); }
-double num(db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); }
-int inteiro(db::Query& q, const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); }
 
 const QString PerguntaConferir = QStringLiteral("\r\rDesejas Conferir os Valores da Nota Fiscal antes de Fechar ?");
 const QString SenhaSupervisor = QStringLiteral("\r\rPor favor, Informe a Senha de Administrador do Sistema.");
@@ -84,7 +81,7 @@ QVector<TituloLido> titulosDaNota(db::Transaction& tr, const Contexto& c)
     q.open();
     QVector<TituloLido> r;
     for (q.first(); !q.eof(); q.next())
-        r << TituloLido{q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate(), num(q, "VALOR")};
+        r << TituloLido{q.field("VENCIMENTO").asDate(), q.field("VALOR").asDouble()};
     return r;
 }
 
@@ -434,33 +431,33 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
     c.par = par;
     Cabecalho& n = c.nota;
     n.numero = numero;
-    n.nota = inteiro(h, "NOTA");
-    n.fornecedor = inteiro(h, "FORNECEDOR");
-    n.serie = txt(h, "SERIE");
-    n.nomeFornecedor = txt(h, "NOME_FORNECEDOR").isEmpty() ? txt(h, "NOME_CADASTRO") : txt(h, "NOME_FORNECEDOR");
-    n.cnpjCpfFornecedor = txt(h, "CNPJ_CPF_FORNECEDOR");
-    n.tipoNota = txt(h, "TIPO_NOTA_FISCAL");
-    n.natureza = txt(h, "NATUREZA");
-    n.status = txt(h, "STATUS");
-    n.baseIcms = num(h, "BASE_ICMS");
-    n.valorIcms = num(h, "VALOR_ICMS");
-    n.valorIpi = num(h, "VALOR_IPI");
-    n.valorSubstituicao = num(h, "VALOR_SUBSTITUICAO");
-    n.totalProduto = num(h, "TOTAL_PRODUTO");
-    n.valorFrete = num(h, "VALOR_FRETE");
-    n.valorDespesa = num(h, "VALOR_DESPESA");
-    n.valorDesconto = num(h, "VALOR_DESCONTO");
-    n.total = num(h, "TOTAL");
-    n.observacao = txt(h, "OBSERVACAO");
-    n.planoContas = txt(h, "PLANO_CONTAS");
-    n.identificacaoXml = txt(h, "IDENTIFICACAO_XML");
-    n.modelo = txt(h, "MODELO_DOCUMENTO_FISCAL");
-    n.chaveAcesso = txt(h, "CHAVE_ACESSO");
-    n.situacaoTitulo = inteiro(h, "SITUACAO_TITULO");
-    n.centroCusto = inteiro(h, "CENTRO_CUSTO");
-    n.emissao = h.field("EMISSAO").isNull() ? QDateTime() : h.field("EMISSAO").asDateTime();
-    n.conferida = txt(h, "NOTA_FISCAL_CONFERIDA") == QLatin1String("2");
-    n.devolucaoPedidoFeita = txt(h, "DEVOLUCAO_PEDIDO_VENDA") == QLatin1String("2");
+    n.nota = h.field("NOTA").asInt();
+    n.fornecedor = h.field("FORNECEDOR").asInt();
+    n.serie = h.field("SERIE").asString().trimmed();
+    n.nomeFornecedor = h.field("NOME_FORNECEDOR").asString().trimmed().isEmpty() ? h.field("NOME_CADASTRO").asString().trimmed() : h.field("NOME_FORNECEDOR").asString().trimmed();
+    n.cnpjCpfFornecedor = h.field("CNPJ_CPF_FORNECEDOR").asString().trimmed();
+    n.tipoNota = h.field("TIPO_NOTA_FISCAL").asString().trimmed();
+    n.natureza = h.field("NATUREZA").asString().trimmed();
+    n.status = h.field("STATUS").asString().trimmed();
+    n.baseIcms = h.field("BASE_ICMS").asDouble();
+    n.valorIcms = h.field("VALOR_ICMS").asDouble();
+    n.valorIpi = h.field("VALOR_IPI").asDouble();
+    n.valorSubstituicao = h.field("VALOR_SUBSTITUICAO").asDouble();
+    n.totalProduto = h.field("TOTAL_PRODUTO").asDouble();
+    n.valorFrete = h.field("VALOR_FRETE").asDouble();
+    n.valorDespesa = h.field("VALOR_DESPESA").asDouble();
+    n.valorDesconto = h.field("VALOR_DESCONTO").asDouble();
+    n.total = h.field("TOTAL").asDouble();
+    n.observacao = h.field("OBSERVACAO").asString().trimmed();
+    n.planoContas = h.field("PLANO_CONTAS").asString().trimmed();
+    n.identificacaoXml = h.field("IDENTIFICACAO_XML").asString().trimmed();
+    n.modelo = h.field("MODELO_DOCUMENTO_FISCAL").asString().trimmed();
+    n.chaveAcesso = h.field("CHAVE_ACESSO").asString().trimmed();
+    n.situacaoTitulo = h.field("SITUACAO_TITULO").asInt();
+    n.centroCusto = h.field("CENTRO_CUSTO").asInt();
+    n.emissao = h.field("EMISSAO").asDateTime();
+    n.conferida = h.field("NOTA_FISCAL_CONFERIDA").asString().trimmed() == QLatin1String("2");
+    n.devolucaoPedidoFeita = h.field("DEVOLUCAO_PEDIDO_VENDA").asString().trimmed() == QLatin1String("2");
     h.close();
 
     db::Query nat(tr, QStringLiteral("SELECT GERA_DUPLICATA, DEVOLUCAO, TIPO_OPERACAO_MERCADORIA FROM NATUREZA_OPERACAO "
@@ -469,8 +466,8 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
     nat.setString("CADASTRO", n.natureza);
     nat.open();
     if (!nat.isEmpty())
-        c.natureza = {txt(nat, "GERA_DUPLICATA") == QLatin1String("2"), txt(nat, "DEVOLUCAO") == QLatin1String("2"),
-                      txt(nat, "TIPO_OPERACAO_MERCADORIA")};
+        c.natureza = {nat.field("GERA_DUPLICATA").asString().trimmed() == QLatin1String("2"), nat.field("DEVOLUCAO").asString().trimmed() == QLatin1String("2"),
+                      nat.field("TIPO_OPERACAO_MERCADORIA").asString().trimmed()};
 
     db::Query it(tr, QStringLiteral(
                          "SELECT I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.NUMERO_PEDIDO, I.SEQ_PEDIDO, I.ITEM_CONFERIDO, "
@@ -483,19 +480,19 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
     int numeroPedido = 0;
     for (it.first(); !it.eof(); it.next()) {
         Item i;
-        i.seq = inteiro(it, "SEQ");
-        i.materiaPrima = inteiro(it, "MATERIA_PRIMA");
-        i.descricao = txt(it, "DESCRICAO");
-        i.numeroPedido = txt(it, "NUMERO_PEDIDO").toInt();
-        i.seqPedido = inteiro(it, "SEQ_PEDIDO");
-        i.conferido = txt(it, "ITEM_CONFERIDO") != QLatin1String("1");
-        i.geraDuplicata = txt(it, "GERA_DUPLICATA") == QLatin1String("2");
-        i.baseIcms = num(it, "BASE_ICMS");
-        i.valorIcms = num(it, "VALOR_ICMS");
-        i.baseIpi = num(it, "BASE_IPI");
-        i.valorIpi = num(it, "VALOR_IPI");
-        i.total = num(it, "TOTAL");
-        i.quantidade = num(it, "QUANTIDADE_COMPRA");
+        i.seq = it.field("SEQ").asInt();
+        i.materiaPrima = it.field("MATERIA_PRIMA").asInt();
+        i.descricao = it.field("DESCRICAO").asString().trimmed();
+        i.numeroPedido = it.field("NUMERO_PEDIDO").asString().trimmed().toInt();
+        i.seqPedido = it.field("SEQ_PEDIDO").asInt();
+        i.conferido = it.field("ITEM_CONFERIDO").asString().trimmed() != QLatin1String("1");
+        i.geraDuplicata = it.field("GERA_DUPLICATA").asString().trimmed() == QLatin1String("2");
+        i.baseIcms = it.field("BASE_ICMS").asDouble();
+        i.valorIcms = it.field("VALOR_ICMS").asDouble();
+        i.baseIpi = it.field("BASE_IPI").asDouble();
+        i.valorIpi = it.field("VALOR_IPI").asDouble();
+        i.total = it.field("TOTAL").asDouble();
+        i.quantidade = it.field("QUANTIDADE_COMPRA").asDouble();
         if (i.numeroPedido > 0 && i.seqPedido > 0)
             numeroPedido = i.numeroPedido; // the last such item wins
         c.itens << i;
@@ -507,9 +504,9 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
     v.setInt("NUMERO", numero);
     v.open();
     for (v.first(); !v.eof(); v.next())
-        c.vencimentos << Vencimento{inteiro(v, "SEQ"), v.field("EMISSAO").isNull() ? QDate() : v.field("EMISSAO").asDate(),
-                                    v.field("VENCIMENTO").isNull() ? QDate() : v.field("VENCIMENTO").asDate(),
-                                    inteiro(v, "DIAS"), num(v, "VALOR"), txt(v, "DOCUMENTO")};
+        c.vencimentos << Vencimento{v.field("SEQ").asInt(), v.field("EMISSAO").asDate(),
+                                    v.field("VENCIMENTO").asDate(),
+                                    v.field("DIAS").asInt(), v.field("VALOR").asDouble(), v.field("DOCUMENTO").asString().trimmed()};
 
     db::Query cc(tr, QStringLiteral("SELECT SEQ, VALOR, PERCENTUAL FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA "
                                     "AND NUMERO = :NUMERO ORDER BY SEQ"));
@@ -517,7 +514,7 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
     cc.setInt("NUMERO", numero);
     cc.open();
     for (cc.first(); !cc.eof(); cc.next())
-        c.rateio << LinhaRateio{inteiro(cc, "SEQ"), num(cc, "VALOR"), num(cc, "PERCENTUAL")};
+        c.rateio << LinhaRateio{cc.field("SEQ").asInt(), cc.field("VALOR").asDouble(), cc.field("PERCENTUAL").asDouble()};
 
     if (numeroPedido > 0) {
         db::Query p(tr, QStringLiteral("SELECT * FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
@@ -527,7 +524,7 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
         Pedido pedido;
         pedido.numero = numeroPedido;
         if (!p.isEmpty()) {
-            pedido.valorFrete = num(p, "VALOR_FRETE");
+            pedido.valorFrete = p.field("VALOR_FRETE").asDouble();
             for (int d = 1; d <= 12; ++d) {
                 const QString coluna = QStringLiteral("DIAS_%1").arg(d, 2, 10, QLatin1Char('0'));
                 if (!p.hasField(coluna))
@@ -664,7 +661,7 @@ int inserirTitulos(db::Transaction& tr, const Contexto& c, const QTime& hora)
                                    "FORNECEDOR = :FORNECEDOR AND NUMERO = :NOTA AND SERIE = :SERIE"));
     vincularTitulos(m, c.empresa, c.nota);
     m.open();
-    int seq = m.field(0).isNull() ? 0 : m.field(0).asInt();
+    int seq = m.field(0).asInt();
     int n = 0;
     for (const Vencimento& v : c.vencimentos) {
         TituloPagarNovo t;
@@ -771,9 +768,9 @@ Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTim
         QVector<ItemSemEstoque> semEstoque;
         bool entradaOperacional = false;
         for (q.open(); !q.eof(); q.next()) {
-            semEstoque << ItemSemEstoque{inteiro(q, "SEQ"), inteiro(q, "MATERIA_PRIMA"), txt(q, "DESCRICAO"),
-                                         txt(q, "NATUREZA_OPERACAO"), txt(q, "CONTROLA_ESTOQUE") == QLatin1String("2")};
-            entradaOperacional = txt(q, "ENTRADA_OPERACIONAL") == QLatin1String("2");
+            semEstoque << ItemSemEstoque{q.field("SEQ").asInt(), q.field("MATERIA_PRIMA").asInt(), q.field("DESCRICAO").asString().trimmed(),
+                                         q.field("NATUREZA_OPERACAO").asString().trimmed(), q.field("CONTROLA_ESTOQUE").asString().trimmed() == QLatin1String("2")};
+            entradaOperacional = q.field("ENTRADA_OPERACIONAL").asString().trimmed() == QLatin1String("2");
         }
         e.avisoEstoque = AvisoEstoqueNaoMovimentado(semEstoque, entradaOperacional, c.par.faturamentoOperacional);
     }

@@ -19,8 +19,6 @@ namespace importacao_xml_detalhe {
 
 const QString Abortada = QStringLiteral("A Importação será Abortada.");
 
-QStringList ParametrosTransacaoXml() { return {"read_committed", "rec_version", "nowait"}; }
-
 QString Digitos(const QString& t)
 {
     QString r;
@@ -66,7 +64,7 @@ QVariantMap Linha(db::Query& q)
 
 std::optional<QVariantMap> LerFornecedor(const db::Database& banco, int empresa, const QString& cnpjCpf)
 {
-    db::Transaction tr(banco, ParametrosTransacaoXml());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT F.CADASTRO, F.NOME, F.FANTASIA, F.ENDERECO, F.NUMERO_ENDERECO, F.COMPLEMENTO, "
                                    "F.BAIRRO, F.CEP, F.CIDADE, F.CNPJ_CPF, F.IE_RG, F.REGIME_TRIBUTACAO, F.FONE, "
@@ -248,7 +246,7 @@ std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& ban
         }
     }
 
-    db::Transaction tr(banco, ParametrosTransacaoXml());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     // Referenced sales invoices of the company, by their keys; a key without
     // an invoice keeps its position unused.
@@ -378,7 +376,7 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
     h.insert(QStringLiteral("USUARIO_SISTEMA"), UsuarioAtual);
 
     int numero = numeroPedido;
-    db::Transaction tr(banco, ParametrosTransacaoXml());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     try {
         // The header under the number asked, or the next one (drawn again

@@ -128,7 +128,7 @@ void montar(report::Layout& l)
 ImpressaoRegistro::ImpressaoRegistro(int numero)
 {
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->ensureActive();
     consulta_ = std::make_unique<db::Query>(*tr_, SqlImpressaoRegistro());
     consulta_->setInt("EMPRESA", EmpresaAtual);

@@ -138,7 +138,7 @@ std::optional<ProdutoCompra> travarProduto(db::Transaction& tr, int empresa, int
     p.cadastro = produto;
     for (const QString& c : custo_entrada::ColunasProduto())
         p.c.insert(c, q->field(c).isNull() ? QVariant() : q->field(c).value());
-    p.saldo = q->field(QStringLiteral("SALDO")).isNull() ? 0.0 : q->field(QStringLiteral("SALDO")).asDouble();
+    p.saldo = q->field(QStringLiteral("SALDO")).asDouble();
     if (controlaEstoque)
         *controlaEstoque = q->field(QStringLiteral("CONTROLA_ESTOQUE")).asString() == QLatin1String("2");
     return p;

@@ -45,7 +45,7 @@ CabecalhoLido lerCabecalho(db::Transaction& tr, int empresa, int numero)
     CabecalhoLido c;
     if (q.isEmpty())
         return c;
-    const auto v = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+    const auto v = [&q](int i) { return q.field(i).asDouble(); };
     c.valores.figuras = {v(0), v(1), v(2), v(3), v(4), v(5), v(6)};
     c.valores.frete = v(7);
     c.valores.despesa = v(8);
@@ -73,7 +73,7 @@ void derivarCabecalho(db::Transaction& tr, int empresa, int numero, const Cabeca
         p.setInt("P", pedido);
         p.open();
         if (!p.isEmpty()) {
-            fretePedido = p.field(0).isNull() ? 0.0 : p.field(0).asDouble();
+            fretePedido = p.field(0).asDouble();
             for (int i = 1; i <= 10; ++i)
                 dias << (p.field(i).isNull() ? std::nullopt : std::optional<int>(p.field(i).asInt()));
         }
@@ -260,7 +260,7 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         const double quantidade = os::roundHalfAway(e.quantidade, 4);
         const double valor = os::roundHalfAway(q.field(3).asDouble(), 4);
         const QString natureza = q.field(5).asString().trimmed();
-        const auto num = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+        const auto num = [&q](int i) { return q.field(i).asDouble(); };
         const double total = os::roundHalfAway(quantidade * valor - num(4), 2);
         // The taxes the order charged, over what this entry bills of the line.
         const ImpostosItem impostos =

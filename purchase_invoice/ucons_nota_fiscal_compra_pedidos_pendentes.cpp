@@ -19,7 +19,6 @@
 
 namespace {
 constexpr int ColunaAFaturar = 6, ColunaTipoBaixa = 7;
-QStringList ParametrosPendentes() { return {"read_committed", "rec_version", "nowait"}; }
 } // namespace
 
 Tfrmcons_nota_fiscal_compra_pedidos_pendentes::Tfrmcons_nota_fiscal_compra_pedidos_pendentes(int fornecedor,
@@ -51,7 +50,7 @@ Tfrmcons_nota_fiscal_compra_pedidos_pendentes::Tfrmcons_nota_fiscal_compra_pedid
     l->addLayout(baixo);
     resize(980, 460);
 
-    db::Transaction tr(dm->Interbase, ParametrosPendentes());
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral(
                         "SELECT I.NUMERO, I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE_CONSUMO, I.QUANTIDADE_CONSUMO, "
                         "I.QUANTIDADE_FATURADA, I.A_FATURAR, I.TIPO_BAIXA FROM IT_PEDIDO_COMPRA I JOIN PEDIDO_COMPRA P "
@@ -139,7 +138,7 @@ void Tfrmcons_nota_fiscal_compra_pedidos_pendentes::btnvoltarClick()
 {
     const double tolerancia = ParsisEmpresaAtual().PERC_QUANTIDADE_PEDIDO_COMPRA();
     QList<pedidos_entrada::EscolhaPedido> escolhas;
-    db::Transaction tr(dm->Interbase, ParametrosPendentes());
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     for (int r = 0; r < itens_.size(); ++r) {
         const pedidos_entrada::EscolhaPedido e{itens_[r].numero, itens_[r].seq,
                                                os::parseNumber(dbgrid->item(r, ColunaAFaturar)->text())};

@@ -46,7 +46,7 @@ Tfrmmov_configuracao_cfop_entrada::Tfrmmov_configuracao_cfop_entrada(QWidget* pa
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     trconfiguracao = std::make_unique<db::Transaction>(dm->Interbase,
-                                                       QStringList{"read_committed", "rec_version", "nowait"});
+                                                       db::readCommittedNoWait());
     trconfiguracao->start();
 
     auto* raiz = new QVBoxLayout(this);

@@ -274,8 +274,7 @@ bool Tfrmmov_conhecimento_frete_conferencia::incluirConhecimento(int numero)
             MensagemAtencao(QStringLiteral("O Nº Conhecimento Frete %1 já foi informado. Verifique...").arg(numero));
             return false;
         }
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const conferencia_frete::ConhecimentoLido lido = conferencia_frete::LerConhecimentoFrete(tr, numero, edtcnpj_cpf->text());
     tr.commit();
     if (!lido.encontrado) {
@@ -362,8 +361,7 @@ bool Tfrmmov_conhecimento_frete_conferencia::btnGravarClick(bool porGravar)
             QStringLiteral("O Valor do Desconto encontra-se Maior que o Valor Total dos Conhecimentos. Verifique..."));
         return focar(edtdesconto);
     }
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         conferencia_frete::GravarConferenciaFrete(
             tr, {transportadora_, emissao, vencimento, edtdocumento->text().trimmed(), desconto}, linhas_);

@@ -385,7 +385,7 @@ void Tfrmmov_nota_fiscal_compra::importarPedidosDoFornecedor()
     Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(fornecedor, 0, this);
     const auto escolhas = picker.Escolher();
     if (escolhas && !escolhas->isEmpty()) {
-        db::Transaction tr(trquery1->database(), {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
             pedidos_entrada::ImportarPedidosEntrada(tr, EmpresaAtual, numero, *escolhas,
                                                     itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
@@ -510,7 +510,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         const int n = (QStringLiteral("0") + t.trimmed()).toInt();
         if (VerificarNotaDuplicada(inteiro("FORNECEDOR"), n, texto("SERIE")))
             throw ui::SilentAbort();
-        return n > 0 ? QVariant(n) : QVariant();
+        return db::codeOrNull(n);
     });
     query1->setTextSetter(QStringLiteral("SERIE"), [this](db::Field, const QString& t) -> QVariant {
         if (VerificarNotaDuplicada(inteiro("FORNECEDOR"), inteiro("NOTA"), t.trimmed()))
@@ -533,7 +533,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         if (!Editavel || f.isNull())
             return;
         const db::Field e = query1->field(QStringLiteral("EMISSAO"));
-        const ConferenciaData c = ConferirRecebimentoNotaCompra(f.asDate(), e.isNull() ? QDate() : e.asDate(), Hoje);
+        const ConferenciaData c = ConferirRecebimentoNotaCompra(f.asDate(), e.asDate(), Hoje);
         if (!c.recusa.isEmpty())
             ui::refuseInput(c.recusa);
     });
@@ -614,7 +614,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     // A key typed as 44 characters keeps the blanks of its mask.
     query1->setTextSetter(QStringLiteral("IDENTIFICACAO_XML"), [](db::Field, const QString& t) -> QVariant {
         const QString m = ChaveAcesso::Mascarada(t.trimmed());
-        return m.isEmpty() ? QVariant() : QVariant(m);
+        return db::textOrNull(m);
     });
     montarValores(pagina);
     formNota_ = form;
@@ -687,7 +687,7 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     query1->setOnChange(QStringLiteral("VALOR_IRRF"), [this](db::Field f) {
         if (rgtipo_nota_fiscal->currentValue() != nota_compra::Servico)
             return;
-        Retencao = AlterarRetencaoServico(f.isNull() ? 0.0 : f.asDouble(), numero("TOTAL"), Retencao);
+        Retencao = AlterarRetencaoServico(f.asDouble(), numero("TOTAL"), Retencao);
         query1->field(QStringLiteral("TOTAL")).setDouble(Retencao.total);
     });
     query1->setValidator(QStringLiteral("PERC_APROV_CREDITO_ICMS"), [](db::Field f) {
@@ -909,7 +909,7 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
         q.setInt(QStringLiteral("C"), codigo.toInt());
         q.open();
         if (!q.isEmpty())
-            contaDespesaCentroCusto_ = q.field(0).isNull() ? QString() : q.field(0).asString();
+            contaDespesaCentroCusto_ = q.field(0).asString();
         else if (escolhido)
             contaDespesaCentroCusto_.clear();
     };
@@ -945,19 +945,19 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
 QString Tfrmmov_nota_fiscal_compra::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 int Tfrmmov_nota_fiscal_compra::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 double Tfrmmov_nota_fiscal_compra::numero(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 void Tfrmmov_nota_fiscal_compra::registroCarregado()
@@ -1051,14 +1051,13 @@ void Tfrmmov_nota_fiscal_compra::aplicarFornecedor(int codigo, const QString& cn
     f.open();
     if (f.isEmpty())
         return;
-    const auto campo = [&](const char* c) { return f.field(c).isNull() ? QString() : f.field(c).asString().trimmed(); };
-    nomeFornecedor_ = campo("NOME");
-    estadoFornecedor_ = campo("ESTADO");
-    codigoEstadoFornecedor_ = campo("CODIGO_ESTADO_IBGE");
+    nomeFornecedor_ = f.field("NOME").asString().trimmed();
+    estadoFornecedor_ = f.field("ESTADO").asString().trimmed();
+    codigoEstadoFornecedor_ = f.field("CODIGO_ESTADO_IBGE").asString().trimmed();
     lbfornecedor->setText(QStringLiteral("%1 ( %2 )   %3, %4 - %5   %6 - %7")
                               .arg(nomeFornecedor_)
                               .arg(codigo)
-                              .arg(campo("ENDERECO"), campo("NUMERO_ENDERECO"), campo("BAIRRO"), campo("NOME_CIDADE"),
+                              .arg(f.field("ENDERECO").asString().trimmed(), f.field("NUMERO_ENDERECO").asString().trimmed(), f.field("BAIRRO").asString().trimmed(), f.field("NOME_CIDADE").asString().trimmed(),
                                    estadoFornecedor_));
     if (cnpjCpf.isEmpty())
         return;
@@ -1067,8 +1066,8 @@ void Tfrmmov_nota_fiscal_compra::aplicarFornecedor(int codigo, const QString& cn
         query1->edit();
     query1->field(QStringLiteral("FORNECEDOR")).setInt(codigo);
     query1->field(QStringLiteral("NOME_FORNECEDOR")).setString(nomeFornecedor_);
-    if (!campo("PLANO_CONTAS").isEmpty())
-        query1->field(QStringLiteral("PLANO_CONTAS")).setString(campo("PLANO_CONTAS"));
+    if (!f.field("PLANO_CONTAS").asString().trimmed().isEmpty())
+        query1->field(QStringLiteral("PLANO_CONTAS")).setString(f.field("PLANO_CONTAS").asString().trimmed());
     const QString natureza = texto("NATUREZA");
     const QString m = ValidarNaturezaEstado(natureza, nomeFornecedor_, estadoFornecedor_, ParsisEmpresaAtual().ESTADO());
     if (!m.isEmpty()) {
@@ -1107,7 +1106,7 @@ void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
     }
     if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
         return;
-    const QString cnpj = f.field(0).isNull() ? QString() : f.field(0).asString().trimmed();
+    const QString cnpj = f.field(0).asString().trimmed();
     const bool simplesFederal =
         !f.field(1).isNull() && f.field(1).asString().trimmed() == QLatin1String("Simples Federal");
     if (!query1->isEditing())
@@ -1305,7 +1304,7 @@ bool Tfrmmov_nota_fiscal_compra::ConferirGravacao()
         r.open();
         if (r.isEmpty())
             return std::nullopt;
-        const auto t = [&](int i) { return r.field(i).isNull() ? QString() : r.field(i).asString().trimmed(); };
+        const auto t = [&](int i) { return r.field(i).asString().trimmed(); };
         return FornecedorSpedCompra{t(0), t(1), t(2), t(3), t(4), t(5), t(6)};
     };
     q.inscricaoValida = [](const QString& uf, const QString& ie) { return ValidarInscricaoEstadual(uf, ie); };
@@ -1481,7 +1480,7 @@ bool Tfrmmov_nota_fiscal_compra::ConferirPedidosXml()
     q.setInt(QStringLiteral("N"), numero);
     q.open();
     for (; !q.eof(); q.next())
-        descricoes.insert(q.field(0).asInt(), q.field(1).isNull() ? QString() : q.field(1).asString().trimmed());
+        descricoes.insert(q.field(0).asInt(), q.field(1).asString().trimmed());
     bool inconsistente = false;
     dbpedido_compra->setRowCount(static_cast<int>(linhas.size()));
     int r = 0;

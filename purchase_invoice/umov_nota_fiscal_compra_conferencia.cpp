@@ -140,7 +140,7 @@ void Tfrmmov_nota_fiscal_compra_conferencia::conferir(bool confirmar)
                                               "Entrada ?")))
         return;
     const int numero = janela().codigoAtual();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     RegistroLogPagar log;
     try {
         log = conferencia_compra::ConferirNotaCompra(tr, EmpresaAtual, numero, confirmar, AgoraEstacao().date());

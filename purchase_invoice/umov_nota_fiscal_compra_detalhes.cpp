@@ -112,7 +112,7 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
         const db::Field recebimento = query1->field(QStringLiteral("RECEBIMENTO"));
         const QDate emissao = detalhes_entrada::EmissaoNovoVencimento(
-            query1->field(QStringLiteral("EMISSAO")).asDate(), recebimento.isNull() ? QDate() : recebimento.asDate(),
+            query1->field(QStringLiteral("EMISSAO")).asDate(), recebimento.asDate(),
             ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR());
         if (emissao.isValid())
             r.field(QStringLiteral("EMISSAO")).setDate(emissao);
@@ -132,11 +132,11 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
     d.beforePost = [this, vencidoSemSenha, vencimentoPassado](db::RecordSet& r) {
         const auto data = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? QDate() : f.asDate();
+            return f.asDate();
         };
         const QDate vencimento = data("VENCIMENTO");
         const QString falta = detalhes_entrada::ConferirVencimento(
-            data("EMISSAO"), vencimento, r.field(QStringLiteral("VALOR")).isNull() ? 0.0 : r.field(QStringLiteral("VALOR")).asDouble());
+            data("EMISSAO"), vencimento, r.field(QStringLiteral("VALOR")).asDouble());
         if (!falta.isEmpty()) {
             MensagemAtencao(falta);
             throw ui::SilentAbort();
@@ -309,7 +309,7 @@ void Tfrmmov_nota_fiscal_compra::montarRateio(QWidget* pagina)
         }
         linha.field(QStringLiteral("DESCRICAO_CENTRO_CUSTO")).setValue(q.field(0).value());
         if (guardarConta)
-            contaDespesaCentroCusto_ = q.field(1).isNull() ? QString() : q.field(1).asString();
+            contaDespesaCentroCusto_ = q.field(1).asString();
         return codigo;
     };
     d.setTextSetter(QStringLiteral("CENTRO_CUSTO"), [lerCentroCusto](db::Field, const QString& texto) -> QVariant {
@@ -431,7 +431,7 @@ void Tfrmmov_nota_fiscal_compra::montarLegislacao(QWidget* pagina)
                 qrlegislacao_->setRecNo(atual.row() + 1);
                 seqLegislacao_ = qrlegislacao_->field(QStringLiteral("SEQ")).asInt();
                 const db::Field c = qrlegislacao_->field(QStringLiteral("LEGISLACAO"));
-                mostrarLegislacao(c.isNull() ? 0 : c.asInt(), false);
+                mostrarLegislacao(c.asInt(), false);
             });
 
     auto* editor = new QHBoxLayout;
@@ -527,8 +527,8 @@ void Tfrmmov_nota_fiscal_compra::mostrarLegislacao(int codigo, bool conferirTipo
             q.open();
             if (!q.isEmpty()) {
                 aceita = true;
-                descricao = q.field(0).isNull() ? QString() : q.field(0).asString();
-                observacao = q.field(1).isNull() ? QString() : q.field(1).asString();
+                descricao = q.field(0).asString();
+                observacao = q.field(1).asString();
             }
         }
     }

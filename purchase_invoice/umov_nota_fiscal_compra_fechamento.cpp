@@ -32,12 +32,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList ParametrosTransacaoFechamento() { return {"read_committed", "rec_version", "nowait"}; }
-
-} // namespace
-
 fechamento_compra::Interacao Tfrmmov_nota_fiscal_compra::interacaoFechamento()
 {
     fechamento_compra::Interacao ui;
@@ -97,7 +91,7 @@ void Tfrmmov_nota_fiscal_compra::btnfecharClick()
         return;
     const int numero = codigo.toInt();
 
-    db::Transaction tr(trquery1->database(), ParametrosTransacaoFechamento());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     auto c = fechamento_compra::LerContexto(tr, EmpresaAtual, numero, fechamento_compra::Parametros::daEmpresaAtual());
     if (!c) {
         tr.rollback();
@@ -175,7 +169,7 @@ void Tfrmmov_nota_fiscal_compra::copiarArquivoXml(int numero)
     q.open();
     if (q.isEmpty())
         return;
-    const QString chave = q.field(0).isNull() ? QString() : q.field(0).asString();
+    const QString chave = q.field(0).asString();
     const QByteArray arquivoXml = q.field(1).isNull() ? QByteArray() : q.field(1).asString().toUtf8();
     q.close();
     const CopiaXmlCompra c =
@@ -206,7 +200,7 @@ void Tfrmmov_nota_fiscal_compra::btnreabrirClick()
         limpar();
         return;
     }
-    db::Transaction tr(trquery1->database(), ParametrosTransacaoFechamento());
+    db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
     fechamento_compra::Reabertura r;
     try {
         r = fechamento_compra::Reabrir(tr, EmpresaAtual, numero, fechamento_compra::Parametros::daEmpresaAtual(),
@@ -265,9 +259,9 @@ void Tfrmmov_nota_fiscal_compra::btnRecalcularClick()
     QVector<Linha> linhas;
     QVector<double> valores;
     for (q.first(); !q.eof(); q.next()) {
-        linhas << Linha{q.field("SEQ").asInt(), q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate(),
-                        q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate(),
-                        q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble()};
+        linhas << Linha{q.field("SEQ").asInt(), q.field("EMISSAO").asDate(),
+                        q.field("VENCIMENTO").asDate(),
+                        q.field("VALOR").asDouble()};
         valores << linhas.last().valor;
     }
     q.close();

@@ -39,8 +39,6 @@ namespace {
 
 int inteiroDigitado(const QString& texto) { return (QStringLiteral("0") + texto.trimmed()).toInt(); }
 
-QVariant inteiroOuNulo(int v) { return v > 0 ? QVariant(v) : QVariant(); }
-
 // What a lookup of sales invoices answered: its series and number (none: 0).
 std::pair<int, int> pesquisarNotaVenda(QWidget* tela)
 {
@@ -118,8 +116,8 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
                 return;
             if (!query1->isEditing())
                 query1->edit();
-            query1->field(colunaNome).setValue(nome.isEmpty() ? QVariant() : QVariant(nome));
-            query1->field(colunaEstado).setValue(estado.isEmpty() ? QVariant() : QVariant(estado));
+            query1->field(colunaNome).setValue(db::textOrNull(nome));
+            query1->field(colunaEstado).setValue(db::textOrNull(estado));
         };
         ui::DataCodeEdit* e = adicionarReferencia(c);
         e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(coluna).toLower());
@@ -170,7 +168,7 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
     const auto aplicarVenda = [this](const std::optional<dr::NotaVenda>& n) {
         if (!query1->isEditing())
             query1->edit();
-        query1->field(QStringLiteral("SERIE_NOTA_FISCAL_SAIDA")).setValue(n ? inteiroOuNulo(n->serie) : QVariant());
+        query1->field(QStringLiteral("SERIE_NOTA_FISCAL_SAIDA")).setValue(n ? db::codeOrNull(n->serie) : QVariant());
         lbnota_fiscal_saida->setText(n ? textoNotaVenda(*n) : QString());
     };
     query1->setTextSetter(QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"),
@@ -190,7 +188,7 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
         const int serie = inteiroDigitado(t);
         if (VerificarConhecimentoNotaVenda(serie, inteiro("NUMERO_NOTA_FISCAL_SAIDA")))
             throw ui::SilentAbort();
-        return inteiroOuNulo(serie);
+        return db::codeOrNull(serie);
     });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this, lerVenda, aplicarVenda] {
                           if (!Editavel)
@@ -236,12 +234,12 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
     query1->setTextSetter(QStringLiteral("SERIE_NOTA_FISCAL_ENTRADA"), [this](db::Field, const QString& t) -> QVariant {
         const QString serie = t.trimmed().toUpper();
         decidirNotaCompraTransportada(serie, inteiro("NUMERO_NOTA_FISCAL_ENTRADA"), texto("CNPJ_FORNECEDOR_NOTA_ENTRADA"));
-        return serie.isEmpty() ? QVariant() : QVariant(serie);
+        return db::textOrNull(serie);
     });
     query1->setTextSetter(QStringLiteral("NUMERO_NOTA_FISCAL_ENTRADA"), [this](db::Field, const QString& t) -> QVariant {
         const int nota = inteiroDigitado(t);
         decidirNotaCompraTransportada(texto("SERIE_NOTA_FISCAL_ENTRADA"), nota, texto("CNPJ_FORNECEDOR_NOTA_ENTRADA"));
-        return inteiroOuNulo(nota);
+        return db::codeOrNull(nota);
     });
     // The supplier by its CNPJ/CPF: checked, formatted, then its entry.
     const auto aplicarCnpj = [this](const QString& formatado) {
@@ -264,7 +262,7 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
                               QWidget* foco = QApplication::focusWidget();
                               const bool saindo = foco && (foco == btnlimpar || foco == btnSair);
                               const QString achado = aplicarCnpj(CnpjCpfFornecedorDigitado(t, saindo));
-                              return achado.isEmpty() ? QVariant() : QVariant(achado);
+                              return db::textOrNull(achado);
                           });
     for (ui::DataLineEdit* e : {edtserie_nota_fiscal_entrada, edtnumero_nota_fiscal_entrada})
         keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
@@ -291,7 +289,7 @@ void Tfrmmov_nota_fiscal_compra::montarNotasTransportadas()
                           if (!query1->isEditing())
                               query1->edit();
                           query1->field(QStringLiteral("CNPJ_FORNECEDOR_NOTA_ENTRADA"))
-                              .setValue(cnpj.isEmpty() ? QVariant() : QVariant(cnpj));
+                              .setValue(db::textOrNull(cnpj));
                           aplicarCnpj(cnpj);
                       },
                       false, edtcnpj_fornecedor_nota_entrada});
@@ -324,12 +322,12 @@ void Tfrmmov_nota_fiscal_compra::preencherNotaCompraTransportada(int numeroEntra
     }
     if (!query1->isEditing())
         query1->edit();
-    query1->field(QStringLiteral("NUMERO_LANCAMENTO_NOTA_ENTRADA")).setValue(inteiroOuNulo(n.numero));
+    query1->field(QStringLiteral("NUMERO_LANCAMENTO_NOTA_ENTRADA")).setValue(db::codeOrNull(n.numero));
     query1->field(QStringLiteral("SERIE_NOTA_FISCAL_ENTRADA"))
-        .setValue(n.serie.isEmpty() ? QVariant() : QVariant(n.serie));
-    query1->field(QStringLiteral("NUMERO_NOTA_FISCAL_ENTRADA")).setValue(inteiroOuNulo(n.nota));
+        .setValue(db::textOrNull(n.serie));
+    query1->field(QStringLiteral("NUMERO_NOTA_FISCAL_ENTRADA")).setValue(db::codeOrNull(n.nota));
     query1->field(QStringLiteral("CNPJ_FORNECEDOR_NOTA_ENTRADA"))
-        .setValue(n.cnpjCpfFornecedor.isEmpty() ? QVariant() : QVariant(n.cnpjCpfFornecedor));
+        .setValue(db::textOrNull(n.cnpjCpfFornecedor));
     lbnota_fiscal_entrada->setText(textoNotaCompra(n));
 }
 
@@ -350,7 +348,7 @@ void Tfrmmov_nota_fiscal_compra::decidirNotaCompraTransportada(const QString& se
         MensagemAtencao(dr::MensagemStatusNotaCompra(n));
         n = {};
     }
-    query1->field(QStringLiteral("NUMERO_LANCAMENTO_NOTA_ENTRADA")).setValue(inteiroOuNulo(n.numero));
+    query1->field(QStringLiteral("NUMERO_LANCAMENTO_NOTA_ENTRADA")).setValue(db::codeOrNull(n.numero));
     lbnota_fiscal_entrada->setText(textoNotaCompra(n));
 }
 
@@ -441,7 +439,7 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
     const auto mostrarVenda = [g](const dr::NotaVenda& n) {
         auto& r = g->dados;
         const bool ok = n.achada;
-        r.field(QStringLiteral("CLIENTE")).setValue(ok ? inteiroOuNulo(n.cliente) : QVariant());
+        r.field(QStringLiteral("CLIENTE")).setValue(ok ? db::codeOrNull(n.cliente) : QVariant());
         r.field(QStringLiteral("NOME_CLIENTE")).setValue(ok ? QVariant(n.nomeCliente) : QVariant());
         r.field(QStringLiteral("EMISSAO")).setValue(ok && n.emissao.isValid() ? QVariant(n.emissao) : QVariant());
         r.field(QStringLiteral("TOTAL")).setValue(ok ? QVariant(n.total) : QVariant());
@@ -469,7 +467,7 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
         const int serie = inteiroDigitado(t);
         const db::Field numero = g->dados.field(QStringLiteral("NUMERO_NOTA_FISCAL"));
         if (numero.isNull() || numero.asInt() <= 0)
-            return inteiroOuNulo(serie);
+            return db::codeOrNull(serie);
         return lerVenda(serie, numero.asInt()) ? QVariant(serie) : QVariant();
     });
     d.setTextSetter(QStringLiteral("NUMERO_NOTA_FISCAL"), [g, lerVenda](db::Field, const QString& t) -> QVariant {
@@ -477,13 +475,13 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
         if (numero <= 0)
             return {};
         const db::Field serie = g->dados.field(QStringLiteral("SERIE_NOTA_FISCAL"));
-        return lerVenda(serie.isNull() ? 0 : serie.asInt(), numero) ? QVariant(numero) : QVariant();
+        return lerVenda(serie.asInt(), numero) ? QVariant(numero) : QVariant();
     });
     // A purchase entry by its internal number: closed ones only.
     const auto mostrarCompra = [g](const dr::NotaCompra& n) {
         auto& r = g->dados;
         const bool ok = n.achada;
-        r.field(QStringLiteral("FORNECEDOR")).setValue(ok ? inteiroOuNulo(n.fornecedor) : QVariant());
+        r.field(QStringLiteral("FORNECEDOR")).setValue(ok ? db::codeOrNull(n.fornecedor) : QVariant());
         r.field(QStringLiteral("NOME_FORNECEDOR")).setValue(ok ? QVariant(n.nomeFornecedor) : QVariant());
         r.field(QStringLiteral("EMISSAO_C")).setValue(ok && n.emissao.isValid() ? QVariant(n.emissao) : QVariant());
         r.field(QStringLiteral("TOTAL_C")).setValue(ok ? QVariant(n.total) : QVariant());
@@ -503,7 +501,7 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
     d.beforePost = [this, g, venda](db::RecordSet& r) {
         const auto num = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? 0 : f.asInt();
+            return f.asInt();
         };
         const auto recusar = [g] {
             QTimer::singleShot(0, g, [g] { g->cancelar(); });
@@ -538,7 +536,7 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
     g->conferirAposPostar = [this, venda](db::RecordSet& r) -> std::optional<QString> {
         const auto num = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
-            return f.isNull() ? 0 : f.asInt();
+            return f.asInt();
         };
         const bool achado = venda() ? dr::LerNotaVenda(*trquery1, EmpresaAtual, num("SERIE_NOTA_FISCAL"),
                                                        num("NUMERO_NOTA_FISCAL"))

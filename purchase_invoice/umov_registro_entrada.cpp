@@ -84,7 +84,7 @@ int colunaGrade(const ui::DataTableModel& m, const QString& campo)
 
 QStringList parametrosTransacao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 } // namespace tela_registro_entrada
@@ -132,13 +132,13 @@ Tfrmmov_registro_entrada::~Tfrmmov_registro_entrada() = default;
 int Tfrmmov_registro_entrada::inteiro(const QString& coluna) const
 {
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 QString Tfrmmov_registro_entrada::texto(const QString& coluna) const
 {
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 void Tfrmmov_registro_entrada::editar()
@@ -321,12 +321,12 @@ void Tfrmmov_registro_entrada::montarItens()
     });
     const auto numero = [](const db::RecordSet& r, const char* c) {
         const db::Field f = r.field(QString::fromLatin1(c));
-        return f.isNull() ? 0.0 : f.asDouble();
+        return f.asDouble();
     };
     // The item's checks before it is stored, the cursor on the column concerned.
     d.beforePost = [this, numero](db::RecordSet& r) {
         registro_entrada::ItemRegistro item;
-        item.produto = r.field(QStringLiteral("PRODUTO")).isNull() ? 0 : r.field(QStringLiteral("PRODUTO")).asInt();
+        item.produto = r.field(QStringLiteral("PRODUTO")).asInt();
         item.pesoBruto = numero(r, "PESO_BRUTO");
         item.pesoTara = numero(r, "PESO_TARA");
         item.pesoLiquido = numero(r, "PESO_LIQUIDO_FINAL");
@@ -341,7 +341,7 @@ void Tfrmmov_registro_entrada::montarItens()
     };
     // A row left without a registered material does not stay.
     g->conferirAposPostar = [this](db::RecordSet& r) -> std::optional<QString> {
-        const int produto = r.field(QStringLiteral("PRODUTO")).isNull() ? 0 : r.field(QStringLiteral("PRODUTO")).asInt();
+        const int produto = r.field(QStringLiteral("PRODUTO")).asInt();
         if (produto == 1)
             return std::nullopt;
         if (produto > 0) {
@@ -476,9 +476,9 @@ void Tfrmmov_registro_entrada::aplicarMaterial(int codigo, bool porConsulta)
         q.open();
         if (!q.isEmpty()) {
             m.existe = true;
-            m.descricao = q.field(0).isNull() ? QString() : q.field(0).asString().trimmed();
-            m.tipoMateriaPrima = q.field(1).isNull() ? QString() : q.field(1).asString().trimmed();
-            m.inativo = q.field(2).isNull() ? QString() : q.field(2).asString().trimmed();
+            m.descricao = q.field(0).asString().trimmed();
+            m.tipoMateriaPrima = q.field(1).asString().trimmed();
+            m.inativo = q.field(2).asString().trimmed();
         }
     }
     const registro_entrada::AceiteMaterial a = registro_entrada::AceitarMaterialRegistro(m, porConsulta);
@@ -512,7 +512,7 @@ void Tfrmmov_registro_entrada::motoristaLido(const QVariant& codigo)
         if (!q.isEmpty()) {
             achou = true;
             query1->field(QStringLiteral("NOME_MOTORISTA")).setValue(q.field(0).value());
-            const int transportadora = q.field(1).isNull() ? 0 : q.field(1).asInt();
+            const int transportadora = q.field(1).asInt();
             if (transportadora > 0) {
                 const auto t = BuscarCadastro(*trquery1, cadastros::transportadora(), transportadora);
                 query1->field(QStringLiteral("TRANSPORTADORA")).setValue(t ? QVariant(transportadora) : QVariant());

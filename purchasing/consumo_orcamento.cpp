@@ -126,36 +126,36 @@ QList<Linha> Acumular(db::RecordSet& q)
 {
     QMap<std::tuple<int, int, int>, Linha> linhas;
     for (q.first(); !q.eof(); q.next()) {
-        const auto chave = std::make_tuple(compras::Inteiro(q, "NUMERO"), compras::Inteiro(q, "PRODUTO"),
-                                           compras::Inteiro(q, "MATERIA_PRIMA"));
+        const auto chave = std::make_tuple(q.field("NUMERO").asInt(), q.field("PRODUTO").asInt(),
+                                           q.field("MATERIA_PRIMA").asInt());
         auto it = linhas.find(chave);
         if (it == linhas.end()) {
             Linha l;
             l.numero = std::get<0>(chave);
-            l.status = compras::Texto(q, "STATUS");
+            l.status = q.field("STATUS").asString().trimmed();
             const db::Field e = q.field(QStringLiteral("EMISSAO"));
-            l.emissao = e.isNull() ? QString() : e.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-            l.contato = compras::Texto(q, "CONTATO");
+            l.emissao = e.asDateText();
+            l.contato = q.field("CONTATO").asString().trimmed();
             l.produto = std::get<1>(chave);
-            l.descricaoProduto = compras::Texto(q, "DESCRICAO");
-            l.unidadeProduto = compras::Texto(q, "UNIDADE_PRODUTO");
+            l.descricaoProduto = q.field("DESCRICAO").asString().trimmed();
+            l.unidadeProduto = q.field("UNIDADE_PRODUTO").asString().trimmed();
             l.materiaPrima = std::get<2>(chave);
-            l.descricaoMaterial = compras::Texto(q, "DESCRICAO_MATERIAL");
-            l.unidadeMaterial = compras::Texto(q, "UNIDADE_MATERIAL");
+            l.descricaoMaterial = q.field("DESCRICAO_MATERIAL").asString().trimmed();
+            l.unidadeMaterial = q.field("UNIDADE_MATERIAL").asString().trimmed();
             it = linhas.insert(chave, l);
         }
         Medidas m;
-        m.altura = compras::Real(q, "ALTURA");
-        m.largura = compras::Real(q, "LARGURA");
-        m.comprimento = compras::Real(q, "COMPRIMENTO");
-        m.quantidadeComposicao = compras::Real(q, "QUANTIDADE_MATERIAL");
-        m.pesoBruto = compras::Real(q, "PESO_BRUTO");
-        m.pesoLiquido = compras::Real(q, "PESO_LIQUIDO");
-        m.precoCusto = compras::Real(q, "PRECO_CUSTO");
-        m.custoMedio = compras::Real(q, "COMPRA_CUSTO_MEDIO");
-        m.comprimentoEmbalagem = compras::Real(q, "COMPRIMENTO_MATERIAL");
-        const double porUnidade = ConsumoPorUnidade(compras::Texto(q, "FORMULA_CONSUMO"), m);
-        it->quantidade = os::roundHalfAway(it->quantidade + compras::Real(q, "QUANTIDADE") * porUnidade, 3);
+        m.altura = q.field("ALTURA").asDouble();
+        m.largura = q.field("LARGURA").asDouble();
+        m.comprimento = q.field("COMPRIMENTO").asDouble();
+        m.quantidadeComposicao = q.field("QUANTIDADE_MATERIAL").asDouble();
+        m.pesoBruto = q.field("PESO_BRUTO").asDouble();
+        m.pesoLiquido = q.field("PESO_LIQUIDO").asDouble();
+        m.precoCusto = q.field("PRECO_CUSTO").asDouble();
+        m.custoMedio = q.field("COMPRA_CUSTO_MEDIO").asDouble();
+        m.comprimentoEmbalagem = q.field("COMPRIMENTO_MATERIAL").asDouble();
+        const double porUnidade = ConsumoPorUnidade(q.field("FORMULA_CONSUMO").asString().trimmed(), m);
+        it->quantidade = os::roundHalfAway(it->quantidade + q.field("QUANTIDADE").asDouble() * porUnidade, 3);
     }
     return linhas.values();
 }

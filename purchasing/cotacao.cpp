@@ -14,10 +14,6 @@ namespace cotacao {
 
 namespace {
 
-using compras::Inteiro;
-using compras::Real;
-using compras::Texto;
-
 // The header's totals, its row locked for the transaction (none when missing).
 std::optional<Totais> travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
@@ -27,7 +23,7 @@ std::optional<Totais> travarCabecalho(db::Transaction& tr, int empresa, int nume
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Totais{Real(q, "BASE_IPI"), Real(q, "VALOR_IPI"), Real(q, "TOTAL_MATERIA_PRIMA"), Real(q, "TOTAL")};
+    return Totais{q.field("BASE_IPI").asDouble(), q.field("VALOR_IPI").asDouble(), q.field("TOTAL_MATERIA_PRIMA").asDouble(), q.field("TOTAL").asDouble()};
 }
 
 void gravarTotais(db::Transaction& tr, int empresa, int numero, const Totais& t)
@@ -54,9 +50,9 @@ std::optional<FigurasItem> figurasArmazenadas(db::Transaction& tr, int empresa, 
     if (q.isEmpty())
         return std::nullopt;
     FigurasItem f;
-    f.total = Real(q, "TOTAL");
-    f.baseIpi = Real(q, "BASE_IPI");
-    f.valorIpi = Real(q, "VALOR_IPI");
+    f.total = q.field("TOTAL").asDouble();
+    f.baseIpi = q.field("BASE_IPI").asDouble();
+    f.valorIpi = q.field("VALOR_IPI").asDouble();
     return f;
 }
 
@@ -72,7 +68,7 @@ int ProximoNumeroCotacao(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM COTACAO WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void CalcularItem(FigurasItem& item, double unidadeConversao)
@@ -106,10 +102,10 @@ Totais TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
     compras::Chave(q, empresa, numero);
     q.open();
     Totais t;
-    t.baseIpi = os::roundHalfAway(Real(q, "BASE_IPI"), 2);
-    t.valorIpi = os::roundHalfAway(Real(q, "VALOR_IPI"), 2);
-    t.totalMateriaPrima = os::roundHalfAway(Real(q, "TOTAL"), 2);
-    t.total = os::roundHalfAway(Real(q, "TOTAL") + Real(q, "VALOR_IPI"), 2);
+    t.baseIpi = os::roundHalfAway(q.field("BASE_IPI").asDouble(), 2);
+    t.valorIpi = os::roundHalfAway(q.field("VALOR_IPI").asDouble(), 2);
+    t.totalMateriaPrima = os::roundHalfAway(q.field("TOTAL").asDouble(), 2);
+    t.total = os::roundHalfAway(q.field("TOTAL").asDouble() + q.field("VALOR_IPI").asDouble(), 2);
     return t;
 }
 
@@ -128,7 +124,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
     m.open();
     if (item.materiaPrima <= 0 || m.isEmpty())
         return r; // a material not registered is dropped without a word
-    CalcularItem(item.figuras, Real(m, "UNIDADE_CONVERSAO"));
+    CalcularItem(item.figuras, m.field("UNIDADE_CONVERSAO").asDouble());
     if (!(item.figuras.quantidadeConsumo > 0)) {
         r.mensagem = QStringLiteral("Quantidade do Produto não informado. Verifique...");
         return r;
@@ -141,7 +137,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_COTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         compras::Chave(s, item.empresa, item.numero);
         s.open();
-        item.seq = (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
+        item.seq = s.field(0).asInt() + 1;
     }
     db::Query q(tr, novo ? QStringLiteral(
                                "INSERT INTO IT_COTACAO (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, REFERENCIA, "
@@ -206,17 +202,17 @@ std::optional<FornecedorCotacao> LerFornecedor(db::Transaction& tr, int empresa,
     if (q.isEmpty())
         return std::nullopt;
     FornecedorCotacao f;
-    f.fornecedor = Inteiro(q, "CADASTRO");
-    f.nome = Texto(q, "NOME").left(70);
-    f.fone = Texto(q, "FONE").left(15);
-    f.endereco = Texto(q, "ENDERECO").left(60);
-    f.bairro = Texto(q, "BAIRRO").left(40);
-    f.cep = Texto(q, "CEP").left(10);
-    f.cidade = Texto(q, "NOME_CIDADE").left(50);
-    f.estado = Texto(q, "ESTADO").left(2);
-    f.cnpjCpf = Texto(q, "CNPJ_CPF").left(18);
-    f.ieRg = Texto(q, "IE_RG").left(18);
-    f.contato = Texto(q, "CONTATO_VENDA").left(30);
+    f.fornecedor = q.field("CADASTRO").asInt();
+    f.nome = q.field("NOME").asString().trimmed().left(70);
+    f.fone = q.field("FONE").asString().trimmed().left(15);
+    f.endereco = q.field("ENDERECO").asString().trimmed().left(60);
+    f.bairro = q.field("BAIRRO").asString().trimmed().left(40);
+    f.cep = q.field("CEP").asString().trimmed().left(10);
+    f.cidade = q.field("NOME_CIDADE").asString().trimmed().left(50);
+    f.estado = q.field("ESTADO").asString().trimmed().left(2);
+    f.cnpjCpf = q.field("CNPJ_CPF").asString().trimmed().left(18);
+    f.ieRg = q.field("IE_RG").asString().trimmed().left(18);
+    f.contato = q.field("CONTATO_VENDA").asString().trimmed().left(30);
     return f;
 }
 
@@ -255,13 +251,13 @@ QMap<int, UltimaCompra> UltimasCompras(db::Transaction& tr, int empresa, int num
     QMap<int, UltimaCompra> r;
     for (q.first(); !q.eof(); q.next()) {
         UltimaCompra u;
-        u.valor = Real(q, "VALOR");
+        u.valor = q.field("VALOR").asDouble();
         const db::Field data = q.field(QStringLiteral("RECEBIMENTO"));
         u.data = data.isNull() ? QDate() : data.asDateTime().date();
-        u.frete = FreteUltimaCompra(Real(q, "VALOR_FRETE"), Real(q, "TOTAL_PRODUTO"), Real(q, "TOTAL"));
+        u.frete = FreteUltimaCompra(q.field("VALOR_FRETE").asDouble(), q.field("TOTAL_PRODUTO").asDouble(), q.field("TOTAL").asDouble());
         u.tipoFrete = u.frete > 0 ? QStringLiteral("FOB") : QStringLiteral("CIF");
-        u.icms = Real(q, "ICMS");
-        r.insert(Inteiro(q, "MATERIA_PRIMA"), u);
+        u.icms = q.field("ICMS").asDouble();
+        r.insert(q.field("MATERIA_PRIMA").asInt(), u);
     }
     return r;
 }
@@ -286,7 +282,7 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
         const db::Field e = q.field(QStringLiteral("EMISSAO"));
         r.emissao = e.isNull() ? QDate() : e.asDateTime().date();
         const db::Field d = q.field(QStringLiteral("DATA"));
-        r.data = d.isNull() ? QDateTime() : d.asDateTime();
+        r.data = d.asDateTime();
     }
     {
         db::Query q(tr, QStringLiteral("SELECT SEQ, FORNECEDOR, NOME_FORNECEDOR FROM IT_COTACAO_FORNECEDOR "
@@ -294,10 +290,10 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
         compras::Chave(q, empresa, numero);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            if (Inteiro(q, "FORNECEDOR") > 0)
-                r.fornecedores.push_back({Inteiro(q, "SEQ"), Inteiro(q, "FORNECEDOR"), Texto(q, "NOME_FORNECEDOR")});
+            if (q.field("FORNECEDOR").asInt() > 0)
+                r.fornecedores.push_back({q.field("SEQ").asInt(), q.field("FORNECEDOR").asInt(), q.field("NOME_FORNECEDOR").asString().trimmed()});
             else
-                r.semCodigo << Texto(q, "NOME_FORNECEDOR");
+                r.semCodigo << q.field("NOME_FORNECEDOR").asString().trimmed();
         }
     }
     std::map<std::tuple<int, int, int>, std::pair<double, double>> precos;
@@ -307,8 +303,8 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
         compras::Chave(q, empresa, numero);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            precos[{Inteiro(q, "SEQ"), Inteiro(q, "FORNECEDOR"), Inteiro(q, "MATERIA_PRIMA")}] = {
-                Real(q, "PRECO"), Real(q, "ALIQUOTA_ICMS")};
+            precos[{q.field("SEQ").asInt(), q.field("FORNECEDOR").asInt(), q.field("MATERIA_PRIMA").asInt()}] = {
+                q.field("PRECO").asDouble(), q.field("ALIQUOTA_ICMS").asDouble()};
     }
     const QMap<int, UltimaCompra> ultimas = UltimasCompras(tr, empresa, numero);
     db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, QUANTIDADE_COMPRA FROM IT_COTACAO "
@@ -318,9 +314,9 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         LinhaPrecos l;
-        l.materiaPrima = Inteiro(q, "MATERIA_PRIMA");
-        l.descricao = Texto(q, "DESCRICAO");
-        l.quantidade = Real(q, "QUANTIDADE_COMPRA");
+        l.materiaPrima = q.field("MATERIA_PRIMA").asInt();
+        l.descricao = q.field("DESCRICAO").asString().trimmed();
+        l.quantidade = q.field("QUANTIDADE_COMPRA").asDouble();
         if (ultimas.contains(l.materiaPrima))
             l.ultimaCompra = ultimas.value(l.materiaPrima);
         for (const FornecedorColuna& f : r.fornecedores) {

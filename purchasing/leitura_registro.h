@@ -8,24 +8,6 @@
 
 namespace compras {
 
-inline QString Texto(const db::RecordSet& r, const char* campo)
-{
-    const db::Field f = r.field(QString::fromLatin1(campo));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-inline double Real(const db::RecordSet& r, const char* campo)
-{
-    const db::Field f = r.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-inline int Inteiro(const db::RecordSet& r, const char* campo)
-{
-    const db::Field f = r.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0 : f.asInt();
-}
-
 // A row of a numbered document by its key.
 inline void Chave(db::Query& q, int empresa, int numero)
 {

@@ -39,7 +39,7 @@ std::optional<Estrutura> LerGrupo(db::Transaction& tr, int empresa, const QStrin
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Estrutura{q.field(0).asString(), compras::Texto(q, "DESCRICAO")};
+    return Estrutura{q.field(0).asString(), q.field("DESCRICAO").asString().trimmed()};
 }
 
 namespace {
@@ -119,7 +119,7 @@ QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
                 continue;
             // A missing total or IPI adds nothing.
             const db::Field total = q.field(2), ipi = q.field(3);
-            const double valor = (total.isNull() ? 0.0 : total.asDouble()) + (ipi.isNull() ? 0.0 : ipi.asDouble());
+            const double valor = total.asDouble() + ipi.asDouble();
             porMaterial[material.asInt()][mes - 1] += valor;
         }
     }
@@ -199,7 +199,7 @@ int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO_COMPRA_ESTRUTURA WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 bool OrcamentoExiste(db::Transaction& tr, int empresa, int numero)
@@ -260,10 +260,10 @@ QList<Linha> LerLinhasGravadas(db::Transaction& tr, int empresa, int numero, boo
         if (somenteSinteticas && q.field(1).isNull())
             continue;
         Linha l;
-        l.estrutura = q.field(0).isNull() ? QString() : q.field(0).asString();
-        l.descricao = q.field(1).isNull() ? QString() : q.field(1).asString().trimmed();
+        l.estrutura = q.field(0).asString();
+        l.descricao = q.field(1).asString().trimmed();
         for (int m = 0; m < 12; ++m)
-            l.previsto[m] = q.field(2 + m).isNull() ? 0.0 : q.field(2 + m).asDouble();
+            l.previsto[m] = q.field(2 + m).asDouble();
         r << l;
     }
     return r;

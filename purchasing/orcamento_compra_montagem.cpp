@@ -11,10 +11,6 @@
 
 namespace montagemcompra {
 
-using compras::Inteiro;
-using compras::Real;
-using compras::Texto;
-
 Faixa FaixaDoFiltro(const Filtro& f)
 {
     if (f.orcamentoInicial > 0 && f.orcamentoFinal > 0)
@@ -84,15 +80,15 @@ QList<Item> FiltrarMontagens(db::Transaction& tr, int empresa, const Filtro& f)
     QList<Item> r;
     for (; !q.eof(); q.next()) {
         Item i;
-        i.orcamento = Inteiro(q, "ORCAMENTO");
-        i.seqOrcamento = Inteiro(q, "SEQ_ORCAMENTO");
-        (Texto(q, "TIPO") == QLatin1String("CORTE") ? i.seqCorte : i.seqPecas) = Inteiro(q, "SEQ_MONTAGEM");
-        i.materiaPrima = Inteiro(q, "MATERIA_PRIMA");
-        i.descricao = Texto(q, "DESCRICAO_MATERIA_PRIMA");
-        i.unidade = Texto(q, "UNIDADE_MATERIA_PRIMA");
-        i.quantidadeOrcamento = Real(q, "QUANTIDADE_ORCAMENTO");
-        i.quantidadeMontagem = Real(q, "QUANTIDADE_MONTAGEM");
-        i.quantidade = Real(q, "QUANTIDADE_TOTAL");
+        i.orcamento = q.field("ORCAMENTO").asInt();
+        i.seqOrcamento = q.field("SEQ_ORCAMENTO").asInt();
+        (q.field("TIPO").asString().trimmed() == QLatin1String("CORTE") ? i.seqCorte : i.seqPecas) = q.field("SEQ_MONTAGEM").asInt();
+        i.materiaPrima = q.field("MATERIA_PRIMA").asInt();
+        i.descricao = q.field("DESCRICAO_MATERIA_PRIMA").asString().trimmed();
+        i.unidade = q.field("UNIDADE_MATERIA_PRIMA").asString().trimmed();
+        i.quantidadeOrcamento = q.field("QUANTIDADE_ORCAMENTO").asDouble();
+        i.quantidadeMontagem = q.field("QUANTIDADE_MONTAGEM").asDouble();
+        i.quantidade = q.field("QUANTIDADE_TOTAL").asDouble();
         r << i;
     }
     return r;
@@ -114,7 +110,7 @@ int ProximoNumeroMontagem(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<Lista> LerLista(db::Transaction& tr, int empresa, int numero)
@@ -133,11 +129,11 @@ std::optional<Lista> LerLista(db::Transaction& tr, int empresa, int numero)
     l.data = data("DATA");
     l.filtro.dataInicial = data("DATA_INICIAL");
     l.filtro.dataFinal = data("DATA_FINAL");
-    l.filtro.orcamentoInicial = Inteiro(q, "ORCAMENTO_INICIAL");
-    l.filtro.orcamentoFinal = Inteiro(q, "ORCAMENTO_FINAL");
-    l.status = Texto(q, "STATUS");
+    l.filtro.orcamentoInicial = q.field("ORCAMENTO_INICIAL").asInt();
+    l.filtro.orcamentoFinal = q.field("ORCAMENTO_FINAL").asInt();
+    l.status = q.field("STATUS").asString().trimmed();
     const db::Field o = q.field(QStringLiteral("OBSERVACAO"));
-    l.observacao = o.isNull() ? QString() : o.asString();
+    l.observacao = o.asString();
     return l;
 }
 
@@ -150,16 +146,16 @@ QList<Item> LerItens(db::Transaction& tr, int empresa, int numero)
     QList<Item> r;
     for (; !q.eof(); q.next()) {
         Item i;
-        i.orcamento = Inteiro(q, "ORCAMENTO");
-        i.seqOrcamento = Inteiro(q, "SEQ_ORCAMENTO");
-        i.seqCorte = Inteiro(q, "SEQ_ORCAMENTO_MONTAGEM_CORTE");
-        i.seqPecas = Inteiro(q, "SEQ_ORCAMENTO_MONTAGEM_PECAS");
-        i.materiaPrima = Inteiro(q, "MATERIA_PRIMA");
-        i.descricao = Texto(q, "DESCRICAO_MATERIA_PRIMA");
-        i.unidade = Texto(q, "UNIDADE_MATERIA_PRIMA");
-        i.quantidadeOrcamento = Real(q, "QUANTIDADE_ORCAMENTO");
-        i.quantidadeMontagem = Real(q, "QUANTIDADE_MONTAGEM");
-        i.quantidade = Real(q, "QUANTIDADE");
+        i.orcamento = q.field("ORCAMENTO").asInt();
+        i.seqOrcamento = q.field("SEQ_ORCAMENTO").asInt();
+        i.seqCorte = q.field("SEQ_ORCAMENTO_MONTAGEM_CORTE").asInt();
+        i.seqPecas = q.field("SEQ_ORCAMENTO_MONTAGEM_PECAS").asInt();
+        i.materiaPrima = q.field("MATERIA_PRIMA").asInt();
+        i.descricao = q.field("DESCRICAO_MATERIA_PRIMA").asString().trimmed();
+        i.unidade = q.field("UNIDADE_MATERIA_PRIMA").asString().trimmed();
+        i.quantidadeOrcamento = q.field("QUANTIDADE_ORCAMENTO").asDouble();
+        i.quantidadeMontagem = q.field("QUANTIDADE_MONTAGEM").asDouble();
+        i.quantidade = q.field("QUANTIDADE").asDouble();
         r << i;
     }
     return r;
@@ -186,8 +182,8 @@ void EscreverCabecalho(db::Transaction& tr, int empresa, const Lista& l, bool in
     q.setValue(QStringLiteral("DF"), DataOuNula(l.filtro.dataFinal));
     q.setString(QStringLiteral("S"), l.status.isEmpty() ? QStringLiteral("Pendente") : l.status);
     q.setBlobText(QStringLiteral("O"), l.observacao);
-    q.setValue(QStringLiteral("OI"), l.filtro.orcamentoInicial > 0 ? QVariant(l.filtro.orcamentoInicial) : QVariant());
-    q.setValue(QStringLiteral("OF"), l.filtro.orcamentoFinal > 0 ? QVariant(l.filtro.orcamentoFinal) : QVariant());
+    q.setValue(QStringLiteral("OI"), db::codeOrNull(l.filtro.orcamentoInicial));
+    q.setValue(QStringLiteral("OF"), db::codeOrNull(l.filtro.orcamentoFinal));
     q.execute();
 }
 
@@ -228,8 +224,8 @@ int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, 
         q.setInt(QStringLiteral("SEQ"), seq++);
         q.setInt(QStringLiteral("O"), i.orcamento);
         q.setInt(QStringLiteral("SO"), i.seqOrcamento);
-        q.setValue(QStringLiteral("SC"), i.seqCorte > 0 ? QVariant(i.seqCorte) : QVariant());
-        q.setValue(QStringLiteral("SP"), i.seqPecas > 0 ? QVariant(i.seqPecas) : QVariant());
+        q.setValue(QStringLiteral("SC"), db::codeOrNull(i.seqCorte));
+        q.setValue(QStringLiteral("SP"), db::codeOrNull(i.seqPecas));
         q.setInt(QStringLiteral("M"), i.materiaPrima);
         q.setString(QStringLiteral("D"), i.descricao.left(120));
         q.setString(QStringLiteral("U"), i.unidade.left(3));

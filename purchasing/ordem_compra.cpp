@@ -10,7 +10,7 @@ int ProximoNumeroOrdemCompra(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORDEM_COMPRA WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<MaterialOrdem> LerMaterial(db::Transaction& tr, int empresa, int codigo)
@@ -24,7 +24,7 @@ std::optional<MaterialOrdem> LerMaterial(db::Transaction& tr, int empresa, int c
         return std::nullopt;
     const auto texto = [&q](const char* c) {
         const db::Field f = q.field(QString::fromLatin1(c));
-        return f.isNull() ? QString() : f.asString().trimmed();
+        return f.asString().trimmed();
     };
     MaterialOrdem m;
     m.cadastro = q.field(0).asInt();

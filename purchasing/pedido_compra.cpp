@@ -20,10 +20,6 @@ namespace pedidocompra {
 
 namespace {
 
-using compras::Inteiro;
-using compras::Real;
-using compras::Texto;
-
 // The header row locked for this transaction; its state (none when missing).
 std::optional<QString> travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
@@ -33,7 +29,7 @@ std::optional<QString> travarCabecalho(db::Transaction& tr, int empresa, int num
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Texto(q, "STATUS");
+    return q.field("STATUS").asString().trimmed();
 }
 
 // The item columns in the order of the statements.
@@ -54,24 +50,24 @@ const QStringList& colunasItem()
 Material materialDaLinha(const db::RecordSet& q)
 {
     Material m;
-    m.cadastro = Inteiro(q, "CADASTRO");
-    m.referencia = Texto(q, "REFERENCIA");
-    m.descricao = Texto(q, "DESCRICAO");
-    m.unidadeCompra = Texto(q, "UNIDADE_COMPRA");
-    m.unidade = Texto(q, "UNIDADE");
-    m.classificacaoFiscal = Texto(q, "CLASSIFICACAO_FISCAL");
-    m.estrutura = Texto(q, "ESTRUTURA");
-    m.tipoMateriaPrima = Texto(q, "TIPO_MATERIA_PRIMA");
-    m.inativo = Texto(q, "INATIVO");
-    m.unidadeConversao = Real(q, "UNIDADE_CONVERSAO");
-    m.ipi = Real(q, "IPI");
-    m.compraPreco = Real(q, "COMPRA_PRECO");
-    m.compraUltimoCusto = Real(q, "COMPRA_ULTIMO_CUSTO");
-    m.precoCusto = Real(q, "PRECO_CUSTO");
+    m.cadastro = q.field("CADASTRO").asInt();
+    m.referencia = q.field("REFERENCIA").asString().trimmed();
+    m.descricao = q.field("DESCRICAO").asString().trimmed();
+    m.unidadeCompra = q.field("UNIDADE_COMPRA").asString().trimmed();
+    m.unidade = q.field("UNIDADE").asString().trimmed();
+    m.classificacaoFiscal = q.field("CLASSIFICACAO_FISCAL").asString().trimmed();
+    m.estrutura = q.field("ESTRUTURA").asString().trimmed();
+    m.tipoMateriaPrima = q.field("TIPO_MATERIA_PRIMA").asString().trimmed();
+    m.inativo = q.field("INATIVO").asString().trimmed();
+    m.unidadeConversao = q.field("UNIDADE_CONVERSAO").asDouble();
+    m.ipi = q.field("IPI").asDouble();
+    m.compraPreco = q.field("COMPRA_PRECO").asDouble();
+    m.compraUltimoCusto = q.field("COMPRA_ULTIMO_CUSTO").asDouble();
+    m.precoCusto = q.field("PRECO_CUSTO").asDouble();
     const db::Field data = q.field(QStringLiteral("COMPRA_DATA"));
-    m.compraData = data.isNull() ? QDate() : data.asDate();
-    m.pesoBruto = Real(q, "PESO_BRUTO");
-    m.pesoLiquido = Real(q, "PESO_LIQUIDO");
+    m.compraData = data.asDate();
+    m.pesoBruto = q.field("PESO_BRUTO").asDouble();
+    m.pesoLiquido = q.field("PESO_LIQUIDO").asDouble();
     return m;
 }
 
@@ -85,7 +81,7 @@ std::optional<double> icmsStNcm(db::Transaction& tr, int empresa, const QString&
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Real(q, "ICMS_ST");
+    return q.field("ICMS_ST").asDouble();
 }
 
 void inserirLinha(db::Transaction& tr, const Item& item)
@@ -120,7 +116,7 @@ int proximaSeq(db::Transaction& tr, const QString& tabela, int empresa, int nume
                         .arg(tabela));
     compras::Chave(q, empresa, numero);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 // The order's state after a line store: the other lines not cancelled are
@@ -133,8 +129,8 @@ QString statusAposLinha(db::Transaction& tr, const Item& item)
     compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.open();
-    const int outras = q.field(0).isNull() ? 0 : q.field(0).asInt();
-    const int faturadas = q.field(1).isNull() ? 0 : q.field(1).asInt();
+    const int outras = q.field(0).asInt();
+    const int faturadas = q.field(1).asInt();
     return StatusAposLinha(outras, faturadas, item.linha.quantidadeFaturada, item.linha.quantidadeConsumo);
 }
 
@@ -158,7 +154,7 @@ int ProximoNumeroPedidoCompra(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<Material> LerMaterial(db::Transaction& tr, int empresa, int codigo)
@@ -200,7 +196,7 @@ std::optional<Fornecedor> LerFornecedor(db::Transaction& tr, int empresa, int co
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Fornecedor{Texto(q, "NOME"), Texto(q, "ESTADO"), Texto(q, "REGIME_TRIBUTACAO")};
+    return Fornecedor{q.field("NOME").asString().trimmed(), q.field("ESTADO").asString().trimmed(), q.field("REGIME_TRIBUTACAO").asString().trimmed()};
 }
 
 std::optional<AliquotaEstado> LerAliquotaEstado(db::Transaction& tr, int empresa, const QString& estado)
@@ -212,7 +208,7 @@ std::optional<AliquotaEstado> LerAliquotaEstado(db::Transaction& tr, int empresa
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return AliquotaEstado{Real(q, "ICMS_ORIGEM_ESTADO"), Real(q, "ICMS_DESTINO_ESTADO")};
+    return AliquotaEstado{q.field("ICMS_ORIGEM_ESTADO").asDouble(), q.field("ICMS_DESTINO_ESTADO").asDouble()};
 }
 
 NaturezaLinha LerNatureza(db::Transaction& tr, int empresa, const QString& natureza)
@@ -228,8 +224,8 @@ NaturezaLinha LerNatureza(db::Transaction& tr, int empresa, const QString& natur
     if (q.isEmpty())
         return n;
     n.existe = true;
-    n.incideIcms = Texto(q, "INCIDE_ICMS") == QLatin1String("2");
-    n.incideSt = Texto(q, "INCIDE_SUBSTITUICAO_TRIBUTARIA") == QLatin1String("2");
+    n.incideIcms = q.field("INCIDE_ICMS").asString().trimmed() == QLatin1String("2");
+    n.incideSt = q.field("INCIDE_SUBSTITUICAO_TRIBUTARIA").asString().trimmed() == QLatin1String("2");
     return n;
 }
 
@@ -305,13 +301,13 @@ void LerColunasItem(Item& item, const std::function<QVariant(const QString&)>& v
 void EscreverColunasItem(const Item& item, const std::function<void(const QString&, const QVariant&)>& definir)
 {
     const auto txt = [&](const char* c, const QString& v) {
-        definir(QString::fromLatin1(c), v.isEmpty() ? QVariant() : QVariant(v));
+        definir(QString::fromLatin1(c), db::textOrNull(v));
     };
     const auto num = [&](const char* c, double v) { definir(QString::fromLatin1(c), v); };
     definir(QStringLiteral("EMPRESA"), item.empresa);
     definir(QStringLiteral("NUMERO"), item.numero);
     definir(QStringLiteral("SEQ"), item.seq);
-    definir(QStringLiteral("MATERIA_PRIMA"), item.materiaPrima > 0 ? QVariant(item.materiaPrima) : QVariant());
+    definir(QStringLiteral("MATERIA_PRIMA"), db::codeOrNull(item.materiaPrima));
     txt("REFERENCIA", item.referencia);
     txt("DESCRICAO", item.descricao);
     txt("UNIDADE_COMPRA", item.unidadeCompra);
@@ -449,8 +445,8 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
         compras::Chave(q, item.empresa, item.numero);
         q.setInt(QStringLiteral("SEQ"), item.seq);
         q.open();
-        item.linha.status = Texto(q, "STATUS");
-        item.linha.quantidadeFaturada = Real(q, "QUANTIDADE_FATURADA");
+        item.linha.status = q.field("STATUS").asString().trimmed();
+        item.linha.quantidadeFaturada = q.field("QUANTIDADE_FATURADA").asDouble();
     }
     r.statusPedido = statusAposLinha(tr, item);
     RecalcularPedidoCompra(tr, item.empresa, item.numero, r.statusPedido);
@@ -491,11 +487,11 @@ TotaisPedido TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
     h.open();
     Encargos e;
     if (!h.isEmpty()) {
-        e.frete = Real(h, "VALOR_FRETE");
-        e.seguro = Real(h, "VALOR_SEGURO");
-        e.despesa = Real(h, "VALOR_DESPESA");
-        e.desconto = Real(h, "VALOR_DESCONTO");
-        e.descontoMateriaPrima = Real(h, "VALOR_DESCONTO_MATERIA_PRIMA");
+        e.frete = h.field("VALOR_FRETE").asDouble();
+        e.seguro = h.field("VALOR_SEGURO").asDouble();
+        e.despesa = h.field("VALOR_DESPESA").asDouble();
+        e.desconto = h.field("VALOR_DESCONTO").asDouble();
+        e.descontoMateriaPrima = h.field("VALOR_DESCONTO_MATERIA_PRIMA").asDouble();
     }
     db::Query q(tr, QStringLiteral("SELECT QUANTIDADE_COMPRA, TOTAL, BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, "
                                    "BASE_ST, VALOR_ST, PESO_BRUTO, PESO_LIQUIDO FROM IT_PEDIDO_COMPRA "
@@ -505,16 +501,16 @@ TotaisPedido TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
     std::vector<LinhaPedido> linhas;
     for (q.first(); !q.eof(); q.next()) {
         LinhaPedido l;
-        l.quantidadeCompra = Real(q, "QUANTIDADE_COMPRA");
-        l.total = Real(q, "TOTAL");
-        l.baseIcms = Real(q, "BASE_ICMS");
-        l.valorIcms = Real(q, "VALOR_ICMS");
-        l.baseIpi = Real(q, "BASE_IPI");
-        l.valorIpi = Real(q, "VALOR_IPI");
-        l.baseSt = Real(q, "BASE_ST");
-        l.valorSt = Real(q, "VALOR_ST");
-        l.pesoBruto = Real(q, "PESO_BRUTO");
-        l.pesoLiquido = Real(q, "PESO_LIQUIDO");
+        l.quantidadeCompra = q.field("QUANTIDADE_COMPRA").asDouble();
+        l.total = q.field("TOTAL").asDouble();
+        l.baseIcms = q.field("BASE_ICMS").asDouble();
+        l.valorIcms = q.field("VALOR_ICMS").asDouble();
+        l.baseIpi = q.field("BASE_IPI").asDouble();
+        l.valorIpi = q.field("VALOR_IPI").asDouble();
+        l.baseSt = q.field("BASE_ST").asDouble();
+        l.valorSt = q.field("VALOR_ST").asDouble();
+        l.pesoBruto = q.field("PESO_BRUTO").asDouble();
+        l.pesoLiquido = q.field("PESO_LIQUIDO").asDouble();
         linhas.push_back(l);
     }
     return SomarTotais(linhas, e);

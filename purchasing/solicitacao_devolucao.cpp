@@ -13,10 +13,6 @@ namespace devolucao {
 
 namespace {
 
-using compras::Inteiro;
-using compras::Real;
-using compras::Texto;
-
 bool travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT NUMERO FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND "
@@ -33,7 +29,7 @@ int ProximoNumeroDevolucao(db::Transaction& tr, int empresa)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 NaturezaDevolucao LerNatureza(db::Transaction& tr, int empresa, const QString& codigo)
@@ -49,8 +45,8 @@ NaturezaDevolucao LerNatureza(db::Transaction& tr, int empresa, const QString& c
     if (q.isEmpty())
         return n;
     n.existe = true;
-    n.incideIcms = Texto(q, "INCIDE_ICMS") == QLatin1String("2");
-    n.incideIpi = Texto(q, "INCIDE_IPI") == QLatin1String("2");
+    n.incideIcms = q.field("INCIDE_ICMS").asString().trimmed() == QLatin1String("2");
+    n.incideIpi = q.field("INCIDE_IPI").asString().trimmed() == QLatin1String("2");
     return n;
 }
 
@@ -94,12 +90,12 @@ AceiteMaterial AceitarMaterial(db::Transaction& tr, int empresa, int codigo)
     q.open();
     if (codigo <= 0 || q.isEmpty())
         return a;
-    a.descricao = Texto(q, "DESCRICAO");
-    a.unidade = Texto(q, "UNIDADE");
-    a.ipi = os::roundHalfAway(Real(q, "IPI"), 2);
-    a.compraPreco = os::roundHalfAway(Real(q, "COMPRA_PRECO"), 4);
-    const QString tipo = Texto(q, "TIPO_MATERIA_PRIMA");
-    if (tipo == QLatin1String("2") && Texto(q, "INATIVO") == QLatin1String("1")) {
+    a.descricao = q.field("DESCRICAO").asString().trimmed();
+    a.unidade = q.field("UNIDADE").asString().trimmed();
+    a.ipi = os::roundHalfAway(q.field("IPI").asDouble(), 2);
+    a.compraPreco = os::roundHalfAway(q.field("COMPRA_PRECO").asDouble(), 4);
+    const QString tipo = q.field("TIPO_MATERIA_PRIMA").asString().trimmed();
+    if (tipo == QLatin1String("2") && q.field("INATIVO").asString().trimmed() == QLatin1String("1")) {
         a.aceito = true;
         return a;
     }
@@ -166,18 +162,18 @@ void Recalcular(db::Transaction& tr, int empresa, int numero)
                                    "PESO_BRUTO = :PB, PESO_LIQUIDO = :PL, QUANTIDADE = :Q "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     compras::Chave(u, empresa, numero);
-    const double produtos = os::roundHalfAway(Real(t, "TOTAL_MATERIA_PRIMA"), 2);
-    const double ipi = os::roundHalfAway(Real(t, "VALOR_IPI"), 2);
+    const double produtos = os::roundHalfAway(t.field("TOTAL_MATERIA_PRIMA").asDouble(), 2);
+    const double ipi = os::roundHalfAway(t.field("VALOR_IPI").asDouble(), 2);
     u.setDouble(QStringLiteral("TMP"), produtos);
     u.setDouble(QStringLiteral("VIPI"), ipi);
-    u.setDouble(QStringLiteral("BICMS"), os::roundHalfAway(Real(t, "BASE_ICMS"), 2));
-    u.setDouble(QStringLiteral("VICMS"), os::roundHalfAway(Real(t, "VALOR_ICMS"), 2));
-    u.setDouble(QStringLiteral("BIPI"), os::roundHalfAway(Real(t, "BASE_IPI"), 2));
-    u.setDouble(QStringLiteral("PB"), os::roundHalfAway(Real(t, "PESO_BRUTO"), 5));
-    u.setDouble(QStringLiteral("PL"), os::roundHalfAway(Real(t, "PESO_LIQUIDO"), 5));
-    u.setDouble(QStringLiteral("Q"), os::roundHalfAway(Real(t, "QUANTIDADE"), 3));
-    u.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(produtos + ipi + Real(t, "VALOR_FRETE") +
-                                                               Real(t, "VALOR_SEGURO") + Real(t, "VALOR_DESPESA"),
+    u.setDouble(QStringLiteral("BICMS"), os::roundHalfAway(t.field("BASE_ICMS").asDouble(), 2));
+    u.setDouble(QStringLiteral("VICMS"), os::roundHalfAway(t.field("VALOR_ICMS").asDouble(), 2));
+    u.setDouble(QStringLiteral("BIPI"), os::roundHalfAway(t.field("BASE_IPI").asDouble(), 2));
+    u.setDouble(QStringLiteral("PB"), os::roundHalfAway(t.field("PESO_BRUTO").asDouble(), 5));
+    u.setDouble(QStringLiteral("PL"), os::roundHalfAway(t.field("PESO_LIQUIDO").asDouble(), 5));
+    u.setDouble(QStringLiteral("Q"), os::roundHalfAway(t.field("QUANTIDADE").asDouble(), 3));
+    u.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(produtos + ipi + t.field("VALOR_FRETE").asDouble() +
+                                                               t.field("VALOR_SEGURO").asDouble() + t.field("VALOR_DESPESA").asDouble(),
                                                            2));
     u.execute();
 }
@@ -196,7 +192,7 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
     m.open();
     if (item.materiaPrima <= 0 || m.isEmpty())
         return r;
-    CalcularItem(item, LerNatureza(tr, item.empresa, item.natureza), Real(m, "PESO_BRUTO"), Real(m, "PESO_LIQUIDO"));
+    CalcularItem(item, LerNatureza(tr, item.empresa, item.natureza), m.field("PESO_BRUTO").asDouble(), m.field("PESO_LIQUIDO").asDouble());
     if (const auto recusa = RecusaItem(item)) {
         r.mensagem = *recusa;
         return r;
@@ -215,7 +211,7 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
                                        "NUMERO = :NUMERO"));
         compras::Chave(s, item.empresa, item.numero);
         s.open();
-        item.seq = (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
+        item.seq = s.field(0).asInt() + 1;
     }
     db::Query q(tr, novo ? QStringLiteral(
                                "INSERT INTO IT_SOLICITACAO_DEVOLUCAO (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, NATUREZA_OPERACAO, "

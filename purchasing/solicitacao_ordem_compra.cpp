@@ -12,16 +12,12 @@
 
 namespace solicitacao {
 
-using compras::Inteiro;
-using compras::Real;
-using compras::Texto;
-
 int ProximoNumeroSolicitacao(db::Transaction& tr, int empresa)
 {
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 QString StatusDigitado(const QString& texto)
@@ -70,12 +66,12 @@ AceiteMaterial AceitarMaterial(db::Transaction& tr, int empresa, int codigo)
     q.open();
     if (q.isEmpty())
         return a;
-    const QString descricao = Texto(q, "DESCRICAO");
-    const QString tipo = Texto(q, "TIPO_MATERIA_PRIMA");
-    if (tipo == QLatin1String("2") && Texto(q, "INATIVO") == QLatin1String("1")) {
+    const QString descricao = q.field("DESCRICAO").asString().trimmed();
+    const QString tipo = q.field("TIPO_MATERIA_PRIMA").asString().trimmed();
+    if (tipo == QLatin1String("2") && q.field("INATIVO").asString().trimmed() == QLatin1String("1")) {
         a.aceito = true;
         a.descricao = descricao;
-        a.unidade = Texto(q, "UNIDADE");
+        a.unidade = q.field("UNIDADE").asString().trimmed();
     } else if (tipo == QLatin1String("1")) {
         a.mensagem = QStringLiteral("O Item  ") + descricao +
                      QStringLiteral("\nestá configurado somente como Produto. Para utilizá-lo, configure-o para "
@@ -143,7 +139,7 @@ std::optional<PendenteOutra> MaterialPendenteOutraSolicitacao(db::Transaction& t
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return PendenteOutra{Inteiro(q, "NUMERO"), Texto(q, "DESCRICAO")};
+    return PendenteOutra{q.field("NUMERO").asInt(), q.field("DESCRICAO").asString().trimmed()};
 }
 
 QString MensagemJaLancado(const QString& descricao)
@@ -165,12 +161,7 @@ int ProximoSeq(db::Transaction& tr, int empresa, int numero)
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     compras::Chave(q, empresa, numero);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
-}
-
-QVariant TextoOuNulo(const QString& t)
-{
-    return t.isEmpty() ? QVariant() : QVariant(t);
+    return q.field(0).asInt() + 1;
 }
 
 // The item's columns, for its insert and its update.
@@ -179,12 +170,12 @@ void VincularItem(db::Query& q, const Item& item)
     compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.setInt(QStringLiteral("M"), item.materiaPrima);
-    q.setValue(QStringLiteral("D"), TextoOuNulo(item.descricao.left(120)));
-    q.setValue(QStringLiteral("U"), TextoOuNulo(item.unidade.left(3)));
+    q.setValue(QStringLiteral("D"), db::textOrNull(item.descricao.left(120)));
+    q.setValue(QStringLiteral("U"), db::textOrNull(item.unidade.left(3)));
     q.setDouble(QStringLiteral("Q"), item.quantidade);
     q.setString(QStringLiteral("S"), item.status);
-    q.setValue(QStringLiteral("P"), item.pedidoCompra > 0 ? QVariant(item.pedidoCompra) : QVariant());
-    q.setValue(QStringLiteral("O"), TextoOuNulo(item.observacao.left(100)));
+    q.setValue(QStringLiteral("P"), db::codeOrNull(item.pedidoCompra));
+    q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(100)));
 }
 
 void InserirItem(db::Transaction& tr, const Item& item)
@@ -302,7 +293,7 @@ QList<Compra> UltimasCompras(db::Transaction& tr, int empresa, int material)
     q.setInt(QStringLiteral("M"), material);
     q.open();
     for (; !q.eof(); q.next())
-        r << Compra{Texto(q, "NOME"), Real(q, "VALOR")};
+        r << Compra{q.field("NOME").asString().trimmed(), q.field("VALOR").asDouble()};
     return r;
 }
 
@@ -331,13 +322,13 @@ QList<LinhaExplosao> ExplosaoOrdemProducao(db::Transaction& tr, int empresa, int
     QList<LinhaExplosao> r;
     for (; !q.eof(); q.next()) {
         LinhaExplosao l;
-        l.produto = Inteiro(q, "PRODUTO");
-        l.materiaPrima = Inteiro(q, "MATERIA_PRIMA");
-        l.descricaoMaterial = Texto(q, "DESCRICAO_MATERIAL");
-        l.unidade = Texto(q, "UNIDADE");
-        l.saldo = Real(q, "SALDO");
-        l.quantidade = q.field(8).isNull() ? 0.0 : q.field(8).asDouble();
-        l.quantidadeOp = Real(q, "QUANTIDADE_OP");
+        l.produto = q.field("PRODUTO").asInt();
+        l.materiaPrima = q.field("MATERIA_PRIMA").asInt();
+        l.descricaoMaterial = q.field("DESCRICAO_MATERIAL").asString().trimmed();
+        l.unidade = q.field("UNIDADE").asString().trimmed();
+        l.saldo = q.field("SALDO").asDouble();
+        l.quantidade = q.field(8).asDouble();
+        l.quantidadeOp = q.field("QUANTIDADE_OP").asDouble();
         r << l;
     }
     return r;
@@ -430,15 +421,15 @@ ResultadoNovaSolicitacao GerarNovaSolicitacao(const db::Database& banco, int emp
         q.setInt(QStringLiteral("EMPRESA"), empresa);
         q.open();
         for (; !q.eof(); q.next()) {
-            Pendencia p{Inteiro(q, "NUMERO"), Inteiro(q, "SEQ"), {}, {}};
+            Pendencia p{q.field("NUMERO").asInt(), q.field("SEQ").asInt(), {}, {}};
             p.item.empresa = empresa;
-            p.item.materiaPrima = Inteiro(q, "MATERIA_PRIMA");
-            p.item.quantidade = Real(q, "QUANTIDADE");
-            p.item.pedidoCompra = Inteiro(q, "NUMERO_PEDIDO_COMPRA");
-            p.item.descricao = Texto(q, "DESCRICAO_MATERIA_PRIMA");
-            p.item.unidade = Texto(q, "UNIDADE_MATERIA_PRIMA");
+            p.item.materiaPrima = q.field("MATERIA_PRIMA").asInt();
+            p.item.quantidade = q.field("QUANTIDADE").asDouble();
+            p.item.pedidoCompra = q.field("NUMERO_PEDIDO_COMPRA").asInt();
+            p.item.descricao = q.field("DESCRICAO_MATERIA_PRIMA").asString().trimmed();
+            p.item.unidade = q.field("UNIDADE_MATERIA_PRIMA").asString().trimmed();
             const db::Field o = q.field(QStringLiteral("OBSERVACAO"));
-            p.observacao = o.isNull() ? QString() : o.asString();
+            p.observacao = o.asString();
             pendentes << p;
         }
     }

@@ -120,7 +120,7 @@ bool Tfrmcons_historico_fornecedor_pedido_compra::LerPedido(int numero)
     edtnumero->setText(QString::number(numero));
     MostrarCamposHistorico(*q, kCampos, 10, campos_);
     const db::Field obs = q->field(QStringLiteral("OBSERVACAO"));
-    meobservacao->setPlainText(obs.isNull() ? QString() : obs.asString());
+    meobservacao->setPlainText(obs.asString());
 
     const auto itens = abrirDocumento(QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, UNIDADE_CONSUMO, "
                                                      "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR, TOTAL, QUANTIDADE_FATURADA "

@@ -64,10 +64,6 @@ DeclaracaoCadastro declaracaoCotacao()
 }
 
 // A number typed in a cell ("1.234,5" or "1234.5"); ok false when it is none.
-QVariant textoOuNulo(const QString& t)
-{
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
 
 } // namespace
 
@@ -116,7 +112,7 @@ Tfrmmov_cotacao::~Tfrmmov_cotacao()
 int Tfrmmov_cotacao::numero() const
 {
     const db::Field f = query1->field(QStringLiteral("NUMERO"));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 void Tfrmmov_cotacao::montarCabecalho()
@@ -177,13 +173,13 @@ void Tfrmmov_cotacao::montarFornecedores()
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("NUMERO"), numero());
         q.open();
-        return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+        return q.field(0).asInt() + 1;
     });
     d.beforePost = [this](db::RecordSet& r) {
         trquery1->ensureActive();
         const db::Field f = r.field(QStringLiteral("FORNECEDOR"));
-        if (const auto recusa = cotacao::RecusaFornecedor(*trquery1, EmpresaAtual, f.isNull() ? 0 : f.asInt(),
-                                                 compras::Texto(r, "NOME_FORNECEDOR"))) {
+        if (const auto recusa = cotacao::RecusaFornecedor(*trquery1, EmpresaAtual, f.asInt(),
+                                                 r.field("NOME_FORNECEDOR").asString().trimmed())) {
             MensagemAtencao(*recusa);
             throw ui::SilentAbort();
         }
@@ -194,7 +190,7 @@ void Tfrmmov_cotacao::montarFornecedores()
     g->aoEntrar = [this] { return gravarAntesDasGrades(); };
     const auto maiusculas = [](int tamanho) {
         return [tamanho](db::Field, const QString& t) -> QVariant {
-            return textoOuNulo(MaiusculasComAcentos(t.trimmed()).left(tamanho));
+            return db::textOrNull(MaiusculasComAcentos(t.trimmed()).left(tamanho));
         };
     };
     d.setTextSetter(QStringLiteral("NOME_FORNECEDOR"), maiusculas(70));
@@ -219,9 +215,9 @@ void Tfrmmov_cotacao::montarFornecedores()
         if (e.cidade) {
             d.field(QStringLiteral("CIDADE_FORNECEDOR")).setValue(e.cidade->nome.left(50));
             d.field(QStringLiteral("ESTADO_FORNECEDOR")).setValue(e.cidade->estado.left(2));
-            return textoOuNulo(e.cep.left(10));
+            return db::textOrNull(e.cep.left(10));
         }
-        if (compras::Texto(d, "CIDADE_FORNECEDOR").isEmpty()) {
+        if (d.field("CIDADE_FORNECEDOR").asString().trimmed().isEmpty()) {
             d.field(QStringLiteral("ESTADO_FORNECEDOR")).setNull();
             return QVariant();
         }
@@ -323,7 +319,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             auto& d = dbfornecedor->dados;
             trquery1->ensureActive();
             const std::optional<CidadeEndereco> c =
-                CidadeDigitadaNaTela(*trquery1, compras::Texto(d, "CEP_FORNECEDOR"), QString::number(r.codigo));
+                CidadeDigitadaNaTela(*trquery1, d.field("CEP_FORNECEDOR").asString().trimmed(), QString::number(r.codigo));
             d.field(QStringLiteral("CIDADE_FORNECEDOR")).setValue(c ? QVariant(c->nome.left(50)) : QVariant());
             d.field(QStringLiteral("ESTADO_FORNECEDOR")).setValue(c ? QVariant(c->estado.left(2)) : QVariant());
             return QString();
@@ -339,7 +335,7 @@ void Tfrmmov_cotacao::montarFornecedores()
     g->colunaSubida = QStringLiteral("FORNECEDOR");
     g->destinoSubida = edtnumero;
     g->colunaSaida = QStringLiteral("CONTATO_FORNECEDOR");
-    g->saiNoEnter = [this] { return compras::Texto(dbfornecedor->dados, "NOME_FORNECEDOR").isEmpty(); };
+    g->saiNoEnter = [this] { return dbfornecedor->dados.field("NOME_FORNECEDOR").asString().trimmed().isEmpty(); };
     g->definirTeclas(keys());
 }
 
@@ -347,7 +343,7 @@ void Tfrmmov_cotacao::aplicarFornecedor(const std::optional<cotacao::FornecedorC
 {
     auto& d = dbfornecedor->dados;
     const auto definir = [&d](const char* coluna, const QString& v) {
-        d.field(QString::fromLatin1(coluna)).setValue(textoOuNulo(v));
+        d.field(QString::fromLatin1(coluna)).setValue(db::textOrNull(v));
     };
     const cotacao::FornecedorCotacao v = f.value_or(cotacao::FornecedorCotacao{});
     definir("NOME_FORNECEDOR", v.nome);
@@ -372,24 +368,24 @@ bool Tfrmmov_cotacao::aplicarMaterial(int codigo, bool somenteAtivo)
     q.setInt(QStringLiteral("C"), codigo);
     q.open();
     const bool existe = codigo > 0 && !q.isEmpty();
-    const bool inativo = existe && compras::Texto(q, "INATIVO") != QLatin1String("1");
+    const bool inativo = existe && q.field("INATIVO").asString().trimmed() != QLatin1String("1");
     if (somenteAtivo && inativo)
-        MensagemAtencao(QStringLiteral("O Item  ") + compras::Texto(q, "DESCRICAO") + QStringLiteral("  está inativo."));
+        MensagemAtencao(QStringLiteral("O Item  ") + q.field("DESCRICAO").asString().trimmed() + QStringLiteral("  está inativo."));
     const bool aceito = existe && !(somenteAtivo && inativo);
     d.field(QStringLiteral("MATERIA_PRIMA")).setValue(aceito ? QVariant(codigo) : QVariant());
-    d.field(QStringLiteral("DESCRICAO")).setValue(aceito ? textoOuNulo(compras::Texto(q, "DESCRICAO").left(70)) : QVariant());
-    d.field(QStringLiteral("REFERENCIA")).setValue(aceito ? textoOuNulo(compras::Texto(q, "REFERENCIA").left(20)) : QVariant());
+    d.field(QStringLiteral("DESCRICAO")).setValue(aceito ? db::textOrNull(q.field("DESCRICAO").asString().trimmed().left(70)) : QVariant());
+    d.field(QStringLiteral("REFERENCIA")).setValue(aceito ? db::textOrNull(q.field("REFERENCIA").asString().trimmed().left(20)) : QVariant());
     d.field(QStringLiteral("UNIDADE_COMPRA"))
-        .setValue(aceito ? textoOuNulo(compras::Texto(q, "UNIDADE_COMPRA").left(3)) : QVariant());
-    d.field(QStringLiteral("UNIDADE_CONSUMO")).setValue(aceito ? textoOuNulo(compras::Texto(q, "UNIDADE").left(3)) : QVariant());
+        .setValue(aceito ? db::textOrNull(q.field("UNIDADE_COMPRA").asString().trimmed().left(3)) : QVariant());
+    d.field(QStringLiteral("UNIDADE_CONSUMO")).setValue(aceito ? db::textOrNull(q.field("UNIDADE").asString().trimmed().left(3)) : QVariant());
     if (!aceito) {
         if (!somenteAtivo)
             d.field(QStringLiteral("IPI")).setNull();
         return false;
     }
-    if (!(compras::Real(d, "VALOR") > 0))
-        d.field(QStringLiteral("VALOR")).setValue(os::roundHalfAway(compras::Real(q, "PRECO_CUSTO"), 4));
-    d.field(QStringLiteral("IPI")).setValue(compras::Real(q, "IPI"));
+    if (!(d.field("VALOR").asDouble() > 0))
+        d.field(QStringLiteral("VALOR")).setValue(os::roundHalfAway(q.field("PRECO_CUSTO").asDouble(), 4));
+    d.field(QStringLiteral("IPI")).setValue(q.field("IPI").asDouble());
     // The free material (code 1) has its description and units typed.
     dbmaterial->colunaLiberada = [codigo](const QString& campo) {
         return codigo == 1 && campo != QLatin1String("TOTAL") && campo != QLatin1String("QUANTIDADE_CONSUMO");
@@ -412,10 +408,10 @@ void Tfrmmov_cotacao::recalcularItem()
     if (q.isEmpty())
         return;
     cotacao::FigurasItem f;
-    f.quantidadeCompra = compras::Real(d, "QUANTIDADE_COMPRA");
-    f.valor = compras::Real(d, "VALOR");
-    f.ipi = compras::Real(d, "IPI");
-    cotacao::CalcularItem(f, compras::Real(q, "UNIDADE_CONVERSAO"));
+    f.quantidadeCompra = d.field("QUANTIDADE_COMPRA").asDouble();
+    f.valor = d.field("VALOR").asDouble();
+    f.ipi = d.field("IPI").asDouble();
+    cotacao::CalcularItem(f, q.field("UNIDADE_CONVERSAO").asDouble());
     d.field(QStringLiteral("QUANTIDADE_CONSUMO")).setValue(f.quantidadeConsumo);
     d.field(QStringLiteral("TOTAL")).setValue(f.total);
 }
@@ -497,7 +493,7 @@ void Tfrmmov_cotacao::montarMateriais()
     for (const char* campo : {"DESCRICAO", "REFERENCIA", "UNIDADE_COMPRA", "UNIDADE_CONSUMO"}) {
         const int tamanho = QByteArray(campo) == "DESCRICAO" ? 70 : QByteArray(campo) == "REFERENCIA" ? 20 : 3;
         d.setTextSetter(QString::fromLatin1(campo), [tamanho](db::Field, const QString& t) -> QVariant {
-            return textoOuNulo(MaiusculasComAcentos(t.trimmed()).left(tamanho));
+            return db::textOrNull(MaiusculasComAcentos(t.trimmed()).left(tamanho));
         });
     }
     g->definirColunas({
@@ -640,7 +636,7 @@ QString Tfrmmov_cotacao::referenciaLog(const QVariant& codigo) const
 
 QString Tfrmmov_cotacao::observacaoLog() const
 {
-    return compras::Texto(*query1, "NOME_FORNECEDOR") + QStringLiteral(" ( ") + compras::Texto(*query1, "FORNECEDOR") +
+    return query1->field("NOME_FORNECEDOR").asString().trimmed() + QStringLiteral(" ( ") + query1->field("FORNECEDOR").asString().trimmed() +
            QStringLiteral(" )");
 }
 

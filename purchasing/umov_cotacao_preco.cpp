@@ -396,7 +396,7 @@ void Tfrmmov_cotacao_preco::carregar(int n)
     AbrirBarraProgresso(0, QStringLiteral("Buscando Registros..."), true);
     cotacao::PrecosCotacao p;
     {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         if (n > 0) {
             p = cotacao::CarregarPrecos(tr, EmpresaAtual, n);
             tr.commit();
@@ -450,13 +450,13 @@ void Tfrmmov_cotacao_preco::pesquisar()
 void Tfrmmov_cotacao_preco::passo(bool paraTras)
 {
     const int atual = (QStringLiteral("0") + edtnumero->text().trimmed()).toInt();
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, paraTras ? QStringLiteral("SELECT MAX(NUMERO) FROM COTACAO WHERE EMPRESA = :E AND NUMERO < :N")
                              : QStringLiteral("SELECT MIN(NUMERO) FROM COTACAO WHERE EMPRESA = :E AND NUMERO > :N"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("N"), atual);
     q.open();
-    const int n = q.field(0).isNull() ? 0 : q.field(0).asInt();
+    const int n = q.field(0).asInt();
     tr.commit();
     if (n > 0)
         carregar(n);

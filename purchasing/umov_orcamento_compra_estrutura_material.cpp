@@ -166,9 +166,7 @@ Tfrmmov_orcamento_compra_estrutura_material::Tfrmmov_orcamento_compra_estrutura_
     AbrirParametrosEmpresa();
     TituloTelaAtiva = tituloOrcamento;
     setWindowTitle(tituloOrcamento);
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"),
-                                                                        QStringLiteral("rec_version"),
-                                                                        QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     auto* raiz = new QVBoxLayout(this);
     auto* linhaNumero = new QHBoxLayout;
     raiz->addLayout(linhaNumero);

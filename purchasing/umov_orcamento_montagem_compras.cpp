@@ -63,9 +63,7 @@ Tfrmmov_orcamento_montagem_compras::Tfrmmov_orcamento_montagem_compras(QWidget* 
     AbrirParametrosEmpresa();
     TituloTelaAtiva = tituloMontagem;
     setWindowTitle(tituloMontagem);
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"),
-                                                                        QStringLiteral("rec_version"),
-                                                                        QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
     raiz->addLayout(topo);

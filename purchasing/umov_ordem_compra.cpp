@@ -79,7 +79,7 @@ Tfrmmov_ordem_compra::~Tfrmmov_ordem_compra() = default;
 int Tfrmmov_ordem_compra::numero() const
 {
     const db::Field f = query1->field(QStringLiteral("NUMERO"));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 void Tfrmmov_ordem_compra::montarItens()
@@ -113,7 +113,7 @@ void Tfrmmov_ordem_compra::montarItens()
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("NUMERO"), numero());
         q.open();
-        return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+        return q.field(0).asInt() + 1;
     });
     // A line is checked before it is stored: a positive quantity and a
     // registered material (code 1 stays only where a product 1 exists).
@@ -122,7 +122,7 @@ void Tfrmmov_ordem_compra::montarItens()
         const db::Field q = r.field(QStringLiteral("QUANTIDADE"));
         trquery1->ensureActive();
         const bool existe = !m.isNull() && ordemcompra::LerMaterial(*trquery1, EmpresaAtual, m.asInt()).has_value();
-        if (const auto recusa = ordemcompra::RecusaLinha(q.isNull() ? 0.0 : q.asDouble(), existe)) {
+        if (const auto recusa = ordemcompra::RecusaLinha(q.asDouble(), existe)) {
             if (!recusa->isEmpty()) {
                 MensagemAtencao(*recusa);
                 QMetaObject::invokeMethod(
@@ -250,7 +250,7 @@ bool Tfrmmov_ordem_compra::verificarCampos()
     trquery1->ensureActive();
     db::Query q(*trquery1, QStringLiteral("SELECT 1 FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :C"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("C"), f.isNull() ? 0 : f.asInt());
+    q.setInt(QStringLiteral("C"), f.asInt());
     q.open();
     if (f.isNull() || q.isEmpty()) {
         MensagemAtencao(QStringLiteral("Fornecedor não Informado ou Inválido. Verifique..."));

@@ -228,19 +228,19 @@ Tfrmmov_pedido_compra::~Tfrmmov_pedido_compra()
 QString Tfrmmov_pedido_compra::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 int Tfrmmov_pedido_compra::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 double Tfrmmov_pedido_compra::valor(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 // ---- Building the screen -------------------------------------------------------
@@ -380,7 +380,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         r.field(QStringLiteral("TIPO_BAIXA")).setValue(QStringLiteral("Integral"));
         r.field(QStringLiteral("QUANTIDADE_FATURADA")).setValue(0.0);
         const QString natureza = texto("NATUREZA_OPERACAO");
-        r.field(QStringLiteral("NATUREZA_OPERACAO")).setValue(natureza.isEmpty() ? QVariant() : QVariant(natureza));
+        r.field(QStringLiteral("NATUREZA_OPERACAO")).setValue(db::textOrNull(natureza));
     };
     d.gravarLinha = [this](bool, const DadosGradeDetalhe::ValorLinha& valor,
                            const DadosGradeDetalhe::DefinirValorLinha& definir) {
@@ -427,7 +427,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         dbitens->colunasPuladas = colunasCalculadas;
         if (item.materiaPrima != 1)
             dbitens->colunasPuladas << colunasDoMaterial;
-        return item.materiaPrima > 0 ? QVariant(item.materiaPrima) : QVariant();
+        return db::codeOrNull(item.materiaPrima);
     };
     d.setTextSetter(QStringLiteral("MATERIA_PRIMA"), [material](db::Field, const QString& t) {
         return material(t, EntradaMaterial::Codigo, QStringLiteral("MATERIA_PRIMA"));
@@ -446,7 +446,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         if (const auto recusa = AplicarNaturezaItem(*trquery1, item, t, parametros_))
             MensagemAtencao(*recusa);
         definirItem(item, QStringLiteral("NATUREZA_OPERACAO"));
-        return item.natureza.isEmpty() ? QVariant() : QVariant(item.natureza);
+        return db::textOrNull(item.natureza);
     });
     for (const char* campo : {"QUANTIDADE_COMPRA", "VALOR", "DESCONTO", "ALIQUOTA_ICMS", "ALIQUOTA_IPI"}) {
         const QString nome = QString::fromLatin1(campo);
@@ -481,7 +481,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         const int tamanho = QByteArray(campo) == "DESCRICAO" ? 70 : QByteArray(campo) == "OBSERVACAO" ? 100 : 3;
         d.setTextSetter(QString::fromLatin1(campo), [tamanho](db::Field, const QString& t) -> QVariant {
             const QString v = MaiusculasComAcentos(t.trimmed()).left(tamanho);
-            return v.isEmpty() ? QVariant() : QVariant(v);
+            return db::textOrNull(v);
         });
     }
     g->definirColunas(colunasDaGrade(parametros_, parametros_.tipoPreco == QStringLiteral("Último Custo")));
@@ -725,7 +725,7 @@ void Tfrmmov_pedido_compra::aplicarFornecedor(const QVariant& codigo)
     }
     const auto t = [&q](const char* c) {
         const db::Field f = q.field(QString::fromLatin1(c));
-        return f.isNull() ? QString() : f.asString().trimmed();
+        return f.asString().trimmed();
     };
     lbfornecedor_dados->setText(dadosFornecedor(t("ENDERECO"), t("BAIRRO"), t("CIDADE_NOME"), t("ESTADO"), t("CNPJ_CPF"),
                                                 t("IE_RG"), t("FONE")));
@@ -777,7 +777,7 @@ bool Tfrmmov_pedido_compra::verificarCampos()
     }
     const auto exigir = [this](const char* coluna, const QString& rotulo, QWidget* foco) {
         const db::Field f = query1->field(QString::fromLatin1(coluna));
-        if (!CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), rotulo))
+        if (!CampoTextoObrigatorio(f.asString(), rotulo))
             return true;
         FocarNaPagina(foco);
         return false;
@@ -919,7 +919,7 @@ void Tfrmmov_pedido_compra::registroCarregado()
         if (!q.isEmpty()) {
             QStringList d;
             for (int i = 0; i < 7; ++i)
-                d << (q.field(i).isNull() ? QString() : q.field(i).asString().trimmed());
+                d << q.field(i).asString().trimmed();
             dados = dadosFornecedor(d[0], d[1], d[5], d[6], d[2], d[3], d[4]);
         }
     }
@@ -1167,7 +1167,7 @@ void Tfrmmov_pedido_compra::abrirAnexo()
     if (!pedidoGravado() || dbarquivos->dados.isEmpty())
         return;
     const db::Field f = dbarquivos->dados.field(QStringLiteral("NOME_ARQUIVO"));
-    const QString nome = f.isNull() ? QString() : f.asString().trimmed();
+    const QString nome = f.asString().trimmed();
     if (nome.isEmpty())
         return;
     const QString pasta = PastaAnexosPedidoCompra(PastaServidor, EmpresaAtual, inteiro("NUMERO"));

@@ -98,13 +98,13 @@ Tfrmmov_solicitacao_devolucao::~Tfrmmov_solicitacao_devolucao()
 int Tfrmmov_solicitacao_devolucao::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 QString Tfrmmov_solicitacao_devolucao::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 void Tfrmmov_solicitacao_devolucao::montarCabecalho()
@@ -188,7 +188,7 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
         r.field(QStringLiteral("SEQ")).setInt(0);
         const QString n = texto("NATUREZA_OPERACAO");
-        r.field(QStringLiteral("NATUREZA_OPERACAO")).setValue(n.isEmpty() ? QVariant() : QVariant(n));
+        r.field(QStringLiteral("NATUREZA_OPERACAO")).setValue(db::textOrNull(n));
     };
     d.gravarLinha = [this](bool, const DadosGradeDetalhe::ValorLinha& valor,
                            const DadosGradeDetalhe::DefinirValorLinha& definir) {
@@ -380,7 +380,7 @@ void Tfrmmov_solicitacao_devolucao::aplicarMaterial(int codigo)
     d.field(QStringLiteral("UNIDADE")).setValue(a.unidade);
     const db::Field n = d.field(QStringLiteral("NATUREZA_OPERACAO"));
     d.field(QStringLiteral("ALIQUOTA_ICMS"))
-        .setValue(devolucao::AliquotaIcmsFornecedor(*trquery1, EmpresaAtual, inteiro("FORNECEDOR"), n.isNull() ? QString() : n.asString(),
+        .setValue(devolucao::AliquotaIcmsFornecedor(*trquery1, EmpresaAtual, inteiro("FORNECEDOR"), n.asString(),
                                          estadoEmpresa_));
     d.field(QStringLiteral("ALIQUOTA_IPI")).setValue(a.ipi);
     d.field(QStringLiteral("VALOR")).setValue(a.compraPreco);
@@ -406,7 +406,7 @@ std::optional<DadosFornecedorDevolucao> LerFornecedorDevolucao(db::Transaction& 
         return std::nullopt;
     const auto t = [&q](const char* c) {
         const db::Field f = q.field(QString::fromLatin1(c));
-        return f.isNull() ? QString() : f.asString().trimmed();
+        return f.asString().trimmed();
     };
     return DadosFornecedorDevolucao{
         QStringLiteral("Endereço: %1    CNPJ / CPF: %2    Insc.Estadual / RG: %3    Fone: %4")

@@ -120,7 +120,7 @@ Tfrmmov_solicitacao_ordem_compra::~Tfrmmov_solicitacao_ordem_compra()
 int Tfrmmov_solicitacao_ordem_compra::numeroMostrado() const
 {
     const db::Field f = query1->field(QStringLiteral("NUMERO"));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 bool Tfrmmov_solicitacao_ordem_compra::gravada() const
@@ -132,7 +132,7 @@ bool Tfrmmov_solicitacao_ordem_compra::gravada() const
 QString Tfrmmov_solicitacao_ordem_compra::campoItem(const char* campo) const
 {
     const db::Field f = dbmateria_prima->dados.field(QString::fromLatin1(campo));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 void Tfrmmov_solicitacao_ordem_compra::montarCabecalho()
@@ -222,7 +222,7 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
             throw ui::SilentAbort();
         }
         definir(QStringLiteral("SEQ"), item.seq);
-        definir(QStringLiteral("OBSERVACAO"), item.observacao.isEmpty() ? QVariant() : QVariant(item.observacao));
+        definir(QStringLiteral("OBSERVACAO"), db::textOrNull(item.observacao));
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
         solicitacao::ExcluirItem(dm->Interbase, EmpresaAtual, numeroMostrado(), valor(QStringLiteral("SEQ")).toInt());
@@ -266,7 +266,7 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
     for (const char* campo : {"DESCRICAO_MATERIA_PRIMA", "UNIDADE_MATERIA_PRIMA"})
         d.setTextSetter(QString::fromLatin1(campo), [](db::Field, const QString& t) -> QVariant {
             const QString v = MaiusculasComAcentos(t.trimmed());
-            return v.isEmpty() ? QVariant() : QVariant(v);
+            return db::textOrNull(v);
         });
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     g->definirColunas({
@@ -432,13 +432,13 @@ void Tfrmmov_solicitacao_ordem_compra::aplicarFornecedor(const QVariant& codigo)
         for (const char* c : {"FORNECEDOR", "NOME_FORNECEDOR", "ENDERECO_FORNECEDOR", "FONE_FORNECEDOR"})
             query1->field(QString::fromLatin1(c)).setNull();
     } else {
-        definir("NOME_FORNECEDOR", compras::Texto(q, "NOME"), 70);
+        definir("NOME_FORNECEDOR", q.field("NOME").asString().trimmed(), 70);
         QStringList partes;
         for (const char* c : {"ENDERECO", "BAIRRO", "CIDADE_NOME", "ESTADO"})
-            partes << compras::Texto(q, c);
+            partes << q.field(c).asString().trimmed();
         definir("ENDERECO_FORNECEDOR", partes.join(QStringLiteral(" - ")), 150);
-        definir("FONE_FORNECEDOR", compras::Texto(q, "FONE"), 15);
-        definir("CONTATO_FORNECEDOR", compras::Texto(q, "CONTATO_VENDA"), 30);
+        definir("FONE_FORNECEDOR", q.field("FONE").asString().trimmed(), 15);
+        definir("CONTATO_FORNECEDOR", q.field("CONTATO_VENDA").asString().trimmed(), 30);
     }
     dsquery->reload();
     emit dsquery->rowLoaded();
@@ -520,7 +520,7 @@ void Tfrmmov_solicitacao_ordem_compra::registroCarregado()
         q.setInt(QStringLiteral("U"), u.asInt());
         q.open();
         if (!q.isEmpty())
-            usuario = compras::Texto(q, "NOME_COMPLETO");
+            usuario = q.field("NOME_COMPLETO").asString().trimmed();
     }
     lbusuario->setText(QStringLiteral("Usuário: ") + usuario);
     if (!gravada()) {

@@ -16,20 +16,18 @@ namespace {
 
 AdiantamentoRecebimento adiantamentoDaLinha(db::Query& q)
 {
-    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
-    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
     AdiantamentoRecebimento a;
-    a.numero = i("NUMERO");
-    a.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
-    a.cliente = i("CLIENTE");
-    a.nomeCliente = s("NOME_CLIENTE");
-    a.contaAdiantamento = i("CONTA_ADIANTAMENTO");
-    a.contaDeposito = i("CONTA_DEPOSITO");
-    a.historico = s("HISTORICO");
-    a.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
-    a.status = s("STATUS");
-    a.numeroPedidoVenda = i("NUMERO_PEDIDO_VENDA");
-    a.tipoPagamento = s("TIPO_PAGAMENTO");
+    a.numero = q.field("NUMERO").asInt();
+    a.data = q.field("DATA").asDate();
+    a.cliente = q.field("CLIENTE").asInt();
+    a.nomeCliente = q.field("NOME_CLIENTE").asString();
+    a.contaAdiantamento = q.field("CONTA_ADIANTAMENTO").asInt();
+    a.contaDeposito = q.field("CONTA_DEPOSITO").asInt();
+    a.historico = q.field("HISTORICO").asString();
+    a.valor = q.field("VALOR").asDouble();
+    a.status = q.field("STATUS").asString();
+    a.numeroPedidoVenda = q.field("NUMERO_PEDIDO_VENDA").asInt();
+    a.tipoPagamento = q.field("TIPO_PAGAMENTO").asString();
     return a;
 }
 
@@ -82,22 +80,13 @@ void vincularAdiantamento(db::Query& q, const AdiantamentoRecebimento& a)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", a.numero);
     q.setDate("DATA", a.data);
-    if (a.cliente > 0)
-        q.setInt("CLIENTE", a.cliente);
-    else
-        q.setNull("CLIENTE");
+    q.setOptionalInt("CLIENTE", a.cliente);
     q.setString("NOME_CLIENTE", a.nomeCliente.toUpper().left(70));
     q.setInt("CONTA_ADIANTAMENTO", a.contaAdiantamento);
-    if (a.contaDeposito > 0)
-        q.setInt("CONTA_DEPOSITO", a.contaDeposito);
-    else
-        q.setNull("CONTA_DEPOSITO");
+    q.setOptionalInt("CONTA_DEPOSITO", a.contaDeposito);
     q.setString("HISTORICO", a.historico.toUpper().left(100));
     q.setDouble("VALOR", os::roundMoney(a.valor));
-    if (a.numeroPedidoVenda > 0)
-        q.setInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
-    else
-        q.setNull("NUMERO_PEDIDO_VENDA");
+    q.setOptionalInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
     q.setString("TIPO_PAGAMENTO", a.tipoPagamento);
 }
 
@@ -148,7 +137,7 @@ int PassoAdiantamentoRecebimento(db::Transaction& tr, int numero, PassoAdiantame
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", numero);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+    return q.field(0).asInt();
 }
 
 ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, const AdiantamentoRecebimento* lido,
@@ -232,16 +221,10 @@ AdiantamentoRecebimento GravarAdiantamentoRecebimento(db::Transaction& tr, const
         upd.setDate("DATA", lido->data);
         upd.setDouble("VALOR", lido->valor);
         upd.setInt("CONTA_ADIANTAMENTO", lido->contaAdiantamento);
-        if (a.cliente > 0)
-            upd.setInt("CLIENTE", a.cliente);
-        else
-            upd.setNull("CLIENTE");
+        upd.setOptionalInt("CLIENTE", a.cliente);
         upd.setString("NOME_CLIENTE", a.nomeCliente.toUpper().left(70));
         upd.setString("HISTORICO", a.historico.toUpper().left(100));
-        if (a.numeroPedidoVenda > 0)
-            upd.setInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
-        else
-            upd.setNull("NUMERO_PEDIDO_VENDA");
+        upd.setOptionalInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
         upd.setString("TIPO_PAGAMENTO", a.tipoPagamento);
         if (upd.execute() != 1)
             throw ErroReceber(QStringLiteral("O Adiantamento Nº %1 foi alterado por outro usuário. Nada foi gravado. "

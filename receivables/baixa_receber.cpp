@@ -43,6 +43,19 @@ void GravarLogsReceber(const ResultadoReceber& r)
         GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
 }
 
+void LerChaveDatasValorTitulo(const db::Query& q, Titulo& t)
+{
+    t.documento = q.field("DOCUMENTO").asString();
+    t.cliente = q.field("CLIENTE").asInt();
+    t.numero = q.field("NUMERO").asInt();
+    t.serie = q.field("SERIE").asInt();
+    t.seq = q.field("SEQ").asInt();
+    t.emissao = q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.dataRecebimento = q.field("DATA_RECEBIMENTO").asDate();
+    t.valor = q.field("VALOR").asDouble();
+}
+
 void VincularChaveTitulo(db::Query& q, const ChaveTitulo& c)
 {
     VincularChaveTituloReceber(q, {c.documento, c.cliente, c.numero, c.serie, c.seq});
@@ -68,55 +81,43 @@ const QString SelectTitulo = QStringLiteral(
 
 Titulo tituloDaLinha(db::Query& q)
 {
-    auto d = [&](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
-    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
-    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
-    auto dt = [&](const char* c) { return q.field(c).isNull() ? QDate() : q.field(c).asDate(); };
     Titulo t;
-    t.empresa = i("EMPRESA");
-    t.documento = s("DOCUMENTO");
-    t.cliente = i("CLIENTE");
-    t.numero = i("NUMERO");
-    t.serie = i("SERIE");
-    t.seq = i("SEQ");
-    t.emissao = dt("EMISSAO");
-    t.vencimento = dt("VENCIMENTO");
-    t.dataRecebimento = dt("DATA_RECEBIMENTO");
-    t.valor = d("VALOR");
-    t.valorDespesa = d("VALOR_DESPESA");
-    t.valorRecebido = d("VALOR_RECEBIDO");
-    t.jurosRecebido = d("JUROS_RECEBIDO");
-    t.descontoConcedido = d("DESCONTO_CONCEDIDO");
-    t.saldoLiquido = d("SALDO_LIQUIDO");
-    t.saldo = d("SALDO");
-    t.jurosPendentes = d("JUROS_PENDENTES");
-    t.taxaJurosMensal = d("TAXA_JUROS_MENSAL");
-    t.conta = i("CONTA");
-    t.referencia = s("REFERENCIA");
-    t.observacao = s("OBSERVACAO");
-    t.tipoComissao = s("TIPO_COMISSAO");
-    t.comissaoReal = d("COMISSAO_REAL");
-    t.baseComissaoLiquidacao = d("BASE_COMISSAO_LIQUIDACAO");
-    t.valorComissaoFatura = d("VALOR_COMISSAO_FATURA");
-    t.statusComissaoFatura = s("STATUS_COMISSAO_FATURA");
-    t.numeroRenegociacao = i("NUMERO_RENEGOCIACAO_TITULO");
-    t.vendedor = i("VENDEDOR");
-    t.situacaoTitulo = i("SITUACAO_TITULO");
-    t.banco = i("BANCO");
-    t.instrucaoCobranca = i("INSTRUCAO_COBRANCA");
-    t.centroCusto = i("CENTRO_CUSTO");
-    t.planoContas = s("PLANO_CONTAS");
-    t.instituicaoFinanceira = i("INSTITUICAO_FINANCEIRA");
-    t.taxaJurosInstituicao = d("TAXA_JUROS_MENSAL_INSTITUICAO");
-    t.numeroBoleto = s("NUMERO_BOLETO");
-    t.boletoNumero = i("BOLETO_NUMERO");
-    t.boletoLote = i("BOLETO_LOTE");
-    t.boletoStatus = s("BOLETO_STATUS");
-    t.boletoConta = i("BOLETO_CONTA");
-    t.numeroBordero = i("NUMERO_BORDERO");
-    t.nomeCliente = s("NOME_CLIENTE_JUNCAO");
-    t.descontoBanco = s("TIPO_BORDERO_JUNCAO") == QStringLiteral("Desconto Duplicata");
-    t.selecionado = s("SELECIONA_REGISTRO") == QLatin1String("2");
+    t.empresa = q.field("EMPRESA").asInt();
+    LerChaveDatasValorTitulo(q, t);
+    t.valorDespesa = q.field("VALOR_DESPESA").asDouble();
+    t.valorRecebido = q.field("VALOR_RECEBIDO").asDouble();
+    t.jurosRecebido = q.field("JUROS_RECEBIDO").asDouble();
+    t.descontoConcedido = q.field("DESCONTO_CONCEDIDO").asDouble();
+    t.saldoLiquido = q.field("SALDO_LIQUIDO").asDouble();
+    t.saldo = q.field("SALDO").asDouble();
+    t.jurosPendentes = q.field("JUROS_PENDENTES").asDouble();
+    t.taxaJurosMensal = q.field("TAXA_JUROS_MENSAL").asDouble();
+    t.conta = q.field("CONTA").asInt();
+    t.referencia = q.field("REFERENCIA").asString();
+    t.observacao = q.field("OBSERVACAO").asString();
+    t.tipoComissao = q.field("TIPO_COMISSAO").asString();
+    t.comissaoReal = q.field("COMISSAO_REAL").asDouble();
+    t.baseComissaoLiquidacao = q.field("BASE_COMISSAO_LIQUIDACAO").asDouble();
+    t.valorComissaoFatura = q.field("VALOR_COMISSAO_FATURA").asDouble();
+    t.statusComissaoFatura = q.field("STATUS_COMISSAO_FATURA").asString();
+    t.numeroRenegociacao = q.field("NUMERO_RENEGOCIACAO_TITULO").asInt();
+    t.vendedor = q.field("VENDEDOR").asInt();
+    t.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
+    t.banco = q.field("BANCO").asInt();
+    t.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
+    t.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    t.planoContas = q.field("PLANO_CONTAS").asString();
+    t.instituicaoFinanceira = q.field("INSTITUICAO_FINANCEIRA").asInt();
+    t.taxaJurosInstituicao = q.field("TAXA_JUROS_MENSAL_INSTITUICAO").asDouble();
+    t.numeroBoleto = q.field("NUMERO_BOLETO").asString();
+    t.boletoNumero = q.field("BOLETO_NUMERO").asInt();
+    t.boletoLote = q.field("BOLETO_LOTE").asInt();
+    t.boletoStatus = q.field("BOLETO_STATUS").asString();
+    t.boletoConta = q.field("BOLETO_CONTA").asInt();
+    t.numeroBordero = q.field("NUMERO_BORDERO").asInt();
+    t.nomeCliente = q.field("NOME_CLIENTE_JUNCAO").asString();
+    t.descontoBanco = q.field("TIPO_BORDERO_JUNCAO").asString() == QStringLiteral("Desconto Duplicata");
+    t.selecionado = q.field("SELECIONA_REGISTRO").asString() == QLatin1String("2");
     return t;
 }
 
@@ -166,14 +167,8 @@ void atualizarSaldosTitulo(db::Transaction& tr, const Titulo& travado, const Tit
     u.setDouble("TAXA", novo.taxaJurosMensal);
     u.setString("STATUS_FATURA", novo.statusComissaoFatura);
     u.setDouble("VALOR_DESPESA", os::roundMoney(novo.valorDespesa));
-    if (novo.situacaoTitulo > 0)
-        u.setInt("SITUACAO_TITULO", novo.situacaoTitulo);
-    else
-        u.setNull("SITUACAO_TITULO");
-    if (novo.banco > 0)
-        u.setInt("BANCO", novo.banco);
-    else
-        u.setNull("BANCO");
+    u.setOptionalInt("SITUACAO_TITULO", novo.situacaoTitulo);
+    u.setOptionalInt("BANCO", novo.banco);
     u.setDouble("LIDO_SALDO", travado.saldo);
     u.setDouble("LIDO_RECEBIDO", travado.valorRecebido);
     if (u.execute() != 1)
@@ -182,22 +177,20 @@ void atualizarSaldosTitulo(db::Transaction& tr, const Titulo& travado, const Tit
 
 LinhaPagamento linhaDaConsulta(db::Query& q)
 {
-    auto d = [&](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
-    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
     LinhaPagamento l;
-    l.item = i("ITEM");
-    l.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
-    l.hora = q.field("HORA").isNull() ? QString() : q.field("HORA").asString();
-    l.valor = d("VALOR");
-    l.juros = d("JUROS_RECEBIDO");
-    l.desconto = d("DESCONTO_CONCEDIDO");
-    l.tarifa = d("TARIFA_BOLETO");
-    l.conta = i("CONTA");
-    l.formaPagamento = i("FORMA_PAGAMENTO");
-    l.chequeRecebido = i("CHEQUE_RECEBIDO");
-    l.numeroDeposito = i("NUMERO_DEPOSITO");
-    l.baseComissao = d("BASE_CALCULO_COMISSAO_LIQUID");
-    l.valorComissao = d("VALOR_COMISSAO_LIQUIDACAO");
+    l.item = q.field("ITEM").asInt();
+    l.data = q.field("DATA").asDate();
+    l.hora = q.field("HORA").asString();
+    l.valor = q.field("VALOR").asDouble();
+    l.juros = q.field("JUROS_RECEBIDO").asDouble();
+    l.desconto = q.field("DESCONTO_CONCEDIDO").asDouble();
+    l.tarifa = q.field("TARIFA_BOLETO").asDouble();
+    l.conta = q.field("CONTA").asInt();
+    l.formaPagamento = q.field("FORMA_PAGAMENTO").asInt();
+    l.chequeRecebido = q.field("CHEQUE_RECEBIDO").asInt();
+    l.numeroDeposito = q.field("NUMERO_DEPOSITO").asInt();
+    l.baseComissao = q.field("BASE_CALCULO_COMISSAO_LIQUID").asDouble();
+    l.valorComissao = q.field("VALOR_COMISSAO_LIQUIDACAO").asDouble();
     l.statusComissao = q.field("STATUS_COMISSAO_LIQUIDACAO").isNull() ? QString()
                                                                        : q.field("STATUS_COMISSAO_LIQUIDACAO").asString();
     return l;
@@ -321,15 +314,9 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
     q.setString("SCOM", l.statusComissao);
     q.setDouble("TARIFA", os::roundMoney(l.tarifa));
     q.setDouble("BCOM", os::roundHalfAway(l.baseComissao, 3));
-    if (l.numeroDeposito > 0)
-        q.setInt("DEPOSITO", l.numeroDeposito);
-    else
-        q.setNull("DEPOSITO");
+    q.setOptionalInt("DEPOSITO", l.numeroDeposito);
     if (nova) {
-        if (l.chequeRecebido > 0)
-            q.setInt("CHEQUE", l.chequeRecebido);
-        else
-            q.setNull("CHEQUE");
+        q.setOptionalInt("CHEQUE", l.chequeRecebido);
     }
     if (q.execute() != 1)
         throw ErroReceber(QStringLiteral("O Pagamento do Título foi alterado por outro usuário. Nada foi gravado. "
@@ -417,7 +404,7 @@ void estornarChegadaChequesDoTitulo(db::Transaction& tr, const ChaveTitulo& chav
     VincularChaveTitulo(q, chave);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
-        const int conta = q.field("CONTA_CORRENTE").isNull() ? 0 : q.field("CONTA_CORRENTE").asInt();
+        const int conta = q.field("CONTA_CORRENTE").asInt();
         const double valor = q.field("VALOR").isNull() ? 0.0 : os::roundMoney(q.field("VALOR").asDouble());
         if (conta <= 0 || valor <= 0)
             continue;
@@ -481,16 +468,15 @@ QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosRec
     VincularFiltro(q, c.filtro);
     q.open();
     QList<Titulo> r;
-    auto s = [&](const char* col) { return q.field(col).isNull() ? QString() : q.field(col).asString(); };
     for (q.first(); !q.eof(); q.next()) {
         Titulo t = tituloDaLinha(q);
-        t.nomeBanco = s("NOME_BANCO_JUNCAO");
-        t.nomeVendedor = s("NOME_VENDEDOR_JUNCAO");
-        t.descricaoSituacao = s("SITUACAO_JUNCAO");
-        t.descricaoInstrucao = s("INSTRUCAO_JUNCAO");
-        t.descricaoContaBoleto = s("CONTA_BOLETO_JUNCAO");
+        t.nomeBanco = q.field("NOME_BANCO_JUNCAO").asString();
+        t.nomeVendedor = q.field("NOME_VENDEDOR_JUNCAO").asString();
+        t.descricaoSituacao = q.field("SITUACAO_JUNCAO").asString();
+        t.descricaoInstrucao = q.field("INSTRUCAO_JUNCAO").asString();
+        t.descricaoContaBoleto = q.field("CONTA_BOLETO_JUNCAO").asString();
         if (c.descontoPorInstrucao)
-            t.descontoBanco = s("DESCONTA_JUNCAO") == QLatin1String("2");
+            t.descontoBanco = q.field("DESCONTA_JUNCAO").asString() == QLatin1String("2");
         r.append(t);
     }
     return r;
@@ -527,15 +513,14 @@ std::optional<FormaPagamentoInfo> LerFormaPagamentoReceber(db::Transaction& tr, 
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
     FormaPagamentoInfo f;
     f.codigo = codigo;
-    f.descricao = s("DESCRICAO");
-    f.tipoBaixa = s("TIPO_BAIXA");
-    f.geraComissao = s("GERA_COMISSAO") == QLatin1String("2");
-    f.emiteRecibo = s("EMITE_RECIBO_PAGAMENTO") == QLatin1String("2");
-    f.emiteAviso = s("EMITE_AVISO_LANCAMENTO_CONTABIL") == QLatin1String("2");
-    f.depositoNaoIdentificado = s("DEPOSITO_NAO_IDENTIFICADO") == QLatin1String("2");
+    f.descricao = q.field("DESCRICAO").asString();
+    f.tipoBaixa = q.field("TIPO_BAIXA").asString();
+    f.geraComissao = q.field("GERA_COMISSAO").asString() == QLatin1String("2");
+    f.emiteRecibo = q.field("EMITE_RECIBO_PAGAMENTO").asString() == QLatin1String("2");
+    f.emiteAviso = q.field("EMITE_AVISO_LANCAMENTO_CONTABIL").asString() == QLatin1String("2");
+    f.depositoNaoIdentificado = q.field("DEPOSITO_NAO_IDENTIFICADO").asString() == QLatin1String("2");
     return f;
 }
 
@@ -550,8 +535,8 @@ std::optional<ContaInfo> LerContaReceber(db::Transaction& tr, int codigo)
         return std::nullopt;
     ContaInfo c;
     c.codigo = codigo;
-    c.descricao = q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString();
-    c.tipoConta = q.field("TIPO_CONTA").isNull() ? QString() : q.field("TIPO_CONTA").asString();
+    c.descricao = q.field("DESCRICAO").asString();
+    c.tipoConta = q.field("TIPO_CONTA").asString();
     return c;
 }
 
@@ -933,7 +918,7 @@ ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave,
             q.open();
             if (q.isEmpty())
                 throw ErroReceber(MensagemTituloAlterado(t));
-            antigo = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+            antigo = q.field("VALOR").asDouble();
         } else {
             item = proximoItem(tr, QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"), chave);
         }
@@ -981,7 +966,7 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
         q.open();
         if (q.isEmpty())
             throw ErroReceber(MensagemTituloAlterado(t));
-        const double valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+        const double valor = q.field("VALOR").asDouble();
         db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
                               + QStringLiteral(" AND ITEM = :ITEM"));
         VincularChaveTitulo(del, chave);
@@ -993,7 +978,7 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
         r.item = item;
         r.titulos = {novo};
         r.logs.append({ReferenciaLogLinha(QString(), t, item, valor), QStringLiteral("Exclusão"),
-                       q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString()});
+                       q.field("DESCRICAO").asString()});
     });
 }
 
@@ -1043,35 +1028,29 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
                             + QStringLiteral(" AND COALESCE(SALDO, 0) = :LIDO_SALDO AND COALESCE(VALOR_RECEBIDO, 0) = "
                                              ":LIDO_RECEBIDO"));
         VincularChaveTitulo(u, chave);
-        auto inteiroOuNulo = [&](const char* nome, int v) {
-            if (v > 0)
-                u.setInt(nome, v);
-            else
-                u.setNull(nome);
-        };
         u.setDate("EMISSAO", n.emissao);
         u.setDate("VENCIMENTO", n.vencimento);
         u.setDouble("VALOR", os::roundMoney(n.valor));
         u.setDouble("NOVO_SALDO", os::roundMoney(n.saldo));
         u.setDouble("SALDO_LIQUIDO", os::roundMoney(n.saldoLiquido));
-        inteiroOuNulo("VENDEDOR", n.vendedor);
-        inteiroOuNulo("SITUACAO", n.situacaoTitulo);
-        inteiroOuNulo("BANCO", n.banco);
+        u.setOptionalInt("VENDEDOR", n.vendedor);
+        u.setOptionalInt("SITUACAO", n.situacaoTitulo);
+        u.setOptionalInt("BANCO", n.banco);
         u.setString("NUMERO_BOLETO", n.numeroBoleto.left(20));
-        inteiroOuNulo("CENTRO_CUSTO", n.centroCusto);
+        u.setOptionalInt("CENTRO_CUSTO", n.centroCusto);
         u.setString("PLANO_CONTAS", n.planoContas.left(20));
         u.setString("REFERENCIA", n.referencia.toUpper().left(50));
         u.setString("OBSERVACAO", n.observacao.toUpper().left(100));
         u.setDouble("TAXA", os::roundMoney(n.taxaJurosMensal));
-        inteiroOuNulo("INSTITUICAO", n.instituicaoFinanceira);
+        u.setOptionalInt("INSTITUICAO", n.instituicaoFinanceira);
         u.setDouble("TAXA_INSTITUICAO", n.taxaJurosInstituicao);
         u.setDouble("VCF", os::roundHalfAway(n.valorComissaoFatura, 3));
         u.setString("SCF", n.statusComissaoFatura);
         u.setString("TIPO_COMISSAO", n.tipoComissao);
         u.setDouble("COMISSAO", os::roundHalfAway(n.comissaoReal, 3));
-        inteiroOuNulo("INSTRUCAO", n.instrucaoCobranca);
-        inteiroOuNulo("BOLETO_NUMERO", n.boletoNumero);
-        inteiroOuNulo("BOLETO_LOTE", n.boletoLote);
+        u.setOptionalInt("INSTRUCAO", n.instrucaoCobranca);
+        u.setOptionalInt("BOLETO_NUMERO", n.boletoNumero);
+        u.setOptionalInt("BOLETO_LOTE", n.boletoLote);
         u.setString("BOLETO_STATUS", n.boletoStatus);
         u.setDouble("JUROS_PENDENTES", os::roundMoney(n.jurosPendentes));
         u.setDouble("BASE", os::roundHalfAway(n.baseComissaoLiquidacao, 3));
@@ -1162,22 +1141,20 @@ std::optional<SituacaoChequeBaixa> LerSituacaoChequeBaixa(db::Transaction& tr, i
     }
     if (q->isEmpty())
         return std::nullopt;
-    auto s = [&](const char* c) { return q->field(c).isNull() ? QString() : q->field(c).asString(); };
-    auto i = [&](const char* c) { return q->field(c).isNull() ? 0 : q->field(c).asInt(); };
     SituacaoChequeBaixa c;
     c.numero = numero;
-    c.status = s("STATUS");
-    c.cliente = i("CLIENTE");
-    c.usado = i("LINKS_JUNCAO") > 0 || !s("DOCUMENTO").trimmed().isEmpty();
-    c.banco = i("BANCO");
-    c.nomeBanco = s("NOME_BANCO_JUNCAO");
-    c.agencia = s("AGENCIA");
-    c.numeroConta = s("NUMERO_CONTA");
-    c.numeroCheque = i("NUMERO_CHEQUE");
-    c.emissao = q->field("EMISSAO").isNull() ? QDate() : q->field("EMISSAO").asDate();
-    c.vencimento = q->field("VENCIMENTO").isNull() ? QDate() : q->field("VENCIMENTO").asDate();
-    c.valor = q->field("VALOR").isNull() ? 0.0 : q->field("VALOR").asDouble();
-    c.titular = s("TITULAR");
+    c.status = q->field("STATUS").asString();
+    c.cliente = q->field("CLIENTE").asInt();
+    c.usado = q->field("LINKS_JUNCAO").asInt() > 0 || !q->field("DOCUMENTO").asString().trimmed().isEmpty();
+    c.banco = q->field("BANCO").asInt();
+    c.nomeBanco = q->field("NOME_BANCO_JUNCAO").asString();
+    c.agencia = q->field("AGENCIA").asString();
+    c.numeroConta = q->field("NUMERO_CONTA").asString();
+    c.numeroCheque = q->field("NUMERO_CHEQUE").asInt();
+    c.emissao = q->field("EMISSAO").asDate();
+    c.vencimento = q->field("VENCIMENTO").asDate();
+    c.valor = q->field("VALOR").asDouble();
+    c.titular = q->field("TITULAR").asString();
     return c;
 }
 
@@ -1332,10 +1309,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                 u.setInt("NUMERO", c.numero);
                 u.setDouble("TOTAL", os::roundMoney(c.valor));
                 u.setInt("CONTA", p.conta);
-                if (c.instrucaoCobranca > 0)
-                    u.setInt("IC", c.instrucaoCobranca);
-                else
-                    u.setNull("IC");
+                u.setOptionalInt("IC", c.instrucaoCobranca);
                 if (u.execute() != 1)
                     throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi "
                                                      "gravado. Verifique...")
@@ -1365,10 +1339,7 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                 ins.setInt("CLIENTE", p.cliente);
                 ins.setString("TITULAR", c.titular.toUpper().left(50));
                 ins.setInt("CONTA", p.conta);
-                if (c.instrucaoCobranca > 0)
-                    ins.setInt("IC", c.instrucaoCobranca);
-                else
-                    ins.setNull("IC");
+                ins.setOptionalInt("IC", c.instrucaoCobranca);
                 ins.execute();
             }
             numeros.append(numero);
@@ -1490,7 +1461,7 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
         VincularChaveTitulo(q, chave);
         q.setInt("CHEQUE", cheque);
         q.open();
-        item = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        item = q.field(0).asInt();
     }
     for (const LinhaPagamento& l : linhas)
         if (l.item == item)

@@ -45,6 +45,9 @@ struct ChaveTitulo {
 ChaveTitulo ChaveDe(const Titulo& t);
 // Binds EMPRESA (the current company), DOCUMENTO, CLIENTE, NUMERO, SERIE and SEQ.
 void VincularChaveTitulo(db::Query& q, const ChaveTitulo& c);
+// The key (company aside), the dates and the value of the title a row of
+// RECEBER holds.
+void LerChaveDatasValorTitulo(const db::Query& q, Titulo& t);
 
 // "O Título N Parc. S foi alterado por outro usuário. Nada foi gravado. Verifique..."
 QString MensagemTituloAlterado(const Titulo& t);

@@ -13,9 +13,6 @@
 
 namespace {
 
-double DoubleBordero(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-int InteiroBordero(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-
 const char* const CondicaoChaveBordero = " EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
                                          "NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ";
 
@@ -25,14 +22,14 @@ TituloBordero TituloDaLinhaBordero(const db::Query& q)
 {
     TituloBordero t;
     t.chave.documento = q.field("DOCUMENTO").asString();
-    t.chave.cliente = InteiroBordero(q.field("CLIENTE"));
-    t.chave.numero = InteiroBordero(q.field("NUMERO"));
-    t.chave.serie = InteiroBordero(q.field("SERIE"));
-    t.chave.seq = InteiroBordero(q.field("SEQ"));
-    t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
-    t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-    t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-    t.valor = DoubleBordero(q.field("VALOR"));
+    t.chave.cliente = q.field("CLIENTE").asInt();
+    t.chave.numero = q.field("NUMERO").asInt();
+    t.chave.serie = q.field("SERIE").asInt();
+    t.chave.seq = q.field("SEQ").asInt();
+    t.nomeCliente = q.field("NOME_CLIENTE").asString();
+    t.emissao = q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.valor = q.field("VALOR").asDouble();
     return t;
 }
 
@@ -58,7 +55,7 @@ int ProximoNumeroBordero(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM BORDERO WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return InteiroBordero(q.field(0)) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<CabecalhoBordero> LerBordero(db::Transaction& tr, int numero)
@@ -71,13 +68,13 @@ std::optional<CabecalhoBordero> LerBordero(db::Transaction& tr, int numero)
         return std::nullopt;
     CabecalhoBordero c;
     c.numero = numero;
-    c.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-    c.situacaoTitulo = InteiroBordero(q.field("SITUACAO_TITULO"));
-    c.conta = InteiroBordero(q.field("CONTA"));
-    c.banco = InteiroBordero(q.field("BANCO"));
-    c.tipo = q.field("TIPO_BORDERO").isNull() ? QString() : q.field("TIPO_BORDERO").asString();
-    c.total = DoubleBordero(q.field("TOTAL"));
-    c.valorCreditado = DoubleBordero(q.field("VALOR_CREDITADO"));
+    c.emissao = q.field("EMISSAO").asDate();
+    c.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
+    c.conta = q.field("CONTA").asInt();
+    c.banco = q.field("BANCO").asInt();
+    c.tipo = q.field("TIPO_BORDERO").asString();
+    c.total = q.field("TOTAL").asDouble();
+    c.valorCreditado = q.field("VALOR_CREDITADO").asDouble();
     return c;
 }
 
@@ -96,7 +93,7 @@ double RecalcularTotalBordero(db::Transaction& tr, int numero)
     soma.setInt("EMPRESA", EmpresaAtual);
     soma.setInt("NUMERO", numero);
     soma.open();
-    const double total = os::roundHalfAway(DoubleBordero(soma.field(0)), 2);
+    const double total = os::roundHalfAway(soma.field(0).asDouble(), 2);
     db::Query grava(tr, QStringLiteral("UPDATE BORDERO SET TOTAL = :TOTAL WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     grava.setDouble("TOTAL", total);
     grava.setInt("EMPRESA", EmpresaAtual);
@@ -150,7 +147,7 @@ VinculoBordero VincularTituloBordero(db::Transaction& tr, const CabecalhoBordero
             v.total = RecalcularTotalBordero(tr, bordero.numero);
             return;
         }
-        const int anterior = InteiroBordero(titulo->field("NUMERO_BORDERO"));
+        const int anterior = titulo->field("NUMERO_BORDERO").asInt();
         db::Query cheques(tr, QStringLiteral(
                                   "SELECT (SELECT COALESCE(SUM(VALOR), 0) FROM IT_CHEQUE_RECEBIDO WHERE") +
                                   QLatin1String(CondicaoChaveBordero) +
@@ -160,7 +157,7 @@ VinculoBordero VincularTituloBordero(db::Transaction& tr, const CabecalhoBordero
         VincularChaveTitulo(cheques, chave);
         cheques.open();
         // Both tables record the same cheques from either side: the larger sum.
-        const double valorCheques = std::max(DoubleBordero(cheques.field(0)), DoubleBordero(cheques.field(1)));
+        const double valorCheques = std::max(cheques.field(0).asDouble(), cheques.field(1).asDouble());
         if (valorCheques > 0) {
             v.mensagem = QStringLiteral("O Título  %1  Parc.  %2 será pago com Cheques Recebidos no valor total de %3\r"
                                         "Impossível Emitir um Bordero para este Título. Verifique")
@@ -258,8 +255,8 @@ GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBorde
             g.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
             return;
         }
-        const QDate emissao = atual->field("EMISSAO").isNull() ? QDate() : atual->field("EMISSAO").asDate();
-        if (InteiroBordero(atual->field("CONTA")) != c.conta) {
+        const QDate emissao = atual->field("EMISSAO").asDate();
+        if (atual->field("CONTA").asInt() != c.conta) {
             g.mensagem = QStringLiteral("Não é possível alterar a Conta do Borderô após o mesmo ter sido lançado. Para "
                                         "isto, exclua o registro e lance-o novamente.");
             g.campoRecusa = QStringLiteral("CONTA");
@@ -271,8 +268,8 @@ GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBorde
             g.campoRecusa = QStringLiteral("EMISSAO");
             return;
         }
-        const QString tipo = atual->field("TIPO_BORDERO").isNull() ? QString() : atual->field("TIPO_BORDERO").asString();
-        if (DoubleBordero(atual->field("VALOR_CREDITADO")) != 0 && tipo != c.tipo) {
+        const QString tipo = atual->field("TIPO_BORDERO").asString();
+        if (atual->field("VALOR_CREDITADO").asDouble() != 0 && tipo != c.tipo) {
             g.mensagem = QStringLiteral("Não é possível alterar o Tipo do Borderô após o mesmo ter sido lançado. Para "
                                         "isto, exclua o registro e lance-o novamente.");
             g.campoRecusa = QStringLiteral("TIPO_BORDERO");

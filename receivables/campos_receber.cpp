@@ -103,7 +103,7 @@ void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const s
 bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao)
 {
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r = operacao(tr);
         tr.commit();
         GravarLogsReceber(r);
@@ -147,11 +147,11 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
         grade->insertRow(r);
         const QColor corLinha = cor ? cor(q) : QColor();
         for (int c = 0; c < colunas; ++c) {
-            QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
+            QString texto = q.field(c).asString();
             if (c == colunaData && !q.field(c).isNull())
                 texto = q.field(c).asDate().toString(QStringLiteral("dd/MM/yyyy"));
             else if (c == colunaValor)
-                texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
+                texto = FormatarValorReceber(q.field(c).asDouble());
             auto* item = new QTableWidgetItem(texto);
             if (corLinha.isValid())
                 item->setForeground(corLinha);
@@ -163,7 +163,7 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
 bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal)
 {
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
         tr.commit();
     } catch (const ErroReceber& e) {

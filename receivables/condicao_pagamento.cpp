@@ -28,14 +28,6 @@ ChaveTituloReceber chaveCondicao(const Titulo& t) { return {t.documento, t.clien
 
 QString horaCondicao() { return AgoraEstacao().time().toString(QStringLiteral("hh:mm")); }
 
-void inteiroOuNuloCondicao(db::Query& q, const char* nome, int v)
-{
-    if (v > 0)
-        q.setInt(nome, v);
-    else
-        q.setNull(nome);
-}
-
 // The commission, financial-institution and boleto columns of a title.
 void vincularComissaoCondicao(db::Query& q, const Titulo& t)
 {
@@ -44,7 +36,7 @@ void vincularComissaoCondicao(db::Query& q, const Titulo& t)
     q.setDouble("BASE", os::roundMoney(t.baseComissaoLiquidacao));
     q.setDouble("VCF", os::roundHalfAway(t.valorComissaoFatura, 3));
     q.setString("SCF", t.statusComissaoFatura);
-    inteiroOuNuloCondicao(q, "INSTITUICAO", t.instituicaoFinanceira);
+    q.setOptionalInt("INSTITUICAO", t.instituicaoFinanceira);
     q.setDouble("TAXA_INSTITUICAO", t.taxaJurosInstituicao);
     q.setString("NUMERO_BOLETO", t.numeroBoleto.left(20));
 }
@@ -83,17 +75,17 @@ void inserirTituloCondicao(db::Transaction& tr, const TituloCondicao& tc, bool c
     q.setDouble("SALDO", os::roundMoney(t.saldo));
     q.setString("ENTRADA", tc.entrada);
     q.setString("AVISTA", tc.avista);
-    inteiroOuNuloCondicao(q, "CONTA", t.conta);
-    inteiroOuNuloCondicao(q, "VENDEDOR", t.vendedor);
+    q.setOptionalInt("CONTA", t.conta);
+    q.setOptionalInt("VENDEDOR", t.vendedor);
     q.setString("REFERENCIA", t.referencia.left(50));
     q.setString("OBSERVACAO", t.observacao.left(100));
-    inteiroOuNuloCondicao(q, "CENTRO_CUSTO", t.centroCusto);
+    q.setOptionalInt("CENTRO_CUSTO", t.centroCusto);
     q.setString("PLANO_CONTAS", t.planoContas.left(20));
     q.setDouble("TAXA", os::roundMoney(t.taxaJurosMensal));
-    inteiroOuNuloCondicao(q, "SITUACAO", t.situacaoTitulo);
+    q.setOptionalInt("SITUACAO", t.situacaoTitulo);
     vincularComissaoCondicao(q, t);
     if (comInstrucao) {
-        inteiroOuNuloCondicao(q, "INSTRUCAO", t.instrucaoCobranca);
+        q.setOptionalInt("INSTRUCAO", t.instrucaoCobranca);
         if (tc.percComissaoDescontoIC > 0)
             q.setDouble("PERC_IC", tc.percComissaoDescontoIC);
         else
@@ -130,7 +122,7 @@ std::optional<QString> nomeBancoCondicao(db::Transaction& tr, int banco)
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return q.field(0).isNull() ? QString() : q.field(0).asString();
+    return q.field(0).asString();
 }
 
 [[noreturn]] void recusarCondicao(const QString& mensagem, const QString& campo)
@@ -273,7 +265,7 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
     q.setString("HORA", horaCondicao());
     q.setDouble("VALOR", os::roundMoney(l.valor));
     q.setInt("CONTA", l.conta);
-    inteiroOuNuloCondicao(q, "FORMA", codigoForma);
+    q.setOptionalInt("FORMA", codigoForma);
     q.setDouble("VCOM", os::roundHalfAway(c.valor, 3));
     q.setString("SCOM", c.status);
     q.setDouble("BCOM", os::roundHalfAway(c.base, 3));
@@ -414,9 +406,9 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
                 throw ErroReceber(QStringLiteral("Esse vencimento já foi recebido integralmente ou parcialmente. "
                                                  "Impossível alterar o título do cliente. Verifique..."));
             Titulo s;
-            s.valorDespesa = q->field("VALOR_DESPESA").isNull() ? 0.0 : q->field("VALOR_DESPESA").asDouble();
-            s.tipoComissao = q->field("TIPO_COMISSAO").isNull() ? QString() : q->field("TIPO_COMISSAO").asString();
-            s.comissaoReal = q->field("COMISSAO_REAL").isNull() ? 0.0 : q->field("COMISSAO_REAL").asDouble();
+            s.valorDespesa = q->field("VALOR_DESPESA").asDouble();
+            s.tipoComissao = q->field("TIPO_COMISSAO").asString();
+            s.comissaoReal = q->field("COMISSAO_REAL").asDouble();
             armazenado = s;
         }
         if (!linha.vencimento.isValid())
@@ -472,7 +464,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
             u.setInt("DIAS", DiasAteVencimento(t.emissao, t.vencimento));
             u.setDouble("VALOR", os::roundMoney(t.valor));
             u.setDouble("SALDO", t.saldo);
-            inteiroOuNuloCondicao(u, "CONTA", t.conta);
+            u.setOptionalInt("CONTA", t.conta);
             vincularComissaoCondicao(u, t);
             if (u.execute() != 1)
                 throw ErroReceber(MensagemTituloAlterado(t));

@@ -206,7 +206,7 @@ void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta)
     PlanoContasInicial.clear();
     PlanoContasFinal.clear();
     const db::Field f = tela.query1->field(QStringLiteral("CENTRO_CUSTO"));
-    const int centro = f.isNull() ? 0 : f.asInt();
+    const int centro = f.asInt();
     if (centro <= 0)
         return;
     db::Transaction tr(dm->Interbase);
@@ -230,13 +230,13 @@ void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta)
 int InteiroCampoTela(const TfrmCadastroBase& tela, const QString& coluna)
 {
     const db::Field f = tela.query1->field(coluna);
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 double ValorCampoTela(const TfrmCadastroBase& tela, const QString& coluna)
 {
     const db::Field f = tela.query1->field(coluna);
-    return f.isNull() ? 0 : f.asDouble();
+    return f.asDouble();
 }
 
 bool RegistroArmazenadoTela(const TfrmCadastroBase& tela)

@@ -12,11 +12,6 @@
 
 namespace {
 
-double DoubleDesconto(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-int InteiroDesconto(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-QString TextoDesconto(const db::Field& f) { return f.isNull() ? QString() : f.asString(); }
-QDate DataDesconto(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
-
 QString JuntarDesconto(const QString& a, const QString& b)
 {
     return a.isEmpty() || b.isEmpty() ? a + b : a + QStringLiteral(" - ") + b;
@@ -139,41 +134,41 @@ std::optional<PedidoDescontado> LerPedidoDescontado(db::Transaction& tr, int num
     if (q.isEmpty())
         return std::nullopt;
     PedidoDescontado p;
-    p.numero = InteiroDesconto(q.field("NUMERO"));
-    p.emissao = DataDesconto(q.field("EMISSAO"));
-    p.contato = TextoDesconto(q.field("CONTATO"));
-    p.numeroPedido = TextoDesconto(q.field("NUMERO_PEDIDO"));
-    p.cliente = InteiroDesconto(q.field("CLIENTE"));
-    p.nomeCliente = TextoDesconto(q.field("NOME"));
-    p.endereco = JuntarDesconto(TextoDesconto(q.field("ENDERECO")), TextoDesconto(q.field("BAIRRO")));
-    p.cidade = JuntarDesconto(TextoDesconto(q.field("CIDADE")), TextoDesconto(q.field("ESTADO")));
-    p.fone = TextoDesconto(q.field("FONE"));
-    p.planoContas = TextoDesconto(q.field("PLANO_CONTAS"));
-    p.representante = InteiroDesconto(q.field("REPRESENTANTE"));
-    p.nomeRepresentante = TextoDesconto(q.field("NOME_REP"));
-    p.tipoComissao = TextoDesconto(q.field("TIPO_COMISSAO"));
-    p.instrucaoCobranca = InteiroDesconto(q.field("INSTRUCAO_COBRANCA"));
-    p.descricaoInstrucao = TextoDesconto(q.field("DESCRICAO_IC"));
-    p.permiteDescontar = TextoDesconto(q.field("PERMITE_DESCONTAR_TITULO_BANCO")) == QLatin1String("2");
+    p.numero = q.field("NUMERO").asInt();
+    p.emissao = q.field("EMISSAO").asDate();
+    p.contato = q.field("CONTATO").asString();
+    p.numeroPedido = q.field("NUMERO_PEDIDO").asString();
+    p.cliente = q.field("CLIENTE").asInt();
+    p.nomeCliente = q.field("NOME").asString();
+    p.endereco = JuntarDesconto(q.field("ENDERECO").asString(), q.field("BAIRRO").asString());
+    p.cidade = JuntarDesconto(q.field("CIDADE").asString(), q.field("ESTADO").asString());
+    p.fone = q.field("FONE").asString();
+    p.planoContas = q.field("PLANO_CONTAS").asString();
+    p.representante = q.field("REPRESENTANTE").asInt();
+    p.nomeRepresentante = q.field("NOME_REP").asString();
+    p.tipoComissao = q.field("TIPO_COMISSAO").asString();
+    p.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
+    p.descricaoInstrucao = q.field("DESCRICAO_IC").asString();
+    p.permiteDescontar = q.field("PERMITE_DESCONTAR_TITULO_BANCO").asString() == QLatin1String("2");
     for (const char* o : {"OBSERVACAO_01", "OBSERVACAO_02", "OBSERVACAO_03"})
-        p.observacoes << TextoDesconto(q.field(QString::fromLatin1(o)));
+        p.observacoes << q.field(QString::fromLatin1(o)).asString();
     for (int i = 1; i <= 12; ++i)
-        p.dias << InteiroDesconto(q.field(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'))));
-    p.lote = InteiroDesconto(q.field("NUMERO_LOTE_FABRICACAO"));
-    p.totalProduto = DoubleDesconto(q.field("TOTAL_PRODUTO"));
-    p.total = DoubleDesconto(q.field("TOTAL"));
-    p.valorFrete = DoubleDesconto(q.field("VALOR_FRETE"));
-    p.valorSeguro = DoubleDesconto(q.field("VALOR_SEGURO"));
-    p.valorDespesa = DoubleDesconto(q.field("VALOR_DESPESA"));
-    p.valorDesconto = DoubleDesconto(q.field("VALOR_DESCONTO"));
-    p.comissao = DoubleDesconto(q.field("COMISSAO"));
-    p.descontado = TextoDesconto(q.field("DUPLICATA_DESCONTADA")) == QLatin1String("2");
-    p.emissaoDuplicata = DataDesconto(q.field("EMISSAO_DUPLICATA_DESCONTADA"));
-    p.instituicao = InteiroDesconto(q.field("INSTITUICAO_FINANCEIRA"));
-    p.nomeInstituicao = TextoDesconto(q.field("NOME_INST"));
-    p.taxaJuros = DoubleDesconto(q.field("TAXA_JUROS_MENSAL_INSTITUICAO"));
-    p.serieNota = InteiroDesconto(q.field("SERIE_NOTA_FISCAL"));
-    p.numeroNota = InteiroDesconto(q.field("NUMERO_NOTA_FISCAL"));
+        p.dias << (q.field(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0')))).asInt();
+    p.lote = q.field("NUMERO_LOTE_FABRICACAO").asInt();
+    p.totalProduto = q.field("TOTAL_PRODUTO").asDouble();
+    p.total = q.field("TOTAL").asDouble();
+    p.valorFrete = q.field("VALOR_FRETE").asDouble();
+    p.valorSeguro = q.field("VALOR_SEGURO").asDouble();
+    p.valorDespesa = q.field("VALOR_DESPESA").asDouble();
+    p.valorDesconto = q.field("VALOR_DESCONTO").asDouble();
+    p.comissao = q.field("COMISSAO").asDouble();
+    p.descontado = q.field("DUPLICATA_DESCONTADA").asString() == QLatin1String("2");
+    p.emissaoDuplicata = q.field("EMISSAO_DUPLICATA_DESCONTADA").asDate();
+    p.instituicao = q.field("INSTITUICAO_FINANCEIRA").asInt();
+    p.nomeInstituicao = q.field("NOME_INST").asString();
+    p.taxaJuros = q.field("TAXA_JUROS_MENSAL_INSTITUICAO").asDouble();
+    p.serieNota = q.field("SERIE_NOTA_FISCAL").asInt();
+    p.numeroNota = q.field("NUMERO_NOTA_FISCAL").asInt();
     return p;
 }
 
@@ -195,10 +190,10 @@ QList<ItemPedidoDescontado> LerItensPedidoDescontado(db::Transaction& tr, int nu
     q.open();
     QList<ItemPedidoDescontado> itens;
     for (; !q.eof(); q.next())
-        itens.append({TextoDesconto(q.field(0)), TextoDesconto(q.field(1)), TextoDesconto(q.field(2)),
-                      InteiroDesconto(q.field(3)), TextoDesconto(q.field(4)), InteiroDesconto(q.field(5)),
-                      DoubleDesconto(q.field(6)), DoubleDesconto(q.field(7)), DoubleDesconto(q.field(8)),
-                      DoubleDesconto(q.field(9))});
+        itens.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+                      q.field(3).asInt(), q.field(4).asString(), q.field(5).asInt(),
+                      q.field(6).asDouble(), q.field(7).asDouble(), q.field(8).asDouble(),
+                      q.field(9).asDouble()});
     return itens;
 }
 
@@ -211,8 +206,8 @@ std::optional<InstituicaoFinanceira> LerInstituicaoFinanceira(db::Transaction& t
     q.open();
     if (codigo <= 0 || q.isEmpty())
         return std::nullopt;
-    return InstituicaoFinanceira{codigo, TextoDesconto(q.field(0)), TextoDesconto(q.field(1)),
-                                 os::roundMoney(DoubleDesconto(q.field(2)))};
+    return InstituicaoFinanceira{codigo, q.field(0).asString(), q.field(1).asString(),
+                                 os::roundMoney(q.field(2).asDouble())};
 }
 
 std::optional<int> ClienteNotaPedidoDescontado(db::Transaction& tr, int serie, int numero)
@@ -225,7 +220,7 @@ std::optional<int> ClienteNotaPedidoDescontado(db::Transaction& tr, int serie, i
     q.open();
     if (numero <= 0 || q.isEmpty())
         return std::nullopt;
-    return InteiroDesconto(q.field(0));
+    return q.field(0).asInt();
 }
 
 QString MensagemNotaOutroCliente(int numero, const QString& nomeCliente)

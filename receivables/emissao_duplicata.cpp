@@ -7,30 +7,6 @@
 
 namespace {
 
-QString textoCampoDuplicata(const db::Query& q, const char* campo)
-{
-    const auto& f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? QString() : f.asString();
-}
-
-int inteiroCampoDuplicata(const db::Query& q, const char* campo)
-{
-    const auto& f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0 : f.asInt();
-}
-
-double duploCampoDuplicata(const db::Query& q, const char* campo)
-{
-    const auto& f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-QDate dataCampoDuplicata(const db::Query& q, const char* campo)
-{
-    const auto& f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 } // namespace
 
 QList<DuplicataCarteira> ListarDuplicatasCarteira(db::Transaction& tr, int empresa)
@@ -50,34 +26,34 @@ QList<DuplicataCarteira> ListarDuplicatasCarteira(db::Transaction& tr, int empre
     QList<DuplicataCarteira> lista;
     for (; !q.eof(); q.next()) {
         DuplicataCarteira d;
-        d.numero = inteiroCampoDuplicata(q, "NUMERO");
-        d.parcela = inteiroCampoDuplicata(q, "SEQ");
-        d.numeroNota = textoCampoDuplicata(q, "NUMERO_NOTA");
-        d.emissao = dataCampoDuplicata(q, "EMISSAO");
-        d.vencimento = dataCampoDuplicata(q, "VENCIMENTO");
-        d.dias = inteiroCampoDuplicata(q, "DIAS");
-        d.valor = os::roundMoney(duploCampoDuplicata(q, "VALOR"));
-        d.cliente = inteiroCampoDuplicata(q, "CLIENTE");
-        d.nome = textoCampoDuplicata(q, "NOME");
-        const bool cobranca = !textoCampoDuplicata(q, "ENDERECO_COBRANCA").trimmed().isEmpty() ||
-                              !textoCampoDuplicata(q, "BAIRRO_COBRANCA").trimmed().isEmpty();
+        d.numero = q.field("NUMERO").asInt();
+        d.parcela = q.field("SEQ").asInt();
+        d.numeroNota = q.field("NUMERO_NOTA").asString();
+        d.emissao = q.field("EMISSAO").asDate();
+        d.vencimento = q.field("VENCIMENTO").asDate();
+        d.dias = q.field("DIAS").asInt();
+        d.valor = os::roundMoney(q.field("VALOR").asDouble());
+        d.cliente = q.field("CLIENTE").asInt();
+        d.nome = q.field("NOME").asString();
+        const bool cobranca = !q.field("ENDERECO_COBRANCA").asString().trimmed().isEmpty() ||
+                              !q.field("BAIRRO_COBRANCA").asString().trimmed().isEmpty();
         if (cobranca) {
-            d.endereco = textoCampoDuplicata(q, "ENDERECO_COBRANCA");
-            d.bairro = textoCampoDuplicata(q, "BAIRRO_COBRANCA");
-            d.cep = textoCampoDuplicata(q, "CEP_COBRANCA");
-            d.cidade = textoCampoDuplicata(q, "CIDADE_COBRANCA");
-            d.estado = textoCampoDuplicata(q, "ESTADO_COBRANCA");
-            d.cnpjCpf = textoCampoDuplicata(q, "CNPJ_CPF_COBRANCA");
-            d.ieRg = textoCampoDuplicata(q, "IE_RG_COBRANCA");
+            d.endereco = q.field("ENDERECO_COBRANCA").asString();
+            d.bairro = q.field("BAIRRO_COBRANCA").asString();
+            d.cep = q.field("CEP_COBRANCA").asString();
+            d.cidade = q.field("CIDADE_COBRANCA").asString();
+            d.estado = q.field("ESTADO_COBRANCA").asString();
+            d.cnpjCpf = q.field("CNPJ_CPF_COBRANCA").asString();
+            d.ieRg = q.field("IE_RG_COBRANCA").asString();
         } else {
-            d.endereco = textoCampoDuplicata(q, "ENDERECO");
-            d.numeroEndereco = textoCampoDuplicata(q, "NUMERO_ENDERECO");
-            d.bairro = textoCampoDuplicata(q, "BAIRRO");
-            d.cep = textoCampoDuplicata(q, "CEP");
-            d.cidade = textoCampoDuplicata(q, "CIDADE");
-            d.estado = textoCampoDuplicata(q, "ESTADO");
-            d.cnpjCpf = textoCampoDuplicata(q, "CNPJ_CPF");
-            d.ieRg = textoCampoDuplicata(q, "IE_RG");
+            d.endereco = q.field("ENDERECO").asString();
+            d.numeroEndereco = q.field("NUMERO_ENDERECO").asString();
+            d.bairro = q.field("BAIRRO").asString();
+            d.cep = q.field("CEP").asString();
+            d.cidade = q.field("CIDADE").asString();
+            d.estado = q.field("ESTADO").asString();
+            d.cnpjCpf = q.field("CNPJ_CPF").asString();
+            d.ieRg = q.field("IE_RG").asString();
         }
         lista.append(d);
     }
@@ -126,8 +102,8 @@ DocumentoDuplicatas LerDocumentoDuplicatas(db::Transaction& tr, DocumentoExpedic
     if (q.isEmpty())
         return d;
     d.encontrado = true;
-    d.cliente = inteiroCampoDuplicata(q, "CLIENTE");
-    d.nomeCliente = textoCampoDuplicata(q, "NOME_CLIENTE");
+    d.cliente = q.field("CLIENTE").asInt();
+    d.nomeCliente = q.field("NOME_CLIENTE").asString();
     return d;
 }
 
@@ -150,18 +126,18 @@ QList<TituloExpedicao> ListarTitulosExpedicao(db::Transaction& tr, int empresa, 
     QList<TituloExpedicao> lista;
     for (; !q.eof(); q.next()) {
         TituloExpedicao t;
-        t.chave = {textoCampoDuplicata(q, "DOCUMENTO"), inteiroCampoDuplicata(q, "CLIENTE"),
-                   inteiroCampoDuplicata(q, "NUMERO"), inteiroCampoDuplicata(q, "SERIE"),
-                   inteiroCampoDuplicata(q, "SEQ")};
-        t.emissao = dataCampoDuplicata(q, "EMISSAO");
-        t.vencimento = dataCampoDuplicata(q, "VENCIMENTO");
-        t.dias = inteiroCampoDuplicata(q, "DIAS");
-        t.valor = duploCampoDuplicata(q, "VALOR");
-        t.nomeCliente = textoCampoDuplicata(q, "NOME_CLIENTE");
-        t.impressaoDuplicata = textoCampoDuplicata(q, "IMPRESSAO_DUPLICATA");
-        t.numeroBoleto = textoCampoDuplicata(q, "NUMERO_BOLETO");
-        t.saldo = duploCampoDuplicata(q, "SALDO");
-        t.conta = inteiroCampoDuplicata(q, "CONTA");
+        t.chave = {q.field("DOCUMENTO").asString(), q.field("CLIENTE").asInt(),
+                   q.field("NUMERO").asInt(), q.field("SERIE").asInt(),
+                   q.field("SEQ").asInt()};
+        t.emissao = q.field("EMISSAO").asDate();
+        t.vencimento = q.field("VENCIMENTO").asDate();
+        t.dias = q.field("DIAS").asInt();
+        t.valor = q.field("VALOR").asDouble();
+        t.nomeCliente = q.field("NOME_CLIENTE").asString();
+        t.impressaoDuplicata = q.field("IMPRESSAO_DUPLICATA").asString();
+        t.numeroBoleto = q.field("NUMERO_BOLETO").asString();
+        t.saldo = q.field("SALDO").asDouble();
+        t.conta = q.field("CONTA").asInt();
         lista.append(t);
     }
     return lista;
@@ -203,12 +179,12 @@ void GravarNumeroBoleto(db::Transaction& tr, int empresa, const TituloExpedicao&
         db::Query q(tr, QStringLiteral("SELECT CONTA FROM RECEBER WHERE ") + ChaveReceberExpedicao);
         vincularChaveExpedicao(q, empresa, t.chave);
         q.open();
-        if (q.isEmpty() || inteiroCampoDuplicata(q, "CONTA") <= 0)
+        if (q.isEmpty() || q.field("CONTA").asInt() <= 0)
             throw ErroReceber(QStringLiteral("Para informar o número do boleto, é necessário informar a conta. "
                                              "Verifique..."));
     }
     atualizarTituloExpedicao(tr, empresa, t, "NUMERO_BOLETO = :VALOR",
-                             numero.isEmpty() ? QVariant() : QVariant(numero));
+                             db::textOrNull(numero));
 }
 
 void MarcarDuplicatasImpressas(db::Transaction& tr, int empresa, const QList<TituloExpedicao>& titulos)

@@ -1,5 +1,6 @@
 #include "receivables/historico_receber.h"
 
+#include "receivables/baixa_receber.h"
 #include "services/globais.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -53,19 +54,11 @@ QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situ
     for (q.first(); !q.eof(); q.next()) {
         Titulo t;
         t.empresa = EmpresaAtual;
-        t.documento = q.field("DOCUMENTO").asString();
-        t.cliente = q.field("CLIENTE").asInt();
-        t.numero = q.field("NUMERO").asInt();
-        t.serie = q.field("SERIE").asInt();
-        t.seq = q.field("SEQ").asInt();
-        t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-        t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-        t.dataRecebimento = q.field("DATA_RECEBIMENTO").isNull() ? QDate() : q.field("DATA_RECEBIMENTO").asDate();
-        t.valor = q.field("VALOR").isNull() ? 0 : q.field("VALOR").asDouble();
-        t.saldo = q.field("SALDO").isNull() ? 0 : q.field("SALDO").asDouble();
-        t.referencia = q.field("REFERENCIA").isNull() ? QString() : q.field("REFERENCIA").asString();
-        t.taxaJurosMensal = q.field("TAXA_JUROS_MENSAL").isNull() ? 0 : q.field("TAXA_JUROS_MENSAL").asDouble();
-        t.nomeCliente = q.field("NOME").isNull() ? QString() : q.field("NOME").asString();
+        LerChaveDatasValorTitulo(q, t);
+        t.saldo = q.field("SALDO").asDouble();
+        t.referencia = q.field("REFERENCIA").asString();
+        t.taxaJurosMensal = q.field("TAXA_JUROS_MENSAL").asDouble();
+        t.nomeCliente = q.field("NOME").asString();
         r.append(t);
     }
     if (!crescente)

@@ -8,11 +8,6 @@
 
 namespace {
 
-double DoubleMapa(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-int InteiroMapa(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-QString TextoMapa(const db::Field& f) { return f.isNull() ? QString() : f.asString(); }
-QDate DataMapa(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
-
 struct TituloPedidoMapa {
     double valor = 0;
     QDate emissao;
@@ -31,7 +26,7 @@ QList<TituloPedidoMapa> TitulosPedidoMapa(db::Transaction& tr, int cliente, int 
     q.open();
     QList<TituloPedidoMapa> titulos;
     for (; !q.eof(); q.next())
-        titulos.append({DoubleMapa(q.field(0)), DataMapa(q.field(1)), DataMapa(q.field(2))});
+        titulos.append({q.field(0).asDouble(), q.field(1).asDate(), q.field(2).asDate()});
     return titulos;
 }
 
@@ -63,19 +58,19 @@ MapaDuplicataDescontada GerarMapaDuplicataDescontada(db::Transaction& tr, const 
     q.open();
     for (; !q.eof(); q.next()) {
         LinhaMapaDuplicataDescontada l;
-        l.numero = InteiroMapa(q.field("NUMERO"));
-        l.parcela = InteiroMapa(q.field("SEQ"));
-        l.emissao = DataMapa(q.field("EMISSAO"));
-        const QDate vencimento = DataMapa(q.field("VENCIMENTO"));
+        l.numero = q.field("NUMERO").asInt();
+        l.parcela = q.field("SEQ").asInt();
+        l.emissao = q.field("EMISSAO").asDate();
+        const QDate vencimento = q.field("VENCIMENTO").asDate();
         l.dias = l.emissao.isValid() && vencimento.isValid() ? static_cast<int>(l.emissao.daysTo(vencimento)) : 0;
-        l.cliente = InteiroMapa(q.field("CLIENTE"));
-        l.nomeCliente = TextoMapa(q.field("NOME_CLIENTE"));
-        l.representante = InteiroMapa(q.field("VENDEDOR"));
-        l.nomeRepresentante = TextoMapa(q.field("NOME_REPRESENTANTE"));
-        l.valor = os::roundHalfAway(DoubleMapa(q.field("VALOR")), 2);
-        l.taxaJurosMensal = os::roundHalfAway(DoubleMapa(q.field("TAXA_JUROS_MENSAL_INSTITUICAO")), 2);
-        l.nomeInstituicao = TextoMapa(q.field("NOME_INSTITUICAO"));
-        const QString formula = TextoMapa(q.field("FORMULA_CALCULO_INSTITUICAO"));
+        l.cliente = q.field("CLIENTE").asInt();
+        l.nomeCliente = q.field("NOME_CLIENTE").asString();
+        l.representante = q.field("VENDEDOR").asInt();
+        l.nomeRepresentante = q.field("NOME_REPRESENTANTE").asString();
+        l.valor = os::roundHalfAway(q.field("VALOR").asDouble(), 2);
+        l.taxaJurosMensal = os::roundHalfAway(q.field("TAXA_JUROS_MENSAL_INSTITUICAO").asDouble(), 2);
+        l.nomeInstituicao = q.field("NOME_INSTITUICAO").asString();
+        const QString formula = q.field("FORMULA_CALCULO_INSTITUICAO").asString();
         QList<double> valoresPedido;
         if (formula == FormulaJurosCompostos)
             valoresPedido = ValoresMapa(TitulosPedidoMapa(tr, l.cliente, l.numero));
@@ -118,22 +113,22 @@ MapaDuplicataDescontadaLote GerarMapaDuplicataDescontadaLote(db::Transaction& tr
     q.open();
     for (; !q.eof(); q.next()) {
         LinhaMapaDuplicataDescontadaLote l;
-        l.pedido = InteiroMapa(q.field("NUMERO"));
-        l.emissao = DataMapa(q.field("EMISSAO_DUPLICATA_DESCONTADA"));
-        l.cliente = InteiroMapa(q.field("CLIENTE"));
-        l.nomeCliente = TextoMapa(q.field("NOME_CLIENTE"));
-        l.representante = InteiroMapa(q.field("REPRESENTANTE"));
-        l.nomeRepresentante = TextoMapa(q.field("NOME_REPRESENTANTE"));
-        l.total = os::roundHalfAway(DoubleMapa(q.field("TOTAL")), 2);
-        l.taxaJurosMensal = os::roundHalfAway(DoubleMapa(q.field("TAXA_JUROS_MENSAL_INSTITUICAO")), 2);
-        l.nomeInstituicao = TextoMapa(q.field("NOME_INSTITUICAO"));
-        l.descontado = TextoMapa(q.field("DUPLICATA_DESCONTADA")) == QLatin1String("2");
+        l.pedido = q.field("NUMERO").asInt();
+        l.emissao = q.field("EMISSAO_DUPLICATA_DESCONTADA").asDate();
+        l.cliente = q.field("CLIENTE").asInt();
+        l.nomeCliente = q.field("NOME_CLIENTE").asString();
+        l.representante = q.field("REPRESENTANTE").asInt();
+        l.nomeRepresentante = q.field("NOME_REPRESENTANTE").asString();
+        l.total = os::roundHalfAway(q.field("TOTAL").asDouble(), 2);
+        l.taxaJurosMensal = os::roundHalfAway(q.field("TAXA_JUROS_MENSAL_INSTITUICAO").asDouble(), 2);
+        l.nomeInstituicao = q.field("NOME_INSTITUICAO").asString();
+        l.descontado = q.field("DUPLICATA_DESCONTADA").asString() == QLatin1String("2");
         m.totalPedido += l.total;
         if (l.descontado) {
             m.totalDescontado += l.total;
             const QList<TituloPedidoMapa> titulos = TitulosPedidoMapa(tr, l.cliente, l.pedido);
             l.parcelas = static_cast<int>(titulos.size());
-            const QString formula = TextoMapa(q.field("FORMULA_CALCULO_INSTITUICAO"));
+            const QString formula = q.field("FORMULA_CALCULO_INSTITUICAO").asString();
             if (formula == FormulaJurosSimples) {
                 double soma = 0; // unrounded per title, rounded once
                 for (const TituloPedidoMapa& t : titulos)
@@ -149,7 +144,7 @@ MapaDuplicataDescontadaLote GerarMapaDuplicataDescontadaLote(db::Transaction& tr
         } else {
             m.totalPendente += l.total;
             for (int i = 1; i <= 12; ++i)
-                if (InteiroMapa(q.field(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0')))) >= 1)
+                if ((q.field(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0')))).asInt() >= 1)
                     ++l.parcelas;
         }
         m.linhas.append(l);

@@ -22,7 +22,7 @@ int contarReceita(db::Transaction& tr, const QString& sql, int cliente, int nume
     db::Query q(tr, sql);
     vincularDocumentoReceita(q, cliente, numero);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+    return q.field(0).asInt();
 }
 
 bool receitaExiste(db::Transaction& tr, int numero)
@@ -72,9 +72,9 @@ void carimbarTitulosReceita(db::Transaction& tr, const PedidoReceita& p, int num
     const QString referencia = ReferenciaReceita(numero, p.descricao);
     for (t.first(); !t.eof(); t.next()) {
         const int seq = t.field("SEQ").asInt();
-        const QDate vencimento = t.field("VENCIMENTO").isNull() ? QDate() : t.field("VENCIMENTO").asDate();
-        const double valor = t.field("VALOR").isNull() ? 0 : t.field("VALOR").asDouble();
-        const double saldo = t.field("SALDO").isNull() ? 0 : t.field("SALDO").asDouble();
+        const QDate vencimento = t.field("VENCIMENTO").asDate();
+        const double valor = t.field("VALOR").asDouble();
+        const double saldo = t.field("SALDO").asDouble();
         const ComissaoTituloReceita c = ComissaoTituloDaReceita(p.tipoComissao, p.comissao, seq, valor, saldo, p.valor);
         QString sql = QStringLiteral(
             "UPDATE RECEBER SET EMISSAO = :EMISSAO, DIAS = :DIAS, REFERENCIA = :REFERENCIA, OBSERVACAO = :OBSERVACAO, "
@@ -121,7 +121,7 @@ int ProximoNumeroReceita(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECEITA WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 double PagamentosReceita(db::Transaction& tr, int cliente, int numero)
@@ -129,7 +129,7 @@ double PagamentosReceita(db::Transaction& tr, int cliente, int numero)
     db::Query q(tr, QStringLiteral("SELECT SUM(VALOR) FROM IT_RECEBER WHERE ") + ChaveDocumentoReceita);
     vincularDocumentoReceita(q, cliente, numero);
     q.open();
-    return q.field(0).isNull() ? 0 : q.field(0).asDouble();
+    return q.field(0).asDouble();
 }
 
 QString RecusaComissaoReceita(db::Transaction& tr, int cliente, int numero)
@@ -215,20 +215,14 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
             w.setDate("DATA_LANCAMENTO", p.dataLancamento);
         w.setDate("EMISSAO", p.emissao);
         w.setDouble("VALOR", os::roundMoney(p.valor));
-        if (p.codigoDescricao > 0)
-            w.setInt("CODIGO_DESCRICAO", p.codigoDescricao);
-        else
-            w.setNull("CODIGO_DESCRICAO");
+        w.setOptionalInt("CODIGO_DESCRICAO", p.codigoDescricao);
         w.setString("DESCRICAO", p.descricao.toUpper().left(50));
         w.setInt("CLIENTE", p.cliente);
         w.setInt("REPRESENTANTE", p.representante);
         w.setDouble("COMISSAO", os::roundMoney(p.comissao));
         w.setInt("INSTRUCAO", p.instrucaoCobranca);
         w.setInt("SITUACAO", p.situacaoTitulo);
-        if (p.centroCusto > 0)
-            w.setInt("CENTRO_CUSTO", p.centroCusto);
-        else
-            w.setNull("CENTRO_CUSTO");
+        w.setOptionalInt("CENTRO_CUSTO", p.centroCusto);
         w.setString("PLANO_CONTAS", p.planoContas.left(20));
         w.setString("OBSERVACAO", p.observacao.toUpper().left(50));
         w.execute();
@@ -264,7 +258,7 @@ ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero)
         q.open();
         if (q.isEmpty())
             throw ErroReceber(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-        const int cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        const int cliente = q.field(0).asInt();
         const QString recusa = RecusaExclusaoReceita(tr, cliente, numero);
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);

@@ -18,18 +18,6 @@
 
 namespace {
 
-QString textoRecibo(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? QString() : f.asString();
-}
-
-QDate dataRecibo(const db::Query& q, const char* coluna)
-{
-    const db::Field f = q.field(QLatin1String(coluna));
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 // Every run of underscores takes the next value, in the order 1 to 20.
 const char* const ModeloReciboPadrao =
     "______________________________________________________________________\n"
@@ -71,7 +59,7 @@ int ProximoNumeroRecibo(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECIBO WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<DadosRecibo> LerRecibo(db::Transaction& tr, int numero)
@@ -84,16 +72,16 @@ std::optional<DadosRecibo> LerRecibo(db::Transaction& tr, int numero)
         return std::nullopt;
     DadosRecibo r;
     r.numero = numero;
-    r.cliente = q.field("CLIENTE").isNull() ? 0 : q.field("CLIENTE").asInt();
-    r.nomeCliente = textoRecibo(q, "NOME_CLIENTE");
-    r.enderecoCliente = textoRecibo(q, "ENDERECO_CLIENTE");
-    r.cidadeCliente = textoRecibo(q, "CIDADE_CLIENTE");
-    r.estadoCliente = textoRecibo(q, "ESTADO_CLIENTE");
-    r.emissao = dataRecibo(q, "EMISSAO");
-    r.vencimento = dataRecibo(q, "VENCIMENTO");
-    r.valor = q.field("VALOR").isNull() ? 0 : q.field("VALOR").asDouble();
-    r.referencia = textoRecibo(q, "REFERENCIA");
-    r.observacao = textoRecibo(q, "OBSERVACAO");
+    r.cliente = q.field("CLIENTE").asInt();
+    r.nomeCliente = q.field("NOME_CLIENTE").asString();
+    r.enderecoCliente = q.field("ENDERECO_CLIENTE").asString();
+    r.cidadeCliente = q.field("CIDADE_CLIENTE").asString();
+    r.estadoCliente = q.field("ESTADO_CLIENTE").asString();
+    r.emissao = q.field("EMISSAO").asDate();
+    r.vencimento = q.field("VENCIMENTO").asDate();
+    r.valor = q.field("VALOR").asDouble();
+    r.referencia = q.field("REFERENCIA").asString();
+    r.observacao = q.field("OBSERVACAO").asString();
     return r;
 }
 

@@ -162,10 +162,7 @@ ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociaca
             u.setDouble("JUROS", j.juros);
             u.setDouble("SALDO_ATUAL", j.saldoAtual);
             u.setInt("RENEGOCIACAO", numero);
-            if (situacao > 0)
-                u.setInt("SITUACAO", situacao);
-            else
-                u.setNull("SITUACAO");
+            u.setOptionalInt("SITUACAO", situacao);
             u.setDouble("LIDO", t.saldo);
             if (u.execute() != 1)
                 throw ErroReceber(MensagemTituloAlterado(t));
@@ -219,7 +216,7 @@ ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero)
             QStringLiteral("Renegociação Nº %1").arg(numero));
         if (row->isEmpty())
             throw ErroReceber(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-        const int cliente = row->field("CLIENTE").isNull() ? 0 : row->field("CLIENTE").asInt();
+        const int cliente = row->field("CLIENTE").asInt();
         const QString recusa = RecusaExclusaoRenegociacao(tr, cliente, numero);
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);

@@ -172,15 +172,15 @@ Tfrmcons_historico_cliente_contas_receber::Tfrmcons_historico_cliente_contas_rec
     if (!q.isEmpty()) {
         const auto texto = [&](const char* c) {
             const db::Field f = q.field(QLatin1String(c));
-            return f.isNull() ? QString() : f.asString();
+            return f.asString();
         };
         const auto valor = [&](const char* c) {
             const db::Field f = q.field(QLatin1String(c));
-            return f.isNull() ? 0.0 : f.asDouble();
+            return f.asDouble();
         };
         const auto data = [&](const char* c) {
             const db::Field f = q.field(QLatin1String(c));
-            return f.isNull() ? QDate() : f.asDate();
+            return f.asDate();
         };
         Titulo t;
         t.saldo = valor("SALDO");

@@ -28,8 +28,6 @@
 
 namespace {
 
-QStringList ParametrosAdiantamentoTela() { return {"read_committed", "rec_version", "nowait"}; }
-
 void MaiusculasAdiantamento(QLineEdit* e)
 {
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -191,7 +189,7 @@ void Tfrmmov_adiantamento_recebimento::mostrar(const AdiantamentoRecebimento& a)
 
 bool Tfrmmov_adiantamento_recebimento::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     lido_ = LerAdiantamentoRecebimento(tr, numero);
     tr.commit();
     if (!lido_)
@@ -243,7 +241,7 @@ void Tfrmmov_adiantamento_recebimento::gravarDocumento()
     const bool novo = !lido_;
     if (paraExcedente) {
         // The settlement stores it with itself; the account is checked here first.
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT PESSOA, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
                                        "CADASTRO = :CADASTRO"));
         q.setInt("EMPRESA", EmpresaAtual);
@@ -265,7 +263,7 @@ void Tfrmmov_adiantamento_recebimento::gravarDocumento()
     if (novo && ModoDocumento != 2)
         a.numero = 0;
     try {
-        db::Transaction tr(dm->Interbase, ParametrosAdiantamentoTela());
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         a = GravarAdiantamentoRecebimento(tr, a, novo);
         tr.commit();
     } catch (const ErroReceber& e) {
@@ -299,7 +297,7 @@ void Tfrmmov_adiantamento_recebimento::excluirDocumento(int numero)
 {
     AdiantamentoRecebimento a;
     try {
-        db::Transaction tr(dm->Interbase, ParametrosAdiantamentoTela());
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         a = ExcluirAdiantamentoRecebimento(tr, numero);
         tr.commit();
     } catch (const ErroReceber& e) {
@@ -314,7 +312,7 @@ void Tfrmmov_adiantamento_recebimento::saiuPedido()
     const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
     if (numero <= 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT P.CLIENTE, P.TOTAL, C.NOME FROM PEDIDO_VENDA P LEFT JOIN CLIENTE C ON "
                                    "C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE WHERE P.EMPRESA = :EMPRESA AND "
                                    "P.NUMERO = :NUMERO"));
@@ -327,8 +325,8 @@ void Tfrmmov_adiantamento_recebimento::saiuPedido()
         cliente->limpar();
         return;
     }
-    cliente->definir(q.field("CLIENTE").asString(), q.field("NOME").isNull() ? QString() : q.field("NOME").asString());
-    edtvalor->setText(os::formatNumber(q.field("TOTAL").isNull() ? 0.0 : q.field("TOTAL").asDouble(), 2));
+    cliente->definir(q.field("CLIENTE").asString(), q.field("NOME").asString());
+    edtvalor->setText(os::formatNumber(q.field("TOTAL").asDouble(), 2));
     tr.commit();
 }
 
@@ -362,7 +360,7 @@ void Tfrmmov_adiantamento_recebimento::imprimir()
     std::optional<AdiantamentoRecebimento> a;
     QString descricao;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         a = LerAdiantamentoRecebimento(tr, numeroDigitado());
         if (a) {
             const int conta = a->contaDeposito > 0 ? a->contaDeposito : a->contaAdiantamento;

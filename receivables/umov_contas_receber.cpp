@@ -60,8 +60,6 @@ const ColunaGradeLista ColunasFiltro[] = {
 
 QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-QStringList ParametrosTransacaoReceber() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWidget* parent)
@@ -268,7 +266,7 @@ double TfrmListaContasReceber::saldoAdiantamento() const
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CLIENTE", cliente_);
     q.open();
-    const double s = q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+    const double s = q.field(0).asDouble();
     tr.commit();
     return s;
 }
@@ -456,7 +454,7 @@ void TfrmListaContasReceber::selecionarRegistro()
         return;
     const ChaveTitulo chave = ChaveDe(titulos_[r]);
     const bool marcar = !titulos_[r].selecionado;
-    db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const bool mudou = MarcarTitulo(tr, chave, marcar);
     tr.commit();
     if (!mudou)
@@ -479,7 +477,7 @@ void TfrmListaContasReceber::desmarcarProprios()
 {
     if (marcados_.isEmpty() || !dm)
         return;
-    db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     DesmarcarTitulos(tr, marcados_);
     tr.commit();
     marcados_.clear();
@@ -592,7 +590,7 @@ void TfrmListaContasReceber::baixaDinheiro()
             p.adiantamento = &*AdiantamentoBaixa;
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             const ResultadoReceber r = BaixarTitulosDinheiro(tr, p);
             tr.commit();
             QApplication::restoreOverrideCursor();

@@ -315,7 +315,7 @@ void Tfrmmov_contas_receber_alteracao::carregar()
         emp.open();
         int i = 0;
         for (emp.first(); !emp.eof() && i < itens_.size(); emp.next(), ++i)
-            itens_[i].dataEmpenho = emp.field(0).isNull() ? QDate() : emp.field(0).asDate();
+            itens_[i].dataEmpenho = emp.field(0).asDate();
     }
     tr.commit();
     mostrarJuros();
@@ -498,7 +498,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
                 i.dataEmpenho = data;
     }
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r = GravarAlteracao(tr, a, itens, windowTitle());
         tr.commit();
         GravarLogsReceber(r);

@@ -366,10 +366,10 @@ QString Tfrmmov_contas_receber_baixa_titulo::dadosCheque(int numero)
                        "C.TITULAR FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO WHERE "
                        "C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"),
         numero, [](const db::Query& q) {
-            auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
+            auto s = [&](int i) { return q.field(i).asString(); };
             return QStringLiteral("Banco  %1  %2  Agência  %3  Nº Conta  %4  Nº Cheque  %5  R$  %6\rTitular  %7")
                 .arg(s(0), s(1), s(2), s(3), s(4),
-                     FormatarValorReceber(q.field(5).isNull() ? 0.0 : q.field(5).asDouble()), s(6));
+                     FormatarValorReceber(q.field(5).asDouble()), s(6));
         });
 }
 

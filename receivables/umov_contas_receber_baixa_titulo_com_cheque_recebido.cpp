@@ -36,12 +36,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList ParametrosBaixaCheques() { return {"read_committed", "rec_version", "nowait"}; }
-
-} // namespace
-
 Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido(
     QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_cheque_recebido"), parent)
@@ -477,7 +471,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
     }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        db::Transaction tr(dm->Interbase, ParametrosBaixaCheques());
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoBaixaCheques r = BaixarTitulosCheques(tr, p);
         tr.commit();
         QApplication::restoreOverrideCursor();

@@ -51,7 +51,7 @@ QDate dataDigitadaCondicao(const QLineEdit* e)
 std::optional<ResultadoReceber> OperarReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao,
                                               const std::function<void(const ErroReceber&)>& recusado)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         ResultadoReceber r = operacao(tr);
         tr.commit();

@@ -146,7 +146,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::carregar()
     carregando_ = true;
     dbreceber->setRowCount(0);
     linhas_.clear();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT R.SEQ, C.DESCRICAO FROM RECEBER R LEFT JOIN CONTA C ON C.EMPRESA = "
                                    "R.EMPRESA AND C.CADASTRO = R.CONTA WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = "
                                    ":DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE "
@@ -165,7 +165,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::carregar()
         const int linha = dbreceber->rowCount();
         dbreceber->insertRow(linha);
         linhas_.append({t->seq, t->dataRecebimento.isValid(), false});
-        preencherLinha(linha, *t, q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString());
+        preencherLinha(linha, *t, q.field("DESCRICAO").asString());
     }
     tr.commit();
     carregando_ = false;

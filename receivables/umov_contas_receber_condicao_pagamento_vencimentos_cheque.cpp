@@ -28,12 +28,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList ParametrosVencimentosCheque() { return {"read_committed", "rec_version", "nowait"}; }
-
-} // namespace
-
 void AbrirVencimentosCheque(const DocumentoTitulos& documento, ModoVencimentosCheque modo, QWidget* pai)
 {
     RestaurarTelaAtiva restaurar{TituloTelaAtiva};
@@ -161,7 +155,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::screenShown()
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::recarregar()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QList<ChequeVencimento> lista = LerChequesDocumento(tr, doc_, modo_);
     tr.commit();
     cheques.emptyTable();
@@ -211,7 +205,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia
     // Title mode: a new cheque proposes what the titles still miss.
     if (modo_ != ModoVencimentosCheque::Titulos || os::parseNumber(edtvalor->text()) != 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const double soma = SomaTitulosDocumento(tr, doc_);
     tr.commit();
     if (os::roundMoney(doc_.valorDocumento) <= soma)
@@ -228,7 +222,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroChe
     const int numero = InteiroDigitadoReceber(edtnumero_cheque);
     if (numero <= 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const int outro = ProcurarFolhaCheque(tr, InteiroDigitadoReceber(edtbanco), edtagencia->text().trimmed(),
                                           edtnumero_conta->text().trimmed(), numero);
     tr.commit();
@@ -261,7 +255,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()
     c.observacao = doc_.observacao;
     const bool novo = c.numero <= 0;
     try {
-        db::Transaction tr(dm->Interbase, ParametrosVencimentosCheque());
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         c = GravarChequeVencimento(tr, doc_, modo_, c);
         tr.commit();
     } catch (const ErroReceber& e) {
@@ -290,7 +284,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravar()
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
 {
     if (modo_ == ModoVencimentosCheque::Titulos) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         const double soma = SomaTitulosDocumento(tr, doc_);
         tr.commit();
         const double total = os::roundMoney(doc_.valorDocumento);
@@ -306,7 +300,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
     }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        db::Transaction tr(dm->Interbase, ParametrosVencimentosCheque());
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r =
             FecharVencimentosCheque(tr, doc_, modo_, InteiroDigitadoReceber(edtconta), HojeEstacao());
         tr.commit();

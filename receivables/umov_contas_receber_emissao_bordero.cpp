@@ -166,7 +166,7 @@ CabecalhoBordero Tfrmmov_contas_receber_emissao_bordero::cabecalhoTela() const
     CabecalhoBordero c;
     c.numero = codigoDigitado();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
-    c.emissao = emissao.isNull() ? QDate() : emissao.asDate();
+    c.emissao = emissao.asDate();
     c.situacaoTitulo = InteiroCampoTela(*this, QStringLiteral("SITUACAO_TITULO"));
     c.conta = InteiroCampoTela(*this, QStringLiteral("CONTA"));
     c.banco = InteiroCampoTela(*this, QStringLiteral("BANCO"));
@@ -588,8 +588,8 @@ void ImprimirResumoBordero(const QList<TituloBordero>& titulos, const CabecalhoB
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("SITUACAO", b.situacaoTitulo);
         q.open();
-        nomeBanco = q.field(0).isNull() ? QString() : q.field(0).asString();
-        descricaoSituacao = q.field(1).isNull() ? QString() : q.field(1).asString();
+        nomeBanco = q.field(0).asString();
+        descricaoSituacao = q.field(1).asString();
         tr.commit();
     }
     report::Report relatorio;

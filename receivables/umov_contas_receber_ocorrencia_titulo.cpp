@@ -47,8 +47,8 @@ std::optional<TipoOcorrencia> lerTipoOcorrencia(int codigo)
     q.open();
     std::optional<TipoOcorrencia> r;
     if (!q.isEmpty()) {
-        auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
-        r = TipoOcorrencia{s(0), q.field(1).isNull() ? 0 : q.field(1).asInt(), s(2), s(3) == QLatin1String("2")};
+        auto s = [&](int i) { return q.field(i).asString(); };
+        r = TipoOcorrencia{s(0), q.field(1).asInt(), s(2), s(3) == QLatin1String("2")};
     }
     tr.commit();
     return r;
@@ -188,11 +188,11 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
                                        "AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
     VincularChaveTitulo(extra, chave);
     extra.open();
-    edtnome_banco->setText(extra.field(0).isNull() ? QString() : extra.field(0).asString());
-    edtsituacao->setText(extra.field(1).isNull() ? QString() : extra.field(1).asString());
-    edtendereco->setText(extra.field(2).isNull() ? QString() : extra.field(2).asString());
-    edtcidade->setText(extra.field(3).isNull() ? QString() : extra.field(3).asString());
-    edtnome_vendedor->setText(extra.field(4).isNull() ? QString() : extra.field(4).asString());
+    edtnome_banco->setText(extra.field(0).asString());
+    edtsituacao->setText(extra.field(1).asString());
+    edtendereco->setText(extra.field(2).asString());
+    edtcidade->setText(extra.field(3).asString());
+    edtnome_vendedor->setText(extra.field(4).asString());
     MostrarChaveTitulo(camposChave(), titulo_);
     edtnome_cliente->setText(titulo_.nomeCliente);
     edtvalor_titulo->setText(FormatarValorReceber(titulo_.valor));

@@ -196,7 +196,7 @@ void Tfrmmov_contas_receber_seleciona_titulo::selecionarRegistroCorrente()
     const bool marcar = !t.selecionado;
     bool mudou = false;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         mudou = MarcarTitulo(tr, ChaveDe(t), marcar);
         tr.commit();
     }
@@ -237,7 +237,7 @@ void Tfrmmov_contas_receber_seleciona_titulo::desmarcarProprios()
     if (marcadosAqui_.isEmpty() || !dm)
         return;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         DesmarcarTitulos(tr, marcadosAqui_);
         tr.commit();
         marcadosAqui_.clear();

@@ -133,8 +133,7 @@ void Tfrmmov_emissao_duplicata::btnlimparClick()
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Dados. Aguarde..."), true);
     carregando_ = true;
     {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("nowait")});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         lista_ = ListarDuplicatasCarteira(tr, EmpresaAtual);
         tr.commit();
     }
@@ -260,8 +259,7 @@ void Tfrmmov_emissao_duplicata::btnimprimirClick()
     }
     // The titles move only once every bill is on its way.
     if (impressas) {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("nowait")});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         GravarSituacaoDuplicatas(tr, EmpresaAtual, marcadas,
                                  ParsisEmpresaAtual().valor(parsis::Coluna::SITUACAO_TITULO_DUPLICATA));
         tr.commit();

@@ -34,7 +34,7 @@ enum ColunaExpedicao { ENumero, EParcela, EEmissao, EDias, EVencimento, EValor, 
 
 QStringList parametrosTransacaoExpedicao()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 } // namespace

@@ -362,7 +362,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::carregarPedido()
     const int numero = numeroDigitado();
     if (pedido_ && pedido_->numero == numero && numero > 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     pedido_ = numero > 0 ? LerPedidoDescontado(tr, numero) : std::nullopt;
     if (!pedido_)
         edtnumero->clear();
@@ -443,7 +443,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::conferirNotaFiscal()
         limparNota();
         return;
     }
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const auto cliente = ClienteNotaPedidoDescontado(tr, serieNota_, numero);
     tr.commit();
     if (!cliente) {
@@ -460,7 +460,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::conferirNotaFiscal()
 
 void Tfrmmov_pedido_venda_duplicata_descontada::conferirInstituicao()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const auto i = LerInstituicaoFinanceira(tr, inteiroDesconto(edtinstituicao));
     tr.commit();
     carregando_ = true;
@@ -518,7 +518,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnGravarClick()
         return;
     GravarLogsReceber(*r);
 
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     pedido_ = LerPedidoDescontado(tr, p.pedido);
     tr.commit();
     if (!pedido_)
@@ -552,7 +552,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnGravarClick()
 
 void Tfrmmov_pedido_venda_duplicata_descontada::btnImprimirClick()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const auto p = LerPedidoDescontado(tr, numeroDigitado());
     tr.commit();
     if (!p) {
@@ -574,7 +574,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnEstornoClick()
     int pagamentos = 0;
     std::optional<PedidoDescontado> p;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         p = LerPedidoDescontado(tr, numero);
         if (p) {
             recusa = RecusaEstornoDuplicataDescontada(tr, p->cliente, p->numero);

@@ -141,9 +141,9 @@ bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
         query1->field(QStringLiteral("COMISSAO")).setDouble(0);
     } else if (completo && codigo.toInt() != lastCliente_) {
         query1->field(QStringLiteral("REPRESENTANTE")).setValue(q.field("VENDEDOR").value());
-        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field("COMISSAO").isNull() ? 0 : q.field("COMISSAO").asDouble());
+        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field("COMISSAO").asDouble());
         query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
-        lastRepresentante_ = q.field("VENDEDOR").isNull() ? 0 : q.field("VENDEDOR").asInt();
+        lastRepresentante_ = q.field("VENDEDOR").asInt();
     }
     tr.commit();
     dsquery->reload();
@@ -167,7 +167,7 @@ void Tfrmmov_receita::representanteSaiu(const QVariant& codigo)
         query1->field(QStringLiteral("COMISSAO")).setDouble(0);
     } else if (codigo.toInt() != lastRepresentante_) {
         // A percentage edited by hand stays while the representative does.
-        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field(0).isNull() ? 0 : q.field(0).asDouble());
+        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field(0).asDouble());
         lastRepresentante_ = codigo.toInt();
     }
     tr.commit();
@@ -296,7 +296,7 @@ void Tfrmmov_receita::excluirReceita()
     if (!LerDocumentoAExcluir(
             QStringLiteral("SELECT CLIENTE, DESCRICAO FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
             numero, edtnumero, [&](db::Transaction& tr, const db::Query& q) {
-                cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+                cliente = q.field(0).asInt();
                 descricao = q.field(1).asString();
                 recusa = RecusaExclusaoReceita(tr, cliente, numero);
                 pagamentos = QuantidadePagamentosReceita(tr, cliente, numero);

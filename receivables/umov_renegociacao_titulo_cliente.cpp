@@ -173,16 +173,16 @@ void Tfrmmov_renegociacao_titulo_cliente::mostrarTaxa()
     const db::Field data = query1->field(QStringLiteral("DATA_CALCULO_JUROS"));
     const db::Field taxa = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
     lbltaxa_juros->setText(QStringLiteral("Taxa de Juros de %1%, Calculado até%2")
-                               .arg(FormatarValorReceber(taxa.isNull() ? 0 : taxa.asDouble()),
-                                    data.isNull() ? QString() : data.asDate().toString(QStringLiteral("dd/MM/yyyy"))));
+                               .arg(FormatarValorReceber(taxa.asDouble()),
+                                    data.asDateText()));
 }
 
 void Tfrmmov_renegociacao_titulo_cliente::mostrarTitulos(const QList<TituloListaRenegociacao>& titulos, bool vinculados)
 {
     const db::Field taxaCampo = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
-    const double taxa = taxaCampo.isNull() ? 0 : taxaCampo.asDouble();
+    const double taxa = taxaCampo.asDouble();
     const db::Field emissaoCampo = query1->field(QStringLiteral("EMISSAO"));
-    const QDate emissao = emissaoCampo.isNull() ? QDate() : emissaoCampo.asDate();
+    const QDate emissao = emissaoCampo.asDate();
     const QDate hoje = HojeEstacao();
     const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
     dbreceber->setRowCount(titulos.size());
@@ -290,7 +290,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
         return;
     }
     const db::Field valor = query1->field(QStringLiteral("VALOR"));
-    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valor.isNull() ? 0 : valor.asDouble())) {
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valor.asDouble())) {
         FocarNaPagina(edtvalor);
         return;
     }
@@ -320,7 +320,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
     p.emissao = emissao.asDate();
     p.valor = valor.asDouble();
     const db::Field taxa = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
-    p.taxaJurosMensal = taxa.isNull() ? 0 : taxa.asDouble();
+    p.taxaJurosMensal = taxa.asDouble();
     const db::Field calculo = query1->field(QStringLiteral("DATA_CALCULO_JUROS"));
     p.dataCalculoJuros = calculo.isNull() ? HojeEstacao() : calculo.asDate();
     p.instrucaoCobranca = InteiroCampoTela(*this, QStringLiteral("INSTRUCAO_COBRANCA"));
@@ -372,7 +372,7 @@ void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
     if (!LerDocumentoAExcluir(QStringLiteral("SELECT CLIENTE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND "
                                              "NUMERO = :NUMERO"),
                               numero, edtnumero, [&](db::Transaction&, const db::Query& q) {
-                                  cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+                                  cliente = q.field(0).asInt();
                               }))
         return;
     const QString nome = nomeCliente();

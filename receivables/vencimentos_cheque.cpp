@@ -39,25 +39,22 @@ QList<ChequeVencimento> LerChequesDocumento(db::Transaction& tr, const Documento
     VincularDocumentoCheque(q, doc, modo);
     q.open();
     QList<ChequeVencimento> r;
-    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
-    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
-    auto d = [&](const char* c) { return q.field(c).isNull() ? QDate() : q.field(c).asDate(); };
     for (q.first(); !q.eof(); q.next()) {
         ChequeVencimento c;
-        c.numero = i("NUMERO");
-        c.banco = i("BANCO");
-        c.nomeBanco = s("NOME_BANCO_JUNCAO");
-        c.agencia = s("AGENCIA");
-        c.numeroConta = s("NUMERO_CONTA");
-        c.numeroCheque = i("NUMERO_CHEQUE");
-        c.titular = s("TITULAR");
-        c.emissao = d("EMISSAO");
-        c.vencimento = d("VENCIMENTO");
-        c.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
-        c.observacao = s("OBSERVACAO");
-        c.status = s("STATUS");
-        c.dataBaixa = d("DATA_BAIXA");
-        c.seq = i("SEQ");
+        c.numero = q.field("NUMERO").asInt();
+        c.banco = q.field("BANCO").asInt();
+        c.nomeBanco = q.field("NOME_BANCO_JUNCAO").asString();
+        c.agencia = q.field("AGENCIA").asString();
+        c.numeroConta = q.field("NUMERO_CONTA").asString();
+        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        c.titular = q.field("TITULAR").asString();
+        c.emissao = q.field("EMISSAO").asDate();
+        c.vencimento = q.field("VENCIMENTO").asDate();
+        c.valor = q.field("VALOR").asDouble();
+        c.observacao = q.field("OBSERVACAO").asString();
+        c.status = q.field("STATUS").asString();
+        c.dataBaixa = q.field("DATA_BAIXA").asDate();
+        c.seq = q.field("SEQ").asInt();
         r.append(c);
     }
     return r;
@@ -115,8 +112,8 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
             throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi gravado. "
                                              "Verifique...")
                                   .arg(c.numeroCheque));
-        c.dataBaixa = q->field("DATA_BAIXA").isNull() ? QDate() : q->field("DATA_BAIXA").asDate();
-        c.seq = q->field("SEQ").isNull() ? 0 : q->field("SEQ").asInt();
+        c.dataBaixa = q->field("DATA_BAIXA").asDate();
+        c.seq = q->field("SEQ").asInt();
     }
     const QString erro = ConferirChequeVencimento(tr, c);
     if (!erro.isEmpty())
@@ -184,14 +181,8 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         w.setString("REFERENCIA", t.referencia);
         w.setString("ENTRADA", tc.entrada);
         w.setString("AVISTA", tc.avista);
-        if (t.vendedor > 0)
-            w.setInt("VENDEDOR", t.vendedor);
-        else
-            w.setNull("VENDEDOR");
-        if (t.situacaoTitulo > 0)
-            w.setInt("SITUACAO", t.situacaoTitulo);
-        else
-            w.setNull("SITUACAO");
+        w.setOptionalInt("VENDEDOR", t.vendedor);
+        w.setOptionalInt("SITUACAO", t.situacaoTitulo);
         w.setString("PLANO", t.planoContas);
         w.setString("TIPO_COMISSAO", t.tipoComissao);
         w.setDouble("COMISSAO", t.comissaoReal);
@@ -200,10 +191,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         if (!titulo) {
             w.setDouble("TAXA", t.taxaJurosMensal);
             w.setString("OBSERVACAO", t.observacao.left(100));
-            if (t.centroCusto > 0)
-                w.setInt("CENTRO", t.centroCusto);
-            else
-                w.setNull("CENTRO");
+            w.setOptionalInt("CENTRO", t.centroCusto);
         }
         if (w.execute() != 1)
             throw ErroReceber(MensagemTituloAlterado(titulo.value_or(t)));
@@ -263,10 +251,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
     if (ModoAdiantamentoCheque(modo)) {
         w.setNull("SERIE");
         w.setNull("SEQ");
-        if (doc.contaDeposito > 0)
-            w.setInt("CONTA", doc.contaDeposito);
-        else
-            w.setNull("CONTA");
+        w.setOptionalInt("CONTA", doc.contaDeposito);
     } else {
         w.setInt("SERIE", doc.serie);
         w.setInt("SEQ", c.seq);
@@ -291,10 +276,7 @@ ResultadoReceber FecharVencimentosCheque(db::Transaction& tr, const DocumentoTit
             u.setInt("EMPRESA", EmpresaAtual);
             u.setInt("NUMERO", c.numero);
             u.setInt("NUMBER", doc.numero);
-            if (conta > 0)
-                u.setInt("CONTA", conta);
-            else
-                u.setNull("CONTA");
+            u.setOptionalInt("CONTA", conta);
             u.execute();
         }
         return r;

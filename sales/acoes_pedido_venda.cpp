@@ -10,8 +10,6 @@
 
 namespace {
 
-const QStringList kTransacaoAcaoPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")};
 const QString kPedidoInexistenteAcao =
     QStringLiteral("Nº do Pedido de Venda não Informado ou Inexistente. Verifique...");
 const QString kEstornoIndefinido = QStringLiteral("Registro a ser estornado não definido. Pressione F4 para consultar");
@@ -23,7 +21,7 @@ struct PedidoLidoAcao {
 
 std::optional<PedidoLidoAcao> lerPedidoAcao(const db::Database& banco, int empresa, int numero)
 {
-    db::Transaction tr(banco, kTransacaoAcaoPedido);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT P.STATUS, P.CLIENTE, C.NOME, P.NUMERO_ORDEM_PRODUCAO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
@@ -53,7 +51,7 @@ bool mudarStatusPedido(const db::Database& banco, int empresa, int numero, const
                        const std::function<void(db::Transaction&)>& antes = {})
 {
     bool mudou = false;
-    db::Transaction tr(banco, kTransacaoAcaoPedido);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     repeticao::repetir(
         QStringLiteral("Pedido de Venda %1").arg(numero),
         [&] {

@@ -129,12 +129,12 @@ ResultadoAcompanhamento GerarAcompanhamento(db::Transaction& tr, const FiltroAco
     ResultadoAcompanhamento r;
     const auto numero = [&q](const char* campo) {
         const auto f = q.field(QString::fromLatin1(campo));
-        return f.isNull() ? 0.0 : f.asDouble();
+        return f.asDouble();
     };
     for (q.first(); !q.eof(); q.next()) {
         PedidoAcompanhamento p;
         p.numero = q.field(QStringLiteral("NUMERO")).asInt();
-        p.cliente = q.field(QStringLiteral("CLIENTE")).isNull() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();
+        p.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
         p.nomeCliente = q.field(QStringLiteral("NOME")).asString();
         p.ordemCompra = q.field(QStringLiteral("NUMERO_PEDIDO")).asString();
         p.lote = int(numero("NUMERO_LOTE_FABRICACAO"));

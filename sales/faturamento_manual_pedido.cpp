@@ -10,9 +10,6 @@
 
 namespace {
 
-const QStringList kTransacaoFaturamentoManual{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                              QStringLiteral("nowait")};
-
 void executarFaturamentoManual(db::Transaction& tr, const QString& sql, int empresa, int pedido)
 {
     db::Query q(tr, sql);
@@ -57,7 +54,7 @@ ResultadoPedidoManual gravarPedidoManual(const db::Database& banco, int empresa,
 {
     ResultadoPedidoManual r;
     try {
-        db::Transaction tr(banco, kTransacaoFaturamentoManual);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         const auto status = travarStatusPedidoManual(tr, empresa, pedido);
         if (!status || *status != statusLido) {
@@ -126,13 +123,13 @@ QList<PedidoPendenteBaixa> ListarPedidosPendentesBaixa(db::Transaction& tr, int 
     for (q.first(); !q.eof(); q.next()) {
         PedidoPendenteBaixa p;
         p.pedido = q.field(0).asInt();
-        p.emissao = q.field(1).isNull() ? QDate() : q.field(1).asDate();
-        p.total = q.field(2).isNull() ? 0 : q.field(2).asDouble();
-        p.cliente = q.field(3).isNull() ? 0 : q.field(3).asInt();
+        p.emissao = q.field(1).asDate();
+        p.total = q.field(2).asDouble();
+        p.cliente = q.field(3).asInt();
         p.nomeCliente = q.field(4).asString();
         p.status = q.field(5).asString();
-        p.quantidade = q.field(6).isNull() ? 0 : q.field(6).asDouble();
-        p.totalPendente = q.field(7).isNull() ? 0 : q.field(7).asDouble();
+        p.quantidade = q.field(6).asDouble();
+        p.totalPendente = q.field(7).asDouble();
         r << p;
     }
     return r;

@@ -54,7 +54,7 @@ ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int em
 {
     LimparOrcamentoParaPedido limpar;
     ResultadoImportacaoOrcamento r;
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query o(tr, QStringLiteral("SELECT O.CLIENTE, O.STATUS, O.VENDA_A_CONSUMIDOR_FINAL, O.NUMERO_PEDIDO, "
                                    "O.NATUREZA_OPERACAO, O.ALIQUOTA_ICMS, O.OBSERVACAO, O.VALOR_DESCONTO, "

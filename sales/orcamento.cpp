@@ -16,9 +16,6 @@
 
 namespace {
 
-const QStringList kTransacaoOrcamento{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
 bool sim(const QVariant& v)
 {
     return v.toString().trimmed() == QLatin1String("2");
@@ -901,7 +898,7 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
     const int empresa = c.valor(QStringLiteral("EMPRESA")).toInt();
     CabecalhoOrcamento trabalho = c;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        db::Transaction tr(banco, kTransacaoOrcamento);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         const bool estadoExiste =
             estadoOrcamentoExiste(tr, empresa, trabalho.texto(QStringLiteral("ESTADO_CLIENTE")));
@@ -990,14 +987,14 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
     {
         QList<ItemOrcamento> itens;
         {
-            db::Transaction tr(banco, kTransacaoOrcamento);
+            db::Transaction tr(banco, db::readCommittedNoWait());
             tr.start();
             itens = LerItensOrcamento(tr, empresa, r.numero);
         }
         for (ItemOrcamento& i : itens)
             GravarItemOrcamento(banco, i, hoje);
     }
-    db::Transaction tr(banco, kTransacaoOrcamento);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     c = *LerOrcamento(tr, empresa, r.numero);
     return r;
@@ -1005,7 +1002,7 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
 
 ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje)
 {
-    db::Transaction tr(banco, kTransacaoOrcamento);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     const ResultadoItemOrcamento r = GravarItemOrcamento(tr, item, hoje);
     if (r.gravado || r.removido)
@@ -1103,7 +1100,7 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
 ResultadoItemOrcamento ExcluirItemOrcamento(const db::Database& banco, int empresa, int numero, int seq, const QDate&)
 {
     ResultadoItemOrcamento r;
-    db::Transaction tr(banco, kTransacaoOrcamento);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     auto cab = travarCabecalhoOrcamento(tr, empresa, numero);
     const auto guardado = lerItemOrcamento(tr, empresa, numero, seq);
@@ -1120,7 +1117,7 @@ ResultadoItemOrcamento ExcluirItemOrcamento(const db::Database& banco, int empre
 ExclusaoOrcamento ExcluirOrcamento(const db::Database& banco, int empresa, int numero)
 {
     ExclusaoOrcamento r;
-    db::Transaction tr(banco, kTransacaoOrcamento);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query cab(tr, QStringLiteral("SELECT NOME_CLIENTE, CLIENTE FROM ORCAMENTO WHERE EMPRESA = :EMPRESA AND "
                                      "NUMERO = :NUMERO FOR UPDATE WITH LOCK"));
@@ -1161,7 +1158,7 @@ ExclusaoOrcamento ExcluirOrcamento(const db::Database& banco, int empresa, int n
 int DuplicarOrcamento(const db::Database& banco, int empresa, int numero)
 {
     for (int tentativa = 0;; ++tentativa) {
-        db::Transaction tr(banco, kTransacaoOrcamento);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         try {
             // The copies carry the source's costs: the cost triggers leave the materials alone.
@@ -1357,7 +1354,7 @@ QList<LinhaBaseComposicaoOrcamento> LerComposicaoProdutoPadrao(db::Transaction& 
 void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int numero, int seq,
                                    const QList<LinhaBaseComposicaoOrcamento>& linhas)
 {
-    db::Transaction tr(banco, kTransacaoOrcamento);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     GravarBaseComposicaoOrcamento(tr, empresa, numero, seq, linhas);
     tr.commit();
@@ -1421,5 +1418,5 @@ int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero)
     s.setInt(QStringLiteral("EMPRESA"), empresa);
     s.setInt(QStringLiteral("NUMERO"), numero);
     s.open();
-    return (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
+    return s.field(0).asInt() + 1;
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-const QStringList kTransacaoPedidoVenda{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                        QStringLiteral("nowait")};
-
 // Header columns the copy takes as they are stored.
 const char* const kCabecalhoCopiado =
     "NUMERO_PEDIDO, CLIENTE, CONTATO, REPRESENTANTE, TRANSPORTADORA, REDESPACHO, TIPO_REDESPACHO, MODALIDADE_FRETE, "
@@ -93,7 +90,6 @@ bool TravarPedidoVenda(db::Transaction& tr, int empresa, int numero, QString* st
     return true;
 }
 
-
 int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico)
 {
     db::Query q(tr, sequencialUnico ? QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA")
@@ -116,7 +112,7 @@ ExclusaoPedido ExcluirPedidoVenda(const db::Database& banco, int empresa, int nu
                                   const std::function<void(db::Transaction&, int seq)>& aoExcluirItem)
 {
     ExclusaoPedido r;
-    db::Transaction tr(banco, kTransacaoPedidoVenda);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     QString status;
     if (!TravarPedidoVenda(tr, empresa, numero, &status, &r.cliente)) {
@@ -186,7 +182,7 @@ int ProximaSeqVencimento(db::Transaction& tr, int empresa, int numero)
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("N"), numero);
     q.open();
-    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrigem, int empresaDestino,
@@ -247,7 +243,7 @@ int DuplicarPedidoNovoNumero(const db::Database& banco, int empresa, int numero,
                              bool duplicaEmpresas, const QDate& hoje)
 {
     for (int tentativa = 0;; ++tentativa) {
-        db::Transaction tr(banco, kTransacaoPedidoVenda);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         const int novo = ProximoNumeroPedido(tr, empresa, sequencialUnico);
         try {
@@ -269,7 +265,7 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
     constexpr int kEmpresaEspelho = 2;
     if (empresa == kEmpresaEspelho)
         return;
-    db::Transaction tr(banco, kTransacaoPedidoVenda);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     if (TravarPedidoVenda(tr, kEmpresaEspelho, numero))
         excluirLinhasPedido(tr, kEmpresaEspelho, numero, [numero](db::Transaction& t, int seq) {

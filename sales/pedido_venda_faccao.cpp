@@ -15,9 +15,6 @@
 
 namespace {
 
-const QStringList kTransacaoFaccao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")};
-
 bool simFaccao(const QString& flag)
 {
     return flag == QLatin1String("2");
@@ -340,7 +337,7 @@ ResultadoItemFaccao executarItemFaccao(const db::Database& banco, int numero,
                                        const std::function<void(db::Transaction&)>& passo)
 {
     ResultadoItemFaccao r;
-    db::Transaction tr(banco, kTransacaoFaccao);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         repeticao::repetir(
             QStringLiteral("Pedido de Venda %1").arg(numero),
@@ -568,7 +565,7 @@ ResultadoItemFaccao GravarItemPedidoFaccao(const db::Database& banco, ItemPedido
         item = original;
         r.descartado = original.novo;
         if (!original.novo) {
-            db::Transaction tr(banco, kTransacaoFaccao);
+            db::Transaction tr(banco, db::readCommittedNoWait());
             tr.start();
             if (auto guardado = lerItemFaccao(tr, original.empresa, original.numero, original.seq, false))
                 item = *guardado;
@@ -644,7 +641,7 @@ void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const A
     proprias.setInt(QStringLiteral("N"), numero);
     proprias.setDouble(QStringLiteral("A"), aliquota);
     proprias.open();
-    const auto soma = [&proprias](int i) { return proprias.field(i).isNull() ? 0.0 : proprias.field(i).asDouble(); };
+    const auto soma = [&proprias](int i) { return proprias.field(i).asDouble(); };
     double valorIcms = 0, descontoIcms = 0;
     IcmsSuframaFaccao(os::roundMoney(base - soma(0)), aliquota,
                       naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(), valorIcms, descontoIcms);
@@ -666,7 +663,7 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
                                             const DialogosExclusaoFaccao& d)
 {
     ResultadoExclusaoFaccao r;
-    db::Transaction tr(banco, kTransacaoFaccao);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     QString status;
     {
@@ -954,7 +951,7 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
     ResultadoCabecalhoFaccao r;
     const QStringList colunas = colunasCabecalhoFaccao();
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        db::Transaction tr(banco, kTransacaoFaccao);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         try {
             if (novo) {

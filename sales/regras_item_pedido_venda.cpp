@@ -44,9 +44,6 @@ QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo)
 
 namespace {
 
-const QStringList kTransacaoItemPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")};
-
 // Item columns as stored, each with its member.
 struct ColunaDuploItem {
     const char* nome;
@@ -486,7 +483,6 @@ ContribuicaoItem ContribuicaoAtual(const ItemPedidoVenda& i)
     c.valorFrete = i.valorFrete;
     return c;
 }
-
 
 std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas)
 {
@@ -1119,7 +1115,7 @@ ResultadoItemPedido executarItemPedido(const db::Database& banco, const QString&
                                        const std::function<void(db::Transaction&, ResultadoItemPedido&)>& passo)
 {
     ResultadoItemPedido r;
-    db::Transaction tr(banco, kTransacaoItemPedido);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         repeticao::repetir(
             registro,
@@ -1175,7 +1171,7 @@ ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoV
         // A refused item returns to what is stored; a new one stays as typed.
         item = original;
         if (!original.novo) {
-            db::Transaction tr(banco, kTransacaoItemPedido);
+            db::Transaction tr(banco, db::readCommittedNoWait());
             tr.start();
             if (auto guardado = LerItemPedidoVenda(tr, original.empresa, original.numero, original.seq))
                 item = *guardado;

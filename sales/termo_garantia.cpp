@@ -12,19 +12,11 @@
 
 namespace {
 
-const QStringList kTransacaoTermoGarantia{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                          QStringLiteral("nowait")};
-
 std::optional<int> inteiroOpcionalTermo(const db::Field& f)
 {
     if (f.isNull())
         return std::nullopt;
     return f.asInt();
-}
-
-QDate dataTermo(const db::Field& f)
-{
-    return f.isNull() ? QDate() : f.asDate();
 }
 
 QVariant dataParametroTermo(const QDate& d)
@@ -117,12 +109,12 @@ std::optional<TermoGarantia> LerTermoGarantia(db::Transaction& tr, int empresa, 
     t.numeroSerie = f("NUMERO_SERIE").asInt();
     t.serieNotaFiscal = inteiroOpcionalTermo(f("SERIE_NOTA_FISCAL"));
     t.numeroNotaFiscal = inteiroOpcionalTermo(f("NUMERO_NOTA_FISCAL"));
-    t.emissao = dataTermo(f("EMISSAO"));
-    t.fabricacao = dataTermo(f("FABRICACAO"));
+    t.emissao = f("EMISSAO").asDate();
+    t.fabricacao = f("FABRICACAO").asDate();
     t.produto = inteiroOpcionalTermo(f("PRODUTO"));
     t.revendedora = inteiroOpcionalTermo(f("REVENDEDORA"));
     t.notaFiscalRevenda = inteiroOpcionalTermo(f("NOTA_FISCAL_REVENDA"));
-    t.emissaoRevenda = dataTermo(f("EMISSAO_REVENDA"));
+    t.emissaoRevenda = f("EMISSAO_REVENDA").asDate();
     t.nomeConsumidor = f("NOME_CONSUMIDOR").asString();
     t.enderecoConsumidor = f("ENDERECO_CONSUMIDOR").asString();
     t.cepConsumidor = f("CEP_CONSUMIDOR").asString();
@@ -131,7 +123,7 @@ std::optional<TermoGarantia> LerTermoGarantia(db::Transaction& tr, int empresa, 
     t.cnpjCpfConsumidor = f("CNPJ_CPF_CONSUMIDOR").asString();
     t.ieRgConsumidor = f("IE_RG_CONSUMIDOR").asString();
     t.foneConsumidor = f("FONE_CONSUMIDOR").asString();
-    t.dataGarantia = dataTermo(f("DATA_GARANTIA"));
+    t.dataGarantia = f("DATA_GARANTIA").asDate();
     t.descricaoProduto = f("DESCRICAO_PRODUTO").asString();
     if (t.revendedora && !f("NOME_REVENDEDORA").isNull()) {
         t.nomeRevendedora = f("NOME_REVENDEDORA").asString();
@@ -150,7 +142,7 @@ QList<OcorrenciaTermo> LerOcorrenciasTermo(db::Transaction& tr, int empresa, con
     q.open();
     QList<OcorrenciaTermo> r;
     for (q.first(); !q.eof(); q.next())
-        r << OcorrenciaTermo{q.field(0).asInt(), dataTermo(q.field(1)), inteiroOpcionalTermo(q.field(2)),
+        r << OcorrenciaTermo{q.field(0).asInt(), q.field(1).asDate(), inteiroOpcionalTermo(q.field(2)),
                              q.field(3).asString()};
     return r;
 }
@@ -270,7 +262,7 @@ QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QStr
     const QString recusa = VerificarOcorrenciaTermo(o);
     if (!recusa.isEmpty())
         return recusa;
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     // A new occurrence is inserted: a number another station took meanwhile
     // fails on the key instead of overwriting its occurrence.
@@ -293,7 +285,7 @@ QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QStr
 void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
                             int seq)
 {
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("DELETE FROM IT_TERMO_GARANTIA WHERE EMPRESA = :EMPRESA AND REFERENCIA = "
                                    ":REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE AND SEQ = :SEQ"));
@@ -305,7 +297,7 @@ void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QStrin
 
 bool ExcluirTermoGarantia(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie)
 {
-    db::Transaction tr(banco, kTransacaoTermoGarantia);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query itens(tr, QStringLiteral("DELETE FROM IT_TERMO_GARANTIA WHERE EMPRESA = :EMPRESA AND REFERENCIA = "
                                        ":REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE"));

@@ -52,8 +52,7 @@ Tfrmcons_pedido_venda_acompanhamento::Tfrmcons_pedido_venda_acompanhamento(QWidg
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
 
     auto* raiz = new QVBoxLayout(this);

@@ -39,7 +39,7 @@ Tfrmcons_produto_cores::Tfrmcons_produto_cores(int produto, QWidget* parent)
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { voltar(); }, false, DBGrid1});
 
     // The product's colours of the current company only.
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT CO.CADASTRO, CO.DESCRICAO FROM PRODUTO_CORES PC JOIN CORES CO "
                                    "ON CO.EMPRESA = PC.EMPRESA AND CO.CADASTRO = PC.COR "

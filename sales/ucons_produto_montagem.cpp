@@ -163,7 +163,7 @@ void Tfrmcons_produto_montagem::screenShown()
 void Tfrmcons_produto_montagem::mostrarProduto(int produto)
 {
     dbmontagem->setRowCount(0);
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query p(tr, QStringLiteral("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     p.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -211,7 +211,7 @@ void Tfrmcons_produto_montagem::mostrarDetalhes()
     const int modelo = modeloAtual();
     if (modelo <= 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query c(tr, QStringLiteral("SELECT C.MATERIA_PRIMA, M.DESCRICAO, M.UNIDADE, C.QUANTIDADE, C.COMPRIMENTO, "
                                    "C.COMPRIMENTO_2, C.QUEBRA FROM PRODUTO_MONTAGEM_CORTE C LEFT JOIN PRODUTO M ON "

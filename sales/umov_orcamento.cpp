@@ -1311,5 +1311,5 @@ QString Tfrmmov_orcamento::observacaoLog() const
 {
     const db::Field cliente = query1->field(QStringLiteral("CLIENTE"));
     return query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed() + QStringLiteral(" ( ") +
-           QString::number(cliente.isNull() ? 0 : cliente.asInt()) + QStringLiteral(" )");
+           QString::number(cliente.asInt()) + QStringLiteral(" )");
 }

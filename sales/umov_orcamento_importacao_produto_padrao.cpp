@@ -97,7 +97,7 @@ void Tfrmmov_orcamento_importacao_produto_padrao::screenShown()
 
 void Tfrmmov_orcamento_importacao_produto_padrao::limpar()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND "
                                    "CADASTRO = :CADASTRO"));

@@ -36,8 +36,7 @@ Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* pa
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
 
     auto* raiz = new QVBoxLayout(this);

@@ -43,8 +43,6 @@
 
 namespace {
 
-const QStringList kLeituraFaccao{QStringLiteral("read_committed"), QStringLiteral("rec_version")};
-
 QString numeroTexto(double v, int casas)
 {
     return os::formatNumber(v, casas);
@@ -65,7 +63,7 @@ QDate dataCampo(const QLineEdit* e)
 // One value read from the tables (an empty variant when there is no row).
 QVariant lerValorFaccao(const QString& sql, const QVariantMap& parametros)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
@@ -490,7 +488,7 @@ void Tfrmmov_pedido_venda_faccao::limpar()
 
 bool Tfrmmov_pedido_venda_faccao::carregar(int numero)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     auto lido = LerCabecalhoPedidoFaccao(tr, EmpresaAtual, numero);
     tr.commit();
@@ -658,7 +656,7 @@ void Tfrmmov_pedido_venda_faccao::saiuNumero()
 
 int Tfrmmov_pedido_venda_faccao::proximoNumero() const
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     const int n = ProximoNumeroPedido(tr, EmpresaAtual, ParsisEmpresaAtual().SEQUENCIAL_UNICO_PEDIDO_VENDA());
     tr.commit();
@@ -762,7 +760,7 @@ void Tfrmmov_pedido_venda_faccao::pesquisarPedido()
 
 void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, bool perguntarCadastro)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT * FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -843,7 +841,7 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, b
                        {{"E", EmpresaAtual}, {"C", representante}})
             .toString());
     DefinirComissaoPedido();
-    db::Transaction ta(dm->Interbase, kLeituraFaccao);
+    db::Transaction ta(dm->Interbase, db::readCommitted());
     ta.start();
     if (const auto aliquota = AliquotaIcmsPedidoFaccao(ta, EmpresaAtual, codigo, edtnatureza->text(),
                                                        cbvenda_consumidor->isChecked()))
@@ -863,7 +861,7 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, b
 void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
 {
     const QString codigo = texto.trimmed().toUpper();
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query n(tr, QStringLiteral("SELECT DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     n.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -898,7 +896,7 @@ void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
 
 void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT NOME, TIPO_REPRESENTANTE FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -935,7 +933,7 @@ namespace {
 // ValidarComissaoRepresentante over the tables.
 bool validarComissaoFaccao(int representante, const QString& natureza, double comissao)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     std::optional<RepresentanteComissao> rep;
     db::Query r(tr, QStringLiteral("SELECT CADASTRO, NOME, COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = :C"));
@@ -1037,7 +1035,7 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
         obrigatorio(edtnatureza, QStringLiteral("Natureza de Operação")))
         return false;
     {
-        db::Transaction tr(dm->Interbase, kLeituraFaccao);
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         db::Query c(tr, QStringLiteral("SELECT NOME, ESTADO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
         c.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -1193,7 +1191,7 @@ void Tfrmmov_pedido_venda_faccao::carregarItens()
     alterada_.clear();
     RxDBGrid1->setRowCount(0);
     if (ModoRegistro == 0) {
-        db::Transaction tr(dm->Interbase, kLeituraFaccao);
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -1247,7 +1245,7 @@ void Tfrmmov_pedido_venda_faccao::mostrarLinha(int linha)
 
 void Tfrmmov_pedido_venda_faccao::mostrarTotais()
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT BASE_ICMS, VALOR_ICMS, DESCONTO_ICMS, BASE_IPI, VALOR_IPI, PESO_BRUTO, "
                                    "PESO_LIQUIDO, VOLUME, CUBAGEM, QUANTIDADE, TOTAL_PRODUTO, TOTAL FROM PEDIDO_VENDA "
@@ -1300,7 +1298,7 @@ void Tfrmmov_pedido_venda_faccao::irProximaLinha(int linha)
 
 void Tfrmmov_pedido_venda_faccao::DefinirComissaoItem(ItemPedidoFaccao& item)
 {
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query n(tr, QStringLiteral("SELECT GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
     n.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -1330,7 +1328,7 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
     ItemPedidoFaccao& item = itens[linha];
     const Parsis& parsis = ParsisEmpresaAtual();
     const QString texto = coluna >= ColLote ? QString(textoDigitado).replace('.', ',') : textoDigitado;
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query prod(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, REFERENCIA, GRADE_PRODUTO, TIPO_PRODUTO, INATIVO, "
                                       "CONTROLA_LOTE, PRECO_VENDA, PRECO_MINIMO, PRECO_MAXIMO FROM PRODUTO "
@@ -1565,7 +1563,7 @@ void Tfrmmov_pedido_venda_faccao::informarGrade(int linha)
     }
     std::optional<ItemPedidoFaccao> guardado;
     if (!item.novo) {
-        db::Transaction tr(dm->Interbase, kLeituraFaccao);
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         tr.start();
         guardado = LerItemPedidoFaccao(tr, EmpresaAtual, cab_.numero, item.seq);
         tr.commit();

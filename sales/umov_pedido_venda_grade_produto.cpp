@@ -68,7 +68,7 @@ void Tfrmmov_pedido_venda_grade_produto::screenShown()
     QuantidadesGrade.fill(0);
     TotalGrade = 0;
     resultado.reset();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT * FROM GRADE_PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -96,7 +96,7 @@ void Tfrmmov_pedido_venda_grade_produto::limpar()
     edtdescricao_cor->setText(entrada_.descricaoCor);
     QuantidadesTamanho guardadas{};
     // The stored item shows its sizes only while it still has this product.
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
     if (const auto item = LerItemPedidoFaccao(tr, EmpresaAtual, entrada_.numero, entrada_.seq);
         item && item->produto == entrada_.produto)

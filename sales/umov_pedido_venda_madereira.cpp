@@ -89,7 +89,7 @@ void formatarNumero(ui::DataLineEdit* campo, const QString& exibicao, const QStr
 Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     : TfrmCadastroBase(pedidovenda::telaPedido, tituloPedido, declaracaoPedidoVenda(), parent)
 {
-    trgeralPedido_ = std::make_unique<db::Transaction>(dm->Interbase, pedidovenda::parametrosTransacao);
+    trgeralPedido_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
@@ -128,19 +128,19 @@ Tfrmmov_pedido_venda_madereira::~Tfrmmov_pedido_venda_madereira()
 QString Tfrmmov_pedido_venda_madereira::texto(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 double Tfrmmov_pedido_venda_madereira::valor(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return f.asDouble();
 }
 
 int Tfrmmov_pedido_venda_madereira::inteiro(const char* coluna) const
 {
     const db::Field f = query1->field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 void Tfrmmov_pedido_venda_madereira::definir(const char* coluna, const QVariant& v)
@@ -726,7 +726,7 @@ void Tfrmmov_pedido_venda_madereira::montarVencimentos(QWidget* pagina)
     });
     const auto emissao = [this]() {
         const db::Field f = dbvencimento->dados.field(QStringLiteral("EMISSAO"));
-        return f.isNull() ? QDate() : f.asDate();
+        return f.asDate();
     };
     const auto aplicar = [this](const RegraVencimento& r) -> QVariant {
         if (!r.mensagem.isEmpty())

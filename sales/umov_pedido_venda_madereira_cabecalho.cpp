@@ -81,7 +81,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
     auto c = ler();
     const auto t = [&c](const char* coluna) {
         const db::Field f = c->field(QString::fromLatin1(coluna));
-        return f.isNull() ? QString() : f.asString().trimmed();
+        return f.asString().trimmed();
     };
     const auto v = [&c](const char* coluna) { return c->field(QString::fromLatin1(coluna)).value(); };
     const auto limparCliente = [this] {
@@ -250,7 +250,7 @@ bool Tfrmmov_pedido_venda_madereira::ValidarNaturezaCliente(const QString& natur
         return true;
     const QString mensagem = MensagemNaturezaCliente(
         natureza.trimmed().toUpper(), c.field(0).asString().trimmed(), c.field(1).asString().trimmed(),
-        c.field(2).isNull() ? QString() : c.field(2).asString().trimmed(),
+        c.field(2).asString().trimmed(),
         ParsisEmpresaAtual().texto(parsis::Coluna::ESTADO).trimmed());
     if (mensagem.isEmpty())
         return true;
@@ -313,7 +313,7 @@ void Tfrmmov_pedido_venda_madereira::AtualizarComissaoPedido()
     r.open();
     std::optional<double> comissao;
     if (!r.isEmpty())
-        comissao = r.field(0).isNull() ? 0.0 : r.field(0).asDouble();
+        comissao = r.field(0).asDouble();
     db::Query n(*trgeralPedido_, QStringLiteral("SELECT GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :N"));
     n.setInt(QStringLiteral("E"), EmpresaAtual);
     n.setString(QStringLiteral("N"), texto("NATUREZA_OPERACAO"));
@@ -333,7 +333,7 @@ bool Tfrmmov_pedido_venda_madereira::ValidarComissaoRepresentante(const QString&
     r.open();
     if (!r.isEmpty())
         representante = RepresentanteComissao{r.field(0).asInt(), r.field(1).asString().trimmed(),
-                                              r.field(2).isNull() ? 0.0 : r.field(2).asDouble()};
+                                              r.field(2).asDouble()};
     std::optional<NaturezaComissao> nat;
     db::Query n(*trgeralPedido_, QStringLiteral("SELECT CADASTRO, DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO "
                                                "WHERE EMPRESA = :E AND CADASTRO = :N"));
@@ -342,7 +342,7 @@ bool Tfrmmov_pedido_venda_madereira::ValidarComissaoRepresentante(const QString&
     n.open();
     if (!n.isEmpty())
         nat = NaturezaComissao{n.field(0).asString().trimmed(), n.field(1).asString().trimmed(),
-                               n.field(2).isNull() ? QString() : n.field(2).asString().trimmed()};
+                               n.field(2).asString().trimmed()};
     const DecisaoComissao d = ::ValidarComissaoRepresentante(representante, nat, comissao);
     switch (d.tipo) {
     case DecisaoComissao::Tipo::Aceita:

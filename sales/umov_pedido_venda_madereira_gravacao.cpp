@@ -66,7 +66,7 @@ bool Tfrmmov_pedido_venda_madereira::gravarPedido(OrigemGravacaoPedido origem)
 bool Tfrmmov_pedido_venda_madereira::exigirTextoPedido(const QString& coluna, const QString& rotulo, QWidget* foco)
 {
     const db::Field f = query1->field(coluna);
-    if (!CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), rotulo))
+    if (!CampoTextoObrigatorio(f.asString(), rotulo))
         return true;
     FocarNaPagina(foco);
     return false;
@@ -352,7 +352,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         q.open();
         const auto d = [&q](const char* c) {
             const db::Field f = q.field(QString::fromLatin1(c));
-            return f.isNull() ? 0.0 : f.asDouble();
+            return f.asDouble();
         };
         for (q.first(); !q.eof(); q.next())
             itens.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asString().trimmed(),
@@ -367,12 +367,12 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numero);
     h.open();
-    const auto hd = [&h](int i) { return h.field(i).isNull() ? 0.0 : h.field(i).asDouble(); };
+    const auto hd = [&h](int i) { return h.field(i).asDouble(); };
     std::vector<ItemRateio> rateios;
     for (const Item& i : itens)
         rateios.push_back(i.rateio);
     const std::vector<Rateio> partes = RatearAcessoriosPedido(hd(0), hd(1), hd(2), hd(3), rateios);
-    const int cliente = h.field(4).isNull() ? 0 : h.field(4).asInt();
+    const int cliente = h.field(4).asInt();
     const QString consumidorFinal = h.field(5).asString().trimmed();
     const QString estadoEmpresa = h.field(6).asString().trimmed();
     std::vector<ItemPedidoVenda> recalcular;

@@ -79,8 +79,7 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     AbrirParametrosEmpresa();
     SerieDocumento = QString::number(ParsisEmpresaAtual().inteiro(parsis::Coluna::NOTA_SERIE));
     trgeral = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     trgeral->start();
 
     auto* raiz = new QVBoxLayout(this);
@@ -587,7 +586,7 @@ std::optional<TermoGarantia> Tfrmmov_termo_garantia::lerNota(int numero)
     if (q.isEmpty())
         return std::nullopt;
     TermoGarantia t;
-    t.emissao = q.field(0).isNull() ? QDate() : q.field(0).asDate();
+    t.emissao = q.field(0).asDate();
     t.revendedora = q.field(1).isNull() ? std::nullopt : std::optional<int>(q.field(1).asInt());
     t.nomeRevendedora = q.field(2).asString();
     t.enderecoRevendedora = q.field(3).asString();
@@ -759,8 +758,7 @@ bool Tfrmmov_termo_garantia::Gravar(bool comBotao)
     ObservacaoLog = t.nomeRevendedora + QStringLiteral(" ( ") + textoOpcionalTermo(t.revendedora) + QStringLiteral(" )");
     StatusLog = ModoRegistro == 1 ? QStringLiteral("Inclusão") : QStringLiteral("Alteração");
     {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("nowait")});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         tr.start();
         try {
             GravarTermoGarantia(tr, t, chaveArmazenada_ != qMakePair(t.referencia, t.numeroSerie));

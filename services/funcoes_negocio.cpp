@@ -401,7 +401,7 @@ int ProximoItemTabela(db::Transaction& transacao, const QString& tabela, const Q
     q.setString("SERIE", serie);
     q.setInt("SEQ", seq);
     q.open();
-    return q.field("ITEM").isNull() ? 0 : q.field("ITEM").asInt();
+    return q.field("ITEM").asInt();
 }
 
 int ProximoItemPagar(db::Transaction& transacao, const QString& documento, const QString& serie, int fornecedor,

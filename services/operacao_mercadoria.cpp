@@ -66,7 +66,7 @@ std::optional<double> travarLinhaOperacao(db::Transaction& tr, const ChaveLinhaO
         registroLinhaOperacao(c));
     if (q->isEmpty())
         return std::nullopt;
-    return q->field("SALDO").isNull() ? 0.0 : q->field("SALDO").asDouble();
+    return q->field("SALDO").asDouble();
 }
 
 void gravarSaldoOperacao(db::Transaction& tr, const ChaveLinhaOperacao& c, double saldo)
@@ -104,7 +104,7 @@ void RegistrarControleOperacao(db::Transaction& tr, const NotaControleOperacao& 
         vincularNotaOperacao(q, nota);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            baixado.insert(q.field(0).asInt(), q.field(1).isNull() ? 0.0 : q.field(1).asDouble());
+            baixado.insert(q.field(0).asInt(), q.field(1).asDouble());
     }
     db::Query d(tr, QStringLiteral("DELETE FROM CONTROLE_OPERACAO_MERCADORIA WHERE ") + kChaveNotaOperacao);
     vincularNotaOperacao(d, nota);
@@ -180,7 +180,7 @@ int DevolverBaixasDocumento(db::Transaction& tr, int empresa, const QStringList&
                                         q.field("CLIENTE_FORNECEDOR").asInt()},
                                        q.field("SEQ").asInt()};
             Devolucao& d = porLinha[c];
-            d.quantidade += q.field("QUANTIDADE").isNull() ? 0.0 : q.field("QUANTIDADE").asDouble();
+            d.quantidade += q.field("QUANTIDADE").asDouble();
             d.itens << q.field("ITEM").asInt();
         }
     }

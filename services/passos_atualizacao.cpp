@@ -12,7 +12,7 @@ std::vector<PassoAtualizacao>& registrados()
 
 bool restricaoChaveExisteReconstrucao(const db::Database& banco, const QString& tabela, const QString& restricao)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(banco, db::readCommittedReadOnly());
     db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = :T "
                                    "AND RDB$CONSTRAINT_NAME = :R"));
     q.setString(QStringLiteral("T"), tabela);

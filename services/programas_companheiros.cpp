@@ -233,7 +233,7 @@ bool RegistrarNfDestinada(db::Transaction& tr, const QString& nsu, const QString
     db::Query ultimo(tr, QStringLiteral("SELECT MAX(NUMERO) ULTIMO FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :EMPRESA"));
     ultimo.setInt("EMPRESA", EmpresaAtual);
     ultimo.open();
-    const int numero = (ultimo.field("ULTIMO").isNull() ? 0 : ultimo.field("ULTIMO").asInt()) + 1;
+    const int numero = ultimo.field("ULTIMO").asInt() + 1;
 
     db::Query inserir(tr, QStringLiteral(
                               "INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, NSU, CNPJ_CPF, CHAVE_ACESSO, "

@@ -208,8 +208,7 @@ std::optional<bool> chaveDoBanco(const QByteArray& chave)
     if (!dm || !dm->Interbase.isAttached())
         return std::nullopt;
     try {
-        db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                           QStringLiteral("read")});
+        db::Transaction tr(dm->Interbase, db::readCommittedReadOnly());
         const QString verificacao = lerVerificacao(tr);
         if (verificacao.isEmpty())
             return std::nullopt;

@@ -29,7 +29,7 @@ void mostrarErro(const QString& prefixo, const std::exception& e)
 
 QStringList ParametrosTransacaoTela()
 {
-    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    return db::readCommittedNoWait();
 }
 
 QString CaminhoBancoConexao()

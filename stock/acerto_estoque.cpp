@@ -45,7 +45,7 @@ ResultadoAcerto GravarAcertoEstoque(db::Transaction& tr, int empresa, int materi
             r.mensagem = MensagemMaterialInexistente;
             return;
         }
-        r.saldoAnterior = os::roundHalfAway(p->field(QStringLiteral("SALDO")).isNull() ? 0.0 : p->field(QStringLiteral("SALDO")).asDouble(), 3);
+        r.saldoAnterior = os::roundHalfAway(p->field(QStringLiteral("SALDO")).asDouble(), 3);
         p->close();
         r.movimento = CalcularAcerto(tipo, r.saldoAnterior, quantidade);
 
@@ -55,7 +55,7 @@ ResultadoAcerto GravarAcertoEstoque(db::Transaction& tr, int empresa, int materi
         m.setInt(QStringLiteral("EMPRESA"), empresa);
         m.setInt(QStringLiteral("MATERIA_PRIMA"), material);
         m.open();
-        r.seq = (m.field(0).isNull() ? 0 : m.field(0).asInt()) + 1;
+        r.seq = m.field(0).asInt() + 1;
         m.close();
 
         db::Query ins(tr, QStringLiteral("INSERT INTO ACERTO_ESTOQUE_MATERIA_PRIMA (EMPRESA, MATERIA_PRIMA, SEQ, DATA, "

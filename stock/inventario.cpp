@@ -10,11 +10,6 @@ namespace {
 
 const QString somaPositivos = QStringLiteral("SUM(CASE WHEN TOTAL > 0 THEN TOTAL ELSE 0 END)");
 
-double valor(db::Query& q, const char* c)
-{
-    return q.field(QString::fromLatin1(c)).isNull() ? 0.0 : q.field(QString::fromLatin1(c)).asDouble();
-}
-
 } // namespace
 
 QString CondicaoFiltroInventario(const FiltroInventario& f)
@@ -145,10 +140,10 @@ int ImportarInventario(db::Transaction& tr, int empresa, int numero, const Filtr
                                      ":CUSTO_MEDIO, :TOTAL)"));
     int feitos = 0;
     for (itens.first(); !itens.eof(); itens.next()) {
-        const double quantidade = os::roundHalfAway(valor(itens, "SALDO"), 3);
+        const double quantidade = os::roundHalfAway(itens.field("SALDO").asDouble(), 3);
         const double custo = os::roundHalfAway(
-            CustoInventario(itens.field(QStringLiteral("TIPO_PRODUTO")).asString().trimmed(), valor(itens, "PRECO_CUSTO"),
-                            valor(itens, "COMPRA_CUSTO_MEDIO")),
+            CustoInventario(itens.field(QStringLiteral("TIPO_PRODUTO")).asString().trimmed(), itens.field("PRECO_CUSTO").asDouble(),
+                            itens.field("COMPRA_CUSTO_MEDIO").asDouble()),
             3);
         ins.setInt(QStringLiteral("EMPRESA"), empresa);
         ins.setInt(QStringLiteral("NUMERO"), numero);

@@ -36,7 +36,7 @@ QMap<int, double> composicaoEmitida(db::Transaction& tr, const ItemMovimento& it
     q.open();
     QMap<int, double> r;
     for (q.first(); !q.eof(); q.next())
-        r.insert(q.field(0).asInt(), q.field(1).isNull() ? 0.0 : q.field(1).asDouble());
+        r.insert(q.field(0).asInt(), q.field(1).asDouble());
     return r;
 }
 
@@ -50,7 +50,7 @@ QMap<int, double> composicaoAtual(db::Transaction& tr, int empresa, int produto,
     q.open();
     QMap<int, double> r;
     for (q.first(); !q.eof(); q.next()) {
-        const double v = os::roundHalfAway((q.field(1).isNull() ? 0.0 : q.field(1).asDouble()) * quantidade, 3);
+        const double v = os::roundHalfAway(q.field(1).asDouble() * quantidade, 3);
         if (v > 0)
             r.insert(q.field(0).asInt(), v);
     }

@@ -16,11 +16,6 @@
 
 namespace {
 
-double numeroRequisicao(db::Query& q, const QString& c)
-{
-    return q.field(c).isNull() ? 0.0 : q.field(c).asDouble();
-}
-
 QDateTime agoraRequisicao(const std::function<QDateTime()>& agora)
 {
     return agora ? agora() : AgoraEstacao();
@@ -115,8 +110,8 @@ std::vector<LinhaOrdem> linhasOrdem(db::Transaction& tr, const ItemOrdem& i, int
     q.open();
     std::vector<LinhaOrdem> r;
     for (q.first(); !q.eof(); q.next())
-        r.push_back({q.field(QStringLiteral("SEQ")).asInt(), numeroRequisicao(q, QStringLiteral("QUANTIDADE_TOTAL")),
-                     numeroRequisicao(q, QStringLiteral("QUANTIDADE_BAIXADA"))});
+        r.push_back({q.field(QStringLiteral("SEQ")).asInt(), q.field(QStringLiteral("QUANTIDADE_TOTAL")).asDouble(),
+                     q.field(QStringLiteral("QUANTIDADE_BAIXADA")).asDouble()});
     return r;
 }
 
@@ -142,7 +137,7 @@ QMap<int, double> baixasItem(db::Transaction& tr, const ItemOrdem& i)
     q.open();
     QMap<int, double> r;
     for (q.first(); !q.eof(); q.next())
-        r.insert(q.field(0).asInt(), numeroRequisicao(q, QStringLiteral("QUANTIDADE")));
+        r.insert(q.field(0).asInt(), q.field(QStringLiteral("QUANTIDADE")).asDouble());
     return r;
 }
 
@@ -209,7 +204,7 @@ void devolver(db::Transaction& tr, const ItemOrdem& i, double r, QMap<int, doubl
         if (l.isEmpty())
             faltou = true; // the line is gone: nothing of it to give back
         else
-            gravarLinhaOrdem(tr, i, *it, std::max(0.0, numeroRequisicao(l, QStringLiteral("QUANTIDADE_BAIXADA")) - y));
+            gravarLinhaOrdem(tr, i, *it, std::max(0.0, l.field(QStringLiteral("QUANTIDADE_BAIXADA")).asDouble() - y));
         l.close();
         gravarBaixaItem(tr, i, *it, registrado, registrado - y);
         baixas[*it] = os::roundHalfAway(registrado - y, 4);
@@ -244,10 +239,10 @@ void atualizarStatusOrdem(db::Transaction& tr, const ItemOrdem& i)
     if (o.isEmpty())
         return;
     const QString status =
-        StatusOrdemProducaoRequisicao(numeroRequisicao(o, QStringLiteral("QUANTIDADE")),
-                                      numeroRequisicao(o, QStringLiteral("QUANTIDADE_PRODUZIDA")),
-                                      numeroRequisicao(o, QStringLiteral("TOTAL_LINHAS")),
-                                      numeroRequisicao(o, QStringLiteral("BAIXADO_LINHAS")));
+        StatusOrdemProducaoRequisicao(o.field(QStringLiteral("QUANTIDADE")).asDouble(),
+                                      o.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asDouble(),
+                                      o.field(QStringLiteral("TOTAL_LINHAS")).asDouble(),
+                                      o.field(QStringLiteral("BAIXADO_LINHAS")).asDouble());
     o.close();
     // A closed order (its products already left stock) keeps its status.
     db::Query u(tr, QStringLiteral("UPDATE ORDEM_PRODUCAO SET STATUS = :STATUS WHERE EMPRESA = :EMPRESA AND "
@@ -334,7 +329,7 @@ MaterialTravado travarMaterial(db::Transaction& tr, int empresa, int material)
     if (q->isEmpty())
         return r;
     r.existeCadastroRequisicao = true;
-    r.saldo = numeroRequisicao(*q, QStringLiteral("SALDO"));
+    r.saldo = q->field(QStringLiteral("SALDO")).asDouble();
     return r;
 }
 
@@ -389,7 +384,7 @@ DadosMaterialRequisicao LerDadosMaterialRequisicao(db::Transaction& tr, int empr
     if (q.isEmpty())
         return r;
     for (const char* c : {"COMPRA_CUSTO_MEDIO", "COMPRA_ULTIMO_CUSTO", "PRECO_CUSTO"}) {
-        const double v = numeroRequisicao(q, QString::fromLatin1(c));
+        const double v = q.field(QString::fromLatin1(c)).asDouble();
         if (v > 0 || QLatin1String(c) == QLatin1String("PRECO_CUSTO")) {
             r.ultimoCusto = os::roundHalfAway(v, 3);
             break;

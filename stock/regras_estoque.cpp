@@ -17,16 +17,6 @@ const QString sqlItem = QStringLiteral(
     "INATIVO, PRECO_VENDA, PRECO_CUSTO, COMPRA_ULTIMO_CUSTO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND "
     "CADASTRO = :CADASTRO");
 
-double numero(db::Query& q, const char* c)
-{
-    return q.field(QString::fromLatin1(c)).isNull() ? 0.0 : q.field(QString::fromLatin1(c)).asDouble();
-}
-
-QString texto(db::Query& q, const char* c)
-{
-    return q.field(QString::fromLatin1(c)).isNull() ? QString() : q.field(QString::fromLatin1(c)).asString().trimmed();
-}
-
 ItemIdentificado lerItem(db::Transaction& tr, int empresa, int produto, TipoItemExigido tipo)
 {
     ItemIdentificado r;
@@ -40,18 +30,18 @@ ItemIdentificado lerItem(db::Transaction& tr, int empresa, int produto, TipoItem
         return r;
     r.encontrado = true;
     r.produto = produto;
-    r.referencia = texto(q, "REFERENCIA");
-    r.descricao = texto(q, "DESCRICAO");
-    r.complemento = texto(q, "ESPESSURA_TECNICA");
-    r.unidade = texto(q, "UNIDADE");
-    r.precoVenda = numero(q, "PRECO_VENDA");
-    r.precoCusto = numero(q, "PRECO_CUSTO");
-    r.compraUltimoCusto = numero(q, "COMPRA_ULTIMO_CUSTO");
-    const bool ativo = texto(q, "INATIVO") == QLatin1String("1");
+    r.referencia = q.field("REFERENCIA").asString().trimmed();
+    r.descricao = q.field("DESCRICAO").asString().trimmed();
+    r.complemento = q.field("ESPESSURA_TECNICA").asString().trimmed();
+    r.unidade = q.field("UNIDADE").asString().trimmed();
+    r.precoVenda = q.field("PRECO_VENDA").asDouble();
+    r.precoCusto = q.field("PRECO_CUSTO").asDouble();
+    r.compraUltimoCusto = q.field("COMPRA_ULTIMO_CUSTO").asDouble();
+    const bool ativo = q.field("INATIVO").asString().trimmed() == QLatin1String("1");
     const QString inicio = QStringLiteral("O Item  ") + r.descricao;
     switch (tipo) {
     case TipoItemExigido::Produto: {
-        const QString t = texto(q, "TIPO_PRODUTO");
+        const QString t = q.field("TIPO_PRODUTO").asString().trimmed();
         r.aceito = t == QLatin1String("2") && ativo;
         if (!r.aceito)
             r.mensagem = t == QLatin1String("1")
@@ -61,7 +51,7 @@ ItemIdentificado lerItem(db::Transaction& tr, int empresa, int produto, TipoItem
         break;
     }
     case TipoItemExigido::Material: {
-        const QString t = texto(q, "TIPO_MATERIA_PRIMA");
+        const QString t = q.field("TIPO_MATERIA_PRIMA").asString().trimmed();
         r.aceito = t == QLatin1String("2") && ativo;
         if (!r.aceito)
             r.mensagem = t == QLatin1String("1")
@@ -112,9 +102,9 @@ ProdutoTravado travarProduto(db::Transaction& tr, int empresa, int produto)
     if (q->isEmpty())
         return r;
     r.existe = true;
-    r.saldo = numero(*q, "SALDO");
-    r.controla = texto(*q, "CONTROLA_ESTOQUE") == QLatin1String("2");
-    r.descricao = texto(*q, "DESCRICAO");
+    r.saldo = q->field("SALDO").asDouble();
+    r.controla = q->field("CONTROLA_ESTOQUE").asString().trimmed() == QLatin1String("2");
+    r.descricao = q->field("DESCRICAO").asString().trimmed();
     return r;
 }
 

@@ -62,9 +62,9 @@ GradeEstoque LerGradeEstoque(db::Transaction& tr, int empresa, int produto)
     p.open();
     if (p.isEmpty())
         return {};
-    const double saldo = p.field(0).isNull() ? 0.0 : p.field(0).asDouble();
+    const double saldo = p.field(0).asDouble();
     for (int i = 0; i < TamanhosGrade; ++i)
-        tamanhos[static_cast<size_t>(i)] = p.field(i + 1).isNull() ? QString() : p.field(i + 1).asString().trimmed();
+        tamanhos[static_cast<size_t>(i)] = p.field(i + 1).asString().trimmed();
     db::Query c(tr, QStringLiteral("SELECT DISTINCT B.COR, C.DESCRICAO FROM PRODUTO_CODIGO_BARRA B LEFT JOIN CORES C "
                                    "ON C.EMPRESA = B.EMPRESA AND C.CADASTRO = B.COR WHERE B.EMPRESA = :EMPRESA AND "
                                    "B.PRODUTO = :PRODUTO ORDER BY B.COR"));
@@ -73,7 +73,7 @@ GradeEstoque LerGradeEstoque(db::Transaction& tr, int empresa, int produto)
     c.open();
     QList<QPair<int, QString>> cores;
     for (c.first(); !c.eof(); c.next())
-        cores.append({c.field(0).isNull() ? 0 : c.field(0).asInt(), c.field(1).isNull() ? QString() : c.field(1).asString()});
+        cores.append({c.field(0).asInt(), c.field(1).asString()});
     db::Query s(tr, QStringLiteral("SELECT COR, TAMANHO, SUM(SALDO) FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
                                    "AND PRODUTO = :PRODUTO GROUP BY COR, TAMANHO"));
     s.setInt(QStringLiteral("EMPRESA"), empresa);
@@ -81,9 +81,9 @@ GradeEstoque LerGradeEstoque(db::Transaction& tr, int empresa, int produto)
     s.open();
     std::vector<SaldoTamanhoCor> saldos;
     for (s.first(); !s.eof(); s.next())
-        saldos.push_back({s.field(0).isNull() ? 0 : s.field(0).asInt(),
-                          s.field(1).isNull() ? QString() : s.field(1).asString(),
-                          s.field(2).isNull() ? 0.0 : s.field(2).asDouble()});
+        saldos.push_back({s.field(0).asInt(),
+                          s.field(1).asString(),
+                          s.field(2).asDouble()});
     return MontarGradeEstoque(tamanhos, cores, saldos, saldo);
 }
 
@@ -101,7 +101,7 @@ std::vector<InconsistenciaEstoque> FiltrarInconsistenciasEstoque(db::Transaction
     q.open();
     std::vector<InconsistenciaEstoque> r;
     for (q.first(); !q.eof(); q.next())
-        r.push_back({q.field(0).asInt(), q.field(1).isNull() ? QString() : q.field(1).asString().trimmed(),
+        r.push_back({q.field(0).asInt(), q.field(1).asString().trimmed(),
                      q.field(2).asDouble(), q.field(3).asDouble()});
     return r;
 }
@@ -111,8 +111,7 @@ int CorrigirMovimentacaoEstoque(const db::Database& banco, int empresa,
 {
     int gravados = 0;
     for (const InconsistenciaEstoque& i : itens) {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         bool gravou = false;
         repeticao::repetirComCommit(tr, QStringLiteral("PRODUTO %1").arg(i.produto), [&] {
             gravou = false;
@@ -125,7 +124,7 @@ int CorrigirMovimentacaoEstoque(const db::Database& banco, int empresa,
                 QStringLiteral("PRODUTO %1").arg(i.produto));
             if (p->isEmpty())
                 return;
-            const double saldo = p->field(0).isNull() ? 0.0 : p->field(0).asDouble();
+            const double saldo = p->field(0).asDouble();
             db::Query m(tr, QStringLiteral("SELECT FIRST 1 SALDO FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :EMPRESA AND "
                                            "PRODUTO = :PRODUTO ORDER BY EMPRESA DESC, PRODUTO DESC, NUMERO DESC"));
             m.setInt(QStringLiteral("EMPRESA"), empresa);

@@ -64,8 +64,7 @@ Tfrmcons_controle_operacao_mercadoria::Tfrmcons_controle_operacao_mercadoria(QWi
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
 
     auto* raiz = new QVBoxLayout(this);

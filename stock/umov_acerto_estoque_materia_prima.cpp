@@ -64,7 +64,7 @@ Tfrmmov_acerto_estoque_materia_prima::Tfrmmov_acerto_estoque_materia_prima(QWidg
     setWindowTitle(QStringLiteral("Acerto do Estoque dos Materiais..."));
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
 
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -198,7 +198,7 @@ bool Tfrmmov_acerto_estoque_materia_prima::mostrarMaterial(int codigo, bool pela
     q.setInt(QStringLiteral("CADASTRO"), codigo);
     q.open();
     saldoMostrado_ = q.field(0).isNull() ? 0.0 : os::roundHalfAway(q.field(0).asDouble(), 3);
-    const double custo = q.field(1).isNull() ? 0.0 : q.field(1).asDouble();
+    const double custo = q.field(1).asDouble();
     q.close();
     tr_->commit();
     edtmateria_prima->setText(QString::number(codigo));

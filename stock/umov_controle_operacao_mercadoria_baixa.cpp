@@ -62,8 +62,7 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
     AbrirParametrosEmpresa();
     if (!pedido_.transacao) {
         propria_ = std::make_unique<db::Transaction>(
-            dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")});
+            dm->Interbase, db::readCommittedNoWait());
         propria_->start();
     }
 
@@ -85,7 +84,7 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
     tbtemp->beforePost = [](db::RecordSet& d) {
         const db::Field q = d.field(QStringLiteral("QUANTIDADE_BAIXADA"));
         d.field(QStringLiteral("SALDO"))
-            .setDouble(os::roundHalfAway(d.field(QStringLiteral("LAST_SALDO")).asDouble() - (q.isNull() ? 0.0 : q.asDouble()), 3));
+            .setDouble(os::roundHalfAway(d.field(QStringLiteral("LAST_SALDO")).asDouble() - q.asDouble(), 3));
     };
 
     auto* raiz = new QVBoxLayout(this);

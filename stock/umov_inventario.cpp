@@ -383,7 +383,7 @@ Tfrmcons_inventario::Tfrmcons_inventario(QWidget* parent) : QDialog(parent)
         for (int c : {2, 3})
             grade->setItem(r, c, new QTableWidgetItem(q.field(c).isNull() ? QString()
                                                                           : q.field(c).asDate().toString("dd/MM/yyyy")));
-        grade->setItem(r, 4, new QTableWidgetItem(br.toString(q.field(4).isNull() ? 0.0 : q.field(4).asDouble(), 'f', 2)));
+        grade->setItem(r, 4, new QTableWidgetItem(br.toString(q.field(4).asDouble(), 'f', 2)));
         grade->item(r, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     tr.commit();

@@ -185,7 +185,7 @@ void Tfrmmov_movimentacao_estoque::carregar(int codigo)
             r, 0, new QTableWidgetItem(m.field(0).asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
         dbmovimentacao_estoque->setItem(r, 1, new QTableWidgetItem(m.field(1).asString()));
         for (int c = 2; c <= 10; ++c)
-            dbmovimentacao_estoque->setItem(r, c, numero(m.field(c).isNull() ? 0.0 : m.field(c).asDouble()));
+            dbmovimentacao_estoque->setItem(r, c, numero(m.field(c).asDouble()));
     }
     tr.commit();
 }

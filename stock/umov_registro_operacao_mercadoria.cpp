@@ -32,7 +32,7 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
     nota_ = std::make_unique<db::Query>(*tr_, d_.sqlNota);
     itens_ = std::make_unique<db::Query>(*tr_, d_.sqlItens);
@@ -347,7 +347,7 @@ namespace {
 
 int serieNotaEmpresaRegistro()
 {
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Transaction tr(dm->Interbase, db::readCommittedReadOnly());
     db::Query q(tr, QStringLiteral("SELECT NOTA_SERIE FROM PARSIS WHERE EMPRESA = :E"));
     q.setInt("E", EmpresaAtual);
     q.open();

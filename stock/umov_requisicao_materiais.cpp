@@ -198,7 +198,7 @@ Tfrmmov_requisicao_materiais::Tfrmmov_requisicao_materiais(QWidget* parent)
                                                       : DadosMaterialRequisicao{};
         d.field(QStringLiteral("ULTIMO_CUSTO")).setDouble(m.ultimoCusto);
         if (!item.aceito || !m.planoContas.isEmpty()) {
-            d.field(QStringLiteral("PLANO_CONTAS")).setValue(m.planoContas.isEmpty() ? QVariant() : QVariant(m.planoContas));
+            d.field(QStringLiteral("PLANO_CONTAS")).setValue(db::textOrNull(m.planoContas));
             d.field(QStringLiteral("DESCRICAO_PLANO_CONTAS"))
                 .setValue(m.planoContas.isEmpty() ? QVariant() : QVariant(m.descricaoPlanoContas));
         }

@@ -114,7 +114,7 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
         if ((campo == QLatin1String("QUANTIDADE") || campo == QLatin1String("PRECO")) && d.isEditing()) {
             const auto valor = [&d](const char* c) {
                 const db::Field f = d.field(QString::fromLatin1(c));
-                return f.isNull() ? 0.0 : f.asDouble();
+                return f.asDouble();
             };
             d.field(QStringLiteral("TOTAL")).setDouble(TotalItemRequisicaoCliente(valor("PRECO"), valor("QUANTIDADE")));
         }

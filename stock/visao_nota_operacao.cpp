@@ -322,7 +322,7 @@ TfrmVisaoNotaOperacao::TfrmVisaoNotaOperacao(Declaracao d, QWidget* parent) : ui
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     tr_ = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        dm->Interbase, db::readCommittedNoWait());
     tr_->start();
     nota_ = std::make_unique<db::Query>(*tr_, d.sqlNota);
     itens_ = std::make_unique<db::Query>(*tr_, d.sqlItens);

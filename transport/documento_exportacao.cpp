@@ -8,9 +8,6 @@
 
 namespace {
 
-double duploExportacao(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-int inteiroExportacao(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-
 } // namespace
 
 LinhaExportacao CalcularLinhaExportacao(const ItemPedidoExportacao& i)
@@ -76,7 +73,7 @@ int ProximoNumeroDocumentoExportacao(db::Transaction& tr)
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM DOCUMENTO_EXPORTACAO"));
     q.open();
-    return inteiroExportacao(q.field(0)) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 int DocumentoDoPedidoExportacao(db::Transaction& tr, int pedido)
@@ -87,7 +84,7 @@ int DocumentoDoPedidoExportacao(db::Transaction& tr, int pedido)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("PEDIDO", pedido);
     q.open();
-    return inteiroExportacao(q.field(0));
+    return q.field(0).asInt();
 }
 
 QList<ItemPedidoExportacao> ItensPedidoExportacao(db::Transaction& tr, int pedido)
@@ -103,16 +100,16 @@ QList<ItemPedidoExportacao> ItensPedidoExportacao(db::Transaction& tr, int pedid
     QList<ItemPedidoExportacao> r;
     for (q.first(); !q.eof(); q.next()) {
         ItemPedidoExportacao i;
-        i.seq = inteiroExportacao(q.field(0));
-        i.produto = inteiroExportacao(q.field(1));
-        i.quantidade = duploExportacao(q.field(2));
-        i.valor = duploExportacao(q.field(3));
-        i.cubagem = duploExportacao(q.field(4));
-        i.descricaoExportacao = q.field(5).isNull() ? QString() : q.field(5).asString();
-        i.volumeProduto = duploExportacao(q.field(6));
-        i.cubagemProduto = duploExportacao(q.field(7));
-        i.pesoMetroCubico = duploExportacao(q.field(8));
-        i.numeroPallets = duploExportacao(q.field(9));
+        i.seq = q.field(0).asInt();
+        i.produto = q.field(1).asInt();
+        i.quantidade = q.field(2).asDouble();
+        i.valor = q.field(3).asDouble();
+        i.cubagem = q.field(4).asDouble();
+        i.descricaoExportacao = q.field(5).asString();
+        i.volumeProduto = q.field(6).asDouble();
+        i.cubagemProduto = q.field(7).asDouble();
+        i.pesoMetroCubico = q.field(8).asDouble();
+        i.numeroPallets = q.field(9).asDouble();
         r << i;
     }
     return r;
@@ -154,8 +151,8 @@ QList<LinhaExportacao> GerarItensDocumentoExportacao(db::Transaction& tr, int nu
     pesos.setInt("EMPRESA", EmpresaAtual);
     pesos.setInt("PEDIDO", pedido);
     pesos.open();
-    const double bruto = pesos.isEmpty() ? 0.0 : duploExportacao(pesos.field(0));
-    const double liquido = pesos.isEmpty() ? 0.0 : duploExportacao(pesos.field(1));
+    const double bruto = pesos.isEmpty() ? 0.0 : pesos.field(0).asDouble();
+    const double liquido = pesos.isEmpty() ? 0.0 : pesos.field(1).asDouble();
     db::Query cab(tr, QStringLiteral("UPDATE DOCUMENTO_EXPORTACAO SET PEDIDO_VENDA = :PEDIDO, CUBAGEM = :CUBAGEM, "
                                      "QUANTIDADE = :QUANTIDADE, PALLETS = :PALLETS, TOTAL_FOB = :TOTAL_FOB + CASE WHEN "
                                      "COALESCE(CONTAINER_QUANTIDADE, 0) > 0 AND COALESCE(FUMIGATION, 0) > 0 THEN "

@@ -9,10 +9,6 @@
 
 namespace {
 
-QString textoMinuta(const db::Field& f) { return f.isNull() ? QString() : f.asString(); }
-double numeroMinuta(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-int inteiroMinuta(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-
 const QStringList Campos = {
     "SERIE", "NUMERO", "EMISSAO", "CLIENTE", "NOME_CLIENTE", "NOME_CIDADE_CLIENTE", "ESTADO_CLIENTE", "VOLUME",
     "PESO_BRUTO", "TOTAL_NOTA_FISCAL", "TRANSPORTADORA", "NOME_TRANSPORTADORA", "CNPJ_CPF_TRANSPORTADORA",
@@ -116,27 +112,27 @@ QList<NotaMinutaDespacho> LerNotasMinutaDespacho(db::Transaction& tr, const Filt
     QList<NotaMinutaDespacho> r;
     for (q.first(); !q.eof(); q.next()) {
         NotaMinutaDespacho n;
-        n.serie = inteiroMinuta(q.field(0));
-        n.numero = inteiroMinuta(q.field(1));
-        n.emissao = q.field(2).isNull() ? QDate() : q.field(2).asDate();
-        n.cliente = inteiroMinuta(q.field(3));
-        n.nomeCliente = textoMinuta(q.field(4));
-        n.nomeCidadeCliente = textoMinuta(q.field(5));
-        n.estadoCliente = textoMinuta(q.field(6));
-        n.volume = os::roundQuantity(numeroMinuta(q.field(7)));
-        n.pesoBruto = os::roundQuantity(numeroMinuta(q.field(8)));
-        n.totalNotaFiscal = os::roundMoney(numeroMinuta(q.field(9)));
-        n.transportadora = inteiroMinuta(q.field(10));
-        n.nomeTransportadora = textoMinuta(q.field(11));
-        n.cnpjCpfTransportadora = textoMinuta(q.field(12));
-        n.ieRgTransportadora = textoMinuta(q.field(13));
-        n.enderecoTransportadora = textoMinuta(q.field(14));
-        n.bairroTransportadora = textoMinuta(q.field(15));
-        n.cepTransportadora = textoMinuta(q.field(16));
-        n.foneTransportadora = textoMinuta(q.field(17));
-        n.faxTransportadora = textoMinuta(q.field(18));
-        n.nomeCidadeTransportadora = textoMinuta(q.field(19));
-        n.estadoTransportadora = textoMinuta(q.field(20));
+        n.serie = q.field(0).asInt();
+        n.numero = q.field(1).asInt();
+        n.emissao = q.field(2).asDate();
+        n.cliente = q.field(3).asInt();
+        n.nomeCliente = q.field(4).asString();
+        n.nomeCidadeCliente = q.field(5).asString();
+        n.estadoCliente = q.field(6).asString();
+        n.volume = os::roundQuantity(q.field(7).asDouble());
+        n.pesoBruto = os::roundQuantity(q.field(8).asDouble());
+        n.totalNotaFiscal = os::roundMoney(q.field(9).asDouble());
+        n.transportadora = q.field(10).asInt();
+        n.nomeTransportadora = q.field(11).asString();
+        n.cnpjCpfTransportadora = q.field(12).asString();
+        n.ieRgTransportadora = q.field(13).asString();
+        n.enderecoTransportadora = q.field(14).asString();
+        n.bairroTransportadora = q.field(15).asString();
+        n.cepTransportadora = q.field(16).asString();
+        n.foneTransportadora = q.field(17).asString();
+        n.faxTransportadora = q.field(18).asString();
+        n.nomeCidadeTransportadora = q.field(19).asString();
+        n.estadoTransportadora = q.field(20).asString();
         r << n;
     }
     return r;

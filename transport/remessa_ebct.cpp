@@ -14,8 +14,6 @@
 
 namespace {
 
-int inteiroEbct(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-
 const QString CondicaoTitulos = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'DS' AND FORNECEDOR = "
                                                ":FORNECEDOR AND NUMERO = :NUMERO AND SERIE = 'EBCT'");
 
@@ -32,19 +30,13 @@ void vincularRemessa(db::Query& q, const RemessaEbct& r)
     q.setInt("NUMERO", r.numero);
     q.setDate("EMISSAO", r.emissao);
     q.setString("TIPO", r.tipo.left(15));
-    if (r.cliente > 0)
-        q.setInt("CLIENTE", r.cliente);
-    else
-        q.setNull("CLIENTE");
+    q.setOptionalInt("CLIENTE", r.cliente);
     q.setString("NOME_CLIENTE", r.nomeCliente.left(70));
     q.setString("NUMERO_EBCT", r.numeroEbct.toUpper().left(30));
     q.setString("TIPO_SEDEX", r.tipoSedex.left(35));
     q.setDouble("TOTAL", os::roundMoney(r.total));
     q.setInt("FORNECEDOR", r.fornecedor);
-    if (r.centroCusto > 0)
-        q.setInt("CENTRO_CUSTO", r.centroCusto);
-    else
-        q.setNull("CENTRO_CUSTO");
+    q.setOptionalInt("CENTRO_CUSTO", r.centroCusto);
     q.setString("PLANO_CONTAS", r.planoContas);
 }
 
@@ -148,10 +140,7 @@ ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
     upd.setDate("EMISSAO", r.emissao);
     upd.setString("REFERENCIA", referencia);
     upd.setString("OBSERVACAO", r.tipoSedex);
-    if (r.centroCusto > 0)
-        upd.setInt("CENTRO_CUSTO", r.centroCusto);
-    else
-        upd.setNull("CENTRO_CUSTO");
+    upd.setOptionalInt("CENTRO_CUSTO", r.centroCusto);
     upd.setString("PLANO_CONTAS", r.planoContas);
     upd.execute();
 
@@ -211,7 +200,7 @@ int ProximoNumeroEbct(db::Transaction& tr)
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM EBCT WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
-    return inteiroEbct(q.field(0)) + 1;
+    return q.field(0).asInt() + 1;
 }
 
 std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
@@ -227,15 +216,15 @@ std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
         return std::nullopt;
     RemessaEbct r;
     r.numero = q.field("NUMERO").asInt();
-    r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    r.emissao = q.field("EMISSAO").asDate();
     r.tipo = q.field("TIPO").asString();
-    r.cliente = inteiroEbct(q.field("CLIENTE"));
+    r.cliente = q.field("CLIENTE").asInt();
     r.nomeCliente = q.field("NOME_CLIENTE").asString();
     r.numeroEbct = q.field("NUMERO_EBCT").asString();
     r.tipoSedex = q.field("TIPO_SEDEX").asString();
-    r.total = q.field("TOTAL").isNull() ? 0.0 : q.field("TOTAL").asDouble();
-    r.fornecedor = inteiroEbct(q.field("FORNECEDOR"));
-    r.centroCusto = inteiroEbct(q.field("CENTRO_CUSTO"));
+    r.total = q.field("TOTAL").asDouble();
+    r.fornecedor = q.field("FORNECEDOR").asInt();
+    r.centroCusto = q.field("CENTRO_CUSTO").asInt();
     r.planoContas = q.field("PLANO_CONTAS").asString();
     return r;
 }
@@ -257,7 +246,7 @@ int PagamentosEbct(db::Transaction& tr, int numero, int fornecedor)
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR") + CondicaoTitulos);
     vincularTitulos(q, numero, fornecedor);
     q.open();
-    return inteiroEbct(q.field(0));
+    return q.field(0).asInt();
 }
 
 ResultadoEbct GravarRemessaEbct(db::Transaction& tr, const PedidoEbct& p)

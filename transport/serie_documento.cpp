@@ -60,7 +60,7 @@ QString TextoDoRegistro(const TfrmCadastroBase& tela, const QString& coluna)
     if (!q.isActive() || (q.isEmpty() && !q.isEditing()))
         return {};
     const db::Field f = q.field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 void DefinirNoRegistro(TfrmCadastroBase& tela, const QString& coluna, const QVariant& valor)

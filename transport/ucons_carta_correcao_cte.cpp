@@ -77,7 +77,7 @@ bool Tfrmcons_carta_correcao_cte::aceitaDigitado(const QString& texto)
     // The list goes to the first letter whose CT-e number or recipient begins
     // with the text typed; none: the user is told and the list stays.
     const bool porNumero = janela().ordem() != 1;
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, porNumero ? QStringLiteral("SELECT FIRST 1 1 FROM CARTA_CORRECAO_CTE CC JOIN "
                                                "CONHECIMENTO_TRANSPORTE CT ON CT.EMPRESA = CC.EMPRESA AND CT.SERIE = "
                                                "CC.SERIE AND CT.NUMERO = CC.NUMERO WHERE CC.EMPRESA = :E AND "

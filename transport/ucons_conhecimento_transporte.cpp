@@ -74,7 +74,7 @@ bool Tfrmcons_conhecimento_transporte::aceitaDigitado(const QString& texto)
                                             "Emissão do Conhecimento de Transporte não Encontrado. Verifique...",
                                             "Nome do Destinatário não Encontrado. Verifique..."};
     const int ordem = std::clamp(janela().ordem(), 0, 2);
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND %1 STARTING "
                                    "WITH :T")
                         .arg(QString::fromLatin1(colunas[ordem])) +

@@ -200,7 +200,7 @@ QString Tfrmmov_carta_correcao_cte::texto(const QString& coluna) const
     if (!q.isActive() || (q.isEmpty() && !q.isEditing()))
         return {};
     const db::Field f = q.field(coluna);
-    return f.isNull() ? QString() : f.asString().trimmed();
+    return f.asString().trimmed();
 }
 
 // ---------------------------------------------------------------- the CT-e
@@ -231,7 +231,7 @@ std::optional<LinhaCadastro> Tfrmmov_carta_correcao_cte::lerConhecimento(int num
     for (int c = 5; c <= 10; ++c)
         endereco << q.field(c).asString().trimmed();
     mostrarConhecimento({q.field(1).asString(), q.field(2).asString().trimmed(),
-                         q.field(3).isNull() ? QString() : q.field(3).asDate().toString(QStringLiteral("dd/MM/yyyy")),
+                         q.field(3).asDateText(),
                          os::formatNumber(q.field(4).asDouble(), 2), endereco.join(QLatin1Char(' '))});
     return LinhaCadastro{numero, q.field(2).asString().trimmed()};
 }
@@ -396,7 +396,7 @@ void Tfrmmov_carta_correcao_cte::montarItens()
     g->conferirAposPostar = [this](db::RecordSet& r) -> std::optional<QString> {
         const db::Field campo = r.field(QStringLiteral("CAMPO_CORRECAO"));
         db::Query q(*trquery1, QStringLiteral("SELECT 1 FROM CAMPOS_CARTA_CORRECAO_CTE WHERE NUMERO = :N"));
-        q.setInt(QStringLiteral("N"), campo.isNull() ? 0 : campo.asInt());
+        q.setInt(QStringLiteral("N"), campo.asInt());
         q.open();
         if (q.isEmpty())
             return QString();

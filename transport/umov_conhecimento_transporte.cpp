@@ -195,7 +195,7 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
     query1->onCalcFields = [](db::RecordSet& r) {
         const auto texto = [&r](const QString& c) {
             const db::Field f = r.field(c);
-            return f.isNull() ? QString() : f.asString().trimmed();
+            return f.asString().trimmed();
         };
         for (const QString parte : {QStringLiteral("DESTINATARIO"), QStringLiteral("TOMADOR")})
             r.field(QStringLiteral("TIPO_IE_") + parte + QStringLiteral("_DESCRICAO"))
@@ -721,7 +721,7 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     edtchave_acesso_doc_anterior->setMaximumLength(60);
     query1->setTextSetter(QStringLiteral("CHAVE_ACESSO_DOC_ANTERIOR"), [](db::Field, const QString& t) -> QVariant {
         const QString digitos = ExtrairDigitos(t);
-        return digitos.isEmpty() ? QVariant() : QVariant(digitos);
+        return db::textOrNull(digitos);
     });
     pc_conhecimento_transporte->setMinimumHeight(150);
     adicionarAbaixoDoFormulario(pc_conhecimento_transporte);
@@ -821,7 +821,7 @@ double Tfrmmov_conhecimento_transporte::valor(const QString& coluna) const
     if (!query1->isActive() || (query1->isEmpty() && !query1->isEditing()))
         return 0;
     const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asDouble();
+    return f.asDouble();
 }
 
 void Tfrmmov_conhecimento_transporte::definir(const QString& coluna, const QVariant& v)
@@ -965,7 +965,7 @@ void Tfrmmov_conhecimento_transporte::CarregarParticipante(int cliente, const QS
         const QString proposta = c->estado == p.texto(parsis::Coluna::ESTADO)
                                      ? p.texto(parsis::Coluna::NATUREZA_OPERACAO_CT_INTERNA)
                                      : p.texto(parsis::Coluna::NATUREZA_OPERACAO_CT_EXTERNA);
-        definir(QStringLiteral("NATUREZA_OPERACAO"), proposta.isEmpty() ? QVariant() : QVariant(proposta));
+        definir(QStringLiteral("NATUREZA_OPERACAO"), db::textOrNull(proposta));
         AplicarNaturezaOperacao();
         if (bloqueio)
             MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \n\n") + *bloqueio);
@@ -1176,7 +1176,7 @@ void Tfrmmov_conhecimento_transporte::conferirCnpjCpfNotaPapel()
 void Tfrmmov_conhecimento_transporte::conferirChave(ui::DataLineEdit* campo)
 {
     dsquery->storeAll();
-    const QString recusa = ConferirChaveDigitadaCte(campo->field().isNull() ? QString() : campo->field().asString());
+    const QString recusa = ConferirChaveDigitadaCte(campo->field().asString());
     if (recusa.isEmpty())
         return;
     MensagemAtencao(recusa);
@@ -1213,7 +1213,7 @@ void Tfrmmov_conhecimento_transporte::ImportarNotaFiscal()
     // The consignee is the invoice's customer. Another company's invoice
     // names a customer of that company's register: the customer is found
     // here by CNPJ/CPF, never by the other company's code.
-    int destinatario = nota.field(5).isNull() ? 0 : nota.field(5).asInt();
+    int destinatario = nota.field(5).asInt();
     if (empresaNota != EmpresaAtual) {
         const QString cnpj = nota.field(4).asString().trimmed();
         db::Query cliente(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CNPJ_CPF = :C "

@@ -64,12 +64,6 @@ CadastroCodigo cadastroNavio()
     return c;
 }
 
-double valorCampo(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QLatin1String(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmmov_documento_exportacao::Tfrmmov_documento_exportacao(QWidget* parent)
@@ -353,8 +347,8 @@ void Tfrmmov_documento_exportacao::pedidoSaiu()
     query1->field(QStringLiteral("QUANTIDADE")).setInt(static_cast<int>(t.quantidade));
     query1->field(QStringLiteral("PALLETS")).setInt(static_cast<int>(t.pallets));
     query1->field(QStringLiteral("TOTAL_FOB"))
-        .setDouble(TotalFobExportacao(t.totalFob, valorCampo(*query1, "CONTAINER_QUANTIDADE"),
-                                      valorCampo(*query1, "FUMIGATION")));
+        .setDouble(TotalFobExportacao(t.totalFob, query1->field("CONTAINER_QUANTIDADE").asDouble(),
+                                      query1->field("FUMIGATION").asDouble()));
     dsquery->reload();
     if (!armazenado())
         return;
@@ -388,7 +382,7 @@ double Tfrmmov_documento_exportacao::somaLinhas()
     double soma = 0;
     if (armazenado() && linhas.isActive() && !linhas.isEmpty()) {
         for (linhas.first(); !linhas.eof(); linhas.next())
-            soma += valorCampo(linhas, "TOTAL");
+            soma += linhas.field("TOTAL").asDouble();
         return soma;
     }
     // A new document: its lines are still the order's items.
@@ -409,7 +403,7 @@ void Tfrmmov_documento_exportacao::recalcularFob()
     if (!query1->isEditing())
         query1->edit();
     query1->field(QStringLiteral("TOTAL_FOB"))
-        .setDouble(TotalFobExportacao(soma, valorCampo(*query1, "CONTAINER_QUANTIDADE"), valorCampo(*query1, "FUMIGATION")));
+        .setDouble(TotalFobExportacao(soma, query1->field("CONTAINER_QUANTIDADE").asDouble(), query1->field("FUMIGATION").asDouble()));
     dsquery->reload();
 }
 

@@ -272,7 +272,7 @@ RemessaEbct Tfrmmov_ebct::remessaDaTela() const
     RemessaEbct r;
     r.numero = codigoDigitado();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
-    r.emissao = emissao.isNull() ? QDate() : emissao.asDate();
+    r.emissao = emissao.asDate();
     r.tipo = query1->field(QStringLiteral("TIPO")).asString();
     if (r.tipo.isEmpty())
         r.tipo = QStringLiteral("Cliente");

@@ -320,7 +320,7 @@ void Tfrmmov_emissao_minuta_despacho::imprimir(LayoutMinutaDespacho tipo)
         q.setInt("U", UsuarioAtual);
         q.open();
         if (!q.isEmpty()) {
-            e.contato = q.field(0).isNull() ? QString() : q.field(0).asString();
+            e.contato = q.field(0).asString();
             if (!q.field(1).isNull() && !q.field(1).asString().trimmed().isEmpty())
                 e.email = q.field(1).asString();
         }

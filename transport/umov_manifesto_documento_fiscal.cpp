@@ -100,7 +100,7 @@ QPair<double, double> SomarDocumentosListados(db::Transaction& tr, int empresa, 
                                    "EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"));
     vincularManifesto(q, empresa, serie, numero);
     q.open();
-    return {q.field(0).isNull() ? 0.0 : q.field(0).asDouble(), q.field(1).isNull() ? 0.0 : q.field(1).asDouble()};
+    return {q.field(0).asDouble(), q.field(1).asDouble()};
 }
 
 void AcrescentarTotaisManifesto(db::Transaction& tr, int empresa, int serie, int numero, double valor, double pesoKg)
@@ -113,8 +113,8 @@ void AcrescentarTotaisManifesto(db::Transaction& tr, int empresa, int serie, int
     if (cabecalho.isEmpty())
         return;
     const mdfe::TotaisManifesto t = mdfe::AcrescentarDocumentosManifesto(
-        {cabecalho.field(1).isNull() ? 0.0 : cabecalho.field(1).asDouble(),
-         cabecalho.field(2).isNull() ? 0.0 : cabecalho.field(2).asDouble()},
+        {cabecalho.field(1).asDouble(),
+         cabecalho.field(2).asDouble()},
         valor, pesoKg, cabecalho.field(0).asString());
     db::Query gravar(tr, QStringLiteral("UPDATE MANIFESTO_DOC_ELETRONICO SET VALOR_TOTAL_MERCADORIA = :V, "
                                         "PESO_TOTAL_MERCADORIA = :P WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "
@@ -659,7 +659,7 @@ QVariant Tfrmmov_manifesto_documento_fiscal::chaveDigitada(const QString& t)
                                                  "IDENTIFICACAO_ARQUIVO_XML = :K AND SEQ <> :Q"));
     vincularManifesto(repetida, EmpresaAtual, *serie_, codigoDigitado());
     repetida.setString(QStringLiteral("K"), c.formatada);
-    repetida.setInt(QStringLiteral("Q"), d.field(QStringLiteral("SEQ")).isNull() ? 0 : d.field(QStringLiteral("SEQ")).asInt());
+    repetida.setInt(QStringLiteral("Q"), d.field(QStringLiteral("SEQ")).asInt());
     repetida.open();
     if (repetida.field(0).asInt() > 0) {
         MensagemAtencao(QStringLiteral("Documento já informado neste Manifesto. Verifique..."));
@@ -678,7 +678,7 @@ QVariant Tfrmmov_manifesto_documento_fiscal::chaveDigitada(const QString& t)
     d.field(QStringLiteral("VALOR_DOCUMENTO")).setDouble(v.valor);
     d.field(QStringLiteral("PESO_DOCUMENTO")).setDouble(v.pesoKg);
     if (v.temCidade) {
-        d.field(QStringLiteral("CIDADE_DESCARREGAMENTO")).setValue(v.cidade > 0 ? QVariant(v.cidade) : QVariant());
+        d.field(QStringLiteral("CIDADE_DESCARREGAMENTO")).setValue(db::codeOrNull(v.cidade));
         d.field(QStringLiteral("NOME_CIDADE_DESCARREGAMENTO")).setString(v.nomeCidade);
     }
     if (!v.aviso.isEmpty())
@@ -771,7 +771,7 @@ void Tfrmmov_manifesto_documento_fiscal::montarPedagios()
     };
     dbpedagio->dados.setTextSetter(QStringLiteral("CNPJ_FORNECEDOR"), [](db::Field, const QString& t) -> QVariant {
         const QString cnpj = mdfe::ConferirCnpjPedagio(t);
-        return cnpj.isEmpty() ? QVariant() : QVariant(cnpj);
+        return db::textOrNull(cnpj);
     });
     dbpedagio->colunaDecimal(QStringLiteral("VALOR"));
 }
@@ -1041,7 +1041,7 @@ bool Tfrmmov_manifesto_documento_fiscal::verificarCampos()
         vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado());
         q.open();
         for (; !q.eof(); q.next())
-            ciots << (q.field(0).isNull() ? QString() : q.field(0).asString());
+            ciots << q.field(0).asString();
     }
     if (mdfe::ManifestoSemCiot(texto(QStringLiteral("NUMERO_CIOT")), texto(QStringLiteral("TIPO_DOCUMENTO")), ciots)
         && !Confirmar(mdfe::PerguntaCiot))

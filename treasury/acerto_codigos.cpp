@@ -30,9 +30,6 @@
 
 namespace {
 
-const QStringList parametrosAcerto{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                   QStringLiteral("nowait")};
-
 ComandoAcerto comandoAcerto(const char* tabela, const char* coluna, const char* selecao = nullptr,
                             bool periodo = false)
 {
@@ -144,7 +141,7 @@ bool CampoCodigoAcerto::ler()
     const QString t = texto();
     std::optional<QString> nome;
     if (!t.isEmpty() && dm) {
-        db::Transaction tr(dm->Interbase, parametrosAcerto);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         if (centroCusto) {
             if (const auto linha = BuscarCadastro(tr, cadastros::centroCusto(), (QStringLiteral("0") + t).toInt()))
                 nome = linha->nome;
@@ -300,7 +297,7 @@ TfrmAcertoCodigos::~TfrmAcertoCodigos() = default;
 db::Transaction& TfrmAcertoCodigos::transacao()
 {
     if (!tr_)
-        tr_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosAcerto);
+        tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     tr_->ensureActive();
     return *tr_;
 }

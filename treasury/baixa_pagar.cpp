@@ -25,40 +25,32 @@ const QString ColunasTitulo = QStringLiteral(
     "PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, CONFIRMACAO_RECEBIMENTO_FATURA, DATA_CONFIRMACAO_RECTO_FATURA, "
     "ORIGEM_DOCUMENTO, ORIGEM_NUMERO, SELECIONA_REGISTRO FROM PAGAR");
 
-int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
-double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
-QDate data(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
-
 TituloPagar tituloDe(db::Query& q)
 {
     TituloPagar t;
-    t.empresa = inteiro(q.field("EMPRESA"));
-    t.chave.documento = q.field("DOCUMENTO").asString();
-    t.chave.fornecedor = inteiro(q.field("FORNECEDOR"));
-    t.chave.numero = inteiro(q.field("NUMERO"));
-    t.chave.serie = q.field("SERIE").asString();
-    t.chave.seq = inteiro(q.field("SEQ"));
-    t.emissao = data(q.field("EMISSAO"));
+    t.empresa = q.field("EMPRESA").asInt();
+    t.chave = LerChaveTituloPagar(q);
+    t.emissao = q.field("EMISSAO").asDate();
     t.hora = q.field("HORA").asString();
-    t.vencimento = data(q.field("VENCIMENTO"));
-    t.dias = inteiro(q.field("DIAS"));
-    t.valor = duplo(q.field("VALOR"));
-    t.dataPagamento = data(q.field("DATA_PAGAMENTO"));
-    t.valorPago = duplo(q.field("VALOR_PAGO"));
-    t.juro = duplo(q.field("JURO"));
-    t.desconto = duplo(q.field("DESCONTO"));
-    t.saldo = duplo(q.field("SALDO"));
-    t.saldoLiquido = duplo(q.field("SALDO_LIQUIDO"));
-    t.conta = inteiro(q.field("CONTA"));
+    t.vencimento = q.field("VENCIMENTO").asDate();
+    t.dias = q.field("DIAS").asInt();
+    t.valor = q.field("VALOR").asDouble();
+    t.dataPagamento = q.field("DATA_PAGAMENTO").asDate();
+    t.valorPago = q.field("VALOR_PAGO").asDouble();
+    t.juro = q.field("JURO").asDouble();
+    t.desconto = q.field("DESCONTO").asDouble();
+    t.saldo = q.field("SALDO").asDouble();
+    t.saldoLiquido = q.field("SALDO_LIQUIDO").asDouble();
+    t.conta = q.field("CONTA").asInt();
     t.referencia = q.field("REFERENCIA").asString();
     t.observacao = q.field("OBSERVACAO").asString();
     t.planoContas = q.field("PLANO_CONTAS").asString();
-    t.centroCusto = inteiro(q.field("CENTRO_CUSTO"));
-    t.situacaoTitulo = inteiro(q.field("SITUACAO_TITULO"));
+    t.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    t.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
     t.confirmacaoRecebimentoFatura = q.field("CONFIRMACAO_RECEBIMENTO_FATURA").asString();
-    t.dataConfirmacaoFatura = data(q.field("DATA_CONFIRMACAO_RECTO_FATURA"));
+    t.dataConfirmacaoFatura = q.field("DATA_CONFIRMACAO_RECTO_FATURA").asDate();
     t.origemDocumento = q.field("ORIGEM_DOCUMENTO").asString();
-    t.origemNumero = inteiro(q.field("ORIGEM_NUMERO"));
+    t.origemNumero = q.field("ORIGEM_NUMERO").asInt();
     t.marcado = q.field("SELECIONA_REGISTRO").asString() == QLatin1String("2");
     return t;
 }
@@ -113,10 +105,7 @@ void gravarSomas(db::Transaction& tr, const TituloPagar& antes, const TituloPaga
                                 u.setDouble("JURO", depois.juro);
                                 u.setDouble("DESCONTO", depois.desconto);
                                 u.setDate("NOVA_DATA", depois.dataPagamento);
-                                if (depois.conta > 0)
-                                    u.setInt("CONTA", depois.conta);
-                                else
-                                    u.setNull("CONTA");
+                                u.setOptionalInt("CONTA", depois.conta);
                             });
 }
 
@@ -206,18 +195,18 @@ QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chav
     QList<ItemPagar> r;
     for (q.first(); !q.eof(); q.next()) {
         ItemPagar i;
-        i.item = inteiro(q.field("ITEM"));
-        i.data = data(q.field("DATA"));
+        i.item = q.field("ITEM").asInt();
+        i.data = q.field("DATA").asDate();
         i.hora = q.field("HORA").asString();
-        i.valor = duplo(q.field("VALOR"));
-        i.juro = duplo(q.field("JURO"));
-        i.desconto = duplo(q.field("DESCONTO"));
-        i.conta = inteiro(q.field("CONTA"));
-        i.formaPagamento = inteiro(q.field("FORMA_PAGAMENTO"));
-        i.chequeEmitido = inteiro(q.field("CHEQUE_EMITIDO"));
-        i.chequeRecebido = inteiro(q.field("CHEQUE_RECEBIDO"));
+        i.valor = q.field("VALOR").asDouble();
+        i.juro = q.field("JURO").asDouble();
+        i.desconto = q.field("DESCONTO").asDouble();
+        i.conta = q.field("CONTA").asInt();
+        i.formaPagamento = q.field("FORMA_PAGAMENTO").asInt();
+        i.chequeEmitido = q.field("CHEQUE_EMITIDO").asInt();
+        i.chequeRecebido = q.field("CHEQUE_RECEBIDO").asInt();
         i.motivoValorMaior = q.field("MOTIVO_VALOR_MAIOR").asString();
-        i.programacao = inteiro(q.field("NUMERO_PROGRAMACAO_PAGAMENTO"));
+        i.programacao = q.field("NUMERO_PROGRAMACAO_PAGAMENTO").asInt();
         r << i;
     }
     return r;
@@ -392,14 +381,8 @@ ItemPagar alterarItem(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPa
     up.setDouble("VALOR", item.valor);
     up.setDouble("JURO", item.juro);
     up.setDouble("DESCONTO", item.desconto);
-    if (item.conta > 0)
-        up.setInt("CONTA", item.conta);
-    else
-        up.setNull("CONTA");
-    if (item.formaPagamento > 0)
-        up.setInt("FORMA_PAGAMENTO", item.formaPagamento);
-    else
-        up.setNull("FORMA_PAGAMENTO");
+    up.setOptionalInt("CONTA", item.conta);
+    up.setOptionalInt("FORMA_PAGAMENTO", item.formaPagamento);
     if (item.motivoValorMaior.isEmpty())
         up.setNull("MOTIVO_VALOR_MAIOR");
     else
@@ -582,18 +565,12 @@ TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chav
                 u.setDouble("VALOR", r.valor);
                 u.setDouble("NOVO_SALDO", r.saldo);
                 u.setDouble("SALDO_LIQUIDO", r.saldoLiquido);
-                if (r.centroCusto > 0)
-                    u.setInt("CENTRO_CUSTO", r.centroCusto);
-                else
-                    u.setNull("CENTRO_CUSTO");
+                u.setOptionalInt("CENTRO_CUSTO", r.centroCusto);
                 u.setString("PLANO_CONTAS", r.planoContas);
                 u.setString("REFERENCIA", r.referencia);
                 u.setString("OBSERVACAO", r.observacao.left(240));
                 u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
-                if (a.formaPagamentoNegociada > 0)
-                    u.setInt("FORMA", a.formaPagamentoNegociada);
-                else
-                    u.setNull("FORMA");
+                u.setOptionalInt("FORMA", a.formaPagamentoNegociada);
             });
     });
     return r;

@@ -125,7 +125,7 @@ int EscolherContaDaLista(const QString& tituloChamador, QString& descricao)
     }
     if (!r.escolheu() || r.codigo == 0)
         return 0;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CONTA", r.codigo);
@@ -148,7 +148,7 @@ QDate PerguntarDataTesouraria(const QString& rotulo)
 
 bool OperarMovimentoTesouraria(QWidget* foco, const std::function<void(db::Transaction&)>& op)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     QString recusa;
     try {
         op(tr);

@@ -114,7 +114,7 @@ std::optional<ChequeRecebido> TfrmChequeRepassadoBase::ler(int numero)
 {
     if (numero <= 0)
         return std::nullopt;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     auto c = LerChequeRecebido(tr, numero);
     tr.commit();
     return c;

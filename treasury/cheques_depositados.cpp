@@ -146,7 +146,7 @@ void TfrmChequesDepositadosBase::carregar(int numeroCheque)
                 frmbarra_progresso->fechar();
         }
     } fecha;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     cheques_ = ListarChequesDepositados(tr, conta_, filtro, ordem_, numeroCheque);
     tr.commit();
     modelo->removeRows(0, modelo->rowCount());

@@ -293,14 +293,8 @@ void vincularDadosCheque(db::Query& q, const ChequeRecebido& c)
     q.setString("TITULAR", c.titular.left(50));
     q.setString("OBSERVACAO", c.observacao.left(50));
     q.setInt("CONTA_CORRENTE", c.contaCorrente);
-    if (c.fornecedor > 0)
-        q.setInt("FORNECEDOR", c.fornecedor);
-    else
-        q.setNull("FORNECEDOR");
-    if (c.instrucaoCobranca > 0)
-        q.setInt("INSTRUCAO_COBRANCA", c.instrucaoCobranca);
-    else
-        q.setNull("INSTRUCAO_COBRANCA");
+    q.setOptionalInt("FORNECEDOR", c.fornecedor);
+    q.setOptionalInt("INSTRUCAO_COBRANCA", c.instrucaoCobranca);
 }
 
 QString historicoCobranca(const ChequeRecebido& c) { return QStringLiteral("Cobrança Cheque Nº %1").arg(c.numeroCheque); }
@@ -1258,7 +1252,7 @@ double travarDinheiroConta(db::Transaction& tr, int conta)
     pre.setString("PENDENTE", ChequePendente);
     pre.open();
     return os::roundMoney(trava->field("SALDO").asDouble()
-                          - (pre.field("TOTAL").isNull() ? 0.0 : pre.field("TOTAL").asDouble()));
+                          - pre.field("TOTAL").asDouble());
 }
 
 void retirarUmCheque(db::Transaction& tr, const ChequeRecebido& c)

@@ -77,8 +77,8 @@ double AtualizarCustoMedioMaoObra(db::Transaction& tr, int empresa, int centro)
     linhas.open();
     QList<LinhaFuncionarioCentro> funcionarios;
     for (linhas.first(); !linhas.eof(); linhas.next())
-        funcionarios.append({linhas.field(0).isNull() ? 0.0 : linhas.field(0).asDouble(),
-                             linhas.field(1).isNull() ? 0.0 : linhas.field(1).asDouble()});
+        funcionarios.append({linhas.field(0).asDouble(),
+                             linhas.field(1).asDouble()});
     const double custo = CustoMedioMaoObra(funcionarios);
     db::Query grava(tr, QStringLiteral("UPDATE CENTRO_CUSTO SET CUSTO_MEDIO_MAO_OBRA = :CUSTO "
                                        "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CENTRO"));

@@ -10,7 +10,7 @@ TfrmDocumentoAdiantamento::TfrmDocumentoAdiantamento(const QString& nomeFormular
                                                      const QString& tabela, QWidget* parent)
     : TfrmDocumentoConta(nomeFormulario, titulo, tabela, true, parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
 }
 
 TfrmDocumentoAdiantamento::~TfrmDocumentoAdiantamento() = default;

@@ -202,7 +202,7 @@ int TfrmDocumentoConta::numeroDigitado() const
 
 int TfrmDocumentoConta::proximoNumero() const
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     // The table is the program's own constant.
     db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM %1%2")
                         .arg(tabela_, porEmpresa_ ? QStringLiteral(" WHERE EMPRESA = :EMPRESA") : QString()));
@@ -254,7 +254,7 @@ void TfrmDocumentoConta::saiuNumero()
 
 int NumeroVizinhoDocumento(const QString& tabela, const QString& comparacao, bool decrescente, int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO %2 :NUMERO "
                                    "ORDER BY NUMERO %3")
                         .arg(tabela, comparacao, decrescente ? QStringLiteral("DESC") : QStringLiteral("ASC")));
@@ -283,7 +283,7 @@ void TfrmDocumentoConta::procurar() { irPara(QStringLiteral("<="), true); }
 void TfrmDocumentoConta::saiuConta(CampoContaDocumento& campo)
 {
     const int conta = campo.valor();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CADASTRO", conta);

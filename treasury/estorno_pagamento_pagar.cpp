@@ -5,6 +5,17 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+ChaveTituloPagar LerChaveTituloPagar(const db::Query& q)
+{
+    ChaveTituloPagar c;
+    c.documento = q.field("DOCUMENTO").asString();
+    c.fornecedor = q.field("FORNECEDOR").asInt();
+    c.numero = q.field("NUMERO").asInt();
+    c.serie = q.field("SERIE").asString();
+    c.seq = q.field("SEQ").asInt();
+    return c;
+}
+
 void VincularChaveTituloPagar(db::Query& q, const ChaveTituloPagar& t)
 {
     q.setInt("EMPRESA", EmpresaAtual);

@@ -23,6 +23,8 @@ struct ChaveTituloPagar {
 
 // Binds EMPRESA (the current company), DOCUMENTO, FORNECEDOR, NUMERO, SERIE and SEQ.
 void VincularChaveTituloPagar(db::Query& q, const ChaveTituloPagar& titulo);
+// The key of the payable title a row holds (DOCUMENTO … SEQ).
+ChaveTituloPagar LerChaveTituloPagar(const db::Query& q);
 
 // The payment line as it was, for the caller's posting and history.
 struct PagamentoPagarEstornado {

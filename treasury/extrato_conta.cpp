@@ -48,7 +48,7 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     setWindowTitle(titulo);
     TituloTelaAtiva = titulo;
     AbrirParametrosEmpresa();
-    trconta = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trconta = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     qrit_conta = std::make_unique<db::Query>(*trconta, QString());
 
     auto* raiz = new QVBoxLayout(this);

@@ -13,7 +13,7 @@ TfrmFolhaChequeRecebido::TfrmFolhaChequeRecebido(const QString& nomeFormulario, 
                                                  QWidget* parent)
     : TfrmDocumentoConta(nomeFormulario, titulo, QStringLiteral("CHEQUE_RECEBIDO"), true, parent)
 {
-    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
 }
 
 QString TfrmFolhaChequeRecebido::textoData(const QDate& d)
@@ -79,7 +79,7 @@ void TfrmFolhaChequeRecebido::gravarCheque(ChequeRecebido c, bool novo, const st
 {
     try {
         conferir();
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         naTransacao(tr);
         c = GravarChequeRecebido(tr, c, novo);
         tr.commit();

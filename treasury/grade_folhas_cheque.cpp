@@ -35,7 +35,7 @@ std::optional<QString> nomeBanco(int banco)
 {
     if (banco <= 0)
         return std::nullopt;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :CADASTRO"));
     q.setInt("CADASTRO", banco);
     q.open();
@@ -166,7 +166,7 @@ void GradeFolhasCheque::procurarFolha(int linha)
     const bool completa = banco > 0 && folha > 0 && !texto(Agencia).isEmpty() && !texto(NumeroConta).isEmpty();
     int cheque = 0;
     if (completa) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         cheque = ProcurarFolhaCheque(tr, banco, texto(Agencia), texto(NumeroConta), folha);
         tr.commit();
     }

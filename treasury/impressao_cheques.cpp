@@ -52,7 +52,7 @@ bool imprimirChequesRelatorio(report::Report& relatorio, db::Query& q, int desti
 
 bool ImprimirDepositoCheques(int deposito, QWidget* pai)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral(
                         "SELECT D.NUMERO, D.EMISSAO, D.CONTA, CO.DESCRICAO AS DESCRICAO_CONTA, I.BANCO, B.NOME AS "
                         "NOME_BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.VALOR, CH.CLIENTE, CL.NOME AS "
@@ -115,7 +115,7 @@ bool ImprimirDepositoCheques(int deposito, QWidget* pai)
 
 bool ImprimirDocumentoContabilCheque(int cheque, QWidget* pai)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral(
                         "SELECT CH.CLIENTE, CL.NOME AS NOME_CLIENTE, CH.VALOR AS VALOR_CHEQUE, IC.NUMERO, IC.SEQ, "
                         "R.VENCIMENTO, R.VALOR, CH.DATA_DEVOLUCAO, IC.VALOR AS VALOR_PAGO, IC.JUROS_RECEBIDO, "

@@ -587,7 +587,7 @@ void CriarSequenciaBoleto(const db::Database& banco, int empresa, int conta)
         return;
     qint64 inicio = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT MAX(BOLETO_NUMERO) FROM RECEBER WHERE EMPRESA = :EMPRESA "
                                        "AND BOLETO_CONTA = :CONTA"));
         q.setInt("EMPRESA", empresa);

@@ -33,17 +33,11 @@ void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& t)
         q.setString(QStringLiteral("OBSERVACAO"), t.observacao);
     q.setString(QStringLiteral("PLANO_CONTAS"), t.planoContas);
     q.setInt(QStringLiteral("SITUACAO_TITULO"), t.situacaoTitulo >= 1 ? t.situacaoTitulo : 1);
-    if (t.centroCusto > 0)
-        q.setInt(QStringLiteral("CENTRO_CUSTO"), t.centroCusto);
-    else
-        q.setNull(QStringLiteral("CENTRO_CUSTO"));
+    q.setOptionalInt(QStringLiteral("CENTRO_CUSTO"), t.centroCusto);
     if (!t.origemDocumento.trimmed().isEmpty())
         q.setString(QStringLiteral("ORIGEM_DOCUMENTO"), t.origemDocumento);
     else
         q.setNull(QStringLiteral("ORIGEM_DOCUMENTO"));
-    if (t.origemNumero > 0)
-        q.setInt(QStringLiteral("ORIGEM_NUMERO"), t.origemNumero);
-    else
-        q.setNull(QStringLiteral("ORIGEM_NUMERO"));
+    q.setOptionalInt(QStringLiteral("ORIGEM_NUMERO"), t.origemNumero);
     q.execute();
 }

@@ -135,10 +135,7 @@ void copiarChequeEmpresa(db::Transaction& tr, const TransferenciaCheques& t, con
                           "AND NUMERO = :NUMERO"));
     ins.setInt("DESTINO", t.empresaDestino);
     ins.setInt("NOVO", numero);
-    if (cliente > 0)
-        ins.setInt("CLIENTE", cliente);
-    else
-        ins.setNull("CLIENTE");
+    ins.setOptionalInt("CLIENTE", cliente);
     ins.setString("PENDENTE", ChequePendente);
     ins.setInt("CONTA", t.contaDestino);
     ins.setInt("EMPRESA", EmpresaAtual);
@@ -334,10 +331,7 @@ ItemTransferenciaCheques inserirLinhaTransferencia(db::Transaction& tr, int nume
     ins.setInt("EMPRESA", EmpresaAtual);
     ins.setInt("NUMERO", numero);
     ins.setInt("SEQ", item.seq);
-    if (cheque > 0)
-        ins.setInt("CHEQUE", cheque);
-    else
-        ins.setNull("CHEQUE");
+    ins.setOptionalInt("CHEQUE", cheque);
     ins.setInt("BANCO", banco);
     ins.setString("AGENCIA", agencia);
     ins.setString("NUMERO_CONTA", numeroConta);

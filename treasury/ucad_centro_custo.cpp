@@ -60,12 +60,6 @@ DeclaracaoCadastro declaracaoCentroCusto()
     throw ui::SilentAbort();
 }
 
-double valorLinhaCentro(db::RecordSet& linha, const char* coluna)
-{
-    const db::Field f = linha.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 QWidget* paginaCentroCusto(QTabWidget* abas, const QString& titulo)
 {
     auto* pagina = new QWidget(abas);
@@ -194,7 +188,7 @@ void Tfrmcad_centro_custo::montarFuncionarios(QWidget* pagina)
             f.open();
             if (!f.isEmpty()) {
                 nome = f.field(0).value();
-                custo = f.field(1).isNull() ? 0.0 : f.field(1).asDouble();
+                custo = f.field(1).asDouble();
             }
         }
         linha.field(QStringLiteral("NOME_FUNCIONARIO")).setValue(nome);
@@ -204,8 +198,8 @@ void Tfrmcad_centro_custo::montarFuncionarios(QWidget* pagina)
     dados.beforePost = [](db::RecordSet& r) {
         const VerificacaoLinhaCentro v =
             VerificarLinhaFuncionario(!r.field(QStringLiteral("FUNCIONARIO")).isNull(),
-                                      valorLinhaCentro(r, "CUSTO_HORA_MENSAL"),
-                                      valorLinhaCentro(r, "PERCENTUAL_CUSTO_HORA_MENSAL"));
+                                      r.field("CUSTO_HORA_MENSAL").asDouble(),
+                                      r.field("PERCENTUAL_CUSTO_HORA_MENSAL").asDouble());
         if (!v.aceita)
             recusarLinhaCentro(r, v.mensagem);
     };
@@ -286,7 +280,7 @@ void Tfrmcad_centro_custo::montarPlanosContas(QWidget* pagina)
     });
     dados.beforePost = [](db::RecordSet& r) {
         const VerificacaoLinhaCentro v = VerificarLinhaPlanoContas(!r.field(QStringLiteral("PLANO_CONTAS")).isNull(),
-                                                                   valorLinhaCentro(r, "PERCENTUAL_PLANO_CONTAS"));
+                                                                   r.field("PERCENTUAL_PLANO_CONTAS").asDouble());
         if (!v.aceita)
             recusarLinhaCentro(r, v.mensagem);
     };
@@ -364,7 +358,7 @@ void Tfrmcad_centro_custo::montarCentrosAuxiliares(QWidget* pagina)
     dados.beforePost = [this](db::RecordSet& r) {
         LinhaCentroAuxiliar linha;
         const db::Field centro = r.field(QStringLiteral("CENTRO_CUSTO"));
-        linha.percentual = valorLinhaCentro(r, "PERCENTUAL_CENTRO_CUSTO");
+        linha.percentual = r.field("PERCENTUAL_CENTRO_CUSTO").asDouble();
         if (!centro.isNull()) {
             const int codigo = centro.asInt();
             db::Query c(*trquery1, QStringLiteral("SELECT TIPO FROM CENTRO_CUSTO "
@@ -427,7 +421,7 @@ int Tfrmcad_centro_custo::centroAtual() const
     if (!query1->isActive() || query1->state() == db::DatasetState::Insert || query1->isEmpty())
         return 0;
     const db::Field f = query1->field(QStringLiteral("CADASTRO"));
-    return f.isNull() ? 0 : f.asInt();
+    return f.asInt();
 }
 
 int Tfrmcad_centro_custo::proximaSequencia(const QString& tabela, const QString& colunaCentro)

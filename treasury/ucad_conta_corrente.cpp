@@ -93,8 +93,6 @@ ui::DataLineEdit* numeroConta(TfrmCadastroBase& tela, const QString& rotulo, con
     return e;
 }
 
-QString textoCampo(const db::Field& f) { return f.isNull() ? QString() : f.asString().trimmed(); }
-
 } // namespace
 
 Tfrmcad_conta_corrente::Tfrmcad_conta_corrente(QWidget* parent)
@@ -319,7 +317,7 @@ void Tfrmcad_conta_corrente::aplicarTipoConta()
 {
     if (!query1 || !query1->isActive())
         return;
-    const QString tipo = textoCampo(query1->field(colunaTipoConta));
+    const QString tipo = query1->field(colunaTipoConta).asString().trimmed();
     const bool comBanco = tipo == QLatin1String("Conta Corrente") || tipo == QStringLiteral("Aplicação Financeira");
     formConta_->setRowVisible(edtbanco, comBanco);
     formConta_->setRowVisible(edtcliente, tipo == adiantamentoCliente);
@@ -330,11 +328,11 @@ void Tfrmcad_conta_corrente::mostrarAbas()
 {
     if (!query1 || !query1->isActive())
         return;
-    const bool boleto = textoCampo(query1->field(colunaGeraBoleto)) == QLatin1String("2");
+    const bool boleto = query1->field(colunaGeraBoleto).asString().trimmed() == QLatin1String("2");
     pc->setTabVisible(pc->indexOf(paginaGeral_), boleto);
     pc->setTabVisible(pc->indexOf(paginaFinanceiro_), boleto);
     formConta_->setRowVisible(edtintermediador,
-                              textoCampo(query1->field(colunaEletronica)) == QLatin1String("2"));
+                              query1->field(colunaEletronica).asString().trimmed() == QLatin1String("2"));
 }
 
 void Tfrmcad_conta_corrente::aplicarBanco(bool escolhido)
@@ -342,16 +340,16 @@ void Tfrmcad_conta_corrente::aplicarBanco(bool escolhido)
     if (!query1 || !query1->isActive())
         return;
     const db::Field b = query1->field(QStringLiteral("BANCO_BOLETO"));
-    const int banco = b.isNull() ? 0 : b.asInt();
+    const int banco = b.asInt();
     const OpcoesBanco opcoes = OpcoesDoBanco(banco);
-    const QString periodo = textoCampo(query1->field(QStringLiteral("JUROS_PERIODO_BOLETO")));
+    const QString periodo = query1->field(QStringLiteral("JUROS_PERIODO_BOLETO")).asString().trimmed();
     cbjuros_periodo->setTextItems(opcoes.periodosJuros);
     cbjuros_periodo->setCurrentIndex(periodo == QStringLiteral("Mês") && opcoes.periodosJuros.size() > 1 ? 1 : 0);
     cblayout_arquivo->setTextItems(QStringList{QString()} + opcoes.layouts);
     cblayout_arquivo->load();
     cblayout_arquivo->setEnabled(!opcoes.layouts.isEmpty());
     cbnegativar->setEnabled(opcoes.negativar);
-    if (escolhido && !opcoes.negativar && textoCampo(query1->field(QStringLiteral("NEGATIVAR_BOLETO"))) != "1") {
+    if (escolhido && !opcoes.negativar && query1->field(QStringLiteral("NEGATIVAR_BOLETO")).asString().trimmed() != "1") {
         if (query1->state() == db::DatasetState::Browse)
             query1->edit();
         query1->field(QStringLiteral("NEGATIVAR_BOLETO")).setString(QStringLiteral("1"));
@@ -365,7 +363,7 @@ void Tfrmcad_conta_corrente::registroCarregado()
     aplicarTipoConta();
     mostrarAbas();
     aplicarBanco(false);
-    edtdiretorio_boleto->setText(textoCampo(query1->field(colunaDiretorio)));
+    edtdiretorio_boleto->setText(query1->field(colunaDiretorio).asString().trimmed());
     pc->setCurrentIndex(0);
 }
 
@@ -396,11 +394,11 @@ bool Tfrmcad_conta_corrente::verificarCampos()
 {
     if (!TfrmCadastroBase::verificarCampos())
         return false;
-    const QString tipo = textoCampo(query1->field(colunaTipoConta));
-    const bool eletronica = textoCampo(query1->field(colunaEletronica)) == QLatin1String("2");
+    const QString tipo = query1->field(colunaTipoConta).asString().trimmed();
+    const bool eletronica = query1->field(colunaEletronica).asString().trimmed() == QLatin1String("2");
     for (const CampoExigidoConta& c : CamposExigidosConta(tipo, eletronica)) {
         const db::Field f = query1->field(c.coluna);
-        QString valor = textoCampo(f);
+        QString valor = f.asString().trimmed();
         if (!f.isNull() && (c.coluna == QLatin1String("PESSOA") || c.coluna == QLatin1String("BANCO_BOLETO") ||
                             c.coluna == QLatin1String("INTERMEDIADOR_PAGTO_ELETRONICO")) && f.asInt() == 0)
             valor.clear();
@@ -411,7 +409,7 @@ bool Tfrmcad_conta_corrente::verificarCampos()
     }
     // Wrong check digits were told on leaving the field and the value is kept;
     // a text of neither length is no document at all.
-    const DocumentoBeneficiario doc = ConferirCnpjCpfBoleto(textoCampo(query1->field(colunaCnpjCpf)));
+    const DocumentoBeneficiario doc = ConferirCnpjCpfBoleto(query1->field(colunaCnpjCpf).asString().trimmed());
     if (!doc.erro.isEmpty() && !doc.digitoErrado) {
         MensagemAtencao(doc.erro);
         focar(edtcnpj_cpf);
@@ -423,9 +421,9 @@ bool Tfrmcad_conta_corrente::verificarCampos()
 void Tfrmcad_conta_corrente::antesGravar()
 {
     const QString pasta = edtdiretorio_boleto->text().trimmed();
-    if (pasta != textoCampo(query1->field(colunaDiretorio)))
+    if (pasta != query1->field(colunaDiretorio).asString().trimmed())
         query1->field(colunaDiretorio).setString(pasta);
-    geraBoleto_ = textoCampo(query1->field(colunaGeraBoleto)) == QLatin1String("2");
+    geraBoleto_ = query1->field(colunaGeraBoleto).asString().trimmed() == QLatin1String("2");
 }
 
 void Tfrmcad_conta_corrente::aposGravar(const QVariant& codigo)

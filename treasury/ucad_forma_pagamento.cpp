@@ -167,7 +167,7 @@ bool Tfrmcad_forma_pagamento::verificarCampos()
         return false;
     if (sim(query1->field(QStringLiteral("FORMA_PAGAMENTO_ELETRONICA")).value())) {
         const db::Field intermediador = query1->field(QStringLiteral("INTERMEDIADOR_PAGTO_ELETRONICO"));
-        if (CampoTextoObrigatorio(intermediador.isNull() ? QString() : intermediador.asString(),
+        if (CampoTextoObrigatorio(intermediador.asString(),
                                   QStringLiteral("Intermediador da Forma de Pagamento Eletrônica"))) {
             focar(edtintermediador->codeEdit());
             return false;

@@ -82,7 +82,7 @@ bool Tfrmcad_instrucao_cobranca::verificarCampos()
         return true;
     // An empty percentage is refused; 0 is a percentage.
     const db::Field percentual = query1->field(QStringLiteral("PERCENTUAL_COMISSAO_DESCONTO"));
-    if (CampoTextoObrigatorio(percentual.isNull() ? QString() : percentual.asString(),
+    if (CampoTextoObrigatorio(percentual.asString(),
                               QStringLiteral("Percentual da Comissão à descontar"))) {
         focar(edtpercentual_comissao_desconto);
         return false;

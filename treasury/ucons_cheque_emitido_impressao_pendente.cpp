@@ -129,7 +129,7 @@ void Tfrmcons_cheque_emitido_impressao_pendente::carregar()
 {
     cheques_.clear();
     if (conta_ > 0) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         cheques_ = ChequesEmitidosNaoImpressos(tr, conta_);
         tr.commit();
     }
@@ -246,7 +246,7 @@ void Tfrmcons_cheque_emitido_impressao_pendente::btnimprimirClick()
     // Names the user changed, to be told in the history with the cheque printed.
     QHash<int, QString> nomesLidos;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         for (const ChequeAImprimir& c : ChequesEmitidosNaoImpressos(tr, conta_))
             nomesLidos.insert(c.numero, c.favorecido);
         tr.commit();
@@ -266,7 +266,7 @@ void Tfrmcons_cheque_emitido_impressao_pendente::btnimprimirClick()
         // Held while it prints and committed only once printed: another
         // station cannot print it meanwhile, and a run that stops before
         // printing leaves it on the list.
-        db::Transaction reserva(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction reserva(dm->Interbase, db::readCommittedNoWait());
         if (!ReservarImpressaoChequeEmitido(reserva, c.numero)) {
             reserva.rollback();
             ++falhas;

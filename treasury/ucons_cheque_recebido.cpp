@@ -178,7 +178,7 @@ void Tfrmcons_cheque_recebido::filtrar()
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM IT_DEPOSITO_CHEQUE_RECEBIDO I WHERE "
                               "I.EMPRESA = C.EMPRESA AND I.CHEQUE_RECEBIDO = C.NUMERO)");
     sql += QStringLiteral(" ORDER BY CL.NOME, C.CLIENTE, B.NOME, C.BANCO, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR");
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);
     if (!status.isEmpty())

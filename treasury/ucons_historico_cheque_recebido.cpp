@@ -53,7 +53,7 @@ Tfrmcons_historico_cheque_recebido::Tfrmcons_historico_cheque_recebido(QWidget* 
 {
     setWindowTitle(QStringLiteral("Histórico dos Cheques Recebidos..."));
     AbrirParametrosEmpresa();
-    trcheque = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trcheque = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     qrcheque_recebido = std::make_unique<db::Query>(*trcheque, QString());
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Exibir Somente os Cheques "), this);
@@ -219,7 +219,7 @@ Tfrmcons_historico_cliente_cheque_recebido::Tfrmcons_historico_cliente_cheque_re
 {
     setWindowTitle(QStringLiteral("Consulta dos Cheques Recebidos..."));
     TituloTelaAtiva = windowTitle();
-    trficha = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    trficha = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     qrit_cheque_recebido = std::make_unique<db::Query>(*trficha, QString());
     cliente_ = ClienteAtual;
     auto* raiz = new QVBoxLayout(this);

@@ -145,7 +145,7 @@ void Tfrmmov_cheque_emitido::novoDocumento()
 
 bool Tfrmmov_cheque_emitido::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     lido_ = LerChequeEmitido(tr, numero);
     pagamentos_ = lido_ ? PagamentosChequeEmitido(tr, numero) : QList<PagamentoChequeEmitido>();
     tr.commit();
@@ -194,7 +194,7 @@ bool Tfrmmov_cheque_emitido::salvarCabecalho()
     if (novo && ModoDocumento == 1)
         c.numero = 0; // numbered when stored
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         c = GravarChequeEmitido(tr, c, novo);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -257,7 +257,7 @@ void Tfrmmov_cheque_emitido::btnconsultaClick()
         return;
     QList<PagamentoChequeEmitido> feitos;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         feitos = PagarTitulosComChequeEmitido(tr, numero, titulos);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -282,7 +282,7 @@ void Tfrmmov_cheque_emitido::removerPagamento()
     const int numero = lido_->numero;
     PagamentoChequeEmitido p;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         p = RemoverPagamentoChequeEmitido(tr, numero, pagamentos_[linha].titulo, pagamentos_[linha].item);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -298,7 +298,7 @@ void Tfrmmov_cheque_emitido::removerPagamento()
 
 bool Tfrmmov_cheque_emitido::podeExcluir()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const int adiantamento = lido_ ? AdiantamentoDoChequeEmitido(tr, lido_->numero) : 0;
     tr.commit();
     if (adiantamento > 0) {
@@ -319,7 +319,7 @@ bool Tfrmmov_cheque_emitido::encerrarCheque(
     const ChequeEmitido c = *lido_;
     QList<PagamentoChequeEmitido> removidos;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         removidos = operacao(tr);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -405,7 +405,7 @@ void Tfrmmov_cheque_emitido::edtnumero_chequeExit()
     const int folha = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
     if (folha <= 0 || conta.valor() <= 0)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const int numero = ProcurarFolhaChequeEmitido(tr, conta.valor(), folha);
     tr.commit();
     if (numero <= 0 || (lido_ && lido_->numero == numero))

@@ -176,7 +176,7 @@ void Tfrmmov_cheque_emitido_baixa::carregar()
                 frmbarra_progresso->fechar();
         }
     } fecha;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     cheques_ = ListarChequesEmitidos(tr, conta_, situacao, FiltroChequeEmitidoAtual(), ordem_);
     tr.commit();
     marcados_.clear();
@@ -318,7 +318,7 @@ void Tfrmmov_cheque_emitido_baixa::btnexcluirClick()
         const ChequeEmitido cheque = *c;
         int adiantamento = 0;
         {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+            db::Transaction tr(dm->Interbase, db::readCommitted());
             adiantamento = AdiantamentoDoChequeEmitido(tr, cheque.numero);
             tr.commit();
         }

@@ -174,7 +174,7 @@ void Tfrmmov_cheque_emitido_baixa_filtro::lerFornecedor()
         edtnome_fornecedor->clear();
         return;
     }
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, NOME, INATIVO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND "
                                    "CADASTRO = :CADASTRO"));
     q.setInt("EMPRESA", EmpresaAtual);

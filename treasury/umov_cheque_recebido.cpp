@@ -333,7 +333,7 @@ ChequeRecebido Tfrmmov_cheque_recebido::chequeDaTela() const
 void Tfrmmov_cheque_recebido::gravarDocumento()
 {
     if (lido_ && lido_->status != ChequePendente) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         MensagemAtencao(DescricaoSituacaoCheque(tr, lido_->numero)
                         + QStringLiteral("\rImpossível alterar o Cheque Recebido. Verifique..."));
         tr.commit();
@@ -357,7 +357,7 @@ bool Tfrmmov_cheque_recebido::podeExcluir()
     // they can be told now: the supplier advance first, then the status.
     if (!lido_)
         return true;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     if (const int adiantamento = AdiantamentoFornecedorCheque(tr, lido_->numero); adiantamento > 0) {
         MensagemAtencao(MensagemChequeDeAdiantamento(adiantamento));
         return false;
@@ -388,7 +388,7 @@ void Tfrmmov_cheque_recebido::excluirDocumento(int numero)
                     frmbarra_progresso->fechar();
             }
         } fecha;
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         c = ExcluirChequeRecebido(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {

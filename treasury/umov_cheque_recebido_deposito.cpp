@@ -26,7 +26,7 @@ namespace {
 template <typename F>
 bool executarDeposito(F&& f)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         f(tr);
         tr.commit();
@@ -147,7 +147,7 @@ void Tfrmmov_cheque_recebido_deposito::mostrarDeposito(const DepositoCheques& d)
 
 bool Tfrmmov_cheque_recebido_deposito::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const auto d = LerDepositoCheques(tr, numero);
     tr.commit();
     if (!d)
@@ -168,7 +168,7 @@ void Tfrmmov_cheque_recebido_deposito::lerLinhas()
 {
     QList<ItemDepositoCheques> itens;
     if (deposito_) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         itens = ItensDepositoCheques(tr, deposito_->numero);
         tr.commit();
     }
@@ -193,7 +193,7 @@ bool Tfrmmov_cheque_recebido_deposito::gravarCabecalho()
         return false;
     const bool novo = !deposito_;
     DepositoCheques gravado;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         gravado = GravarDepositoCheques(tr, depositoDaTela(), novo);
         tr.commit();
@@ -295,7 +295,7 @@ void Tfrmmov_cheque_recebido_deposito::btnestornarClick()
 void Tfrmmov_cheque_recebido_deposito::btnimprimirClick()
 {
     const int numero = deposito_ ? deposito_->numero : numeroDigitado();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const bool existe = LerDepositoCheques(tr, numero).has_value();
     tr.commit();
     if (!existe) {

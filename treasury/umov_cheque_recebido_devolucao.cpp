@@ -85,7 +85,7 @@ void Tfrmmov_cheque_recebido_devolucao::btndevolverClick()
     // The reopening is asked first, so the return and the titles are stored together.
     bool reabrir = false;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         const bool pagou = data.isValid() && data >= cheque.emissao && PagamentosComCheque(tr, cheque.numero) > 0;
         tr.commit();
         reabrir = pagou && Confirmar(QStringLiteral("Desejas Estornar o Valor do Cheque Selecionado no Titulo Lançado?"));

@@ -66,7 +66,7 @@ void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::mostrar(const std::opti
     QString descricaoConta;
     QString nomeFornecedor;
     if (c) {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT (SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = "
                                        ":CONTA) AS CONTA, (SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND "
                                        "CADASTRO = :FORNECEDOR) AS FORNECEDOR FROM RDB$DATABASE"));
@@ -144,7 +144,7 @@ void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::btnGravarClick()
     if (!motivoInformado(QStringLiteral("Motivo da Devolução do Cheque s/ Fundo")))
         return;
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         const int adiantamento = AdiantamentoFornecedorCheque(tr, c->numero);
         tr.commit();
         if (adiantamento > 0) {
@@ -160,7 +160,7 @@ void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::btnGravarClick()
         ClienteAtual = c->cliente;
         FornecedorAtual = c->fornecedor;
         try {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             DevolverChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed());
             tr.commit();
         } catch (const ErroMovimentoConta& e) {

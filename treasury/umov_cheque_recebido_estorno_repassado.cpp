@@ -93,7 +93,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::mostrar(const std::optional<Cheq
     modelo->removeRows(0, modelo->rowCount());
     if (!c)
         return;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QList<PagamentoChequeRepassado> pagamentos = PagamentosChequeRepassado(tr, c->numero);
     tr.commit();
     for (const PagamentoChequeRepassado& p : pagamentos)
@@ -109,7 +109,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::mostrarNumero(int numero)
 void Tfrmmov_cheque_recebido_estorno_repassado::btnlimparClick()
 {
     TituloTelaAtiva = windowTitle();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.open();
@@ -134,7 +134,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::saiuNumero()
 
 void Tfrmmov_cheque_recebido_estorno_repassado::saiuNumeroCheque()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const int numero = ProcurarFolhaCheque(tr, (QStringLiteral("0") + edtbanco->text().trimmed()).toInt(),
                                            edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
                                            (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
@@ -199,7 +199,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
     // The refusals that can be told now come before the question; the
     // reversal checks them again under lock.
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        db::Transaction tr(dm->Interbase, db::readCommitted());
         QString recusa;
         if (c->status != ChequeRepassado)
             recusa = DescricaoSituacaoCheque(tr, c->numero)
@@ -220,7 +220,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
         return;
     }
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         EstornarChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed());
         tr.commit();
     } catch (const ErroMovimentoConta& e) {

@@ -147,7 +147,7 @@ void Tfrmmov_cheque_recebido_transferencia::novoDocumento()
 
 bool Tfrmmov_cheque_recebido_transferencia::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     lido_ = LerTransferenciaCheques(tr, numero);
     itens_ = lido_ ? ItensTransferenciaCheques(tr, numero) : QList<ItemTransferenciaCheques>();
     tr.commit();
@@ -173,7 +173,7 @@ void Tfrmmov_cheque_recebido_transferencia::mostrarItens()
 void Tfrmmov_cheque_recebido_transferencia::saiuEmpresaDestino()
 {
     const int empresa = (QStringLiteral("0") + edtempresa_destino->text()).toInt();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QString nome = empresa > 0 ? NomeEmpresaInstalacao(tr, empresa) : QString();
     tr.commit();
     if (nome.isEmpty()) {
@@ -212,7 +212,7 @@ void Tfrmmov_cheque_recebido_transferencia::saiuContaDestino()
         return;
     }
     const int conta = (QStringLiteral("0") + edtconta_destino->text()).toInt();
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const QString descricao = conta > 0 ? DescricaoContaEmpresa(tr, empresa, conta) : QString();
     tr.commit();
     if (descricao.isEmpty()) {
@@ -267,7 +267,7 @@ bool Tfrmmov_cheque_recebido_transferencia::salvarCabecalho(bool perguntarFinali
         AvisarRecusaTesouraria(*this, e);
     };
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         t = GravarTransferenciaCheques(tr, t, novo);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -280,7 +280,7 @@ bool Tfrmmov_cheque_recebido_transferencia::salvarCabecalho(bool perguntarFinali
     // The cheques move with the status, in one transaction.
     if (perguntarFinalizar && Confirmar(QStringLiteral("Finalizar a Transferência dos Cheques?"))) {
         try {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             FinalizarTransferenciaCheques(tr, t.numero);
             tr.commit();
         } catch (const ErroMovimentoConta& e) {
@@ -330,7 +330,7 @@ bool Tfrmmov_cheque_recebido_transferencia::incluirLinha(const std::function<voi
     }
     const int numero = lido_->numero;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         incluir(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -370,7 +370,7 @@ void Tfrmmov_cheque_recebido_transferencia::removerCheque()
         return;
     const int numero = lido_->numero;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         ExcluirItemTransferenciaCheques(tr, numero, itens_[linha].seq);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -386,7 +386,7 @@ void Tfrmmov_cheque_recebido_transferencia::excluirDocumento(int numero)
 {
     const TransferenciaCheques t = *lido_;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         ExcluirTransferenciaCheques(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {

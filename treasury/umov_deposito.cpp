@@ -79,7 +79,7 @@ void Tfrmmov_deposito::novoDocumento()
 
 bool Tfrmmov_deposito::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     lido_ = LerDeposito(tr, numero);
     tr.commit();
     if (!lido_)
@@ -136,7 +136,7 @@ void Tfrmmov_deposito::gravarDocumento()
         pedido.data = data;
         pedido.valor = valor;
         try {
-            db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
             numero = InserirDeposito(tr, pedido, ModoDocumento == 2 ? numero : 0).numero;
             tr.commit();
         } catch (const ErroMovimentoConta& e) {
@@ -152,7 +152,7 @@ void Tfrmmov_deposito::gravarDocumento()
 void Tfrmmov_deposito::excluirDocumento(int numero)
 {
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         ExcluirDeposito(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {

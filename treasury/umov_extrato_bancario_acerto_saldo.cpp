@@ -97,7 +97,7 @@ void Tfrmmov_extrato_bancario_acerto_saldo::btnalterarClick()
         if (auto* w = findChild<QWidget*>(nome))
             w->setFocus();
     };
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
         ConferirAcertoSaldo(tr, a);
         if (!Confirmar(QStringLiteral("Desejas realmente alterar o saldo da Conta Bancária ?")))

@@ -150,7 +150,7 @@ void Tfrmmov_extrato_bancario_retirada::edtbancoButtonClick()
 
 void Tfrmmov_extrato_bancario_retirada::escolherCheque(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const auto c = LerChequeRecebido(tr, numero);
     tr.commit();
     cheque_ = c ? c->numero : 0;
@@ -168,7 +168,7 @@ void Tfrmmov_extrato_bancario_retirada::btnretirada_cheque_parcialClick()
     const auto tipo = static_cast<TipoRetirada>(cbtipo_retirada->currentIndex());
     const int conta = codigoDigitado();
     const double valor = os::roundHalfAway(os::parseNumber(edtvalor->text()), 2);
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const auto focar = [this](const QString& nome) {
         if (auto* w = findChild<QWidget*>(nome); w && w->isVisible())
             w->setFocus();
@@ -200,7 +200,7 @@ void Tfrmmov_extrato_bancario_retirada::btnretirada_cheque_parcialClick()
                               .arg(os::formatNumber(valor, 2))))
                 RetirarTodosChequesCaixa(tr, conta, valor);
         } else {
-            db::Transaction leitura(dm->Interbase, {"read_committed", "rec_version"});
+            db::Transaction leitura(dm->Interbase, db::readCommitted());
             leitura.ensureActive();
             const auto c = cheque_ > 0 ? LerChequeRecebido(leitura, cheque_) : std::nullopt;
             leitura.commit();

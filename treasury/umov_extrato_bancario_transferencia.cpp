@@ -49,7 +49,7 @@ void Tfrmmov_extrato_bancario_transferencia::novoDocumento()
 
 bool Tfrmmov_extrato_bancario_transferencia::carregarDocumento(int numero)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Transaction tr(dm->Interbase, db::readCommitted());
     const auto t = LerTransferencia(tr, numero);
     tr.commit();
     if (!t)
@@ -92,7 +92,7 @@ void Tfrmmov_extrato_bancario_transferencia::gravarDocumento()
     pedido.observacao = edtobservacao->text();
     Transferencia gravada;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         gravada = GravarTransferencia(tr, pedido);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
@@ -108,7 +108,7 @@ void Tfrmmov_extrato_bancario_transferencia::excluirDocumento(int numero)
 {
     Transferencia excluida;
     try {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         excluida = ExcluirTransferencia(tr, numero);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {

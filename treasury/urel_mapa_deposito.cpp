@@ -206,7 +206,7 @@ bool Tfrmrel_mapa_deposito::carregarDados()
         if (contados.contains(chave))
             continue;
         contados.insert(chave);
-        saldo += query1->field("SALDO").isNull() ? 0.0 : query1->field("SALDO").asDouble();
+        saldo += query1->field("SALDO").asDouble();
     }
     saldoDepositos_ = os::roundHalfAway(saldo, 2);
     return !query1->isEmpty();

@@ -18,7 +18,7 @@ TfrmVisaoExtratoBase::TfrmVisaoExtratoBase(const QString& nomeFormulario, const 
     : ui::Screen(nomeFormulario, parent), titulo_(titulo)
 {
     // The views read committed data, each in a transaction of its own.
-    trvisao = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version"});
+    trvisao = std::make_unique<db::Transaction>(dm->Interbase, db::readCommitted());
     qrvisao = std::make_unique<db::Query>(*trvisao, QString());
     conta_ = CodigoSelecionado;
     trvisao->ensureActive();
@@ -28,7 +28,7 @@ TfrmVisaoExtratoBase::TfrmVisaoExtratoBase(const QString& nomeFormulario, const 
     q.setInt("CONTA", conta_);
     q.open();
     hoje_ = q.field("HOJE").asDate();
-    descricaoConta_ = q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString();
+    descricaoConta_ = q.field("DESCRICAO").asString();
     setWindowTitle(titulo_ + descricaoConta_ + QStringLiteral(" ( %1 )").arg(conta_));
 }
 

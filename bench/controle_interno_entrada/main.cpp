@@ -103,8 +103,6 @@ QVariantMap linhaBench(int material)
             {"ITEM_CONFERIDO", QStringLiteral("2")}};
 }
 
-const QStringList ParametrosTransacao{"read_committed", "rec_version", "nowait"};
-
 void Consultar(const db::Database& banco, int qual, int ordem)
 {
     EmpresaAtual = gEmpresa[qual];
@@ -149,7 +147,7 @@ int main(int argc, char** argv)
     int material = 1001;
     for (int qual : {0, 1})
         for (int i = 0; i < LinhasAntes[qual]; ++i) {
-            db::Transaction tr(base.banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, db::readCommittedNoWait());
             itens_entrada_ci::GravarLinhaEntrada(tr, EmpresaLinhas, docs[qual], linhaBench(material++), par);
         }
     benchsupport::AtualizarEstatisticasIndices(base.banco, {QStringLiteral("IT_CONTROLE_INTERNO_ENTRADA"),
@@ -159,10 +157,10 @@ int main(int argc, char** argv)
     const auto medir = [&](int qual) {
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(base.banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, db::readCommittedNoWait());
         const auto e = itens_entrada_ci::GravarLinhaEntrada(tr, EmpresaLinhas, docs[qual], linhaBench(medido), par);
         const double ms = t.nsecsElapsed() / 1e6;
-        db::Transaction tr2(base.banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, db::readCommittedNoWait());
         itens_entrada_ci::ExcluirLinhaEntrada(tr2, EmpresaLinhas, docs[qual], e.depois.value("SEQ").toInt(), par);
         return ms;
     };

@@ -59,7 +59,7 @@ void BM_DataLayer(benchmark::State& state)
     d.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        db::Transaction tr(d, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Transaction tr(d, db::readCommittedReadOnly());
         db::Query q(tr, QString::fromLatin1(kSelect));
         q.open();
         const db::Field id = q.field("ID"), codigo = q.field("CODIGO"), qtd = q.field("QTD"),

@@ -53,7 +53,7 @@ double rodar(db::Database& banco, int qual)
 {
     EmpresasReparo = {gEmpresa[qual]};
     SemProgresso progresso;
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     const auto t0 = std::chrono::steady_clock::now();
     int alterados = 0;

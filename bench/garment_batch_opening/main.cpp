@@ -74,8 +74,7 @@ int main(int argc, char** argv)
                                          {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
         {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("ORDEM_PRODUCAO"),
          QStringLiteral("IT_ORDEM_PRODUCAO")});
-    const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
+    const QStringList parametros = db::readCommittedNoWait();
 
     std::vector<benchsupport::CasoEmpresas> casos;
     casos.push_back({"listing the batch's orders", [&](int qual) {

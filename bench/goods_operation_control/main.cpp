@@ -78,7 +78,7 @@ SET TERM ; ^
 
 int Filtrar(const db::Database& banco, int qual)
 {
-    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     FiltroConsultaOperacao f;
     f.empresa = gEmpresa[qual];
     f.notasEntrada = true;

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         QList<ChaveTituloBoleto> chaves;
         for (lista.first(); !lista.eof(); lista.next())
             chaves << ChaveDaTabelaBoletos(lista);
-        db::Transaction tr(base.banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(base.banco, db::readCommittedNoWait());
         const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 1, chaves);
         ms[qual] = relogio.nsecsElapsed() / 1e6;
         std::printf("%s: %d titles listed, batch %d of %d titles, %.1f ms\n", nomes[qual],

@@ -81,8 +81,6 @@ QVariantMap itemBench(int produto)
             {"BASE_COFINS", 0.0}};
 }
 
-const QStringList ParametrosTransacao{"read_committed", "rec_version", "nowait"};
-
 void executar(db::Transaction& tr, const QString& sql, int numero, double valor = 0)
 {
     db::Query q(tr, sql);
@@ -126,11 +124,11 @@ int main(int argc, char** argv)
     enchimento.start();
     for (int qual : {0, 1}) {
         for (int i = 0; i < Itens[qual]; ++i) {
-            db::Transaction tr(base.banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, db::readCommittedNoWait());
             itens_entrada::GravarItemEntrada(tr, EmpresaBench, Entradas[qual], itemBench(produto++), par);
             tr.commit();
         }
-        db::Transaction tr(base.banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, db::readCommittedNoWait());
         const int n = Entradas[qual];
         executar(tr, QStringLiteral("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N"), n);
         executar(tr, QStringLiteral("UPDATE ENTRADA E SET VALOR_FRETE = 10, TOTAL_PRODUTO = (SELECT SUM(TOTAL) FROM "
@@ -172,7 +170,7 @@ int main(int argc, char** argv)
         const int numero = Entradas[qual];
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(base.banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, db::readCommittedNoWait());
         auto c = fc::LerContexto(tr, EmpresaBench, numero, parFechamento);
         const fc::Interacao ui = usuario(1001 + qual);
         if (!c || fc::Conferir(*c, ui))
@@ -183,7 +181,7 @@ int main(int argc, char** argv)
         const double ms = t.nsecsElapsed() / 1e6;
         if (e.titulos != 3 || e.linhasControle != Itens[qual])
             throw std::runtime_error("the closing wrote something else");
-        db::Transaction tr2(base.banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, db::readCommittedNoWait());
         const fc::Reabertura r = fc::Reabrir(tr2, EmpresaBench, numero, parFechamento, ui);
         if (!r.mensagem.isEmpty())
             throw std::runtime_error(r.mensagem.toStdString());

@@ -73,8 +73,6 @@ QVariantMap itemBench(int produto)
             {"BASE_COFINS", 0.0}};
 }
 
-const QStringList ParametrosTransacao{"read_committed", "rec_version", "nowait"};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,7 +94,7 @@ int main(int argc, char** argv)
     enchimento.start();
     for (int qual : {0, 1})
         for (int i = 0; i < ItensAntes[qual]; ++i) {
-            db::Transaction tr(base.banco, ParametrosTransacao);
+            db::Transaction tr(base.banco, db::readCommittedNoWait());
             itens_entrada::GravarItemEntrada(tr, EmpresaBench, entradas[qual], itemBench(produto++), par);
             tr.commit();
         }
@@ -109,11 +107,11 @@ int main(int argc, char** argv)
     const auto medir = [&](int qual) {
         QElapsedTimer t;
         t.start();
-        db::Transaction tr(base.banco, ParametrosTransacao);
+        db::Transaction tr(base.banco, db::readCommittedNoWait());
         const int seq = itens_entrada::GravarItemEntrada(tr, EmpresaBench, entradas[qual], itemBench(produtoMedido), par);
         tr.commit();
         const double ms = t.nsecsElapsed() / 1e6;
-        db::Transaction tr2(base.banco, ParametrosTransacao);
+        db::Transaction tr2(base.banco, db::readCommittedNoWait());
         itens_entrada::ExcluirItemEntrada(tr2, EmpresaBench, entradas[qual], seq, par);
         tr2.commit();
         return ms;

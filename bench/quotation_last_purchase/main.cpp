@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         {{QStringLiteral("grande"), compras(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), compras(gEmpresa[0], 2000)}});
     std::vector<benchsupport::CasoEmpresas> casos{
         {"last purchases of 100 materials", [&base](int qual) {
-             db::Transaction tr(base.banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+             db::Transaction tr(base.banco, db::readCommitted());
              const auto u = cotacao::UltimasCompras(tr, gEmpresa[qual], 1);
              if (u.size() != 100)
                  std::fprintf(stderr, "expected 100 materials, read %d\n", int(u.size()));

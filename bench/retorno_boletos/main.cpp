@@ -246,7 +246,7 @@ int main(int argc, char** argv)
             AbrirParametrosEmpresa();
             QElapsedTimer relogio;
             relogio.start();
-            db::Transaction tr(banco, {"read_committed", "rec_version"});
+            db::Transaction tr(banco, db::readCommitted());
             const ImportacaoRetorno i = ImportarRetorno(tr, f237, conteudo);
             tr.commit();
             ms[qual] = relogio.nsecsElapsed() / 1e6;

@@ -90,7 +90,7 @@ long picoMemoriaKb()
 double laco(const db::Database& banco, const QString& pasta)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::snapshotReadOnly());
     db::Query q(tr, QStringLiteral(
                         "SELECT N.SERIE, N.NUMERO, N.CNPJ_CPF_CLIENTE, I.SEQ, I.PRODUTO, I.TRIBUTO, I.NATUREZA_OPERACAO, "
                         "I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_IPI, I.ALIQUOTA_ICMS, N.IE_RG_CLIENTE, N.EMISSAO, "

@@ -148,7 +148,7 @@ long picoMemoriaKb()
 double laco(const db::Database& banco, const QString& pasta)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
+    db::Transaction tr(banco, db::snapshotReadOnly());
     db::Query q(tr, QStringLiteral(
                         "SELECT N.SERIE, N.NUMERO, I.SEQ, I.PRODUTO, I.DESCRICAO, I.QUANTIDADE, I.UNIDADE, I.TOTAL, "
                         "I.TRIBUTO, I.NATUREZA_OPERACAO, I.ALIQUOTA_ICMS, I.BASE_ICMS, I.VALOR_ICMS, I.TRIBUTO_PIS, "

@@ -70,8 +70,7 @@ int main(int argc, char** argv)
                                          {QStringLiteral("pequena"), dadosEmpresa(gEmpresa[0], gItens[0])}},
         {QStringLiteral("PRODUTO"), QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("IT_ORDEM_PRODUCAO"),
          QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("IT_ORDEM_PRODUCAO_PEDIDOS")});
-    const QStringList parametros{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                 QStringLiteral("nowait")};
+    const QStringList parametros = db::readCommittedNoWait();
 
     std::vector<benchsupport::CasoEmpresas> casos;
     casos.push_back({"Fechar (stock exit per item)", [&](int qual) {

@@ -166,7 +166,7 @@ protected:
             dialogos.onDialog(destinoEmailRetorno());
             EXPECT_EQ(emitir(numero, contaBoleto).emitidos, parcelas);
         }
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GerarLoteBoletos(tr, contaBoleto, pendentes(contaBoleto));
         QList<qint64> numeros;
         for (int seq = 1; seq <= parcelas; ++seq)
@@ -178,14 +178,14 @@ protected:
 
     ImportacaoRetorno importar(const QByteArray& arquivo, const db::Database& conexao)
     {
-        db::Transaction tr(conexao, {"read_committed", "rec_version"});
+        db::Transaction tr(conexao, db::readCommitted());
         ImportacaoRetorno i = ImportarRetorno(tr, QStringLiteral("CB061001.RET"), arquivo);
         tr.commit();
         return i;
     }
     QString verificar(const ImportacaoRetorno& i)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         return VerificarBaixaRetorno(tr, i);
     }
     QList<ResultadoDetalheRetorno> resultados(const ImportacaoRetorno& i)

@@ -103,7 +103,7 @@ TEST_P(LoteBoletos, EveryBankFromTheInvoiceToTheFileTheBankReads)
 
         const QList<ChaveTituloBoleto> chaves = pendentes(codigo);
         ASSERT_EQ(chaves.size(), 2);
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         ResultadoLoteBoleto r;
         try {
             r = GerarLoteBoletos(tr, codigo, chaves);
@@ -173,7 +173,7 @@ TEST_P(LoteBoletos, SiblingAccountsShareNumbersAndBatches)
         dialogos.onDialog(destino(4));
         emitir(602, 8);
     }
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 8, pendentes(8));
     EXPECT_EQ(r.lote, 8);
     EXPECT_EQ(QFileInfo(r.copia).fileName(), "CB061002.REM");
@@ -197,7 +197,7 @@ TEST_P(LoteBoletos, CopiesOfADayNeverReplaceAFileWaitingInTheExchangeFolder)
         executar("UPDATE RECEBER SET BOLETO_CONTA = :C, BOLETO_STATUS = 'Pendente', BOLETO_NUMERO = :N "
                  "WHERE EMPRESA = :E AND NUMERO = :N",
                  {{"E", EmpresaAtual}, {"C", codigo}, {"N", numeroNota}});
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         return GerarLoteBoletos(tr, codigo, pendentes(codigo));
     };
     struct Caso {
@@ -304,7 +304,7 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
             if (p == passo)
                 throw std::runtime_error("falha provocada");
         };
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         EXPECT_THROW(GerarLoteBoletos(tr, 9, pendentes(9)), ErroLoteBoleto);
         EXPECT_EQ(status(701, 1), "Pendente|0|1");
         EXPECT_TRUE(remessas().isEmpty());
@@ -319,7 +319,7 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
     executar("UPDATE CONTA SET DIRETORIO_BOLETO = :D WHERE EMPRESA = :E AND CADASTRO = 9",
              {{"E", EmpresaAtual}, {"D", pasta.filePath("bloqueio/itau")}});
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         try {
             GerarLoteBoletos(tr, 9, pendentes(9));
             ADD_FAILURE() << "a cópia falhou";
@@ -337,7 +337,7 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
     executar("UPDATE RECEBER SET BOLETO_NUMERO = 123456 WHERE EMPRESA = :E AND NUMERO = 701 AND SEQ = 2",
              {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         EXPECT_THROW(GerarLoteBoletos(tr, 9, pendentes(9)), ErroLoteBoleto);
     }
     EXPECT_EQ(status(701, 1), "Pendente|0|1");
@@ -355,7 +355,7 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
                                  "UPDATE CONTA SET DIRETORIO_BOLETO = NULL WHERE EMPRESA = :E AND CADASTRO = 9"}) {
         executar(semPasta, {{"E", EmpresaAtual}});
         AoPassoLoteBoleto = [](const QString& p) { ADD_FAILURE() << "passo sem a pasta de envio: " << p.toStdString(); };
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         try {
             GerarLoteBoletos(tr, 9, pendentes(9));
             ADD_FAILURE() << "sem a pasta de envio";
@@ -378,7 +378,7 @@ TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
                                         std::pair{"NULL", "A conta não tem banco informado. "}}) {
         executar(QStringLiteral("UPDATE CONTA SET BANCO_BOLETO = %1 WHERE EMPRESA = :E AND CADASTRO = 9").arg(banco),
                  {{"E", EmpresaAtual}});
-        db::Transaction tr2(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr2(dm->Interbase, db::readCommittedNoWait());
         try {
             GerarLoteBoletos(tr2, 9, pendentes(9));
             ADD_FAILURE();
@@ -429,7 +429,7 @@ TEST_P(LoteBoletosEstacoes, SiblingBatchesAtOnceTakeTwoNumbersAndNoTitleTwice)
     // Each station: its own account's titles, then the other's (already sent
     // by then, or taken while it waits).
     const auto resultado = testeparalelo::emParalelo(2, [&](int estacao, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         const int c = estacao == 0 ? 21 : 22;
         const QList<ChaveTituloBoleto> chaves = estacao == 0 ? a : b;
         lotes[estacao] = GerarLoteBoletos(tr, c, chaves).lote;
@@ -457,7 +457,7 @@ TEST_P(LoteBoletosEstacoes, SiblingBatchesAtOnceTakeTwoNumbersAndNoTitleTwice)
     ASSERT_EQ(mesmos.size(), 2);
     std::atomic<int> enviados{0};
     testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         try {
             GerarLoteBoletos(tr, 21, mesmos);
             ++enviados;

@@ -78,7 +78,7 @@ protected:
     // the receivable screen's writer stores a settlement.
     void receberTitulo(int numero, const QDate& data, double valor)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         PedidoLinha p;
         p.lido = LerTitulo(tr, {QStringLiteral("NF"), 8, numero, 1, 1}).value();
         p.linha.data = data;

@@ -32,7 +32,7 @@ QString TrabalharNoBancoCompanheiro(const QString& pasta, const std::function<QS
 {
     try {
         db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const QString falha = trabalho(tr);
         if (falha.isEmpty())
             tr.commit();

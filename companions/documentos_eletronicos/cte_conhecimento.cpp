@@ -84,7 +84,7 @@ QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QSt
               numero = argumentos.value(3).toInt();
     try {
         db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query cte(tr, QStringLiteral("SELECT C.EMISSAO, C.FORMA_EMISSAO_CTE, C.CODIGO_NUMERICO, C.STATUS, "
                                          "P.ESTADO, P.CNPJ FROM CONHECIMENTO_TRANSPORTE C LEFT JOIN VIEW_EMPRESA P "
                                          "ON P.EMPRESA = C.EMPRESA WHERE C.EMPRESA = :E AND C.SERIE = :S AND "

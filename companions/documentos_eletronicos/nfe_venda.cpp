@@ -41,7 +41,7 @@ QString cancelarNotasCompanheiro(int empresa, const QString& pasta)
     const QStringList linhas = QString::fromUtf8(marcador.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     try {
         db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (const QString& linha : linhas) {
             const QStringList campos = linha.simplified().split(QLatin1Char(' '));
             const int serie = campos.value(0).toInt(), numero = campos.value(1).toInt();
@@ -71,7 +71,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
               numero = argumentos.value(3).toInt();
     try {
         db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         // The invoice is read and written through the views the program prepares for it.
         db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.FORMA_EMISSAO_NFE, N.CODIGO_NUMERICO, N.STATUS, "
                                           "P.ESTADO, P.CNPJ FROM VIEW_NOTA N LEFT JOIN VIEW_EMPRESA P "

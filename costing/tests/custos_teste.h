@@ -5,7 +5,6 @@
 
 class CustosTeste : public TesteComModulo {
 protected:
-    const QStringList paramsTr{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
 
     void item(int codigo, const char* descricao, const char* tipo, double custo, double compra = 0, double icms = 0)
     {

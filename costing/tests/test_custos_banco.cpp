@@ -14,7 +14,7 @@ class CustosBanco : public CustosTeste {};
 TEST_P(CustosBanco, SheetBuiltStoredComparedAndCostsRecomputedInBulk)
 {
     fixture();
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     PlanilhaCustoProduto p = construir(tr);
     // 72.00 of materials; ICMS credit 12 % of chapa 50.00 = 6.00; freight 7.20;
     // composition 73.20 + fixed 4.00 = 77.20; price 77.20 / 0.70 = 110.29.
@@ -92,7 +92,7 @@ TEST_P(CustosBanco, SheetBuiltStoredComparedAndCostsRecomputedInBulk)
 TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
 {
     fixture();
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     PlanilhaCustoProduto p = construir(tr);
     p.numero = ProximoNumeroPlanilha(tr, EmpresaAtual);
     EXPECT_EQ(p.numero, 1);
@@ -146,7 +146,7 @@ TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
 TEST_P(CustosBanco, ASheetIsDeletedWholeAndASheetDeletedElsewhereIsNotSaved)
 {
     fixture();
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     PlanilhaCustoProduto p = construir(tr);
     const int numero = GravarPlanilhaCusto(tr, EmpresaAtual, p, true, false).numero;
     tr.commit();
@@ -159,7 +159,7 @@ TEST_P(CustosBanco, ASheetIsDeletedWholeAndASheetDeletedElsewhereIsNotSaved)
         return q.field(0).asInt();
     };
     // Another station holds the sheet: the delete fails before any line goes.
-    db::Transaction outra(banco, paramsTr);
+    db::Transaction outra(banco, db::readCommittedNoWait());
     {
         db::Query u(outra, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET INATIVO = INATIVO WHERE EMPRESA = :E AND "
                                           "NUMERO = :N"));
@@ -185,7 +185,7 @@ TEST_P(CustosBanco, ASheetIsDeletedWholeAndASheetDeletedElsewhereIsNotSaved)
 TEST_P(CustosBanco, BulkUpdatesSkipWhatAnotherStationChangedSinceTheListing)
 {
     fixture();
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     auto materiais = ListarMateriaisCustoPadrao(tr, EmpresaAtual, QStringLiteral("01.01.01.001"), 0, 20);
     tr.commit();
     // Another station changes the parafuso's cost in the meantime.
@@ -222,7 +222,7 @@ TEST_P(CustosBanco, FixedCostSheetSpreadsThePoolsOverItsLines)
              {{"E", EmpresaAtual}});
     executar("INSERT INTO CUSTO_FIXO (EMPRESA, CADASTRO, DESCRICAO, VALOR) VALUES (:E, 2, 'ALUGUEL', 40)",
              {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     LinhaPlanilhaCustoFixo a;
     a.referencia = QStringLiteral("REF-A");
     a.rateio = {QStringLiteral("REF-A"), 10, 300, 10, 5};

@@ -104,7 +104,7 @@ protected:
         doc.emissao = QDate(2026, 3, 5);
         doc.nomeDocumento = QStringLiteral("FOLHA %1").arg(numero);
         doc.planoContas = QStringLiteral("3.1.01");
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoCondicaoPagar r = GravarCondicaoPagamentoPagar(tr, doc, pagamento);
         if (!r.chequesEmitidos.isEmpty())
             BaixarChequesEmitidos(tr, r.chequesEmitidos, QDate(2026, 3, 8));
@@ -144,7 +144,7 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
     // The cheques of the second and third entries cleared.
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000 - 1200 - 1200);
 
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(FolhaDoPeriodo(tr, EmpresaAtual, 2026, 3, 20, 0), 2);
     EXPECT_EQ(FolhaDoPeriodo(tr, EmpresaAtual, 2026, 3, 20, 2), 0);
     EXPECT_DOUBLE_EQ(TotalPagoFolha(tr, EmpresaAtual, FornecedorFolhaPagamento, 1), 1200);
@@ -158,7 +158,7 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
     const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("PAGAR"), EmpresaAtual, 1);
-        db::Transaction t(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction t(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(ExcluirFolhaPagamento(t, EmpresaAtual, 1));
         t.rollback();
     }
@@ -166,7 +166,7 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
     cadeias();
 
     for (int numero : {1, 2}) {
-        db::Transaction t(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction t(banco, db::readCommittedNoWait());
         const SituacaoExclusaoFolha s = VerificarExclusaoFolha(t, EmpresaAtual, numero);
         EXPECT_TRUE(s.recusa.isEmpty());
         EXPECT_EQ(s.pagamentos, 1);
@@ -206,12 +206,11 @@ protected:
         ReiniciarEsperaRegistro();
         FolhaPagamentoBanco::TearDown();
     }
-    static QStringList parametros() { return {"read_committed", "rec_version", "nowait"}; }
     // Runs the step on its own transaction of the connection: the error
     // text, empty when it was committed.
     static QString naEstacao(db::Database& estacao, const std::function<void(db::Transaction&)>& passo)
     {
-        db::Transaction tr(estacao, parametros());
+        db::Transaction tr(estacao, db::readCommittedNoWait());
         try {
             passo(tr);
             tr.commit();
@@ -240,7 +239,7 @@ TEST_P(FolhaPagamentoServidor, TwoStationsDeleteAnEntryOnceAndKeepTheBalancesCha
     const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
 
     // Paid in cash: the first station deletes it and still holds the cash account.
-    db::Transaction primeira(banco, parametros());
+    db::Transaction primeira(banco, db::readCommittedNoWait());
     ExcluirFolhaPagamento(primeira, EmpresaAtual, 1);
     EXPECT_FALSE(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 1); }).isEmpty());
     EXPECT_TRUE(naEstacao(segunda, [](db::Transaction& tr) {
@@ -259,7 +258,7 @@ TEST_P(FolhaPagamentoServidor, TwoStationsDeleteAnEntryOnceAndKeepTheBalancesCha
 
     // Paid by a cleared cheque: while the first station posts on the bank
     // account, the second cannot reverse the cheque there; afterwards it can.
-    db::Transaction lancamento(banco, parametros());
+    db::Transaction lancamento(banco, db::readCommittedNoWait());
     LancarContaCorrente(lancamento, ContaBanco, "Tarifa", "", "despesa", "", "11/03/2026", 50, 0);
     EXPECT_FALSE(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 2); }).isEmpty());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM FOLHA_PAGAMENTO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}), "1");

@@ -68,7 +68,7 @@ protected:
         p.valorDinheiro = 400;
         p.dataPagamento = QDate(2026, 3, 10);
         p.parcelas = GerarParcelasPagar(QDate(2026, 3, 20), 1, 200, QDate(2026, 3, 1), false);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, 1, "Abertura", "", "receita", "", "01/03/2026", 5000, 0);
         GravarCondicaoPagamentoPagar(tr, doc, p);
         tr.commit();

@@ -146,7 +146,7 @@ TEST_P(TelasCustos, SheetBuiltSavedWithCostPriceThenComparedAfterARise)
               QStringList{"110.29|1.53|7.2"});
 
     // The printed map reads the stored sheet.
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto guardada = CarregarPlanilhaCusto(tr, EmpresaAtual, 1);
     ASSERT_TRUE(guardada);
     RelatorioCustos resumo, materiais;
@@ -221,7 +221,7 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
               "3");
 
     // A variable cost still on a stored sheet stays.
-    db::Transaction tr(banco, paramsTr);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     ASSERT_TRUE(GravarPlanilhaCusto(tr, EmpresaAtual, construir(tr), true, false).recusa.isEmpty());
     tr.commit();
     Tfrmcad_custo_variavel variavel;
@@ -588,7 +588,7 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             EXPECT_EQ(QApplication::focusWidget(), variaveis);
             // Nor is a cell editor of the grid itself: "." types ",".
             EXPECT_EQ(digitarCelula(variaveis, 0, 2, "2.5"), "2,5");
-            EXPECT_DOUBLE_EQ(ValorCampo(tela.tbit_planilha_custo_variavel->field("PERCENTUAL")), 2.5);
+            EXPECT_DOUBLE_EQ(tela.tbit_planilha_custo_variavel->field("PERCENTUAL").asDouble(), 2.5);
             EXPECT_TRUE(d.shown().empty());
             // Coming back from another field checks again: the date now.
             tela.btnrecalcular->setFocus();
@@ -670,7 +670,7 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             digitarCelula(variaveis, 1, 0, "2");
             EXPECT_EQ(celula(variaveis), QPoint(1, 2));
             EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "PROPAGANDA");
-            EXPECT_DOUBLE_EQ(ValorCampo(v.field("PERCENTUAL")), 5);
+            EXPECT_DOUBLE_EQ(v.field("PERCENTUAL").asDouble(), 5);
             // F4 on "Código": the chosen cost replaces it, the typed percentage stays.
             ConsultaRoteirizada::escolher = 3;
             variaveis->setCurrentIndex(variaveis->model()->index(1, 0));
@@ -679,7 +679,7 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXDESCRICAO_CUSTO_VARIAVEL");
             EXPECT_EQ(v.field("CUSTO_VARIAVEL").asInt(), 3);
             EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "FRETE");
-            EXPECT_DOUBLE_EQ(ValorCampo(v.field("PERCENTUAL")), 5);
+            EXPECT_DOUBLE_EQ(v.field("PERCENTUAL").asDouble(), 5);
             EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
             // Delete on a stored line asks, removes it and leaves an empty
             // line to type in; on that line being typed it does nothing.

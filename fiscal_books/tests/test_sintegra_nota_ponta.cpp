@@ -87,7 +87,7 @@ TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
     const int pendente = SalvarNotaComoUsuario(banco, EmpresaAtual, 2, {{10, 1.0, 99.0}});
     ASSERT_GT(pendente, 0);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, QStringLiteral("Pendente")));
         tr.commit();
     }
@@ -125,7 +125,7 @@ TEST_P(SintegraNotaPonta, NotaGravadaEFaturadaChegaAosRegistros50e54)
     std::map<int, Somas> porAliquota, doArquivo;
     std::map<int, std::tuple<QString, double, double, double, int>> itensGravados; // SEQ: product, qty, total, base, rate
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT SEQ, PRODUTO, QUANTIDADE, TOTAL, BASE_ICMS, VALOR_ICMS, ALIQUOTA_ICMS "
                                        "FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N ORDER BY SEQ"));
         q.setInt(QStringLiteral("E"), EmpresaAtual);

@@ -90,7 +90,7 @@ TEST_P(SpedPonta, EntryFromItsScreenAndInventoryReachTheValidatedMonth)
     ASSERT_EQ(ler("SELECT NOTA FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}}),
               "321");
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const QVariantMap item{{"MATERIA_PRIMA", 10},       {"UNIDADE", "UN"},          {"QUANTIDADE_COMPRA", 4.0},
                                {"TOTAL", 200.0},            {"DESCONTO", 0.0},          {"NATUREZA_OPERACAO", "1.101"},
                                {"TRIBUTO_ICMS", "000"},     {"ICMS", 12.0},             {"BASE_ICMS", 200.0},

@@ -71,7 +71,6 @@ TEST(CabecalhoControleEntrada, ConferenciasNaOrdem)
 
 class CabecalhoControleEntradaBanco : public TesteComModulo {
 protected:
-    QStringList parametros() const { return {"read_committed", "rec_version", "nowait"}; }
     QVariantMap cabecalho(int numero, int nota) const
     {
         return {{"NUMERO", numero},        {"FORNECEDOR", 5},
@@ -81,7 +80,7 @@ protected:
     }
     int gravar(const QVariantMap& c, ModoNumero modo, bool usaRecebimento = false)
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return GravarCabecalhoEntrada(tr, c, modo, usaRecebimento);
     }
 };
@@ -90,7 +89,7 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
 {
     executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'ACME')", {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(ProximoNumeroEntrada(tr), 1);
         tr.commit();
     }
@@ -108,7 +107,7 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("Pendente ACME %1").arg(UsuarioAtual));
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(VerificarDocumentoLancado(tr, 5, 123, QStringLiteral("1"), 0), 2);
         EXPECT_EQ(VerificarDocumentoLancado(tr, 5, 123, QStringLiteral("1"), 2), 0);
         EXPECT_EQ(VerificarDocumentoLancado(tr, 5, 123, QStringLiteral("2"), 0), 0);
@@ -119,7 +118,7 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
 
     // Instalments: days from the dates, the kind in upper case.
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 4, 4), 50, QStringLiteral("dp")}), 1);
         EXPECT_EQ(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 5, 4), 50}), 2);
         EXPECT_THROW(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 5, 4), 0}), ErroCabecalhoEntrada);
@@ -143,7 +142,7 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
     obs.insert("OBSERVACAO", QStringLiteral("CONFERIDO"));
     EXPECT_EQ(gravar(obs, ModoNumero::Existente), 2);
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 6, 3), 10}), 3);
         ExcluirParcelaEntrada(tr, 2, 1);
 
@@ -157,7 +156,7 @@ TEST_P(CabecalhoControleEntradaBanco, NumeracaoDuplicidadeEParcelas)
              {{"E", EmpresaAtual}});
     EXPECT_THROW(gravar(obs, ModoNumero::Existente), ErroCabecalhoEntrada);
     {
-        db::Transaction tr(banco, parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(ExcluirParcelaEntrada(tr, 2, 2), ErroCabecalhoEntrada);
         EXPECT_THROW(GravarParcelaEntrada(tr, 2, {0, QDate(2026, 3, 5), QDate(2026, 6, 3), 10}), ErroCabecalhoEntrada);
     }

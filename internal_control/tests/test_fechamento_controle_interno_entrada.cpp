@@ -25,8 +25,6 @@ constexpr int Caixa = 1;
 constexpr int Dinheiro = 1;
 const QString Compra = QStringLiteral("1.102");
 
-QStringList ParametrosFechamento() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 class FechamentoControleEntrada : public TesteComModulo {
@@ -59,7 +57,7 @@ protected:
         ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA,
                                      QStringLiteral("Controle Interno"));
         ParsisEmpresaAtual().definir(parsis::Coluna::ESTADO, QStringLiteral("PR"));
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/03/2026", 1000, 0);
         tr.commit();
     }
@@ -89,7 +87,7 @@ protected:
     }
     void linha(int numero, double quantidade, double total)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GravarLinhaEntrada(tr, EmpresaAtual, numero,
                            {{"MATERIA_PRIMA", MaterialFechado},
                             {"UNIDADE", QStringLiteral("UN")},
@@ -101,31 +99,31 @@ protected:
     }
     int fechar(int numero)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         OpcoesFechamento o;
         o.postagens = ParametrosControleEntrada::daEmpresaAtual();
         return FecharControleEntrada(tr, numero, o);
     }
     QString reabrir(int numero)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return ReabrirControleEntrada(tr, numero);
     }
     QList<RegistroLogEntrada> excluir(int numero)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return ExcluirControleEntrada(tr, numero, ParametrosControleEntrada::daEmpresaAtual());
     }
     ConferenciaFechamento conferir(int numero)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ConferenciaFechamento c = ConferirFechamentoEntrada(tr, numero);
         tr.commit();
         return c;
     }
     void pagar(int seq, double valor)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemPagar i;
         i.data = Hoje;
         i.hora = QStringLiteral("10:00");
@@ -233,7 +231,7 @@ TEST_P(FechamentoControleEntrada, ReabrirComPagamentoFicaAbertoEExcluirEstornaOP
     EXPECT_EQ(fechar(1), 0); // the titles stay: none written again
     EXPECT_EQ(status(1), QStringLiteral("Lançada"));
 
-    db::Transaction tr(banco, ParametrosFechamento());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const SituacaoExclusaoEntrada s = SituacaoExclusaoControleEntrada(tr, 1);
     tr.commit();
     EXPECT_TRUE(s.recusa.isEmpty());
@@ -290,7 +288,7 @@ TEST_P(FechamentoControleEntrada, DoPedidoAoDocumentoExcluido)
     documento(1, 125);
     importacao_entrada_ci::ResultadoImportacao r;
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         r = importacao_entrada_ci::ImportarPedidosCompraEntrada(
             tr, 1, {{20, 1, 10}, {20, 2, 10}}, importacao_entrada_ci::ContextoImportacao::daEmpresaAtual());
     }
@@ -305,7 +303,7 @@ TEST_P(FechamentoControleEntrada, DoPedidoAoDocumentoExcluido)
     // Imported lines are confirmed by the item's "Gravar" before the close.
     EXPECT_FALSE(conferir(1).itemNaoConferido.isEmpty());
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GravarLinhaEntrada(tr, EmpresaAtual, 1, {{"SEQ", 1}, {"ITEM_CONFERIDO", QStringLiteral("2")}},
                            ParametrosControleEntrada::daEmpresaAtual());
     }

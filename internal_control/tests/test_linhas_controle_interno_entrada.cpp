@@ -23,8 +23,6 @@ const QString ComEstoque = QStringLiteral("1.102");
 const QString SemEstoque = QStringLiteral("1.949");
 const QString SoEstoque = QStringLiteral("1.556");
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 class LinhasControleEntrada : public TesteComModulo {
@@ -85,12 +83,12 @@ protected:
     {
         if (seq)
             l.insert("SEQ", seq);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return GravarLinhaEntrada(tr, EmpresaAtual, numero, l, ParametrosControleEntrada::daEmpresaAtual());
     }
     EstadoLinhaEntrada excluir(int numero, int seq)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return ExcluirLinhaEntrada(tr, EmpresaAtual, numero, seq, ParametrosControleEntrada::daEmpresaAtual());
     }
     QMap<QString, QString> material(int p)
@@ -310,7 +308,7 @@ TEST_P(LinhasControleEntrada, MaterialPresoPorOutraEstacaoRecusaOGravar)
     documento(1);
     const auto antesM = material(M);
     db::Database outra = open();
-    db::Transaction trava(outra, Parametros());
+    db::Transaction trava(outra, db::readCommittedNoWait());
     db::Query q(trava, "UPDATE PRODUTO SET DESCRICAO = DESCRICAO WHERE EMPRESA = :E AND CADASTRO = :P");
     q.setInt("E", EmpresaAtual);
     q.setInt("P", M);

@@ -77,7 +77,7 @@ protected:
         p.definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Controle Interno"));
         p.definir(parsis::Coluna::ESTADO, QStringLiteral("PR"));
         p.definir(parsis::Coluna::ALIQUOTA_PIS, 1.65);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, CaixaTela, "Abertura", "", "receita", "", "01/03/2026", 1000, 0);
         tr.commit();
     }
@@ -219,7 +219,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
 
     // A payment, then "Reabrir" keeps the title ("Aberto").
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemPagar i;
         i.data = HojeTela;
         i.hora = QStringLiteral("10:00");

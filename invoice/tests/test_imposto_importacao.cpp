@@ -55,7 +55,7 @@ protected:
     }
     void gravar(QVariantMap& item)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, 1, 1, item, {}, [](const QString&) { return true; });
         tr.commit();
         ASSERT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());

@@ -491,7 +491,7 @@ TEST_P(ImpostosItemNotaGravado, ItemSavedWithItsTaxesAndTheHeaderAgrees)
                      {"ALIQUOTA_ICMS", 18}, {"LOTE", QString()}};
     itens_nota::ParametrosItemNota p;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_TRUE(itens_nota::GravarItemNota(tr, EmpresaAtual, 1, 1, item, p, [](const QString&) { return true; })
                         .gravado);
         tr.commit();
@@ -529,7 +529,7 @@ TEST_P(ImpostosItemNotaGravado, IpiSharesTheHeadersAmountsByTheWeightTheItemNowH
              "100, 60)", e);
     itens_nota::ParametrosItemNota p;
     const auto gravar = [&](std::optional<int> seq, double quantidade) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         QVariantMap item{{"PRODUTO", 10}, {"DESCRICAO", "PRODUTO"}, {"NATUREZA_OPERACAO", "5101"}, {"VALOR", 20},
                          {"LOTE", QString()}};
         if (seq)

@@ -101,7 +101,7 @@ protected:
     }
     void item(int numero, int produto, double quantidade, double valor, const QString& natureza = "5102")
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         QVariantMap i{{"PRODUTO", produto},        {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(produto)},
                       {"QUANTIDADE", quantidade},  {"VALOR", valor},
                       {"NATUREZA_OPERACAO", natureza}, {"ALIQUOTA_ICMS", 18}, {"TRIBUTO", "000"}};
@@ -294,7 +294,7 @@ TEST_P(ImpressaoNota, NatureAdditionsFollowTheTaxesOfTheItems)
         ASSERT_TRUE(n->Gravar(false));
         EXPECT_EQ(nf("TOTAL", numero), QLatin1String(c.total)) << "counted once";
         {
-            db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(banco, db::readCommittedNoWait());
             EXPECT_TRUE(itens_nota::ConferirTotaisNota(tr, EmpresaAtual, 1, numero).isEmpty());
         }
         ASSERT_TRUE(itens_nota::ExcluirItemNota(n->trnota, EmpresaAtual, 1, numero, 2,

@@ -69,14 +69,14 @@ protected:
     }
     itens_nota::ResultadoItemNota gravar(QVariantMap& i, int numero = 1, const db::Database* b = nullptr)
     {
-        db::Transaction tr(b ? *b : banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(b ? *b : banco, db::readCommittedNoWait());
         auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, serie, numero, i, p, [](const QString&) { return true; });
         tr.commit();
         return r;
     }
     void excluir(int seq, int numero = 1)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         itens_nota::ExcluirItemNota(tr, EmpresaAtual, serie, numero, seq, p);
         tr.commit();
     }
@@ -286,7 +286,7 @@ TEST_P(ItensNota, StockHeldForTheAuthorisationMovesOnceWhenAuthorised)
     for (QVariantMap* i : {&a, &b, &c})
         ASSERT_TRUE(gravar(*i, 2).gravado);
     const auto autorizar = [&] {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int movidos = LancarEstoqueNotaAutorizada(tr, serie, 2);
         tr.commit();
         return movidos;
@@ -316,7 +316,7 @@ TEST_P(ItensNota, StockHeldForTheAuthorisationMovesOnceWhenAuthorised)
              "VALUES (:E, 1, 3, 1, 10, 5, '5102')",
              {{"E", EmpresaAtual}});
     ParsisEmpresaAtual().carregar(QVariantMap{{"MOVIMENTAR_EST_AUTORIZA_NOTA", "1"}});
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(LancarEstoqueNotaAutorizada(tr, serie, 3), 0);
     ParsisEmpresaAtual().carregar(QVariantMap{{"MOVIMENTAR_EST_AUTORIZA_NOTA", "2"}});
     EXPECT_EQ(LancarEstoqueNotaAutorizada(tr, serie, 3), 1);
@@ -436,7 +436,7 @@ TEST_P(ItensNota, AnOrderBilledCancelledAndBilledAgainCountsItsUnitsOnce)
              "VALUES (:E, 40, 1, 10, 3, 0, 5)",
              {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ReservarLotesPedido(tr, EmpresaAtual, 40);
         tr.commit();
     }
@@ -486,7 +486,7 @@ TEST_P(ItensNota, TwoStationsRaceForTheLastUnitsOfALot)
         for (int tentativa = 0;; ++tentativa) {
             try {
                 QVariantMap i = item(10, 4, 5, 7);
-                db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+                db::Transaction tr(b, db::readCommittedNoWait());
                 const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, serie, 1, i, p);
                 tr.commit();
                 (r.gravado ? gravados : recusados)++;
@@ -651,7 +651,7 @@ TEST_P(ItensNota, TwoStationsSavingItemsOfOneProductKeepTheStockChain)
             for (int tentativa = 0;; ++tentativa) {
                 try {
                     QVariantMap i = item(10, 1, 1);
-                    db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+                    db::Transaction tr(b, db::readCommittedNoWait());
                     if (itens_nota::GravarItemNota(tr, EmpresaAtual, serie, numero, i, p).gravado)
                         tr.commit();
                     break;

@@ -734,7 +734,7 @@ TEST_P(NumeracaoServidor, TwoStationsNeverStoreOneNumber)
     preencher(*b);
     ASSERT_EQ(a->query1.field("NUMERO").asInt(), b->query1.field("NUMERO").asInt());
     // Station A stores its invoice and holds its transaction open.
-    db::Transaction trA(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction trA(banco, db::readCommittedNoWait());
     const InclusaoNota ra = InserirNotaNumerada(trA, {EmpresaAtual, 1, false, false}, 0, [&](int numero, double nsu) {
         db::Query i(trA, "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NSU_NOTA_FISCAL) "
                          "VALUES (:E, 1, :N, 'Pendente', :NSU)");
@@ -759,7 +759,7 @@ TEST_P(NumeracaoServidor, TwoStationsNeverStoreOneNumber)
     EXPECT_EQ(coluna("NSU_NOTA_FISCAL", 2), QStringLiteral("2"));
 
     // A station that cannot get the scope in time stores nothing.
-    db::Transaction trC(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction trC(banco, db::readCommittedNoWait());
     InserirNotaNumerada(trC, {EmpresaAtual, 1, false, false}, 0, [&](int, double) {});
     PrazoEsperaRegistroMs = 300;
     EXPECT_THROW(a->Gravar(false), ErroRegistroEmUso);

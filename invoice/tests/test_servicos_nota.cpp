@@ -40,14 +40,14 @@ protected:
     }
     servicos_nota::ResultadoServicoNota gravar(QVariantMap& s)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto r = servicos_nota::GravarServicoNota(tr, EmpresaAtual, serie, 1, s);
         tr.commit();
         return r;
     }
     void excluir(int seq)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         servicos_nota::ExcluirServicoNota(tr, EmpresaAtual, serie, 1, seq);
         tr.commit();
     }

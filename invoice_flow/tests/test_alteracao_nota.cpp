@@ -373,8 +373,7 @@ TEST_P(AlteracaoNotaBanco, FalhaNumTituloDeixaACabecaSemGravar)
     // A title held by another station: told, nothing stored, what was typed stays.
     t->passoTitulo = {};
     db::Database outra = open();
-    db::Transaction bloqueio(outra, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")});
+    db::Transaction bloqueio(outra, db::readCommittedNoWait());
     db::Query trava(bloqueio, QStringLiteral("UPDATE RECEBER SET REFERENCIA = 'X' WHERE EMPRESA = :E AND SEQ = 2"));
     trava.setInt(QStringLiteral("E"), EmpresaAtual);
     trava.execute();

@@ -234,7 +234,7 @@ TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnot
     // B: the commission to 5 % through the alteration's refresh, then 400.00 received.
     {
         db::Database b = open();
-        db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(b, db::readCommittedNoWait());
         db::Query n(tr, "UPDATE NOTA SET COMISSAO = 5 WHERE EMPRESA = :E AND NUMERO = 7");
         n.setInt("E", EmpresaAtual);
         n.execute();
@@ -270,7 +270,7 @@ TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnot
 
     // A row another station is changing right now is refused the same way.
     db::Database b = open();
-    db::Transaction trB(b, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trB(b, db::readCommittedNoWait());
     db::Query trava(trB, "UPDATE RECEBER SET OBSERVACAO = 'B' WHERE EMPRESA = :E AND NUMERO = 7");
     trava.setInt("E", EmpresaAtual);
     trava.execute();

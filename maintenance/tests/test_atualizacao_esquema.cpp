@@ -1543,7 +1543,7 @@ TEST(AtualizacaoEsquemaTela, EarlierSystemDatabaseUpgradedFromTheScreenThenUsed)
                                       "150, 150, 150, 0, 0, 0, 0, 0, 0)"));
     ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 90);
     {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const std::optional<Titulo> titulo = LerTitulo(tr, {QStringLiteral("NF"), 900, 777, 1, 1});
         ASSERT_TRUE(titulo.has_value());
         PedidoLinha pedido;

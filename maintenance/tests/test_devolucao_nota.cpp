@@ -186,7 +186,7 @@ TEST_P(DevolucaoNota, TwoStationsReturningOneInvoiceNeverReturnOneBalanceTwice)
     devolucao(201, 100);
     db::Database estacao1 = open();
     db::Database estacao2 = open();
-    const QStringList nowait{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    const QStringList nowait = db::readCommittedNoWait();
     auto autorizar = [&](db::Transaction& tr, int numero) {
         db::Query q(tr, "UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N "
                         "AND STATUS = 'NFE Gerada'");
@@ -248,8 +248,7 @@ TEST_P(DevolucaoNota, TwoStationsAuthorisingAtTheSameMomentShareTheBalanceOnce)
                 std::this_thread::yield();
             const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             for (;;) {
-                db::Transaction tr(conexao, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                             QStringLiteral("nowait")});
+                db::Transaction tr(conexao, db::readCommittedNoWait());
                 tr.start();
                 try {
                     db::Query q(tr, "UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND SERIE = 1 "

@@ -79,7 +79,7 @@ TEST_P(DuplicacaoEmpresa, TwoStationsAtOnceMakeTwoCompleteCompanies)
         estacoes[i] = std::thread([&, i] {
             try {
                 db::Database estacao = open();
-                db::Transaction tr(estacao, {"read_committed", "rec_version", "nowait"});
+                db::Transaction tr(estacao, db::readCommittedNoWait());
                 codigos[i] = DuplicarEmpresa(tr);
                 tr.commit();
             } catch (const std::exception& e) {

@@ -221,8 +221,7 @@ TEST_P(Fornecedores, TwoStationsStoreTheFirstSuppliersOfCompaniesAtOnce)
         try {
             for (int empresa : empresas)
                 for (int i = 0; i < porEstacao; ++i) {
-                    db::Transaction tr(conexoes[indice], {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                                          QStringLiteral("nowait")});
+                    db::Transaction tr(conexoes[indice], db::readCommittedNoWait());
                     tr.start();
                     db::Query q(tr, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) "
                                                    "VALUES (:E, :C, 'CONCORRENTE', '111.444.777-35')"));

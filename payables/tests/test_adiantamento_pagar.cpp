@@ -40,8 +40,6 @@ constexpr int OutroAdiantamento = 4; // another supplier's
 constexpr int Fornecedor = 40;
 constexpr int OutroFornecedor = 41;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 class AdiantamentoPagarTeste : public TesteComModulo {
 protected:
     void SetUp() override
@@ -60,7 +58,7 @@ protected:
                       {"P", pessoa > 0 ? QVariant(pessoa) : QVariant()}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'FORNECEDOR')",
                  {{"E", EmpresaAtual}, {"C", Fornecedor}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
@@ -83,7 +81,7 @@ protected:
     int aberto(double valor, int contaDeposito, QList<int> recebidos = {}, QList<double> emitidos = {},
                int contaAdiantamento = Adiantamento)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         AdiantamentoPagar a;
         a.data = Hoje;
         a.fornecedor = Fornecedor;
@@ -108,7 +106,7 @@ protected:
     }
     QString executarAdiantamento(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             ExecutarAdiantamentoPagar(tr, numero);
             tr.commit();
@@ -205,7 +203,7 @@ TEST_P(AdiantamentoPagarTeste, CadaFormaDePagamentoCreditaOAdiantamentoUmaVez)
                       "40/O MESMO/2024-06-10");
         }
         // Each issued row now names the pending issued cheque made for it.
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
         EXPECT_DOUBLE_EQ(TotalAdiantamentoPagar(tr, numero), total);
         tr.commit();
@@ -225,7 +223,7 @@ TEST_P(AdiantamentoPagarTeste, CadaFormaDePagamentoCreditaOAdiantamentoUmaVez)
 TEST_P(AdiantamentoPagarTeste, TotalDoAvisoSomaDinheiroEChequesDeDuasCasas)
 {
     const int numero = aberto(100, Banco, {chequeGuardado(7, 50)}, {25});
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(QString::number(TotalAdiantamentoPagar(tr, numero), 'f', 2), "175.00");
     tr.commit();
 }
@@ -259,7 +257,7 @@ TEST_P(AdiantamentoPagarTeste, RecusasNaoDeixamNada)
     // A failure writing the issued cheque, after every posting before it.
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("CHEQUE_EMITIDO"), EmpresaAtual, 1);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(ExecutarAdiantamentoPagar(tr, comCheques));
         tr.rollback();
     }
@@ -278,7 +276,7 @@ TEST_P(AdiantamentoPagarTeste, RecusasNaoDeixamNada)
               QStringLiteral("Impossível alterar Adiantamentos com status Executado. Verifique..."));
     EXPECT_DOUBLE_EQ(saldo(Adiantamento), 205);
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         AdiantamentoPagar a = *LerAdiantamentoPagar(tr, comCheques);
         a.historico = QStringLiteral("outro");
         EXPECT_THROW(GravarAdiantamentoPagar(tr, a, false), ErroPagar);
@@ -294,7 +292,7 @@ TEST_P(AdiantamentoPagarTeste, RecusasNaoDeixamNada)
 TEST_P(AdiantamentoPagarTeste, DuasEstacoesExecutamUmaVez)
 {
     const int numero = aberto(100, Banco);
-    db::Transaction primeira(banco, Parametros());
+    db::Transaction primeira(banco, db::readCommittedNoWait());
     ExecutarAdiantamentoPagar(primeira, numero);
     // The second station waits on the lock, then finds it executed.
     db::Database& outra = outraEstacao();
@@ -304,7 +302,7 @@ TEST_P(AdiantamentoPagarTeste, DuasEstacoesExecutamUmaVez)
     });
     QString erro;
     {
-        db::Transaction segunda(outra, Parametros());
+        db::Transaction segunda(outra, db::readCommittedNoWait());
         try {
             ExecutarAdiantamentoPagar(segunda, numero);
             segunda.commit();
@@ -328,7 +326,7 @@ TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
     ASSERT_EQ(executarAdiantamento(numero), QString());
     ASSERT_DOUBLE_EQ(saldo(Adiantamento), 205);
     auto excluir = [&]() -> QString {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             ExcluirAdiantamentoPagar(tr, numero);
             tr.commit();
@@ -340,14 +338,14 @@ TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
     };
     // A settlement took part of the advance: it cannot all come back.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Adiantamento, "Baixa", "", "despesa", "", "10/06/2024", 10, 0);
         tr.commit();
     }
     EXPECT_TRUE(excluir().contains("utilizado"));
     EXPECT_EQ(status(numero), "Executado");
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Adiantamento, "Estorno Baixa", "", "estorno despesa", "", "10/06/2024", 10, 0);
         tr.commit();
     }
@@ -379,7 +377,7 @@ TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
     cadeias();
     // An open advance goes without postings.
     const int aberta = aberto(40, Banco);
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     ExcluirAdiantamentoPagar(tr, aberta);
     tr.commit();
     EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
@@ -394,7 +392,7 @@ TEST_P(AdiantamentoPagarTeste, UmChequeDoAdiantamentoExecutadoSaiComOQueMoveu)
     ASSERT_DOUBLE_EQ(saldo(Adiantamento), 205);
     ASSERT_DOUBLE_EQ(saldo(Caixa), 920);
     auto excluir = [&](ChequeAdiantamentoPagar tipo, int seq) -> QString {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             ExcluirChequeAdiantamentoPagar(tr, numero, tipo, seq);
             tr.commit();
@@ -420,7 +418,7 @@ TEST_P(AdiantamentoPagarTeste, UmChequeDoAdiantamentoExecutadoSaiComOQueMoveu)
 
     // A settlement used the advance: what is left cannot give the other cheque back.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Adiantamento, "Baixa", "", "despesa", "", "10/06/2024", 130, 0);
         tr.commit();
     }
@@ -444,7 +442,7 @@ TEST_P(AdiantamentoPagarTeste, UmChequeDoAdiantamentoExecutadoSaiComOQueMoveu)
 
     // An open advance loses the row without postings.
     const int aberta = aberto(0, 0, {chequeGuardado(72, 40)});
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     ExcluirChequeAdiantamentoPagar(tr, aberta, ChequeAdiantamentoPagar::Recebido, 1);
     tr.commit();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ADIANT_PAG_CHEQUE_RECEB WHERE EMPRESA = :E AND NUMERO = :N",
@@ -507,7 +505,7 @@ TEST_P(AdiantamentoPagarTeste, TelaGravaExecutaAvisaETiraCheques)
     EXPECT_DOUBLE_EQ(saldo(Caixa), 950);
     // The notice: the money and both cheques, two decimals without thousands.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const AdiantamentoPagar a = *LerAdiantamentoPagar(tr, 1);
         const TextosAvisoAdiantamento textos =
             TextosAvisoAdiantamentoPagar(a, TotalAdiantamentoPagar(tr, 1), QStringLiteral("EMPRESA"), QStringLiteral("BANCO"));

@@ -38,8 +38,6 @@ constexpr int ContaAdiantamento = 12;
 constexpr int FormaEmitido = 7;
 constexpr int FormaRecebido = 8;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 using Op = OpcaoValorMaior;
 using Tipo = TipoChequePagar;
 
@@ -183,7 +181,7 @@ protected:
             executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :C, :D, "
                      "'Financeiro')",
                      {{"E", EmpresaAtual}, {"C", forma}, {"D", QString::fromLatin1(descricao)}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, ContaCheques, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
     }
@@ -203,7 +201,7 @@ protected:
         t.vencimento = vencimento;
         t.valor = valor;
         t.referencia = QStringLiteral("NF %1").arg(numero);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         InserirTituloPagar(tr, t);
         const TituloPagar r = *LerTituloPagar(tr, t.chave);
         tr.commit();
@@ -234,7 +232,7 @@ protected:
     }
     ResultadoChequesPagar baixar(const PedidoChequesPagar& p)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             const ResultadoChequesPagar r = BaixarChequesPagar(tr, p);
             tr.commit();
@@ -482,7 +480,7 @@ TEST_P(ChequesPagarServidor, UmChequeRepassadoPorDuasBaixas)
     PedidoChequesPagar pb = pedido(Tipo::Recebido, {b});
     pb.recebidos = {1};
     {
-        db::Transaction ta(banco, Parametros());
+        db::Transaction ta(banco, db::readCommittedNoWait());
         BaixarChequesPagar(ta, pa);
         const std::string erro =
             testedinheiro::corridaDuasEstacoes(ta, [&](db::Transaction& tb) { BaixarChequesPagar(tb, pb); });

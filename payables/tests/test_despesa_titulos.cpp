@@ -27,8 +27,6 @@ constexpr int FormaChequeRecebido = 3;
 constexpr int Fornecedor = 40;
 constexpr int OutroFornecedor = 41;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList Tabelas = {"PAGAR", "IT_PAGAR", "IT_PAGAR_CHEQUE_RECEBIDO", "IT_CONTA", "CONTA",
                              "CHEQUE_EMITIDO", "CHEQUE_RECEBIDO", "DESPESA", "IT_DESPESA_CENTRO_CUSTO"};
 
@@ -63,7 +61,7 @@ protected:
         executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, "
                  "STATUS, CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 300, 'Pendente', :C, 'FULANO')",
                  {{"E", EmpresaAtual}, {"C", ContaCheques}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, ContaCheques, "Chegada", "", "receita", "", "01/06/2024", 300, 0);
         LancarContaCorrente(tr, ContaCaixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, ContaBanco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
@@ -90,7 +88,7 @@ protected:
     }
     ResultadoDespesa gravar(const Despesa& d, std::optional<Despesa> armazenada = {})
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         PedidoDespesa p;
         p.despesa = d;
         p.novo = !armazenada;
@@ -102,7 +100,7 @@ protected:
     }
     ResultadoCondicaoPagar condicao(const DocumentoTitulosPagar& doc, const PedidoCondicaoPagar& p)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto r = GravarCondicaoPagamentoPagar(tr, doc, p);
         tr.commit();
         return r;
@@ -171,7 +169,7 @@ TEST_P(DespesaTitulos, QuatroMeiosDePagamentoELancamentos)
               "Pagamento DS 1 - ENERGIA Parc. 1");
     // The company cheques post once, when they clear.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         BaixarChequesEmitidos(tr, feito.chequesEmitidos, QDate(2024, 6, 21));
         tr.commit();
     }
@@ -180,7 +178,7 @@ TEST_P(DespesaTitulos, QuatroMeiosDePagamentoELancamentos)
 
     // The passed-on cheque holds the expense's titles: the deletion refuses.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(SituacaoExclusaoDespesa(tr, r.numero, ParametrosDespesaEmpresa()).recusa,
                   QStringLiteral("Essa Despesa foi Paga com 2 Cheques Emitidos. Impossível Excluir o Registro"));
         tr.rollback();
@@ -189,7 +187,7 @@ TEST_P(DespesaTitulos, QuatroMeiosDePagamentoELancamentos)
     // Saving again with the titles present: the dialog only shows due dates; a
     // saved title refuses a change once paid.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(TitulosDocumentoPagar(tr, r.documento).size(), 6);
         LinhaVencimentoPagar pago{1, QDate(2024, 6, 5), QDate(2024, 6, 5), 120};
         EXPECT_THROW(GravarVencimentoPagar(tr, r.documento, pago), ErroCondicaoPagar);
@@ -210,7 +208,7 @@ TEST_P(DespesaTitulos, ExcluirDespesaDevolveCadaSaldo)
     p.chequesEmitidos = GerarChequesEmitidosPagar(ContaBanco, "BANCO", 910, QDate(2024, 6, 20), 1, 100, "desp");
     const auto feito = condicao(r.documento, p);
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         BaixarChequesEmitidos(tr, feito.chequesEmitidos, QDate(2024, 6, 21));
         GravarParteDespesa(tr, r.numero, {0, 1, "30.10.20.00.001", 100, 850});
         tr.commit();
@@ -218,7 +216,7 @@ TEST_P(DespesaTitulos, ExcluirDespesaDevolveCadaSaldo)
     EXPECT_DOUBLE_EQ(saldo(ContaCaixa), caixa - 100);
     EXPECT_DOUBLE_EQ(saldo(ContaBanco), banco_ - 100);
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto s = SituacaoExclusaoDespesa(tr, r.numero, ParametrosDespesaEmpresa());
         EXPECT_TRUE(s.recusa.isEmpty()) << s.recusa.toStdString();
         EXPECT_EQ(s.itens, 2);
@@ -261,7 +259,7 @@ TEST_P(DespesaTitulos, RecusasDaExclusao)
     condicao(r.documento, p);
     executar("UPDATE IT_PAGAR SET CHEQUE_EMITIDO = 0 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_TRUE(SituacaoExclusaoDespesa(tr, r.numero, ParametrosDespesaEmpresa()).recusa.isEmpty());
         tr.rollback();
     }
@@ -274,7 +272,7 @@ TEST_P(DespesaTitulos, RecusasDaExclusao)
     condicao(rc.documento, cheque);
     const int linhasBanco = contar("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2");
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirDespesa(tr, rc.numero, ParametrosDespesaEmpresa());
         tr.commit();
     }
@@ -287,7 +285,7 @@ TEST_P(DespesaTitulos, RecusasDaExclusao)
     q.chequesRecebidos = {ChequeRecebidoPagar{7, 1, "", "10", "20", 555, 300, "FULANO"}};
     q.dataBaixa = Hoje;
     condicao(r2.documento, q);
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(SituacaoExclusaoDespesa(tr, r2.numero, ParametrosDespesaEmpresa()).recusa,
               QStringLiteral("Essa Despesa foi Paga com Cheques de Terceiros. Impossível Excluir o Registro"));
     EXPECT_THROW(ExcluirDespesa(tr, r2.numero, ParametrosDespesaEmpresa()), ErroPagar);
@@ -305,7 +303,7 @@ TEST_P(DespesaTitulos, ChequeRepassadoDuasVezesOuNaoPendenteRecusaTudo)
     p.dataBaixa = Hoje;
     const ChequeRecebidoPagar cheque{7, 1, "", "10", "20", 555, 300, "FULANO"};
     p.chequesRecebidos = {cheque, cheque};
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         GravarCondicaoPagamentoPagar(tr, r.documento, p);
         ADD_FAILURE() << "accepted";
@@ -315,7 +313,7 @@ TEST_P(DespesaTitulos, ChequeRepassadoDuasVezesOuNaoPendenteRecusaTudo)
     tr.rollback();
     executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Devolvido' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     p.chequesRecebidos = {cheque};
-    db::Transaction t2(banco, Parametros());
+    db::Transaction t2(banco, db::readCommittedNoWait());
     try {
         GravarCondicaoPagamentoPagar(t2, r.documento, p);
         ADD_FAILURE() << "accepted";
@@ -327,7 +325,7 @@ TEST_P(DespesaTitulos, ChequeRepassadoDuasVezesOuNaoPendenteRecusaTudo)
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes);
     // An invalid cash date is refused too.
     p.dataPagamento = {};
-    db::Transaction t3(banco, Parametros());
+    db::Transaction t3(banco, db::readCommittedNoWait());
     EXPECT_THROW(GravarCondicaoPagamentoPagar(t3, r.documento, p), ErroCondicaoPagar);
     t3.rollback();
 }
@@ -353,7 +351,7 @@ TEST_P(DespesaTitulos, RegravarMoveTitulosERecusaChavePaga)
               2);
     // Once a title is paid, supplier and value are frozen.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemPagar i;
         i.data = Hoje;
         i.valor = 250;
@@ -408,7 +406,7 @@ TEST_P(DespesaTitulos, FalhaNoMeioNaoGravaNada)
     const QStringList antes = testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual);
     const auto tentar = [&](const QString& tabela, int enesima, const std::function<void(db::Transaction&)>& op) {
         testedinheiro::FalhaNaEscrita falha(banco, tabela, EmpresaAtual, enesima);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(op(tr)) << tabela.toStdString();
         tr.rollback();
         EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes) << tabela.toStdString();
@@ -437,7 +435,7 @@ TEST_P(DespesaTitulos, FalhaNoMeioNaoGravaNada)
     {
         // Four titles locked, then the second one's deletion.
         testedinheiro::FalhaNaEscrita falha(banco, "PAGAR", EmpresaAtual, 6);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(ExcluirDespesa(tr, r.numero, ParametrosDespesaEmpresa()));
         tr.rollback();
     }
@@ -456,7 +454,7 @@ TEST_P(DespesaTitulosServidor, UmChequeRepassadoPorDuasEstacoes)
     p.chequesRecebidos = {ChequeRecebidoPagar{7, 1, "", "10", "20", 555, 300, "FULANO"}};
     p.dataBaixa = Hoje;
     {
-        db::Transaction a(banco, Parametros());
+        db::Transaction a(banco, db::readCommittedNoWait());
         GravarCondicaoPagamentoPagar(a, a1.documento, p);
         const std::string erro = testedinheiro::corridaDuasEstacoes(
             a, [&](db::Transaction& b) { GravarCondicaoPagamentoPagar(b, a2.documento, p); });
@@ -474,7 +472,7 @@ TEST_P(DespesaTitulosServidor, VencimentoDeTituloPagoNoMeioTempoRecusado)
     p.parcelas = GerarParcelasPagar(QDate(2024, 7, 5), 2, 250, QDate(2024, 6, 5), false);
     condicao(r.documento, p);
     {
-        db::Transaction a(banco, Parametros());
+        db::Transaction a(banco, db::readCommittedNoWait());
         ItemPagar i;
         i.data = Hoje;
         i.valor = 250;
@@ -488,11 +486,11 @@ TEST_P(DespesaTitulosServidor, VencimentoDeTituloPagoNoMeioTempoRecusado)
     }
     EXPECT_EQ(ler("SELECT VALOR FROM PAGAR WHERE EMPRESA = :E AND SEQ = 1", {{"E", EmpresaAtual}}).toDouble(), 250);
     // The writer's own guard: a payment over a title read before another paid it.
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     TituloPagar lido = *LerTituloPagar(tr, {"DS", Fornecedor, r.numero, "1", 2});
     tr.commit();
     executar("UPDATE PAGAR SET SALDO = 100 WHERE EMPRESA = :E AND SEQ = 2", {{"E", EmpresaAtual}});
-    db::Transaction t2(banco, Parametros());
+    db::Transaction t2(banco, db::readCommittedNoWait());
     ItemPagar i;
     i.data = Hoje;
     i.valor = 10;

@@ -36,8 +36,6 @@ constexpr int Conta = 3;
 constexpr int Financeiro = 1;
 constexpr int Contabil = 2;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 class ProgramacaoPagarTeste : public TesteComModulo {
 protected:
     void SetUp() override
@@ -54,7 +52,7 @@ protected:
         for (const auto& [forma, tipo] : {std::pair{Financeiro, "Financeiro"}, std::pair{Contabil, "Contábil"}})
             executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :C, 'F', :T)",
                      {{"E", EmpresaAtual}, {"C", forma}, {"T", QString::fromUtf8(tipo)}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Conta, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
     }
@@ -73,7 +71,7 @@ protected:
         t.vencimento = Hoje.addDays(numero);
         t.valor = valor;
         t.referencia = QStringLiteral("NF %1").arg(numero);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         InserirTituloPagar(tr, t);
         tr.commit();
         return t.chave;
@@ -81,7 +79,7 @@ protected:
     template <typename F>
     void operar(F&& f)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             f(tr);
             tr.commit();
@@ -344,7 +342,7 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
     EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 3), QString::number(p.numero));
 
     // The account's list: pending schedules, then settled ones.
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto pendentes = ListarProgramacoesPagar(tr, Conta, SituacaoProgramacaoPagar::Pendentes,
                                                    QStringLiteral("ORDER BY P.NUMERO"));
     ASSERT_EQ(pendentes.size(), 1);
@@ -467,7 +465,7 @@ TEST_P(ProgramacaoPagarServidor, DuasEstacoes)
     const auto a = titulo(1, 100);
     {
         // Two pickers on one title: the second finds it scheduled.
-        db::Transaction ta(banco, Parametros());
+        db::Transaction ta(banco, db::readCommittedNoWait());
         IncluirTitulosProgramacaoPagar(ta, p1.numero, {a});
         const std::string erro = testedinheiro::corridaDuasEstacoes(
             ta, [&](db::Transaction& tb) { IncluirTitulosProgramacaoPagar(tb, p2.numero, {a}); });
@@ -476,7 +474,7 @@ TEST_P(ProgramacaoPagarServidor, DuasEstacoes)
     EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QString::number(p1.numero));
     {
         // One schedule settled by two stations: once.
-        db::Transaction ta(banco, Parametros());
+        db::Transaction ta(banco, db::readCommittedNoWait());
         BaixarProgramacaoPagar(ta, p1.numero, Hoje);
         const std::string erro = testedinheiro::corridaDuasEstacoes(
             ta, [&](db::Transaction& tb) { BaixarProgramacaoPagar(tb, p1.numero, Hoje); });

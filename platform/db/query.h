@@ -39,6 +39,9 @@ public:
     void setBlobText(const QString& name, const QString& v);
     void setBlob(const QString& name, const QByteArray& v);
     void setNull(const QString& name) { setParam(name, QVariant()); }
+    // An optional code (NULL when 0 or below) and an optional text (NULL when empty).
+    void setOptionalInt(const QString& name, int code) { setParam(name, codeOrNull(code)); }
+    void setOptionalString(const QString& name, const QString& text) { setParam(name, textOrNull(text)); }
     void setValue(const QString& name, const QVariant& v) { setParam(name, v); }
     QVariant paramValue(const QString& name) const;
     void clearParams();

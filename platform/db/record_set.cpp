@@ -91,6 +91,11 @@ QTime Field::asTime() const
     DB_FIELD_READ(variantToTime(*b), set_->store_.toTime(row, col_), QTime())
 }
 
+QString Field::asDateText() const
+{
+    return asDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 QByteArray Field::asByteArray() const
 {
     const QVariant v = value();

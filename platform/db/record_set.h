@@ -15,6 +15,13 @@ namespace db {
 
 class RecordSet;
 
+// An optional code is stored as NULL when 0 or below, an optional text as
+// NULL when empty. Only an int code: a wider or a fractional value is not a code.
+inline QVariant codeOrNull(int code) { return code > 0 ? QVariant(code) : QVariant(); }
+template <class T> QVariant codeOrNull(T) = delete;
+inline QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+template <class T> QVariant textOrNull(const T&) = delete;
+
 // Accessor for one column, on the current row (or on a fixed row for filters).
 class Field {
 public:
@@ -37,6 +44,8 @@ public:
     QDate asDate() const;
     QDateTime asDateTime() const;
     QTime asTime() const;
+    // The date as dd/MM/yyyy; empty when NULL.
+    QString asDateText() const;
     QString asBlobText() const { return asString(); }
     QByteArray asByteArray() const;
     QVariant value() const;

@@ -68,7 +68,7 @@ protected:
         i.produto = prod;
         i.quantidade = qtd;
         i.pedidoNumero = pedido;
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int s = GravarItemOrdemMadeira(tr, i, Agora);
         tr.commit();
         return s;
@@ -127,7 +127,7 @@ protected:
     // The movements after the opening row, as "history quantity" (exits negative).
     QStringList movimentos(int prod)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, "SELECT HISTORICO, ENTRADA, SAIDA FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND "
                         "PRODUTO = :P AND HISTORICO <> 'Saldo Inicial' ORDER BY NUMERO");
         q.setInt("E", EmpresaAtual);
@@ -144,7 +144,7 @@ protected:
     // Each ledger row follows the one before it and the last is the item's balance.
     ::testing::AssertionResult razaoFecha(int prod)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, "SELECT ENTRADA, SAIDA, SALDO FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P "
                         "ORDER BY NUMERO");
         q.setInt("E", EmpresaAtual);
@@ -164,14 +164,14 @@ protected:
 
     ResultadoFechamento fechar(int numero)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoFechamento r = FecharOrdemProducaoMadeira(tr, EmpresaAtual, numero, Agora);
         tr.commit();
         return r;
     }
     void excluirItem(int numero, int seq)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirItemOrdemMadeira(tr, EmpresaAtual, numero, seq, Agora);
         tr.commit();
     }

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QStringList Leitura{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
-
 QuantidadesOrdemServico tamanhos(std::initializer_list<std::pair<int, double>> valores)
 {
     QuantidadesOrdemServico q{};
@@ -136,7 +134,7 @@ protected:
                               {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}})
                               .toDouble());
         }
-        db::Transaction tr(banco, Leitura);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r =
             GravarItemMovimento(tr, DeclaracaoItensOrdemServico(false), i, RegrasItemOrdemServico({}));
         tr.commit();
@@ -166,14 +164,14 @@ protected:
     ResultadoBaixaOrdemServico baixar(int numero, const QuantidadesOrdemServico& q,
                                       const QuantidadesOrdemServico& q2 = {}, db::Database* base = nullptr)
     {
-        db::Transaction tr(base ? *base : banco, Leitura);
+        db::Transaction tr(base ? *base : banco, db::readCommittedNoWait());
         const ResultadoBaixaOrdemServico r = BaixarItemOrdemServico(tr, EmpresaAtual, numero, 1, q, q2);
         tr.commit();
         return r;
     }
     ResultadoBaixaOrdemServico estornar(int numero, const QuantidadesOrdemServico& q, bool titulos = false)
     {
-        db::Transaction tr(banco, Leitura);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoBaixaOrdemServico r = EstornarItemOrdemServico(tr, EmpresaAtual, numero, 1, q, titulos);
         tr.commit();
         return r;
@@ -264,7 +262,7 @@ TEST_P(OrdemServico, PriceComesFromTheServiceOfTheOrdersProcess)
     executar("INSERT INTO PRODUTO_SERVICO_TERCERIALIZADO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, PRECO_CUSTO) "
              "VALUES (:E, 100, 2, 501, 0.9)",
              {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, Leitura);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_DOUBLE_EQ(PrecoServicoProduto(tr, EmpresaAtual, 1, 100), 1.75);
     EXPECT_DOUBLE_EQ(PrecoServicoProduto(tr, EmpresaAtual, 2, 100), 0.9);
     EXPECT_DOUBLE_EQ(PrecoServicoProduto(tr, EmpresaAtual, 3, 100), 0.0) << "no service for that process";
@@ -310,7 +308,7 @@ TEST_P(OrdemServico, OrderTotalsAreTheSumsOfItsItems)
         i.novo = false;
         i.last.insert(QStringLiteral("PRODUTO"), 100);
         i.last.insert(QStringLiteral("QUANTIDADE"), 10.0);
-        db::Transaction tr(banco, Leitura);
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirItemMovimento(tr, DeclaracaoItensOrdemServico(false), i, RegrasItemOrdemServico({}));
         tr.commit();
     }
@@ -376,7 +374,7 @@ TEST_P(OrdemServico, SupplierListShowsItsOrdersByStateAndPeriod)
     item(2, tamanhos({{2, 2}}), 1);
     item(3, tamanhos({{1, 2}}), 1);
     baixar(1, tamanhos({{1, 2}}));
-    db::Transaction tr(banco, Leitura);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto chaves = [&](FiltroBaixaOrdemServico f, std::optional<PeriodoEmissaoOrdemServico> p = {}) {
         QStringList r;
         for (const LinhaBaixaOrdemServico& l : ListarItensOrdemServicoFornecedor(tr, EmpresaAtual, 40, f, p))

@@ -290,7 +290,7 @@ protected:
     }
     QString baixar(int ordem, int seq, const QuantidadesTamanho& q, bool estorno, const db::Database* conexao = nullptr)
     {
-        db::Transaction tr(conexao ? *conexao : banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao ? *conexao : banco, db::readCommittedNoWait());
         const QString r = BaixarGradeOrdemProducao(tr, EmpresaAtual, ordem, seq, q, estorno);
         if (r.isEmpty())
             tr.commit();
@@ -312,7 +312,7 @@ TEST_P(ProducaoFaccao, BatchOpeningByItsKindOfBatch)
     pedido(4, 0);
     itemPedido(4, 1, 10, tamanhos({2}), 7, 0);
 
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     struct Caso {
         const char* nome;
         bool fabricacao;
@@ -448,7 +448,7 @@ TEST_P(ProducaoFaccao, ASalesItemHeldElsewhereLeavesTheWriteOffUndone)
     itemPedido(1, 1, 10, tamanhos({6}), 15, 6);
     ordemComItem(1, 1, tamanhos({6}), 1, 1);
     PrazoEsperaRegistroMs = 300;
-    db::Transaction segura(outraEstacao(), {"read_committed", "rec_version", "nowait"});
+    db::Transaction segura(outraEstacao(), db::readCommittedNoWait());
     db::Query u(segura, "UPDATE IT_PEDIDO_VENDA SET A_FATURAR = A_FATURAR WHERE EMPRESA = :E AND NUMERO = 1");
     u.setInt("E", EmpresaAtual);
     u.execute();
@@ -473,7 +473,7 @@ TEST_P(ProducaoFaccao, OrderTotalStaysTheSumOfItsItemsThroughRandomEdits)
     };
     for (int passo = 0; passo < 25; ++passo) {
         SCOPED_TRACE(passo);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const unsigned acao = guardados.empty() ? 0 : sorteio() % 3;
         if (acao == 0) {
             ItemMovimento i;
@@ -711,7 +711,7 @@ TEST_P(ProducaoFaccao, AnOrderOpenedForABatchKeepsItsBatchWhenSavedOnTheScreen)
     itemPedido(1, 1, 10, tamanhos({2, 2}), 15, 4);
     int ordem = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ordem = AbrirOrdemProducaoLote(tr, EmpresaAtual, true, 15, 15, {1}, Hoje);
         tr.commit();
     }

@@ -89,7 +89,7 @@ TEST_P(ProducaoMadeira, AFailedExitLeavesTheOrderPendingWithNothingMoved)
     const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
     {
         testedinheiro::FalhaNaEscrita falha(banco, "MOVIMENTACAO_ESTOQUE", EmpresaAtual, 2);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(FecharOrdemProducaoMadeira(tr, EmpresaAtual, 7, Agora));
         if (tr.isActive())
             tr.rollback();
@@ -171,7 +171,7 @@ TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
     }
     fechar(7);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirOrdemMadeira(tr, EmpresaAtual, 7, Agora);
         tr.commit();
     }
@@ -188,7 +188,7 @@ TEST_P(ProducaoMadeira, ItemRefusalsStoreNothing)
     produto(1, 100);
     ordem(7);
     for (double q : {0.0, -1.0}) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemOrdemMadeira i;
         i.empresa = EmpresaAtual;
         i.numero = 7;
@@ -216,7 +216,7 @@ TEST_P(ProducaoMadeira, TwoStationsCloseTheOrderOnce)
     std::mutex m;
     std::vector<ResultadoFechamento> r;
     testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         const ResultadoFechamento x = FecharOrdemProducaoMadeira(tr, EmpresaAtual, 7, Agora);
         tr.commit();
         std::lock_guard<std::mutex> l(m);
@@ -259,13 +259,13 @@ TEST_P(ProducaoMadeira, WriteOffPerSalesOrderRaisesProducedAndEntersStockOnce)
     itemLigado(50, 2, 1, 20);
     itemLigado(51, 1, 2, 5);
     auto baixar = [&](std::optional<int> ped) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoBaixa r = BaixarOrdemMadeira(tr, EmpresaAtual, 7, ped, Agora);
         tr.commit();
         return r;
     };
     auto listar = [&](FiltroBaixa f) {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         auto r = ListarBaixasMadeira(tr, EmpresaAtual, f);
         tr.commit();
         return r;
@@ -358,7 +358,7 @@ TEST_P(ProducaoMadeira, TwoStationsWriteOffOnce)
     std::mutex m;
     std::vector<ResultadoBaixa> r;
     testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         const ResultadoBaixa x = BaixarOrdemMadeira(tr, EmpresaAtual, 7, 50, Agora);
         tr.commit();
         std::lock_guard<std::mutex> l(m);
@@ -396,7 +396,7 @@ TEST_P(ProducaoMadeira, PendingSalesOrdersListedPerCompanyAndFilter)
     executar("UPDATE IT_ORDEM_PRODUCAO SET PEDIDO_SEQ = 1 WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
 
     auto pedidos = [&](const FiltroGeracao& f) {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         QList<int> r;
         for (const PedidoPendente& p : ListarPedidosPendentes(tr, EmpresaAtual, f))
             r << p.pedido;
@@ -425,7 +425,7 @@ TEST_P(ProducaoMadeira, PendingSalesOrdersListedPerCompanyAndFilter)
     for (const auto& c : casos)
         EXPECT_EQ(pedidos(c.f), c.esperado) << c.nome;
 
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     FiltroGeracao grupo;
     grupo.grupo = 1;
     const auto itens = ListarItensPendentes(tr, EmpresaAtual, grupo);
@@ -471,7 +471,7 @@ TEST_P(ProducaoMadeira, GeneratingFromSalesOrdersProgramsThemInOneTransaction)
     const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
     {
         testedinheiro::FalhaNaEscrita falha(banco, "IT_ORDEM_PRODUCAO", EmpresaAtual, 3);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10, 12}, {}, Agora));
         if (tr.isActive())
             tr.rollback();
@@ -483,12 +483,12 @@ TEST_P(ProducaoMadeira, GeneratingFromSalesOrdersProgramsThemInOneTransaction)
     cab.regiao = 3;
     int n = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         n = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10, 11, 12}, cab, Agora);
         tr.commit();
     }
     EXPECT_EQ(n, 1);
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, "SELECT PEDIDO_NUMERO, PEDIDO_SEQ, PRODUTO, QUANTIDADE, EMBALADO, MEDIDA FROM IT_ORDEM_PRODUCAO "
                     "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ");
     q.setInt("E", EmpresaAtual);
@@ -520,13 +520,13 @@ TEST_P(ProducaoMadeira, GeneratingFromSalesOrdersProgramsThemInOneTransaction)
     escolhido.produto = 1;
     escolhido.quantidade = 2.5;
     {
-        db::Transaction t2(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction t2(banco, db::readCommittedNoWait());
         EXPECT_EQ(GerarOrdemProducaoItens(t2, EmpresaAtual, {escolhido}, {}, Agora), 2);
         t2.commit();
     }
     EXPECT_EQ(numero("SELECT QUANTIDADE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 2"), 2.5);
     {
-        db::Transaction t3(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction t3(banco, db::readCommittedNoWait());
         EXPECT_THROW(GerarOrdemProducaoPedidos(t3, EmpresaAtual, {}, {}, Agora), ErroOrdemMadeira);
         if (t3.isActive())
             t3.rollback();
@@ -548,7 +548,7 @@ TEST_P(ProducaoMadeira, CancelledSalesOrderGivesBackTheExitsOfClosedOrders)
     fechar(7);
     ASSERT_EQ(saldo(1), 84);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         CancelarItensPedidoVenda(tr, EmpresaAtual, 50);
         db::Query q(tr, "UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 50");
         q.setInt("E", EmpresaAtual);
@@ -587,7 +587,7 @@ TEST_P(ProducaoMadeira, ScreenRowsCorrectAClosedOrderThroughTheMovementFrame)
     const DeclaracaoMovimento d = DeclaracaoItensOrdemMadeira();
     const RegrasItemMovimento regras = RegrasItemOrdemMadeira([] { return Agora; });
     const auto gravar = [&](ItemMovimento& i) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemMovimento(tr, d, i, regras);
         tr.commit();
         return r;
@@ -615,7 +615,7 @@ TEST_P(ProducaoMadeira, ScreenRowsCorrectAClosedOrderThroughTheMovementFrame)
     EXPECT_EQ(saldo(1), 100);
     EXPECT_EQ(saldo(2), 88);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(ExcluirItemMovimento(tr, d, i, regras).situacao, SituacaoItemMovimento::Gravado);
         tr.commit();
     }
@@ -638,7 +638,7 @@ TEST_P(ProducaoMadeira, ImportListsSalesOrderOrLoadAndSectorTimes)
     pedido(251, 0, "Cancelado");
     itemPedido(251, 1, 1, 4);
     executar("UPDATE PEDIDO_VENDA SET NUMERO_CARGA = 9 WHERE EMPRESA = :E AND NUMERO = 251", {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     const auto porPedido = ListarImportacaoOrdemMadeira(tr, EmpresaAtual, ModoImportacao::Pedido, 251);
     ASSERT_EQ(porPedido.size(), 1u) << "a sales order named is taken whatever its status";
     const auto carga = ListarImportacaoOrdemMadeira(tr, EmpresaAtual, ModoImportacao::Carga, 9);
@@ -667,7 +667,7 @@ TEST_P(ProducaoMadeira, ImportListsSalesOrderOrLoadAndSectorTimes)
     executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
              "VALUES (:E, 7, 2, 1, '2', '10:00', '10:45', 2)",
              {{"E", EmpresaAtual}});
-    db::Transaction t2(banco, {"read_committed", "rec_version"});
+    db::Transaction t2(banco, db::readCommitted());
     const auto linhas = CalcularTemposSetor(t2, EmpresaAtual, 7, true);
     t2.commit();
     ASSERT_EQ(linhas.size(), 2u);
@@ -775,7 +775,7 @@ TEST_P(ProducaoMadeira, ScreenDeleteFreesTheSalesOrders)
     itemPedido(10, 1, 1, 8);
     int ordem = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ordem = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10}, {}, Agora);
         tr.commit();
     }

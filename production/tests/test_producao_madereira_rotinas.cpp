@@ -43,7 +43,7 @@ protected:
     }
     ResultadoItemMovimento gravarControle(ItemMovimento& i)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemMovimento(tr, DeclaracaoControleProducaoDiaria(), i,
                                                              RegrasControleProducaoDiaria([] { return Agora; }));
         tr.commit();
@@ -88,7 +88,7 @@ TEST_P(RotinasMadeira, DailyControlEntersCorrectsAndReversesStock)
     EXPECT_EQ(saldo(12), 0);
     EXPECT_EQ(saldo(14), 25);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(ExcluirItemMovimento(tr, DeclaracaoControleProducaoDiaria(), i,
                                        RegrasControleProducaoDiaria([] { return Agora; }))
                       .situacao,
@@ -123,7 +123,7 @@ TEST_P(RotinasMadeira, DailyControlSectorsProductsAndScreen)
              "'2')",
              {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         EXPECT_EQ(LerSetorControle(tr, EmpresaAtual, 1).descricao, "CORTE");
         EXPECT_FALSE(LerSetorControle(tr, EmpresaAtual, 2).encontrado);
         EXPECT_EQ(LerProdutoControle(tr, EmpresaAtual, 20, false, true).mensagem,
@@ -143,7 +143,7 @@ TEST_P(RotinasMadeira, DailyControlSectorsProductsAndScreen)
     // The sector a daily control names by number is not deleted.
     {
         Tfrmcad_setor_producao setor;
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         EXPECT_EQ(setor.declaracao().usoRegistro(tr, QStringLiteral("01")),
                   QStringList{QStringLiteral("CONTROLE_PRODUCAO_DIARIA")});
         EXPECT_TRUE(setor.declaracao().usoRegistro(tr, QStringLiteral("AB")).isEmpty());
@@ -211,7 +211,7 @@ TEST_P(RotinasMadeira, SalesOrderProductionWriteOff)
     itemPedido(42, 1, 1, 6);
     executar("UPDATE PEDIDO_VENDA SET EMISSAO = '2024-04-01 15:00' WHERE EMPRESA = :E AND NUMERO = 42",
              {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     const auto linhas = ListarBaixaProducaoPedido(tr, EmpresaAtual, 40);
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[0].seq, 2);
@@ -291,7 +291,7 @@ TEST_P(RotinasMadeira, SalesOrderProductionWriteOff)
     EXPECT_EQ(t->dbpedido_venda->rowCount(), 0) << "the list is emptied";
     t->close();
     {
-        db::Transaction t2(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction t2(banco, db::readCommittedNoWait());
         EXPECT_FALSE(BaixarProducaoItemPedido(t2, EmpresaAtual, 40, 9, 1)) << "an item no longer there";
         t2.commit();
     }
@@ -419,7 +419,7 @@ TEST_P(RotinasMadeira, PrintDataSummaryMaterialsAndText)
         i.descricao = QStringLiteral("TABUA");
         i.pedidoNumero = 60;
         i.pedidoSeq = pedidoSeq;
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GravarItemOrdemMadeira(tr, i, Agora);
         tr.commit();
     };
@@ -428,7 +428,7 @@ TEST_P(RotinasMadeira, PrintDataSummaryMaterialsAndText)
     comPedido(1, 3, 3);
     item(7, 2, 4); // no sales order
 
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     const auto resumo = LerResumoCarregamento(tr, EmpresaAtual, 7);
     QStringList r;
     for (const auto& l : resumo)
@@ -523,7 +523,7 @@ TEST_P(RotinasMadeira, SalesOrderProductionOrderAlreadyGenerated)
     ordem(72);                           // 72 is held by an order of its own
     executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS) VALUES (:E, 73, 'Pendente')",
              {{"E", testsupport::novaEmpresa()}}); // another company's 73
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     struct Caso {
         int pedido;
         SituacaoOrdemProducaoPedido situacao;

@@ -205,13 +205,13 @@ TEST_P(MontagemProduto, CloneTakesTheNextNumberWithTheSameLinesAndPassesOverOneH
 
     // Another station holds 13 in its open work.
     db::Database outra = open();
-    db::Transaction trOutra(outra, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction trOutra(outra, db::readCommittedNoWait());
     {
         db::Query q(trOutra, "INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES (:E, 13, 4, 'X')");
         q.setInt("E", EmpresaAtual);
         q.execute();
     }
-    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const int novo = ClonarMontagem(tr, EmpresaAtual, 7);
     tr.commit();
     trOutra.rollback();
@@ -261,7 +261,7 @@ TEST_P(MontagemProduto, NewAssemblyWhoseNumberAnotherStationTookIsStoredUnderThe
     m.field("DESCRICAO").setValue("JANELA");
     // Meanwhile another station stores number 1 and keeps its work open.
     db::Database outra = open();
-    db::Transaction trOutra(outra, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Transaction trOutra(outra, db::readCommittedNoWait());
     db::Query q(trOutra, "INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES (:E, 1, 4, 'X')");
     q.setInt("E", EmpresaAtual);
     q.execute();

@@ -49,7 +49,7 @@ protected:
     }
     std::unique_ptr<db::Transaction> leitura()
     {
-        return std::make_unique<db::Transaction>(banco, QStringList{"read_committed", "rec_version", "nowait"});
+        return std::make_unique<db::Transaction>(banco, db::readCommittedNoWait());
     }
 };
 

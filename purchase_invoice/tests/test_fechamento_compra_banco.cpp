@@ -22,8 +22,6 @@ constexpr int FornecedorFechamento = 40;
 constexpr int ClienteDevolucao = 60;
 const QString CnpjFechamento = QStringLiteral("11.222.333/0001-81");
 
-QStringList ParametrosFechamento() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 class FechamentoCompraBanco : public TesteComModulo {
@@ -94,7 +92,7 @@ protected:
     bool fechar(int numero, Usuario& u, const fc::Parametros& par = {},
                 const std::function<void(const QString&)>& passo = {}, fc::Escrita* escrita = nullptr)
     {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto c = fc::LerContexto(tr, EmpresaAtual, numero, par);
         if (!c || fc::Conferir(*c, u.interacao())) {
             tr.rollback();
@@ -275,7 +273,7 @@ TEST_P(FechamentoCompraBanco, AnEntryThatMovesNoStockSaysWhyWhenItCloses)
 TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs)
 {
     // Goods of a sales invoice under control, written off by the closing of a "3" entry.
-    db::Transaction t(banco, ParametrosFechamento());
+    db::Transaction t(banco, db::readCommittedNoWait());
     const NotaControleOperacao venda{EmpresaAtual, operacao_mercadoria::VendaSaida, 77, QStringLiteral("1"),
                                      ClienteDevolucao};
     RegistrarControleOperacao(t, venda, QStringLiteral("5.949"), CnpjFechamento, {{1, 71, 10}});
@@ -317,7 +315,7 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     Usuario v;
     v.numero = QStringLiteral("300");
     ASSERT_TRUE(fechar(2, v));
-    db::Transaction b(banco, ParametrosFechamento());
+    db::Transaction b(banco, db::readCommittedNoWait());
     GravarBaixasOperacao(b, {{{EmpresaAtual, operacao_mercadoria::CompraEntrada, 300, QStringLiteral("1"), 40}, 2, 5}},
                          88, QStringLiteral("1"), HojeFechamento);
     b.commit();
@@ -328,7 +326,7 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     par.senhaAdministradorAlteracao = true;
     Usuario r;
     r.senhas = {true};
-    db::Transaction tr(banco, ParametrosFechamento());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(fc::Reabrir(tr, EmpresaAtual, 2, par, r.interacao()).novoStatus, "Aberto");
     tr.commit();
     Usuario w;
@@ -347,7 +345,7 @@ TEST_P(FechamentoCompraBanco, ReopeningWithoutPaymentsWithTheSupervisorOrRefused
     Usuario u;
     ASSERT_TRUE(fechar(1, u));
     const auto reabrir = [&](const fc::Parametros& par, Usuario& usuario) {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const fc::Reabertura r = fc::Reabrir(tr, EmpresaAtual, 1, par, usuario.interacao());
         tr.commit();
         return r.novoStatus;
@@ -455,7 +453,7 @@ TEST_P(DevolucaoCompraBanco, ReturnSettlesTheSalesInvoiceAndChangesItsOrderOnce)
     EXPECT_EQ(linha("SELECT DEVOLUCAO_PEDIDO_VENDA FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1"), "2");
 
     // Reopened and closed again: the title now has payments; the order is left alone.
-    db::Transaction tr(banco, ParametrosFechamento());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     Usuario r;
     EXPECT_EQ(fc::Reabrir(tr, EmpresaAtual, 1, par, r.interacao()).novoStatus, "Pendente");
     tr.commit();
@@ -471,7 +469,7 @@ TEST_P(DevolucaoCompraBanco, ReturnRefusals)
 {
     notaVenda();
     const auto baixar = [&](double valor, int forma, const QVector<devolucao_compra::NotaReferenciada>& refs) {
-        db::Transaction tr(banco, ParametrosFechamento());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto r = devolucao_compra::BaixarTitulosDevolucao(tr, EmpresaAtual, refs, valor, forma, HojeFechamento,
                                                                 QStringLiteral("10:15"));
         tr.commit();

@@ -205,7 +205,7 @@ TEST_P(ImportacaoXmlPonta, UnknownSupplierImportedRelatedClosedAndItsNextFileMat
                     numero),
               QStringLiteral("%1 %2").arg(Parafuso).arg(Porca).toStdString());
     // The entry keeps the file's very bytes.
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     db::Query x(tr, QStringLiteral("SELECT ARQUIVO_XML, IDENTIFICACAO_XML FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     x.setInt(QStringLiteral("E"), EmpresaAtual);

@@ -23,8 +23,6 @@ constexpr int ProdutoA = 501, ProdutoB = 502, ProdutoCaixa = 503;
 const QString ComEstoque = QStringLiteral("1.102");
 const QString SemEstoque = QStringLiteral("1.949");
 
-QStringList ParametrosItens() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 class ItensEntradaBanco : public TesteComModulo {
@@ -89,14 +87,14 @@ protected:
     {
         if (seq)
             i.insert("SEQ", seq);
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int s = GravarItemEntrada(tr, EmpresaAtual, numero, i, ParametrosItemEntrada::daEmpresaAtual());
         tr.commit();
         return s;
     }
     void excluir(int numero, int seq)
     {
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirItemEntrada(tr, EmpresaAtual, numero, seq, ParametrosItemEntrada::daEmpresaAtual());
         tr.commit();
     }
@@ -123,7 +121,7 @@ protected:
     // The ledger's quantities for the product, in order (entries +, exits -).
     QStringList razao(int p)
     {
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query q(tr, "SELECT ENTRADA, SAIDA FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P ORDER BY "
                         "NUMERO");
         q.setInt("E", EmpresaAtual);
@@ -136,7 +134,7 @@ protected:
     }
     QStringList totaisConferidos(int numero)
     {
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const QStringList l = ConferirTotaisEntrada(tr, EmpresaAtual, numero);
         tr.commit();
         return l;
@@ -314,7 +312,7 @@ TEST_P(ItensEntradaBanco, AFailureAfterThePostingLeavesStockAndProductAsBefore)
     QVariantMap i = item(ProdutoA, 10, 50);
     i.insert("UNIDADE", QStringLiteral("UN"));
     i.insert("DESCRICAO", QString(500, QLatin1Char('X'))); // longer than its column: the row's write fails
-    db::Transaction tr(banco, ParametrosItens());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_THROW(GravarItemEntrada(tr, EmpresaAtual, 1, i, ParametrosItemEntrada::daEmpresaAtual()), std::exception);
     tr.commit();
     EXPECT_EQ(produto(ProdutoA), antes);
@@ -327,14 +325,14 @@ TEST_P(ItensEntradaBanco, AProductHeldByAnotherStationRefusesTheStore)
     entrada(1);
     const auto antes = produto(ProdutoA);
     db::Database outra = open();
-    db::Transaction trava(outra, ParametrosItens());
+    db::Transaction trava(outra, db::readCommittedNoWait());
     db::Query q(trava, "UPDATE PRODUTO SET DESCRICAO = DESCRICAO WHERE EMPRESA = :E AND CADASTRO = :P");
     q.setInt("E", EmpresaAtual);
     q.setInt("P", ProdutoA);
     q.execute();
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
-    db::Transaction tr(banco, ParametrosItens());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     bool recusado = false;
     try {
         GravarItemEntrada(tr, EmpresaAtual, 1, item(ProdutoA, 10, 50), ParametrosItemEntrada::daEmpresaAtual());
@@ -390,7 +388,7 @@ TEST_P(ItensEntradaBanco, DeletingTheEntryGivesTheProductsBack)
     const auto antes = produto(ProdutoA);
     gravar(1, item(ProdutoA, 10, 50));
     gravar(1, item(ProdutoA, 5, 30));
-    db::Transaction tr(banco, ParametrosItens());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto n = LerNotaCompra(tr, EmpresaAtual, 1);
     ASSERT_TRUE(n);
     ExcluirNotaFiscalCompra(tr, *n, OrigemTitulosNotaCompra{});
@@ -412,7 +410,7 @@ TEST_P(ItensEntradaBanco, DetailRowsNumberedStoredAndDeleted)
     executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 2, 'CREDITO', "
              "'Compra')",
              {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, ParametrosItens());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const int v1 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 7, 5), 30, 200, "nf");
     const int v2 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 8, 4), 60, 200, "NF");
     EXPECT_EQ(v2, v1 + 1);
@@ -454,7 +452,7 @@ TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
                  "123, :S, :P, 'ITEM', 'UN', 100, 100, 40, :V, 0, 'Pendente')",
                  {{"E", EmpresaAtual}, {"S", l.seq}, {"P", l.produto}, {"V", l.valor}});
     const auto par = ParametrosItemEntrada::daEmpresaAtual();
-    db::Transaction tr(banco, ParametrosItens());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_FALSE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 71}, "Parcial", 10));
     EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 70}, "Parcial", 10));
     EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 2, 10}, "Integral", 10));
@@ -537,7 +535,7 @@ TEST_P(ItensEntradaBanco, AnOrderBilledBringsItsTaxesTotalsAndInstalments)
                   {"AS", l.aliquotaSt}, {"BS", l.valorSt > 0 ? 100.0 : 0.0}, {"VS", l.valorSt}});
     const auto par = ParametrosItemEntrada::daEmpresaAtual();
     const auto importar = [&](int numero) {
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (const EscolhaPedido& c : {EscolhaPedido{124, 1, 5}, EscolhaPedido{124, 2, 4}})
             ASSERT_TRUE(EscolherItemPedido(tr, EmpresaAtual, c, "Parcial", 0));
         ASSERT_EQ(ImportarPedidosEntrada(tr, EmpresaAtual, numero, {{124, 1, 5}, {124, 2, 4}}, par).size(), 2);
@@ -574,7 +572,7 @@ TEST_P(ItensEntradaBanco, AnOrderBilledBringsItsTaxesTotalsAndInstalments)
     // one question of closing and no difference told.
     executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e2);
     {
-        db::Transaction tr(banco, ParametrosItens());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto c = fechamento_compra::LerContexto(tr, EmpresaAtual, 2, {});
         ASSERT_TRUE(c.has_value());
         fechamento_teste::Usuario u;

@@ -36,8 +36,6 @@ constexpr int Fornecedor = 40;
 constexpr int Produto = 77;
 const QString CnpjFornecedor = QStringLiteral("12.345.678/0001-90");
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList Tabelas = {"ENTRADA", "IT_ENTRADA", "IT_ENTRADA_VENCIMENTO", "PAGAR", "IT_PAGAR", "IT_CONTA",
                              "CONTA", "CHEQUE_EMITIDO", "PRODUTO", "MOVIMENTACAO_ESTOQUE", "IT_PEDIDO_COMPRA",
                              "CONTROLE_OPERACAO_MERCADORIA", "IT_CONTROLE_OPERACAO_MERCADORIA"};
@@ -73,7 +71,7 @@ protected:
         auto& p = ParsisEmpresaAtual();
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, FormaDinheiro);
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_EMITIDO, FormaCheque);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
@@ -99,7 +97,7 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"P", Produto}});
         executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, VALOR) VALUES (:E, :N, 1, 30, 400)",
                  {{"E", EmpresaAtual}, {"N", numero}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto n = LerNotaCompra(tr, EmpresaAtual, numero);
         tr.commit();
         return *n;
@@ -119,14 +117,14 @@ protected:
     }
     QList<int> pagar(const NotaCompraArmazenada& n, const PedidoCondicaoPagar& p)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto r = GravarCondicaoPagamentoPagar(tr, documento(n), p);
         tr.commit();
         return r.chequesEmitidos;
     }
     ResultadoExclusaoNotaCompra excluir(const NotaCompraArmazenada& n)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             auto r = ExcluirNotaFiscalCompra(tr, n, {});
             tr.commit();
@@ -179,14 +177,14 @@ TEST_P(NotaCompraBanco, DeletionGivesEveryBalanceBackPerWayOfPayment)
                                                           100, "nf");
         const QList<int> emitidos = pagar(n, p);
         if (c.compensado) {
-            db::Transaction tr(banco, Parametros());
+            db::Transaction tr(banco, db::readCommittedNoWait());
             BaixarChequesEmitidos(tr, emitidos, QDate(2024, 6, 21));
             tr.commit();
         }
         EXPECT_DOUBLE_EQ(saldo(Caixa), c.caixaPago) << c.caso;
         EXPECT_DOUBLE_EQ(saldo(Banco), c.bancoPago) << c.caso;
         {
-            db::Transaction tr(banco, Parametros());
+            db::Transaction tr(banco, db::readCommittedNoWait());
             EXPECT_EQ(ConferirExclusaoNotaCompra(tr, n, {}).pagamentos,
                       (p.valorDinheiro > 0 ? 1 : 0) + c.cheques) << c.caso;
             tr.commit();
@@ -354,7 +352,7 @@ TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
     executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 402", {{"E", EmpresaAtual}});
     EXPECT_EQ(faturado(), "40|0|25");
     // The deletion of the closed entry sets it back first: the billing goes, the delivery stays.
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto lida = LerNotaCompra(tr, EmpresaAtual, 401);
     tr.commit();
     excluir(*lida);

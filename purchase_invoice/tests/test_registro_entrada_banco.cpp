@@ -32,8 +32,6 @@ constexpr int DinheiroRegistro = 1;
 constexpr int ChequeRegistro = 2;
 constexpr int FornecedorRegistro = 40;
 
-QStringList ParametrosRegistro() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace registro_teste
 
 using namespace registro_teste;
@@ -67,7 +65,7 @@ protected:
         auto& p = ParsisEmpresaAtual();
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, DinheiroRegistro);
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_EMITIDO, ChequeRegistro);
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, CaixaRegistro, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, BancoRegistro, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
@@ -90,7 +88,7 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"F", fornecedor},
                   {"CNPJ", fornecedor == TransportadoraFF ? CnpjMatriz : CnpjFilial}, {"NOTA", nota}, {"T", total},
                   {"PC", conta}, {"TIPO", tipo}, {"ICMS", total * 0.12}});
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         TituloPagarNovo t;
         t.empresa = EmpresaAtual;
         t.chave = {QStringLiteral("NF"), fornecedor, nota, QStringLiteral("1"), 1};
@@ -108,7 +106,7 @@ protected:
     QList<conferencia_frete::LinhaConferencia> lerConhecimentos(const QList<int>& notas, const QString& cnpj = CnpjMatriz)
     {
         QList<conferencia_frete::LinhaConferencia> r;
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (int n : notas) {
             const auto l = conferencia_frete::LerConhecimentoFrete(tr, n, cnpj);
             EXPECT_TRUE(l.encontrado) << n << l.mensagem.toStdString();
@@ -119,7 +117,7 @@ protected:
     }
     int conferir(const QList<conferencia_frete::LinhaConferencia>& linhas, double desconto)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int n = conferencia_frete::GravarConferenciaFrete(tr, cabecalho(desconto), linhas);
         tr.commit();
         return n;
@@ -139,7 +137,7 @@ protected:
     }
     QString mensagemLeitura(int nota, const QString& cnpj = CnpjMatriz)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto l = conferencia_frete::LerConhecimentoFrete(tr, nota, cnpj);
         tr.commit();
         return l.encontrado ? QStringLiteral("<encontrado %1>").arg(l.linha.cnpjCpf) : l.mensagem;
@@ -158,7 +156,7 @@ protected:
     }
     DocumentoTitulosPagar documento(int numero = 12)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto d = registro_entrada::PrepararTitulosRegistro(tr, numero);
         tr.commit();
         EXPECT_TRUE(d.has_value());
@@ -166,20 +164,20 @@ protected:
     }
     void condicao(const DocumentoTitulosPagar& doc, const PedidoCondicaoPagar& p)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GravarCondicaoPagamentoPagar(tr, doc, p);
         tr.commit();
     }
     QList<RegistroLogPagar> excluir(int numero = 12)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto logs = registro_entrada::ExcluirRegistroEntrada(tr, numero);
         tr.commit();
         return logs;
     }
     QString recusaExclusao(int numero = 12)
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             registro_entrada::ExcluirRegistroEntrada(tr, numero);
         } catch (const ErroPagar& e) {
@@ -256,7 +254,7 @@ TEST_P(RegistroEntradaBanco, RefusedOrFailedConferralLeavesTheBills)
     const QStringList antes = titulos("NF");
     ASSERT_EQ(antes.size(), 2);
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             conferencia_frete::GravarConferenciaFrete(tr, cabecalho(100), linhas);
             ADD_FAILURE() << "a discount equal to the total was taken";
@@ -269,7 +267,7 @@ TEST_P(RegistroEntradaBanco, RefusedOrFailedConferralLeavesTheBills)
     {
         // The second "FF" title fails: the whole conferral is undone.
         testedinheiro::FalhaNaEscrita falha(banco, "PAGAR", EmpresaAtual, 2);
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(conferencia_frete::GravarConferenciaFrete(tr, cabecalho(10), linhas));
         tr.rollback();
     }
@@ -283,7 +281,7 @@ TEST_P(RegistroEntradaBanco, TwoStationsConferringAtOnceGetTwoNumbers)
     conhecimento(1, 401, 30, "03.01.00.00.001");
     conhecimento(2, 402, 40, "03.01.00.00.001");
     const auto primeira = lerConhecimentos({401}), segunda = lerConhecimentos({402});
-    db::Transaction a(banco, ParametrosRegistro());
+    db::Transaction a(banco, db::readCommittedNoWait());
     EXPECT_EQ(conferencia_frete::GravarConferenciaFrete(a, cabecalho(0), primeira), 1);
     // The other station draws the same number, waits on it, and takes the next once this one commits.
     db::Database outra = open();
@@ -291,7 +289,7 @@ TEST_P(RegistroEntradaBanco, TwoStationsConferringAtOnceGetTwoNumbers)
     std::string erro;
     std::thread t([&] {
         try {
-            db::Transaction b(outra, ParametrosRegistro());
+            db::Transaction b(outra, db::readCommittedNoWait());
             numeroOutra = conferencia_frete::GravarConferenciaFrete(b, cabecalho(0), segunda);
             b.commit();
         } catch (const std::exception& e) {
@@ -310,13 +308,13 @@ TEST_P(RegistroEntradaBanco, TwoStationsConferringAtOnceGetTwoNumbers)
 TEST_P(RegistroEntradaBanco, RegisterNumberHandOverAndTitlesRefreshed)
 {
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(registro_entrada::ProximoNumeroRegistro(tr), 1);
         tr.commit();
     }
     registro();
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(registro_entrada::ProximoNumeroRegistro(tr), 13);
         EXPECT_FALSE(registro_entrada::PrepararTitulosRegistro(tr, 99).has_value());
         tr.commit();
@@ -341,7 +339,7 @@ TEST_P(RegistroEntradaBanco, RegisterNumberHandOverAndTitlesRefreshed)
     executar("UPDATE REGISTRO_ENTRADA SET TICKET_BALANCA = '346', EMISSAO = '2024-06-06', PLANO_CONTAS = "
              "'03.01.02.00.002' WHERE EMPRESA = :E AND NUMERO = 12",
              {{"E", EmpresaAtual}});
-    db::Transaction tr(banco, ParametrosRegistro());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(registro_entrada::AtualizarTitulosRegistro(tr, *registro_entrada::PrepararTitulosRegistro(tr, 12)), 2);
     tr.commit();
     EXPECT_EQ(linhas("SELECT SEQ, EMISSAO, REFERENCIA, PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, "
@@ -364,7 +362,7 @@ TEST_P(RegistroEntradaBanco, DeletionReversesCashAndRefusesSharedCheques)
     const double caixa = testedinheiro::saldoConta(banco, EmpresaAtual, CaixaRegistro);
     EXPECT_DOUBLE_EQ(caixa, 989.5);
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto s = registro_entrada::SituacaoExclusaoRegistro(tr, 12);
         tr.commit();
         EXPECT_EQ(s.recusa, "");
@@ -373,7 +371,7 @@ TEST_P(RegistroEntradaBanco, DeletionReversesCashAndRefusesSharedCheques)
     {
         // A failure after the reversal leaves everything.
         testedinheiro::FalhaNaEscrita falha(banco, "REGISTRO_ENTRADA", EmpresaAtual, 2);
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(registro_entrada::ExcluirRegistroEntrada(tr, 12));
         tr.rollback();
     }
@@ -441,7 +439,7 @@ TEST_P(RegistroEntradaBanco, RegisterPaidWithAReceivedChequeIsDeletedAndTheChequ
                                {{"E", EmpresaAtual}});
     const double bancoAntes = testedinheiro::saldoConta(banco, EmpresaAtual, BancoRegistro);
     {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(registro_entrada::SituacaoExclusaoRegistro(tr, 12).recusa, "");
         tr.commit();
     }
@@ -462,7 +460,7 @@ TEST_P(RegistroEntradaBanco, LookupAndPrintRows)
     registro(151, 42);                // ANTONIO
     executar("INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR) VALUES (:E, 160, 42)", {{"E", EmpresaAtual}});
     const auto consulta = [&](const registro_entrada::ConsultaRegistro& c) {
-        db::Transaction tr(banco, ParametrosRegistro());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query q(tr, registro_entrada::SqlConsultaRegistro(c));
         registro_entrada::VincularConsultaRegistro(q, c);
         q.open();

@@ -24,8 +24,6 @@ constexpr int FormaCheque = 4;
 constexpr int ClienteCh = 60;
 constexpr int OutroCliente = 61;
 
-QStringList ParametrosCheques() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList TabelasCheques = {QStringLiteral("RECEBER"),         QStringLiteral("IT_RECEBER"),
                                     QStringLiteral("IT_CONTA"),        QStringLiteral("CONTA"),
                                     QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"),
@@ -124,7 +122,7 @@ protected:
     }
     ResultadoBaixaCheques baixar(const PedidoBaixaCheques& p)
     {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ResultadoBaixaCheques r = BaixarTitulosCheques(tr, p);
         tr.commit();
         return r;
@@ -176,7 +174,7 @@ TEST_P(BaixaCheques, ChequesPelaOrdemDeVencimentoComLinhaELigacaoDoMesmoItem)
 
     // Used once, the stored cheque is refused for good.
     titulo(4, 100);
-    db::Transaction tr(banco, ParametrosCheques());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         BaixarTitulosCheques(tr, pedido({guardado(guardadoNumero, 100)}));
         ADD_FAILURE() << "a used cheque was taken again";
@@ -213,7 +211,7 @@ TEST_P(BaixaCheques, ChequesRecusadosNaoGravamNada)
          "O Nr. do Cheque 2 já se encontra lançado no sistema"},
     };
     for (const auto& c : casos) {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             BaixarTitulosCheques(tr, pedido(c.cheques));
             ADD_FAILURE() << c.inicio;
@@ -227,7 +225,7 @@ TEST_P(BaixaCheques, ChequesRecusadosNaoGravamNada)
     p.desconto = 5;
     p.excedente = 50;
     p.opcao = OpcaoExcedente::Troco;
-    db::Transaction tr(banco, ParametrosCheques());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_THROW(BaixarTitulosCheques(tr, p), ErroReceber);
     tr.rollback();
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual), antes);
@@ -280,7 +278,7 @@ TEST_P(BaixaCheques, ChequeRemovidoPorCadaCaminhoEstornaUmaVez)
     ASSERT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 180);
     {
         // By the cheque screen: the payment undone, the arrival reversed.
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirChequeRecebido(tr, r1.cheques[0]);
         tr.commit();
     }
@@ -288,7 +286,7 @@ TEST_P(BaixaCheques, ChequeRemovidoPorCadaCaminhoEstornaUmaVez)
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 80);
     {
         // By deleting the title: its cheque goes and leaves the account once.
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirTitulosDocumento(tr, QStringLiteral("NF"), ClienteCh, 31, 1, 1);
         tr.commit();
     }
@@ -314,7 +312,7 @@ TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
     a.valor = 300;
     a.tipoPagamento = AdiantamentoDinheiro;
     auto gravar = [&](const AdiantamentoRecebimento& x, bool novoAdiantamento) {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const AdiantamentoRecebimento g = GravarAdiantamentoRecebimento(tr, x, novoAdiantamento);
         tr.commit();
         return g;
@@ -359,7 +357,7 @@ TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
 
     // Deleted: both credits reversed.
     {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirAdiantamentoRecebimento(tr, g.numero);
         tr.commit();
     }
@@ -380,7 +378,7 @@ TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
     p.conta = ContaAdiantamentoCh;
     baixar(p);
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh), 100);
-    db::Transaction tr(banco, ParametrosCheques());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         ExcluirAdiantamentoRecebimento(tr, h.numero);
         ADD_FAILURE() << "a consumed advance was deleted";
@@ -403,7 +401,7 @@ TEST_P(BaixaChequesServidor, DuasEstacoesComUmChequeOuUmClienteSoUmaGrava)
     titulo(51, 100);
     const int cheque = chequeGuardado(5, 100);
     {
-        db::Transaction a(banco, ParametrosCheques());
+        db::Transaction a(banco, db::readCommittedNoWait());
         BaixarTitulosCheques(a, pedido({guardado(cheque, 100)}));
         const std::string erro = testedinheiro::corridaDuasEstacoes(
             a, [&](db::Transaction& b) { BaixarTitulosCheques(b, pedido({guardado(cheque, 100)})); });
@@ -418,7 +416,7 @@ TEST_P(BaixaChequesServidor, DuasEstacoesComUmChequeOuUmClienteSoUmaGrava)
     p.marcados = {{QStringLiteral("NF"), ClienteCh, 51, 1, 1}};
     p.saldoLido = 100;
     {
-        db::Transaction a(banco, ParametrosCheques());
+        db::Transaction a(banco, db::readCommittedNoWait());
         BaixarTitulosCheques(a, p);
         const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
             PedidoBaixaCheques outro = p;
@@ -442,7 +440,7 @@ TEST_P(BaixaChequesServidor, UmaFalhaNoMeioDaBaixaNaoGravaNada)
                                           std::pair{QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"), 2},
                                           std::pair{QStringLiteral("CHEQUE_RECEBIDO"), 2}}) {
         testedinheiro::FalhaNaEscrita falha(banco, tabela, EmpresaAtual, enesima);
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(BaixarTitulosCheques(tr, pedido({novo(1, 120), novo(2, 80)}))) << tabela.toStdString();
         tr.rollback();
         EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual), antes) << tabela.toStdString();
@@ -488,14 +486,14 @@ protected:
     }
     ChequeVencimento gravar(const DocumentoTitulos& d, ModoVencimentosCheque modo, const ChequeVencimento& c)
     {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ChequeVencimento g = GravarChequeVencimento(tr, d, modo, c);
         tr.commit();
         return g;
     }
     ResultadoReceber fechar(const DocumentoTitulos& d, ModoVencimentosCheque modo, int conta)
     {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoReceber r = FecharVencimentosCheque(tr, d, modo, conta, HojeCheques);
         tr.commit();
         return r;
@@ -575,7 +573,7 @@ TEST_P(VencimentosCheque, ChequesDoAdiantamentoJaNascemLigados)
     // Such a cheque never looks unused to a settlement.
     titulo(90, 500);
     const int numero = ler("SELECT MIN(NUMERO) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt();
-    db::Transaction tr(banco, ParametrosCheques());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     try {
         BaixarTitulosCheques(tr, pedido({guardado(numero, 120)}));
         ADD_FAILURE() << "an advance's cheque settled a title";
@@ -598,7 +596,7 @@ TEST_P(VencimentosCheque, AdiantamentoEmChequesExcluiOsPendentesERecusaOsQueAnda
     a.valor = 150;
     a.tipoPagamento = AdiantamentoCheques;
     {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         a = GravarAdiantamentoRecebimento(tr, a, true);
         tr.commit();
     }
@@ -612,7 +610,7 @@ TEST_P(VencimentosCheque, AdiantamentoEmChequesExcluiOsPendentesERecusaOsQueAnda
     const ChequeVencimento c1 = gravar(d, ModoVencimentosCheque::Adiantamento, folha(701, 100, 10));
     gravar(d, ModoVencimentosCheque::Adiantamento, folha(702, 50, 40));
     auto excluir = [&] {
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirAdiantamentoRecebimento(tr, a.numero);
         tr.commit();
     };
@@ -648,7 +646,7 @@ TEST_P(VencimentosChequeServidor, FalhaNoMeioDoFechamentoNadaGravaEORetornoPosta
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual);
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("RECEBER"), EmpresaAtual, 2);
-        db::Transaction tr(banco, ParametrosCheques());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(FecharVencimentosCheque(tr, d, ModoVencimentosCheque::Titulos, ContaCaixaCh, HojeCheques));
         tr.rollback();
     }
@@ -665,12 +663,12 @@ TEST_P(VencimentosChequeServidor, DuasEstacoesComAMesmaFolhaSoUmaLinha)
     DocumentoTitulos d = documento(200);
     d.tipoDocumento = QStringLiteral("AR");
     d.numero = 8;
-    db::Transaction a(banco, ParametrosCheques());
+    db::Transaction a(banco, db::readCommittedNoWait());
     GravarChequeVencimento(a, d, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10));
     {
         // Station B, while A's cheque is not committed: refused at once.
         const db::Database outra = testsupport::openServer();
-        db::Transaction b(outra, ParametrosCheques());
+        db::Transaction b(outra, db::readCommittedNoWait());
         DocumentoTitulos outro = d;
         outro.numero = 9;
         EXPECT_ANY_THROW(GravarChequeVencimento(b, outro, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10)));

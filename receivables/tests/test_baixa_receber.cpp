@@ -24,8 +24,6 @@ constexpr int FormaContabil = 2;
 constexpr int FormaDeposito = 3;
 constexpr int ClienteTeste = 50;
 
-QStringList ParametrosReceber() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList TabelasReceber = {QStringLiteral("RECEBER"),       QStringLiteral("IT_RECEBER"),
                                     QStringLiteral("IT_CONTA"),      QStringLiteral("CONTA"),
                                     QStringLiteral("DEPOSITO"),      QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"),
@@ -95,7 +93,7 @@ protected:
     template <typename F>
     ResultadoReceber operar(F&& f)
     {
-        db::Transaction tr(banco, ParametrosReceber());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ResultadoReceber r = f(tr);
         tr.commit();
         return r;
@@ -281,7 +279,7 @@ TEST_P(BaixaReceber, DinheiroComExcedenteComoAdiantamento)
     const AdiantamentoRecebimento* recusados[] = {nullptr, &deOutro};
     for (const AdiantamentoRecebimento* recusado : recusados) {
         p.adiantamento = recusado;
-        db::Transaction tr(banco, ParametrosReceber());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(BaixarTitulosDinheiro(tr, p), ErroReceber);
         tr.rollback();
         EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
@@ -433,7 +431,7 @@ TEST_P(BaixaReceber, OcorrenciasEAlteracao)
                    {{"E", EmpresaAtual}});
     };
     const auto marcarEm = [&](const db::Database& estacao, bool marcar) {
-        db::Transaction tr(estacao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(estacao, db::readCommittedNoWait());
         const bool mudou = MarcarTitulo(tr, ChaveDe(titulo(50)), marcar);
         tr.commit();
         return mudou;
@@ -623,7 +621,7 @@ TEST_P(BaixaReceberServidor, DuasEstacoesNumTituloSoUmaGrava)
 {
     const Titulo t = criarTitulo(60, 500);
     {
-        db::Transaction a(banco, ParametrosReceber());
+        db::Transaction a(banco, db::readCommittedNoWait());
         GravarLinhaTitulo(a, linha(t, 500));
         const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
             PedidoBaixaDinheiro p;
@@ -653,7 +651,7 @@ TEST_P(BaixaReceberServidor, DuasEstacoesNumTituloSoUmaGrava)
         };
     };
     {
-        db::Transaction a(banco, ParametrosReceber());
+        db::Transaction a(banco, db::readCommittedNoWait());
         corrida({x, y})(a);
         const std::string erro = testedinheiro::corridaDuasEstacoes(a, corrida({z, y}));
         EXPECT_FALSE(erro.empty());
@@ -672,7 +670,7 @@ TEST_P(BaixaReceberServidor, UmaFalhaNoMeioNaoGravaNada)
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual);
     const auto tentar = [&](const QString& tabela, int enesima, const std::function<void(db::Transaction&)>& op) {
         testedinheiro::FalhaNaEscrita falha(banco, tabela, EmpresaAtual, enesima);
-        db::Transaction tr(banco, ParametrosReceber());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(op(tr)) << tabela.toStdString();
         tr.rollback();
         EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual), antes) << tabela.toStdString();
@@ -712,7 +710,7 @@ TEST_P(BaixaReceberServidor, DuasEstacoesAcrescentandoOcorrencias)
     o.data = HojeReceber;
     o.valor = 15;
     o.ocorrencia = 1;
-    db::Transaction a(banco, ParametrosReceber());
+    db::Transaction a(banco, db::readCommittedNoWait());
     GravarOcorrencia(a, ChaveDe(t), o);
     const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
         PedidoOcorrencia outra = o;

@@ -66,7 +66,7 @@ protected:
     auto naTransacao(F f)
     {
         db::Database banco = open();
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         if constexpr (std::is_void_v<decltype(f(tr))>) {
             f(tr);
             tr.commit();
@@ -215,7 +215,7 @@ TEST_P(BorderoServidor, TwoStationsAddingTitlesToOneBordereauKeepTheSum)
     const CabecalhoBordero b = cabecalho(numero, BorderoDescontoDuplicata);
     const auto r = testeparalelo::emParalelo(2, [&](int estacao, const db::Database& conexao) {
         for (int i = 0; i < porEstacao; ++i) {
-            db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(conexao, db::readCommittedNoWait());
             const VinculoBordero v = VincularTituloBordero(tr, b, chave(300 + estacao * porEstacao + i));
             tr.commit();
             if (!v.aceito)

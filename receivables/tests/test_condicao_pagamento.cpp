@@ -66,14 +66,14 @@ protected:
     }
     ResultadoReceber gravar(const DocumentoTitulos& d, const PedidoCondicaoPagamento& p)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ResultadoReceber r = GravarCondicaoPagamento(tr, d, p);
         tr.commit();
         return r;
     }
     QStringList titulos(const DocumentoTitulos& d)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT SEQ, VALOR, SALDO, ENTRADA, AVISTA, VENCIMENTO FROM RECEBER WHERE "
                                        "EMPRESA = :E AND DOCUMENTO = :D AND CLIENTE = :C AND NUMERO = :N ORDER BY SEQ"));
         q.setInt("E", EmpresaAtual);
@@ -185,7 +185,7 @@ TEST_P(CondicaoPagamento, RefusalsAndAFailureAfterThePostingLeaveNothing)
          "cheque"},
     };
     for (const auto& r : recusas) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             GravarCondicaoPagamento(tr, d, r.pedido);
             ADD_FAILURE() << "accepted: " << r.mensagem.toStdString();
@@ -198,7 +198,7 @@ TEST_P(CondicaoPagamento, RefusalsAndAFailureAfterThePostingLeaveNothing)
     // The second title fails after the cash title's line was posted.
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("RECEBER"), EmpresaAtual, 2);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(GravarCondicaoPagamento(tr, d, aPrazo(2, 30)));
         tr.rollback();
     }
@@ -251,7 +251,7 @@ TEST_P(CondicaoPagamento, PortfolioRowsAreStoredUnderLockAndReceivedOnesRefused)
     };
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual);
     for (const auto& r : recusas) {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             GravarTituloCarteira(tr, d, r.linha);
             ADD_FAILURE() << "accepted: " << r.erro.toStdString();
@@ -270,7 +270,7 @@ TEST_P(CondicaoPagamento, PortfolioRowsAreStoredUnderLockAndReceivedOnesRefused)
     d.comissao = 1;
     ResultadoReceber r;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         r = GravarTituloCarteira(tr, d, linha(2, 40, QDate(2024, 5, 1)));
         GravarTituloCarteira(tr, d, linha(0, 25, QDate(2024, 6, 1)));
         tr.commit();
@@ -310,7 +310,7 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
 
     // The second title is paid in part between the reading and the save.
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         PedidoBaixaDinheiro b;
         b.titulos = {lidos[1]};
         b.graceDias = 5;
@@ -322,7 +322,7 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
     }
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(GravarRenegociacao(tr, p), ErroReceber);
         tr.rollback();
     }
@@ -338,7 +338,7 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
     }
     int numero = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         numero = GravarRenegociacao(tr, p).item;
         tr.commit();
     }
@@ -357,7 +357,7 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
     ASSERT_EQ(titulos(re).size(), 3);
     EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, CaixaCondicao).size(), 2u);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(QuantidadePagamentosRenegociacao(tr, ClienteCondicao, numero), 1);
         const ResultadoReceber r = ExcluirRenegociacao(tr, numero);
         tr.commit();
@@ -392,7 +392,7 @@ TEST_P(CondicaoPagamento, RenegotiationPaidWithAPassedOnChequeIsNotDeleted)
     p.dataCalculoJuros = HojeCondicao;
     int numero = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (const auto& t : ListarTitulosAbertosCliente(tr, ClienteCondicao))
             p.titulos.append(t.titulo);
         numero = GravarRenegociacao(tr, p).item;
@@ -406,7 +406,7 @@ TEST_P(CondicaoPagamento, RenegotiationPaidWithAPassedOnChequeIsNotDeleted)
              {{"E", EmpresaAtual}, {"C", ClienteCondicao}, {"N", numero}});
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             ExcluirRenegociacao(tr, numero);
             ADD_FAILURE() << "deleted";
@@ -419,7 +419,7 @@ TEST_P(CondicaoPagamento, RenegotiationPaidWithAPassedOnChequeIsNotDeleted)
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCondicao, EmpresaAtual), antes);
     executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 77", {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirRenegociacao(tr, numero);
         tr.commit();
     }
@@ -440,7 +440,7 @@ TEST_P(CondicaoPagamento, TwoStationsRenegotiatingOneTitleLinkItOnce)
         p.titulos = {ListarTitulosAbertosCliente(tr, ClienteCondicao).value(0).titulo};
         tr.commit();
     }
-    db::Transaction a(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction a(banco, db::readCommittedNoWait());
     EXPECT_EQ(GravarRenegociacao(a, p).item, 1);
     const std::string erroB =
         testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { GravarRenegociacao(b, p); });

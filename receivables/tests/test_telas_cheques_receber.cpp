@@ -409,7 +409,7 @@ TEST_P(TelasChequesReceber, ChequeDaBaixaNaoSeAlteraDepoisDeUsado)
     p.conta = 1;
     p.data = p.hoje = HojeTelasCheques;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         BaixarTitulosCheques(tr, p);
         tr.commit();
     }

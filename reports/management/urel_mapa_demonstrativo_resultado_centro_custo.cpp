@@ -228,7 +228,7 @@ bool Tfrmrel_mapa_demonstrativo_resultado_centro_custo::carregarDados()
         if (l.nivel == 4)
             ++contasMeses;
         tbtemp->appendRecord({++sequencia, l.tipo, l.nivel, l.planoContas, l.descricao,
-                              l.mes.isEmpty() ? QVariant() : QVariant(l.mes), opcional(l.total), opcional(l.percentual)});
+                              db::textOrNull(l.mes), opcional(l.total), opcional(l.percentual)});
     }
     if (contasMeses == 0) {
         MensagemAtencao(QStringLiteral("Não existem registros para serem exibidos. Verifique..."), true);

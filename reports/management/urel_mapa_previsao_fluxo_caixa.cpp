@@ -481,9 +481,9 @@ void Tfrmrel_mapa_previsao_fluxo_caixa::gerarTabela(EscopoProgresso& progresso)
         tbtemp->open();
         for (const LinhaAnalitica& l : linhas) {
             const bool total = l.tipo == QStringLiteral("H"), branca = l.tipo == QStringLiteral("I");
-            tbtemp->appendRecord({l.vencimento, l.documento.isEmpty() ? QVariant() : QVariant(l.documento),
-                                  l.numero.isEmpty() ? QVariant() : QVariant(l.numero),
-                                  l.seq ? QVariant(*l.seq) : QVariant(), l.nome.isEmpty() ? QVariant() : QVariant(l.nome),
+            tbtemp->appendRecord({l.vencimento, db::textOrNull(l.documento),
+                                  db::textOrNull(l.numero),
+                                  l.seq ? QVariant(*l.seq) : QVariant(), db::textOrNull(l.nome),
                                   branca || (!total && l.pagar == 0) ? QVariant() : QVariant(l.pagar),
                                   branca || (!total && l.receber == 0) ? QVariant() : QVariant(l.receber),
                                   l.saldo ? QVariant(*l.saldo) : QVariant(), l.tipo});

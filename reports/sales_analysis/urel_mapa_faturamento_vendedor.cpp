@@ -98,7 +98,7 @@ bool Tfrmrel_mapa_faturamento_vendedor::carregarDados()
         db::Query q(*trgeral);
         soma.aplicar(q);
         q.open();
-        totalGeral_ += q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+        totalGeral_ += q.field(0).asDouble();
     }
     return true;
 }

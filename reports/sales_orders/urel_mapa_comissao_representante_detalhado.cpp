@@ -28,24 +28,6 @@ const char* const JuncoesTituloComissao =
     "LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE)\n"
     "LEFT OUTER JOIN BANCO B ON (B.CADASTRO = RE.BANCO)";
 
-double numeroComissao(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-QString textoComissao(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString();
-}
-
-QDate dataComissao(const db::RecordSet& r, const char* coluna)
-{
-    const db::Field f = r.field(QString::fromLatin1(coluna));
-    return f.isNull() ? QDate() : f.asDate();
-}
-
 QVariant dataOuNulo(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
@@ -254,22 +236,22 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
         if (v.bloco == BlocoComissao::Nenhum)
             return;
         const int empresa = q.field(QStringLiteral("R_EMPRESA")).asInt();
-        const int codigo = static_cast<int>(numeroComissao(q, "R_VENDEDOR"));
-        AnotarRepresentante(representantes_, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_EMAIL"));
-        const double perc = numeroComissao(q, "R_PERC_COMISSAO_DESCONTO_IC");
+        const int codigo = static_cast<int>(q.field("R_VENDEDOR").asDouble());
+        AnotarRepresentante(representantes_, codigo, q.field("RE_NOME").asString(), q.field("RE_EMAIL").asString());
+        const double perc = q.field("R_PERC_COMISSAO_DESCONTO_IC").asDouble();
         const AbatimentoComissao a = AbaterComissao(v.comissao, v.pago, perc);
-        const QString documento = textoComissao(q, "R_DOCUMENTO");
+        const QString documento = q.field("R_DOCUMENTO").asString();
         resumos_[codigo].somar(v.bloco, documento, a.comissao);
         tbtemp->appendRecord(
-            {empresa, codigo, textoComissao(q, "RE_NOME"), textoComissao(q, "RE_ENDERECO"),
-             textoComissao(q, "RE_CIDADE"), textoComissao(q, "RE_FONE"), static_cast<int>(v.bloco),
-             TextoBlocoComissao(v.bloco), q.field(QStringLiteral("RE_BANCO")).value(), textoComissao(q, "B_NOME"),
-             textoComissao(q, "RE_NUMERO_CONTA"), textoComissao(q, "RE_AGENCIA"), textoComissao(q, "RE_CNPJ_CPF"),
-             textoComissao(q, "RE_TIPO_COMISSAO").left(10), q.field(QStringLiteral("R_CLIENTE")).value(),
-             textoComissao(q, "CL_NOME"), documento, q.field(QStringLiteral("R_NUMERO")).value(),
-             q.field(QStringLiteral("R_SEQ")).value(), dataOuNulo(dataComissao(q, "R_EMISSAO")),
-             dataOuNulo(dataComissao(q, "R_VENCIMENTO")), dataOuNulo(v.recebimento), numeroComissao(q, "R_VALOR"),
-             a.recebido, numeroComissao(q, "R_SALDO"), numeroComissao(q, "R_COMISSAO_REAL"), a.comissao, v.status, perc,
+            {empresa, codigo, q.field("RE_NOME").asString(), q.field("RE_ENDERECO").asString(),
+             q.field("RE_CIDADE").asString(), q.field("RE_FONE").asString(), static_cast<int>(v.bloco),
+             TextoBlocoComissao(v.bloco), q.field(QStringLiteral("RE_BANCO")).value(), q.field("B_NOME").asString(),
+             q.field("RE_NUMERO_CONTA").asString(), q.field("RE_AGENCIA").asString(), q.field("RE_CNPJ_CPF").asString(),
+             q.field("RE_TIPO_COMISSAO").asString().left(10), q.field(QStringLiteral("R_CLIENTE")).value(),
+             q.field("CL_NOME").asString(), documento, q.field(QStringLiteral("R_NUMERO")).value(),
+             q.field(QStringLiteral("R_SEQ")).value(), dataOuNulo(q.field("R_EMISSAO").asDate()),
+             dataOuNulo(q.field("R_VENCIMENTO").asDate()), dataOuNulo(v.recebimento), q.field("R_VALOR").asDouble(),
+             a.recebido, q.field("R_SALDO").asDouble(), q.field("R_COMISSAO_REAL").asDouble(), a.comissao, v.status, perc,
              a.abatido, dataOuNulo(v.empenho)});
     };
     const auto consulta = [this](bool liquidacoes) {
@@ -302,10 +284,10 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
     progresso.contar(query1->recordCount());
     for (query1->first(); !query1->eof(); query1->next()) {
         const db::Query& q = *query1;
-        transferir(q, {BlocoTituloFatura(dataComissao(q, "R_EMISSAO"), inicial, final),
-                       dataComissao(q, "R_DATA_RECEBIMENTO"), numeroComissao(q, "R_VALOR_RECEBIDO"),
-                       numeroComissao(q, "R_VALOR_COMISSAO_FATURA"), textoComissao(q, "R_STATUS_COMISSAO_FATURA"),
-                       dataComissao(q, "R_DATA_EMPENHO")});
+        transferir(q, {BlocoTituloFatura(q.field("R_EMISSAO").asDate(), inicial, final),
+                       q.field("R_DATA_RECEBIMENTO").asDate(), q.field("R_VALOR_RECEBIDO").asDouble(),
+                       q.field("R_VALOR_COMISSAO_FATURA").asDouble(), q.field("R_STATUS_COMISSAO_FATURA").asString(),
+                       q.field("R_DATA_EMPENHO").asDate()});
         progresso.avancar();
     }
     for (const bool liquidacoes : {false, true}) {
@@ -316,17 +298,17 @@ bool Tfrmrel_mapa_comissao_representante_detalhado::carregarDados()
         for (q.first(); !q.eof(); q.next()) {
             if (liquidacoes) {
                 const BlocoComissao b =
-                    BlocoLiquidacao(textoComissao(q, "I_STATUS"), dataComissao(q, "I_DATA_EMPENHO"), final);
-                transferir(q, {b, dataComissao(q, "I_DATA"), numeroComissao(q, "I_VALOR"),
-                               numeroComissao(q, "I_VALOR_COMISSAO_LIQUIDACAO"),
-                               b == BlocoComissao::DoMes ? textoComissao(q, "I_STATUS") : QStringLiteral("Aberto"),
-                               dataComissao(q, "I_DATA_EMPENHO")});
+                    BlocoLiquidacao(q.field("I_STATUS").asString(), q.field("I_DATA_EMPENHO").asDate(), final);
+                transferir(q, {b, q.field("I_DATA").asDate(), q.field("I_VALOR").asDouble(),
+                               q.field("I_VALOR_COMISSAO_LIQUIDACAO").asDouble(),
+                               b == BlocoComissao::DoMes ? q.field("I_STATUS").asString() : QStringLiteral("Aberto"),
+                               q.field("I_DATA_EMPENHO").asDate()});
             } else {
-                const double saldo = numeroComissao(q, "R_SALDO");
-                transferir(q, {BlocoSaldoLiquidacao(dataComissao(q, "R_VENCIMENTO"), saldo, final),
-                               dataComissao(q, "R_DATA_RECEBIMENTO"), numeroComissao(q, "R_VALOR_RECEBIDO"),
-                               numeroComissao(q, "R_COMISSAO_REAL") * saldo / 100.0, QStringLiteral("Aberto"),
-                               dataComissao(q, "R_DATA_EMPENHO")});
+                const double saldo = q.field("R_SALDO").asDouble();
+                transferir(q, {BlocoSaldoLiquidacao(q.field("R_VENCIMENTO").asDate(), saldo, final),
+                               q.field("R_DATA_RECEBIMENTO").asDate(), q.field("R_VALOR_RECEBIDO").asDouble(),
+                               q.field("R_COMISSAO_REAL").asDouble() * saldo / 100.0, QStringLiteral("Aberto"),
+                               q.field("R_DATA_EMPENHO").asDate()});
             }
             progresso.avancar();
         }

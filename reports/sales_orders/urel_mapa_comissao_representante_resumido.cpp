@@ -129,7 +129,7 @@ void Tfrmrel_mapa_comissao_representante_resumido::gerarTabela(EscopoProgresso& 
         progresso.contar(query1->recordCount());
         for (query1->first(); !query1->eof(); query1->next()) {
             const auto f = [this](const char* nome) { return query1->field(QString::fromLatin1(nome)); };
-            const int codigo = f("R_VENDEDOR").isNull() ? 0 : f("R_VENDEDOR").asInt();
+            const int codigo = f("R_VENDEDOR").asInt();
             auto [it, novo] = porRepresentante.try_emplace(codigo);
             Linha& l = it->second;
             if (novo) {
@@ -140,8 +140,8 @@ void Tfrmrel_mapa_comissao_representante_resumido::gerarTabela(EscopoProgresso& 
                 l.agencia = f("RE_AGENCIA").asString();
                 l.conta = f("RE_NUMERO_CONTA").asString();
             }
-            const double base = f("BASE_CALCULO").isNull() ? 0 : f("BASE_CALCULO").asDouble();
-            const double bruto = f("VALOR_BRUTO").isNull() ? 0 : f("VALOR_BRUTO").asDouble();
+            const double base = f("BASE_CALCULO").asDouble();
+            const double bruto = f("VALOR_BRUTO").asDouble();
             // Each line is kept in cents as printed, so the totals below add
             // up to the lines.
             l.base = os::roundMoney(l.base + base);

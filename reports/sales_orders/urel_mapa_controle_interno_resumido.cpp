@@ -275,9 +275,9 @@ bool Tfrmrel_mapa_controle_interno_resumido::carregarDados()
         db::Query q(*trgeral);
         sql.aplicar(q);
         q.open();
-        despesas_ = q.field(QStringLiteral("C_VALOR_DESPESA")).isNull() ? 0 : q.field(QStringLiteral("C_VALOR_DESPESA")).asDouble();
+        despesas_ = q.field(QStringLiteral("C_VALOR_DESPESA")).asDouble();
         descontos_ =
-            q.field(QStringLiteral("C_VALOR_DESCONTO")).isNull() ? 0 : q.field(QStringLiteral("C_VALOR_DESCONTO")).asDouble();
+            q.field(QStringLiteral("C_VALOR_DESCONTO")).asDouble();
     }
     return true;
 }

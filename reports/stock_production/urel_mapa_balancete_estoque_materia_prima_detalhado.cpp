@@ -130,9 +130,8 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::carregarDados()
 {
     EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
     consultasMovimento_ = 0;
-    const auto numero = [](const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); };
-    const double saldo = query1->isEmpty() ? 0.0 : numero(query1->field(0));
-    const double custoMedio = query1->isEmpty() ? 0.0 : numero(query1->field(1));
+    const double saldo = query1->isEmpty() ? 0.0 : query1->field(0).asDouble();
+    const double custoMedio = query1->isEmpty() ? 0.0 : query1->field(1).asDouble();
     const QDate inicio = periodo.inicial->dataValida();
     const QDate fim = periodo.final->dataValida();
     // Every movement from the first day on: those after the period take part
@@ -163,9 +162,9 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::carregarDados()
             m.data = q.field(0).asDateTime().date();
             m.entrada = q.field(1).asInt() == 1;
             m.numero = q.field(2).asInt();
-            m.quantidade = numero(q.field(3));
+            m.quantidade = q.field(3).asDouble();
             if (deCompra)
-                compras.push_back({m.data, m.numero, numero(q.field(4))});
+                compras.push_back({m.data, m.numero, q.field(4).asDouble()});
             // Adjustment exits come after the requisitions of their day.
             const bool saidaAcerto = !m.entrada && n == balancete_detalhado::FonteAcertos;
             (saidaAcerto ? saidasAcerto : movimentos).push_back(m);

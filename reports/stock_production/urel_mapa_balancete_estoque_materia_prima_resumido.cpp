@@ -160,17 +160,15 @@ void Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::montarConsulta(SqlRe
 bool Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::carregarDados()
 {
     EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
-    const auto texto = [](const db::Field& f) { return f.isNull() ? QString() : f.asString(); };
-    const auto numero = [](const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); };
     std::vector<balancete_resumido::Linha> linhas;
     std::map<int, std::size_t> posicao;
     for (query1->first(); !query1->eof(); query1->next()) {
         db::Query& q = *query1;
         balancete_resumido::Linha l;
-        l.valores = {q.field(0).asInt(), texto(q.field(1)), texto(q.field(2)), texto(q.field(4)), texto(q.field(5)),
-                     os::roundHalfAway(numero(q.field(6)), 3), os::roundHalfAway(numero(q.field(7)), 3),
-                     os::roundHalfAway(numero(q.field(8)), 3)};
-        l.inicial = os::roundHalfAway(numero(q.field(3)), 3);
+        l.valores = {q.field(0).asInt(), q.field(1).asString(), q.field(2).asString(), q.field(4).asString(), q.field(5).asString(),
+                     os::roundHalfAway(q.field(6).asDouble(), 3), os::roundHalfAway(q.field(7).asDouble(), 3),
+                     os::roundHalfAway(q.field(8).asDouble(), 3)};
+        l.inicial = os::roundHalfAway(q.field(3).asDouble(), 3);
         posicao.emplace(q.field(0).asInt(), linhas.size());
         linhas.push_back(std::move(l));
     }
@@ -197,13 +195,13 @@ bool Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::carregarDados()
         sql.aplicar(q);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const auto achado = posicao.find(q.field(0).isNull() ? 0 : q.field(0).asInt());
+            const auto achado = posicao.find(q.field(0).asInt());
             if (achado == posicao.end())
                 continue;
             balancete_resumido::Linha& l = linhas[achado->second];
-            const QString kind = texto(q.field(1)).trimmed();
-            const double depois = numero(q.field(2));
-            const double noPeriodo = numero(q.field(3));
+            const QString kind = q.field(1).asString().trimmed();
+            const double depois = q.field(2).asDouble();
+            const double noPeriodo = q.field(3).asDouble();
             l.inicial = SaldoDesfazendoMovimento(l.inicial, kind, depois, l.inicial);
             if (kind == QStringLiteral("Entrada"))
                 l.entradas = os::roundHalfAway(l.entradas + noPeriodo, 3);

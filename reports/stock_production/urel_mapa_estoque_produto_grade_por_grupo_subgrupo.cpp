@@ -282,7 +282,7 @@ bool Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::carregarDados()
         QStringList tamanhos;
         for (int i = 1; i <= tamanhosGrade; ++i) {
             const db::Field f = query1->field(QStringLiteral("GP_TAMANHO_") + nn(i));
-            tamanhos << (f.isNull() ? QString() : f.asString());
+            tamanhos << f.asString();
         }
         const db::Field cor = query1->field(QStringLiteral("PC_COR"));
         const int produto = query1->field(QStringLiteral("PR_CADASTRO")).asInt();

@@ -421,7 +421,7 @@ bool Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::carregarDados()
                 estoque.desfazer(q.field(eg::NumeroColunas + 2).asInt(), v[eg::ColunaCadastro].toInt(), v,
                                  v[eg::ColunaSaldo].toDouble(),
                                  q.field(eg::NumeroColunas + 1).asString().trimmed(),
-                                 q.field(eg::NumeroColunas).isNull() ? 0.0 : q.field(eg::NumeroColunas).asDouble());
+                                 q.field(eg::NumeroColunas).asDouble());
                 progresso.avancar();
             }
         }

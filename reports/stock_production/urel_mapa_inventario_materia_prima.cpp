@@ -50,19 +50,32 @@ const FonteMovimento fontes[] = {
      "I.MATERIA_PRIMA", "E.EMISSAO", "'Entrada'", ""},
 };
 
-QString texto(const db::Field& f)
-{
-    return f.isNull() ? QString() : f.asString();
-}
-
-double numero(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace inventario_materia_prima
 
 using inventario_materia_prima::FonteMovimento;
+
+namespace {
+
+// A material's row as both listings select it: its first fifteen columns.
+LinhaEstoqueNaData lerLinhaEstoque(const db::Query& q)
+{
+    LinhaEstoqueNaData l;
+    l.cadastro = q.field(0).asInt();
+    l.descricao = q.field(1).asString();
+    l.unidade = q.field(2).asString();
+    l.tipoMaterial = q.field(3).asString();
+    l.tipoProduto = q.field(4).asString();
+    l.saldo = q.field(5).asDouble();
+    l.precos = {q.field(6).asDouble(), q.field(7).asDouble(), q.field(8).asDouble(), q.field(9).asDouble()};
+    l.localizacao = q.field(10).asString();
+    l.minima = q.field(11).asDouble();
+    l.classificacaoFiscal = q.field(12).asString();
+    l.grupo = q.field(13).asString();
+    l.descricaoGrupo = q.field(14).asString();
+    return l;
+}
+
+} // namespace
 
 Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_inventario_materia_prima"),
@@ -538,21 +551,9 @@ void Tfrmrel_mapa_inventario_materia_prima::lerMovimentos(EstoqueNaData& estoque
         q.last();
         progresso.contar(q.recordCount());
         for (q.first(); !q.eof(); q.next()) {
-            LinhaEstoqueNaData l;
-            l.cadastro = q.field(0).isNull() ? 0 : q.field(0).asInt();
-            l.descricao = inventario_materia_prima::texto(q.field(1));
-            l.unidade = inventario_materia_prima::texto(q.field(2));
-            l.tipoMaterial = inventario_materia_prima::texto(q.field(3));
-            l.tipoProduto = inventario_materia_prima::texto(q.field(4));
-            l.saldo = inventario_materia_prima::numero(q.field(5));
-            l.precos = {inventario_materia_prima::numero(q.field(6)), inventario_materia_prima::numero(q.field(7)), inventario_materia_prima::numero(q.field(8)), inventario_materia_prima::numero(q.field(9))};
-            l.localizacao = inventario_materia_prima::texto(q.field(10));
-            l.minima = inventario_materia_prima::numero(q.field(11));
-            l.classificacaoFiscal = inventario_materia_prima::texto(q.field(12));
-            l.grupo = inventario_materia_prima::texto(q.field(13));
-            l.descricaoGrupo = inventario_materia_prima::texto(q.field(14));
-            l.tipo = inventario_materia_prima::texto(q.field(15)).trimmed();  // a CASE gives the shorter kind padded
-            l.quantidade = inventario_materia_prima::numero(q.field(16));
+            LinhaEstoqueNaData l = lerLinhaEstoque(q);
+            l.tipo = q.field(15).asString().trimmed();  // a CASE gives the shorter kind padded
+            l.quantidade = q.field(16).asDouble();
             estoque.mesclar(l);
             progresso.avancar();
         }
@@ -573,21 +574,7 @@ bool Tfrmrel_mapa_inventario_materia_prima::carregarDados()
         query1->last();
         progresso.contar(query1->recordCount());
         for (query1->first(); !query1->eof(); query1->next()) {
-            LinhaEstoqueNaData l;
-            db::Query& q = *query1;
-            l.cadastro = q.field(0).isNull() ? 0 : q.field(0).asInt();
-            l.descricao = inventario_materia_prima::texto(q.field(1));
-            l.unidade = inventario_materia_prima::texto(q.field(2));
-            l.tipoMaterial = inventario_materia_prima::texto(q.field(3));
-            l.tipoProduto = inventario_materia_prima::texto(q.field(4));
-            l.saldo = inventario_materia_prima::numero(q.field(5));
-            l.precos = {inventario_materia_prima::numero(q.field(6)), inventario_materia_prima::numero(q.field(7)), inventario_materia_prima::numero(q.field(8)), inventario_materia_prima::numero(q.field(9))};
-            l.localizacao = inventario_materia_prima::texto(q.field(10));
-            l.minima = inventario_materia_prima::numero(q.field(11));
-            l.classificacaoFiscal = inventario_materia_prima::texto(q.field(12));
-            l.grupo = inventario_materia_prima::texto(q.field(13));
-            l.descricaoGrupo = inventario_materia_prima::texto(q.field(14));
-            estoque.mesclar(l);
+            estoque.mesclar(lerLinhaEstoque(*query1));
             progresso.avancar();
         }
     }

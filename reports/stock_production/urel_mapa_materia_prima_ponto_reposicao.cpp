@@ -130,7 +130,7 @@ bool Tfrmrel_mapa_materia_prima_ponto_reposicao::carregarDados()
     db::Query& q = *query1;
     const auto numero = [&q](const char* campo) {
         const db::Field f = q.field(QString::fromLatin1(campo));
-        return f.isNull() ? 0.0 : f.asDouble();
+        return f.asDouble();
     };
     const auto texto = [&q](const char* campo) {
         const db::Field f = q.field(QString::fromLatin1(campo));

@@ -20,18 +20,6 @@ QString slot(const char* prefixo, int n)
     return QString::fromLatin1(prefixo) + QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
 }
 
-double numero(const db::RecordSet& q, const QString& c)
-{
-    const db::Field f = q.field(c);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-int inteiro(const db::RecordSet& q, const QString& c)
-{
-    const db::Field f = q.field(c);
-    return f.isNull() ? 0 : f.asInt();
-}
-
 } // namespace
 
 Tfrmrel_mapa_producao_acompanhamento::Tfrmrel_mapa_producao_acompanhamento(QWidget* pai)
@@ -106,18 +94,18 @@ bool Tfrmrel_mapa_producao_acompanhamento::carregarDados()
     std::vector<ProdutoAcompanhamento> produtos;
     for (query1->first(); !query1->eof(); query1->next()) {
         ProdutoAcompanhamento p;
-        p.produto = inteiro(*query1, QStringLiteral("PR_CADASTRO"));
+        p.produto = query1->field(QStringLiteral("PR_CADASTRO")).asInt();
         const QString alternativa = query1->field(QStringLiteral("PR_ESPESSURA_TECNICA")).asString();
         p.descricao = complemento && !alternativa.trimmed().isEmpty()
                           ? alternativa
                           : query1->field(QStringLiteral("PR_DESCRICAO")).asString();
-        p.grupo = inteiro(*query1, QStringLiteral("PR_GRUPO"));
+        p.grupo = query1->field(QStringLiteral("PR_GRUPO")).asInt();
         p.descricaoGrupo = query1->field(QStringLiteral("GP_DESCRICAO")).asString();
-        p.subgrupo = inteiro(*query1, QStringLiteral("PR_SUBGRUPO"));
+        p.subgrupo = query1->field(QStringLiteral("PR_SUBGRUPO")).asInt();
         p.descricaoSubgrupo = query1->field(QStringLiteral("SP_DESCRICAO")).asString();
-        p.saldo = numero(*query1, QStringLiteral("PR_SALDO"));
-        p.cubagem = numero(*query1, QStringLiteral("PR_CUBAGEM"));
-        p.producaoDiaria = numero(*query1, QStringLiteral("SP_PRODUCAO_DIARIA"));
+        p.saldo = query1->field(QStringLiteral("PR_SALDO")).asDouble();
+        p.cubagem = query1->field(QStringLiteral("PR_CUBAGEM")).asDouble();
+        p.producaoDiaria = query1->field(QStringLiteral("SP_PRODUCAO_DIARIA")).asDouble();
         p.tipoProducaoDiaria = query1->field(QStringLiteral("SP_TIPO_PRODUCAO_DIARIA")).asString();
         produtos.push_back(p);
     }
@@ -138,7 +126,7 @@ bool Tfrmrel_mapa_producao_acompanhamento::carregarDados()
         q.open();
         std::map<int, double> pendentes;
         for (q.first(); !q.eof(); q.next())
-            pendentes[inteiro(q, QStringLiteral("PRODUTO"))] += numero(q, QStringLiteral("QUANTIDADE"));
+            pendentes[q.field(QStringLiteral("PRODUTO")).asInt()] += q.field(QStringLiteral("QUANTIDADE")).asDouble();
         a = AplicarPendentesJuntos(produtos, pendentes);
     } else {
         db::Query q(*trgeral,
@@ -153,8 +141,8 @@ bool Tfrmrel_mapa_producao_acompanhamento::carregarDados()
         q.open();
         std::vector<PendenteCarga> pendentes;
         for (q.first(); !q.eof(); q.next())
-            pendentes.push_back({inteiro(q, QStringLiteral("NUMERO_CARGA")), q.field(QStringLiteral("SIGLA")).asString(),
-                                 inteiro(q, QStringLiteral("PRODUTO")), numero(q, QStringLiteral("QUANTIDADE"))});
+            pendentes.push_back({q.field(QStringLiteral("NUMERO_CARGA")).asInt(), q.field(QStringLiteral("SIGLA")).asString(),
+                                 q.field(QStringLiteral("PRODUTO")).asInt(), q.field(QStringLiteral("QUANTIDADE")).asDouble()});
         a = AplicarCargas(produtos, pendentes);
         rotulosCarga = a.rotulos;
     }

@@ -33,20 +33,14 @@ ValoresCorte valores(const db::Query& q, const char* prefixo)
     ValoresCorte v{};
     for (int n = 0; n < TamanhosCorte; ++n) {
         const db::Field f = q.field(campo(prefixo, n));
-        v[static_cast<size_t>(n)] = f.isNull() ? 0.0 : f.asDouble();
+        v[static_cast<size_t>(n)] = f.asDouble();
     }
     return v;
 }
 
-int inteiro(const db::Query& q, const char* c)
-{
-    const db::Field f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? 0 : f.asInt();
-}
-
 ChaveCorte chave(const db::Query& q)
 {
-    return {q.field(QStringLiteral("REFERENCIA")).asString(), inteiro(q, "COR"), inteiro(q, "GRADE")};
+    return {q.field(QStringLiteral("REFERENCIA")).asString(), q.field("COR").asInt(), q.field("GRADE").asInt()};
 }
 
 } // namespace
@@ -150,9 +144,9 @@ void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progress
         db::Query e(*trgeral, sql[1]);
         abrir(e);
         for (e.first(); !e.eof(); e.next())
-            dados.estoque[{e.field(QStringLiteral("REFERENCIA")).asString(), inteiro(e, "COR"),
+            dados.estoque[{e.field(QStringLiteral("REFERENCIA")).asString(), e.field("COR").asInt(),
                            e.field(QStringLiteral("TAMANHO")).asString()}] +=
-                e.field(QStringLiteral("SALDO")).isNull() ? 0.0 : e.field(QStringLiteral("SALDO")).asDouble();
+                e.field(QStringLiteral("SALDO")).asDouble();
 
         db::Query p(*trgeral, sql[2]);
         abrir(p);
@@ -169,7 +163,7 @@ void Tfrmrel_mapa_producao_controle_corte::gerarTabela(EscopoProgresso& progress
         db::Query s(*trgeral, sql[3]);
         abrir(s);
         for (s.first(); !s.eof(); s.next())
-            dados.servico[{inteiro(s, "PROCESSO_PRODUCAO"), chave(s)}] = valores(s, "SALDO_");
+            dados.servico[{s.field("PROCESSO_PRODUCAO").asInt(), chave(s)}] = valores(s, "SALDO_");
     }
 
     tbtemp->addField(QStringLiteral("REFERENCIA"), db::FieldType::VarChar, 20);

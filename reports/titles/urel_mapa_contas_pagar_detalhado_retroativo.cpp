@@ -9,11 +9,6 @@
 
 namespace {
 
-double numeroPagarRetroativo(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmrel_mapa_contas_pagar_detalhado_retroativo::Tfrmrel_mapa_contas_pagar_detalhado_retroativo(QWidget* pai)
@@ -103,13 +98,13 @@ bool Tfrmrel_mapa_contas_pagar_detalhado_retroativo::carregarDados()
     for (query1->first(); !query1->eof(); query1->next()) {
         progresso.avancar();
         TituloRetroativo t;
-        t.valorRecebido = numeroPagarRetroativo(query1->field(QStringLiteral("P_VALOR_PAGO")));
-        t.jurosRecebido = numeroPagarRetroativo(query1->field(QStringLiteral("P_JURO")));
-        t.descontoConcedido = numeroPagarRetroativo(query1->field(QStringLiteral("P_DESCONTO")));
-        t.saldo = numeroPagarRetroativo(query1->field(QStringLiteral("P_SALDO")));
-        t.recebidoDepois = numeroPagarRetroativo(query1->field(QStringLiteral("I_VALOR_PAGO")));
-        t.jurosDepois = numeroPagarRetroativo(query1->field(QStringLiteral("I_JURO")));
-        t.descontoDepois = numeroPagarRetroativo(query1->field(QStringLiteral("I_DESCONTO")));
+        t.valorRecebido = query1->field(QStringLiteral("P_VALOR_PAGO")).asDouble();
+        t.jurosRecebido = query1->field(QStringLiteral("P_JURO")).asDouble();
+        t.descontoConcedido = query1->field(QStringLiteral("P_DESCONTO")).asDouble();
+        t.saldo = query1->field(QStringLiteral("P_SALDO")).asDouble();
+        t.recebidoDepois = query1->field(QStringLiteral("I_VALOR_PAGO")).asDouble();
+        t.jurosDepois = query1->field(QStringLiteral("I_JURO")).asDouble();
+        t.descontoDepois = query1->field(QStringLiteral("I_DESCONTO")).asDouble();
         const auto p = PosicaoNaData(t);
         if (!p)
             continue;

@@ -143,7 +143,7 @@ bool Tfrmrel_mapa_contas_pagar_vencimento_diario::carregarDados()
         QVariantList l;
         l.reserve(cCOLUNAS_DIARIO);
         const QString documento = f("NUMERO_DOCUMENTO").asString().trimmed();
-        const int forma = f("FORMA_PAGAMENTO_NEGOCIADA").isNull() ? 0 : f("FORMA_PAGAMENTO_NEGOCIADA").asInt();
+        const int forma = f("FORMA_PAGAMENTO_NEGOCIADA").asInt();
         l << DiaCampo(f("VENCIMENTO")) << f("DOCUMENTO").asString().left(2) << f("NUMERO").value() << f("SEQ").value()
           << f("FORNECEDOR").value() << f("NOME").asString().left(50) << ValorCampoCentavos(f("SALDO")) << QStringLiteral("C")
           << f("CONFIRMACAO").asString() << f("QUANTIDADE_PARCELAS").value() << f("SEGMENTACAO").asString()
@@ -275,12 +275,12 @@ void Tfrmrel_mapa_contas_pagar_vencimento_diario::lerOrcamento(LinhasTabelaTraba
         std::array<double, 12> previsto{};
         for (int m = 0; m < 12; ++m) {
             const db::Field c = itens.field(QString::fromLatin1(meses[m]) + QStringLiteral("_PREVISTO"));
-            previsto[static_cast<size_t>(m)] = c.isNull() ? 0.0 : c.asDouble();
+            previsto[static_cast<size_t>(m)] = c.asDouble();
         }
         const db::Field dia = itens.field(QStringLiteral("DIA_VENCIMENTO"));
         const QString nome = (QStringLiteral("Orçado ==> ") + itens.field(QStringLiteral("DESCRICAO")).asString()).left(50);
         for (const LinhaOrcamento& o :
-             LinhasOrcamento(ano, dia.isNull() ? 0 : dia.asInt(), previsto, faixa, porMes, listarOrcadas)) {
+             LinhasOrcamento(ano, dia.asInt(), previsto, faixa, porMes, listarOrcadas)) {
             // Whole months are taken: lines dated outside the period are dropped.
             if (o.vencimento < inicial || o.vencimento > final)
                 continue;

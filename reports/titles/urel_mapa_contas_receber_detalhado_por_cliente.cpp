@@ -482,7 +482,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::lerCheques()
             it = cheques_.insert(chave, QStringList(7));
         const auto data = [&q](const char* campo) {
             const db::Field f = q.field(QString::fromLatin1(campo));
-            return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+            return f.asDateText();
         };
         const QStringList valores{q.field(QStringLiteral("BA_NOME")).asString().left(15),
                                   q.field(QStringLiteral("CH_NUMERO_CHEQUE")).asString(),

@@ -9,11 +9,6 @@
 
 namespace {
 
-double numero(const db::Field& f)
-{
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmrel_mapa_contas_receber_detalhado_retroativo::Tfrmrel_mapa_contas_receber_detalhado_retroativo(QWidget* pai)
@@ -99,13 +94,13 @@ bool Tfrmrel_mapa_contas_receber_detalhado_retroativo::carregarDados()
     tbtemp->open();
     for (query1->first(); !query1->eof(); query1->next()) {
         TituloRetroativo t;
-        t.valorRecebido = numero(query1->field(QStringLiteral("R_VALOR_RECEBIDO")));
-        t.jurosRecebido = numero(query1->field(QStringLiteral("R_JUROS_RECEBIDO")));
-        t.descontoConcedido = numero(query1->field(QStringLiteral("R_DESCONTO_CONCEDIDO")));
-        t.saldo = numero(query1->field(QStringLiteral("R_SALDO")));
-        t.recebidoDepois = numero(query1->field(QStringLiteral("I_VALOR_RECEBIDO")));
-        t.jurosDepois = numero(query1->field(QStringLiteral("I_JUROS_RECEBIDO")));
-        t.descontoDepois = numero(query1->field(QStringLiteral("I_DESCONTO_CONCEDIDO")));
+        t.valorRecebido = query1->field(QStringLiteral("R_VALOR_RECEBIDO")).asDouble();
+        t.jurosRecebido = query1->field(QStringLiteral("R_JUROS_RECEBIDO")).asDouble();
+        t.descontoConcedido = query1->field(QStringLiteral("R_DESCONTO_CONCEDIDO")).asDouble();
+        t.saldo = query1->field(QStringLiteral("R_SALDO")).asDouble();
+        t.recebidoDepois = query1->field(QStringLiteral("I_VALOR_RECEBIDO")).asDouble();
+        t.jurosDepois = query1->field(QStringLiteral("I_JUROS_RECEBIDO")).asDouble();
+        t.descontoDepois = query1->field(QStringLiteral("I_DESCONTO_CONCEDIDO")).asDouble();
         const auto p = PosicaoNaData(t);
         if (!p)
             continue;
@@ -117,7 +112,7 @@ bool Tfrmrel_mapa_contas_receber_detalhado_retroativo::carregarDados()
              query1->field(QStringLiteral("C_NOME")).asString().left(50),
              emissao.isNull() ? QVariant() : QVariant(emissao.asDate()),
              vencimento.isNull() ? QVariant() : QVariant(vencimento.asDate()),
-             numero(query1->field(QStringLiteral("R_VALOR"))), p->valorRecebido, p->jurosRecebido,
+             query1->field(QStringLiteral("R_VALOR")).asDouble(), p->valorRecebido, p->jurosRecebido,
              p->descontoConcedido, p->saldo,
              TextoParcelaReceber(query1->field(QStringLiteral("R_SEQ")).asInt(),
                                  query1->field(QStringLiteral("QUANTIDADE")).asInt())});

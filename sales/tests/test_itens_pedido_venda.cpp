@@ -264,7 +264,7 @@ TEST_P(ItensPedido, TwoStationsRacingForTheLastUnitsOfALot)
     PrimeiraEsperaRegistroMs = 50;
     // Another station is saving 4 units on lot 12 (96 of 100 reserved).
     db::Database outra = open();
-    db::Transaction trOutra(outra, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trOutra(outra, db::readCommittedNoWait());
     trOutra.start();
     db::Query reserva(trOutra, "UPDATE LOTE SET EMPENHADA = EMPENHADA + 4 WHERE EMPRESA = :E AND NUMERO = 12");
     reserva.setInt("E", EmpresaAtual);
@@ -661,7 +661,7 @@ TEST_P(AcoesPedido, CancelClearsInvoicedQuantitiesAndReleasesLotsAtOnce)
     PrimeiraEsperaRegistroMs = 50;
     {
         db::Database outra = open();
-        db::Transaction trOutra(outra, {"read_committed", "rec_version", "nowait"});
+        db::Transaction trOutra(outra, db::readCommittedNoWait());
         trOutra.start();
         db::Query trava(trOutra, "UPDATE LOTE SET QUANTIDADE = QUANTIDADE WHERE EMPRESA = :E AND NUMERO = 7");
         trava.setInt("E", EmpresaAtual);

@@ -110,7 +110,7 @@ TEST_P(RegrasPedido, DeleteIsAllOrNothingAndWaitsForNoLockedHeader)
 
     // Another station holds the header: the delete fails before touching anything.
     db::Database outra = open();
-    db::Transaction trOutra(outra, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trOutra(outra, db::readCommittedNoWait());
     trOutra.start();
     db::Query trava(trOutra, "UPDATE PEDIDO_VENDA SET CONTATO = 'X' WHERE EMPRESA = :E AND NUMERO = 5");
     trava.setInt("E", EmpresaAtual);

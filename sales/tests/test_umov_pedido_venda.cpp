@@ -729,7 +729,7 @@ TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
              executar("UPDATE OR INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (2, :N, 'Pendente') "
                       "MATCHING (EMPRESA, NUMERO)",
                       {{"N", numero}});
-             auto outra = std::make_unique<db::Transaction>(outraEstacao(), QStringList{QStringLiteral("nowait")});
+             auto outra = std::make_unique<db::Transaction>(outraEstacao(), db::snapshotNoWait());
              outra->start();
              db::Query u(*outra, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = 'Pendente' WHERE EMPRESA = 2 AND NUMERO = :N"));
              u.setInt(QStringLiteral("N"), numero);

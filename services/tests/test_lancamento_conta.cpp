@@ -398,7 +398,7 @@ TEST_P(ContaCorrenteRecusa, TextsLongerThanTheirColumnsAreCut)
     const QString historico = QStringLiteral("Recebimento do título ") + QString(150, QChar(u'é'));
     const QString referencia = QString(80, QLatin1Char('R'));
     LancarContaCorrente(1, historico, referencia, "receita", "", "", 10, 0);
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT HISTORICO, REFERENCIA FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1"));
     q.setInt("E", EmpresaAtual);
     q.open();
@@ -432,7 +432,7 @@ protected:
     }
     bool documentoExiste(int numero)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT 1 FROM FORMA_PAGAMENTO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
         q.setInt("C", numero);

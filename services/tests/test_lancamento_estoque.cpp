@@ -37,7 +37,7 @@ struct MovimentoEstoque {
 
 std::vector<MovimentoEstoque> ledger(const db::Database& banco, int empresa, int produto)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT * FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P ORDER BY NUMERO"));
     q.setInt("E", empresa);
     q.setInt("P", produto);
@@ -64,7 +64,7 @@ std::vector<MovimentoEstoque> ledger(const db::Database& banco, int empresa, int
 
 double lerSaldo(const db::Database& banco, const QString& sql, int empresa, int produto)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, sql);
     q.setInt("E", empresa);
     q.setInt("P", produto);
@@ -149,7 +149,7 @@ protected:
     double saldo(int produto) { return saldoProduto(banco, EmpresaAtual, produto); }
     double saldoCodigo(int produto, const QString& codigo)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT SALDO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = :P "
                                        "AND CODIGO_BARRA = :C"));
         q.setInt("E", EmpresaAtual);
@@ -209,7 +209,7 @@ TEST_P(EstoqueLinha, SavedLinesMoveOnlyWhatChanged)
         EXPECT_NEAR(saldo(2), c.saldo2, 1e-9);
         std::vector<std::pair<int, QString>> linhas;
         std::vector<double> quantidades;
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT PRODUTO, HISTORICO, ENTRADA, SAIDA, DATA FROM MOVIMENTACAO_ESTOQUE "
                                        "WHERE EMPRESA = :E ORDER BY NUMERO"));
         q.setInt("E", EmpresaAtual);
@@ -572,7 +572,7 @@ TEST_F(EstoqueServidor, ItemHeldByAnotherStationIsWarnedOnceAndTheSaveStops)
     dm = nullptr;
     EXPECT_EQ(saldoProduto(banco, EmpresaAtual, 1), 0.0);
     EXPECT_TRUE(ledger(banco, EmpresaAtual, 1).empty());
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) N FROM IT_CONTA WHERE EMPRESA = :E"));
     q.setInt("E", EmpresaAtual);
     q.open();
@@ -693,7 +693,7 @@ TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
     EXPECT_NEAR(saldoProduto(banco, EmpresaAtual, 1), estoque, 1e-6);
     EXPECT_TRUE(ledgerConsistente(banco, EmpresaAtual, 1));
 
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) N, COUNT(DISTINCT NUMERO) D, MAX(NUMERO) M, SUM(CREDITO - DEBITO) T "
                                    "FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1"));
     q.setInt("E", EmpresaAtual);

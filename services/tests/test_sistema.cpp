@@ -140,7 +140,7 @@ TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachable
     // Station B has drawn the next number for the same user and holds its row
     // uncommitted, past the waiting deadline.
     db::Database b = open();
-    db::Transaction trB(b, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trB(b, db::readCommittedNoWait());
     db::Query segura(trB, "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
                           "VALUES (:E, 5, 2, 'Inclusão')");
     segura.setInt("E", EmpresaAtual);

@@ -147,7 +147,7 @@ protected:
 
     std::vector<LinhaRazao> razao(int produto)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, "SELECT NUMERO, HISTORICO, ENTRADA, SAIDA, SALDO FROM MOVIMENTACAO_ESTOQUE "
                         "WHERE EMPRESA = :E AND PRODUTO = :P ORDER BY NUMERO");
         q.setInt("E", EmpresaAtual);

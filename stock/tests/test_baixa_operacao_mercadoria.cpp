@@ -219,7 +219,7 @@ TEST_P(BaixaOperacaoMercadoria, AFailedSaveLeavesNothingAndTheNextWritesOnce)
 
 TEST_P(BaixaOperacaoMercadoria, InsideACallersTransactionNothingIsCommitted)
 {
-    db::Transaction chamador(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction chamador(banco, db::readCommittedNoWait());
     chamador.start();
     {
         Tfrmmov_controle_operacao_mercadoria_baixa t(pedido("Compra", &chamador));

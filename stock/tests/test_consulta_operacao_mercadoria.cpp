@@ -91,7 +91,7 @@ protected:
     }
     QStringList notas(const FiltroConsultaOperacao& f)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         QStringList r;
         for (const NotaConsultaOperacao& n : ListarNotasOperacao(tr, f))
             r << QStringLiteral("%1 %2/%3 %4 %5").arg(n.tipo).arg(n.numero).arg(n.serie, n.emissao.toString(Qt::ISODate), n.nome);
@@ -100,7 +100,7 @@ protected:
     // "code description quantity saldo" for goods, "  > number/series date quantity" for write-offs.
     QStringList mercadorias(const char* tipo, int numero, const char* serie, int parte, StatusConsultaOperacao s)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         NotaConsultaOperacao n;
         n.tipo = QString::fromLatin1(tipo);
         n.numero = numero;

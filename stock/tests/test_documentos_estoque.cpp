@@ -25,14 +25,14 @@ protected:
     }
     ResultadoItemMovimento gravar(const DeclaracaoMovimento& d, const RegrasItemMovimento& r, ItemMovimento& item)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento res = GravarItemMovimento(tr, d, item, r);
         tr.commit();
         return res;
     }
     void excluirDocumento(const DeclaracaoMovimento& d, const RegrasItemMovimento& r, int numero)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirDocumentoMovimento(tr, d, EmpresaAtual, numero, r);
         tr.commit();
     }
@@ -220,7 +220,7 @@ TEST_P(DocumentosEstoque, DeletingADocumentReversesEveryItemInOneCommit)
     }
     {
         // Nothing of it shows until the commit.
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(ExcluirDocumentoMovimento(tr, d, EmpresaAtual, 7, r), 3);
         EXPECT_EQ(saldo(3), 7);
         tr.commit();
@@ -324,7 +324,7 @@ TEST_P(DocumentosEstoque, RequisitionTotalFollowsTheStoredItems)
     ASSERT_EQ(gravar(d, r, j).situacao, SituacaoItemMovimento::Gravado);
     EXPECT_EQ(total(), 6.5);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(ExcluirItemMovimento(tr, d, i, r).situacao, SituacaoItemMovimento::Gravado);
         tr.commit();
     }
@@ -404,7 +404,7 @@ TEST_P(DocumentosEstoque, TwoStationsIssuingTheLastUnits)
         std::mutex m;
         int guardados = 0;
         testeparalelo::emParalelo(2, [&](int e, const db::Database& conexao) {
-            db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(conexao, db::readCommittedNoWait());
             ItemMovimento i = novo(produto * 10 + e,
                                    {{"PRODUTO", produto}, {"CODIGO_BARRA", QString::number(produto)}, {"QUANTIDADE", 5.0}});
             const ResultadoItemMovimento res = GravarItemMovimento(tr, d, i, r);

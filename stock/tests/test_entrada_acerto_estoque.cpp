@@ -42,14 +42,14 @@ protected:
     }
     ResultadoItemMovimento gravar(ItemMovimento& i, bool composicao = true)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, regras(composicao));
         tr.commit();
         return r;
     }
     void excluir(const ItemMovimento& i)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_EQ(ExcluirItemMovimento(tr, DeclaracaoEntradaProduto(), i, regras()).situacao,
                   SituacaoItemMovimento::Gravado);
         tr.commit();
@@ -155,7 +155,7 @@ TEST_P(EntradaProduto, ALockedProductStoresNothing)
         GTEST_SKIP() << "two stations meet on the server";
     PrazoEsperaRegistroMs = 300;
     db::Database outra = open();
-    db::Transaction trava(outra, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trava(outra, db::readCommittedNoWait());
     db::Query u(trava, "UPDATE PRODUTO SET PRECO_VENDA = 1 WHERE EMPRESA = :E AND CADASTRO = 1");
     u.setInt("E", EmpresaAtual);
     u.execute();
@@ -164,7 +164,7 @@ TEST_P(EntradaProduto, ALockedProductStoresNothing)
     d.answerOk();
     {
         // The posting tells the user and abandons the save.
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, regras()), ui::SilentAbort);
         tr.commit();
     }
@@ -215,7 +215,7 @@ class AcertoEstoqueBanco : public TesteEstoque {
 protected:
     ResultadoAcerto acertar(int material, TipoAcerto tipo, double quantidade, double custo)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoAcerto r = GravarAcertoEstoque(tr, EmpresaAtual, material, tipo, quantidade, custo, 1, AgoraTeste);
         tr.commit();
         return r;

@@ -16,7 +16,7 @@ protected:
     }
     ResultadoItemMovimento gravar(ItemMovimento& i)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemMovimento(tr, DeclaracaoInventario(), i, RegrasInventario());
         tr.commit();
         return r;
@@ -31,7 +31,7 @@ protected:
     }
     int importar(int numero, const FiltroInventario& f, const std::function<void(int, int)>& progresso = {})
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int n = ImportarInventario(tr, EmpresaAtual, numero, f, progresso);
         tr.commit();
         return n;
@@ -45,7 +45,7 @@ protected:
     double somaItens(int numero)
     {
         double s = 0;
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         db::Query q(tr, "SELECT QUANTIDADE, CUSTO_MEDIO FROM IT_INVENTARIO WHERE EMPRESA = :E AND NUMERO = :N");
         q.setInt("E", EmpresaAtual);
         q.setInt("N", numero);
@@ -92,7 +92,7 @@ TEST_P(Inventario, TypedItemsKeepTheHeaderTotal)
     ASSERT_EQ(gravar(c).situacao, SituacaoItemMovimento::Gravado);
     EXPECT_EQ(total(1), somaItens(1));
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ExcluirItemMovimento(tr, DeclaracaoInventario(), a, RegrasInventario());
         tr.commit();
     }

@@ -86,7 +86,7 @@ protected:
     }
     ResultadoItemMovimento gravar(ItemMovimento& i, Lancamentos& l)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemMovimento(tr, documentoTeste(), i, l.regras());
         tr.commit();
         return r;
@@ -140,12 +140,12 @@ TEST_P(MovimentoBase, ARefusedRowLeavesNoLockBehind)
 {
     documento(1);
     Lancamentos l;
-    db::Transaction tela(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tela(banco, db::readCommittedNoWait());
     ItemMovimento c = novo(1, 12, 101);
     ASSERT_EQ(GravarItemMovimento(tela, documentoTeste(), c, l.regras()).situacao, SituacaoItemMovimento::Recusado);
     // The screen's transaction stays open; another station writes the header at once.
     db::Database outra = open();
-    db::Transaction tr(outra, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(outra, db::readCommittedNoWait());
     db::Query q(tr, "UPDATE INVENTARIO SET REFERENCIA = 'OUTRA' WHERE EMPRESA = :E AND NUMERO = 1");
     q.setInt("E", EmpresaAtual);
     EXPECT_NO_THROW(q.execute());
@@ -197,7 +197,7 @@ TEST_P(MovimentoBase, ARowAnotherStationChangedIsRefusedAndShownAsStored)
     EXPECT_EQ(r.guardado.value("QUANTIDADE").toDouble(), 7.0);
     EXPECT_EQ(numero("SELECT QUANTIDADE FROM IT_INVENTARIO WHERE EMPRESA = :E"), 7);
     // Nor is it deleted from what was read.
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(ExcluirItemMovimento(tr, documentoTeste(), a, l.regras()).situacao, SituacaoItemMovimento::Alterado);
     tr.commit();
     EXPECT_EQ(l.feitos, QStringList{"lancar 10 3 (antes 0)"});
@@ -213,7 +213,7 @@ TEST_P(MovimentoBase, ADocumentOfThreeItemsGoesInOneCommit)
         ASSERT_EQ(gravar(i, l).situacao, SituacaoItemMovimento::Gravado);
     }
     l.feitos.clear();
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(ExcluirDocumentoMovimento(tr, documentoTeste(), EmpresaAtual, 1, l.regras()), 3);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_INVENTARIO WHERE EMPRESA = :E"), 3); // not yet committed
     tr.commit();

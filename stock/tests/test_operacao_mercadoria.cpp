@@ -31,7 +31,7 @@ protected:
     // Runs f on a transaction of its own, committed.
     template <class F> auto naTransacao(F&& f)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto r = f(tr);
         tr.commit();
         return r;
@@ -133,7 +133,7 @@ TEST_P(OperacaoMercadoria, AWriteOffOfARowThatIsGoneWritesNothing)
 {
     const NotaControleOperacao n = compra();
     registrar(n, {{1, 11, 10}});
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_THROW(GravarBaixasOperacao(tr, {{n, 1, 2}, {n, 9, 1}}, 900, "1", DataBaixaTeste), ErroOperacaoMercadoria);
     tr.rollback();
     EXPECT_EQ(estado(), "10;");
@@ -152,7 +152,7 @@ TEST_P(OperacaoMercadoriaServidor, TwoStationsWritingOffOneRowBothCount)
     PrimeiraEsperaRegistroMs = 10;
     const double quantidades[] = {3, 4};
     const auto r = testeparalelo::emParalelo(2, [&](int e, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         repeticao::repetirComCommit(tr, QStringLiteral("controle"), [&] {
             GravarBaixasOperacao(tr, {{n, 1, quantidades[e]}}, 900 + e, "1", DataBaixaTeste);
         });

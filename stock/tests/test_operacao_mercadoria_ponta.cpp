@@ -74,7 +74,7 @@ TEST_P(OperacaoMercadoriaPonta, PurchaseRegisteredWrittenOffBySaleSeenGivenBackA
              "'2024-03-02', '1.901', 'Pendente', 'Compra', '2', 200)",
              {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const QVariantMap i{{"MATERIA_PRIMA", 30},       {"UNIDADE", "CX"},       {"QUANTIDADE_COMPRA", 2.0},
                             {"TOTAL", 200.0},            {"DESCONTO", 0.0},       {"NATUREZA_OPERACAO", "1.901"},
                             {"DESCRICAO", "CHAPA DE ACO"}, {"VALOR_PIS", 0.0},    {"VALOR_COFINS", 0.0},
@@ -115,7 +115,7 @@ TEST_P(OperacaoMercadoriaPonta, PurchaseRegisteredWrittenOffBySaleSeenGivenBackA
              "'INDUSTRIA PARCEIRA', :C, 'SC', 1, '5.902', CURRENT_DATE, 'Normal', '1', 9, 0, '1.1', 0, 0, 0, 0, 0, 0, 0)",
              {{"E", EmpresaAtual}, {"C", CnpjPonta}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         QVariantMap i{{"PRODUTO", 30},    {"DESCRICAO", "CHAPA DE ACO"}, {"QUANTIDADE", 10.0}, {"VALOR", 8.0},
                       {"NATUREZA_OPERACAO", "5.902"}, {"ALIQUOTA_ICMS", 0}, {"TRIBUTO", "000"}};
         const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, 1, 70, i, itens_nota::ParametrosItemNota(),
@@ -162,7 +162,7 @@ TEST_P(OperacaoMercadoriaPonta, PurchaseRegisteredWrittenOffBySaleSeenGivenBackA
 
     // 3.2.6: the supplier's purchase, its goods line and the write-off under it.
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         FiltroConsultaOperacao f;
         f.empresa = EmpresaAtual;
         f.notasEntrada = true;

@@ -43,7 +43,7 @@ protected:
     }
     template <class F> ResultadoRegistroOperacao agir(F&& f)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoRegistroOperacao r = f(tr);
         tr.commit();
         return r;

@@ -63,14 +63,14 @@ protected:
     }
     ResultadoItemMovimento gravar(ItemMovimento& i, AvisosRequisicao avisos = {}, bool verificaSaldo = false)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r = GravarItemRequisicao(tr, i, parametros(verificaSaldo), std::move(avisos));
         tr.commit();
         return r;
     }
     void excluir(const ItemMovimento& i, AvisosRequisicao avisos = {})
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_EQ(ExcluirItemRequisicao(tr, i, parametros(), std::move(avisos)).situacao,
                   SituacaoItemMovimento::Gravado);
         tr.commit();
@@ -205,13 +205,13 @@ TEST_P(RequisicaoMateriais, AnOrderHeldByAnotherStationLeavesStockAndOrderAsThey
     ASSERT_EQ(gravar(i).situacao, SituacaoItemMovimento::Gravado);
     PrazoEsperaRegistroMs = 300;
     db::Database outra = open();
-    db::Transaction trava(outra, {"read_committed", "rec_version", "nowait"});
+    db::Transaction trava(outra, db::readCommittedNoWait());
     db::Query u(trava, "UPDATE ORDEM_PRODUCAO SET OBSERVACAO = 'X' WHERE EMPRESA = :E AND NUMERO = 7");
     u.setInt("E", EmpresaAtual);
     u.execute();
     i.valores["QUANTIDADE"] = 9.0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(GravarItemRequisicao(tr, i, parametros()), ErroRegistroEmUso);
         tr.commit();
     }
@@ -280,7 +280,7 @@ TEST_P(RequisicaoMateriais, TwoStationsRequisitioningTheLastUnits)
     std::mutex m;
     int guardados = 0;
     testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
-        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(conexao, db::readCommittedNoWait());
         ItemMovimento i = novo(2, 5, 0);
         const ResultadoItemMovimento r = GravarItemRequisicao(tr, i, parametros(true));
         tr.commit();

@@ -36,7 +36,7 @@ struct LinhaConta {
 // The lines of an account in (DATA, NUMERO) order, as another station reads them.
 inline std::vector<LinhaConta> linhasConta(const db::Database& banco, int empresa, int conta)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT NUMERO, DATA, CREDITO, DEBITO, SALDO, HISTORICO FROM IT_CONTA "
                                    "WHERE EMPRESA = :E AND CONTA = :C ORDER BY DATA, NUMERO"));
     q.setInt("E", empresa);
@@ -52,7 +52,7 @@ inline std::vector<LinhaConta> linhasConta(const db::Database& banco, int empres
 
 inline double saldoConta(const db::Database& banco, int empresa, int conta)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
     q.setInt("E", empresa);
     q.setInt("C", conta);
@@ -99,7 +99,7 @@ inline std::string corridaDuasEstacoes(db::Transaction& transacaoA,
     std::thread b([&] {
         try {
             const db::Database conexao = testsupport::openServer();
-            db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+            db::Transaction tr(conexao, db::readCommittedNoWait());
             operacaoB(tr);
             tr.commit();
         } catch (const std::exception& e) {
@@ -118,7 +118,7 @@ inline std::string corridaDuasEstacoes(db::Transaction& transacaoA,
 // operation that fails must leave as it was.
 inline QStringList retratoEmpresa(const db::Database& banco, const QStringList& tabelas, int empresa)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     QStringList r;
     for (const QString& tabela : tabelas) {
         db::Query q(tr, QStringLiteral("SELECT * FROM %1 WHERE EMPRESA = :E").arg(db::Database::quoteIdentifier(tabela)));
@@ -193,7 +193,7 @@ namespace testedinheiro {
 inline ::testing::AssertionResult tituloConsistente(const db::Database& banco, int empresa, const QString& documento,
                                                     int cliente, int numero, int serie, int seq)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Transaction tr(banco, db::readCommitted());
     const QString chave = QStringLiteral("EMPRESA = :E AND DOCUMENTO = :D AND CLIENTE = :C AND NUMERO = :N "
                                          "AND SERIE = :S AND SEQ = :Q");
     auto preparar = [&](db::Query& q) {

@@ -291,7 +291,7 @@ private:
             // Nothing of the test may be waited for here: a row still held
             // leaves its screen registered.
             db::Transaction tr(banco.isAttached() ? banco : outraEstacao(),
-                               QStringList{"read_committed", "rec_version", "nowait"});
+                               db::readCommittedNoWait());
             // A set at a time: PRIVILEGIO has no index on TELA, and one
             // statement per screen would read the whole table each time.
             constexpr qsizetype porVez = 200;

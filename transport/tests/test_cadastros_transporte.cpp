@@ -115,8 +115,7 @@ TEST_P(CadastrosTransporte, DuasEstacoesGravandoPortosNovos)
         EXPECT_EQ(dialogos.lastText(), QStringLiteral("O código 1 já estava em uso. O registro foi gravado com o código 2."));
     }
     {
-        db::Transaction outra(outraEstacao(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                               QStringLiteral("nowait")});
+        db::Transaction outra(outraEstacao(), db::readCommittedNoWait());
         outra.ensureActive();
         db::Query q(outra, QStringLiteral("INSERT INTO PORTO (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'PARANAGUA')"));
         q.setInt("E", EmpresaAtual);

@@ -27,8 +27,6 @@ constexpr int FormaChequeEmitido = 2;
 constexpr int Correio = 40;
 constexpr int OutroCorreio = 41;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 const std::string NaoDefinidoTexto = "Registro a excluir não definido. Pressione F4 para consultar";
 
 const QStringList Tabelas = {"PAGAR", "IT_PAGAR", "IT_CONTA", "CONTA", "CHEQUE_EMITIDO", "EBCT", "IT_EBCT"};
@@ -57,7 +55,7 @@ protected:
         auto& p = ParsisEmpresaAtual();
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, FormaDinheiro);
         p.definir(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_EMITIDO, FormaChequeEmitido);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, ContaCaixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, ContaBanco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
@@ -85,7 +83,7 @@ protected:
     }
     ResultadoEbct gravar(const RemessaEbct& r, std::optional<RemessaEbct> armazenada = {})
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         PedidoEbct p;
         p.remessa = r;
         p.novo = !armazenada;
@@ -96,7 +94,7 @@ protected:
     }
     ResultadoCondicaoPagar condicao(const DocumentoTitulosPagar& doc, const PedidoCondicaoPagar& p)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto r = GravarCondicaoPagamentoPagar(tr, doc, p);
         tr.commit();
         return r;
@@ -184,7 +182,7 @@ TEST_P(RemessaEbctTitulos, TitulosDoEbctSaoOsDaChaveDoPagar)
                                           .toStdString());
     // The payables see them under the supplier's own key.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(TitulosDocumentoPagar(tr, r.documento).size(), 3);
         EXPECT_EQ(ListarTitulosFornecedorPagar(tr, Correio, SituacaoListaPagar::Pendentes, "").size(), 3);
         tr.commit();
@@ -254,14 +252,14 @@ TEST_P(RemessaEbctTitulos, ExclusaoDevolveOsLancamentos)
     const auto pendente = gravar(remessa(15));
     condicao(pendente.documento, cheques(1, 15));
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         BaixarChequesEmitidos(tr, c1.chequesEmitidos, QDate(2024, 6, 21));
         tr.commit();
     }
     EXPECT_DOUBLE_EQ(saldo(ContaCaixa), caixa - 25);
     EXPECT_DOUBLE_EQ(saldo(ContaBanco), banco_ - 40);
     for (const auto* r : {&emDinheiro, &compensado, &pendente}) {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto s = SituacaoExclusaoEbct(tr, r->numero);
         EXPECT_TRUE(s.recusa.isEmpty()) << s.recusa.toStdString();
         EXPECT_EQ(s.itens, 1);
@@ -308,7 +306,7 @@ TEST_P(RemessaEbctTitulos, ExclusaoRecusadaPorCheques)
                  {compartilhado.numero,
                   "Este EBCT possuí um Cheque que foi Pago em Diversos Títulos. Impossível Excluir o Registro"}};
     for (const auto& c : casos) {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_EQ(SituacaoExclusaoEbct(tr, c.numero).recusa, c.recusa);
         try {
             ExcluirRemessaEbct(tr, c.numero);
@@ -329,7 +327,7 @@ TEST_P(RemessaEbctTitulos, FalhaNoMeioNaoMudaNada)
     const QStringList pago = testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual);
     {
         testedinheiro::FalhaNaEscrita falha(banco, "EBCT", EmpresaAtual, 2);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(ExcluirRemessaEbct(tr, r.numero));
         tr.rollback();
     }
@@ -361,7 +359,7 @@ TEST_P(RemessaEbctServidor, DuasEstacoesNumeramENaoExcluemDuasVezes)
     // Two new shipments at once: the second station takes the next number,
     // whether it waits for the first or not.
     {
-        db::Transaction a(banco, Parametros());
+        db::Transaction a(banco, db::readCommittedNoWait());
         PedidoEbct p;
         p.remessa = remessa(10);
         EXPECT_EQ(GravarRemessaEbct(a, p).numero, 1);
@@ -370,7 +368,7 @@ TEST_P(RemessaEbctServidor, DuasEstacoesNumeramENaoExcluemDuasVezes)
         std::thread b([&] {
             try {
                 const db::Database conexao = testsupport::openServer();
-                db::Transaction tr(conexao, Parametros());
+                db::Transaction tr(conexao, db::readCommittedNoWait());
                 numeroB = GravarRemessaEbct(tr, p).numero;
                 tr.commit();
             } catch (const std::exception& e) {
@@ -391,7 +389,7 @@ TEST_P(RemessaEbctServidor, DuasEstacoesNumeramENaoExcluemDuasVezes)
     um.numero = 1;
     condicao(DocumentoTitulosEbct(um, false), dinheiro(10));
     {
-        db::Transaction a(banco, Parametros());
+        db::Transaction a(banco, db::readCommittedNoWait());
         ExcluirRemessaEbct(a, 1);
         const std::string erro =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { ExcluirRemessaEbct(b, 1); });

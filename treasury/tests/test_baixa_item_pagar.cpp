@@ -23,8 +23,6 @@ constexpr int Dinheiro = 1; // "Financeiro"
 constexpr int Acerto = 2;   // "Contábil"
 constexpr int Fornecedor = 40;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList Tabelas = {"PAGAR", "IT_PAGAR", "IT_CONTA", "CONTA"};
 
 const TextosLancamentoPagar Pagamento{QStringLiteral("Pagamento NF 1 Parc. 1"), QStringLiteral("FORNECEDOR ( 40 )")};
@@ -43,7 +41,6 @@ ItemPagar item(double valor, int conta = Caixa, int forma = Dinheiro, double jur
     i.formaPagamento = forma;
     return i;
 }
-
 
 class BaixaItemPagar : public TesteComModulo {
 protected:
@@ -64,7 +61,7 @@ protected:
                      {{"E", EmpresaAtual}, {"C", codigo}, {"T", QString::fromUtf8(tipo)}});
         executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'FORNECEDOR')",
                  {{"E", EmpresaAtual}, {"C", Fornecedor}});
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         TituloPagarNovo t;
@@ -86,21 +83,21 @@ protected:
 
     TituloPagar titulo()
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const TituloPagar t = *LerTituloPagar(tr, chave);
         tr.commit();
         return t;
     }
     ItemPagar gravar(const ItemPagar& i, const TituloPagar* lido = nullptr, const ItemPagar* itemLido = nullptr)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ItemPagar r = GravarItemPagar(tr, chave, i, Pagamento, Estorno, lido, itemLido);
         tr.commit();
         return r;
     }
     ItemPagar estornar(int numero)
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ItemPagar r = EstornarItemPagar(tr, chave, numero, Estorno);
         tr.commit();
         return r;
@@ -199,7 +196,7 @@ TEST_P(BaixaItemPagar, RecusasDeixamTudoComoEstava)
     ItemPagar comCheque = item(10, Banco, Dinheiro, 0, 0, Hoje.addDays(-2));
     comCheque.chequeEmitido = 99;
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         comCheque = AdicionarItemPagar(tr, chave, comCheque, Pagamento);
         tr.commit();
     }
@@ -231,7 +228,7 @@ TEST_P(BaixaItemPagar, RecusasDeixamTudoComoEstava)
     // reversal goes with it.
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("IT_PAGAR"), EmpresaAtual, 1);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(GravarItemPagar(tr, chave, maior, Pagamento, Estorno));
         tr.commit();
     }
@@ -245,13 +242,11 @@ TEST_P(BaixaItemPagar, RecusasDeixamTudoComoEstava)
     conferir();
 }
 
-
-
 TEST_P(BaixaItemPagar, DinheiroSobreTitulosMarcados)
 {
     // A second title of 50, both marked.
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         TituloPagarNovo t;
         t.empresa = EmpresaAtual;
         t.chave = chave;
@@ -265,7 +260,7 @@ TEST_P(BaixaItemPagar, DinheiroSobreTitulosMarcados)
     }
     executar("UPDATE PAGAR SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     auto lidos = [&] {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ChaveTituloPagar k2 = chave;
         k2.seq = 2;
         const QList<TituloPagar> r{*LerTituloPagar(tr, chave), *LerTituloPagar(tr, k2)};
@@ -284,13 +279,13 @@ TEST_P(BaixaItemPagar, DinheiroSobreTitulosMarcados)
     // A failure on the second title's item: nothing of the run is kept.
     {
         testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("IT_PAGAR"), EmpresaAtual, 2);
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_ANY_THROW(BaixarDinheiroPagar(tr, antesDaCorrida, v));
         tr.commit();
     }
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), retrato);
 
-    db::Transaction tr(banco, Parametros());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const auto itens = BaixarDinheiroPagar(tr, antesDaCorrida, v);
     tr.commit();
     ASSERT_EQ(itens.size(), 2);
@@ -308,7 +303,7 @@ TEST_P(BaixaItemPagar, DinheiroSobreTitulosMarcados)
         EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c)) << c;
 
     // The same run again over what was read before: refused whole.
-    db::Transaction outra(banco, Parametros());
+    db::Transaction outra(banco, db::readCommittedNoWait());
     EXPECT_THROW(BaixarDinheiroPagar(outra, antesDaCorrida, v), ErroPagar);
     outra.rollback();
     EXPECT_DOUBLE_EQ(saldo(Caixa), 840);
@@ -326,7 +321,7 @@ TEST_P(BaixaItemPagar, MarcasSoNoTituloAbertoComOSaldoLido)
                    {{"E", EmpresaAtual}, {"S", seq}});
     };
     auto marcar = [&](double saldoLido, bool m) {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         MarcarTituloPagar(tr, chave, saldoLido, m);
         tr.commit();
     };
@@ -347,7 +342,7 @@ TEST_P(BaixaItemPagar, MarcasSoNoTituloAbertoComOSaldoLido)
     // Clearing touches only the keys given, never a balance.
     executar("UPDATE PAGAR SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E AND SEQ = 1", {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LimparMarcasPagar(tr, {chave});
         tr.commit();
     }
@@ -368,7 +363,7 @@ TEST_P(BaixaItemPagar, AlteracaoDoTituloSoMudaOsProprios)
     a.formaPagamentoNegociada = Dinheiro;
     const TituloPagar lido = titulo();
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         AlterarTituloPagar(tr, chave, a, &lido);
         tr.commit();
     }
@@ -385,7 +380,7 @@ TEST_P(BaixaItemPagar, AlteracaoDoTituloSoMudaOsProprios)
     a.valor = 500;
     const TituloPagar pago = titulo();
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         EXPECT_THROW(AlterarTituloPagar(tr, chave, a, &lido), ErroPagar);
         AlterarTituloPagar(tr, chave, a, &pago);
         tr.commit();

@@ -13,8 +13,6 @@ using testedinheiro::saldoConta;
 
 namespace {
 
-QStringList ParametrosEmitido() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList TabelasEmitido = {QStringLiteral("CONTA"), QStringLiteral("IT_CONTA"),
                                     QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("PAGAR"),
                                     QStringLiteral("IT_PAGAR")};
@@ -54,13 +52,13 @@ protected:
     }
     void operar(const std::function<void(db::Transaction&)>& f)
     {
-        db::Transaction tr(banco, ParametrosEmitido());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         f(tr);
         tr.commit();
     }
     QString recusa(const std::function<void(db::Transaction&)>& f)
     {
-        db::Transaction tr(banco, ParametrosEmitido());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             f(tr);
         } catch (const ErroMovimentoConta& e) {
@@ -132,7 +130,7 @@ protected:
     }
     QList<int> listados(SituacaoListaEmitidos s, const FiltroChequesEmitidos& f = {})
     {
-        db::Transaction tr(banco, ParametrosEmitido());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         QList<int> r;
         for (const ChequeEmitido& c : ListarChequesEmitidos(tr, 1, s, f, OrdemColunaEmitidos(QStringLiteral("Número"))))
             r << c.numero;
@@ -221,7 +219,7 @@ TEST_P(ChequesEmitidos, TheListKeepsToStatusSupplierAndWholeDays)
     vencimento.vencimentoFinal = QDate(2024, 4, 30);
     EXPECT_EQ(listados(SituacaoListaEmitidos::Todos, vencimento), QList<int>({3}));
     // An order clause that is not one of the column table's falls back to the first.
-    db::Transaction tr(banco, ParametrosEmitido());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     EXPECT_EQ(ListarChequesEmitidos(tr, 1, SituacaoListaEmitidos::Todos, {}, "; DELETE FROM CONTA").size(), 5);
     tr.commit();
 }
@@ -294,7 +292,7 @@ TEST_P(ChequesEmitidos, PayingTitlesSettlesThemWithDiscountOrInterestAndRemovalG
     EXPECT_EQ(total(c), "90.00");
     // Nor can the value go below what it pays.
     ChequeEmitido lido = [&] {
-        db::Transaction tr(banco, ParametrosEmitido());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         return *LerChequeEmitido(tr, c);
     }();
     lido.valor = 80;
@@ -390,7 +388,7 @@ TEST_P(ChequesEmitidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
     const int pagador = escrever(100, 900);
     const int outro = escrever(100, 901);
     {
-        db::Transaction a(banco, ParametrosEmitido());
+        db::Transaction a(banco, db::readCommittedNoWait());
         PagarTitulosComChequeEmitido(a, pagador, {marcado(90, 1, 100, 100)});
         const std::string erroB = testedinheiro::corridaDuasEstacoes(
             a, [&](db::Transaction& tr) { PagarTitulosComChequeEmitido(tr, outro, {marcado(90, 1, 100, 100)}); });
@@ -398,7 +396,7 @@ TEST_P(ChequesEmitidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 90", {{"E", EmpresaAtual}}), "1");
     }
     {
-        db::Transaction a(banco, ParametrosEmitido());
+        db::Transaction a(banco, db::readCommittedNoWait());
         CancelarChequeEmitido(a, pagador, "A");
         const std::string erroB = testedinheiro::corridaDuasEstacoes(
             a, [&](db::Transaction& tr) { CancelarChequeEmitido(tr, pagador, "B"); });
@@ -413,7 +411,7 @@ TEST_P(ChequesEmitidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         if (caso.baixado)
             operar([&](db::Transaction& tr) { BaixarChequesEmitidos(tr, {c}, QDate(2024, 3, 5)); });
         const int linhasAntes = lancamentos().size();
-        db::Transaction a(banco, ParametrosEmitido());
+        db::Transaction a(banco, db::readCommittedNoWait());
         caso.operacao(a, c);
         const std::string erroB =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& tr) { caso.operacao(tr, c); });
@@ -427,17 +425,17 @@ KELMARIS_ON_BOTH_ENGINES(ChequesEmitidos);
 TEST_P(ChequesEmitidosServidor, APrintReservationIsTakenByOneStationOnly)
 {
     cheque(30, 100, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), 9);
-    db::Transaction a(banco, ParametrosEmitido());
+    db::Transaction a(banco, db::readCommittedNoWait());
     EXPECT_TRUE(ReservarImpressaoChequeEmitido(a, 30));
     {
         // Another station, while the first still holds the cheque: not for it.
         const db::Database outra = testsupport::openServer();
-        db::Transaction b(outra, ParametrosEmitido());
+        db::Transaction b(outra, db::readCommittedNoWait());
         EXPECT_FALSE(ReservarImpressaoChequeEmitido(b, 30));
         b.rollback();
     }
     a.commit();
-    db::Transaction c(banco, ParametrosEmitido());
+    db::Transaction c(banco, db::readCommittedNoWait());
     EXPECT_FALSE(ReservarImpressaoChequeEmitido(c, 30)); // printed: taken once
     LiberarImpressaoChequeEmitido(c, 30);                // a failed print gives it back
     EXPECT_TRUE(ReservarImpressaoChequeEmitido(c, 30));

@@ -20,8 +20,6 @@ namespace {
 const QDate HojeCheques(2024, 3, 15);
 const QDate EmissaoCheque(2024, 3, 1);
 
-QStringList ParametrosCheque() { return {"read_committed", "rec_version", "nowait"}; }
-
 const QStringList TabelasCheque = {
     QStringLiteral("CONTA"),           QStringLiteral("IT_CONTA"),
     QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"),
@@ -60,7 +58,7 @@ protected:
     template <typename F>
     auto operar(F&& f)
     {
-        db::Transaction tr(banco, ParametrosCheque());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         if constexpr (std::is_void_v<decltype(f(tr))>) {
             f(tr);
             tr.commit();
@@ -72,7 +70,7 @@ protected:
     }
     QString recusa(const std::function<void(db::Transaction&)>& f)
     {
-        db::Transaction tr(banco, ParametrosCheque());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             f(tr);
         } catch (const ErroMovimentoConta& e) {
@@ -696,7 +694,7 @@ TEST_P(ChequesRecebidos, ACommittedCommissionRefusesTheReopening)
 
 TEST_P(ChequesRecebidos, WithdrawalKeepsToTheCashAndTakesEveryChequeOnce)
 {
-    db::Transaction inicial(banco, ParametrosCheque());
+    db::Transaction inicial(banco, db::readCommittedNoWait());
     LancarContaCorrente(inicial, 3, "SALDO INICIAL", {}, "receita", {}, "01/01/2024", 700, 0);
     inicial.commit();
     const int a = entrar(1200, 200);
@@ -1123,7 +1121,7 @@ TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsCheq
     const int a = chequeDe(631, 100, 7);
     const TransferenciaCheques t = transferencia();
     operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, a); });
-    db::Transaction primeira(banco, ParametrosCheque());
+    db::Transaction primeira(banco, db::readCommittedNoWait());
     FinalizarTransferenciaCheques(primeira, t.numero);
     const std::string erroB = testedinheiro::corridaDuasEstacoes(
         primeira, [&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
@@ -1137,7 +1135,7 @@ TEST_P(TransferenciaChequesServidor, TwoStationsListingOneChequeOnTwoTransfersOn
     const int a = chequeDe(651, 100, 7);
     const TransferenciaCheques primeira = transferencia();
     const TransferenciaCheques segunda = transferencia();
-    db::Transaction estacaoA(banco, ParametrosCheque());
+    db::Transaction estacaoA(banco, db::readCommittedNoWait());
     IncluirChequeTransferencia(estacaoA, primeira.numero, a);
     const std::string erroB = testedinheiro::corridaDuasEstacoes(
         estacaoA, [&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); });
@@ -1177,7 +1175,7 @@ TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         const int d = caso.deposita ? deposito(DepositoComum, {c}) : 0;
         if (caso.confirma)
             operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
-        db::Transaction a(banco, ParametrosCheque());
+        db::Transaction a(banco, db::readCommittedNoWait());
         caso.operacao(a, c, d);
         const std::string erroB =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& tr) { caso.operacao(tr, c, d); });

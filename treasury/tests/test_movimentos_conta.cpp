@@ -21,8 +21,6 @@ const QDate HojeMovimentos(2024, 3, 15);
 const QStringList TabelasDinheiro = {QStringLiteral("CONTA"), QStringLiteral("IT_CONTA"),
                                      QStringLiteral("TRANSFERENCIA_ENTRE_CONTAS"), QStringLiteral("DEPOSITO")};
 
-QStringList ParametrosOperacao() { return {"read_committed", "rec_version", "nowait"}; }
-
 } // namespace
 
 class MovimentosConta : public TesteComModulo {
@@ -47,7 +45,7 @@ protected:
     template <typename F>
     void operar(F&& f)
     {
-        db::Transaction tr(banco, ParametrosOperacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         f(tr);
         tr.commit();
     }
@@ -123,7 +121,7 @@ TEST_P(MovimentosConta, PanelFiguresComeFromTheDocumentsOfTheAccount)
     executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 1, 2)", e);
     executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 2, 3)", e);
 
-    db::Transaction tr(banco, ParametrosOperacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     const PainelConta extrato = CalcularPainelConta(tr, 1, DinheiroPainel::Saldo);
     EXPECT_EQ(extrato.saldoAtual, 1000.0);
     EXPECT_EQ(extrato.totalDinheiro, 1000.0);
@@ -495,7 +493,7 @@ TEST_P(MovimentosServidor, TwoStationsDeletingOneTransferReverseItOnce)
     saldoInicial(1, 500);
     Transferencia t;
     operar([&](db::Transaction& tr) { t = GravarTransferencia(tr, transferencia(1, 2, 100, HojeMovimentos)); });
-    db::Transaction a(banco, ParametrosOperacao());
+    db::Transaction a(banco, db::readCommittedNoWait());
     ExcluirTransferencia(a, t.numero);
     const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { ExcluirTransferencia(b, t.numero); });
     EXPECT_NE(erro.find("O Registro foi alterado por outro usuário. Nada foi gravado. Verifique..."), std::string::npos)
@@ -512,7 +510,7 @@ TEST_P(MovimentosServidor, TwoStationsOnOneDepositTakeItOnce)
     Deposito d;
     operar([&](db::Transaction& tr) { d = InserirDeposito(tr, deposito(2, 100), 0); });
     {
-        db::Transaction a(banco, ParametrosOperacao());
+        db::Transaction a(banco, db::readCommittedNoWait());
         ConsumirDeposito(a, d.numero, 100);
         const std::string erro =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { ConsumirDeposito(b, d.numero, 100); });
@@ -523,7 +521,7 @@ TEST_P(MovimentosServidor, TwoStationsOnOneDepositTakeItOnce)
     }
     operar([&](db::Transaction& tr) { DevolverDeposito(tr, d.numero, 100); });
     {
-        db::Transaction a(banco, ParametrosOperacao());
+        db::Transaction a(banco, db::readCommittedNoWait());
         ExcluirDeposito(a, d.numero);
         const std::string erro =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { ExcluirDeposito(b, d.numero); });

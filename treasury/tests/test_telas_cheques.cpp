@@ -113,7 +113,7 @@ protected:
         c.cliente = cliente;
         c.titular = cliente == 7 ? "ANA" : "BRUNO";
         c.contaCorrente = 3;
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const int n = GravarChequeRecebido(tr, c, true).numero;
         tr.commit();
         if (status != ChequePendente)
@@ -123,7 +123,7 @@ protected:
     }
     int depositar(const QList<int>& cheques, const QString& tipo = DepositoComum)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         DepositoCheques d;
         d.conta = 1;
         d.emissao = QDate(2024, 3, 10);
@@ -155,7 +155,7 @@ TEST_P(TelasCheques, TheLookupListsByStatusLeavesDepositedChequesOutOnceAndAnswe
     const int b = cheque(7, 50, 8);
     const int c = cheque(30, 70, 7, ChequeRepassado);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         DepositoCheques dep;
         dep.conta = 1;
         dep.emissao = HojeTelasCheques;
@@ -487,7 +487,7 @@ TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)
 TEST_P(TelasCheques, WithdrawalScreenTakesMoneyOrEveryCheque)
 {
     ScriptedDialogs d;
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     LancarContaCorrente(tr, 3, "NOVO", {}, "receita", {}, "01/01/2024", 400, 0);
     tr.commit();
     cheque(1, 200);

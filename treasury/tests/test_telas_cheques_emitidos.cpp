@@ -340,7 +340,7 @@ TEST_P(TelasChequesEmitidos, PendingChequesPrintOneByOneAndAFailedOneStaysInTheL
     // While a cheque prints no other run can take it; a run that stops
     // before printing leaves it to be printed again.
     Tfrmcons_cheque_emitido_impressao_pendente::impressora() = [&](const ChequeAImprimir& c, const QString&) -> bool {
-        db::Transaction outra(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction outra(banco, db::readCommittedNoWait());
         EXPECT_FALSE(ReservarImpressaoChequeEmitido(outra, c.numero));
         outra.rollback();
         throw std::runtime_error("impressora desligada");

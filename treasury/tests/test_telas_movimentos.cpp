@@ -58,7 +58,7 @@ protected:
     }
     void lancar(int conta, const QString& historico, const QString& tipo, double valor)
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, conta, historico, {}, tipo, {}, "01/03/2024", valor, 0);
         tr.commit();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using testsupport::Engine;
 
@@ -174,6 +175,56 @@ TEST_P(QueryTest, NullIsDistinctFromZeroAndEmpty)
     count.setString("T", "");
     count.open();
     EXPECT_EQ(count.field("N").asInt(), 1);
+    tr.rollback();
+}
+
+// A code of 0 or below and an empty text are stored as NULL; a blank text is
+// a value.
+TEST_P(QueryTest, OptionalCodeAndTextBindNullWhenAbsent)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_TIPOS (ID, PEQUENO, TXT) values (:ID, :COD, :TXT)");
+    struct Caso {
+        int id, codigo;
+        QString texto;
+    };
+    const std::vector<Caso> casos = {{11, 7, "abc"}, {12, 0, ""}, {13, -3, QString()}, {14, 1, " "}};
+    for (const Caso& c : casos) {
+        ins.setInt("ID", c.id);
+        ins.setOptionalInt("COD", c.codigo);
+        ins.setOptionalString("TXT", c.texto);
+        ins.execute();
+    }
+    db::Query q(tr, "select ID, PEQUENO, TXT from T_TIPOS where ID between 11 and 14 order by ID");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 4);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(q.field("ID").asInt(), c.id);
+        EXPECT_EQ(q.field("PEQUENO").isNull(), c.codigo <= 0);
+        EXPECT_EQ(q.field("PEQUENO").asInt(), c.codigo > 0 ? c.codigo : 0);
+        EXPECT_EQ(q.field("TXT").isNull(), c.texto.isEmpty());
+        EXPECT_EQ(q.field("TXT").asString(), c.texto.isEmpty() ? QString() : c.texto);
+        q.next();
+    }
+    tr.rollback();
+}
+
+TEST_P(QueryTest, DateTextIsDayMonthYearAndEmptyForNull)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_TIPOS (ID, DIA) values (:ID, :DIA)");
+    ins.setInt("ID", 21);
+    ins.setDate("DIA", QDate(2024, 2, 9));
+    ins.execute();
+    ins.setInt("ID", 22);
+    ins.setNull("DIA");
+    ins.execute();
+    db::Query q(tr, "select DIA from T_TIPOS where ID in (21, 22) order by ID");
+    q.open();
+    EXPECT_EQ(q.field("DIA").asDateText(), "09/02/2024");
+    q.next();
+    EXPECT_EQ(q.field("DIA").asDateText(), "");
     tr.rollback();
 }
 

@@ -6,8 +6,11 @@
 #include "platform/ui/dialogs.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QListWidget>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -316,6 +319,40 @@ TEST(MessageBox, WideEnoughForItsWholeCaption)
         EXPECT_EQ(static_cast<ui::Button>(b->property("button").toInt()),
                   b->text() == QStringLiteral("&Sim") ? ui::Button::Yes : ui::Button::No);
     caixa->close();
+}
+
+TEST(MessageBox, ALongTextScrollsAndItsButtonsStayOnTheScreen)
+{
+    // A refusal listing every missing datum of a new company runs to
+    // dozens of lines: the box must still fit the screen with its button.
+    // Many short lines, or fewer long ones that wrap.
+    QStringList curtas, longas;
+    for (int i = 1; i <= 90; ++i)
+        curtas << QStringLiteral("Linha %1 da mensagem que diz o que falta e onde se informa.").arg(i);
+    for (int i = 1; i <= 20; ++i)
+        longas << QStringLiteral("Dado %1 não informado nos parâmetros da empresa. Informe em 1 - Geral, \"1.1 - "
+                                 "Empresa...\" (tela \"Parâmetros do Sistema...\"), quadro \"Informações da "
+                                 "Empresa\", campo \"Endereço\".").arg(i);
+    for (const QStringList& linhas : {curtas, longas}) {
+        ui::MessageRequest pedido;
+        pedido.caption = QStringLiteral("Atenção");
+        pedido.text = linhas.join(QLatin1Char('\n'));
+        pedido.buttons = {{ui::Button::Ok, QStringLiteral("OK")}};
+        pedido.escapeButton = ui::Button::Ok;
+        const std::unique_ptr<QMessageBox> caixa = ui::QtDialogService::buildMessageBox(pedido, nullptr);
+        caixa->show();
+        QApplication::processEvents();
+        const QRect tela = caixa->screen()->availableGeometry();
+        EXPECT_LE(caixa->frameGeometry().height(), tela.height());
+        QPushButton* ok = caixa->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_LE(ok->mapTo(caixa.get(), QPoint(0, ok->height())).y(), caixa->height());
+        // The whole text is there, to be scrolled.
+        const QList<QLabel*> rotulos = caixa->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(), [&](QLabel* r) { return r->text() == pedido.text; }));
+        caixa->close();
+    }
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_P(FluxoCaixaTela, SettledTitlesBalanceTheStatementMailedAsPdf)
     using namespace fluxocaixaoperacional;
     const QDate hoje(2024, 3, 15);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         // The bank's opening, in February.
         LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "10/02/2024", 1000, 0);
         // The supplier paid 300 in cash from the bank, the customer 800.

@@ -36,8 +36,6 @@ constexpr int Fornecedor = 5;
 constexpr int Cliente = 6;
 constexpr int Material = 40;
 
-QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
-
 QString dinheiro(double v) { return os::formatNumber(v, 2); }
 
 class PrevisaoIntegracao : public RelatorioTeste {
@@ -77,7 +75,7 @@ TEST_P(PrevisaoIntegracao, DocumentsStoredByTheirRulesReachThePrintedForecast)
     // The station's date is 15/03/2024; the bank opens with 1000.
     const QDate hoje(2024, 3, 15);
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "01/03/2024", 1000, 0);
         tr.commit();
     }
@@ -117,7 +115,7 @@ TEST_P(PrevisaoIntegracao, DocumentsStoredByTheirRulesReachThePrintedForecast)
     recebimento.valorDinheiro = 50;
     recebimento.dataRecebimento = hoje;
     {
-        db::Transaction tr(banco, Parametros());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         GravarCondicaoPagamentoPagar(tr, compra, pagamento);
         GravarCondicaoPagamento(tr, venda, recebimento);
         tr.commit();

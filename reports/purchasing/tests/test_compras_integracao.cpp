@@ -88,7 +88,7 @@ TEST_P(ComprasIntegracao, OrderBilledIntoAnEntryReachesBothReports)
              {"RECEBIMENTO", QDateTime(QDate(2024, 3, 22), QTime(14, 0))}, {"NATUREZA", QStringLiteral("1101")},
              {"STATUS", QStringLiteral("Pendente")}, {"TIPO_NOTA_FISCAL", QStringLiteral("Compra")}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_TRUE(pedidos_entrada::EscolherItemPedido(tr, EmpresaAtual, {77, linha.seq, 3}, QStringLiteral("Integral"), 0));
         const QList<int> seqs = pedidos_entrada::ImportarPedidosEntrada(
             tr, EmpresaAtual, 5, {{77, linha.seq, 3}}, itens_entrada::ParametrosItemEntrada::daEmpresaAtual());

@@ -423,7 +423,7 @@ protected:
                  {"NOME_FORNECEDOR", QStringLiteral("FORNECEDOR")}, {"PLANO_CONTAS", QStringLiteral("30.10.20.00.001")},
                  {"NOTA_FISCAL_CONFERIDA", QStringLiteral("1")}, {"VALOR_FRETE", 0.0},
                  {"PERC_APROV_CREDITO_ICMS", 0.0}});
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (const QVariantMap& i : itens)
             itens_entrada::GravarItemEntrada(tr, EmpresaAtual, numero, i,
                                              itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
@@ -462,7 +462,7 @@ protected:
         ui.confirmar = [](const QString&) { return true; };
         ui.senha = [] { return false; };
         ui.redigitarNumero = [numero] { return std::optional<QString>(QString::number(1000 + numero)); };
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto c = fc::LerContexto(tr, EmpresaAtual, numero, fc::Parametros());
         ASSERT_TRUE(c.has_value());
         const std::optional<fc::Parada> parada = fc::Conferir(*c, ui);

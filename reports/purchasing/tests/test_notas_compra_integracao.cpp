@@ -56,7 +56,7 @@ TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
              "3)",
              {{"E", EmpresaAtual}});
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         for (const auto& [quantidade, total] : {std::pair{10.0, 100.0}, std::pair{4.0, 50.0}})
             itens_entrada::GravarItemEntrada(
                 tr, EmpresaAtual, 7,
@@ -83,7 +83,7 @@ TEST_P(NotasCompraIntegracao, LaunchedInvoiceReachesTheMaps)
     {
         fechamento_teste::Usuario u;
         u.numero = QStringLiteral("4321");
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto c = fechamento_compra::LerContexto(tr, EmpresaAtual, 7, {});
         ASSERT_TRUE(c.has_value());
         c->hoje = QDate(2024, 3, 15);

@@ -79,7 +79,7 @@ TEST_P(NotaAteRelatorio, CancelledInvoicePrintsZerosAndLeavesTheTaxesReport)
     testsupport::ScriptedDialogs d;
     const int numero = emitirNota(3);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, QStringLiteral("Pendente")));
         tr.commit();
     }
@@ -132,7 +132,7 @@ TEST_P(NotaAteRelatorio, ProductCurveRanksTheBilledInvoiceAndTheInternalControlS
     testsupport::ScriptedDialogs d;
     const int numero = emitirNota(3);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, QStringLiteral("Pendente")));
         tr.commit();
     }

@@ -127,7 +127,7 @@ protected:
             }
         }
         const int numero = nota.query1.field("NUMERO").asInt();
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         if (!impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numero, nota.query1.field("STATUS").asString())) {
             ADD_FAILURE() << "billing refused: " << d.lastText().toStdString();
             return std::nullopt;

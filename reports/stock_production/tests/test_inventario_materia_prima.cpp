@@ -412,7 +412,7 @@ TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
     const auto parItens = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
     ASSERT_TRUE(parItens.faturamentoOperacionalNota);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         itens_entrada::GravarItemEntrada(tr, e, 10,
                                          {{"MATERIA_PRIMA", 100}, {"DESCRICAO", "FIO"}, {"UNIDADE", "UN"},
                                           {"QUANTIDADE_COMPRA", 10.0}, {"TOTAL", 25.0}, {"DESCONTO", 0.0},
@@ -434,7 +434,7 @@ TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
         };
         ui.senha = [] { return false; };
         ui.redigitarNumero = [] { return std::optional<QString>(QStringLiteral("555")); };
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto c = fc::LerContexto(tr, e, 10, fc::Parametros{});
         ASSERT_TRUE(c.has_value());
         const auto parada = fc::Conferir(*c, ui);
@@ -456,7 +456,7 @@ TEST_P(Inventario, StoredEntryAndRequisitionAgainstYesterday)
         item.numero = 30;
         item.seq = 1;
         item.valores = {{"MATERIA_PRIMA", 100}, {"DESCRICAO", "FIO"}, {"QUANTIDADE", 4.0}};
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_EQ(GravarItemRequisicao(tr, item, p).situacao, SituacaoItemMovimento::Gravado);
         tr.commit();
     }

@@ -110,7 +110,7 @@ TEST_P(MapasProducaoIntegracao, CutControlFromTheSavedOrdersToThePdf)
     // off (they become the order's pieces to invoice).
     int ordem = 0;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ordem = AbrirOrdemProducaoLote(tr, EmpresaAtual, false, 0, std::nullopt, {pedidos[0]}, QDate(2024, 3, 5));
         ASSERT_EQ(BaixarGradeOrdemProducao(tr, EmpresaAtual, ordem, 1, grade({2}), false), QString());
         tr.commit();
@@ -134,7 +134,7 @@ TEST_P(MapasProducaoIntegracao, CutControlFromTheSavedOrdersToThePdf)
             i.valores.insert(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_%1").arg(n, 2, 10, QLatin1Char('0')),
                              s[static_cast<size_t>(n - 1)]);
         i.valores.insert(QStringLiteral("VALOR"), 1.5);
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoItemMovimento r =
             GravarItemMovimento(tr, DeclaracaoItensOrdemServico(false), i, RegrasItemOrdemServico({}));
         tr.commit();

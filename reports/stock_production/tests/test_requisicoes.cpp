@@ -753,7 +753,7 @@ TEST_P(MapaRequisicoes, StoredRequisitionsToTheirFile)
         item.valores = {{"MATERIA_PRIMA", i.material}, {"DESCRICAO", material(i.material).descricao},
                         {"QUANTIDADE", i.quantidade}, {"ULTIMO_CUSTO", i.ultimoCusto},
                         {"CENTRO_CUSTO", i.centro}, {"PLANO_CONTAS", i.conta}, {"FUNCIONARIO", 7}};
-        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ASSERT_EQ(GravarItemRequisicao(tr, item, p).situacao, SituacaoItemMovimento::Gravado);
         tr.commit();
         totalEsperado += os::roundHalfAway(os::roundHalfAway(i.quantidade, 3) * i.ultimoCusto, 3);

@@ -547,7 +547,7 @@ TEST_P(ExtratoBancario, EndToEndADayOfChequesAndADepositReadBackFromThePdf)
     // Two cheques received into the bank account on the station's day, the
     // first deposited into the cash account the same day.
     const auto operar = [this](const auto& f) {
-        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        db::Transaction tr(banco, db::readCommittedNoWait());
         auto r = f(tr);
         tr.commit();
         return r;

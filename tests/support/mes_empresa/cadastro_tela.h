@@ -84,7 +84,7 @@ void Cadastrar(const db::Database& banco, int empresa, Tela& tela, const QString
     for (auto it = valores.begin(); it != valores.end(); ++it)
         tela.query1->field(it.key()).setValue(it.value());
     tela.gravar(ui::Trigger::Button);
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND CADASTRO = :C").arg(tabela));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("C"), codigo);

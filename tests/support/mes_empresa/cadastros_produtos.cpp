@@ -27,7 +27,7 @@ using namespace passos_detalhe;
 // How many rows a query finds (its parameters bound).
 int Contar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.setValue(it.key(), it.value());

@@ -23,7 +23,7 @@ using Linha = QVariantMap;
 
 std::vector<Linha> Consultar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.setValue(it.key(), it.value());
@@ -447,7 +447,7 @@ using namespace fiscais_detalhe;
 int InventariarMes(const db::Database& banco, int empresa, const QDate& mes)
 {
     const QDate inicial(mes.year(), mes.month(), 1);
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM INVENTARIO WHERE EMPRESA = :E"));
     n.setInt(QStringLiteral("E"), empresa);
     n.open();

@@ -60,8 +60,6 @@
 namespace mes_empresa {
 namespace passos_detalhe {
 
-QStringList ParametrosTransacao() { return {"read_committed", "rec_version", "nowait"}; }
-
 // A screen shown offscreen as the user opens it, the active window.
 void Mostrar(QWidget& tela)
 {
@@ -83,7 +81,7 @@ void Digitar(QLineEdit* campo, const QString& texto, QWidget* seguinte)
 
 void Executar(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.setValue(it.key(), it.value());
@@ -99,7 +97,7 @@ void Executar(const db::Database& banco, const QString& sql, const QVariantMap& 
 // Every row of a query as "a|b|c" lines.
 QStringList Linhas(const db::Database& banco, const QString& sql, int empresa)
 {
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, sql);
     q.setInt(QStringLiteral("E"), empresa);
     q.open();
@@ -330,7 +328,7 @@ int PedirCompra(const db::Database& banco, int empresa, double quantidade, doubl
     item.numero = c.pedido;
     const pedidocompra::Parametros par = pedidocompra::ParametrosAtuais();
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto m = pedidocompra::AplicarMaterial(tr, item, QString::number(Chapa),
                                                      pedidocompra::EntradaMaterial::Codigo, par);
         tr.commit();
@@ -378,7 +376,7 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     // Each item opened in the item editor and saved as checked, as the user
     // confirms it against the goods received.
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const auto par = itens_entrada::ParametrosItemEntrada::daEmpresaAtual();
         db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
         q.setInt(QStringLiteral("E"), empresa);
@@ -406,7 +404,7 @@ Compra Comprar(const db::Database& banco, int empresa, const QByteArray& xml, do
     };
     ui.senha = [] { return true; };
     ui.redigitarNumero = [&]() -> std::optional<QString> { return QString::number(l.documento->numero); };
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     auto contexto = fc::LerContexto(tr, empresa, c.entrada, fc::Parametros::daEmpresaAtual());
     if (!contexto)
         Falhar(passo, QStringLiteral("entrada não encontrada"));
@@ -439,7 +437,7 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
             Falhar(passo, QStringLiteral("ordem de produção recusada"));
     }
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemOrdemMadeira item;
         item.empresa = empresa;
         item.numero = p.ordem;
@@ -478,7 +476,7 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
             Falhar(passo, QStringLiteral("requisição recusada"));
     }
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         ItemMovimento i;
         i.empresa = empresa;
         i.numero = p.requisicao;
@@ -497,7 +495,7 @@ Producao Produzir(const db::Database& banco, int empresa, double armarios)
     }
     // The order written off: the product enters stock.
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         const ResultadoBaixa r = BaixarOrdemMadeira(tr, empresa, p.ordem, std::nullopt, agora);
         if (r != ResultadoBaixa::Baixada)
             Falhar(passo, MensagemBaixa(r, std::nullopt));
@@ -617,7 +615,7 @@ Venda PedirVenda(const db::Database& banco, int empresa, double armarios, double
             Falhar(passo, QStringLiteral("pedido: ") + falhas.join(QStringLiteral("; ")));
     }
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT NUMERO, DIAS_01, DIAS_02, TRANSPORTADORA, MODALIDADE_FRETE, "
                                        "INDICADOR_FORMA_PAGAMENTO, INSTRUCAO_COBRANCA, REPRESENTANTE FROM PEDIDO_VENDA "
                                        "WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = :O"));
@@ -708,14 +706,14 @@ Remessa EnviarBoletos(const db::Database& banco, int empresa, int nota)
     CriarTabelaBoletosLote(t);
     QList<ChaveTituloBoleto> chaves;
     {
-        db::Transaction tr(banco, ParametrosTransacao());
+        db::Transaction tr(banco, db::readCommittedNoWait());
         tr.start();
         CarregarBoletosLote(tr, empresa, ContaBoleto, EscolhaBoletos::Pendentes, {}, t);
         tr.commit();
     }
     for (t.first(); !t.eof(); t.next())
         chaves << ChaveDaTabelaBoletos(t);
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     // The batch commits its own work (the numbering, the file, the titles sent).
     const ResultadoLoteBoleto lote = GerarLoteBoletos(tr, ContaBoleto, chaves);
@@ -809,7 +807,7 @@ Baixa BaixarRetornoBanco(const db::Database& banco, const QByteArray& arquivo)
     const QString passo = QStringLiteral("retorno");
     ImportacaoRetorno i;
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         tr.start();
         i = ImportarRetorno(tr, QStringLiteral("CB%1.RET").arg(AgoraEstacao().toString(QStringLiteral("ddMM"))) , arquivo);
         tr.commit();
@@ -817,7 +815,7 @@ Baixa BaixarRetornoBanco(const db::Database& banco, const QByteArray& arquivo)
     if (!i.erro.isEmpty())
         Falhar(passo, i.erro);
     {
-        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Transaction tr(banco, db::readCommitted());
         tr.start();
         const QString recusa = VerificarBaixaRetorno(tr, i);
         tr.commit();
@@ -838,7 +836,7 @@ int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias)
     p.data = hoje;
     p.formaPagamento = FormaCheque;
     p.referencia = QStringLiteral("SIDERURGICA LITORAL LTDA ( %1 )").arg(Fornecedor);
-    db::Transaction tr(banco, ParametrosTransacao());
+    db::Transaction tr(banco, db::readCommittedNoWait());
     // The supplier's open titles in due-date order, as the payment screen lists them.
     db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = "
                                    ":F AND SALDO > 0 ORDER BY VENCIMENTO, NUMERO, SEQ"));
@@ -862,7 +860,7 @@ int PagarComCheque(const db::Database& banco, int empresa, int folha, int dias)
     tr.commit();
     const int cheque = r.emitidos.value(0).numero;
     // The bank pays it: the clearing debits the account.
-    db::Transaction compensacao(banco, ParametrosTransacao());
+    db::Transaction compensacao(banco, db::readCommittedNoWait());
     BaixarChequesEmitidos(compensacao, {cheque}, hoje.addDays(dias));
     compensacao.commit();
     return cheque;

@@ -123,7 +123,7 @@ QStringList LinhaDoRotulo(LayoutRelatorio& layout, const QString& rotulo)
 // One number read from the month's rows.
 double Valor(const db::Database& banco, const QString& sql, const QVariantMap& parametros)
 {
-    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    db::Transaction tr(banco, db::readCommittedNoWait());
     db::Query q(tr, sql);
     // Only the parameters the statement names.
     for (auto it = parametros.begin(); it != parametros.end(); ++it)

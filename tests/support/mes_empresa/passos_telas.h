@@ -12,8 +12,6 @@ class QWidget;
 
 namespace mes_empresa::passos_detalhe {
 
-// The transaction parameters every screen uses (read committed, no wait).
-QStringList ParametrosTransacao();
 // A screen shown offscreen as the user opens it, the active window.
 void Mostrar(QWidget& tela);
 // A field entered, what it held replaced by the typed text, and left for the

@@ -1,5 +1,6 @@
 #include "frames/menu_principal.h"
 #include "admin/upesquisa_tela.h"
+#include "admin/uprivilegio_acesso.h"
 #include "tests/support/modulo_teste.h"
 #include "platform/db/memory_table.h"
 
@@ -16,6 +17,9 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // Registered as the program registers it: the access check refuses a
+        // screen whose name it does not know.
+        RegistrarTelasPrivilegios();
         // A word of this test only, so screens other tests registered never match.
         marca = QStringLiteral("ZQPT%1").arg(EmpresaAtual);
         criar(QStringLiteral("frmcad_cidade"), marca + QStringLiteral(" ALFA BETA"));

@@ -1,6 +1,7 @@
 // The structure given to a whole group and subgroup of materials, on a real
 // database: exactly the materials of the pair change, after the question.
 #include "materials/acerto_estrutura.h"
+#include "materials/telas_materials.h"
 #include "materials/umov_acerto_estrutura_materia_prima.h"
 
 #include "services/globais.h"
@@ -18,6 +19,9 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // Registered as the program registers it: the access check refuses a
+        // screen whose name it does not know.
+        RegistrarTelasMaterials();
         executar("INSERT INTO GRUPO_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'METAIS')",
                  {{"E", EmpresaAtual}});
         for (int s : {1, 2})

@@ -12,7 +12,16 @@
 
 namespace {
 
-class CadastrosTransporte : public TesteComModulo {};
+// The screens are registered as the program registers them at start: the
+// access check refuses a screen whose name it does not know.
+class CadastrosTransporte : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        RegistrarTelasTransport();
+    }
+};
 
 TEST_P(CadastrosTransporte, NomeGravadoNoProximoCodigoEListadoNaConsulta)
 {

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>

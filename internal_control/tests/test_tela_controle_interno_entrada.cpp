@@ -18,6 +18,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

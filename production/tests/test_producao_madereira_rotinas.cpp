@@ -20,6 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QPushButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>

@@ -76,6 +76,14 @@ QList<ColunaOrdenacao> ColunasDesempate(const QString& desempate)
     return colunas;
 }
 
+OrdemConsulta OrdemConsultaDirecao(const QString& coluna, const QString& caixa, int tecla, const QString& modo,
+                                   int decrescente)
+{
+    OrdemConsulta o{coluna, caixa, tecla, modo};
+    o.decrescente = decrescente;
+    return o;
+}
+
 QString CondicaoChaveJanela(const QList<ColunaOrdenacao>& colunas, const QVariantList& chave, bool antes,
                             QVariantMap& valores, const QString& prefixo)
 {

@@ -1,13 +1,5 @@
 #include "frames/consulta_documento.h"
 
-OrdemConsulta OrdemConsultaDirecao(const QString& coluna, const QString& caixa, int tecla, const QString& modo,
-                                   int decrescente)
-{
-    OrdemConsulta o{coluna, caixa, tecla, modo};
-    o.decrescente = decrescente;
-    return o;
-}
-
 void DeclararOrdensDocumento(DeclaracaoConsulta& d, const QString& caixaNumero, const QString& caixaEmissao,
                              const QString& colunaNome, const QString& caixaNome)
 {

@@ -13,6 +13,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "services/repeticao.h"
 #include "tests/support/estacoes_paralelas.h"
+#include "tests/support/relatorios_teste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,17 +26,6 @@
 #include <stdexcept>
 
 namespace {
-
-testsupport::ScriptedDialogs::DialogHandler destinoEmailRetorno()
-{
-    return [](QDialog& d) {
-        auto& dialogo = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        dialogo.rbemail->click();
-        dialogo.btnOk->click();
-        return d.result();
-    };
-}
 
 using fixtura::Montar;
 using fixtura::Z;
@@ -163,7 +153,7 @@ protected:
         nota(numero, parcelas);
         {
             testsupport::ScriptedDialogs dialogos;
-            dialogos.onDialog(destinoEmailRetorno());
+            dialogos.onDialog(relatoriosteste::destinoEmail());
             EXPECT_EQ(emitir(numero, contaBoleto).emitidos, parcelas);
         }
         db::Transaction tr(banco, db::readCommittedNoWait());

@@ -69,13 +69,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
     SerieDocumento = QStringLiteral("1");
     NumeroDocumento = 501;
     ClienteAtual = 40;
-    const auto paraArquivo = [](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return d.result();
-    };
+    const auto paraArquivo = relatoriosteste::destinoEmail();
     dialogos.onDialog(paraArquivo);
     // The customer's address and a mail program that takes the boletos: the
     // run's files stay for it to read.

@@ -12,6 +12,7 @@
 #include "platform/report/preview.h"
 #include "platform/ui/table_model.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucad_forma_pagamento.h"
@@ -38,16 +39,7 @@
 
 namespace {
 
-testsupport::ScriptedDialogs::DialogHandler destinoEmail()
-{
-    return [](QDialog& d) {
-        auto& dialogo = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        dialogo.rbemail->click();
-        dialogo.btnOk->click();
-        return d.result();
-    };
-}
+using relatoriosteste::destinoEmail;
 
 void esperarFechar(QWidget& tela)
 {
@@ -411,13 +403,7 @@ TEST_P(TelasBoleto, BatchScreenByKeyboard)
     // The list of the batch, previewed.
     QStringList textos;
     dialogos.answer(ui::Button::Yes);
-    dialogos.onDialog([](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbVideo->click();
-        destino.btnOk->click();
-        return d.result();
-    });
+    dialogos.onDialog(relatoriosteste::destinoVideo());
     telasteste::aoAbrirModal([&textos](QWidget* janela) {
         if (auto* p = qobject_cast<report::PreviewDialog*>(janela))
             for (const auto& item : p->document().pages.at(0).items)

@@ -450,13 +450,7 @@ TEST_P(FichasFci, PrintedSheetByEmail)
     QStringList anexos;
     DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos << a; });
     ScriptedDialogs d;
-    d.onDialog([](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    });
+    d.onDialog(relatoriosteste::destinoEmail());
     db::Transaction tr(banco);
     EXPECT_TRUE(ImprimirFichaConteudoImportacao(tr, 1, nullptr));
     tr.commit();

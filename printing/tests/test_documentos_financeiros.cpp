@@ -29,16 +29,7 @@ using relatoriosteste::RelatorioTeste;
 
 namespace {
 
-testsupport::ScriptedDialogs::DialogHandler destinoEmail()
-{
-    return [](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    };
-}
+using relatoriosteste::destinoEmail;
 
 testsupport::ScriptedDialogs::DialogHandler responderConsulta(const QString& texto)
 {

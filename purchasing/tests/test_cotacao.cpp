@@ -10,6 +10,7 @@
 #include "services/globais.h"
 #include "services/relogio.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "purchasing/relatorio_precos_cotacao.h"
@@ -420,13 +421,7 @@ TEST_P(Cotacao, PedidoPorFornecedorPrecosEComparacaoEmPdf)
                                  "REFERENCIA = 'Preços Cotação 8' ORDER BY NUMERO DESC"),
                   {{"E", EmpresaAtual}}),
               QStringLiteral("Inclusão"));
-    const auto porEmail = [](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return d.result();
-    };
+    const auto porEmail = relatoriosteste::destinoEmail();
     anexos.clear();
     assuntos.clear();
     dialogos.answer(ui::Button::Yes).onDialog(porEmail).answer(ui::Button::No);

@@ -13,6 +13,7 @@
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -319,13 +320,7 @@ TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
         para = p;
         anexos = x;
     });
-    const auto porEmail = [](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return d.result();
-    };
+    const auto porEmail = relatoriosteste::destinoEmail();
     auto t = abrir();
     novoCabecalho(*t);
     ScriptedDialogs dialogos;
@@ -377,13 +372,7 @@ TEST_P(TelaPedidoCompra, ImprimirUmPedidoNovoGravaEImprimeOPedidoDaTela)
     novoCabecalho(*t);
     ScriptedDialogs dialogos;
     dialogos.answer(ui::Button::Yes)
-        .onDialog([](QDialog& d) {
-            auto& destino = dynamic_cast<TfrmDestino&>(d);
-            d.show();
-            destino.rbemail->click();
-            destino.btnOk->click();
-            return d.result();
-        })
+        .onDialog(relatoriosteste::destinoEmail())
         .answerOk();
     t->imprimir(ui::Trigger::Button);
     EXPECT_EQ(cab("FORNECEDOR || '|' || STATUS", 8), "10|Pendente");

@@ -15,17 +15,6 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-ScriptedDialogs::DialogHandler email()
-{
-    return [](QDialog& d) {
-        auto& destino = dynamic_cast<TfrmDestino&>(d);
-        d.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return d.result();
-    };
-}
-
 class ImpressaoEstoque : public TesteEstoque {
 protected:
     void requisicao()
@@ -82,7 +71,7 @@ TEST_P(ImpressaoEstoque, RequisitionPrintAndMail)
         anexos = a;
     });
     ScriptedDialogs d;
-    d.onDialog(email());
+    d.onDialog(relatoriosteste::destinoEmail());
     NumeroDocumento = 12;
     {
         ImpressaoRequisicaoCliente ficha(EmpresaAtual, 12, true);
@@ -101,7 +90,7 @@ TEST_P(ImpressaoEstoque, RequisitionPrintAndMail)
     DefinirEnvioEmailRelatorio([](const QString&, const QString&, const QStringList&, const QStringList&) {
         throw std::runtime_error("sem programa de e-mail");
     });
-    d.onDialog(email());
+    d.onDialog(relatoriosteste::destinoEmail());
     d.answerOk();
     {
         ImpressaoRequisicaoCliente ficha(EmpresaAtual, 12, true);

@@ -49,6 +49,7 @@
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/validador_fiscal/validador_fiscal.h"
 
@@ -142,13 +143,7 @@ protected:
     me::Remessa enviarBoletos(testsupport::ScriptedDialogs& dialogos, int nota)
     {
         mail::setDesktopMailProgram(programaEmail());
-        dialogos.onDialog([](QDialog& d) {
-            auto& destino = dynamic_cast<TfrmDestino&>(d);
-            d.show();
-            destino.rbemail->click();
-            destino.btnOk->click();
-            return d.result();
-        });
+        dialogos.onDialog(relatoriosteste::destinoEmail());
         const me::Remessa remessa = me::EnviarBoletos(banco, EmpresaAtual, nota);
         mail::setDesktopMailProgram({});
         const QStringList linhas = LerArquivoBanco(remessa.arquivo);

@@ -40,17 +40,23 @@ using testsupport::novaEmpresa;
 
 using pdfteste::textoPdf;
 
-// The destination dialog answered "Vídeo" as the user does.
-inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
+// The destination dialog answered with one choice as the user does.
+inline testsupport::ScriptedDialogs::DialogHandler destinoEscolhido(QRadioButton* TfrmDestino::*opcao)
 {
-    return [](QDialog& dialogo) {
+    return [opcao](QDialog& dialogo) {
         auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
         dialogo.show();
-        destino.rbVideo->click();
+        (destino.*opcao)->click();
         destino.btnOk->click();
         return dialogo.result();
     };
 }
+
+// The destination dialog answered "Vídeo" as the user does.
+inline testsupport::ScriptedDialogs::DialogHandler destinoVideo() { return destinoEscolhido(&TfrmDestino::rbVideo); }
+
+// The destination dialog answered "E-Mail" as the user does.
+inline testsupport::ScriptedDialogs::DialogHandler destinoEmail() { return destinoEscolhido(&TfrmDestino::rbemail); }
 
 // The destination dialog answered "Impressora", in text mode or not, with
 // "Configurar Impressora" ticked or not.

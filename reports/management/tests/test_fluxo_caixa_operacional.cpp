@@ -107,17 +107,7 @@ protected:
     }
 };
 
-// The destination dialog answered "E-Mail".
-testsupport::ScriptedDialogs::DialogHandler destinoEmail()
-{
-    return [](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    };
-}
+using relatoriosteste::destinoEmail;
 
 } // namespace fluxocaixaoperacional
 

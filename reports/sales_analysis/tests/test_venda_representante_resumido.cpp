@@ -119,13 +119,7 @@ TEST_P(VendaRepresentanteResumido, MailsOnePdfPerRepresentativeCode)
     r->periodo.final->definir(QDate(2024, 3, 31));
     digitar(r->edtempresa_b, QStringLiteral("0"));
     EXPECT_EQ(r->edtempresa_b->nome->text(), QStringLiteral("TODAS AS EMPRESAS..."));
-    d.onDialog([](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    });
+    d.onDialog(relatoriosteste::destinoEmail());
     d.answerOk(); // representative 2 has no address
     r->Imprimir();
     EXPECT_EQ(d.lastText(), QStringLiteral("O Representante REPRESENTANTE DOIS não Possuí E-mail Cadastrado. Verifique..."));

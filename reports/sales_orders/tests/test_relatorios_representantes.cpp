@@ -596,13 +596,7 @@ TEST_P(ComissoesRepresentantes, StatementMailedToEachRepresentative)
     Tfrmrel_mapa_comissao_representante_detalhado r;
     r.show();
     r.edtempresa->buscar(0);
-    dialogos.onDialog([](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    });
+    dialogos.onDialog(relatoriosteste::destinoEmail());
     r.Imprimir();
     // Code 1 of both companies is one statement, mailed once to one of his addresses.
     ASSERT_EQ(enviadas.size(), 1);

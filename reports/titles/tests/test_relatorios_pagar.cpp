@@ -905,13 +905,7 @@ TEST_P(RelatoriosPagarPagamentos, DetailedOpenTitlesFromTheWorkTablePaymentsFrom
     // Mailed as a PDF of its own.
     QStringList anexos;
     DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos = a; });
-    dialogos.onDialog([](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbemail->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    });
+    dialogos.onDialog(relatoriosteste::destinoEmail());
     r.Imprimir();
     ASSERT_EQ(anexos.size(), 1);
     EXPECT_TRUE(relatoriosteste::textoPdf(anexos.first()).contains(QStringLiteral("250,50")));

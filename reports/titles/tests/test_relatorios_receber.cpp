@@ -753,13 +753,7 @@ TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
     EXPECT_TRUE(t.contains(dinheiro.format(420)));
 
     // The preview sends the report, unaddressed, only when one representative was chosen.
-    const auto video = [](QDialog& dialogo) {
-        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
-        dialogo.show();
-        destino.rbVideo->click();
-        destino.btnOk->click();
-        return dialogo.result();
-    };
+    const auto video = relatoriosteste::destinoVideo();
     for (const bool umRepresentante : {false, true}) {
         r.cbfiltrar_representante->setChecked(umRepresentante);
         if (umRepresentante)

@@ -27,23 +27,8 @@ db::Database bancoSemControleEntrada(Engine engine)
                                            QStringLiteral("CREATE TABLE CONTROLE_INTERNO_ENTRADA")));
 }
 
-QString valor(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.open();
-    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
-    tr.commit();
-    return v;
-}
-
-int executar(const db::Database& banco)
-{
-    QTemporaryDir pasta;
-    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-    return motor.Executar();
-}
+using testsupport::executarAtualizacao;
+using testsupport::firstValueOrNone;
 
 } // namespace
 
@@ -53,20 +38,20 @@ TEST_P(AtualizacaoControleEntrada, TabelasEIndicesChegamAoBancoExistente)
 {
     db::Database banco = bancoSemControleEntrada(engine());
     RegistrarEsquemaCriado(banco);
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA'"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA'"),
               "0");
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     for (const char* tabela : {"CONTROLE_INTERNO_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA", "IT_CONTROLE_INTERNO_ENTRADA_VEN"})
-        EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
-                                   .arg(QLatin1String(tabela))),
+        EXPECT_EQ(firstValueOrNone(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                                              .arg(QLatin1String(tabela))),
                   "1")
             << tabela;
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
-                           "'IT_CONTROLE_INTERNO_ENTRADA' AND RDB$FIELD_NAME STARTING WITH 'PRO_'"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                      "'IT_CONTROLE_INTERNO_ENTRADA' AND RDB$FIELD_NAME STARTING WITH 'PRO_'"),
               "24");
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA' "
-                           "AND RDB$INDEX_NAME STARTING WITH 'IDX'"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'CONTROLE_INTERNO_ENTRADA' "
+                                      "AND RDB$INDEX_NAME STARTING WITH 'IDX'"),
               "13");
     {
         db::Transaction tr(banco);
@@ -77,8 +62,8 @@ TEST_P(AtualizacaoControleEntrada, TabelasEIndicesChegamAoBancoExistente)
         q.execute();
         tr.commit();
     }
-    EXPECT_EQ(valor(banco, "SELECT NOME_FORNECEDOR FROM CONTROLE_INTERNO_ENTRADA"), "ACME");
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT NOME_FORNECEDOR FROM CONTROLE_INTERNO_ENTRADA"), "ACME");
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 

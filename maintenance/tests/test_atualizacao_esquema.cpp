@@ -29,6 +29,7 @@
 #include "schema/schema_scripts.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/modelo_sem_trecho.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 #include "tests/support/texto_teste.h"
@@ -79,13 +80,7 @@ std::vector<db::Script> esquemaAnterior()
     return s;
 }
 
-void executarSql(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 QString valor(const db::Database& banco, const QString& sql)
 {
@@ -141,24 +136,24 @@ struct Execucao {
 // Rows of the earlier layout: two customers, their titles and orders.
 void linhasAnteriores(const db::Database& banco)
 {
-    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, EMAIL_SENHA) "
-                                      "VALUES (1, 'EMPRESA 1', '1', '1', 'SMTP-CLARA-30-CARACTERES-12345')"));
-    executarSql(banco, QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) VALUES (1, 1, 500, 'Inclusão')"));
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 1, 'ANA PECAS LTDA', '11.222.333/0001-81')"));
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 2, 'BRUNO FERRAGENS', '123.456.789-09')"));
+    runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, EMAIL_SENHA) "
+                                 "VALUES (1, 'EMPRESA 1', '1', '1', 'SMTP-CLARA-30-CARACTERES-12345')"));
+    runSql(banco, QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) VALUES (1, 1, 500, 'Inclusão')"));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 1, 'ANA PECAS LTDA', '11.222.333/0001-81')"));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 2, 'BRUNO FERRAGENS', '123.456.789-09')"));
     for (int i = 1; i <= 4; ++i)
-        executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ) VALUES (1, 'NF', %1, %2, 1, 1)")
-                            .arg(i % 2 + 1)
-                            .arg(i));
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 10, 2)"));
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 20, 3)"));
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 21)"));
-    executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (1, 20, 1, 5)"));
+        runSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ) VALUES (1, 'NF', %1, %2, 1, 1)")
+                       .arg(i % 2 + 1)
+                       .arg(i));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 10, 2)"));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 20, 3)"));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 21)"));
+    runSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (1, 20, 1, 5)"));
     // Internal control documents: a customer's, an unregistered customer's, none.
     for (const auto& [numero, cliente] : {std::pair{30, "1"}, std::pair{31, "9"}, std::pair{32, "NULL"}})
-        executarSql(banco, QStringLiteral("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE) VALUES (1, %1, %2)")
-                            .arg(numero)
-                            .arg(QString::fromLatin1(cliente)));
+        runSql(banco, QStringLiteral("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE) VALUES (1, %1, %2)")
+                       .arg(numero)
+                       .arg(QString::fromLatin1(cliente)));
 }
 
 } // namespace
@@ -282,7 +277,7 @@ TEST(AtualizacaoEsquemaLayout, WhatTheFilesAddAndWhatCannotBeWidened)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT RDB$FIELD_LENGTH FROM RDB$FIELDS F JOIN RDB$RELATION_FIELDS R ON "
                                           "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE R.RDB$RELATION_NAME = 'T' AND R.RDB$FIELD_NAME = 'B'")),
               "20");
-    executarSql(banco, QStringLiteral("INSERT INTO T (A, B) VALUES (2, 'dois')"));
+    runSql(banco, QStringLiteral("INSERT INTO T (A, B) VALUES (2, 'dois')"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT V.B || T.N FROM VIEW_T V JOIN T ON T.A = V.A WHERE V.A = 2")), "DOIS7");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXB_T' AND RDB$INDEX_TYPE = 1")), "1");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'SEQ_T'")), "1");
@@ -326,7 +321,7 @@ TEST(AtualizacaoEsquemaLayout, ATableThatGainedHundredsOfColumnsIsCompleted)
     }
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T'")), "302");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT A || '/' || COALESCE(C300, '-') || '/' || D FROM T")), "1/-/5");
-    executarSql(banco, QStringLiteral("INSERT INTO T (A, C300) VALUES (2, 'ULTIMA')"));
+    runSql(banco, QStringLiteral("INSERT INTO T (A, C300) VALUES (2, 'ULTIMA')"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT C300 || D FROM T WHERE A = 2")), "ULTIMA5");
     banco.drop();
 }
@@ -341,12 +336,12 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     linhasAnteriores(banco);
     // The freight modalities as that layout wrote them, but for the
     // third-party one, whose indicator a user set.
-    executarSql(banco, QStringLiteral("UPDATE MODALIDADE_FRETE SET INDICADOR_TIPO_FRETE = 9 WHERE CADASTRO = 2"));
+    runSql(banco, QStringLiteral("UPDATE MODALIDADE_FRETE SET INDICADOR_TIPO_FRETE = 9 WHERE CADASTRO = 2"));
     const QString indicadoresFrete = QStringLiteral(
         "SELECT LIST(CADASTRO || '=' || INDICADOR_TIPO_FRETE, ',') FROM (SELECT * FROM MODALIDADE_FRETE ORDER BY CADASTRO)");
     ASSERT_EQ(valor(banco, indicadoresFrete).toStdString(), "0=1,1=2,2=9,3=3,4=4,9=9");
-    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, VERSAO) "
-                                      "VALUES (2, 'EMPRESA 2', '1', '1', '2.27.11')"));
+    runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, VERSAO) "
+                                 "VALUES (2, 'EMPRESA 2', '1', '1', '2.27.11')"));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
         Execucao e(banco);
@@ -391,22 +386,22 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     EXPECT_EQ(valor(banco, fornecedores).toStdString(), "20=/,21=/");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_COMPRA WHERE VALOR_PENDENTE = 0")), "2");
     // From now on the lines keep it.
-    executarSql(banco, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET STATUS = 'Pendente', QUANTIDADE_CONSUMO = 10, "
-                                      "QUANTIDADE_FATURADA = 4, VALOR = 2.5 WHERE NUMERO = 20"));
+    runSql(banco, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET STATUS = 'Pendente', QUANTIDADE_CONSUMO = 10, "
+                                 "QUANTIDADE_FATURADA = 4, VALOR = 2.5 WHERE NUMERO = 20"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(VALOR_PENDENTE AS INTEGER) FROM PEDIDO_COMPRA WHERE NUMERO = 20")), "15");
-    executarSql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 3, 'CARLA ACOS', '22.333.444/0001-05')"));
+    runSql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 3, 'CARLA ACOS', '22.333.444/0001-05')"));
     EXPECT_EQ(valor(banco, fornecedores).toStdString(), "20=CARLA ACOS/22.333.444/0001-05,21=/");
     // The customer's name on the internal control documents: never null,
     // then kept by the triggers as the register changes.
     const QString documentos = QStringLiteral("SELECT LIST(NUMERO || '=' || NOME_CLIENTE, ',') "
                                               "FROM (SELECT * FROM CONTROLE_INTERNO ORDER BY NUMERO)");
     EXPECT_EQ(valor(banco, documentos).toStdString(), "30=ANA PECAS LTDA,31=,32=");
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 9, 'DORA TECIDOS')"));
-    executarSql(banco, QStringLiteral("UPDATE CONTROLE_INTERNO SET CLIENTE = 2 WHERE NUMERO = 32"));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 9, 'DORA TECIDOS')"));
+    runSql(banco, QStringLiteral("UPDATE CONTROLE_INTERNO SET CLIENTE = 2 WHERE NUMERO = 32"));
     EXPECT_EQ(valor(banco, documentos).toStdString(), "30=ANA PECAS LTDA,31=DORA TECIDOS,32=BRUNO FERRAGENS");
     // New customers and suppliers get their participant code from the
     // database: the supplier twin's, or the company's next one.
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 10, 'CARLA', '22.333.444/0001-05')"));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 10, 'CARLA', '22.333.444/0001-05')"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT IIF(C.PARTICIPANTE_SPED_FISCAL > 0 AND C.PARTICIPANTE_SPED_FISCAL = F.PARTICIPANTE_SPED_FISCAL "
                                           "AND D.PARTICIPANTE_SPED_FISCAL > 0 AND D.PARTICIPANTE_SPED_FISCAL <> F.PARTICIPANTE_SPED_FISCAL, 'sim', 'nao') "
                                           "FROM CLIENTE C JOIN FORNECEDOR F ON F.EMPRESA = 1 AND F.CADASTRO = 3 "
@@ -430,7 +425,7 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
         valor(banco, QStringLiteral("SELECT VERIFICACAO_CHAVE_SEGREDOS FROM PARAMETRO_SISTEMA WHERE CADASTRO = 1"))));
     EXPECT_GE(valor(banco, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 0) FROM RDB$DATABASE")).toInt(), 500);
     // The triggers installed keep the copy from now on.
-    executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
+    runSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME FROM RECEBER WHERE NUMERO = 2")).toStdString(), "ANA PECAS SA");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT NOME_CLIENTE FROM CONTROLE_INTERNO WHERE NUMERO = 30")).toStdString(), "ANA PECAS SA");
 
@@ -464,32 +459,21 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
             s.sql = antes;
     db::Database banco = criarBanco(engine(), scripts);
     // That program had run every step it knew.
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == QLatin1String("regras_devolucao_visoes_nfe") || p.id == QLatin1String("nf_destinada_serie_numero_texto"))
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
-    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, SITUACAO_TITULO_DEVOLUCAO_VENDA) "
-                                      "VALUES (1, '1', '1', 9)"));
-    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
-                                      "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
-    executarSql(banco, QStringLiteral("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DEVOLUCAO) VALUES (1, '1202', '2')"));
-    executarSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, IDENTIFICACAO_XML) "
-                                      "VALUES (1, 1, 100, 7, 'NFE Autorizada', 'CHAVE-100')"));
-    executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
-                                      "SALDO_LIQUIDO, SITUACAO_TITULO) VALUES (1, 'NF', 7, 100, 1, 1, 80, 80, 80, 1)"));
-    executarSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, NOTA_ENTRADA, "
-                                      "NATUREZA_OPERACAO, TOTAL) VALUES (1, 1, 101, 7, 'NFE Gerada', '2', '1202', 30)"));
-    executarSql(banco, QStringLiteral("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
-                                      "VALUES (1, 1, 101, 1, 'CHAVE-100')"));
+    testsupport::concluirPassos(banco, {QStringLiteral("regras_devolucao_visoes_nfe"),
+                                        QStringLiteral("nf_destinada_serie_numero_texto")});
+    runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, SITUACAO_TITULO_DEVOLUCAO_VENDA) "
+                                 "VALUES (1, '1', '1', 9)"));
+    runSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                 "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
+    runSql(banco, QStringLiteral("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DEVOLUCAO) VALUES (1, '1202', '2')"));
+    runSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, IDENTIFICACAO_XML) "
+                                 "VALUES (1, 1, 100, 7, 'NFE Autorizada', 'CHAVE-100')"));
+    runSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                                 "SALDO_LIQUIDO, SITUACAO_TITULO) VALUES (1, 'NF', 7, 100, 1, 1, 80, 80, 80, 1)"));
+    runSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, NOTA_ENTRADA, "
+                                 "NATUREZA_OPERACAO, TOTAL) VALUES (1, 1, 101, 7, 'NFE Gerada', '2', '1202', 30)"));
+    runSql(banco, QStringLiteral("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
+                                 "VALUES (1, 1, 101, 1, 'CHAVE-100')"));
     const EstadoEsquema estado = VerificarEstadoEsquema(banco);
     EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
     EXPECT_EQ(estado.pendentes,
@@ -512,11 +496,11 @@ TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKe
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
                                           "WHERE NUMERO = 1")),
               "001/000000456");
-    executarSql(banco, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET TIPO_XML = 'Resumido' WHERE NUMERO = 1"));
-    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) "
-                                      "VALUES (1, 2, '42261212345678000195550010000004561000004561', 'Completo')"));
+    runSql(banco, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET TIPO_XML = 'Resumido' WHERE NUMERO = 1"));
+    runSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) "
+                                 "VALUES (1, 2, '42261212345678000195550010000004561000004561', 'Completo')"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT DUPLICADA FROM REGISTRO_NF_DESTINADA WHERE NUMERO = 1")), "Sim");
-    executarSql(banco, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE NUMERO = 101"));
+    runSql(banco, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE NUMERO = 101"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SALDO FROM RECEBER WHERE NUMERO = 100")), "50");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO_TITULO FROM RECEBER WHERE NUMERO = 100")), "9");
     banco.drop();
@@ -593,20 +577,20 @@ TEST_P(AtualizacaoEsquemaBanco, OrdersTakeTheCustomersWholeNameAfterTheUpgrade)
     db::Database banco = bancoNomePedido50(engine());
     const QString nome = QString(60, u'N') + QStringLiteral(" DE SOUZA");
     const QString outro = QString(66, u'R') + QStringLiteral(" S/A");
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 5, '%1')").arg(nome));
-    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 6, 'CURTO')"));
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 2, 6)"));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 5, '%1')").arg(nome));
+    runSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 6, 'CURTO')"));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 2, 6)"));
     // That layout refused the long name on an order; the first upgrade of an
     // older database kept its first 50 characters.
-    EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 9, 5)")),
+    EXPECT_THROW(runSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 9, 5)")),
                  db::Error);
-    executarSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE INACTIVE"));
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_NOME) VALUES (1, 1, 5, '%1')")
-                           .arg(nome.left(50)));
-    executarSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE ACTIVE"));
+    runSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE INACTIVE"));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_NOME) VALUES (1, 1, 5, '%1')")
+                      .arg(nome.left(50)));
+    runSql(banco, QStringLiteral("ALTER TRIGGER PEDIDO_VENDA_CLIENTE ACTIVE"));
     // Every other step done, as on a database of that layout.
     RegistrarEsquemaCriado(banco);
-    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'nome_cliente_pedido_venda_70'"));
+    runSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'nome_cliente_pedido_venda_70'"));
     ASSERT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
 
     {
@@ -624,8 +608,8 @@ TEST_P(AtualizacaoEsquemaBanco, OrdersTakeTheCustomersWholeNameAfterTheUpgrade)
     };
     EXPECT_EQ(nomes(), nome + QStringLiteral("|CURTO"));
     // New orders and a renaming carry the whole name through the lookup's indexes.
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 3, 5)"));
-    executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = '%1' WHERE EMPRESA = 1 AND CADASTRO = 5").arg(outro));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 3, 5)"));
+    runSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = '%1' WHERE EMPRESA = 1 AND CADASTRO = 5").arg(outro));
     EXPECT_EQ(nomes(), outro + QStringLiteral("|CURTO|") + outro);
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDXL' "
                                           "AND RDB$RELATION_NAME = 'PEDIDO_VENDA' AND RDB$INDEX_NAME CONTAINING '_NOME_'")),
@@ -648,7 +632,7 @@ TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMad
     ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECEBER_MARCA'")),
               "0");
     RegistrarEsquemaCriado(banco);
-    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'marcas_titulos_receber_por_conexao'"));
+    runSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'marcas_titulos_receber_por_conexao'"));
     {
         Execucao e(banco);
         EXPECT_GT(e.motor->Executar(), 0);
@@ -672,11 +656,11 @@ namespace {
 void somenteEstesPendentes(const db::Database& banco, const QStringList& pendentes)
 {
     for (const PassoAtualizacao& p : PassosAtualizacao())
-        executarSql(banco, pendentes.contains(p.id)
-                               ? QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(p.id)
-                               : QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
-                                                "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
-                                     .arg(p.id, SituacaoConcluido));
+        runSql(banco, pendentes.contains(p.id)
+                          ? QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(p.id)
+                          : QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                           "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                                .arg(p.id, SituacaoConcluido));
 }
 
 } // namespace
@@ -721,10 +705,10 @@ TEST_P(AtualizacaoEsquemaBanco, BalanceWrittenThroughTheProductViewIsStoredAfter
         "  IF (COALESCE(NEW.SALDO, 0) <> COALESCE(OLD.SALDO, 0)) THEN\n    EXCEPTION SALDO_PRODUTO_ESTOQUE;\nEND^\n"
         "SET TERM ; ^\n");
     db::Database banco = testsupport::modeloDesfeito(engine(), {QStringLiteral("DROP TRIGGER VIEW_IT_NOTA_PRODUTO_01")}, {anterior});
-    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
-                                      "VALUES (1, 1, 'PRODUTO', 10, '2', 3)"));
+    runSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, CONTROLA_ESTOQUE, PRECO_CUSTO) "
+                                 "VALUES (1, 1, 'PRODUTO', 10, '2', 3)"));
     const QString gravar = QStringLiteral("UPDATE VIEW_IT_NOTA_PRODUTO SET SALDO = 8 WHERE EMPRESA = 1 AND CADASTRO = 1");
-    EXPECT_THROW(executarSql(banco, gravar), db::Error);
+    EXPECT_THROW(runSql(banco, gravar), db::Error);
     somenteEstesPendentes(banco, {QStringLiteral("saldo_produto_visao_nfe")});
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
@@ -734,7 +718,7 @@ TEST_P(AtualizacaoEsquemaBanco, BalanceWrittenThroughTheProductViewIsStoredAfter
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")),
               "0");
-    executarSql(banco, gravar);
+    runSql(banco, gravar);
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = 1 AND CADASTRO = 1")), "8");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT HISTORICO || '|' || CAST(SAIDA AS INTEGER) || '|' || CAST(SAIDA_TOTAL AS INTEGER) "
                                           "FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = 1 AND PRODUTO = 1")),
@@ -769,11 +753,11 @@ TEST_P(AtualizacaoEsquemaBanco, BarCodesTakeTheirSupplierAndTheSearchReadsIt)
         e.motor->Executar();
     }
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 1, 'PARAFUSO')"));
-    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
-                                      "VALUES (1, 1, 1, '7890000000017', 5)"));
-    executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
-                                      "VALUES (1, 1, 2, '7890000000024', 6)"));
+    runSql(banco, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 1, 'PARAFUSO')"));
+    runSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                 "VALUES (1, 1, 1, '7890000000017', 5)"));
+    runSql(banco, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, FORNECEDOR) "
+                                 "VALUES (1, 1, 2, '7890000000024', 6)"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(CODIGO_BARRA) FROM PRO_BUSCA_PRODUTO(1, 1, '', '', '', 6, '', '')")),
               "7890000000024");
     {
@@ -794,12 +778,12 @@ TEST_P(AtualizacaoEsquemaBanco, CuttingIndexTakesItsNameAndOrderFilesBelongToThe
          QStringLiteral("ALTER TABLE IT_PEDIDO_COMPRA_ARQUIVO DROP CONSTRAINT FK_IT_PEDIDO_COMPRA_ARQUIVO")},
         {QStringLiteral("CREATE INDEX IDXDESCRICAO_PROCESSO_CORTE ON PRODUTO_PROCESSO_CORTE (DESCRICAO);\n")});
     somenteEstesPendentes(banco, {QStringLiteral("indice_descricao_corte"), QStringLiteral("anexos_pedido_compra_do_pedido")});
-    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 40)"));
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 40)"));
     for (const auto& [numero, seq] : {std::pair{40, 1}, std::pair{40, 2}, std::pair{41, 1}})
-        executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ, NOME_ARQUIVO) "
-                                          "VALUES (1, %1, %2, 'cotacao_%1_%2.pdf')")
-                               .arg(numero)
-                               .arg(seq));
+        runSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ, NOME_ARQUIVO) "
+                                     "VALUES (1, %1, %2, 'cotacao_%1_%2.pdf')")
+                          .arg(numero)
+                          .arg(seq));
     {
         Execucao e(banco);
         e.motor->Executar();
@@ -813,8 +797,8 @@ TEST_P(AtualizacaoEsquemaBanco, CuttingIndexTakesItsNameAndOrderFilesBelongToThe
                                           "IT_PEDIDO_COMPRA_ARQUIVO ORDER BY NUMERO, SEQ)")),
               "cotacao_40_1.pdf,cotacao_40_2.pdf");
     // A file row for an order that is not there is refused from now on.
-    EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ) "
-                                                   "VALUES (1, 41, 1)")),
+    EXPECT_THROW(runSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ) "
+                                              "VALUES (1, 41, 1)")),
                  db::Error);
     {
         Execucao e(banco);
@@ -839,12 +823,12 @@ TEST_P(AtualizacaoEsquemaBanco, CutRowsNameTheirMaterialAndAssemblyModelsTheirPr
         db::Database banco = testsupport::modeloDesfeito(engine(), opcionais);
         ASSERT_EQ(valor(banco, obrigatorias), "<null>");
         somenteEstesPendentes(banco, {QStringLiteral("corte_materia_prima_montagem_produto")});
-        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
-                                          "VALUES (1, 5, 1, 7, 2)"));
-        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, QUANTIDADE) VALUES (1, 5, 2, 3)"));
-        executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES "
-                                          "(1, 1, %1, 'MODELO')")
-                               .arg(modeloSemProduto ? QStringLiteral("NULL") : QStringLiteral("5")));
+        runSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                                     "VALUES (1, 5, 1, 7, 2)"));
+        runSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, QUANTIDADE) VALUES (1, 5, 2, 3)"));
+        runSql(banco, QStringLiteral("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES "
+                                     "(1, 1, %1, 'MODELO')")
+                          .arg(modeloSemProduto ? QStringLiteral("NULL") : QStringLiteral("5")));
         QByteArray log;
         {
             Execucao e(banco);
@@ -856,7 +840,7 @@ TEST_P(AtualizacaoEsquemaBanco, CutRowsNameTheirMaterialAndAssemblyModelsTheirPr
         EXPECT_EQ(valor(banco, obrigatorias),
                   modeloSemProduto ? "PRODUTO_CORTE.MATERIA_PRIMA" : "PRODUTO_CORTE.MATERIA_PRIMA,PRODUTO_MONTAGEM.PRODUTO");
         EXPECT_EQ(log.contains("PRODUTO_MONTAGEM.PRODUTO continua opcional: 1 registro(s) sem valor."), modeloSemProduto);
-        EXPECT_THROW(executarSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ) VALUES (1, 5, 3)")),
+        EXPECT_THROW(runSql(banco, QStringLiteral("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ) VALUES (1, 5, 3)")),
                      db::Error);
         banco.drop();
     }
@@ -878,9 +862,9 @@ TEST_P(AtualizacaoEsquemaBanco, QuoteBaseCompositionFormulaTakesTheFormulasWidth
         ASSERT_EQ(valor(banco, largura), "1000");
         somenteEstesPendentes(banco, {QStringLiteral("formula_base_composicao_orcamento_350")});
         const QString formula = textoLongo ? QString(351, QLatin1Char('A')) : QStringLiteral("(ALTURA*LARGURA)/1000");
-        executarSql(banco, QStringLiteral("INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, "
-                                          "CALCULO_FORMULA_CONSUMO) VALUES (1, 1, 1, 1, '%1')")
-                               .arg(formula));
+        runSql(banco, QStringLiteral("INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, "
+                                     "CALCULO_FORMULA_CONSUMO) VALUES (1, 1, 1, 1, '%1')")
+                          .arg(formula));
         QByteArray log;
         {
             Execucao e(banco);
@@ -921,8 +905,8 @@ TEST_P(AtualizacaoEsquemaBanco, ReceivedInvoicesKeepTheKeysSeriesAndNumberCharac
          QStringLiteral("ALTER TABLE REGISTRO_NF_DESTINADA ADD SERIE_NOTA_FISCAL INTEGER, ADD NUMERO_NOTA_FISCAL INTEGER")},
         {gatilho});
     somenteEstesPendentes(banco, {QStringLiteral("nf_destinada_serie_numero_texto")});
-    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
-                                      "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
+    runSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                 "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
     const QString serieNumero = QStringLiteral("SELECT LIST(SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL, ',') FROM "
                                                "(SELECT * FROM REGISTRO_NF_DESTINADA ORDER BY NUMERO)");
     ASSERT_EQ(valor(banco, serieNumero), "1/456");
@@ -934,8 +918,8 @@ TEST_P(AtualizacaoEsquemaBanco, ReceivedInvoicesKeepTheKeysSeriesAndNumberCharac
     const QStringList esperado = DescricaoCatalogoEsquema(novo);
     const QStringList obtido = DescricaoCatalogoEsquema(banco);
     EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
-    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
-                                      "VALUES (1, 2, '42261212345678000195550120000004571000004571')"));
+    runSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                 "VALUES (1, 2, '42261212345678000195550120000004571000004571')"));
     EXPECT_EQ(valor(banco, serieNumero), "001/000000456,012/000000457");
     banco.drop();
 }
@@ -953,9 +937,9 @@ TEST_P(AtualizacaoEsquemaBanco, EmployeeWarningDatesBecomeDays)
                    QStringLiteral("CREATE INDEX IDXFUNCIONARIO_ADVERTENCIA ON FUNCIONARIO_ADVERTENCIA (EMPRESA, "
                                   "FUNCIONARIO)")});
     somenteEstesPendentes(banco, {QStringLiteral("datas_advertencia_funcionario")});
-    executarSql(banco, QStringLiteral("INSERT INTO FUNCIONARIO_ADVERTENCIA (EMPRESA, NUMERO, FUNCIONARIO, DATA_INCLUSAO, "
-                                      "DATA_ADVERTENCIA, DATA_OCORRENCIA, OBSERVACAO, USUARIO) VALUES (1, 1, 7, "
-                                      "'2024-03-15 17:42:10', '2024-03-14 00:00:00', NULL, 'FALTA', 3)"));
+    runSql(banco, QStringLiteral("INSERT INTO FUNCIONARIO_ADVERTENCIA (EMPRESA, NUMERO, FUNCIONARIO, DATA_INCLUSAO, "
+                                 "DATA_ADVERTENCIA, DATA_OCORRENCIA, OBSERVACAO, USUARIO) VALUES (1, 1, 7, "
+                                 "'2024-03-15 17:42:10', '2024-03-14 00:00:00', NULL, 'FALTA', 3)"));
     {
         Execucao e(banco);
         e.motor->Executar();
@@ -993,25 +977,25 @@ TEST_P(AtualizacaoEsquemaBanco, ReadablePasswordsBecomeHashesThatStillLogIn)
         {2, 2, QString(), {}},
     };
     for (const Usuario& u : usuarios)
-        executarSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, SENHA) VALUES "
-                                          "(%1, %2, 'U%1_%2', %3)")
-                               .arg(u.empresa)
-                               .arg(u.cadastro)
-                               .arg(u.armazenada.isEmpty() ? QStringLiteral("NULL")
-                                                           : QLatin1Char('\'') + u.armazenada + QLatin1Char('\'')));
-    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (1, 'UM', 'Prevenir') "
-                                      "MATCHING (EMPRESA)"));
-    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (2, 'DOIS', NULL) "
-                                      "MATCHING (EMPRESA)"));
-    executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, SENHA_SUPORTE) VALUES (1, 'SUPORTE9') "
-                                      "MATCHING (CADASTRO)"));
+        runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, SENHA) VALUES "
+                                     "(%1, %2, 'U%1_%2', %3)")
+                          .arg(u.empresa)
+                          .arg(u.cadastro)
+                          .arg(u.armazenada.isEmpty() ? QStringLiteral("NULL")
+                                                      : QLatin1Char('\'') + u.armazenada + QLatin1Char('\'')));
+    runSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (1, 'UM', 'Prevenir') "
+                                 "MATCHING (EMPRESA)"));
+    runSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, SENHA_PREVENCAO) VALUES (2, 'DOIS', NULL) "
+                                 "MATCHING (EMPRESA)"));
+    runSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, SENHA_SUPORTE) VALUES (1, 'SUPORTE9') "
+                                 "MATCHING (CADASTRO)"));
     // Every other step was run by that version.
     for (const PassoAtualizacao& p : PassosAtualizacao())
         if (p.id != PassoSenhasEmHash)
-            executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
-                                              "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
-                                   .arg(p.id, SituacaoConcluido));
-    executarSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(PassoSenhasEmHash));
+            runSql(banco, QStringLiteral("UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) "
+                                         "VALUES ('%1', 'x', '%2') MATCHING (PASSO)")
+                              .arg(p.id, SituacaoConcluido));
+    runSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(PassoSenhasEmHash));
     const auto legiveisAceitas = [&] {
         db::Transaction tr(banco);
         return SenhasLegiveisAceitas(tr);
@@ -1214,8 +1198,8 @@ TEST_P(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
     const QString pendencia = QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'SQL:CENQ_INSERT.sql'");
     const QString registrado = valor(banco, pendencia);
     ASSERT_TRUE(registrado.startsWith(QStringLiteral("2.26.1;"))) << registrado.toStdString();
-    executarSql(banco, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = '%1' WHERE PASSO = 'SQL:CENQ_INSERT.sql'")
-                           .arg(registrado.mid(7)));
+    runSql(banco, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = '%1' WHERE PASSO = 'SQL:CENQ_INSERT.sql'")
+                      .arg(registrado.mid(7)));
     r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
     EXPECT_EQ(r.repetidos, QStringList{cenq});
     EXPECT_EQ(valor(banco, pendencia), registrado);
@@ -1254,8 +1238,8 @@ TEST_P(AtualizacaoEsquemaScripts, ScriptOfAnEarlierReleaseIsRefusedAndNeverRunsA
     ScriptsPublicados sql(pasta.path());
     const QString nome = QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql");
     const int empresa = 9101;
-    executarSql(banco, QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'SP', 0)")
-                        .arg(empresa));
+    runSql(banco, QStringLiteral("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (%1, 'SP', 0)")
+                   .arg(empresa));
     const auto aliquota = [&](int valorIcms) {
         return QByteArray("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO = ") + QByteArray::number(valorIcms)
                + " WHERE EMPRESA = " + QByteArray::number(empresa) + " AND ESTADO = 'SP';\n";
@@ -1337,11 +1321,11 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
 {
     RegistrarTelasManutencao();
     db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
-    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+    runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
     // The upgrade screen asks the user's right like every other screen.
-    executarSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                      "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
-    executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
+    runSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                 "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
+    runSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
     ModuloAtualizacao modulo(banco);
     int senhas = 0;
     SolicitarSenhaSuporte = [&](const QString&) {
@@ -1377,7 +1361,7 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
         EXPECT_TRUE(dialogos.shown().empty());
     }
     {
-        executarSql(banco, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) VALUES ('passo_de_uma_versao_nova', 'Concluído')"));
+        runSql(banco, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) VALUES ('passo_de_uma_versao_nova', 'Concluído')"));
         testsupport::ScriptedDialogs dialogos;
         dialogos.answerOk();
         EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
@@ -1425,14 +1409,14 @@ TEST(AtualizacaoEsquemaInicio, OlderLayoutsAreToldTheirStepsAfterThePassword)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
-        executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
-        executarSql(banco, QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) "
-                                          "VALUES (1, 'SUPORTE LTDA', '(47)3333-0000') MATCHING (CADASTRO)"));
-        executarSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                          "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
-        executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
+        runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+        runSql(banco, QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) "
+                                     "VALUES (1, 'SUPORTE LTDA', '(47)3333-0000') MATCHING (CADASTRO)"));
+        runSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                     "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
+        runSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
         for (const QString& sql : caso.semColunas)
-            executarSql(banco, sql);
+            runSql(banco, sql);
         ModuloAtualizacao modulo(banco);
         dm->AbrirParametrosEmpresa();
         std::deque<bool> senhas(caso.senhas.begin(), caso.senhas.end());
@@ -1534,13 +1518,13 @@ TEST(AtualizacaoEsquemaTela, EarlierSystemDatabaseUpgradedFromTheScreenThenUsed)
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT NOME || '/' || OBSERVACAO FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO = 900")),
               QStringLiteral("ANA PECAS FILIAL/Entregar pela manhã, portão lateral"));
 
-    executarSql(banco, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (1, 90, 'CAIXA', 'Caixa', 0)"));
-    executarSql(banco, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, GERA_COMISSAO, "
-                                      "DEPOSITO_NAO_IDENTIFICADO) VALUES (1, 90, 'DINHEIRO', 'Financeiro', '2', '1')"));
-    executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
-                                      "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
-                                      "JUROS_PENDENTES, TAXA_JUROS_MENSAL) VALUES (1, 'NF', 900, 777, 1, 1, CURRENT_DATE, CURRENT_DATE, "
-                                      "150, 150, 150, 0, 0, 0, 0, 0, 0)"));
+    runSql(banco, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (1, 90, 'CAIXA', 'Caixa', 0)"));
+    runSql(banco, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, GERA_COMISSAO, "
+                                 "DEPOSITO_NAO_IDENTIFICADO) VALUES (1, 90, 'DINHEIRO', 'Financeiro', '2', '1')"));
+    runSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                                 "JUROS_PENDENTES, TAXA_JUROS_MENSAL) VALUES (1, 'NF', 900, 777, 1, 1, CURRENT_DATE, CURRENT_DATE, "
+                                 "150, 150, 150, 0, 0, 0, 0, 0, 0)"));
     ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 90);
     {
         db::Transaction tr(banco, db::readCommittedNoWait());

@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "schema/schema_scripts.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
 #include <QTemporaryDir>
@@ -31,27 +32,11 @@ TEST_P(AtualizacaoSolicitacaoEmprego, ApplicationTablesReachADatabaseMadeWithout
     }
     db::Database banco = CriarBancoScripts(engine(), scripts);
     // That program had run every step it knew.
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
+    testsupport::concluirPassos(banco);
     EXPECT_EQ(ValorLegado(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
                                  "IN ('SOLICITACAO_EMPREGO', 'IT_SOLICITACAO_EMPREGO_EXP_PROF')"),
               "0");
-    const auto executar = [&banco] {
-        QTemporaryDir pasta;
-        auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-        AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-        return motor.Executar();
-    };
-    EXPECT_GT(executar(), 0);
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     EXPECT_EQ(ValorLegado(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SOLICITACAO_EMPREGO'"),
               "75");
@@ -68,7 +53,7 @@ TEST_P(AtualizacaoSolicitacaoEmprego, ApplicationTablesReachADatabaseMadeWithout
     // The key of the former jobs holds.
     EXPECT_THROW(ExecutarLegado(banco, "INSERT INTO IT_SOLICITACAO_EMPREGO_EXP_PROF (EMPRESA, CADASTRO, SEQ) VALUES (1, 1, 1)"),
                  db::Error);
-    EXPECT_EQ(executar(), 0);
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }
 

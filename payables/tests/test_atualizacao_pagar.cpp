@@ -17,6 +17,8 @@
 namespace {
 
 using testsupport::Engine;
+using testsupport::executarAtualizacao;
+using testsupport::runSql;
 
 // The program's layout as it stood before the titles had their origin kind:
 // the column and the index on it dropped from the prepared database.
@@ -24,14 +26,6 @@ db::Database bancoAntesDaOrigem(Engine engine)
 {
     return testsupport::modeloDesfeito(engine, {QStringLiteral("DROP INDEX IDXORIGEM_PAGAR"),
                                                 QStringLiteral("ALTER TABLE PAGAR DROP ORIGEM_DOCUMENTO")});
-}
-
-void executarSql(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
 }
 
 // Every title as "DOCUMENTO/NUMERO=ORIGEM", in key order.
@@ -48,14 +42,6 @@ QString origens(const db::Database& banco)
     return linhas.join(QLatin1Char(','));
 }
 
-int executar(const db::Database& banco)
-{
-    QTemporaryDir pasta;
-    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-    return motor.Executar();
-}
-
 } // namespace
 
 class AtualizacaoPagar : public testsupport::DatabaseTest {};
@@ -65,39 +51,27 @@ TEST_P(AtualizacaoPagar, TitulosAnterioresRecebemOProprioTipoComoOrigemUmaVez)
     RegistrarAtualizacaoPayables();
     db::Database banco = bancoAntesDaOrigem(engine());
     // That program had run every step it knew.
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoOrigemDocumentoPagar().id)
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
+    testsupport::concluirPassosMenos(banco, PassoOrigemDocumentoPagar().id);
     for (const auto& [documento, numero] : {std::pair{"DS", 1}, std::pair{"EN", 2}, std::pair{"OS", 3}})
-        executarSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, "
-                                          "SALDO) VALUES (1, '%1', 40, %2, '1', 1, 100, 100)")
-                               .arg(QLatin1String(documento))
-                               .arg(numero));
+        runSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, "
+                                     "SALDO) VALUES (1, '%1', 40, %2, '1', 1, 100, 100)")
+                          .arg(QLatin1String(documento))
+                          .arg(numero));
     const EstadoEsquema estado = VerificarEstadoEsquema(banco);
     EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
     EXPECT_TRUE(estado.pendentes.contains(PassoOrigemDocumentoPagar().descricao)) << estado.pendentes.join('|').toStdString();
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     // The column came with the step: the titles of before have their kind as origin.
     EXPECT_EQ(origens(banco), QStringLiteral("DS/1=DS,EN/2=EN,OS/3=OS"));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
 
     // A title written afterwards without an origin, and one whose origin
     // differs from its kind: a second run sends nothing and changes neither.
-    executarSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
-                                      "VALUES (1, 'NF', 40, 4, '1', 1, 50, 50)"));
-    executarSql(banco, QStringLiteral("UPDATE PAGAR SET ORIGEM_DOCUMENTO = 'DS' WHERE DOCUMENTO = 'EN'"));
-    EXPECT_EQ(executar(banco), 0);
+    runSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                                 "VALUES (1, 'NF', 40, 4, '1', 1, 50, 50)"));
+    runSql(banco, QStringLiteral("UPDATE PAGAR SET ORIGEM_DOCUMENTO = 'DS' WHERE DOCUMENTO = 'EN'"));
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     EXPECT_EQ(origens(banco), QStringLiteral("DS/1=DS,EN/2=DS,NF/4=<null>,OS/3=OS"));
     banco.drop();
 }

@@ -386,13 +386,7 @@ db::Database bancoAntesDoNome(testsupport::Engine engine)
                                            QStringLiteral("SET TERM ; ^")));
 }
 
-void sql(const db::Database& banco, const QString& texto)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, texto);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 } // namespace
 
@@ -402,31 +396,14 @@ TEST_P(AtualizacaoNomePagar, TitulosAnterioresRecebemONomeEOsIndices)
 {
     RegistrarAtualizacaoPayables();
     db::Database banco = bancoAntesDoNome(engine());
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoNomeFornecedorPagar().id)
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
-    sql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (1, 40, 'ANTIGO LTDA')"));
-    sql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
-                              "VALUES (1, 'NF', 40, 1, '1', 1, 100, 100)"));
-    sql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
-                              "VALUES (1, 'NF', 41, 2, '1', 1, 100, 100)"));
+    testsupport::concluirPassosMenos(banco, PassoNomeFornecedorPagar().id);
+    runSql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (1, 40, 'ANTIGO LTDA')"));
+    runSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                                 "VALUES (1, 'NF', 40, 1, '1', 1, 100, 100)"));
+    runSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                                 "VALUES (1, 'NF', 41, 2, '1', 1, 100, 100)"));
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
-    {
-        QTemporaryDir pasta;
-        auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-        AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-        EXPECT_GT(motor.Executar(), 0);
-    }
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     db::Transaction tr(banco);
     db::Query q(tr, QStringLiteral("SELECT NUMERO, FORNECEDOR_NOME, EM_ABERTO FROM PAGAR ORDER BY NUMERO"));
@@ -442,7 +419,7 @@ TEST_P(AtualizacaoNomePagar, TitulosAnterioresRecebemONomeEOsIndices)
     EXPECT_EQ(i.field(0).asInt(), 3);
     // The triggers came with the layout: a supplier renamed reaches its titles.
     tr.commit();
-    sql(banco, QStringLiteral("UPDATE FORNECEDOR SET NOME = 'NOVO LTDA' WHERE EMPRESA = 1 AND CADASTRO = 40"));
+    runSql(banco, QStringLiteral("UPDATE FORNECEDOR SET NOME = 'NOVO LTDA' WHERE EMPRESA = 1 AND CADASTRO = 40"));
     db::Transaction tr2(banco);
     db::Query n(tr2, QStringLiteral("SELECT FORNECEDOR_NOME FROM PAGAR WHERE NUMERO = 1"));
     n.open();

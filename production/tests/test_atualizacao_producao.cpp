@@ -18,6 +18,10 @@
 namespace {
 
 using testsupport::Engine;
+using testsupport::concluirPassos;
+using testsupport::executarAtualizacao;
+using testsupport::firstValueOrNone;
+using testsupport::runSql;
 
 // The drawings' and the products' drawing tables as they stood while drawing
 // codes were integers, made again in a copy of the prepared database.
@@ -41,48 +45,6 @@ db::Database bancoDesenhosNumerados(Engine engine)
                  trocar(produtoDesenho, "    DESENHO VARCHAR(10) NOT NULL,", "    DESENHO INTEGER NOT NULL,")});
 }
 
-void executarSql(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
-
-QString valor(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.open();
-    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
-    tr.commit();
-    return v;
-}
-
-int executar(const db::Database& banco)
-{
-    QTemporaryDir pasta;
-    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-    return motor.Executar();
-}
-
-// The program that made the database had run every step it knew but these.
-void marcarPassosFeitos(const db::Database& banco, const QStringList& exceto = {})
-{
-    db::Transaction tr(banco);
-    for (const PassoAtualizacao& p : PassosAtualizacao()) {
-        if (exceto.contains(p.id))
-            continue;
-        db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-        q.setString("P", p.id);
-        q.setString("D", p.descricao);
-        q.setString("S", SituacaoConcluido);
-        q.execute();
-    }
-    tr.commit();
-}
-
 } // namespace
 
 class AtualizacaoProducao : public testsupport::DatabaseTest {};
@@ -91,28 +53,28 @@ TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
 {
     RegistrarAtualizacaoProduction();
     db::Database banco = bancoDesenhosNumerados(engine());
-    marcarPassosFeitos(banco, {PassoDesenhoCodigoTexto().id});
-    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 7, 'TAMPA', 2)");
-    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 12, 'FUNDO', 1)");
-    executarSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, 12)");
+    concluirPassos(banco, {PassoDesenhoCodigoTexto().id});
+    runSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 7, 'TAMPA', 2)");
+    runSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 12, 'FUNDO', 1)");
+    runSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, 12)");
     EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoDesenhoCodigoTexto().descricao));
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valor(banco, "SELECT LIST(CADASTRO || ':' || DESCRICAO || ':' || REVISAO, ',') FROM "
-                           "(SELECT * FROM DESENHO ORDER BY CADASTRO)"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT LIST(CADASTRO || ':' || DESCRICAO || ':' || REVISAO, ',') FROM "
+                                      "(SELECT * FROM DESENHO ORDER BY CADASTRO)"),
               "12:FUNDO:1,7:TAMPA:2");
-    EXPECT_EQ(valor(banco, "SELECT D.DESCRICAO FROM PRODUTO_DESENHO P JOIN DESENHO D "
-                           "ON D.EMPRESA = P.EMPRESA AND D.CADASTRO = P.DESENHO"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT D.DESCRICAO FROM PRODUTO_DESENHO P JOIN DESENHO D "
+                                      "ON D.EMPRESA = P.EMPRESA AND D.CADASTRO = P.DESENHO"),
               "FUNDO");
     // Letters now, and the keys still hold.
-    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 'DS-7A', 'ENCOSTO')");
-    EXPECT_THROW(executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, '7', 'OUTRA')"),
+    runSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 'DS-7A', 'ENCOSTO')");
+    EXPECT_THROW(runSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, '7', 'OUTRA')"),
                  db::Error);
-    EXPECT_THROW(executarSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, '12')"),
+    EXPECT_THROW(runSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, '12')"),
                  db::Error);
     // The upgraded layout is the one a new database gets.
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 
@@ -128,22 +90,22 @@ TEST_P(AtualizacaoProducao, ServiceOrderTablesReachADatabaseMadeWithoutThem)
                       QStringLiteral("production/schema.sql"), QStringLiteral("-- Service orders:"),
                       QStringLiteral("CONSTRAINT PK_IT_ORDEM_SERVICO PRIMARY KEY (EMPRESA, NUMERO, SEQ)\n);\n")));
     // That program had run every step it knew.
-    marcarPassosFeitos(banco);
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME LIKE '%ORDEM_SERVICO'"), "0");
+    concluirPassos(banco);
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME LIKE '%ORDEM_SERVICO'"), "0");
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IT_ORDEM_SERVICO'"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IT_ORDEM_SERVICO'"),
               "58");
-    EXPECT_EQ(valor(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ORDEM_SERVICO'"),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ORDEM_SERVICO'"),
               "12");
-    EXPECT_EQ(valor(banco, "SELECT RDB$RELATION_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
-                           "'IDXFORNECEDOR_ORDEM_SERVICO'").trimmed(),
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT RDB$RELATION_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                      "'IDXFORNECEDOR_ORDEM_SERVICO'").trimmed(),
               "ORDEM_SERVICO");
-    executarSql(banco, "INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (1, 1, 40, 'Pendente')");
-    executarSql(banco, "INSERT INTO IT_ORDEM_SERVICO (EMPRESA, NUMERO, SEQ, QUANTIDADE_BAIXADA_GRADE_15_2) "
-                       "VALUES (1, 1, 1, 2)");
-    EXPECT_EQ(executar(banco), 0);
+    runSql(banco, "INSERT INTO ORDEM_SERVICO (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (1, 1, 40, 'Pendente')");
+    runSql(banco, "INSERT INTO IT_ORDEM_SERVICO (EMPRESA, NUMERO, SEQ, QUANTIDADE_BAIXADA_GRADE_15_2) "
+                  "VALUES (1, 1, 1, 2)");
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 
@@ -154,32 +116,20 @@ TEST_P(AtualizacaoProducao, LinksOfDeletedOrdersGoAndDeletesTakeThemFromThenOn)
 {
     RegistrarAtualizacaoProduction();
     db::Database banco = testsupport::modeloDesfeito(engine(), {"DROP TRIGGER ORDEM_PRODUCAO_EXCLUSAO"});
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoVinculosOrdemProducaoExcluida().id)
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
-    executarSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (1, 5)");
-    executarSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (2, 6)");
+    concluirPassos(banco, {PassoVinculosOrdemProducaoExcluida().id});
+    runSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (1, 5)");
+    runSql(banco, "INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (2, 6)");
     for (const char* l : {"1, 5, 50", "1, 5, 51", "2, 6, 60", "1, 6, 61", "2, 5, 62"})
-        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO) "
-                                          "VALUES (%1)").arg(QLatin1String(l)));
-    EXPECT_GT(executar(banco), 0);
+        runSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO) "
+                                     "VALUES (%1)").arg(QLatin1String(l)));
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     const QString links = QStringLiteral("SELECT LIST(PEDIDO, ' ') FROM (SELECT PEDIDO FROM IT_ORDEM_PRODUCAO_PEDIDOS "
                                          "ORDER BY PEDIDO)");
-    EXPECT_EQ(valor(banco, links), "50 51 60");
-    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
-    EXPECT_EQ(valor(banco, links), "60");
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(firstValueOrNone(banco, links), "50 51 60");
+    runSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
+    EXPECT_EQ(firstValueOrNone(banco, links), "60");
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 
@@ -198,33 +148,33 @@ TEST_P(AtualizacaoProducao, SectorAndCutRowsOfDeletedOrdersGoAndDeletesTakeThemF
         "END^\n"
         "SET TERM ; ^\n");
     db::Database banco = testsupport::modeloDesfeito(engine(), {}, {gatilhoAnterior});
-    marcarPassosFeitos(banco, {PassoSetoresCortesOrdemProducaoExcluida().id});
+    concluirPassos(banco, {PassoSetoresCortesOrdemProducaoExcluida().id});
     for (const char* o : {"1, 5", "1, 6", "2, 7"})
-        executarSql(banco, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (%1)").arg(QLatin1String(o)));
+        runSql(banco, QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO) VALUES (%1)").arg(QLatin1String(o)));
     // Company 2 has no order 5, company 1 no order 7.
     for (const char* l : {"1, 5, 1", "1, 5, 2", "2, 5, 1", "1, 7, 1", "2, 7, 1"}) {
-        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, QUANTIDADE) "
-                                          "VALUES (%1, 2)").arg(QLatin1String(l)));
-        executarSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ, QUANTIDADE_CORTE) "
-                                          "VALUES (%1, 3)").arg(QLatin1String(l)));
+        runSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, QUANTIDADE) "
+                                     "VALUES (%1, 2)").arg(QLatin1String(l)));
+        runSql(banco, QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ, QUANTIDADE_CORTE) "
+                                     "VALUES (%1, 3)").arg(QLatin1String(l)));
     }
     const auto restantes = [&banco](const char* tabela) {
-        return valor(banco, QStringLiteral("SELECT LIST(EMPRESA || ':' || NUMERO || ':' || SEQ, ' ') FROM (SELECT * FROM "
-                                           "%1 ORDER BY EMPRESA, NUMERO, SEQ)").arg(QLatin1String(tabela)));
+        return firstValueOrNone(banco, QStringLiteral("SELECT LIST(EMPRESA || ':' || NUMERO || ':' || SEQ, ' ') FROM (SELECT * FROM "
+                                                      "%1 ORDER BY EMPRESA, NUMERO, SEQ)").arg(QLatin1String(tabela)));
     };
     // That version's delete leaves them.
-    executarSql(banco, "INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ) VALUES (1, 6, 1)");
-    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 6");
+    runSql(banco, "INSERT INTO IT_ORDEM_PRODUCAO_CORTE (EMPRESA, NUMERO, SEQ) VALUES (1, 6, 1)");
+    runSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 6");
     EXPECT_EQ(restantes("IT_ORDEM_PRODUCAO_CORTE"), "1:5:1 1:5:2 1:6:1 1:7:1 2:5:1 2:7:1");
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     for (const char* tabela : {"IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
         EXPECT_EQ(restantes(tabela), "1:5:1 1:5:2 2:7:1") << tabela;
-    executarSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
+    runSql(banco, "DELETE FROM ORDEM_PRODUCAO WHERE EMPRESA = 1 AND NUMERO = 5");
     for (const char* tabela : {"IT_ORDEM_PRODUCAO_SETOR", "IT_ORDEM_PRODUCAO_CORTE"})
         EXPECT_EQ(restantes(tabela), "2:7:1") << tabela;
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 
@@ -247,22 +197,22 @@ TEST_P(AtualizacaoProducao, ReferenceColumnsWidenToTheProductsReference)
     // step runs the same widening, checked below on the current layout.)
     db::Database banco = testsupport::modeloTrocandoTrechos(
         engine(), {estreita("stock/schema.sql", "IT_REQUISICAO_MATERIAL_CLIENTE", "\n);\n")});
-    marcarPassosFeitos(banco, {PassoReferenciaItemRequisicaoCliente().id, PassoReferenciaLote().id});
-    executarSql(banco, "INSERT INTO IT_REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, SEQ, REFERENCIA) "
-                       "VALUES (1, 1, 1, 'CABO-DE-ACO-INOX3')");
-    executarSql(banco, "INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA) VALUES (1, 1, 'JAQUETA-COURO-PRE')");
+    concluirPassos(banco, {PassoReferenciaItemRequisicaoCliente().id, PassoReferenciaLote().id});
+    runSql(banco, "INSERT INTO IT_REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, SEQ, REFERENCIA) "
+                  "VALUES (1, 1, 1, 'CABO-DE-ACO-INOX3')");
+    runSql(banco, "INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA) VALUES (1, 1, 'JAQUETA-COURO-PRE')");
     const QString vinte = QStringLiteral("'CABO-DE-ACO-INOX-316'");
-    EXPECT_THROW(executarSql(banco, "UPDATE IT_REQUISICAO_MATERIAL_CLIENTE SET REFERENCIA = " + vinte), db::Error);
+    EXPECT_THROW(runSql(banco, "UPDATE IT_REQUISICAO_MATERIAL_CLIENTE SET REFERENCIA = " + vinte), db::Error);
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valor(banco, "SELECT REFERENCIA FROM IT_REQUISICAO_MATERIAL_CLIENTE"), "CABO-DE-ACO-INOX3");
-    EXPECT_EQ(valor(banco, "SELECT REFERENCIA FROM LOTE"), "JAQUETA-COURO-PRE");
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT REFERENCIA FROM IT_REQUISICAO_MATERIAL_CLIENTE"), "CABO-DE-ACO-INOX3");
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT REFERENCIA FROM LOTE"), "JAQUETA-COURO-PRE");
     for (const char* tabela : {"IT_REQUISICAO_MATERIAL_CLIENTE", "LOTE"}) {
-        executarSql(banco, QStringLiteral("UPDATE %1 SET REFERENCIA = %2").arg(tabela, vinte));
-        EXPECT_EQ(valor(banco, QStringLiteral("SELECT REFERENCIA FROM %1").arg(tabela)), "CABO-DE-ACO-INOX-316");
+        runSql(banco, QStringLiteral("UPDATE %1 SET REFERENCIA = %2").arg(tabela, vinte));
+        EXPECT_EQ(firstValueOrNone(banco, QStringLiteral("SELECT REFERENCIA FROM %1").arg(tabela)), "CABO-DE-ACO-INOX-316");
     }
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 

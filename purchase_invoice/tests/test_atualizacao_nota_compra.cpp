@@ -85,21 +85,8 @@ TEST_P(AtualizacaoNotaCompra, LinhasAnterioresSeparamOEstoqueLancadoDaNaturezaEA
                    QStringLiteral("ALTER TABLE IT_CONTROLE_INTERNO_ENTRADA DROP ESTOQUE_LANCADO"),
                    QStringLiteral("ALTER TABLE IT_ENTRADA DROP TRIBUTO_ICMS"),
                    QStringLiteral("ALTER TABLE IT_ENTRADA ADD TRIBUTO_ICMS VARCHAR(4)")});
-    {
-        const QStringList pendentes{PassoTributoIcmsItemEntrada().id, PassoEstoqueLancadoItemEntrada().id,
-                                    PassoEstoqueLancadoItemControleEntrada().id};
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao())
-            if (!pendentes.contains(p.id)) {
-                db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES "
-                                               "(:P, :D, :S)"));
-                q.setString(QStringLiteral("P"), p.id);
-                q.setString(QStringLiteral("D"), p.descricao);
-                q.setString(QStringLiteral("S"), SituacaoConcluido);
-                q.execute();
-            }
-        tr.commit();
-    }
+    testsupport::concluirPassos(banco, {PassoTributoIcmsItemEntrada().id, PassoEstoqueLancadoItemEntrada().id,
+                                        PassoEstoqueLancadoItemControleEntrada().id});
     testsupport::runSql(banco, "INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, MOVIMENTA_ESTOQUE) "
                                "VALUES (1, '1.102', 'COMPRA', '2')");
     // Posted under a nature that moves stock; not posted under it (an entry

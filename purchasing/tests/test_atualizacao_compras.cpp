@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "purchasing/atualizacao_compras.h"
 #include "tests/support/modelo_sem_trecho.h"
+#include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
 
 #include <QTemporaryDir>
@@ -13,13 +14,8 @@
 
 namespace {
 
-void executarSql(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::executarAtualizacao;
+using testsupport::runSql;
 
 QString valor(const db::Database& banco, const QString& sql)
 {
@@ -29,14 +25,6 @@ QString valor(const db::Database& banco, const QString& sql)
     const QString v = q.field(0).asString();
     tr.commit();
     return v;
-}
-
-int executar(const db::Database& banco)
-{
-    QTemporaryDir pasta;
-    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-    return motor.Executar();
 }
 
 } // namespace
@@ -49,32 +37,20 @@ TEST_P(AtualizacaoCompras, LinesOfDeletedDocumentsGoAndDeletesTakeThemFromThenOn
     // The layout before the headers took their lines along, every other step done.
     db::Database banco = testsupport::modeloDesfeito(
         engine(), {"DROP TRIGGER ORDEM_COMPRA_EXCLUSAO", "DROP TRIGGER SOLICITACAO_DEVOLUCAO_EXCLUSAO"});
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoLinhasDocumentosCompraExcluidos().id)
-                continue;
-            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
+    testsupport::concluirPassosMenos(banco, PassoLinhasDocumentosCompraExcluidos().id);
     for (const char* tabela : {"ORDEM_COMPRA", "SOLICITACAO_DEVOLUCAO"}) {
         const QString t = QString::fromLatin1(tabela);
         // Order 1 of company 1 and order 1 of company 2 are stored; number 2 of
         // company 1 and number 1 of company 3 were deleted without their lines.
-        executarSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO) VALUES (1, 1)").arg(t));
-        executarSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO) VALUES (2, 1)").arg(t));
+        runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO) VALUES (1, 1)").arg(t));
+        runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO) VALUES (2, 1)").arg(t));
         for (const char* linha : {"1, 1, 1", "1, 1, 2", "2, 1, 1", "1, 2, 1", "1, 2, 2", "3, 1, 1"})
-            executarSql(banco, QStringLiteral("INSERT INTO IT_%1 (EMPRESA, NUMERO, SEQ) VALUES (%2)")
-                                   .arg(t, QLatin1String(linha)));
+            runSql(banco, QStringLiteral("INSERT INTO IT_%1 (EMPRESA, NUMERO, SEQ) VALUES (%2)")
+                              .arg(t, QLatin1String(linha)));
     }
     EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoLinhasDocumentosCompraExcluidos().descricao));
 
-    EXPECT_GT(executar(banco), 0);
+    EXPECT_GT(executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     for (const char* tabela : {"ORDEM_COMPRA", "SOLICITACAO_DEVOLUCAO"}) {
         SCOPED_TRACE(tabela);
@@ -84,11 +60,11 @@ TEST_P(AtualizacaoCompras, LinesOfDeletedDocumentsGoAndDeletesTakeThemFromThenOn
                                    .arg(t)),
                   "1.1.1 1.1.2 2.1.1");
         // Deleted by any program, a header takes its lines.
-        executarSql(banco, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = 1 AND NUMERO = 1").arg(t));
+        runSql(banco, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = 1 AND NUMERO = 1").arg(t));
         EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(EMPRESA || '.' || NUMERO || '.' || SEQ, ' ') FROM IT_%1").arg(t)),
                   "2.1.1");
     }
-    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(executarAtualizacao(banco), 0);
     banco.drop();
 }
 

@@ -182,77 +182,39 @@ db::Database bancoSerieNumerica(testsupport::Engine engine)
     return testsupport::modeloTrocandoTrechos(engine, {{atual, anterior}});
 }
 
-QString valorBancoAntigo(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.open();
-    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
-    tr.commit();
-    return v;
-}
-
-void executarBancoAntigo(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
-
-int atualizarBancoAntigo(const db::Database& banco)
-{
-    QTemporaryDir pasta;
-    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
-    return motor.Executar();
-}
-
 class AtualizacaoControleOperacao : public testsupport::DatabaseTest {};
 
 TEST_P(AtualizacaoControleOperacao, NumberedSeriesBecomeTextKeepingRowsAndKeys)
 {
     RegistrarAtualizacaoStock();
     db::Database banco = bancoSerieNumerica(engine());
-    {
-        db::Transaction tr(banco);
-        for (const PassoAtualizacao& p : PassosAtualizacao()) {
-            if (p.id == PassoSerieTextoControleOperacao().id)
-                continue;
-            db::Query q(tr, "INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)");
-            q.setString("P", p.id);
-            q.setString("D", p.descricao);
-            q.setString("S", SituacaoConcluido);
-            q.execute();
-        }
-        tr.commit();
-    }
-    executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+    testsupport::concluirPassosMenos(banco, PassoSerieTextoControleOperacao().id);
+    testsupport::runSql(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
                                "CLIENTE_FORNECEDOR, SEQ, CNPJ_CPF, PRODUTO, QUANTIDADE, SALDO) VALUES "
                                "(1, 'Venda/Saida', 55, 1, 8, 1, '123', 4, 10, 6)");
-    executarBancoAntigo(banco, "INSERT INTO IT_CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+    testsupport::runSql(banco, "INSERT INTO IT_CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
                                "CLIENTE_FORNECEDOR, SEQ, ITEM, QUANTIDADE, NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL) "
                                "VALUES (1, 'Venda/Saida', 55, 1, 8, 1, 1, 4, 70, 'U')");
     EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoSerieTextoControleOperacao().descricao));
 
-    EXPECT_GT(atualizarBancoAntigo(banco), 0);
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
-    EXPECT_EQ(valorBancoAntigo(banco, "SELECT CAST(C.SALDO AS INTEGER) || '|' || CAST(I.QUANTIDADE AS INTEGER) || '|' || I.SERIE_NOTA_FISCAL FROM "
-                                      "CONTROLE_OPERACAO_MERCADORIA C JOIN IT_CONTROLE_OPERACAO_MERCADORIA I ON "
-                                      "I.EMPRESA = C.EMPRESA AND I.TIPO_NOTA_FISCAL = C.TIPO_NOTA_FISCAL AND "
-                                      "I.NUMERO = C.NUMERO AND I.SERIE = C.SERIE AND I.SEQ = C.SEQ WHERE C.SERIE = '1'"),
+    EXPECT_EQ(testsupport::firstValueOrNone(banco, "SELECT CAST(C.SALDO AS INTEGER) || '|' || CAST(I.QUANTIDADE AS INTEGER) || '|' || I.SERIE_NOTA_FISCAL FROM "
+                                                   "CONTROLE_OPERACAO_MERCADORIA C JOIN IT_CONTROLE_OPERACAO_MERCADORIA I ON "
+                                                   "I.EMPRESA = C.EMPRESA AND I.TIPO_NOTA_FISCAL = C.TIPO_NOTA_FISCAL AND "
+                                                   "I.NUMERO = C.NUMERO AND I.SERIE = C.SERIE AND I.SEQ = C.SEQ WHERE C.SERIE = '1'"),
               "6|4|U");
     // A lettered series now, and the key still holds.
-    executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+    testsupport::runSql(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
                                "CLIENTE_FORNECEDOR, SEQ) VALUES (1, 'Compra/Entrada', 55, 'U', 8, 1)");
-    EXPECT_THROW(executarBancoAntigo(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, "
+    EXPECT_THROW(testsupport::runSql(banco, "INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, "
                                             "NUMERO, SERIE, CLIENTE_FORNECEDOR, SEQ) VALUES "
                                             "(1, 'Venda/Saida', 55, '1', 8, 1)"),
                  db::Error);
-    EXPECT_EQ(valorBancoAntigo(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
-                                      "('IDXCNPJ_CONTROLE_OPERACAO', 'IDXNOTA_IT_CONTROLE_OPERACAO')"),
+    EXPECT_EQ(testsupport::firstValueOrNone(banco, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN "
+                                                   "('IDXCNPJ_CONTROLE_OPERACAO', 'IDXNOTA_IT_CONTROLE_OPERACAO')"),
               "2");
-    EXPECT_EQ(atualizarBancoAntigo(banco), 0);
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }
 

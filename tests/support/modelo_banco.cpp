@@ -109,4 +109,14 @@ QString firstValue(const db::Database& database, const QString& sql)
     return v;
 }
 
+QString firstValueOrNone(const db::Database& database, const QString& sql)
+{
+    db::Transaction tr(database);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
+    tr.commit();
+    return v;
+}
+
 } // namespace testsupport

@@ -34,5 +34,7 @@ db::Database earlierLayoutCopy(const QString& fileName);
 void runSql(const db::Database& database, const QString& sql);
 // The first column of the first row, trimmed; "<null>" for none or NULL.
 QString firstValue(const db::Database& database, const QString& sql);
+// The first column of the first row as it is; "<nenhum>" for none.
+QString firstValueOrNone(const db::Database& database, const QString& sql);
 
 } // namespace testsupport

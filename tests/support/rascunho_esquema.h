@@ -48,13 +48,13 @@ inline const bool rascunhoEsquemaDoModelo = [] {
     return true;
 }();
 
-// The database as a program that had run every step it knows but `pendente`
-// left it: those steps recorded as done.
-inline void concluirPassosMenos(const db::Database& database, const QString& pendente)
+// The database as a program that had run every step it knows but
+// `pendentes` left it: those steps recorded as done.
+inline void concluirPassos(const db::Database& database, const QStringList& pendentes = {})
 {
     db::Transaction tr(database);
     for (const PassoAtualizacao& p : PassosAtualizacao()) {
-        if (p.id == pendente)
+        if (pendentes.contains(p.id))
             continue;
         db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
         q.setString(QStringLiteral("P"), p.id);
@@ -63,6 +63,12 @@ inline void concluirPassosMenos(const db::Database& database, const QString& pen
         q.execute();
     }
     tr.commit();
+}
+
+// The same, every step but `pendente` done.
+inline void concluirPassosMenos(const db::Database& database, const QString& pendente)
+{
+    concluirPassos(database, QStringList{pendente});
 }
 
 // One upgrade run of the steps this process registered; the statements sent.

@@ -74,16 +74,8 @@ protected:
     }
     void funcionario(int codigo, const QString& nome, const QVariantMap& outros = {})
     {
-        QVariantMap v{{"EMPRESA", EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", nome}, {"INATIVO", "1"}};
-        for (auto it = outros.begin(); it != outros.end(); ++it)
-            v.insert(it.key(), it.value());
-        QStringList colunas, valores;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            colunas << it.key();
-            valores << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO FUNCIONARIO (%1) VALUES (%2)").arg(colunas.join(", "), valores.join(", ")),
-                 v);
+        inserirLinha(QStringLiteral("FUNCIONARIO"),
+                     {{"EMPRESA", EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", nome}, {"INATIVO", "1"}}, outros);
     }
     QStringList historico()
     {

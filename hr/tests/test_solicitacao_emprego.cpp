@@ -67,17 +67,10 @@ class SolicitacaoEmprego : public TelasRH {
 protected:
     void solicitacao(int codigo, const QString& nome, const QVariantMap& outros = {}, int empresa = 0)
     {
-        QVariantMap v{{"EMPRESA", empresa ? empresa : EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", nome},
-                      {"INATIVO", "1"}, {"CEP", "89.010-000"}};
-        for (auto it = outros.begin(); it != outros.end(); ++it)
-            v.insert(it.key(), it.value());
-        QStringList colunas, valores;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            colunas << it.key();
-            valores << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO SOLICITACAO_EMPREGO (%1) VALUES (%2)").arg(colunas.join(", "), valores.join(", ")),
-                 v);
+        inserirLinha(QStringLiteral("SOLICITACAO_EMPREGO"),
+                     {{"EMPRESA", empresa ? empresa : EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", nome},
+                      {"INATIVO", "1"}, {"CEP", "89.010-000"}},
+                     outros);
     }
     void experiencia(int cadastro, int seq, const QString& empresa)
     {

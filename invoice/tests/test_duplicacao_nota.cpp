@@ -41,29 +41,21 @@ protected:
         TesteComModulo::SetUp();
         cfg.serieNota = 1;
         cfg.estado = QStringLiteral("SC");
-        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "5102"}, {"DESCRICAO", "VENDA"}});
-        inserir("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"COMISSAO", 0}, {"TIPO_COMISSAO", "Fatura"},
-                                        {"INATIVO", "1"}});
-        inserir("CLIENTE", {{"CADASTRO", 1}, {"NOME", "CLIENTE 1"}, {"ESTADO", "SC"}, {"INATIVO", "1"},
-                            {"NATUREZA", "5102"}, {"VENDEDOR", 1}});
-        inserir("PRODUTO", {{"CADASTRO", 10}, {"DESCRICAO", "P10"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
-        inserir("PRODUTO", {{"CADASTRO", 20}, {"DESCRICAO", "SERVICO"}, {"UNIDADE", "HR"}, {"TIPO_PRODUTO", "2"},
-                            {"INATIVO", "1"}, {"PRECO_VENDA", 40}, {"ISS", 5}, {"NATUREZA_OPERACAO", "5102"}});
-        inserir("PEDIDO_VENDA", {{"NUMERO", 15}, {"CLIENTE", 1}, {"EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(9, 0))},
-                                 {"STATUS", "Pendente"}, {"NUMERO_PEDIDO", "OC15"}, {"NATUREZA_OPERACAO", "5102"},
-                                 {"REPRESENTANTE", 1}, {"VALOR_SEGURO", 3}});
+        inserirNaEmpresa("NATUREZA_OPERACAO", {{"CADASTRO", "5102"}, {"DESCRICAO", "VENDA"}});
+        inserirNaEmpresa("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"COMISSAO", 0}, {"TIPO_COMISSAO", "Fatura"},
+                                                 {"INATIVO", "1"}});
+        inserirNaEmpresa("CLIENTE", {{"CADASTRO", 1}, {"NOME", "CLIENTE 1"}, {"ESTADO", "SC"}, {"INATIVO", "1"},
+                                     {"NATUREZA", "5102"}, {"VENDEDOR", 1}});
+        inserirNaEmpresa("PRODUTO", {{"CADASTRO", 10}, {"DESCRICAO", "P10"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
+        inserirNaEmpresa("PRODUTO", {{"CADASTRO", 20}, {"DESCRICAO", "SERVICO"}, {"UNIDADE", "HR"}, {"TIPO_PRODUTO", "2"},
+                                     {"INATIVO", "1"}, {"PRECO_VENDA", 40}, {"ISS", 5}, {"NATUREZA_OPERACAO", "5102"}});
+        inserirNaEmpresa("PEDIDO_VENDA", {{"NUMERO", 15}, {"CLIENTE", 1}, {"EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(9, 0))},
+                                          {"STATUS", "Pendente"}, {"NUMERO_PEDIDO", "OC15"}, {"NATUREZA_OPERACAO", "5102"},
+                                          {"REPRESENTANTE", 1}, {"VALOR_SEGURO", 3}});
         for (int seq : {1, 2})
-            inserir("IT_PEDIDO_VENDA", {{"NUMERO", 15}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
-                                        {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", 2 * seq}, {"QUANTIDADE_FATURADA", 0},
-                                        {"VALOR", 10}, {"NATUREZA_OPERACAO", "5102"}});
-    }
-    void inserir(const char* tabela, QVariantMap valores)
-    {
-        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-        const QStringList c = valores.keys();
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                     .arg(QString::fromLatin1(tabela), c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
-                 valores);
+            inserirNaEmpresa("IT_PEDIDO_VENDA", {{"NUMERO", 15}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
+                                                 {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", 2 * seq}, {"QUANTIDADE_FATURADA", 0},
+                                                 {"VALOR", 10}, {"NATUREZA_OPERACAO", "5102"}});
     }
     QString nota(const char* coluna, int numero)
     {
@@ -123,9 +115,9 @@ TEST_P(DuplicacaoNota, CancelledInvoiceCopiedFreshWithItemsServiceAndReference)
                         {"NATUREZA_OPERACAO", "5102"}};
     ASSERT_TRUE(servicos_nota::GravarServicoNota(n.trnota, EmpresaAtual, 1, 1, servico).gravado);
     n.trnota.commit();
-    inserir("IT_NOTA_REFERENCIADA", {{"SERIE", 1}, {"NUMERO", 1}, {"SEQ", 1}, {"SERIE_NOTA_FISCAL", 2},
-                                     {"NUMERO_NOTA_FISCAL", 77},
-                                     {"IDENTIFICACAO_ARQUIVO_XML", "42260312345678000199550020000000771000000771"}});
+    inserirNaEmpresa("IT_NOTA_REFERENCIADA", {{"SERIE", 1}, {"NUMERO", 1}, {"SEQ", 1}, {"SERIE_NOTA_FISCAL", 2},
+                                              {"NUMERO_NOTA_FISCAL", 77},
+                                              {"IDENTIFICACAO_ARQUIVO_XML", "42260312345678000199550020000000771000000771"}});
     executar("UPDATE NOTA SET STATUS = 'Cancelada', PROTOCOLO_ENVIO_NFE = '142', IDENTIFICACAO_XML = :X, "
              "MOTIVO_CANCELAMENTO = 'ERRO', LOTE_NFE = 9, EMISSAO = '2026-03-02', HORA_SAIDA = '10:00' "
              "WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1",
@@ -176,7 +168,7 @@ TEST_P(DuplicacaoNota, CancelledInvoiceCopiedFreshWithItemsServiceAndReference)
 
 TEST_P(DuplicacaoNota, AProductGoneStopsTheCopyBeforeAnythingIsWrittenAndNamesIt)
 {
-    inserir("PRODUTO", {{"CADASTRO", 30}, {"DESCRICAO", "P30"}});
+    inserirNaEmpresa("PRODUTO", {{"CADASTRO", 30}, {"DESCRICAO", "P30"}});
     struct Caso {
         const char* apagado;
         const char* mensagem;

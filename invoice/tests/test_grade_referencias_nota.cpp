@@ -34,16 +34,16 @@ protected:
         TesteComModulo::SetUp();
         // The invoice screen checks the user's right as it shows.
         concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
-        inserir("PARSIS", {{"NOTA_SERIE", 1}, {"ESTADO", "SC"}, {"CNPJ", kCnpjEmpresaReferencias}});
-        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "5202"}, {"DESCRICAO", "DEVOLUCAO"},
-                                      {"USA_NOTA_FISCAL_REFERENCIADA", "2"}});
-        inserir("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"INATIVO", "1"}});
-        inserir("CLIENTE", {{"CADASTRO", 1}, {"NOME", "ACME"}, {"BAIRRO", "CENTRO"}, {"NUMERO_ENDERECO", "10"},
-                            {"ESTADO", "SC"}, {"INATIVO", "1"}, {"NATUREZA", "5202"}, {"VENDEDOR", 1}});
+        inserirNaEmpresa("PARSIS", {{"NOTA_SERIE", 1}, {"ESTADO", "SC"}, {"CNPJ", kCnpjEmpresaReferencias}});
+        inserirNaEmpresa("NATUREZA_OPERACAO", {{"CADASTRO", "5202"}, {"DESCRICAO", "DEVOLUCAO"},
+                                               {"USA_NOTA_FISCAL_REFERENCIADA", "2"}});
+        inserirNaEmpresa("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"INATIVO", "1"}});
+        inserirNaEmpresa("CLIENTE", {{"CADASTRO", 1}, {"NOME", "ACME"}, {"BAIRRO", "CENTRO"}, {"NUMERO_ENDERECO", "10"},
+                                     {"ESTADO", "SC"}, {"INATIVO", "1"}, {"NATUREZA", "5202"}, {"VENDEDOR", 1}});
         for (int p : {10, 20})
-            inserir("PRODUTO", {{"CADASTRO", p}, {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(p)},
-                                {"UNIDADE", "UN"}, {"INATIVO", "1"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
-        inserir("ALIQUOTA_ESTADO", {{"ESTADO", "SC"}, {"NOME", "SANTA CATARINA"}});
+            inserirNaEmpresa("PRODUTO", {{"CADASTRO", p}, {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(p)},
+                                         {"UNIDADE", "UN"}, {"INATIVO", "1"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
+        inserirNaEmpresa("ALIQUOTA_ESTADO", {{"ESTADO", "SC"}, {"NOME", "SANTA CATARINA"}});
         for (const auto& [codigo, descricao] : {std::pair{"55", "NOTA FISCAL ELETRONICA"}, {"01", "NOTA FISCAL"}})
             executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES (:C, :D) "
                      "MATCHING (CADASTRO)",
@@ -51,29 +51,21 @@ protected:
         // The company's own authorised invoice 1/345: an item of 2, one of nothing.
         propria = MontarChaveAcesso(42, QStringLiteral("2603"), QStringLiteral("12345678000190"),
                                     QStringLiteral("55"), 1, 345, 1, 5);
-        inserir("NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"CLIENTE", 1}, {"STATUS", "NFE Autorizada"},
-                         {"IDENTIFICACAO_XML", propria}});
-        inserir("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", 1}, {"PRODUTO", 10}, {"DESCRICAO", "PRODUTO 10"},
-                            {"UNIDADE", "UN"}, {"QUANTIDADE", 2}, {"VALOR", 12.3456}, {"TOTAL", 24.69}});
-        inserir("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", 2}, {"PRODUTO", 20}, {"DESCRICAO", "PRODUTO 20"},
-                            {"UNIDADE", "UN"}, {"QUANTIDADE", 0}, {"VALOR", 1}, {"TOTAL", 0}});
+        inserirNaEmpresa("NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"CLIENTE", 1}, {"STATUS", "NFE Autorizada"},
+                                  {"IDENTIFICACAO_XML", propria}});
+        inserirNaEmpresa("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", 1}, {"PRODUTO", 10}, {"DESCRICAO", "PRODUTO 10"},
+                                     {"UNIDADE", "UN"}, {"QUANTIDADE", 2}, {"VALOR", 12.3456}, {"TOTAL", 24.69}});
+        inserirNaEmpresa("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", 2}, {"PRODUTO", 20}, {"DESCRICAO", "PRODUTO 20"},
+                                     {"UNIDADE", "UN"}, {"QUANTIDADE", 0}, {"VALOR", 1}, {"TOTAL", 0}});
         // A supplier's invoice 2/77, registered as entry 900: 4 of 10 billed back already.
         fornecedor = MontarChaveAcesso(35, QStringLiteral("2603"), QStringLiteral("11222333000181"),
                                        QStringLiteral("55"), 2, 77, 1, 3);
-        inserir("FORNECEDOR", {{"CADASTRO", 4}, {"NOME", "FORNECE"}, {"CNPJ_CPF", "11.222.333/0001-81"}});
-        inserir("ENTRADA", {{"NUMERO", 900}, {"SERIE", "2"}, {"NOTA", 77}, {"FORNECEDOR", 4}});
-        inserir("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 1}, {"MATERIA_PRIMA", 20}, {"DESCRICAO", "PRODUTO 20"},
-                               {"UNIDADE", "UN"}, {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 4}, {"VALOR", 3}});
+        inserirNaEmpresa("FORNECEDOR", {{"CADASTRO", 4}, {"NOME", "FORNECE"}, {"CNPJ_CPF", "11.222.333/0001-81"}});
+        inserirNaEmpresa("ENTRADA", {{"NUMERO", 900}, {"SERIE", "2"}, {"NOTA", 77}, {"FORNECEDOR", 4}});
+        inserirNaEmpresa("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 1}, {"MATERIA_PRIMA", 20}, {"DESCRICAO", "PRODUTO 20"},
+                                        {"UNIDADE", "UN"}, {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 4}, {"VALOR", 3}});
         SerieDocumento.clear();
         NumeroDocumento = 0;
-    }
-    void inserir(const char* tabela, QVariantMap valores)
-    {
-        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-        const QStringList c = valores.keys();
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                     .arg(QString::fromLatin1(tabela), c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
-                 valores);
     }
     // The invoice typed for customer 1, the given model chosen, the grid entered.
     GradeReferenciasNota* abrir(Tfrmmov_nota_fiscal_venda& t, const QString& modelo)

@@ -27,24 +27,16 @@ protected:
         cfg.serieNota = 1;
         cfg.estado = QStringLiteral("SC");
         p.estado = QStringLiteral("SC");
-        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "5102"}, {"DESCRICAO", "VENDA"}});
-        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "6102"}, {"DESCRICAO", "VENDA FORA"}});
-        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "7101"}, {"DESCRICAO", "EXPORTACAO"}, {"NOTA_FISCAL_EXPORTACAO", "2"}});
-        inserir("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"COMISSAO", 0}, {"TIPO_COMISSAO", "Fatura"},
-                                        {"INATIVO", "1"}});
+        inserirNaEmpresa("NATUREZA_OPERACAO", {{"CADASTRO", "5102"}, {"DESCRICAO", "VENDA"}});
+        inserirNaEmpresa("NATUREZA_OPERACAO", {{"CADASTRO", "6102"}, {"DESCRICAO", "VENDA FORA"}});
+        inserirNaEmpresa("NATUREZA_OPERACAO", {{"CADASTRO", "7101"}, {"DESCRICAO", "EXPORTACAO"}, {"NOTA_FISCAL_EXPORTACAO", "2"}});
+        inserirNaEmpresa("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"COMISSAO", 0}, {"TIPO_COMISSAO", "Fatura"},
+                                                 {"INATIVO", "1"}});
         for (int c : {1, 2})
-            inserir("CLIENTE", {{"CADASTRO", c}, {"NOME", QStringLiteral("CLIENTE %1").arg(c)}, {"ESTADO", "SC"},
-                                {"INATIVO", "1"}, {"NATUREZA", "5102"}, {"VENDEDOR", 1},
-                                {"CNPJ_CPF_ENTREGA", "11.111.111/0001-11"}});
-        inserir("PRODUTO", {{"CADASTRO", 10}, {"DESCRICAO", "P10"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
-    }
-    void inserir(const char* tabela, QVariantMap valores)
-    {
-        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-        const QStringList c = valores.keys();
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                     .arg(QString::fromLatin1(tabela), c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
-                 valores);
+            inserirNaEmpresa("CLIENTE", {{"CADASTRO", c}, {"NOME", QStringLiteral("CLIENTE %1").arg(c)}, {"ESTADO", "SC"},
+                                         {"INATIVO", "1"}, {"NATUREZA", "5102"}, {"VENDEDOR", 1},
+                                         {"CNPJ_CPF_ENTREGA", "11.111.111/0001-11"}});
+        inserirNaEmpresa("PRODUTO", {{"CADASTRO", 10}, {"DESCRICAO", "P10"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
     }
     void pedido(int numero, int cliente, QVariantMap extra = {})
     {
@@ -54,15 +46,15 @@ protected:
                       {"VALOR_SEGURO", 1}, {"VALOR_DESPESA", 2}, {"DIAS_01", 30}, {"DIAS_11", 99}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             v.insert(it.key(), it.value());
-        inserir("PEDIDO_VENDA", v);
+        inserirNaEmpresa("PEDIDO_VENDA", v);
     }
     void item(int numero, int seq, double quantidade, double faturada, double valor, double d1 = 0, double d2 = 0)
     {
-        inserir("IT_PEDIDO_VENDA", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
-                                    {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", quantidade},
-                                    {"QUANTIDADE_FATURADA", faturada}, {"VALOR", valor},
-                                    {"PERCENTUAL_DESCONTO_01", d1}, {"PERCENTUAL_DESCONTO_02", d2},
-                                    {"NATUREZA_OPERACAO", "5102"}, {"MVA_SUBSTITUICAO_TRIBUTARIA", 40}});
+        inserirNaEmpresa("IT_PEDIDO_VENDA", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
+                                             {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", quantidade},
+                                             {"QUANTIDADE_FATURADA", faturada}, {"VALOR", valor},
+                                             {"PERCENTUAL_DESCONTO_01", d1}, {"PERCENTUAL_DESCONTO_02", d2},
+                                             {"NATUREZA_OPERACAO", "5102"}, {"MVA_SUBSTITUICAO_TRIBUTARIA", 40}});
     }
     std::unique_ptr<NotaFiscalVenda> nota()
     {
@@ -160,8 +152,8 @@ TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnit
         p.usaDescontoItemPedido = c.descontoItem;
         pedido(c.pedido, 1);
         item(c.pedido, 1, 10, 4, 10);
-        inserir("DOCUMENTO_EXPORTACAO", {{"NUMERO", c.pedido}, {"PEDIDO_VENDA", c.pedido}, {"CONTAINER_QUANTIDADE", 2},
-                                         {"FUMIGATION", 15}});
+        inserirNaEmpresa("DOCUMENTO_EXPORTACAO", {{"NUMERO", c.pedido}, {"PEDIDO_VENDA", c.pedido}, {"CONTAINER_QUANTIDADE", 2},
+                                                  {"FUMIGATION", 15}});
         auto n = nota();
         ASSERT_TRUE(importar(*n, {c.pedido}));
         const int numero = n->query1.field("NUMERO").asInt();
@@ -201,7 +193,7 @@ TEST_P(ImportacaoPedidoNota, ThreeOrdersAddUpAndEachItemKeepsItsOwnOrder)
 {
     ScriptedDialogs dialogos;
     p.importaObservacao = true;
-    inserir("CLIENTE", {{"CADASTRO", 3}, {"NOME", "MINEIRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    inserirNaEmpresa("CLIENTE", {{"CADASTRO", 3}, {"NOME", "MINEIRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
     pedido(12, 3, {{"VENDA_A_CONSUMIDOR_FINAL", "2"}, {"OBSERVACAO_01", " A "}, {"OBSERVACAO_03", "B"},
                    {"OBSERVACAO", "X"}});
     item(12, 1, 1, 0, 10);
@@ -223,10 +215,10 @@ TEST_P(ImportacaoPedidoNota, DollarRateMultipliesEveryValue)
 {
     ScriptedDialogs dialogos;
     p.usaTaxaDolar = true;
-    inserir("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    inserirNaEmpresa("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
     pedido(15, 5, {{"NATUREZA_OPERACAO", "7101"}, {"VALOR_DESCONTO", 100}});
-    inserir("IT_PEDIDO_VENDA", {{"NUMERO", 15}, {"SEQ", 1}, {"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 10},
-                                {"NATUREZA_OPERACAO", "7101"}, {"VALOR_DESPESA_RATEADO", 1}});
+    inserirNaEmpresa("IT_PEDIDO_VENDA", {{"NUMERO", 15}, {"SEQ", 1}, {"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 10},
+                                         {"NATUREZA_OPERACAO", "7101"}, {"VALOR_DESPESA_RATEADO", 1}});
     auto n = nota();
     ASSERT_TRUE(importar(*n, {15}, 5));
     EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("TAXA_CONVERSAO_DOLAR", 1), "525/5.25");
@@ -343,13 +335,13 @@ protected:
                       {"REPRESENTANTE", 1}, {"COMISSAO", 3}, {"TRANSPORTADORA", 1}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             v.insert(it.key(), it.value());
-        inserir("CONTROLE_INTERNO", v);
+        inserirNaEmpresa("CONTROLE_INTERNO", v);
     }
     void itemControle(int numero, int seq, const char* descricao, double quantidade, double valor)
     {
-        inserir("IT_CONTROLE_INTERNO", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO", descricao},
-                                        {"UNIDADE", "UN"}, {"QUANTIDADE", quantidade}, {"VALOR", valor},
-                                        {"TOTAL", quantidade * valor}, {"PERCENTUAL_COMISSAO", 1.5}});
+        inserirNaEmpresa("IT_CONTROLE_INTERNO", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO", descricao},
+                                                 {"UNIDADE", "UN"}, {"QUANTIDADE", quantidade}, {"VALOR", valor},
+                                                 {"TOTAL", quantidade * valor}, {"PERCENTUAL_COMISSAO", 1.5}});
     }
     // The internal-control picker as the import action opens it.
     TelasImportacaoNota telasPicker(std::function<void(ListaImportacaoControleInterno&)> filtrar)
@@ -379,9 +371,9 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
 {
     ScriptedDialogs dialogos;
     p.somaFrete = true;
-    inserir("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
-    inserir("CLIENTE", {{"CADASTRO", 7}, {"NOME", "OUTRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"NATUREZA", "6102"},
-                        {"VENDEDOR", 1}});
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
+    inserirNaEmpresa("CLIENTE", {{"CADASTRO", 7}, {"NOME", "OUTRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"NATUREZA", "6102"},
+                                 {"VENDEDOR", 1}});
     controle(30, QDate(2026, 5, 1), {{"CONTATO", "ANA"}, {"VALOR_DESCONTO", 5}, {"VALOR_FRETE", 8}, {"DIAS_01", 30}});
     itemControle(30, 1, "PARAFUSO", 2, 10);
     itemControle(30, 2, "ARRUELA", 1.0004, 3.456);
@@ -389,7 +381,7 @@ TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
     controle(31, QDate(2026, 5, 31), {{"CONTATO", "BIA"}, {"VALOR_DESCONTO", 1.005}, {"VALOR_SEGURO", 2},
                                       {"VALOR_DESPESA", 3}, {"VALOR_FRETE", 4}, {"DIAS_01", 45}, {"DIAS_10", 100}});
     itemControle(31, 1, "ALICATE", 4, 2);
-    inserir("CONTROLE_INTERNO", {{"NUMERO", 32}, {"CLIENTE", 7}, {"EMISSAO", QDateTime(QDate(2026, 5, 10), QTime())}});
+    inserirNaEmpresa("CONTROLE_INTERNO", {{"NUMERO", 32}, {"CLIENTE", 7}, {"EMISSAO", QDateTime(QDate(2026, 5, 10), QTime())}});
     itemControle(32, 1, "AAA", 1, 1);
 
     auto n = nota();
@@ -468,8 +460,8 @@ protected:
         ImportacaoPedidoNota::SetUp();
         executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NF-e') "
                  "MATCHING (CADASTRO)");
-        inserir("PRODUTO", {{"CADASTRO", 11}, {"DESCRICAO", "P11"}, {"PRECO_VENDA", 3}});
-        inserir("FORNECEDOR", {{"CADASTRO", 1}, {"NOME", "REMETENTE"}});
+        inserirNaEmpresa("PRODUTO", {{"CADASTRO", 11}, {"DESCRICAO", "P11"}, {"PRECO_VENDA", 3}});
+        inserirNaEmpresa("FORNECEDOR", {{"CADASTRO", 1}, {"NOME", "REMETENTE"}});
     }
     static QString chave(int numero)
     {
@@ -479,14 +471,14 @@ protected:
     // A posted purchase entry of May with its materials (code, quantity, unit value).
     void remessa(int numero, const QString& chaveEntrada, const QList<std::tuple<int, double, double>>& materiais)
     {
-        inserir("ENTRADA", {{"NUMERO", numero}, {"SERIE", "1"}, {"FORNECEDOR", 1},
-                            {"RECEBIMENTO", QDateTime(QDate(2026, 5, 10), QTime(8, 0))},
-                            {"STATUS", QStringLiteral("Lançada")}, {"TIPO_NOTA_FISCAL", "Compra"},
-                            {"IDENTIFICACAO_XML", chaveEntrada}});
+        inserirNaEmpresa("ENTRADA", {{"NUMERO", numero}, {"SERIE", "1"}, {"FORNECEDOR", 1},
+                                     {"RECEBIMENTO", QDateTime(QDate(2026, 5, 10), QTime(8, 0))},
+                                     {"STATUS", QStringLiteral("Lançada")}, {"TIPO_NOTA_FISCAL", "Compra"},
+                                     {"IDENTIFICACAO_XML", chaveEntrada}});
         int seq = 0;
         for (const auto& [material, quantidade, valor] : materiais)
-            inserir("IT_ENTRADA", {{"NUMERO", numero}, {"SEQ", ++seq}, {"MATERIA_PRIMA", material},
-                                   {"QUANTIDADE", quantidade}, {"VALOR", valor}});
+            inserirNaEmpresa("IT_ENTRADA", {{"NUMERO", numero}, {"SEQ", ++seq}, {"MATERIA_PRIMA", material},
+                                            {"QUANTIDADE", quantidade}, {"VALOR", valor}});
     }
     // The screen with a customer, representative and nature typed.
     std::unique_ptr<NotaFiscalVenda> notaRemessa(int cliente, const char* natureza = "5102")
@@ -570,7 +562,7 @@ TEST_P(ImportacaoRemessaNota, DollarRateOfAnExportNature)
 {
     ScriptedDialogs dialogos;
     p.usaTaxaDolar = true;
-    inserir("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    inserirNaEmpresa("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
     const struct {
         std::optional<QString> resposta;
         const char* taxa;   // the stored rate and its copy on screen; empty: refused
@@ -603,16 +595,16 @@ TEST_P(ImportacaoRemessaNota, DollarRateOfAnExportNature)
 TEST_P(ImportacaoRemessaNota, PlatesOnlyInsideTheStateOrAbroad)
 {
     ScriptedDialogs dialogos;
-    inserir("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
-    inserir("TRANSPORTADORA", {{"CADASTRO", 2}, {"NOME", "REDESP"}, {"FONE", "4833330000"}});
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 2}, {"NOME", "REDESP"}, {"FONE", "4833330000"}});
     const struct {
         int cliente;
         const char *estado, *natureza, *placa;
     } casos[] = {{20, "EX", "7101", "ABC1234"}, {21, "PR", "6102", ""}, {22, "SC", "5102", "ABC1234"}};
     int entrada = 300;
     for (const auto& c : casos) {
-        inserir("CLIENTE", {{"CADASTRO", c.cliente}, {"NOME", "C"}, {"ESTADO", c.estado}, {"INATIVO", "1"},
-                            {"TRANSPORTADORA", 1}, {"REDESPACHO", 2}});
+        inserirNaEmpresa("CLIENTE", {{"CADASTRO", c.cliente}, {"NOME", "C"}, {"ESTADO", c.estado}, {"INATIVO", "1"},
+                                     {"TRANSPORTADORA", 1}, {"REDESPACHO", 2}});
         remessa(++entrada, chave(entrada), {{10, 1, 4.5}});
         auto n = notaRemessa(c.cliente, c.natureza);
         ASSERT_TRUE(importarRemessas(*n));
@@ -644,9 +636,9 @@ TEST_P(ImportacaoRemessaNota, ClearedNumberRefusedAndTheReturnedQuantityWarning)
     // its key (without pointing at the entry, so the picker still offers 10):
     // the imported item is warned about and stored all the same.
     remessa(401, chave(401), {{11, 10, 2}});
-    inserir("NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"STATUS", "Pendente"}, {"CLIENTE", 1}});
-    inserir("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"PRODUTO", 11}, {"QUANTIDADE", 8}});
-    inserir("IT_NOTA_REFERENCIADA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"IDENTIFICACAO_ARQUIVO_XML", chave(401)}});
+    inserirNaEmpresa("NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"STATUS", "Pendente"}, {"CLIENTE", 1}});
+    inserirNaEmpresa("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"PRODUTO", 11}, {"QUANTIDADE", 8}});
+    inserirNaEmpresa("IT_NOTA_REFERENCIADA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"IDENTIFICACAO_ARQUIVO_XML", chave(401)}});
     n = notaRemessa(1);
     dialogos.answerOk();
     ASSERT_TRUE(importarRemessas(*n));

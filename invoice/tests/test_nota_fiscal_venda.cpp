@@ -34,27 +34,19 @@ protected:
         cliente(1);
     }
 
-    void inserir(const QString& tabela, QVariantMap valores)
-    {
-        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-        const QStringList c = valores.keys();
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                     .arg(tabela, c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
-                 valores);
-    }
     void natureza(const QString& codigo, QVariantMap extra = {})
     {
         extra.insert(QStringLiteral("CADASTRO"), codigo);
         extra.insert(QStringLiteral("DESCRICAO"), QStringLiteral("VENDA ") + codigo);
-        inserir(QStringLiteral("NATUREZA_OPERACAO"), extra);
+        inserirNaEmpresa(QStringLiteral("NATUREZA_OPERACAO"), extra);
     }
     void representante(int codigo, double comissao, const QString& inativo = QStringLiteral("1"))
     {
-        inserir(QStringLiteral("REPRESENTANTE_VENDA"), {{"CADASTRO", codigo},
-                                                         {"NOME", QStringLiteral("REP %1").arg(codigo)},
-                                                         {"COMISSAO", comissao},
-                                                         {"TIPO_COMISSAO", QStringLiteral("Fatura")},
-                                                         {"INATIVO", inativo}});
+        inserirNaEmpresa(QStringLiteral("REPRESENTANTE_VENDA"), {{"CADASTRO", codigo},
+                                                                  {"NOME", QStringLiteral("REP %1").arg(codigo)},
+                                                                  {"COMISSAO", comissao},
+                                                                  {"TIPO_COMISSAO", QStringLiteral("Fatura")},
+                                                                  {"INATIVO", inativo}});
     }
     void cliente(int codigo, QVariantMap extra = {})
     {
@@ -64,7 +56,7 @@ protected:
                       {"NATUREZA", QStringLiteral("5102")}, {"VENDEDOR", 1}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             v.insert(it.key(), it.value());
-        inserir(QStringLiteral("CLIENTE"), v);
+        inserirNaEmpresa(QStringLiteral("CLIENTE"), v);
     }
     std::unique_ptr<NotaFiscalVenda> nota(const db::Database& b)
     {
@@ -277,8 +269,8 @@ TEST_P(NotaFiscal, TotalCarriesHeaderAmountsAndNatureAdditionsOnce)
 TEST_P(NotaFiscal, CustomerLoad)
 {
     ScriptedDialogs dialogos;
-    inserir("TRANSPORTADORA", {{"CADASTRO", 7}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
-    inserir("TRANSPORTADORA", {{"CADASTRO", 8}, {"NOME", "REDESP"}});
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 7}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 8}, {"NOME", "REDESP"}});
     representante(2, 5, QStringLiteral("2"));
     cliente(10, {{"INATIVO", "2"}});
     cliente(11, {{"BAIRRO", ""}});
@@ -375,10 +367,10 @@ TEST_P(NotaFiscal, CustomerLoadRateFollowsTheCurrentItemsProduct)
     executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
              "ALIQUOTA_DIFERENCIADA) VALUES (:E, 'SC', 17, 17, 7)",
              {{"E", EmpresaAtual}});
-    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("COMUM")},
-                                        {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("1")}});
-    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 11}, {"DESCRICAO", QStringLiteral("DIFERENCIADO")},
-                                        {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("2")}});
+    inserirNaEmpresa(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("COMUM")},
+                                                 {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("1")}});
+    inserirNaEmpresa(QStringLiteral("PRODUTO"), {{"CADASTRO", 11}, {"DESCRICAO", QStringLiteral("DIFERENCIADO")},
+                                                 {"USA_ALIQUOTA_DIFERENCIADA", QStringLiteral("2")}});
     struct Caso {
         int produto;
         double aliquota;
@@ -399,15 +391,15 @@ TEST_P(NotaFiscal, CarrierVehiclesAndDriver)
 {
     ScriptedDialogs dialogos;
     for (int t : {20, 21, 22})
-        inserir("TRANSPORTADORA", {{"CADASTRO", t}, {"NOME", QStringLiteral("T%1").arg(t)}});
-    inserir("IT_TRANSPORTADORA_MOTORISTA", {{"CADASTRO", 21}, {"SEQ", 1}, {"NOME", "JOAO"}});
-    inserir("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 21}, {"CODIGO_INTERNO", 1}, {"TIPO", "Tração"},
-                                          {"PLACA", "AAA1111"}, {"ESTADO_PLACA", "SC"}, {"MOTORISTA", 1}});
-    inserir("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 21}, {"CODIGO_INTERNO", 2}, {"TIPO", "Reboque"},
-                                          {"PLACA", "RRR1111"}, {"ESTADO_PLACA", "SC"}});
+        inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", t}, {"NOME", QStringLiteral("T%1").arg(t)}});
+    inserirNaEmpresa("IT_TRANSPORTADORA_MOTORISTA", {{"CADASTRO", 21}, {"SEQ", 1}, {"NOME", "JOAO"}});
+    inserirNaEmpresa("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 21}, {"CODIGO_INTERNO", 1}, {"TIPO", "Tração"},
+                                                   {"PLACA", "AAA1111"}, {"ESTADO_PLACA", "SC"}, {"MOTORISTA", 1}});
+    inserirNaEmpresa("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 21}, {"CODIGO_INTERNO", 2}, {"TIPO", "Reboque"},
+                                                   {"PLACA", "RRR1111"}, {"ESTADO_PLACA", "SC"}});
     for (int i : {1, 2})
-        inserir("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 22}, {"CODIGO_INTERNO", i}, {"TIPO", "Tração"},
-                                              {"PLACA", QStringLiteral("BBB000%1").arg(i)}, {"ESTADO_PLACA", "SC"}});
+        inserirNaEmpresa("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 22}, {"CODIGO_INTERNO", i}, {"TIPO", "Tração"},
+                                                       {"PLACA", QStringLiteral("BBB000%1").arg(i)}, {"ESTADO_PLACA", "SC"}});
     auto n = nota();
     preencher(*n);
     n->EscolherTransportadora(21);
@@ -454,7 +446,7 @@ TEST_P(NotaFiscal, DaysIndicatorCommissionAndOrder)
     EXPECT_EQ(n->query1.field("INDICADOR_FORMA_PAGAMENTO").asInt(), 2);
 
     // The account: found by its code; a field emptied empties it and its description.
-    inserir(QStringLiteral("PLANO_CONTAS"), {{"CADASTRO", QStringLiteral("1.1")}, {"DESCRICAO", QStringLiteral("VENDAS")}});
+    inserirNaEmpresa(QStringLiteral("PLANO_CONTAS"), {{"CADASTRO", QStringLiteral("1.1")}, {"DESCRICAO", QStringLiteral("VENDAS")}});
     for (const auto& [texto, conta, descricao] :
          {std::tuple{"1.1", "1.1", "VENDAS"}, std::tuple{"", "", ""}, std::tuple{"9.9", "", ""}}) {
         SCOPED_TRACE(texto);
@@ -518,8 +510,8 @@ TEST_P(NotaFiscal, DollarRateConvertsItemPricesAndSeriesStartsItsOwnNumbers)
     auto n = nota();
     preencher(*n);
     ASSERT_TRUE(n->Gravar(false));
-    inserir(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("PRODUTO")},
-                                        {"TIPO_PRODUTO", QStringLiteral("2")}, {"INATIVO", QStringLiteral("1")}});
+    inserirNaEmpresa(QStringLiteral("PRODUTO"), {{"CADASTRO", 10}, {"DESCRICAO", QStringLiteral("PRODUTO")},
+                                                 {"TIPO_PRODUTO", QStringLiteral("2")}, {"INATIVO", QStringLiteral("1")}});
     for (const double v : {10.00, 3.333}) {
         QVariantMap i{{"PRODUTO", 10}, {"QUANTIDADE", 3}, {"VALOR", v}, {"ALIQUOTA_ICMS", 10}};
         ASSERT_TRUE(itens_nota::GravarItemNota(n->trnota, EmpresaAtual, 1, 1, i, itens_nota::ParametrosItemNota()).gravado);

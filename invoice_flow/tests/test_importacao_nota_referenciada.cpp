@@ -22,20 +22,20 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
-        inserir("CLIENTE", {{"CADASTRO", 1}, {"NOME", "ACME"}});
-        inserir("NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"CLIENTE", 1}, {"STATUS", "NFE Autorizada"}, {"TOTAL", 150}});
+        inserirNaEmpresa("CLIENTE", {{"CADASTRO", 1}, {"NOME", "ACME"}});
+        inserirNaEmpresa("NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"CLIENTE", 1}, {"STATUS", "NFE Autorizada"}, {"TOTAL", 150}});
         for (int seq : {1, 2})
-            inserir("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", seq}, {"PRODUTO", 10 * seq},
-                                {"DESCRICAO", QStringLiteral("P%1").arg(seq)}, {"UNIDADE", "UN"},
-                                {"QUANTIDADE", 2.5 * seq}, {"VALOR", 12.34567}, {"TOTAL", 30.86},
-                                {"TRIBUTO", "000"}, {"ALIQUOTA_ICMS", 17}, {"PESO_BRUTO", 1.123456}});
-        inserir("FORNECEDOR", {{"CADASTRO", 4}, {"NOME", "FORNECE"}, {"CNPJ_CPF", "11.222.333/0001-81"}});
-        inserir("ENTRADA", {{"NUMERO", 900}, {"SERIE", "2"}, {"NOTA", 77}, {"FORNECEDOR", 4}, {"TOTAL", 100},
-                            {"TIPO_NOTA_FISCAL", "Normal"}});
-        inserir("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 1}, {"MATERIA_PRIMA", 10}, {"DESCRICAO", "P1"},
-                               {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 10}, {"VALOR", 5}, {"ICMS", 12}});
-        inserir("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 2}, {"MATERIA_PRIMA", 20}, {"DESCRICAO", "P2"},
-                               {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 4}, {"VALOR", 5}, {"IPI", 5}});
+            inserirNaEmpresa("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 345}, {"SEQ", seq}, {"PRODUTO", 10 * seq},
+                                         {"DESCRICAO", QStringLiteral("P%1").arg(seq)}, {"UNIDADE", "UN"},
+                                         {"QUANTIDADE", 2.5 * seq}, {"VALOR", 12.34567}, {"TOTAL", 30.86},
+                                         {"TRIBUTO", "000"}, {"ALIQUOTA_ICMS", 17}, {"PESO_BRUTO", 1.123456}});
+        inserirNaEmpresa("FORNECEDOR", {{"CADASTRO", 4}, {"NOME", "FORNECE"}, {"CNPJ_CPF", "11.222.333/0001-81"}});
+        inserirNaEmpresa("ENTRADA", {{"NUMERO", 900}, {"SERIE", "2"}, {"NOTA", 77}, {"FORNECEDOR", 4}, {"TOTAL", 100},
+                                     {"TIPO_NOTA_FISCAL", "Normal"}});
+        inserirNaEmpresa("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 1}, {"MATERIA_PRIMA", 10}, {"DESCRICAO", "P1"},
+                                        {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 10}, {"VALOR", 5}, {"ICMS", 12}});
+        inserirNaEmpresa("IT_ENTRADA", {{"NUMERO", 900}, {"SEQ", 2}, {"MATERIA_PRIMA", 20}, {"DESCRICAO", "P2"},
+                                        {"QUANTIDADE", 10}, {"QUANTIDADE_FATURADA", 4}, {"VALOR", 5}, {"IPI", 5}});
         propria.numero = 345;
         propria.serie = QStringLiteral("001");
         entrada.entrada = true;
@@ -43,14 +43,6 @@ protected:
         entrada.serie = QStringLiteral("002");
         entrada.cnpjFornecedor = QStringLiteral("11.222.333/0001-81");
         importacao::IniciarSelecao();
-    }
-    void inserir(const char* tabela, QVariantMap valores)
-    {
-        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-        const QStringList c = valores.keys();
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                     .arg(QString::fromLatin1(tabela), c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
-                 valores);
     }
     // "column=value" of every row, one row per line, for the columns given.
     static QString linhas(db::MemoryTable& t, const QStringList& colunas)

@@ -78,7 +78,8 @@ protected:
     void item(int codigo, const QString& descricao, const char* tipo, double saldo, const QVariantMap& outros = {})
     {
         const QString t = QString::fromLatin1(tipo);
-        QVariantMap v{{"EMPRESA", EmpresaAtual},
+        inserirLinha(QStringLiteral("PRODUTO"),
+                     {{"EMPRESA", EmpresaAtual},
                       {"CADASTRO", codigo},
                       {"DESCRICAO", descricao},
                       {"UNIDADE", "UN"},
@@ -87,15 +88,8 @@ protected:
                       {"INATIVO", "1"},
                       {"CONTROLA_ESTOQUE", "2"},
                       {"SALDO", saldo},
-                      {"PRECO_CUSTO", 2.0}};
-        for (auto it = outros.begin(); it != outros.end(); ++it)
-            v.insert(it.key(), it.value());
-        QStringList colunas, valores;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            colunas << it.key();
-            valores << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (%2)").arg(colunas.join(", "), valores.join(", ")), v);
+                      {"PRECO_CUSTO", 2.0}},
+                     outros);
         // The ledger opens at the balance the item starts with.
         if (saldo != 0) {
             db::Transaction tr(banco);

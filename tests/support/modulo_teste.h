@@ -60,6 +60,22 @@ protected:
         if (dm->trgeral->isActive())
             dm->trgeral->commit();
     }
+    // One row of `tabela` through executar(), each value bound to its
+    // column; `outros` adds columns or takes the place of those given.
+    void inserirLinha(const QString& tabela, QVariantMap valores, const QVariantMap& outros = {})
+    {
+        for (auto it = outros.begin(); it != outros.end(); ++it)
+            valores.insert(it.key(), it.value());
+        const QStringList colunas = valores.keys();
+        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
+                     .arg(tabela, colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))),
+                 valores);
+    }
+    // The same, in the test's company.
+    void inserirNaEmpresa(const QString& tabela, const QVariantMap& valores)
+    {
+        inserirLinha(tabela, valores, {{QStringLiteral("EMPRESA"), EmpresaAtual}});
+    }
     // Runs what is given, its executar() statements in one transaction of
     // the other station, committed at its end: a fixture of a thousand rows
     // then costs one commit, not a thousand. Nothing of it is seen before.

@@ -4,6 +4,7 @@
 #include "invoice_flow/importacao_controle_interno.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
 #include "services/importacao_documentos.h"
+#include "invoice_flow/tests/linhas_importacao_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -41,17 +42,6 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"D", descricao}, {"Q", quantidade}, {"V", valor},
                   {"T", quantidade * valor}});
     }
-    QList<QStringList> linhas(db::MemoryTable& t, const QStringList& colunas)
-    {
-        QList<QStringList> r;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList l;
-            for (const QString& c : colunas)
-                l << t.field(c).asString();
-            r << l;
-        }
-        return r;
-    }
 };
 
 TEST_P(ListaControles, FiltersListEveryItemChosen)
@@ -73,7 +63,7 @@ TEST_P(ListaControles, FiltersListEveryItemChosen)
     const QStringList colunas{"NUMERO", "SEQ", "DESCRICAO_PRODUTO", "LOTE", "QUANTIDADE", "VALOR", "TOTAL",
                               "PERCENTUAL_COMISSAO", "ALIQUOTA_IPI", "REGISTRO_SELECIONADO"};
     ASSERT_EQ(l.FiltrarPorNumero(30), QString());
-    EXPECT_EQ(linhas(*l.lista, colunas),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, colunas),
               (QList<QStringList>{{"30", "2", "ARRUELA", "7", "3", "2", "6", "2.5", "5", "2"},
                                   {"30", "1", "PARAFUSO", "7", "2", "1.23", "2.47", "2.5", "5", "2"}}));
 
@@ -81,14 +71,14 @@ TEST_P(ListaControles, FiltersListEveryItemChosen)
     ASSERT_EQ(l.FiltrarPorNumero(34), QString());
     ASSERT_EQ(l.lista->recordCount(), 1);
     l.AlternarMarca(0);
-    EXPECT_EQ(linhas(*l.lista, {"NUMERO", "REGISTRO_SELECIONADO"}), (QList<QStringList>{{"0", "2"}}));
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"NUMERO", "REGISTRO_SELECIONADO"}), (QList<QStringList>{{"0", "2"}}));
 
     EXPECT_EQ(l.FiltrarPorPeriodo({}, QDate(2026, 5, 31), 1), QStringLiteral("Data Inicial não Informado ou Inválido. Verifique..."));
     EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), {}, 1), QStringLiteral("Data Final não Informado ou Inválido. Verifique..."));
     EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 31), 9), QStringLiteral("Cliente não Informado ou Inexistente. Verifique..."));
     // Both limit days whole; the documents' items mixed in description order.
     ASSERT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 31), 1), QString());
-    EXPECT_EQ(linhas(*l.lista, {"NUMERO", "DESCRICAO_PRODUTO"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"NUMERO", "DESCRICAO_PRODUTO"}),
               (QList<QStringList>{{"30", "ARRUELA"}, {"31", "BUCHA"}, {"30", "PARAFUSO"}}));
 
     // A document billed before is offered again in full.
@@ -141,7 +131,7 @@ TEST_P(ListaControles, PickerScreenMarksAndHandsBack)
     t.btnImportarClick();
     ASSERT_TRUE(importacao::ImportacaoDocumento());
     EXPECT_EQ(importacao::RegistrosSelecionados()->recordCount(), 2);
-    EXPECT_EQ(linhas(*importacao::RegistrosEscolhidos(), {"NUMERO", "SEQ"}), (QList<QStringList>{{"30", "1"}}));
+    EXPECT_EQ(importacaoteste::linhas(*importacao::RegistrosEscolhidos(), {"NUMERO", "SEQ"}), (QList<QStringList>{{"30", "1"}}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(ListaControles);

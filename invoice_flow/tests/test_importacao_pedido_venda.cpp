@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagem_programas.h"
+#include "invoice_flow/tests/linhas_importacao_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -118,17 +119,6 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"Q", quantidade}, {"F", faturada}, {"V", valor},
                   {"D1", d1}, {"D2", d2}, {"CB", cubagem}});
     }
-    QList<QStringList> linhas(db::MemoryTable& t, const QStringList& colunas)
-    {
-        QList<QStringList> r;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList l;
-            for (const QString& c : colunas)
-                l << t.field(c).asString();
-            r << l;
-        }
-        return r;
-    }
 };
 
 TEST_P(ListaPedidos, FilterByNumberListsWhatIsLeftAndRefusesBadOrders)
@@ -148,17 +138,17 @@ TEST_P(ListaPedidos, FilterByNumberListsWhatIsLeftAndRefusesBadOrders)
     EXPECT_EQ(l.FiltrarPorNumero(17), QString());
     EXPECT_EQ(l.lista->recordCount(), 0); // fully billed: accepted, nothing listed
     ASSERT_EQ(l.FiltrarPorNumero(15), QString());
-    EXPECT_EQ(linhas(*l.lista, {"NUMERO", "SEQ", "QUANTIDADE", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR",
-                                "TOTAL", "REGISTRO_SELECIONADO", "ALIQUOTA_IPI", "REFERENCIA_PRODUTO",
-                                "DESCONTO_ICMS", "NUMERO_PEDIDO"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"NUMERO", "SEQ", "QUANTIDADE", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR",
+                                                 "TOTAL", "REGISTRO_SELECIONADO", "ALIQUOTA_IPI", "REFERENCIA_PRODUTO",
+                                                 "DESCONTO_ICMS", "NUMERO_PEDIDO"}),
               (QList<QStringList>{{"15", "1", "10", "4", "6", "51.3", "2", "5", "REF", "1.5", "OC15"}}));
 
     // 7 is beyond the balance and goes back to 6; 0 unmarks; the total stays.
     EXPECT_EQ(l.DefinirAFaturar(0, 7), kMsgQuantidadeAFaturarMaior);
-    EXPECT_EQ(linhas(*l.lista, {"QUANTIDADE_A_FATURAR", "REGISTRO_SELECIONADO", "TOTAL"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"QUANTIDADE_A_FATURAR", "REGISTRO_SELECIONADO", "TOTAL"}),
               (QList<QStringList>{{"6", "2", "51.3"}}));
     EXPECT_EQ(l.DefinirAFaturar(0, 0), QString());
-    EXPECT_EQ(linhas(*l.lista, {"QUANTIDADE_A_FATURAR", "REGISTRO_SELECIONADO", "TOTAL"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"QUANTIDADE_A_FATURAR", "REGISTRO_SELECIONADO", "TOTAL"}),
               (QList<QStringList>{{"0", "", "51.3"}}));
     EXPECT_FALSE(l.Importar());
 }
@@ -181,7 +171,7 @@ TEST_P(ListaPedidos, FilterByPeriodTakesBothLimitsSkipsCancelledAndFillsEveryCol
     EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 3, 1), {}, 1), QStringLiteral("Data Final não Informado ou Inválido. Verifique..."));
     EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 3, 1), QDate(2026, 3, 31), 9), QStringLiteral("Cliente não Informado ou Inexistente. Verifique..."));
     ASSERT_EQ(l.FiltrarPorPeriodo(QDate(2026, 3, 1), QDate(2026, 3, 31), 1), QString());
-    EXPECT_EQ(linhas(*l.lista, {"NUMERO", "QUANTIDADE_A_FATURAR", "MARCA", "REFERENCIA_PRODUTO", "DESCONTO_ICMS"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"NUMERO", "QUANTIDADE_A_FATURAR", "MARCA", "REFERENCIA_PRODUTO", "DESCONTO_ICMS"}),
               (QList<QStringList>{{"12", "2", "MX", "REF", "1.5"}, {"15", "2", "MX", "REF", "1.5"}}));
 }
 
@@ -196,7 +186,7 @@ TEST_P(ListaPedidos, CubageRowsCompareCubageWithBilledCubage)
     p.casasCubagem = 2;
     ListaImportacaoPedido l(banco, EmpresaAtual, p);
     ASSERT_EQ(l.FiltrarPorNumero(20), QString());
-    EXPECT_EQ(linhas(*l.lista, {"SEQ", "QUANTIDADE", "QUANTIDADE_A_FATURAR"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"SEQ", "QUANTIDADE", "QUANTIDADE_A_FATURAR"}),
               (QList<QStringList>{{"1", "3.46", "3.46"}}));
 }
 
@@ -225,7 +215,7 @@ TEST_P(ListaPedidos, HandBackProtocol)
     EXPECT_EQ(importacao::ObservacaoTitulo(), QStringLiteral("REFERENTE PEDIDO DE VENDA Nº 12, 15"));
     auto escolhidos = importacao::RegistrosEscolhidos();
     ASSERT_TRUE(escolhidos);
-    EXPECT_EQ(linhas(*escolhidos, {"NUMERO", "SEQ"}), (QList<QStringList>{{"12", "1"}, {"15", "2"}}));
+    EXPECT_EQ(importacaoteste::linhas(*escolhidos, {"NUMERO", "SEQ"}), (QList<QStringList>{{"12", "1"}, {"15", "2"}}));
     EXPECT_EQ(l.lista->recordCount(), 0); // the picker's own list is a new one
 
     importacao::IniciarSelecao();
@@ -356,7 +346,7 @@ TEST_P(ListaPedidos, PickerScreenMarksAndHandsBack)
     t.btnImportarClick();
     ASSERT_TRUE(importacao::ImportacaoDocumento());
     auto r = importacao::RegistrosEscolhidos();
-    EXPECT_EQ(linhas(*r, {"SEQ", "QUANTIDADE_A_FATURAR"}), (QList<QStringList>{{"2", "1.5"}}));
+    EXPECT_EQ(importacaoteste::linhas(*r, {"SEQ", "QUANTIDADE_A_FATURAR"}), (QList<QStringList>{{"2", "1.5"}}));
     importacao::LimparObservacaoTitulo();
 }
 

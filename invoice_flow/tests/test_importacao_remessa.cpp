@@ -5,6 +5,7 @@
 #include "invoice_flow/importacao_remessa.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
 #include "services/importacao_documentos.h"
+#include "invoice_flow/tests/linhas_importacao_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -114,17 +115,6 @@ protected:
         entrada(104, QDateTime(QDate(2026, 5, 10), QTime(0, 0)), {}, "Lançada", "Devolução");
         itemEntrada(104, 1, 10, 1, 1);
     }
-    QList<QStringList> linhas(db::MemoryTable& t, const QStringList& colunas)
-    {
-        QList<QStringList> r;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList l;
-            for (const QString& c : colunas)
-                l << t.field(c).asString();
-            r << l;
-        }
-        return r;
-    }
 };
 
 TEST_P(ListaRemessas, PeriodListsEachEntryAndMaterialWithWhatWasBilled)
@@ -145,21 +135,21 @@ TEST_P(ListaRemessas, PeriodListsEachEntryAndMaterialWithWhatWasBilled)
     ASSERT_EQ(l.Filtrar(QDate(2026, 5, 1), QDate(2026, 5, 31)), QString());
     // Ordered by material; the entry's own value, the product's cost only
     // where the entry has none; a row without value starts unchosen.
-    EXPECT_EQ(linhas(*l.lista, {"SEQ", "NUMERO_NOTA", "FORNECEDOR_NOTA", "PRODUTO", "DESCRICAO_PRODUTO",
-                                "UNIDADE_PRODUTO", "QUANTIDADE_TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR",
-                                "VALOR", "TOTAL", "REGISTRO_SELECIONADO", "PESO_BRUTO"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"SEQ", "NUMERO_NOTA", "FORNECEDOR_NOTA", "PRODUTO", "DESCRICAO_PRODUTO",
+                                                 "UNIDADE_PRODUTO", "QUANTIDADE_TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR",
+                                                 "VALOR", "TOTAL", "REGISTRO_SELECIONADO", "PESO_BRUTO"}),
               (QList<QStringList>{
                   {"1", "100", "REMETENTE", "10", "LINHA", "KG", "5", "5", "0", "2", "10", "2", "1.23"},
                   {"2", "100", "REMETENTE", "11", "TECIDO", "KG", "10", "6", "4", "7.5", "75", "2", "1.23"},
                   {"3", "101", "REMETENTE", "11", "TECIDO", "KG", "4", "0", "4", "8", "32", "2", "1.23"},
                   {"4", "101", "REMETENTE", "13", "BOTAO", "KG", "1.235", "0", "1.235", "0", "0", "", "1.23"}}));
-    EXPECT_EQ(linhas(*l.lista, {"IDENTIFICACAO_XML"}),
+    EXPECT_EQ(importacaoteste::linhas(*l.lista, {"IDENTIFICACAO_XML"}),
               (QList<QStringList>{{chave100}, {chave100}, {chave101}, {chave101}}));
 
     // Sale price where the nature does not price at cost.
     ListaImportacaoRemessa venda(banco, EmpresaAtual, false);
     ASSERT_EQ(venda.Filtrar(QDate(2026, 5, 31), QDate(2026, 5, 31)), QString());
-    EXPECT_EQ(linhas(*venda.lista, {"NUMERO_NOTA", "PRODUTO", "VALOR", "TOTAL"}),
+    EXPECT_EQ(importacaoteste::linhas(*venda.lista, {"NUMERO_NOTA", "PRODUTO", "VALOR", "TOTAL"}),
               (QList<QStringList>{{"100", "10", "3", "15"}, {"100", "11", "7.5", "75"}}));
 
     // Only the fully billed row chosen: nothing to import.
@@ -175,7 +165,7 @@ TEST_P(ListaRemessas, PeriodListsEachEntryAndMaterialWithWhatWasBilled)
     ASSERT_TRUE(l.Importar());
     ASSERT_TRUE(importacao::ImportacaoDocumento());
     EXPECT_EQ(importacao::RegistrosSelecionados()->recordCount(), 4);
-    EXPECT_EQ(linhas(*importacao::RegistrosEscolhidos(), {"SEQ", "QUANTIDADE_A_FATURAR"}),
+    EXPECT_EQ(importacaoteste::linhas(*importacao::RegistrosEscolhidos(), {"SEQ", "QUANTIDADE_A_FATURAR"}),
               (QList<QStringList>{{"1", "0"}, {"2", "4"}}));
 }
 
@@ -233,7 +223,7 @@ TEST_P(ListaRemessas, PickerScreenFiltersTypesAndHandsBack)
     EXPECT_EQ(t.dbitens->item(1, Tela::Marca)->text(), QStringLiteral("✔"));
     t.btnImportarClick();
     ASSERT_TRUE(importacao::ImportacaoDocumento());
-    EXPECT_EQ(linhas(*importacao::RegistrosEscolhidos(), {"NUMERO_NOTA", "PRODUTO", "QUANTIDADE_A_FATURAR"}),
+    EXPECT_EQ(importacaoteste::linhas(*importacao::RegistrosEscolhidos(), {"NUMERO_NOTA", "PRODUTO", "QUANTIDADE_A_FATURAR"}),
               (QList<QStringList>{{"100", "10", "0"}, {"100", "11", "2.5"}}));
     EXPECT_FALSE(t.isVisible());
 }

@@ -18,6 +18,7 @@
 #include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
 #include "platform/report/preview.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -175,6 +176,36 @@ inline QStringList textos(LayoutRelatorio* l)
         for (const auto& item : pagina.items)
             r << item.text;
     return r;
+}
+
+// The n texts that follow a text on the pages (the sums beside a label), of
+// its occurrence given.
+inline QStringList apos(const QStringList& t, const QString& rotulo, int n, int ocorrencia = 0)
+{
+    int i = -1;
+    for (int k = 0; k <= ocorrencia; ++k) {
+        i = t.indexOf(rotulo, i + 1);
+        if (i < 0)
+            return {QStringLiteral("<sem ") + rotulo + QLatin1Char('>')};
+    }
+    return t.mid(i + 1, n);
+}
+
+// The rows query1 (or tbtemp) gives for a column, trimmed; "<recusado>"
+// when the request was refused, "<nada>" when it found nothing.
+inline QStringList coluna(TRelatorioBase& r, const QString& campo, bool deTbtemp = false)
+{
+    try {
+        if (!r.PrepararRelatorio())
+            return {QStringLiteral("<nada>")};
+    } catch (const ui::SilentAbort&) {
+        return {QStringLiteral("<recusado>")};
+    }
+    db::RecordSet& rs = deTbtemp ? static_cast<db::RecordSet&>(*r.tbtemp) : *r.query1;
+    QStringList valores;
+    for (rs.first(); !rs.eof(); rs.next())
+        valores << rs.field(campo).asString().trimmed();
+    return valores;
 }
 
 // The caption of the box that tells a selection without rows, when that is

@@ -78,22 +78,6 @@ protected:
                  {"TOTAL", total}, {"VALOR_IPI", ipi}});
     }
 
-    // The rows query1 (or tbtemp) gives for a column; "<recusado>" when the
-    // request was refused, "<nada>" when it found nothing.
-    QStringList coluna(TRelatorioBase& r, const QString& campo, bool deTbtemp = false)
-    {
-        try {
-            if (!r.PrepararRelatorio())
-                return {QStringLiteral("<nada>")};
-        } catch (const ui::SilentAbort&) {
-            return {QStringLiteral("<recusado>")};
-        }
-        db::RecordSet& rs = deTbtemp ? static_cast<db::RecordSet&>(*r.tbtemp) : *r.query1;
-        QStringList valores;
-        for (rs.first(); !rs.eof(); rs.next())
-            valores << rs.field(campo).asString().trimmed();
-        return valores;
-    }
 };
 
 } // namespace comprasteste

@@ -11,6 +11,7 @@
 
 using comprasteste::mil;
 using comprasteste::reais;
+using relatoriosteste::coluna;
 using relatoriosteste::textos;
 
 namespace {

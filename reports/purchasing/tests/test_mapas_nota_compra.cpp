@@ -19,6 +19,7 @@
 #include <algorithm>
 
 using comprasteste::reais;
+using relatoriosteste::coluna;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 

@@ -14,6 +14,7 @@
 #include <QFile>
 
 using comprasteste::reais;
+using relatoriosteste::coluna;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 

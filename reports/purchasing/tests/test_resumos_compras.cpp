@@ -16,6 +16,7 @@
 
 using comprasteste::mil;
 using comprasteste::reais;
+using relatoriosteste::coluna;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 

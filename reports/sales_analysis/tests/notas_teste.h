@@ -143,17 +143,8 @@ inline QString dinheiro(double v)
     return report::formatNumber(v, QStringLiteral(",0.00"));
 }
 
-// The n texts that follow a text on the pages (the sums beside a label).
-inline QStringList apos(const QStringList& t, const QString& rotulo, int n, int ocorrencia = 0)
-{
-    int i = -1;
-    for (int k = 0; k <= ocorrencia; ++k) {
-        i = t.indexOf(rotulo, i + 1);
-        if (i < 0)
-            return {QStringLiteral("<sem ") + rotulo + QLatin1Char('>')};
-    }
-    return t.mid(i + 1, n);
-}
+using relatoriosteste::apos;
+using relatoriosteste::coluna;
 
 class RelatoriosNotas : public relatoriosteste::RelatorioTeste {
 protected:
@@ -298,21 +289,6 @@ protected:
         // The return refers to invoice 11 by its key.
         inserir("IT_NOTA_REFERENCIADA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 12}, {"SEQ", 1},
                                          {"IDENTIFICACAO_ARQUIVO_XML", "K0011"}});
-    }
-
-    // query1's rows for a column, "<nada>" with nothing to print, "<recusado>" when refused.
-    QStringList coluna(TRelatorioBase& r, const QString& campo)
-    {
-        try {
-            if (!r.PrepararRelatorio())
-                return {QStringLiteral("<nada>")};
-        } catch (const ui::SilentAbort&) {
-            return {QStringLiteral("<recusado>")};
-        }
-        QStringList valores;
-        for (r.query1->first(); !r.query1->eof(); r.query1->next())
-            valores << r.query1->field(campo).asString().trimmed();
-        return valores;
     }
 
     QStringList paginas(TRelatorioBase& r, const QString& layout)

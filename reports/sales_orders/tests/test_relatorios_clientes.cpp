@@ -30,6 +30,7 @@
 
 #include <algorithm>
 
+using relatoriosteste::coluna;
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
@@ -146,35 +147,8 @@ protected:
         inserir("CLIENTE", v);
     }
 
-    // query1's rows for a column; "<nada>" when nothing is printed.
-    QStringList coluna(TRelatorioBase& r, const QString& campo)
-    {
-        try {
-            if (!r.PrepararRelatorio())
-                return {QStringLiteral("<nada>")};
-        } catch (const ui::SilentAbort&) {
-            return {QStringLiteral("<recusado>")};
-        }
-        QStringList valores;
-        for (r.query1->first(); !r.query1->eof(); r.query1->next())
-            valores << r.query1->field(campo).asString().trimmed();
-        return valores;
-    }
-
     int outra = 0;
 };
-
-// The n texts that follow a text on the pages.
-QStringList textosApos(const QStringList& t, const QString& rotulo, int n, int ocorrencia = 0)
-{
-    int i = -1;
-    for (int k = 0; k <= ocorrencia; ++k) {
-        i = t.indexOf(rotulo, i + 1);
-        if (i < 0)
-            return {QStringLiteral("<sem ") + rotulo + QLatin1Char('>')};
-    }
-    return t.mid(i + 1, n);
-}
 
 } // namespace
 
@@ -190,8 +164,8 @@ TEST_P(RelatoriosClientes, RepresentativesByState)
     // An empty flag is active; "2" is left out; an unregistered state is out of PR..SP.
     EXPECT_EQ(coluna(r, "RV_CADASTRO"), QStringList({"21", "7", "12", "3"}));
     const QStringList t = textos(r.layoutRelatorio("qr_windows"));
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    R.E.P.R.E.S.E.N.T.A.N.T.E...:", 1, 1), QStringList{"3"});
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    G.E.R.A.L...:", 1), QStringList{"4"});
+    EXPECT_EQ(relatoriosteste::apos(t, "T.O.T.A.L    R.E.P.R.E.S.E.N.T.A.N.T.E...:", 1, 1), QStringList{"3"});
+    EXPECT_EQ(relatoriosteste::apos(t, "T.O.T.A.L    G.E.R.A.L...:", 1), QStringList{"4"});
 
     r.cbinativo->setChecked(true);
     r.cbordem->setChecked(false);
@@ -263,13 +237,13 @@ TEST_P(RelatoriosClientes, CustomerListingRangesGroupsAndAddress)
     EXPECT_TRUE(t.contains("RUA B. VILA")) << t.join('|').toStdString();
     EXPECT_TRUE(t.contains("RUA A, 10. CENTRO"));
     EXPECT_FALSE(t.contains("UF"));
-    EXPECT_EQ(textosApos(t, "TOTAL \"PARANA\" ==>", 1), QStringList{"1"});
-    EXPECT_EQ(textosApos(t, "TOTAL GERAL ==>", 1), QStringList{"2"});
+    EXPECT_EQ(relatoriosteste::apos(t, "TOTAL \"PARANA\" ==>", 1), QStringList{"1"});
+    EXPECT_EQ(relatoriosteste::apos(t, "TOTAL GERAL ==>", 1), QStringList{"2"});
     r.rgagrupar.escolher(2);
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_TRUE(textos(r.layoutRelatorio("rlresumido")).contains("UF"));
     const QStringList texto = textos(r.layoutRelatorio("qr_detalhado_dos"));
-    EXPECT_EQ(textosApos(texto, "TOTAL   RAMO  ATIVIDADE ==> ", 1), QStringList{"1"});
+    EXPECT_EQ(relatoriosteste::apos(texto, "TOTAL   RAMO  ATIVIDADE ==> ", 1), QStringList{"1"});
 
     // A reversed or emptied final state selects nothing.
     r.estado.final->edit->clear();
@@ -411,7 +385,7 @@ TEST_P(RelatoriosClientes, CustomersWithoutMovementMatrix)
     EXPECT_TRUE(FiltroRelatorio1.startsWith("Emissão ==>"));
     // The count prints with two decimals, grouped by representative.
     const QStringList t = textos(r.layoutRelatorio("qr_grupo"));
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    G.E.R.A.L   D.E   C.L.I.E.N.T.E.S...:", 1),
+    EXPECT_EQ(relatoriosteste::apos(t, "T.O.T.A.L    G.E.R.A.L   D.E   C.L.I.E.N.T.E.S...:", 1),
               QStringList{QString::number(todos.size()) + ",00"});
 }
 
@@ -451,9 +425,9 @@ TEST_P(RelatoriosClientes, QuotesByCustomerNameAndQuote)
     const auto q = [](double v) { return report::formatNumber(v, QStringLiteral(",0.000")); };
     const auto m = [](double v) { return report::formatNumber(v, QStringLiteral(",0.00")); };
     // Quote 1: 2 x 10 + 1.5 x 4; the customer name's group: quotes 1, 2 and 3.
-    EXPECT_EQ(textosApos(t, "TOTAL ORÇAMENTO: ", 2, 1), QStringList({q(3.5), m(26)}));
-    EXPECT_EQ(textosApos(t, "D'AVILA MODAS ==>", 2), QStringList({q(7.5), m(48)}));
-    EXPECT_EQ(textosApos(t, "TOTAL GERAL: ", 2), QStringList({q(17.5), m(58)}));
+    EXPECT_EQ(relatoriosteste::apos(t, "TOTAL ORÇAMENTO: ", 2, 1), QStringList({q(3.5), m(26)}));
+    EXPECT_EQ(relatoriosteste::apos(t, "D'AVILA MODAS ==>", 2), QStringList({q(7.5), m(48)}));
+    EXPECT_EQ(relatoriosteste::apos(t, "TOTAL GERAL: ", 2), QStringList({q(17.5), m(58)}));
 
     // The customer filter compares the name on the quote, apostrophe and all.
     r.cbfiltrar_cliente->setChecked(true);
@@ -540,11 +514,11 @@ TEST_P(RelatoriosClientes, BillingForecastTermsCostsAndShares)
     const auto m = [](double v) { return report::formatNumber(v, QStringLiteral(",0.00")); };
     // The general line: quantity 19, total 1050, cost 90, profit 960; then
     // the average price of the whole report.
-    EXPECT_EQ(textosApos(p, "T.O.T.A.L    G.E.R.A.L. ==>", 6),
+    EXPECT_EQ(relatoriosteste::apos(p, "T.O.T.A.L    G.E.R.A.L. ==>", 6),
               QStringList({"19", m(1050), m(90), m(960.0 / 1050 * 100), m(960), m(1050.0 / 19)}));
-    EXPECT_EQ(textosApos(p, "30 Dias  ==>", 2), QStringList({m(350), m(35)}));
-    EXPECT_EQ(textosApos(p, "Mais de 180 Dias  ==>", 2), QStringList({m(0), m(0)}));
-    EXPECT_EQ(textosApos(p, "CARTEIRA ==>", 5), QStringList({"14", m(1000), m(60), m(94), m(940)}));
+    EXPECT_EQ(relatoriosteste::apos(p, "30 Dias  ==>", 2), QStringList({m(350), m(35)}));
+    EXPECT_EQ(relatoriosteste::apos(p, "Mais de 180 Dias  ==>", 2), QStringList({m(0), m(0)}));
+    EXPECT_EQ(relatoriosteste::apos(p, "CARTEIRA ==>", 5), QStringList({"14", m(1000), m(60), m(94), m(940)}));
 
     // A forecast period instead of the lot.
     r.rgfiltro.escolher(1);
@@ -591,8 +565,8 @@ TEST_P(RelatoriosClientes, OrdersByLot)
     const auto documento = r.layoutRelatorio("qr_windows")->relatorio.generate();
     EXPECT_EQ(documento->pages.size(), 3u);
     const QStringList t = textos(r.layoutRelatorio("qr_windows"));
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    L.O.T.E..:", 3), QStringList({q(18), q(4), q(14)}));
-    EXPECT_EQ(textosApos(t, "T.O.T.A.L    G.E.R.A.L...:", 3), QStringList({q(26), q(12), q(14)}));
+    EXPECT_EQ(relatoriosteste::apos(t, "T.O.T.A.L    L.O.T.E..:", 3), QStringList({q(18), q(4), q(14)}));
+    EXPECT_EQ(relatoriosteste::apos(t, "T.O.T.A.L    G.E.R.A.L...:", 3), QStringList({q(26), q(12), q(14)}));
     // A lot that does not exist empties the field and the print stops there.
     r.lote.final->edit->setText("99");
     r.lote.final->buscarDigitado();

@@ -27,6 +27,8 @@
 
 #include <optional>
 
+using relatoriosteste::apos;
+using relatoriosteste::coluna;
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
@@ -91,18 +93,6 @@ QString qtd(double v)
 QString dinheiro(double v)
 {
     return report::formatNumber(v, QStringLiteral(",0.00"));
-}
-
-// The n texts that follow a text on the pages (the sums beside a label).
-QStringList apos(const QStringList& t, const QString& rotulo, int n, int ocorrencia = 0)
-{
-    int i = -1;
-    for (int k = 0; k <= ocorrencia; ++k) {
-        i = t.indexOf(rotulo, i + 1);
-        if (i < 0)
-            return {QStringLiteral("<sem ") + rotulo + QLatin1Char('>')};
-    }
-    return t.mid(i + 1, n);
 }
 
 class RelatoriosPedidos : public RelatorioTeste {
@@ -187,21 +177,6 @@ protected:
                                         {"QUANTIDADE_FATURADA", opcional(i.faturada)},
                                         {"QUANTIDADE_PRODUZIDA", opcional(i.produzida)},
                                         {"EMBALADO", i.embalado}});
-    }
-
-    // query1's rows for a column, "<nada>" with nothing to print, "<recusado>" when refused.
-    QStringList coluna(TRelatorioBase& r, const QString& campo)
-    {
-        try {
-            if (!r.PrepararRelatorio())
-                return {QStringLiteral("<nada>")};
-        } catch (const ui::SilentAbort&) {
-            return {QStringLiteral("<recusado>")};
-        }
-        QStringList valores;
-        for (r.query1->first(); !r.query1->eof(); r.query1->next())
-            valores << r.query1->field(campo).asString().trimmed();
-        return valores;
     }
 
     // The pages of the layout the screen would print now.

@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+using relatoriosteste::coluna;
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
@@ -37,35 +38,6 @@ protected:
         // A report of every company reads only where the user may open it in each.
         permitirEmTodasAsEmpresas();
     }
-
-    void inserir(const QString& tabela, const QVariantMap& valores)
-    {
-        QStringList colunas, nomes;
-        for (auto it = valores.begin(); it != valores.end(); ++it) {
-            colunas << it.key();
-            nomes << QLatin1Char(':') + it.key();
-        }
-        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(','), nomes.join(',')),
-                 valores);
-    }
-
-    // The rows query1 (or tbtemp) gives for a column; "<recusado>" when the
-    // request was refused, "<nada>" when it found nothing.
-    QStringList coluna(TRelatorioBase& r, const QString& campo, bool deTbtemp = false)
-    {
-        try {
-            if (!r.PrepararRelatorio())
-                return {QStringLiteral("<nada>")};
-        } catch (const ui::SilentAbort&) {
-            return {QStringLiteral("<recusado>")};
-        }
-        db::RecordSet& rs = deTbtemp ? static_cast<db::RecordSet&>(*r.tbtemp) : *r.query1;
-        QStringList valores;
-        for (rs.first(); !rs.eof(); rs.next())
-            valores << rs.field(campo).asString().trimmed();
-        return valores;
-    }
-
 };
 
 } // namespace

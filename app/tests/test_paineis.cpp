@@ -4,6 +4,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -24,13 +25,7 @@ using testsupport::DatabaseTest;
 
 namespace {
 
-void executar(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 using testsupport::novaEmpresa;
 
@@ -61,18 +56,18 @@ protected:
     }
     void tela(int codigo, const QString& nomeForm)
     {
-        executar(banco, QString("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                "VALUES (%1, 'Tela', '%2', 1) MATCHING (CADASTRO)").arg(codigo).arg(nomeForm));
+        runSql(banco, QString("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                              "VALUES (%1, 'Tela', '%2', 1) MATCHING (CADASTRO)").arg(codigo).arg(nomeForm));
     }
     void favorito(int codigo, const QString& nome, const char* consultar, const char* favorito = "Sim")
     {
-        executar(banco, QString("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA, NOME_EXIBICAO, FAVORITO) "
-                                "VALUES (%1, %2, %3, '%4', '%5')")
-                            .arg(EmpresaAtual).arg(UsuarioAtual).arg(codigo).arg(nome, favorito));
+        runSql(banco, QString("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA, NOME_EXIBICAO, FAVORITO) "
+                              "VALUES (%1, %2, %3, '%4', '%5')")
+                          .arg(EmpresaAtual).arg(UsuarioAtual).arg(codigo).arg(nome, favorito));
         if (consultar)
-            executar(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
-                                    "VALUES (%1, %2, 1, %3, '%4')")
-                                .arg(EmpresaAtual).arg(UsuarioAtual).arg(codigo).arg(consultar));
+            runSql(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                  "VALUES (%1, %2, 1, %3, '%4')")
+                              .arg(EmpresaAtual).arg(UsuarioAtual).arg(codigo).arg(consultar));
     }
     db::Database banco;
     std::unique_ptr<Tdm> modulo;
@@ -115,8 +110,8 @@ TEST_P(PaineisBanco, FavouritesFillTheRoomInNameOrderAndSkipWhatIsGone)
     // A right under another module than the screen's: the access check refuses it, so no button.
     tela(base + 7, "frmcad_transportadora");
     favorito(base + 7, "Aab outro modulo", nullptr);
-    executar(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (%1, %2, 2, %3, '2')")
-                        .arg(EmpresaAtual).arg(UsuarioAtual).arg(base + 7));
+    runSql(banco, QString("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (%1, %2, 2, %3, '2')")
+                      .arg(EmpresaAtual).arg(UsuarioAtual).arg(base + 7));
 
     std::vector<std::pair<QString, QObject*>> acionadas;
     QWidget janela;
@@ -141,8 +136,8 @@ TEST_P(PaineisBanco, FavouritesFillTheRoomInNameOrderAndSkipWhatIsGone)
     EXPECT_EQ(acionadas[0].second, painel.BotoesFavoritos()[1]);
 
     // With more room, and after revoking "Bancos", the rebuild leaves it out.
-    executar(banco, QString("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = %1 AND TELA = %2")
-                        .arg(EmpresaAtual).arg(base + 3));
+    runSql(banco, QString("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = %1 AND TELA = %2")
+                      .arg(EmpresaAtual).arg(base + 3));
     painel.resize(TPainelFavoritos::Largura, 400);
     painel.MontarPainelFavoritos();
     legendas.clear();
@@ -155,13 +150,13 @@ TEST_P(PaineisBanco, FavouritesFillTheRoomInNameOrderAndSkipWhatIsGone)
 
 TEST_P(PaineisBanco, AgendaGroupsPendingCallsByDate)
 {
-    executar(banco, QString("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 1, "
-                            "'COMERCIAL DE FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA')").arg(EmpresaAtual));
-    executar(banco, QString("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 2, 'MARIA')").arg(EmpresaAtual));
+    runSql(banco, QString("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 1, "
+                          "'COMERCIAL DE FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA')").arg(EmpresaAtual));
+    runSql(banco, QString("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 2, 'MARIA')").arg(EmpresaAtual));
     auto chamado = [&](int numero, const char* data, int cliente, int usuario, const char* status) {
-        executar(banco, QString("INSERT INTO SERVICO_ATENDIMENTO_CLIENTE (EMPRESA, NUMERO, DATA_AGENDAMENTO, CLIENTE, "
-                                "USUARIO_SISTEMA, STATUS) VALUES (%1, %2, '%3', %4, %5, '%6')")
-                            .arg(EmpresaAtual).arg(numero).arg(data).arg(cliente).arg(usuario).arg(status));
+        runSql(banco, QString("INSERT INTO SERVICO_ATENDIMENTO_CLIENTE (EMPRESA, NUMERO, DATA_AGENDAMENTO, CLIENTE, "
+                              "USUARIO_SISTEMA, STATUS) VALUES (%1, %2, '%3', %4, %5, '%6')")
+                          .arg(EmpresaAtual).arg(numero).arg(data).arg(cliente).arg(usuario).arg(status));
     };
     int abertos = 0;
     QWidget janela;

@@ -6,6 +6,7 @@
 #include "platform/db/client_config.h"
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -101,13 +102,7 @@ QList<QStringList> linhasBanco(const db::Database& banco, const QString& sql)
     return r;
 }
 
-void executar(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 QStringList arquivosDa(const QString& pasta)
 {
@@ -121,7 +116,7 @@ protected:
         ASSERT_TRUE(destino.isValid());
         conexao = testsupport::scratchDatabase(engine(), QUuid::createUuid().toString(QUuid::Id128) + ".fdb");
         banco.create(conexao, testsupport::credentials(engine()));
-        executar(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), VALOR DOUBLE PRECISION)");
+        runSql(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), VALOR DOUBLE PRECISION)");
     }
     void preencher(int linhas)
     {

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "tests/support/test_database.h"
+#include "tests/support/modelo_banco.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,7 @@ namespace {
 
 using testsupport::novaEmpresa;
 
-void executar(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 class DataModule : public DatabaseTest {
 protected:
@@ -51,17 +46,17 @@ protected:
 
 TEST_P(DataModule, OpensCompanyUserAndSupportContact)
 {
-    executar(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, VERSAO, UTILIZA_NFE) "
-                                   "VALUES (%1, 'Metalúrgica Exemplo', '2.26.12', '2')")
-                        .arg(EmpresaAtual));
-    executar(banco, QStringLiteral("INSERT INTO DEPARTAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'VENDAS')")
-                        .arg(EmpresaAtual));
-    executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
-                                   "DEPARTAMENTO, ADMINISTRADOR_SISTEMA, INATIVO) "
-                                   "VALUES (%1, 5, 'JOSE', 'JOSÉ DA SILVA', 3, '2', '1')")
-                        .arg(EmpresaAtual));
-    executar(banco, "UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', "
-                    "'(47) 99999-0000') MATCHING (CADASTRO)");
+    runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, VERSAO, UTILIZA_NFE) "
+                                 "VALUES (%1, 'Metalúrgica Exemplo', '2.26.12', '2')")
+                      .arg(EmpresaAtual));
+    runSql(banco, QStringLiteral("INSERT INTO DEPARTAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'VENDAS')")
+                      .arg(EmpresaAtual));
+    runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
+                                 "DEPARTAMENTO, ADMINISTRADOR_SISTEMA, INATIVO) "
+                                 "VALUES (%1, 5, 'JOSE', 'JOSÉ DA SILVA', 3, '2', '1')")
+                      .arg(EmpresaAtual));
+    runSql(banco, "UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', "
+                  "'(47) 99999-0000') MATCHING (CADASTRO)");
     UsuarioAtual = 5;
     dm->AbrirParametrosEmpresa();
 
@@ -90,13 +85,13 @@ TEST_P(DataModule, AnotherCurrentCompanyKeepsTheUserWhoLoggedIn)
     const int outra = novaEmpresa();
     for (const auto& [empresa, nome, usuario, administrador] :
          {std::tuple{login, "Matriz", "JOSE", "1"}, std::tuple{outra, "Filial", "MARIA", "2"}}) {
-        executar(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, '%2')")
-                            .arg(empresa)
-                            .arg(QString::fromLatin1(nome)));
-        executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
-                                       "ADMINISTRADOR_SISTEMA, INATIVO) VALUES (%1, 5, '%2', '%2', '%3', '1')")
-                            .arg(empresa)
-                            .arg(QString::fromLatin1(usuario), QString::fromLatin1(administrador)));
+        runSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, '%2')")
+                          .arg(empresa)
+                          .arg(QString::fromLatin1(nome)));
+        runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
+                                     "ADMINISTRADOR_SISTEMA, INATIVO) VALUES (%1, 5, '%2', '%2', '%3', '1')")
+                          .arg(empresa)
+                          .arg(QString::fromLatin1(usuario), QString::fromLatin1(administrador)));
     }
     EmpresaLogin = login;
     UsuarioAtual = 5;
@@ -212,7 +207,7 @@ TEST_P(DataModule, ReopeningAfterTheTableGainedAColumnReadsIt)
     db::Database pequeno = db::createDatabase(
         caminho, testsupport::credentials(engine()),
         {{"parsis", "CREATE TABLE PARSIS (EMPRESA INTEGER NOT NULL, INSTITUICAO VARCHAR(60));"}}, opcoes);
-    executar(pequeno, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Pequena')").arg(EmpresaAtual));
+    runSql(pequeno, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Pequena')").arg(EmpresaAtual));
     {
         Tdm local(pequeno);
         dm = &local;
@@ -220,7 +215,7 @@ TEST_P(DataModule, ReopeningAfterTheTableGainedAColumnReadsIt)
         EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Pequena"));
         EXPECT_TRUE(ParsisEmpresaAtual().isNull(parsis::Coluna::VERSAO));
 
-        executar(pequeno, "ALTER TABLE PARSIS ADD VERSAO VARCHAR(20) DEFAULT '3.1.4' NOT NULL");
+        runSql(pequeno, "ALTER TABLE PARSIS ADD VERSAO VARCHAR(20) DEFAULT '3.1.4' NOT NULL");
         dm->AbrirParametrosEmpresa();
         EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO), QString("3.1.4"));
         EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Pequena"));

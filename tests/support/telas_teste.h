@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "tests/support/modelo_banco.h"
 #include "tests/support/test_database.h"
 
 #include <QApplication>
@@ -45,10 +46,7 @@ inline void digitar(QLineEdit* campo, const QString& texto)
 
 inline void executar(const db::Database& banco, const QString& sql)
 {
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
+    testsupport::runSql(banco, sql);
 }
 
 // Runs acao on the modal window as soon as the event loop of the next modal

@@ -1,4 +1,5 @@
 #include "tests/support/test_database.h"
+#include "tests/support/modelo_banco.h"
 
 #include "platform/db/query.h"
 #include "platform/db/service_backup.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-void executar(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+using testsupport::runSql;
 
 QList<QStringList> linhas(const db::Database& banco, const QString& sql)
 {
@@ -53,7 +48,7 @@ protected:
         origem = testsupport::scratchDatabase(engine(), QUuid::createUuid().toString(QUuid::Id128) + ".fdb");
         destino = testsupport::scratchDatabase(engine(), QUuid::createUuid().toString(QUuid::Id128) + ".fdb");
         banco.create(origem, testsupport::credentials(engine()));
-        executar(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) CHARACTER SET WIN1252)");
+        runSql(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) CHARACTER SET WIN1252)");
         // The rows written by the engine itself: 20,000 statements sent one
         // by one took the test server more than a processor second a case.
         db::Transaction tr(banco);
@@ -145,7 +140,7 @@ TEST_P(CopiaBanco, ExistingTargetIsRefusedAndAStoppedCopyAnswersFalse)
     // An existing database is never overwritten.
     db::Database existente;
     existente.create(destino, testsupport::credentials(engine()));
-    executar(existente, "CREATE TABLE FICA (ID INTEGER)");
+    runSql(existente, "CREATE TABLE FICA (ID INTEGER)");
     existente.detach();
     EXPECT_THROW(db::copyDatabase(origem, testsupport::credentials(engine()), destino, testsupport::credentials(engine())),
                  db::Error);

@@ -13,28 +13,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-// A second station: its own connection and data module; what it does runs
-// with the program's data module pointing at it.
-class EstacaoRH {
-public:
-    explicit EstacaoRH(const db::Database& banco) : modulo_(banco) {}
-    template <class F> void agir(F&& f)
-    {
-        Tdm* propria = dm;
-        dm = &modulo_;
-        try {
-            f();
-        } catch (...) {
-            dm = propria;
-            throw;
-        }
-        dm = propria;
-    }
-
-private:
-    Tdm modulo_;
-};
-
 class TelasRH : public TesteComModulo {
 protected:
     void SetUp() override

@@ -412,7 +412,7 @@ TEST_P(CadastroDepartamento, Delete)
 }
 
 // A second station, as the other screens of the folder have it.
-using OutraEstacao = EstacaoRH;
+using OutraEstacao = EstacaoComModulo;
 
 // The row of a code on the screen.
 void mostrar(Tfrmcad_departamento& tela, const QString& codigo)

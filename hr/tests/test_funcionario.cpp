@@ -204,7 +204,7 @@ TEST_P(CadastroFuncionario, OneEmployeePerUserAcrossStations)
              "'MARIA SOUZA')",
              {{"E", EmpresaAtual}});
     ScriptedDialogs d;
-    EstacaoRH estacao2(open());
+    EstacaoComModulo estacao2(open());
     auto a = abrir();
     std::unique_ptr<Tfrmcad_funcionario> b;
     estacao2.agir([&] { b = abrir(); });
@@ -301,7 +301,7 @@ TEST_P(CadastroFuncionario, WarningsNumberedPerCompanyAndTheLetter)
     a.field("OBSERVACAO").setString(QStringLiteral("FALTOU NA SEGUNDA-FEIRA"));
 
     // Another station stores number 2 meanwhile: this row takes 3.
-    EstacaoRH estacao2(open());
+    EstacaoComModulo estacao2(open());
     executar("INSERT INTO FUNCIONARIO_ADVERTENCIA (EMPRESA, NUMERO, FUNCIONARIO) VALUES (:E, 2, 1)",
              {{"E", EmpresaAtual}});
     a.post();

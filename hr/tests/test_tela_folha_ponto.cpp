@@ -380,7 +380,7 @@ TEST_P(TelaFolhaPonto, TwoStationsTypingSheetsKeepTheirDaysUnderTheirOwnHeader)
     ScriptedDialogs d;
     auto a = abrir();
     std::unique_ptr<Tfrmmov_folha_ponto> b;
-    EstacaoRH estacao(banco);
+    EstacaoComModulo estacao(banco);
     estacao.agir([&] { b = abrir(); });
     EXPECT_EQ(a->edtCadastro->text(), "1");
     estacao.agir([&] { EXPECT_EQ(b->edtCadastro->text(), "1"); });

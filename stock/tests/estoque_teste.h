@@ -24,28 +24,6 @@ struct LinhaRazao {
     double entrada = 0, saida = 0, saldo = 0;
 };
 
-// A second station: its own connection and data module; what it does runs
-// with the program's data module pointing at it.
-class EstacaoEstoque {
-public:
-    explicit EstacaoEstoque(const db::Database& banco) : modulo_(banco) {}
-    template <class F> void agir(F&& f)
-    {
-        Tdm* propria = dm;
-        dm = &modulo_;
-        try {
-            f();
-        } catch (...) {
-            dm = propria;
-            throw;
-        }
-        dm = propria;
-    }
-
-private:
-    Tdm modulo_;
-};
-
 class TesteEstoque : public TesteComModulo {
 protected:
     void SetUp() override

@@ -264,7 +264,7 @@ TEST_P(MovimentoBase, TwoStationsSavingOneProposedNumber)
     funcionario(1, QStringLiteral("ANA"));
     ScriptedDialogs d;
     auto primeira = abrir();
-    EstacaoEstoque outra(open());
+    EstacaoComModulo outra(open());
     std::unique_ptr<Tfrmmov_baixa_estoque_produto> segunda;
     outra.agir([&] { segunda = abrir(); });
     EXPECT_EQ(primeira->edtCadastro->text(), "1");

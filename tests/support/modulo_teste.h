@@ -14,6 +14,28 @@
 #include <QVariantMap>
 #include <memory>
 
+// A second station: its own connection and data module; what it does runs
+// with the program's data module pointing at it.
+class EstacaoComModulo {
+public:
+    explicit EstacaoComModulo(const db::Database& banco) : modulo_(banco) {}
+    template <class F> void agir(F&& f)
+    {
+        Tdm* propria = dm;
+        dm = &modulo_;
+        try {
+            f();
+        } catch (...) {
+            dm = propria;
+            throw;
+        }
+        dm = propria;
+    }
+
+private:
+    Tdm modulo_;
+};
+
 class TesteComModulo : public testsupport::DatabaseTest {
 protected:
     void SetUp() override

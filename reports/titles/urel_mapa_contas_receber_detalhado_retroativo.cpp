@@ -16,10 +16,7 @@ Tfrmrel_mapa_contas_receber_detalhado_retroativo::Tfrmrel_mapa_contas_receber_de
                      QStringLiteral("Mapa das Contas a Receber Detalhado ( Retroativo  )..."), pai)
 {
     edtdata_referencia = adicionarData(QStringLiteral("edtdata_referencia"), QStringLiteral("Data Referência"));
-    cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                    {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                    {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                     QStringLiteral("Razão Social / Nome do Cliente Final")});
+    cliente = adicionarFaixaClientes();
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true));

@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_producao_custo_mao_obra_lote.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/colunas_producao.h"
 #include "reports/stock_production/horas_producao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -224,32 +225,16 @@ void Tfrmrel_mapa_producao_custo_mao_obra_lote::montarLayout(LayoutRelatorio& lr
     rotulo(y0 + linha, QStringLiteral("Quantidade ==>"), &cabecalhoQuantidade_);
     h.height = y0 + 2 * linha + (t ? 0 : px(2));
 
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura, xt, lt;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Código", "MAQUINA", 0, 60, 0, 8, Qt::AlignRight, ""},
-                   {"Descrição da Máquina", "DESCRICAO_MAQUINA", 70, 300, 10, 50, Qt::AlignLeft, ""},
-                   {"Hora Unitária", "HORA_UNITARIA", 380, 90, 62, 14, Qt::AlignRight, ""},
-                   {"Total Horas", "TOTAL_HORAS", 480, 90, 78, 14, Qt::AlignRight, ""},
-                   {"Custo M. O.", "VALOR", 580, 100, 94, 16, Qt::AlignRight, ",0.00"}};
-    l.columnHeader.height = t ? 2 : linha + px(3);
-    l.detail.height = linha;
+    const QList<ColunaProducao> colunas{
+        {"Código", "MAQUINA", 0, 60, 0, 8, Qt::AlignRight, ""},
+        {"Descrição da Máquina", "DESCRICAO_MAQUINA", 70, 300, 10, 50, Qt::AlignLeft, ""},
+        {"Hora Unitária", "HORA_UNITARIA", 380, 90, 62, 14, Qt::AlignRight, ""},
+        {"Total Horas", "TOTAL_HORAS", 480, 90, 78, 14, Qt::AlignRight, ""},
+        {"Custo M. O.", "VALOR", 580, 100, 94, 16, Qt::AlignRight, ",0.00"}};
     if (!t)
         l.font = report::defaultFont(8);
-    for (const Coluna& c : colunas) {
-        const QRectF r = t ? QRectF(c.xt, 0, c.lt, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
-        auto& e = l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento);
-        if (!t)
-            e.setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    if (t)
-        MontarRegraRelatorio(l, l.columnHeader, 1, true);
-    else
-        l.columnHeader.addLine(linha + px(1));
+    MontarColunasProducao(l, t, linha, colunas);
+    MontarRegraColunasProducao(l, t, linha);
 
     // The lot's totals: hours as the screen shows them, the costs summed.
     report::Band& s = l.summary;

@@ -20,18 +20,6 @@ namespace {
 
 const QString tituloCustoLote = QStringLiteral("Mapa do Controle de Produção do Custo da Mão de Obra do Lote...");
 
-CadastroCodigo cadastroLoteMaoObra()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("LOTE");
-    c.colunaCodigo = QStringLiteral("NUMERO");
-    c.colunaNome = QStringLiteral("REFERENCIA");
-    c.classeConsulta = QStringLiteral("Tfrmcons_lote_producao");
-    c.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
-    c.classeCadastro = QStringLiteral("Tfrmmov_programacao_lote");
-    return c;
-}
-
 // The hours that count in the labour cost.
 const char* const horasMaoObra[] = {"TOTAL_HORAS_PRODUTIVAS", "QUANTIDADE_HORAS_PROGRAMACAO",
                                     "QUANTIDADE_HORAS_DISPOSITIVO", "QUANTIDADE_HORAS_FERRAMENTA",
@@ -58,7 +46,7 @@ struct LinhaLote {
 Tfrmrel_mapa_producao_custo_mao_obra_lote::Tfrmrel_mapa_producao_custo_mao_obra_lote(QWidget* pai)
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_producao_custo_mao_obra_lote"), tituloCustoLote, pai)
 {
-    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastroLoteMaoObra(),
+    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastros::loteProducao(),
                               QStringLiteral("Lote Produção"), QStringLiteral("Referência"));
     edtdescricao_referencia = adicionarTexto(QStringLiteral("edtdescricao_referencia"),
                                              QStringLiteral("Descrição da Referência"));

@@ -445,6 +445,10 @@ public:
 protected:
     // The rows the layouts print from now on.
     void usarFonteImpressao(db::RecordSet* registros);
+    // Puts these controls (the grouping and order boxes with their headings)
+    // in a column to the right of the filters, so that the screen keeps within
+    // the display however many filters are ticked. Call after concluirMontagem.
+    void colunaDireita(const QList<QWidget*>& controles);
 
     // --- filters, in tab order ---
     PeriodoRelatorio adicionarPeriodo(const QString& rotuloInicial = QStringLiteral("Data Inicial"),

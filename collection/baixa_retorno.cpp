@@ -17,6 +17,7 @@
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -543,12 +544,8 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
                 db::Query v(tr, QStringLiteral("SELECT VALOR FROM IT_RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = "
                                                ":DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = "
                                                ":SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
-                v.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-                v.setString(QStringLiteral("DOCUMENTO"), d.chave.documento);
-                v.setInt(QStringLiteral("CLIENTE"), d.chave.cliente);
-                v.setInt(QStringLiteral("NUMERO"), d.chave.numero);
-                v.setInt(QStringLiteral("SERIE"), d.chave.serie);
-                v.setInt(QStringLiteral("SEQ"), d.chave.seq);
+                VincularChaveTituloReceber(
+                    v, {d.chave.documento, d.chave.cliente, d.chave.numero, d.chave.serie, d.chave.seq});
                 v.setInt(QStringLiteral("ITEM"), d.item);
                 v.open();
                 d.valorBaixado = v.isEmpty() ? 0.0 : os::roundMoney(v.field(0).asDouble());

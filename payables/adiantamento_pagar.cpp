@@ -14,6 +14,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/cheques_comum.h"
 
 #include <QVariantMap>
 
@@ -140,24 +141,12 @@ bool ContaAdiantamentoDoFornecedor(db::Transaction& tr, int conta, int fornecedo
 
 std::optional<AdiantamentoPagar> LerAdiantamentoPagar(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, SelectAdiantamentoPagar);
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return adiantamentoPagarDaLinha(q);
+    return LerLinhaEmpresa(tr, SelectAdiantamentoPagar, numero, adiantamentoPagarDaLinha);
 }
 
 int ProximoNumeroAdiantamentoPagar(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM ADIANTAMENTO_PAGAMENTO "
-                                   "WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroEmpresa(tr, QStringLiteral("ADIANTAMENTO_PAGAMENTO"));
 }
 
 QList<ChequeRecebidoAdiantamentoPagar> ChequesRecebidosAdiantamentoPagar(db::Transaction& tr, int numero)

@@ -18,6 +18,7 @@
 #include "services/parsis.h"
 #include "services/repeticao.h"
 #include "treasury/estorno_pagamento_receber.h"
+#include "treasury/cheques_comum.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -413,10 +414,7 @@ int registrarRetorno(const db::Database& banco, const ImportacaoRetorno& imp, co
             numero = q.field(0).asInt();
             return;
         }
-        db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM RETORNO_BOLETO WHERE EMPRESA = :EMPRESA"));
-        m.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        m.open();
-        numero = m.field(0).asInt();
+        numero = ProximoNumeroEmpresa(tr, QStringLiteral("RETORNO_BOLETO"));
         db::Query i(tr, QStringLiteral("INSERT INTO RETORNO_BOLETO (EMPRESA, NUMERO, NOME_ARQUIVO, SHA256, BANCO, CONTAS, "
                                        "CONTA_BAIXA, DATA, USUARIO, TOTAL_PAGO, TOTAL_BAIXADO, TOTAL_TARIFAS, STATUS) "
                                        "VALUES (:EMPRESA, :NUMERO, :NOME, :SHA, :BANCO, :CONTAS, :CONTA_BAIXA, :DATA, "

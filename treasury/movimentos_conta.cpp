@@ -404,10 +404,7 @@ Deposito InserirDeposito(db::Transaction& tr, const Deposito& pedido, int numero
         if (tentativa++ == 0 && numeroDigitado > 0) {
             d.numero = numeroDigitado;
         } else {
-            db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM DEPOSITO WHERE EMPRESA = :EMPRESA"));
-            n.setInt("EMPRESA", EmpresaAtual);
-            n.open();
-            d.numero = n.field(0).asInt();
+            d.numero = ProximoNumeroEmpresa(tr, QStringLiteral("DEPOSITO"));
         }
         db::Query ins(tr, QStringLiteral("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
                                          "VALUES (:EMPRESA, :NUMERO, :CONTA, :DATA, :VALOR, :SALDO, :STATUS)"));

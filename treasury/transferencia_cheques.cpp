@@ -283,11 +283,7 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
                                      QStringLiteral("edtemissao"));
         if (novo) {
             if (t.numero <= 0 || LerTransferenciaCheques(tr, t.numero)) {
-                db::Query proximo(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM "
-                                                     "CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :EMPRESA"));
-                proximo.setInt("EMPRESA", EmpresaAtual);
-                proximo.open();
-                t.numero = proximo.field(0).asInt();
+                t.numero = ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_RECEBIDO_TRANSFERENCIA"));
             }
             db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_RECEBIDO_TRANSFERENCIA (EMPRESA, NUMERO, EMISSAO, "
                                              "EMPRESA_DESTINO, CONTA_DESTINO, STATUS) VALUES (:EMPRESA, :NUMERO, "

@@ -493,15 +493,8 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
             if (i.item == item)
                 i.dataEmpenho = data;
     }
-    try {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        const ResultadoReceber r = GravarAlteracao(tr, a, itens, windowTitle());
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
+    if (!OperarComLogReceber([&](db::Transaction& tr) { return GravarAlteracao(tr, a, itens, windowTitle()); }))
         return false;
-    }
     close();
     return true;
 }

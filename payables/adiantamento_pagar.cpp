@@ -43,7 +43,8 @@ QString mensagemStatus(const QString& status)
     return QStringLiteral("Impossível alterar Adiantamentos com status %1. Verifique...").arg(status);
 }
 
-AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
+// The advance's row under this transaction's lock; none when it is gone.
+std::optional<AdiantamentoPagar> adiantamentoTravado(db::Transaction& tr, int numero)
 {
     auto q = repeticao::abrirComTrava(
         tr, SelectAdiantamentoPagar,
@@ -53,8 +54,16 @@ AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
         },
         QStringLiteral("Adiantamento Nº %1").arg(numero));
     if (q->isEmpty())
+        return std::nullopt;
+    return adiantamentoPagarDaLinha(*q);
+}
+
+AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
+{
+    const auto lido = adiantamentoTravado(tr, numero);
+    if (!lido)
         throw ErroPagar(QStringLiteral("Adiantamento Nº %1 inexistente. Verifique...").arg(numero));
-    const AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    const AdiantamentoPagar a = *lido;
     if (a.status != AdiantamentoPagarAberto)
         throw ErroPagar(mensagemStatus(a.status));
     return a;
@@ -386,16 +395,10 @@ namespace {
 
 AdiantamentoPagar travarAdiantamento(db::Transaction& tr, int numero)
 {
-    auto q = repeticao::abrirComTrava(
-        tr, SelectAdiantamentoPagar,
-        [&](db::Query& p) {
-            p.setInt("EMPRESA", EmpresaAtual);
-            p.setInt("NUMERO", numero);
-        },
-        QStringLiteral("Adiantamento Nº %1").arg(numero));
-    if (q->isEmpty())
+    const auto lido = adiantamentoTravado(tr, numero);
+    if (!lido)
         throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-    return adiantamentoPagarDaLinha(*q);
+    return *lido;
 }
 
 // What an executed advance gives back must still be on its account: the

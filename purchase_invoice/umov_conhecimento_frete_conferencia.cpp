@@ -1,5 +1,6 @@
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -122,11 +123,7 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
 
     auto* botoes = new QHBoxLayout();
     const auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
     };
     botoes->addStretch(1);
     btnGravar = botao(QStringLiteral("&Gravar"), QStringLiteral("btnGravar"));

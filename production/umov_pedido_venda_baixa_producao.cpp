@@ -202,16 +202,12 @@ Tfrmmov_pedido_venda_baixa_producao::Tfrmmov_pedido_venda_baixa_producao(QWidget
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    btnbaixar = new QPushButton(QStringLiteral("Baixar"), this);
-    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
-    btnlimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnbaixar, btnlimpar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
+    };
+    btnbaixar = botao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"));
+    btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));
+    btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
     raiz->addLayout(botoes);
 
     connect(btnfiltrar_pedido, &QPushButton::clicked, this, [this] { btnfiltrar_pedidoClick(); });

@@ -5,11 +5,11 @@
 #include "services/globais.h"
 
 void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& formulario, const PedidoPesquisa& pedido,
-                          std::function<void(int codigo)> aplicar)
+                          std::function<void(int codigo)> aplicar, const QString& coluna)
 {
     QWidget* t = &tela;
     grade.colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
+        coluna,
         [t, pedido, aplicar] {
             RespostaPesquisa r;
             {
@@ -28,4 +28,14 @@ void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& for
             TelaAtual = CodigoTelaSistema(formulario);
             return QString();
         });
+}
+
+PedidoPesquisa PedidoPesquisaMaterialCompra()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    p.filtro.tipo = QStringLiteral("Material");
+    return p;
 }

@@ -1,5 +1,6 @@
 #include "purchasing/umov_cotacao.h"
 
+#include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -511,31 +512,8 @@ void Tfrmmov_cotacao::montarMateriais()
          true},
         {QStringLiteral("IPI"), QStringLiteral("% IPI"), 45, {}, QStringLiteral(",0.00"), QStringLiteral("0.00")},
     });
-    g->colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-            p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (r.escolheu())
-                aplicarMaterial(r.codigo, true);
-            return QString();
-        },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaCotacao);
-            return QString();
-        });
+    ColunaMaterialCompra(*g, *this, telaCotacao, PedidoPesquisaMaterialCompra(),
+                         [this](int codigo) { aplicarMaterial(codigo, true); });
     for (const char* campo : {"QUANTIDADE_COMPRA", "QUANTIDADE_CONSUMO", "VALOR", "IPI"})
         g->colunaDecimal(QString::fromLatin1(campo));
     g->colunasPuladas = {QStringLiteral("DESCRICAO"),          QStringLiteral("REFERENCIA"),

@@ -276,12 +276,8 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, direita, QStringLiteral(",0.00"), QStringLiteral("0.00"), {},
          true},
     });
-    PedidoPesquisa material;
-    material.modo = QStringLiteral("n");
-    material.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    material.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    material.filtro.tipo = QStringLiteral("Material");
-    ColunaMaterialCompra(*g, *this, telaDevolucao, material, [this](int codigo) { aplicarMaterial(codigo); });
+    ColunaMaterialCompra(*g, *this, telaDevolucao, PedidoPesquisaMaterialCompra(),
+                         [this](int codigo) { aplicarMaterial(codigo); });
     g->colunaCodigo(
         QStringLiteral("NATUREZA_OPERACAO"),
         [this] {

@@ -179,6 +179,15 @@ int ProximoNumero(const QString& tabela)
     return (q.isEmpty() || q.field("ULTIMO").isNull() ? 0 : q.field("ULTIMO").asInt()) + 1;
 }
 
+int ProximoNumeroDaEmpresa(db::Transaction& transacao, const QString& tabela, int empresa)
+{
+    db::Query q(transacao, QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE EMPRESA = :EMPRESA")
+                               .arg(db::Database::quoteIdentifier(tabela.toUpper())));
+    q.setInt("EMPRESA", empresa);
+    q.open();
+    return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+}
+
 bool ExisteReferencia(int empresa, int codigo, const QString& coluna, const QString& tabela)
 {
     const QString c = db::Database::quoteIdentifier(coluna.toUpper());

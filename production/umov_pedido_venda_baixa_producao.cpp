@@ -277,11 +277,7 @@ void Tfrmmov_pedido_venda_baixa_producao::edtnumero_pedidoButtonClick()
     PedidoPesquisa pedido;
     pedido.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
     pedido.modo = QStringLiteral("s");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_pedido_venda"));
     if (r.escolheu()) {
         dm->trgeral->ensureActive();
         mostrarPedido(LerPedidoBaixaProducao(*dm->trgeral, EmpresaAtual, r.codigo));
@@ -323,11 +319,7 @@ void Tfrmmov_pedido_venda_baixa_producao::edtcliente_periodoButtonClick()
     pedido.indiceAlternativo = c.indiceAlternativo;
     pedido.modo = QStringLiteral("n");
     pedido.texto = edtnome_cliente_periodo->text();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, c.classeConsulta);
     if (r.escolheu())
         mostrarCliente(r.codigo);
     edtcliente_periodo->selectAll();

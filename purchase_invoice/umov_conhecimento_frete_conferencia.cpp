@@ -225,11 +225,7 @@ void Tfrmmov_conhecimento_frete_conferencia::pesquisarTransportadora()
     p.texto = edtnome->text();
     p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
     p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor"));
     IndicePesquisaNome.clear();
     IndicePesquisaAlternativo.clear();
     if (!r.escolheu())

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 
 void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& formulario, const PedidoPesquisa& pedido,
@@ -11,11 +12,7 @@ void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& for
     grade.colunaCodigo(
         coluna,
         [t, pedido, aplicar] {
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{t->windowTitle()};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(t->windowTitle(), pedido, QStringLiteral("Tfrmcons_materia_prima"));
             if (r.escolheu())
                 aplicar(r.codigo);
             return QString();

@@ -4,6 +4,7 @@
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "parties/cnpj_cpf.h"
@@ -266,11 +267,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
             p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor"));
             IndicePesquisaNome.clear();
             return r.escolheu() ? QString::number(r.codigo) : QString();
         },
@@ -288,11 +285,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             PedidoPesquisa p;
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXCIDADE_CEP");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cep"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_cep"));
             const QString cep = r.texto.trimmed();
             return cep.size() >= 1 && cep.size() <= 10 ? cep : QString();
         },
@@ -310,11 +303,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             PedidoPesquisa p;
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXNOME_CIDADE");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cidade"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_cidade"));
             if (!r.escolheu())
                 return QString();
             auto& d = dbfornecedor->dados;

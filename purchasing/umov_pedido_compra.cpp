@@ -4,6 +4,7 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "frames/uconsulta.h"
 #include "frames/usenha.h"
@@ -506,11 +507,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         p.modo = QStringLiteral("n");
         p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
         p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
         const QString codigo = r.texto.trimmed();
         return codigo.size() >= 1 && codigo.size() <= 10 ? codigo : QString();
     });

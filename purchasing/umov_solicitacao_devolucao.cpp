@@ -3,6 +3,7 @@
 #include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "platform/db/query.h"
@@ -285,11 +286,7 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
             p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
             IndicePesquisaNome.clear();
             IndicePesquisaAlternativo.clear();
             const QString codigo = r.texto.trimmed();

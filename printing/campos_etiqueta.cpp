@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -188,6 +190,25 @@ QLineEdit* CampoSomenteLeitura(QWidget* pai)
     return c;
 }
 
+QVBoxLayout* IniciarTelaEtiqueta(ui::Screen& tela, const QString& titulo, std::unique_ptr<db::Transaction>& transacao,
+                                 const QStringList& parametrosTransacao)
+{
+    tela.setWindowTitle(titulo);
+    TituloTelaAtiva = tela.windowTitle();
+    AbrirParametrosEmpresa();
+    transacao = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    return new QVBoxLayout(&tela);
+}
+
+void CamposDescricaoUnidadeEtiqueta(QWidget* tela, QFormLayout* form, QLineEdit*& descricao, QLineEdit*& unidade)
+{
+    descricao = CampoSomenteLeitura(tela);
+    form->addRow(QStringLiteral("Descrição do Produto"), descricao);
+    unidade = CampoSomenteLeitura(tela);
+    unidade->setMaximumWidth(60);
+    form->addRow(QStringLiteral("Unidade"), unidade);
+}
+
 QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
                                int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
                                const std::function<void()>& aoSair, const std::function<void(int)>& aoEscolher)
@@ -218,6 +239,20 @@ QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QStrin
     return campo;
 }
 
+QLineEdit* CampoReferenciaEtiqueta(ui::Screen& tela, QFormLayout* form, QLineEdit* const& descricao,
+                                   db::Transaction& tr, const std::function<void()>& aoSair,
+                                   const std::function<void(const std::optional<ProdutoEtiqueta>&)>& mostrar)
+{
+    return CampoCodigoEtiqueta(
+        tela, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
+        [&descricao] { return PesquisarProdutoEtiqueta(descricao->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_produto"), aoSair,
+        [&tr, mostrar](int codigo) {
+            tr.ensureActive();
+            mostrar(LerProdutoEtiqueta(tr, codigo));
+        });
+}
+
 void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao)
 {
     descricao->clear();
@@ -245,4 +280,14 @@ BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QStr
     tela.declareAction(QStringLiteral("btnlimpar"), {[limpar](ui::Trigger) { limpar(); }, b[1], Qt::Key_F5});
     QObject::connect(b[2], &QPushButton::clicked, &tela, &QWidget::close);
     return {b[0], b[1], b[2]};
+}
+
+void BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                        const std::function<void()>& acao, const std::function<void()>& limpar,
+                        QPushButton*& botaoAcao, QPushButton*& botaoLimpar, QPushButton*& botaoSair)
+{
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(tela, raiz, texto, nome, acao, limpar);
+    botaoAcao = botoes.acao;
+    botaoLimpar = botoes.limpar;
+    botaoSair = botoes.sair;
 }

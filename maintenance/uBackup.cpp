@@ -2,6 +2,7 @@
 
 #include "maintenance/copia_seguranca.h"
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -129,17 +130,12 @@ TfrmBackup::~TfrmBackup() = default;
 void TfrmBackup::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (verificado_)
-        return;
-    verificado_ = true;
-    if (!VerificarAcessoAoMostrar(this))
+    if (!VerificarAcessoNaPrimeiraVez(this, verificado_))
         return;
     // The copy holds every company's data: the right alone is not enough.
-    if (!UsuarioAdministrador) {
-        MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer a cópia de segurança do "
-                                       "banco de dados. Consulte o Administrador do Sistema."));
-        RecusarTela(this);
-    }
+    SomenteAdministrador(this, UsuarioAdministrador,
+                         QStringLiteral("Somente um administrador do sistema pode fazer a cópia de segurança do "
+                                        "banco de dados. Consulte o Administrador do Sistema."));
 }
 
 void TfrmBackup::FormShow()

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
 #include "services/globais.h"
@@ -188,10 +189,7 @@ void Tfrmatualizacao::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     // The support password does not stand for the user's right to the screen.
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 void Tfrmatualizacao::btnsairClick()

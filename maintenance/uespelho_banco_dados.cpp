@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
 #include "services/globais.h"
@@ -70,18 +71,13 @@ Tfrmespelho_banco_dados::Tfrmespelho_banco_dados(QWidget* parent) : QDialog(pare
 void Tfrmespelho_banco_dados::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        if (!VerificarAcessoAoMostrar(this))
-            return;
-        // The mirror holds every company's data: the right alone is not enough.
-        if (!UsuarioAdministrador) {
-            MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer o espelho do banco de "
-                                           "dados. Consulte o Administrador do Sistema."));
-            btnexecutar->setEnabled(false);
-            RecusarTela(this);
-        }
-    }
+    if (!VerificarAcessoNaPrimeiraVez(this, verificado_))
+        return;
+    // The mirror holds every company's data: the right alone is not enough.
+    if (!SomenteAdministrador(this, UsuarioAdministrador,
+                              QStringLiteral("Somente um administrador do sistema pode fazer o espelho do banco de "
+                                             "dados. Consulte o Administrador do Sistema.")))
+        btnexecutar->setEnabled(false);
 }
 
 void Tfrmespelho_banco_dados::Timer1Timer()

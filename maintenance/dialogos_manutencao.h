@@ -1,0 +1,12 @@
+#pragma once
+// What the maintenance dialogs outside the screens' base share as they show.
+class QString;
+class QWidget;
+
+// The access check on the dialog's first show only (`verificado` remembers
+// it): true when the check ran now and the dialog may stay open.
+bool VerificarAcessoNaPrimeiraVez(QWidget* tela, bool& verificado);
+
+// A dialog reserved to administrators (it reaches every company's data): for
+// anyone else the message and the dialog refused. True when it may stay open.
+bool SomenteAdministrador(QWidget* tela, bool administrador, const QString& mensagem);

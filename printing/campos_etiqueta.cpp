@@ -1,5 +1,6 @@
 #include "printing/campos_etiqueta.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -170,14 +171,7 @@ QList<QPushButton*> BotoesTelaEtiqueta(QWidget* tela, QBoxLayout* raiz, const QL
 {
     auto* linha = new QHBoxLayout;
     linha->addStretch();
-    QList<QPushButton*> r;
-    for (const auto& [texto, nome] : botoes) {
-        auto* b = new QPushButton(texto, tela);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-        r << b;
-    }
+    const QList<QPushButton*> r = BotoesReceber(tela, linha, botoes);
     raiz->addLayout(linha);
     return r;
 }
